@@ -1,0 +1,20 @@
+# Warnings for our own targets only.
+function(tern_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# A GoogleTest executable of one area, registered with ctest under the area's label.
+# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ...)
+function(tern_add_test_suite)
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(test_${T_NAME} ${T_SOURCES})
+  tern_warnings(test_${T_NAME})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${T_NAME} PRIVATE
+    TERN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TERN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(test_${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${T_LABEL}
+    TEST_PREFIX "${T_NAME}.")
+endfunction()
