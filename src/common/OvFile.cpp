@@ -1,6 +1,8 @@
 #include "OvFile.h"
 
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
+#include "TernLog/TernLog.h"
 
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/exception.hpp>
@@ -59,8 +61,9 @@ OvFile::~OvFile()
 {
     try {
         Close();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A destructor must not throw; the file simply stays.
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << Utf8ToWide(e.what());
     }
 }
 

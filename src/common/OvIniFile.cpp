@@ -1,6 +1,7 @@
 #include "OvIniFile.h"
 
-#include <boost/locale/encoding_utf.hpp>
+#include "OvUTF8Conv.h"
+
 #include <boost/property_tree/ini_parser.hpp>
 
 #include <cerrno>
@@ -46,7 +47,7 @@ void OvReadIniFile(const boost::filesystem::path& file, pt::wptree& tree)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         CannotOpen(file);
-    std::wistringstream text(boost::locale::conv::utf_to_utf<wchar_t>(bytes));
+    std::wistringstream text(Utf8ToWide(bytes));
     try {
         pt::read_ini(text, tree);
     } catch (const pt::ini_parser_error& e) {
@@ -58,7 +59,7 @@ void OvWriteIniFile(const boost::filesystem::path& file, const pt::wptree& tree)
 {
     std::wostringstream text;
     pt::write_ini(text, tree);
-    const std::string bytes = boost::locale::conv::utf_to_utf<char>(text.str());
+    const std::string bytes = WideToUtf8(text.str());
 
     const boost::filesystem::path folder = file.parent_path();
     std::string tmpl = (folder.empty() ? boost::filesystem::path(".") : folder).string() + "/."

@@ -2,21 +2,21 @@
 
 #include "OvUserProfile.h"
 
-#include <boost/locale/encoding_utf.hpp>
+#include "OvUTF8Conv.h"
 
 boost::filesystem::path OvWideToPath(const std::wstring& path)
 {
-    return boost::filesystem::path(boost::locale::conv::utf_to_utf<char>(path));
+    return boost::filesystem::path(WideToUtf8(path));
 }
 
 std::wstring OvPathToWide(const boost::filesystem::path& path)
 {
-    return boost::locale::conv::utf_to_utf<wchar_t>(path.string());
+    return Utf8ToWide(path.string());
 }
 
 std::wstring OvProfileFolderWide()
 {
-    return boost::locale::conv::utf_to_utf<wchar_t>(GetUserProfileFolder());
+    return Utf8ToWide(GetUserProfileFolder());
 }
 
 boost::filesystem::path OvProfilePath(const std::wstring& name)
