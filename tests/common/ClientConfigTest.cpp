@@ -183,3 +183,11 @@ TEST(ClientConfig, MalformedFileFailsConstruction)
         EXPECT_EQ(ReadText(file), text);
     }
 }
+
+TEST(ClientConfig, UnwritableProfileFailsConstruction)
+{
+    terntest::TempHome home;
+    setenv("HOME", (home.Path() / "missing").c_str(), 1);
+    EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
+    EXPECT_FALSE(fs::exists(home.Path() / "missing"));
+}
