@@ -1,12 +1,11 @@
 #include "TernMachineConfig.h"
 
+#include "OvDateUtils.h"
 #include "OvIniFile.h"
 #include "OvPathConv.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/thread/once.hpp>
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid_io.hpp>
 
 #include <memory>
 
@@ -40,8 +39,7 @@ void TernMachineConfig::Load()
         OvReadIniFile(file, mTree);
     if (!mTree.get<std::wstring>(kUidKey, std::wstring()).empty())
         return;
-    boost::uuids::random_generator generator;
-    mTree.put(kUidKey, boost::uuids::to_wstring(generator()));
+    mTree.put(kUidKey, NewUuidString());
     OvWriteIniFile(file, mTree);
 }
 
