@@ -1,8 +1,10 @@
 #include "OvControlVersionUtil.h"
+#include "LxRepositorioLocal.h"
+#include "OvPathConv.h"
 #include "OvXmlHelpers.h"
+#include "TernLoginSource.h"
 
 #include <boost/filesystem.hpp>
-#include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
 #include <ctime>
@@ -11,16 +13,6 @@
 namespace fs = boost::filesystem;
 
 namespace {
-
-fs::path ToPath(const std::wstring& text)
-{
-    return fs::path(boost::locale::conv::utf_to_utf<char>(text));
-}
-
-std::wstring FromPath(const fs::path& path)
-{
-    return boost::locale::conv::utf_to_utf<wchar_t>(path.string());
-}
 
 std::vector<std::wstring> SplitTokens(const std::wstring& stem)
 {
@@ -72,7 +64,7 @@ void ListFilesWithExtension(const std::wstring& folder, std::vector<std::wstring
                             const std::wstring& extension)
 {
     files.clear();
-    const fs::path dir = ToPath(folder);
+    const fs::path dir = OvWideToPath(folder);
     boost::system::error_code ec;
     if (!fs::is_directory(dir, ec))
         return;
@@ -80,9 +72,9 @@ void ListFilesWithExtension(const std::wstring& folder, std::vector<std::wstring
         // Only files are version copies; a folder is never listed.
         if (fs::is_directory(it->status()))
             continue;
-        const std::wstring name = FromPath(it->path().filename());
+        const std::wstring name = OvPathToWide(it->path().filename());
         if (extension.empty() || name.substr(ExtensionStart(name)) == extension)
-            files.push_back(FromPath(it->path()));
+            files.push_back(OvPathToWide(it->path()));
     }
     std::sort(files.begin(), files.end());
 }
@@ -108,7 +100,7 @@ void PruneLocalVersions(const std::wstring& folder, OvControlVersionUtil::Callba
     int highest = 0;
     std::time_t reference = 0;
     for (const std::wstring& file : files) {
-        const std::wstring name = FromPath(ToPath(file).filename());
+        const std::wstring name = OvPathToWide(OvWideToPath(file).filename());
         const std::wstring stem = name.substr(0, ExtensionStart(name));
         int version = 0;
         int objectId = 0;
@@ -119,7 +111,7 @@ void PruneLocalVersions(const std::wstring& folder, OvControlVersionUtil::Callba
             haveNewest = true;
             highest = version;
             boost::system::error_code ec;
-            reference = fs::last_write_time(ToPath(file), ec);
+            reference = fs::last_write_time(OvWideToPath(file), ec);
         }
     }
 
@@ -135,7 +127,7 @@ void PruneLocalVersions(const std::wstring& folder, OvControlVersionUtil::Callba
         if (keptDays != 0) {
             int age = 0;
             boost::system::error_code ec;
-            const fs::path path = ToPath(c.path);
+            const fs::path path = OvWideToPath(c.path);
             if (fs::exists(path, ec)) {
                 const std::time_t written = fs::last_write_time(path, ec);
                 if (!ec)
@@ -169,8 +161,47 @@ void PruneLocalVersions(const std::wstring& folder, OvControlVersionUtil::Callba
 
     for (const std::wstring& path : marked) {
         boost::system::error_code ec;
-        const fs::path p = ToPath(path);
+        const fs::path p = OvWideToPath(path);
         if (fs::exists(p, ec))
             fs::remove(p, ec);
     }
+}
+
+void PruneLocalVersions(const std::wstring& folder, OvControlVersionUtil::Callback& callback,
+                        const std::wstring& extension)
+{
+    const TernLoginSource& login = GetTernLoginSource();
+    PruneLocalVersions(folder, callback, extension, login.GetPrefInt38(), login.GetPrefInt42());
+}
+
+namespace {
+
+LxRepositorioLocal UserRepository()
+{
+    return LxRepositorioLocal(GetLocalDataPath(GetTernLoginSource().GetUserName()));
+}
+
+} // namespace
+
+void PruneDocStylesVersions(int objectId)
+{
+    const LxRepositorioLocal repository = UserRepository();
+    OvControlVersionUtil::OneParamCallback callback(objectId);
+    PruneLocalVersions(repository.GetDocStylesPath(objectId), callback, L".indd");
+    PruneLocalVersions(repository.GetDocStylesCopyPath(objectId), callback, L".indd");
+}
+
+void PrunePageVersions(int objectId)
+{
+    const LxRepositorioLocal repository = UserRepository();
+    OvControlVersionUtil::ThreeParamCallback callback(objectId);
+    PruneLocalVersions(repository.GetPagesCopyPath(objectId), callback, L".indd");
+}
+
+void PruneLibraryVersions(int objectId)
+{
+    const LxRepositorioLocal repository = UserRepository();
+    OvControlVersionUtil::OneParamCallback callback(objectId);
+    PruneLocalVersions(repository.GetLibrariesPath(objectId), callback, L".indl");
+    PruneLocalVersions(repository.GetLibrariesCopyPath(objectId), callback, L".indl");
 }

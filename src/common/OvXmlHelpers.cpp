@@ -1,4 +1,5 @@
 #include "OvXmlHelpers.h"
+#include "OvUCSConv.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
 
@@ -63,12 +64,9 @@ double GetAttributeDouble(const xercesc::DOMElement* element, const XMLCh* name,
     const xercesc::DOMAttr* attr = element ? element->getAttributeNode(name) : nullptr;
     if (!attr || !attr->getValue())
         return defaultValue;
-    const XMLCh* value = attr->getValue();
-    std::wstring wide;
-    for (const XMLCh* p = value; *p; ++p)
-        wide.push_back(static_cast<wchar_t>(*p));
+    const OvUCSConv value(attr->getValue());
     try {
-        return ParseDoubleInLocale(wide.c_str(), "C");
+        return ParseDoubleInLocale(value.GetWChar(), "C");
     } catch (const std::bad_cast&) {
         return defaultValue;
     }

@@ -1,7 +1,8 @@
 #include "OvZip.h"
+#include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 
 #include <boost/filesystem.hpp>
-#include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
 #include <zip.h>
@@ -10,22 +11,15 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-std::string ToUtf8(const std::wstring& text)
+// Entry names are UTF-8 with forward slashes; false when the name has no UTF-8 form.
+bool EntryNameUtf8(const std::wstring& name, std::string& utf8)
 {
-    return boost::locale::conv::utf_to_utf<char>(text);
-}
-
-fs::path ToPath(const std::wstring& text)
-{
-    return fs::path(ToUtf8(text));
-}
-
-// Entry names are UTF-8 with forward slashes.
-std::string EntryNameUtf8(const std::wstring& name)
-{
-    std::string utf8 = ToUtf8(name);
+    OvUTF8Conv conv(name.c_str(), kOvEncodingUTF8);
+    if (!conv.GetNarrow())
+        return false;
+    utf8 = conv.GetNarrow();
     std::replace(utf8.begin(), utf8.end(), '\\', '/');
-    return utf8;
+    return true;
 }
 
 } // namespace
@@ -33,14 +27,14 @@ std::string EntryNameUtf8(const std::wstring& name)
 OvZip::OvZip(const std::wstring& path, bool truncate)
     : mPath(path)
 {
-    const std::string narrow = ToUtf8(path);
+    const fs::path file = OvWideToPath(path);
     int flags = 0;
     if (truncate) {
-        fs::remove(ToPath(path));
+        fs::remove(file);
         flags = ZIP_CREATE | ZIP_TRUNCATE;
     }
     int error = 0;
-    mZip = zip_open(narrow.c_str(), flags, &error);
+    mZip = zip_open(file.c_str(), flags, &error);
     mOpen = mZip != nullptr;
 }
 
@@ -53,10 +47,12 @@ bool OvZip::AddBuffer(const std::wstring& entryName, const void* data, size_t si
 {
     if (!mOpen)
         return false;
+    std::string name;
+    if (!EntryNameUtf8(entryName, name))
+        return false;
     zip_source_t* source = zip_source_buffer(mZip, data, size, 0);
     if (!source)
         return false;
-    const std::string name = EntryNameUtf8(entryName);
     if (zip_file_add(mZip, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(source);
         return false;
@@ -73,9 +69,10 @@ bool OvZip::AddFile(const std::wstring& sourcePath, const std::wstring& entryNam
 {
     if (!mOpen)
         return false;
-    const std::string source = ToUtf8(sourcePath);
-    std::string stored = entryName.empty() ? fs::path(source).filename().string() : ToUtf8(entryName);
-    std::replace(stored.begin(), stored.end(), '\\', '/');
+    const fs::path source = OvWideToPath(sourcePath);
+    std::string stored;
+    if (!EntryNameUtf8(entryName.empty() ? OvPathToWide(source.filename()) : entryName, stored))
+        return false;
     zip_source_t* src = zip_source_file(mZip, source.c_str(), 0, -1);
     if (!src)
         return false;
@@ -102,7 +99,7 @@ bool OvZip::Close()
     if (zip_close(archive) == 0) {
         // libzip writes no file for an archive without entries.
         boost::system::error_code ec;
-        return fs::exists(ToPath(mPath), ec);
+        return fs::exists(OvWideToPath(mPath), ec);
     }
     // zip_close leaves the handle open on failure; nothing has replaced the file.
     zip_discard(archive);

@@ -1,7 +1,7 @@
 #include "TernCompression.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
-#include <boost/locale/encoding_utf.hpp>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -12,17 +12,6 @@
 namespace fs = boost::filesystem;
 
 namespace {
-
-std::string ToUtf8(const std::wstring& text)
-{
-    return boost::locale::conv::utf_to_utf<char>(text);
-}
-
-// Paths are built from UTF-8 bytes, independent of the process locale.
-fs::path ToPath(const std::wstring& text)
-{
-    return fs::path(ToUtf8(text));
-}
 
 // libarchive converts entry names between wide and narrow text with the calling
 // thread's LC_CTYPE; non-ASCII names need a UTF-8 one. Switches this thread only:
@@ -69,7 +58,7 @@ bool TernCompression::OpenForWrite()
 {
     Close();
     boost::system::error_code ec;
-    const fs::path parent = ToPath(mPath).parent_path();
+    const fs::path parent = OvWideToPath(mPath).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) {
         fs::create_directories(parent, ec);
         if (ec)
@@ -83,7 +72,7 @@ bool TernCompression::OpenForWrite()
     mWriteFailed = false;
     if (archive_write_add_filter_gzip(mArchive) != ARCHIVE_OK
         || archive_write_set_format_pax_restricted(mArchive) != ARCHIVE_OK
-        || archive_write_open_filename(mArchive, ToUtf8(mPath).c_str()) != ARCHIVE_OK) {
+        || archive_write_open_filename(mArchive, OvWideToPath(mPath).c_str()) != ARCHIVE_OK) {
         archive_write_free(mArchive);
         mArchive = nullptr;
         return false;
@@ -128,7 +117,7 @@ bool TernCompression::OpenForRead()
     mWrite = false;
     archive_read_support_filter_all(mArchive);
     archive_read_support_format_all(mArchive);
-    if (archive_read_open_filename(mArchive, ToUtf8(mPath).c_str(), 10240) != ARCHIVE_OK) {
+    if (archive_read_open_filename(mArchive, OvWideToPath(mPath).c_str(), 10240) != ARCHIVE_OK) {
         archive_read_free(mArchive);
         mArchive = nullptr;
         return false;
@@ -188,7 +177,7 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
     // input: refuse ".." and let libarchive refuse to write through symbolic
     // links. The caller's existing folder is resolved first so that a folder
     // reached through a link of the user's own still works.
-    const fs::path destination = ToPath(destinationPath);
+    const fs::path destination = OvWideToPath(destinationPath);
     for (const fs::path& part : destination)
         if (part == "..")
             return false;
