@@ -1,3 +1,4 @@
+#include "OvPathConv.h"
 #include "OvZip.h"
 #include "TernCompression.h"
 #include "XercesArchiveInput.h"
@@ -16,6 +17,9 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <sys/stat.h>
+
+#include <clocale>
+#include <locale.h>
 
 #include <fstream>
 #include <iterator>
@@ -250,6 +254,10 @@ TEST(TernCompression, WritesPaxTarGzThatTarLists)
     ASSERT_TRUE(reader.ReadBlock(&block, &size, &offset));
     EXPECT_EQ(std::string(static_cast<const char*>(block), size), "x");
     EXPECT_FALSE(reader.ReadBlock(&block, &size, &offset));
+
+    // The UTF-8 character type was this thread's for the calls only.
+    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+    EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C");
 }
 
 TEST(TernCompression, FindEntryMovesOnlyForwardAndMatchesExactly)
@@ -459,7 +467,7 @@ TEST(TernCompression, ExtractEntryRefusesUnsafeDestinations)
     auto extract = [&](const fs::path& dest) {
         TernCompression archive(tarPath.wstring());
         EXPECT_TRUE(archive.OpenForRead());
-        return archive.ExtractEntry(L"previews/a.png", dest.wstring());
+        return archive.ExtractEntry(L"previews/a.png", OvPathToWide(dest));
     };
 
     // A name from outside input climbing out of the folder.
@@ -478,9 +486,10 @@ TEST(TernCompression, ExtractEntryRefusesUnsafeDestinations)
     EXPECT_TRUE(extract(home.Path() / "linked-out" / "b.png"));
     EXPECT_EQ(ReadFile(out / "b.png"), "png");
 
-    // Missing parent folders are created.
-    EXPECT_TRUE(extract(out / "new" / "deeper" / "c.png"));
-    EXPECT_EQ(ReadFile(out / "new" / "deeper" / "c.png"), "png");
+    // Missing parent folders are created; non-ASCII names survive.
+    const fs::path deeper = out / "nuevo" / "se\xC3\xB1" "al" / "c\xE2\x82\xAC.png";
+    EXPECT_TRUE(extract(deeper));
+    EXPECT_EQ(ReadFile(deeper), "png");
 }
 
 TEST(TernCompression, ExtractEntryMatchesExactlyAndOnlyForward)
