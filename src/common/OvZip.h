@@ -24,6 +24,8 @@ public:
     // not open or the entry is refused (for instance a name already present).
     bool AddBuffer(const std::wstring& entryName, const void* data, size_t size);
     bool AddBuffer(const std::wstring& entryName, const std::vector<unsigned char>& bytes);
+    // A temporary would be gone before the archive is written.
+    bool AddBuffer(const std::wstring& entryName, std::vector<unsigned char>&& bytes) = delete;
 
     // Adds a file by reference, deflated or stored. An empty entry name takes
     // the source's file name.

@@ -166,7 +166,8 @@ TEST(OvZip, MissingArchiveWithoutTruncateAcceptsNothing)
     WriteFile(home.Path() / "f.txt", "data");
     OvZip zip(zipPath.wstring(), false);
     EXPECT_FALSE(zip.IsOpen());
-    EXPECT_FALSE(zip.AddBuffer(L"a.txt", Bytes("a")));
+    const auto a = Bytes("a");
+    EXPECT_FALSE(zip.AddBuffer(L"a.txt", a));
     EXPECT_FALSE(zip.AddFile((home.Path() / "f.txt").wstring(), L"", true));
     EXPECT_FALSE(zip.Close());
     EXPECT_FALSE(fs::exists(zipPath));
@@ -176,9 +177,11 @@ TEST(OvZip, CloseReportsAnArchiveThatWasNotWritten)
 {
     terntest::TempHome home;
     const fs::path zipPath = home.Path() / "p.zip";
+    const auto oldBytes = Bytes("old");
+    const auto newBytes = Bytes("new");
     {
         OvZip zip(zipPath.wstring(), true);
-        ASSERT_TRUE(zip.AddBuffer(L"old.txt", Bytes("old")));
+        ASSERT_TRUE(zip.AddBuffer(L"old.txt", oldBytes));
         ASSERT_TRUE(zip.Close());
     }
     const std::string before = ReadFile(zipPath);
@@ -203,7 +206,7 @@ TEST(OvZip, CloseReportsAnArchiveThatWasNotWritten)
     // Truncate replaces an existing archive.
     {
         OvZip again(zipPath.wstring(), true);
-        ASSERT_TRUE(again.AddBuffer(L"new.txt", Bytes("new")));
+        ASSERT_TRUE(again.AddBuffer(L"new.txt", newBytes));
         ASSERT_TRUE(again.Close());
     }
     const std::string listing = RunCapture("unzip -Z1 " + Quote(zipPath));
