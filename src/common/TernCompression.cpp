@@ -201,16 +201,14 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
             break;
         }
     }
-    if (!found)
+    // Only plain files come out; a link, device or folder entry extracts nothing.
+    // (A tar hard link reads as a regular file that names its target.)
+    if (!found || archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry)
+        || archive_entry_symlink(entry))
         return false;
 
-    // Only a plain file with the data comes out: no link, device or folder, no
-    // owner, permissions, ACLs, extended attributes or flags of the archive's.
+    // None of the archive's owner, permissions, ACLs, extended attributes or flags.
     const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    const bool regular = archive_entry_filetype(entry) == AE_IFREG;
-    archive_entry_set_hardlink(entry, nullptr);
-    archive_entry_set_symlink(entry, nullptr);
-    archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
     archive_entry_acl_clear(entry);
     archive_entry_xattr_clear(entry);
@@ -219,8 +217,6 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
     archive_entry_set_gid(entry, 0);
     archive_entry_set_uname(entry, nullptr);
     archive_entry_set_gname(entry, nullptr);
-    if (!regular)
-        archive_entry_set_size(entry, 0);
     archive_entry_set_pathname_utf8(entry, target.string().c_str());
 
     archive* disk = archive_write_disk_new();
@@ -232,7 +228,7 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
     bool result = false;
     int status = archive_write_header(disk, entry);
     if (status >= ARCHIVE_WARN) {
-        status = (regular && size > 0) ? CopyEntryData(mArchive, disk) : ARCHIVE_OK;
+        status = size > 0 ? CopyEntryData(mArchive, disk) : ARCHIVE_OK;
         if (status >= ARCHIVE_WARN)
             result = archive_write_finish_entry(disk) >= ARCHIVE_WARN;
     }

@@ -27,7 +27,8 @@ public:
     // The next data block of the current entry; false at its end or on error.
     bool ReadBlock(const void** block, size_t* size, int64_t* offset);
     // Finds the entry as FindEntry does and writes its data to destinationPath as
-    // a regular file with mode 0644, whatever the entry's type, owner or flags.
+    // a file with mode 0644, ignoring the entry's owner, ACLs and flags. Only
+    // regular-file entries are extracted; a destination with ".." is refused.
     bool ExtractEntry(const std::wstring& entryName, const std::wstring& destinationPath);
 
     // Finishes and frees the archive. For a writer, false when the archive was

@@ -423,24 +423,33 @@ TEST(TernCompression, ExtractEntryWritesOnlyRegularFilesInsideTheFolder)
         {"previews/a.png", AE_IFREG, "png", "", false, 0644},
     });
 
-    const std::vector<std::pair<std::wstring, std::string>> cases = {
-        {L"../x", "dotdot"}, {absolute.wstring(), "absolute"}, {L"link", ""},
-        {L"hard", ""},       {L"setuid", "suid"},              {L"dir/", ""},
-        {L"empty", ""},      {L"previews/a.png", "png"},
+    struct Case {
+        std::wstring entry;
+        bool extracted;
+        std::string data;
+    };
+    const std::vector<Case> cases = {
+        {L"../x", true, "dotdot"},  {absolute.wstring(), true, "absolute"}, {L"link", false, ""},
+        {L"hard", false, ""},       {L"setuid", true, "suid"},              {L"dir/", false, ""},
+        {L"empty", true, ""},       {L"previews/a.png", true, "png"},
     };
     int n = 0;
-    for (const auto& [entry, data] : cases) {
-        SCOPED_TRACE(std::string(entry.begin(), entry.end()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry.begin(), c.entry.end()));
         const fs::path dest = out / ("f" + std::to_string(n++));
         TernCompression archive(tarPath.wstring());
         ASSERT_TRUE(archive.OpenForRead());
-        EXPECT_TRUE(archive.ExtractEntry(entry, dest.wstring()));
+        EXPECT_EQ(archive.ExtractEntry(c.entry, dest.wstring()), c.extracted);
         struct stat st {};
+        if (!c.extracted) {
+            EXPECT_NE(lstat(dest.c_str(), &st), 0);
+            continue;
+        }
         ASSERT_EQ(lstat(dest.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         EXPECT_EQ(st.st_uid, getuid());
-        EXPECT_EQ(ReadFile(dest), data);
+        EXPECT_EQ(ReadFile(dest), c.data);
     }
 
     EXPECT_EQ(ReadFile(outside), "precious");
