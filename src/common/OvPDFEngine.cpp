@@ -20,10 +20,10 @@ namespace {
 
 constexpr size_t kStoreLimit = 268435456; // 256 MiB
 
-bool PathExists(const std::wstring& path)
+bool PathExists(const char* utf8Path)
 {
     boost::system::error_code ec;
-    fs::file_status st = fs::status(fs::path(path), ec);
+    fs::file_status st = fs::status(fs::path(utf8Path), ec);
     return !ec && fs::exists(st);
 }
 
@@ -51,7 +51,9 @@ std::wstring OvPDFEngine::FullPath() const
 {
     if (!mFileName.empty() && (mFileName[0] == L'/' || mFileName[0] == L'\\'))
         return mFolder + L"/" + mFileName.substr(1);
-    return (fs::path(mFolder) / fs::path(mFileName)).wstring();
+    if (mFolder.empty() || mFolder.back() == L'/')
+        return mFolder + mFileName;
+    return mFolder + L"/" + mFileName;
 }
 
 bool OvPDFEngine::Open(const std::wstring& fileName, bool deleteOnClose)
@@ -65,7 +67,7 @@ bool OvPDFEngine::Open(const std::wstring& fileName, bool deleteOnClose)
 
     const std::wstring path = FullPath();
     OvUTF8Conv utf8(path.c_str(), kOvEncodingUTF8);
-    if (!utf8.GetNarrow() || !PathExists(path))
+    if (!utf8.GetNarrow() || !PathExists(utf8.GetNarrow()))
         return false;
 
     pdf_document* doc = nullptr;
@@ -119,9 +121,10 @@ void OvPDFEngine::Close()
     }
     if (mOpen && mDeleteOnClose) {
         const std::wstring path = FullPath();
+        OvUTF8Conv utf8(path.c_str(), kOvEncodingUTF8);
         boost::system::error_code ec;
-        if (fs::exists(fs::path(path), ec))
-            fs::remove(fs::path(path), ec);
+        if (utf8.GetNarrow() && fs::exists(fs::path(utf8.GetNarrow()), ec))
+            fs::remove(fs::path(utf8.GetNarrow()), ec);
     }
     mOpen = false;
 }

@@ -23,10 +23,10 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-bool PathExists(const std::wstring& path)
+bool PathExists(const char* utf8Path)
 {
     boost::system::error_code ec;
-    fs::file_status st = fs::status(fs::path(path), ec);
+    fs::file_status st = fs::status(fs::path(utf8Path), ec);
     return !ec && fs::exists(st);
 }
 
@@ -114,7 +114,7 @@ bool OvPDFOptimizer::Open(const std::wstring& path)
     OvScopedCLocale cLocale;
     mPath = path;
     OvUTF8Conv utf8(path.c_str(), kOvEncodingUTF8);
-    if (!utf8.GetNarrow() || !PathExists(path))
+    if (!utf8.GetNarrow() || !PathExists(utf8.GetNarrow()))
         return false;
 
     pdf_document* doc = nullptr;
@@ -222,7 +222,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
     if (!ok && saving) {
         // A save that failed half-way leaves no broken copy behind.
         boost::system::error_code ec;
-        fs::remove(fs::path(outputPath), ec);
+        fs::remove(fs::path(output), ec);
     }
     return ok;
 }
