@@ -32,8 +32,12 @@ bool PathExists(const char* utf8Path)
 OvPDFEngine::OvPDFEngine()
 {
     mContext = fz_new_context(nullptr, nullptr, kStoreLimit);
-    if (mContext)
+    if (mContext) {
+        // Failures are reported by results only; the library prints nothing.
+        fz_set_error_callback(mContext, nullptr, nullptr);
+        fz_set_warning_callback(mContext, nullptr, nullptr);
         fz_register_document_handlers(mContext);
+    }
 }
 
 OvPDFEngine::~OvPDFEngine()

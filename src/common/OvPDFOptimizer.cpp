@@ -79,8 +79,12 @@ int Resolution(int pixels, float a, float b)
 OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality) : mTargetDpi(targetDpi), mQuality(quality)
 {
     mContext = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
-    if (mContext)
+    if (mContext) {
+        // Failures are reported by results only; the library prints nothing.
+        fz_set_error_callback(mContext, nullptr, nullptr);
+        fz_set_warning_callback(mContext, nullptr, nullptr);
         fz_register_document_handlers(mContext);
+    }
 }
 
 OvPDFOptimizer::~OvPDFOptimizer()
