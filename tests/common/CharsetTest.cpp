@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include <atomic>
+#include <clocale>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -227,4 +230,20 @@ TEST(Charset, ConcurrentConversionsStayCorrect)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(Charset, LocalCodePageGoesThroughTheXmlLibrary)
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    xercesc::XMLPlatformUtils::Initialize();
+    {
+        OvUCSConv ascii("Tern");
+        EXPECT_EQ(ascii.Length(), 4u);
+        EXPECT_EQ(std::wstring(ascii.GetWChar()), L"Tern");
+        OvUCSConv accented("Jos\xC3\xA9");
+        EXPECT_EQ(std::wstring(accented.GetWChar()), L"Jos\u00E9");
+    }
+    xercesc::XMLPlatformUtils::Terminate();
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
