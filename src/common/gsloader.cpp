@@ -12,6 +12,8 @@
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
+using namespace MagickLib;
+
 namespace {
 
 constexpr const char* kLibraryName = "libgs.so.10";
@@ -113,7 +115,7 @@ bool EnsureLoaded()
     return true;
 }
 
-void RecordDelegateError(ExceptionInfo* exception, const char* reason, const std::string& description)
+void RecordDelegateError(MagickLib::ExceptionInfo* exception, const char* reason, const std::string& description)
 {
     if (exception)
         ThrowLoggedException(exception, ::DelegateError, reason, description.c_str(), GetMagickModule());
@@ -172,6 +174,31 @@ void UnloadGhostscript()
     if (gApi.handle)
         dlclose(gApi.handle);
     gApi = GhostscriptApi{};
+}
+
+namespace {
+std::mutex gInitMutex;
+bool gImageLibraryUp = false;
+} // namespace
+
+void OvInitializeImageLibrary(const char* path)
+{
+    std::lock_guard<std::mutex> lock(gInitMutex);
+    if (gImageLibraryUp)
+        return;
+    InitializeMagick(path);
+    RegisterBuiltinDelegates();
+    gImageLibraryUp = true;
+}
+
+void OvDestroyImageLibrary()
+{
+    std::lock_guard<std::mutex> lock(gInitMutex);
+    if (!gImageLibraryUp)
+        return;
+    DestroyMagick();
+    UnloadGhostscript();
+    gImageLibraryUp = false;
 }
 
 void SetGhostscriptLibraryPath(const std::string& path)
@@ -249,7 +276,7 @@ std::vector<std::string> BuildDecodeArguments(const OvDelegateInfo& delegate, un
     return args;
 }
 
-unsigned OvInvokePostscriptArgs(unsigned verbose, const std::vector<std::string>& args, ExceptionInfo* exception)
+unsigned OvInvokePostscriptArgs(unsigned verbose, const std::vector<std::string>& args, MagickLib::ExceptionInfo* exception)
 {
     if (!EnsureLoaded())
         return 0;
@@ -301,7 +328,7 @@ unsigned OvInvokePostscriptArgs(unsigned verbose, const std::vector<std::string>
     return 0;
 }
 
-unsigned OvInvokePostscriptDelegate(unsigned verbose, const char* command, ExceptionInfo* exception)
+unsigned OvInvokePostscriptDelegate(unsigned verbose, const char* command, MagickLib::ExceptionInfo* exception)
 {
     if (!command) {
         // Nothing to split: report as the splitter would.
@@ -315,7 +342,7 @@ unsigned OvInvokePostscriptDelegate(unsigned verbose, const char* command, Excep
     return OvInvokePostscriptArgs(verbose, tokens, exception);
 }
 
-unsigned InvokePostscriptDelegate(unsigned verbose, const char* command, ExceptionInfo* exception)
+unsigned InvokePostscriptDelegate(unsigned verbose, const char* command, MagickLib::ExceptionInfo* exception)
 {
     return OvInvokePostscriptDelegate(verbose, command, exception);
 }

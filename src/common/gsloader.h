@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <magick/api.h>
+#include <Magick++/Include.h>
 
 // One delegate of the image library's kind: a command template run by Ghostscript.
 // Mode 1 decodes (decode format to raster), mode 0 converts decode to encode.
@@ -29,19 +29,25 @@ std::vector<OvDelegateInfo> OvListDelegates();
 // Runs one Ghostscript command line (the delegate template's syntax) in the process.
 // Returns 1 when Ghostscript reported success, 0 otherwise; failures to start the
 // interpreter are recorded in exception with severity DelegateError.
-unsigned OvInvokePostscriptDelegate(unsigned verbose, const char* command, ExceptionInfo* exception);
+unsigned OvInvokePostscriptDelegate(unsigned verbose, const char* command, MagickLib::ExceptionInfo* exception);
 
 // As above with the argument vector given directly (the command's tokens from
 // token 1 on): args[0] takes Ghostscript's program-name place, args[1..] are its
 // arguments, passed unchanged.
 unsigned OvInvokePostscriptArgs(unsigned verbose, const std::vector<std::string>& args,
-                                ExceptionInfo* exception);
+                                MagickLib::ExceptionInfo* exception);
 
 // The image library's name for OvInvokePostscriptDelegate.
-unsigned InvokePostscriptDelegate(unsigned verbose, const char* command, ExceptionInfo* exception);
+unsigned InvokePostscriptDelegate(unsigned verbose, const char* command, MagickLib::ExceptionInfo* exception);
 
 // Frees the loaded library; the next call loads it again.
 void UnloadGhostscript();
+
+// Start-up of the image library: InitializeMagick with the path (its folder becomes
+// the client path), then the built-in delegates. Later calls do nothing.
+void OvInitializeImageLibrary(const char* path);
+// Shut-down: DestroyMagick, then UnloadGhostscript.
+void OvDestroyImageLibrary();
 
 // Where libgs is loaded from. Empty (the default): "libgs.so.10" in the image
 // library's client path when it is there, else through the dynamic loader's search.
