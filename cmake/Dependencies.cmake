@@ -30,8 +30,10 @@ find_package(JPEG REQUIRED)
 find_library(MUPDF_LIB NAMES libmupdf.a REQUIRED)
 find_library(MUPDF_THIRD_LIB NAMES libmupdf-third.a REQUIRED)
 add_library(tern_mupdf INTERFACE)
+# jpeg by name: an imported JPEG::JPEG would be merged with its earlier use by JUCE and
+# land before the static archives, where --as-needed drops it.
 target_link_libraries(tern_mupdf INTERFACE ${MUPDF_LIB} ${MUPDF_THIRD_LIB} mujs gumbo openjp2 jbig2dec
-                      JPEG::JPEG ZLIB::ZLIB m PkgConfig::HARFBUZZ PkgConfig::FREETYPE)
+                      jpeg ZLIB::ZLIB m PkgConfig::HARFBUZZ PkgConfig::FREETYPE)
 
 # Ghostscript: headers only; libgs.so.10 is opened at run time.
 find_path(GHOSTSCRIPT_INCLUDE_DIR ghostscript/iapi.h REQUIRED)
