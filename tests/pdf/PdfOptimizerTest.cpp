@@ -261,6 +261,20 @@ TEST_F(OptimizerFixture, FailuresWriteNothing)
     EXPECT_FALSE(fs::exists(Path("never.pdf")));
 }
 
+TEST_F(OptimizerFixture, FreeObjectsArePassedOver)
+{
+    PdfBuilder b;
+    const int image = AddImage(b, "Img", 300, 300, "/DeviceRGB", 8, terntest::PhotoSamples(300, 300, 3));
+    const int spare = b.Add("<< /Unused true >>");
+    std::string pdf = b.BuildDocument({{Draw("Img", 72, 72, 10, 10), "<< /XObject << /Img " + N(image) + " 0 R >> >>"}});
+    // Mark the spare object free in the cross-reference table (20-byte entries).
+    const size_t entry = pdf.find("0000000000 65535 f \n") + 20 * static_cast<size_t>(spare);
+    pdf.replace(entry, 20, "0000000000 00001 f \n");
+    Write("in.pdf", pdf);
+    ASSERT_TRUE(Optimize("in.pdf", "out.pdf", 150));
+    EXPECT_EQ(ImagesByName(Path("out.pdf"))["Img"].width, 150);
+}
+
 TEST(Jpeg2000, QualityOutsideTwoToNinetyNineIsLossless)
 {
     const std::string samples = terntest::PhotoSamples(64, 48, 3);
