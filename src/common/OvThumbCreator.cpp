@@ -55,7 +55,7 @@ VectorKind SniffVector(const fs::path& path)
 void ReadVector(Magick::Image& image, const fs::path& source, VectorKind kind)
 {
     OvInitializeImageLibrary(nullptr);
-    const OvDelegateInfo* delegate = OvGetDelegateInfo("gs-color", "", 1);
+    const std::optional<OvDelegateInfo> delegate = OvGetDelegateInfo("gs-color", "", 1);
     if (!delegate)
         throw Magick::ErrorMissingDelegate("no Ghostscript delegate for gs-color");
     const fs::path raster = fs::temp_directory_path() / fs::unique_path("tern-gs-%%%%-%%%%-%%%%.ppm");

@@ -153,13 +153,13 @@ void OvSetDelegateInfo(const OvDelegateInfo& info)
     gDelegates.push_back(info);
 }
 
-const OvDelegateInfo* OvGetDelegateInfo(const std::string& decode, const std::string& encode, int mode)
+std::optional<OvDelegateInfo> OvGetDelegateInfo(const std::string& decode, const std::string& encode, int mode)
 {
     std::lock_guard<std::mutex> lock(gDelegateMutex);
     for (const auto& existing : gDelegates)
         if (EqualNoCase(existing.decode, decode) && EqualNoCase(existing.encode, encode) && existing.mode == mode)
-            return &existing;
-    return nullptr;
+            return existing;
+    return std::nullopt;
 }
 
 std::vector<OvDelegateInfo> OvListDelegates()

@@ -1,6 +1,7 @@
 #pragma once
 // Ghostscript for the image library: libgs is loaded into the process on first
 // use and driven through its C API; no program is started and no shell is used.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ struct OvDelegateInfo {
 // gets the new command; any other entry is appended.
 void RegisterBuiltinDelegates();
 void OvSetDelegateInfo(const OvDelegateInfo& info);
-// The registered delegate for decode/encode/mode; null when there is none.
-const OvDelegateInfo* OvGetDelegateInfo(const std::string& decode, const std::string& encode, int mode);
+// A copy of the registered delegate for decode/encode/mode; empty when there is none.
+std::optional<OvDelegateInfo> OvGetDelegateInfo(const std::string& decode, const std::string& encode, int mode);
 std::vector<OvDelegateInfo> OvListDelegates();
 
 // Runs one Ghostscript command line (the delegate template's syntax) in the process.

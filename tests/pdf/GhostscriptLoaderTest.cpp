@@ -47,8 +47,8 @@ TEST(GhostscriptCommand, SplitsLikeTheImageLibrary)
 TEST(GhostscriptCommand, FileNamesStaySingleArguments)
 {
     OvInitializeImageLibrary(nullptr);
-    const OvDelegateInfo* delegate = OvGetDelegateInfo("gs-color", "", 1);
-    ASSERT_NE(delegate, nullptr);
+    const auto delegate = OvGetDelegateInfo("gs-color", "", 1);
+    ASSERT_TRUE(delegate.has_value());
     const std::string input = "/tmp/-dNOSAFER \"quoted\" %s.pdf";
     const std::string output = "/tmp/out \" -dNOSAFER.ppm";
     const auto args = BuildDecodeArguments(*delegate, 4, 2, "300x300", "-dFirstPage=1 -dLastPage=1", output, input);
