@@ -56,4 +56,7 @@ target_compile_definitions(tern_juce PUBLIC
 target_include_directories(tern_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:tern_juce,INCLUDE_DIRECTORIES>)
 set_target_properties(tern_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# JUCE's modules are built with _DEBUG in Debug builds; code that includes JUCE headers
+# must agree, or debug and release units of JUCE fail to link together.
+target_compile_definitions(tern_juce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
 target_compile_options(tern_juce PRIVATE -w)
