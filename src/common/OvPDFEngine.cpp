@@ -1,5 +1,6 @@
 #include "OvPDFEngine.h"
 
+#include "OvMuPdf.h"
 #include "OvScopedCLocale.h"
 #include "OvUTF8Conv.h"
 
@@ -19,13 +20,6 @@ namespace fs = boost::filesystem;
 namespace {
 
 constexpr size_t kStoreLimit = 268435456; // 256 MiB
-
-bool PathExists(const char* utf8Path)
-{
-    boost::system::error_code ec;
-    fs::file_status st = fs::status(fs::path(utf8Path), ec);
-    return !ec && fs::exists(st);
-}
 
 } // namespace
 
@@ -69,21 +63,9 @@ bool OvPDFEngine::Open(const std::wstring& fileName, bool deleteOnClose)
     OvScopedCLocale cLocale;
     mFileName = fileName;
 
-    const std::wstring path = FullPath();
-    OvUTF8Conv utf8(path.c_str(), kOvEncodingUTF8);
-    if (!utf8.GetNarrow() || !PathExists(utf8.GetNarrow()))
+    pdf_document* doc = OvOpenPdfDocument(mContext, FullPath());
+    if (!doc)
         return false;
-
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    fz_try(mContext)
-    {
-        doc = pdf_open_document(mContext, utf8.GetNarrow());
-    }
-    fz_catch(mContext)
-    {
-        return false;
-    }
     mDocument = doc;
     mOpen = true;
 

@@ -1,6 +1,7 @@
 #include "OvPDFOptimizer.h"
 
 #include "OvJpeg2000.h"
+#include "OvMuPdf.h"
 #include "OvScopedCLocale.h"
 #include "OvUTF8Conv.h"
 
@@ -22,13 +23,6 @@ fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, fl
 namespace fs = boost::filesystem;
 
 namespace {
-
-bool PathExists(const char* utf8Path)
-{
-    boost::system::error_code ec;
-    fs::file_status st = fs::status(fs::path(utf8Path), ec);
-    return !ec && fs::exists(st);
-}
 
 // The device of the page scan: records every image drawn, ignores everything else.
 struct ResolutionDevice {
@@ -117,21 +111,7 @@ bool OvPDFOptimizer::Open(const std::wstring& path)
         return false;
     OvScopedCLocale cLocale;
     mPath = path;
-    OvUTF8Conv utf8(path.c_str(), kOvEncodingUTF8);
-    if (!utf8.GetNarrow() || !PathExists(utf8.GetNarrow()))
-        return false;
-
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    fz_try(mContext)
-    {
-        doc = pdf_open_document(mContext, utf8.GetNarrow());
-    }
-    fz_catch(mContext)
-    {
-        doc = nullptr;
-    }
-    mDocument = doc;
+    mDocument = OvOpenPdfDocument(mContext, path);
     return mDocument != nullptr;
 }
 
