@@ -136,7 +136,7 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
             if (!o) throw StreamError("duplicate object");
             o->ReadState(in);
         }
-        if (in.Remaining() != 0 || !GetDocument(db.get()) || !db->IsValidUID(root)) throw StreamError("bad layout");
+        if (in.Remaining() != 0 || !db->IsValidUID(root)) throw StreamError("bad layout");
         db->SetRootUID(root);
         if (!GetDocument(db.get())) throw StreamError("no document");
         db->SetNextUID(std::max(next, db->PeekNextUID()));
@@ -291,8 +291,7 @@ Session::Session(const Clock* clock) : mLoop(clock)
 
 Session::~Session()
 {
-    if (mStarted) Shutdown();
-    while (!mDocs.empty()) CloseDocument(mDocs.back().get());
+    Quit();
     mStartupObjects.clear();
     mSessionDb.reset();
     UnloadPlugIns();
@@ -400,6 +399,12 @@ void Session::Shutdown()
         if (svc) svc->Shutdown();
     }
     mStartupObjects.clear();
+}
+
+void Session::Quit()
+{
+    while (!mDocs.empty()) CloseDocument(mDocs.back().get());
+    Shutdown();
 }
 
 void Session::UnloadPlugIns()

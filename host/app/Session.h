@@ -205,6 +205,8 @@ public:
     // Start-up services in registration order; shut-down in reverse.
     void Startup();
     void Shutdown();
+    // Quitting: open documents close (unsaved), then the services shut down.
+    void Quit();
     void UnloadPlugIns();
 
     // Service providers registered for a service ID, in registration order.

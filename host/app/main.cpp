@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         if (seconds >= 0 && elapsed >= std::chrono::duration<double>(seconds)) break;
         session.Loop().Run(std::chrono::milliseconds(50));
     }
-    session.Shutdown();
+    session.Quit();
     std::cout << "ternhost: shut down" << std::endl;
     return 0;
 }

@@ -285,6 +285,13 @@ void DocumentLayer::XferOwn(HostStream& s)
 
 // ---- SpreadLayer
 
+const std::vector<UID>& SpreadLayer::Children() const
+{
+    if (IsPagesLayer())
+        if (auto* sp = GetDataBase() ? GetDataBase()->Get<Spread>(mSpread) : nullptr) return sp->Pages();
+    return mChildren;
+}
+
 void SpreadLayer::Init(UID spread, UID layer)
 {
     PreDirty();

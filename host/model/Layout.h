@@ -158,7 +158,8 @@ class SpreadLayer : public ModelObject {
 public:
     using ModelObject::ModelObject;
     UID Parent() const override { return mSpread; }
-    const std::vector<UID>& Children() const override { return mChildren; }
+    // The pages layer's children are its spread's pages.
+    const std::vector<UID>& Children() const override;
     UID DocumentLayerUID() const { return mLayer; }
     bool IsPagesLayer() const { return mLayer == kInvalidUID; }
     void Init(UID spread, UID layer);
