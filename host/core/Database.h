@@ -82,6 +82,7 @@ public:
     void ClearUndo();
     void SetUndoLimit(size_t n) { mUndoLimit = n; }
 
+    void RenameOpenStep(const std::string& name) { if (mOpen) mOpen->name = name; }
     // Called by HostObject::PreDirty.
     void RecordChange(HostObject* obj);
 
@@ -112,6 +113,7 @@ public:
     static void Begin(ClassID cls, const std::string& name);
     static void End();
     static int Depth();
+    static void SetName(const std::string& name);
     // The size of each touched database's open step (to roll back to it).
     static std::vector<std::pair<Database*, size_t>> Marks();
     static void Rollback(const std::vector<std::pair<Database*, size_t>>& marks);

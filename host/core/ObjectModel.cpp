@@ -149,26 +149,18 @@ std::string ObjectModel::RegisterImplementation(const ImplementationEntry& entry
     return {};
 }
 
-std::string ObjectModel::RegisterClass(const ClassDefinition& def)
+std::string ObjectModel::RegisterClass(const ClassDefinition& def, PluginID owner)
 {
     if (!def.id.IsValid()) return "class ID 0 is not valid";
     if (mClasses.count(def.id)) return "class ID " + Hex(def.id.value) + " is registered twice";
-    PluginID owner;
-    for (const auto& [iid, impl] : def.interfaces) {
-        auto it = mImpls.find(impl);
-        if (it != mImpls.end()) owner = it->second.owner;
-    }
     mClasses.emplace(def.id, ClassEntry{def, nullptr, owner, ++mOrder});
     Invalidate();
     return {};
 }
 
-std::string ObjectModel::RegisterAddIn(const AddInDefinition& def)
+std::string ObjectModel::RegisterAddIn(const AddInDefinition& def, PluginID owner)
 {
-    PluginID owner;
     for (const auto& [iid, impl] : def.interfaces) {
-        auto it = mImpls.find(impl);
-        if (it != mImpls.end()) owner = it->second.owner;
         // The same interface may not be added twice to one class.
         for (const auto& other : mAddIns)
             if (other.def.target == def.target)
@@ -189,9 +181,10 @@ void ObjectModel::RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFacto
 
 void ObjectModel::UnregisterPlugin(PluginID plugin)
 {
+    if (!plugin.IsValid()) return; // the host's own registrations stay
     std::erase_if(mImpls, [&](const auto& kv) { return kv.second.owner == plugin; });
-    std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin && plugin.IsValid(); });
-    std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin && plugin.IsValid(); });
+    std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin; });
+    std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin; });
     Invalidate();
 }
 
@@ -324,6 +317,14 @@ void UndoBatch::End()
 }
 
 int UndoBatch::Depth() { return Batch().depth; }
+
+void UndoBatch::SetName(const std::string& name)
+{
+    BatchState& b = Batch();
+    if (b.depth == 0) return;
+    b.name = name;
+    for (Database* db : b.touched) db->RenameOpenStep(name);
+}
 
 std::vector<std::pair<Database*, size_t>> UndoBatch::Marks()
 {

@@ -209,8 +209,8 @@ public:
     // Registrations; each returns an error text (empty on success). An ID already
     // registered is refused.
     std::string RegisterImplementation(const ImplementationEntry& entry);
-    std::string RegisterClass(const ClassDefinition& def);
-    std::string RegisterAddIn(const AddInDefinition& def);
+    std::string RegisterClass(const ClassDefinition& def, PluginID owner = PluginID());
+    std::string RegisterAddIn(const AddInDefinition& def, PluginID owner = PluginID());
     // A built-in class with the C++ type that carries its typed roles.
     void RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFactory factory, InterfaceMap interfaces = {});
 

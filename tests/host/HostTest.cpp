@@ -130,6 +130,34 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
         ASSERT_FALSE(again.IsNull());
         EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
         EXPECT_EQ(GetDocument(again.db)->GetName(), L"doc.indd");
+        EXPECT_EQ(session.GetFrontDocument(), again);
+
+        // Plug-in data changed inside a command sequence is undone with it.
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        seq->SetName("Set data");
+        InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Set(42);
+        EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+        EXPECT_EQ(again.db->UndoStepAt(0)->name, "Set data");
+        ASSERT_EQ(again.db->Undo(), kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
+        ASSERT_EQ(again.db->Redo(), kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 42);
+
+        // Opened as a copy or read-only, the document must be saved under another name.
+        struct FlagCase {
+            uint32_t flags;
+            bool needsSaveAs;
+            bool hasOwnFile;
+        } flagCases[] = {{kOpenDefault, false, true}, {kOpenCopy, true, false}, {kOpenReadOnly, true, true}};
+        for (const auto& c : flagCases) {
+            UIDRef r = session.OpenDocument(file, c.flags);
+            ASSERT_FALSE(r.IsNull());
+            EXPECT_EQ(session.NeedsSaveAs(r.db), c.needsSaveAs) << c.flags;
+            EXPECT_EQ(!r.db->GetFile().empty(), c.hasOwnFile) << c.flags;
+            EXPECT_EQ(r.db->GetSourceFile().empty(), c.hasOwnFile) << c.flags;
+            EXPECT_EQ(session.SaveDocument(r.db) == kNeedsSaveAsError, c.needsSaveAs) << c.flags;
+            session.CloseDocument(r.db);
+        }
     }
     // A fresh process reads it back.
     std::string cmd = std::string("TERN_HOST_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
@@ -406,6 +434,23 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     NewRect(db, spread, {0, 0, 1, 1});
     EXPECT_EQ(db->CountRedoSteps(), 0);
 
+    // Layers: attributes are undoable like the rest.
+    UID layer = GetDocument(db)->Layers()[0];
+    ASSERT_EQ(LayoutCmds::SetLayerAttributes(UIDRef(db, layer), L"Ads", false, true, false), kSuccess);
+    auto* dl = db->Get<DocumentLayer>(layer);
+    EXPECT_TRUE(dl->GetName() == L"Ads" && !dl->IsVisible() && dl->IsLocked() && !dl->IsPrintable());
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(dl->GetName() == L"Layer 1" && dl->IsVisible() && !dl->IsLocked() && dl->IsPrintable());
+    UID second = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewLayer(db, L"Notes", &second), kSuccess);
+    EXPECT_TRUE(FirstSpread(db)->LayerFor(second) != kInvalidUID);
+
+    // A locked item cannot be deleted.
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    EXPECT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, a))), kItemLockedError);
+    EXPECT_TRUE(db->IsValidUID(a));
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), false), kSuccess);
+
     // A locked item refuses to move and the failed command changes nothing.
     int before = db->GetUndoLevel();
     ASSERT_EQ(LayoutCmds::SetPositionLocked(UIDList(UIDRef(db, a)), true), kSuccess);
@@ -501,6 +546,22 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     EXPECT_EQ(Geometry::OwnerPage(db, off), kInvalidUID);
     UID master = NewRect(db, doc->MasterSpreads()[0], {0, 0, 10, 10});
     EXPECT_EQ(Geometry::OwnerPage(db, master), kInvalidUID);
+
+    // Placed content is the child of its frame, which makes the frame a graphic frame.
+    EXPECT_FALSE(db->Get<PageItem>(right)->IsGraphicFrame());
+    UID image = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, right), kImageItemBoss, {-5, -5, 25, 15}, ItemShape::kNone, &image),
+              kSuccess);
+    EXPECT_TRUE(db->Get<PageItem>(right)->IsGraphicFrame());
+    EXPECT_TRUE(db->Get<PageItem>(image)->IsPlacedContent());
+    EXPECT_EQ(Geometry::SpreadBounds(db, image), (PMRect{5, -5, 35, 15}));
+    EXPECT_EQ(Geometry::SpreadLevelAncestor(db, image), right);
+    UID poly = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kSplineItemBoss, {10, 20, 30, 40}, ItemShape::kPolygon, &poly,
+                                      {{10, 20}, {30, 20}, {20, 40}}),
+              kSuccess);
+    EXPECT_EQ(db->Get<PageItem>(poly)->PathPoints()[2], (PMPoint{10, 20}));
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, poly))), kSuccess);
 
     // Moving page 3 to the front takes its item along.
     PMRect before = Geometry::SpreadBounds(db, right);
