@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "TempHome.h"
+#include "plugin/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,10 @@
 using namespace host;
 namespace fs = std::filesystem;
 
-// The test plug-ins' persistent data interface (same layout as theirs). Not in an
-// anonymous namespace: the compiler would see no implementation and devirtualise.
-namespace hosttest {
-class ITestData : public IPMUnknown {
-public:
-    virtual int32_t Get() const = 0;
-    virtual void Set(int32_t v) = 0;
-};
-} // namespace hosttest
 using hosttest::ITestData;
 
 namespace {
-constexpr InterfaceID IID_TESTDATA_A{0xA0101 + 0xA000};
+constexpr InterfaceID IID_TESTDATA_A{hosttest::kTestDataIID + 0xA000};
 
 const fs::path kPlugins = TERN_TEST_PLUGINS;
 
