@@ -73,9 +73,14 @@ bool HostObject::HasInterface(InterfaceID iid) const
     return GetObjectModel().ImplementationOf(mClass, iid).IsValid();
 }
 
-void HostObject::PreDirty()
+void HostObject::PreDirty(const IPMUnknown* changer)
 {
-    if (mDb) mDb->RecordChange(this);
+    if (!mDb) return;
+    ImplementationID impl;
+    if (changer)
+        for (auto& [id, inst] : mInstances)
+            if (inst.ptr == changer) impl = id;
+    mDb->RecordChange(this, impl);
 }
 
 // State: built-in part, then one block per persistent implementation that exists.
@@ -405,6 +410,8 @@ UID Database::NewUID(ClassID cls)
     UID uid = mNextUid;
     Adopt(uid, obj);
     mModified = true;
+    if (!mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Created, uid, cls, ImplementationID());
     if (!mRestoring) OpenForBatch(this, mOpen);
     if (mOpen && !mRestoring && mOpen->seen.insert(uid).second)
         mOpen->entries.push_back(UndoEntry{uid, cls, false, {}});
@@ -416,14 +423,25 @@ void Database::DeleteUID(UID uid)
     AssertMainThread();
     auto it = mObjects.find(uid);
     if (it == mObjects.end()) return;
-    RecordChange(it->second.get());
+    if (!mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Deleting, uid, it->second->GetClass(), ImplementationID());
+    it = mObjects.find(uid);
+    if (it == mObjects.end()) return;
+    RecordState(it->second.get());
     ObjRef<HostObject> keep = it->second;
     mObjects.erase(it);
     keep->mDb = nullptr;
     keep->mUid = kInvalidUID;
 }
 
-void Database::RecordChange(HostObject* obj)
+void Database::RecordChange(HostObject* obj, ImplementationID changer)
+{
+    if (obj && !mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Changing, obj->GetUID(), obj->GetClass(), changer);
+    RecordState(obj);
+}
+
+void Database::RecordState(HostObject* obj)
 {
     mModified = true;
     if (mRestoring || !obj) return;
@@ -431,6 +449,22 @@ void Database::RecordChange(HostObject* obj)
     if (!mOpen) return;
     if (!mOpen->seen.insert(obj->GetUID()).second) return;
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
+}
+
+void Database::AddObserver(IDatabaseObserver* o)
+{
+    if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+}
+
+void Database::RemoveObserver(IDatabaseObserver* o) { std::erase(mObservers, o); }
+
+void Database::NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
+                               ClassID cls, ImplementationID impl)
+{
+    // Observers may unregister while notified.
+    std::vector<IDatabaseObserver*> observers = mObservers;
+    for (IDatabaseObserver* o : observers)
+        if (std::find(mObservers.begin(), mObservers.end(), o) != mObservers.end()) (o->*fn)(this, uid, cls, impl);
 }
 
 void Database::EndUndoStep()

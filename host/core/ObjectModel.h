@@ -109,8 +109,9 @@ public:
     // The subject observers attach to; null for objects that have none.
     virtual Subject* GetSubject() { return nullptr; }
 
-    // Before a change of this object's persistent state.
-    void PreDirty();
+    // Before a change of this object's persistent state; `changer` is the implementation
+    // instance that changes (null: the object's built-in state).
+    void PreDirty(const IPMUnknown* changer = nullptr);
 
     // Whole persistent state (built-in state and persistent implementations).
     void WriteState(HostStream& out);
@@ -145,7 +146,7 @@ void CPMUnknown<I>::AddRef() const { mBoss->AddRef(); }
 template <class I>
 void CPMUnknown<I>::Release() const { mBoss->Release(); }
 template <class I>
-void CPMUnknown<I>::PreDirty() const { mBoss->PreDirty(); }
+void CPMUnknown<I>::PreDirty() const { mBoss->PreDirty(this); }
 
 // Intrusive holder of a HostObject (or a host class derived from it).
 template <class T>

@@ -386,6 +386,53 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     session.CloseDocument(db);
 }
 
+TEST_F(HostTest, DatabaseObserversSeeCreationChangesAndDeletion)
+{
+    Session session;
+    std::string error;
+    ASSERT_TRUE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error)) << error;
+    UIDRef ref = session.NewDocument(Pages(1));
+    Database* db = ref.db;
+    struct Observer : CPMUnknown<IDatabaseObserver> {
+        using CPMUnknown::CPMUnknown;
+        void Changing(Database*, UID uid, ClassID cls, ImplementationID impl) override
+        {
+            events.push_back({'c', uid, cls.value, impl.value});
+        }
+        void Created(Database*, UID uid, ClassID cls, ImplementationID) override { events.push_back({'n', uid, cls.value, 0}); }
+        void Deleting(Database*, UID uid, ClassID cls, ImplementationID) override { events.push_back({'d', uid, cls.value, 0}); }
+        struct Event {
+            char kind;
+            UID uid;
+            uint32_t cls, impl;
+            bool operator==(const Event&) const = default;
+        };
+        std::vector<Event> events;
+    };
+    HostObject boss(ClassID(1));
+    boss.AddRef();
+    Observer obs(&boss);
+    db->AddObserver(&obs);
+    UID item = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    ASSERT_FALSE(obs.events.empty());
+    EXPECT_EQ(obs.events.front(), (Observer::Event{'n', item, 0x6201, 0}));
+    obs.events.clear();
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, item)), {1, 1}), kSuccess);
+    EXPECT_EQ(obs.events, (std::vector<Observer::Event>{{'c', item, 0x6201, 0}}));
+    obs.events.clear();
+    InterfacePtr<ITestData>(UIDRef(db, item), IID_TESTDATA_A)->Set(5);
+    EXPECT_EQ(obs.events, (std::vector<Observer::Event>{{'c', item, 0x6201, 0xA001}}));
+    obs.events.clear();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(obs.events.empty());
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, item))), kSuccess);
+    EXPECT_NE(std::find(obs.events.begin(), obs.events.end(), Observer::Event{'d', item, 0x6201, 0}), obs.events.end());
+    db->RemoveObserver(&obs);
+    obs.events.clear();
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    EXPECT_TRUE(obs.events.empty());
+}
+
 TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
 {
     Session session;
