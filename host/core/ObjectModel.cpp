@@ -331,19 +331,19 @@ void UndoBatch::SetName(const std::string& name)
     for (Database* db : b.touched) db->RenameOpenStep(name);
 }
 
-std::vector<std::pair<Database*, size_t>> UndoBatch::Marks()
+std::vector<UndoMark> UndoBatch::Marks()
 {
-    std::vector<std::pair<Database*, size_t>> out;
-    for (Database* db : Batch().touched) out.emplace_back(db, db->OpenStepSize());
+    std::vector<UndoMark> out;
+    for (Database* db : Batch().touched) out.push_back(db->OpenStepMark());
     return out;
 }
 
-void UndoBatch::Rollback(const std::vector<std::pair<Database*, size_t>>& marks)
+void UndoBatch::Rollback(const std::vector<UndoMark>& marks)
 {
     for (Database* db : Batch().touched) {
-        size_t mark = 0;
-        for (auto& [d, m] : marks)
-            if (d == db) mark = m;
+        UndoMark mark{db, 0, 0};
+        for (const UndoMark& m : marks)
+            if (m.db == db) mark = m;
         db->RollbackOpenStep(mark);
     }
 }
@@ -451,6 +451,13 @@ void Database::RecordState(HostObject* obj)
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
 }
 
+void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
+{
+    if (mRestoring) return;
+    OpenForBatch(this, mOpen);
+    if (mOpen) mOpen->replays.push_back(std::move(fn));
+}
+
 void Database::AddObserver(IDatabaseObserver* o)
 {
     if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
@@ -471,7 +478,7 @@ void Database::EndUndoStep()
 {
     if (!mOpen) return;
     std::unique_ptr<UndoStep> step = std::move(mOpen);
-    if (step->entries.empty()) return;
+    if (step->entries.empty() && step->replays.empty()) return;
     step->seen.clear();
     mUndo.push_back(std::move(step));
     mRedo.clear();
@@ -506,12 +513,14 @@ void Database::Swap(UndoStep& step, size_t from)
     mModified = true;
 }
 
-void Database::RollbackOpenStep(size_t mark)
+void Database::RollbackOpenStep(const UndoMark& mark)
 {
-    if (!mOpen || mark >= mOpen->entries.size()) return;
-    Swap(*mOpen, mark);
-    for (size_t k = mark; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
-    mOpen->entries.resize(mark);
+    if (!mOpen) return;
+    if (mark.replays < mOpen->replays.size()) mOpen->replays.resize(mark.replays);
+    if (mark.entries >= mOpen->entries.size()) return;
+    Swap(*mOpen, mark.entries);
+    for (size_t k = mark.entries; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
+    mOpen->entries.resize(mark.entries);
 }
 
 ErrorCode Database::Undo()
@@ -521,6 +530,7 @@ ErrorCode Database::Undo()
     std::unique_ptr<UndoStep> step = std::move(mUndo.back());
     mUndo.pop_back();
     Swap(*step, 0);
+    for (auto& replay : step->replays) replay(true);
     mRedo.push_back(std::move(step));
     return kSuccess;
 }
@@ -532,6 +542,7 @@ ErrorCode Database::Redo()
     std::unique_ptr<UndoStep> step = std::move(mRedo.back());
     mRedo.pop_back();
     Swap(*step, 0);
+    for (auto& replay : step->replays) replay(false);
     mUndo.push_back(std::move(step));
     return kSuccess;
 }

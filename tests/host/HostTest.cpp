@@ -314,10 +314,22 @@ public:
         auto* cmd = static_cast<ICommand*>(by);
         seen.push_back({change, protocol, cmd->GetCommandState(), cmd->GetItemList()});
     }
-    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData*) override { lazy.push_back(protocol); }
+    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData* data) override;
     std::vector<Seen> seen;
     std::vector<InterfaceID> lazy;
+    std::vector<std::string> lazyData;
 };
+// Lazy data that says how each delivered copy was made.
+struct TaggedLazy : LazyNotificationData {
+    std::string tag;
+    explicit TaggedLazy(std::string t) : tag(std::move(t)) {}
+    LazyNotificationData* Clone(bool undoing) const override { return new TaggedLazy(tag + (undoing ? ":undo" : ":copy")); }
+};
+void RecordingObserver::LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData* data)
+{
+    lazy.push_back(protocol);
+    if (data) lazyData.push_back(static_cast<const TaggedLazy*>(data)->tag);
+}
 ObjRef<HostObject> MakeObserverBoss()
 {
     static bool registered = false;
@@ -374,6 +386,21 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     session.Loop().RunUntilIdle();
     EXPECT_EQ(rec->lazy, std::vector<InterfaceID>{IID_IPAGEITEM_CHANGES});
     EXPECT_EQ(db->CountUndoSteps(), 3); // create, delete, the sequence
+
+    // Lazy data is copied for each delivery and delivered again after undo and redo.
+    constexpr InterfaceID kCustom{0xC1A3B};
+    subject->AttachObserver(obs.get(), kCustom, InterfaceID(0x55), AttachKind::kLazy);
+    seq = CmdUtils::BeginCommandSequence();
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 5, 5});
+    subject->ModelChange(ClassID(0xC1A56), kCustom, nullptr, std::make_shared<TaggedLazy>("placed"));
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    session.Loop().RunUntilIdle();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    session.Loop().RunUntilIdle();
+    ASSERT_EQ(db->Redo(), kSuccess);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(rec->lazyData, (std::vector<std::string>{"placed:copy", "placed:undo", "placed:copy"}));
+    subject->DetachObserver(obs.get(), kCustom, InterfaceID(0x55), AttachKind::kLazy);
 
     // A disabled observer hears nothing; a detached one neither.
     rec->seen.clear();
