@@ -84,7 +84,7 @@ void HostObject::PreDirty(const IPMUnknown* changer)
 }
 
 // State: built-in part, then one block per persistent implementation that exists.
-void HostObject::WriteState(HostStream& out)
+void HostObject::WriteState(HostStream& out, StateKind kind)
 {
     std::vector<uint8_t> model;
     {
@@ -93,19 +93,31 @@ void HostObject::WriteState(HostStream& out)
         model = s.TakeBuffer();
     }
     out.XferBytes(model);
-    std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> blocks;
+    // Per block: implementation ID, 0 (persistent) or 1 (undo snapshot), the bytes.
+    struct Block {
+        ImplementationID id;
+        uint8_t snapshot;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Block> blocks;
     for (auto& [id, inst] : mInstances) {
-        if (!inst.impl->readWrite) continue;
+        ReadWriteFn fn = inst.impl->readWrite;
+        uint8_t snapshot = 0;
+        if (!fn && kind == StateKind::kUndo && inst.impl->snapshotReadWrite) {
+            fn = inst.impl->snapshotReadWrite;
+            snapshot = 1;
+        }
+        if (!fn) continue;
         HostStream s;
-        inst.impl->readWrite(inst.ptr, s, id);
-        blocks.emplace_back(id, s.TakeBuffer());
+        fn(inst.ptr, s, id);
+        blocks.push_back({id, snapshot, s.TakeBuffer()});
     }
     uint32_t n = static_cast<uint32_t>(blocks.size());
     out.XferInt(n);
-    for (auto& [id, bytes] : blocks) {
-        ImplementationID i = id;
-        out.XferID(i);
-        out.XferBytes(bytes);
+    for (auto& b : blocks) {
+        out.XferID(b.id);
+        out.XferInt(b.snapshot);
+        out.XferBytes(b.bytes);
     }
 }
 
@@ -121,23 +133,26 @@ void HostObject::ReadState(HostStream& in)
     in.XferInt(n);
     for (uint32_t k = 0; k < n; ++k) {
         ImplementationID id;
+        uint8_t snapshot = 0;
         in.XferID(id);
+        in.XferInt(snapshot);
         std::vector<uint8_t> bytes;
         in.XferBytes(bytes);
         const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
-        if (!impl || !impl->readWrite) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
+        ReadWriteFn fn = !impl ? nullptr : snapshot ? impl->snapshotReadWrite : impl->readWrite;
+        if (!fn) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
         Instance* inst = FindOrCreate(id);
         if (!inst) throw StreamError("implementation " + Hex(id.value) + " cannot be created");
         HostStream s(bytes);
-        inst->impl->readWrite(inst->ptr, s, id);
+        fn(inst->ptr, s, id);
     }
     StateRestored();
 }
 
-std::vector<uint8_t> HostObject::StateBytes()
+std::vector<uint8_t> HostObject::StateBytes(StateKind kind)
 {
     HostStream s;
-    WriteState(s);
+    WriteState(s, kind);
     return s.TakeBuffer();
 }
 

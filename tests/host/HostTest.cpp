@@ -535,6 +535,56 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     EXPECT_EQ(db->GetUndoLevel(), before + 1);
 }
 
+namespace {
+// State that undo keeps but documents do not.
+class SnapshotData : public CPMUnknown<ITestData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32_t Get() const override { return mValue; }
+    void Set(int32_t v) override
+    {
+        PreDirty();
+        mValue = v;
+    }
+    static void Snapshot(IPMUnknown* p, HostStream& s, ImplementationID)
+    {
+        s.XferInt(static_cast<SnapshotData*>(static_cast<ITestData*>(p))->mValue);
+    }
+    int32_t mValue = 0;
+};
+constexpr InterfaceID IID_SNAPSHOT{0xF0102};
+} // namespace
+
+TEST_F(HostTest, SnapshotOnlyStateFollowsUndoButIsNotSaved)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ImplementationEntry e{ImplementationID(0xF0002),
+                              [](HostObject* b) -> IPMUnknown* { return static_cast<ITestData*>(new SnapshotData(b)); },
+                              [](IPMUnknown* p) { delete static_cast<SnapshotData*>(static_cast<ITestData*>(p)); },
+                              nullptr, nullptr, PluginID(), &SnapshotData::Snapshot};
+        ASSERT_EQ(GetObjectModel().RegisterImplementation(e), "");
+        ASSERT_EQ(GetObjectModel().RegisterAddIn({kDocBoss, {{IID_SNAPSHOT, ImplementationID(0xF0002)}}}), "");
+    }
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1));
+    InterfacePtr<ITestData> data(ref, IID_SNAPSHOT);
+    ASSERT_TRUE(data);
+    data->Set(1);
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    data->Set(2);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    ASSERT_EQ(ref.db->Undo(), kSuccess);
+    EXPECT_EQ(data->Get(), 1);
+    ASSERT_EQ(ref.db->Redo(), kSuccess);
+    EXPECT_EQ(data->Get(), 2);
+    ASSERT_EQ(session.SaveDocumentAs(ref.db, Dir() / "snap.indd"), kSuccess);
+    UIDRef again = session.OpenDocument(Dir() / "snap.indd");
+    ASSERT_FALSE(again.IsNull());
+    EXPECT_EQ(InterfacePtr<ITestData>(again, IID_SNAPSHOT)->Get(), 0);
+}
+
 TEST_F(HostTest, ComposedMatricesGiveSpreadCoordinates)
 {
     Session session;
