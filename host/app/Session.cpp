@@ -317,7 +317,14 @@ bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
         dlclose(handle);
         return false;
     }
-    PluginID id(static_cast<uint32_t>(mPlugIns.size() + 1));
+    PluginID id = plugin->DeclaredPluginID();
+    if (!id.IsValid()) id = PluginID(0xFFF00000u + static_cast<uint32_t>(mPlugIns.size() + 1));
+    for (const auto& p : mPlugIns)
+        if (p.id == id) {
+            error = file.filename().string() + ": plug-in ID " + Hex(id.value) + " is registered twice (" +
+                    p.file.filename().string() + ")";
+            return false;
+        }
     plugin->SetPluginID(id);
     PlugInRegistrar registrar(id);
     plugin->RegisterImplementations(registrar);

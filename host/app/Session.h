@@ -24,6 +24,8 @@ public:
     virtual bool Unload() = 0;
     virtual PluginID GetPluginID() const = 0;
     virtual void SetPluginID(PluginID id) = 0;
+    // The plug-in's own ID, as its resources declare it; 0 lets the host choose one.
+    virtual PluginID DeclaredPluginID() const { return PluginID(); }
     // Registers implementations, classes and add-ins with the registrar.
     virtual void RegisterImplementations(class PlugInRegistrar& registrar) = 0;
 };

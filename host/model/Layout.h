@@ -53,7 +53,8 @@ class PageItem;
 class DocumentLayer;
 class SpreadLayer;
 
-enum class PageSide : int32_t { kSingle = 0, kLeft = 1, kRight = 2 };
+// As the layout utilities answer: 0 left, 1 single, 2 right.
+enum class PageSide : int32_t { kLeft = 0, kSingle = 1, kRight = 2 };
 enum class ItemShape : int32_t { kRectangle = 0, kOval = 1, kPolygon = 2, kGraphicFrame = 3, kNone = 4 };
 
 struct Margins {

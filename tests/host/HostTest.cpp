@@ -260,6 +260,11 @@ TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
     EXPECT_TRUE(GetObjectModel().FindImplementation(ImplementationID(0xA001)));
     EXPECT_FALSE(GetObjectModel().FindImplementation(ImplementationID(0xC001)));
     EXPECT_EQ(session.PlugIns().size(), 1u);
+    // The same plug-in twice: its plug-in ID is taken.
+    EXPECT_FALSE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error));
+    EXPECT_NE(error.find("plug-in ID 0xA000 is registered twice"), std::string::npos) << error;
+    EXPECT_EQ(session.PlugIns().front().id, PluginID(0xA000));
+    EXPECT_EQ(session.GetPlugInFile(PluginID(0xA000)).filename(), "HostTestA.so");
 }
 
 TEST_F(HostTest, ServicesRespondersAndIdleTasksRunInOrder)

@@ -127,6 +127,7 @@ public:
     bool Unload() override { return true; }
     PluginID GetPluginID() const override { return mId; }
     void SetPluginID(PluginID id) override { mId = id; }
+    PluginID DeclaredPluginID() const override { return PluginID(kBase); }
     void RegisterImplementations(PlugInRegistrar& r) override
     {
         r.RegisterImplementation(Entry<TestData, ITestData>(kBase + 1, &TestData::ReadWrite));
