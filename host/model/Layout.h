@@ -261,6 +261,10 @@ UID OwnerPage(Database* db, UID item);
 UID SpreadLevelAncestor(Database* db, UID item);
 } // namespace Geometry
 
+// Whether every child list and parent link agree and no object is its own ancestor
+// (checked when a document is read).
+bool IsHierarchyConsistent(Database* db);
+
 // The document of a database (its root), or null.
 Document* GetDocument(Database* db);
 

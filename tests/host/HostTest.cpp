@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +99,7 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
         EXPECT_FALSE(InterfacePtr<ITestData>(UIDRef(db, doc->Layers()[0]), IID_TESTDATA_A));
         docData->Set(41);
         pageData->Set(7);
+        InterfacePtr<ITestData>(UIDRef(db, doc->Workspace()), IID_TESTDATA_A)->Set(-8);
 
         UID spread2 = db->Get<Page>(page2)->GetSpread();
         UID item = NewRect(db, spread2, {-100, -50, 20, 30});
@@ -177,6 +180,7 @@ TEST(HostReopen, ReadBack)
     Document* doc = GetDocument(db);
     ASSERT_EQ(doc->PageCount(), 3);
     EXPECT_EQ(InterfacePtr<ITestData>(ref, IID_TESTDATA_A)->Get(), 41);
+    EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, doc->Workspace()), IID_TESTDATA_A)->Get(), -8);
     UID page2 = doc->Pages()[1];
     EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, page2), IID_TESTDATA_A)->Get(), 7);
     char buf[16] = {};
@@ -230,6 +234,65 @@ TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
     EXPECT_TRUE(session.OpenDocument(Dir() / "missing.indd").IsNull());
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFileNotFoundError);
     EXPECT_FALSE(session.OpenDocument(good).IsNull());
+}
+
+// Damaged content behind an intact checksum is refused too, never half-read.
+TEST_F(HostTest, MutatedDocumentsAreRefusedOrReadWhole)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(3));
+    Database* db = ref.db;
+    UID a = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    UID b = NewRect(db, FirstSpread(db)->GetUID(), {20, 0, 30, 10});
+    UIDList pair(db);
+    pair.push_back(a);
+    pair.push_back(b);
+    UID group = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(pair, &group), kSuccess);
+    GetDocument(db)->WriteBlackBox(1, "abcdef", 6);
+    EXPECT_TRUE(IsHierarchyConsistent(db));
+    const std::vector<uint8_t> bytes = DocumentFile::Serialize(db);
+    const size_t header = 24;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    int refused = 0;
+    for (int k = 0; k < 400; ++k) {
+        std::vector<uint8_t> m = bytes;
+        for (int n = 0; n < 1 + k % 4; ++n) m[header + next() % (m.size() - header)] ^= static_cast<uint8_t>(1 + next() % 255);
+        uint32_t crc = static_cast<uint32_t>(crc32(0, m.data() + header, static_cast<uInt>(m.size() - header)));
+        for (int i = 0; i < 4; ++i) m[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        std::wstring error;
+        ErrorCode code = kSuccess;
+        std::unique_ptr<Database> opened = DocumentFile::Deserialize(m, error, code);
+        if (!opened) {
+            ++refused;
+            EXPECT_NE(code, kSuccess);
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        // Whatever was read can be walked without harm.
+        Document* doc = GetDocument(opened.get());
+        ASSERT_TRUE(doc);
+        for (UID p : doc->Pages()) (void)Geometry::SpreadBounds(opened.get(), p);
+        for (UID uid : opened->AllUIDs()) {
+            (void)Geometry::InnerToPasteboard(opened.get(), uid);
+            (void)Geometry::OwnerPage(opened.get(), uid);
+            if (auto* o = opened->Get<ModelObject>(uid)) {
+                (void)o->Root();
+                (void)o->InnerBounds();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+
+    // A group that holds itself would send every walk round in circles.
+    db->Get<PageItem>(group)->InsertChild(group, -1);
+    db->Get<PageItem>(group)->SetParent(group);
+    EXPECT_FALSE(IsHierarchyConsistent(db));
+    std::wstring error;
+    ErrorCode code = kSuccess;
+    EXPECT_FALSE(DocumentFile::Deserialize(DocumentFile::Serialize(db), error, code));
+    EXPECT_EQ(code, kCorruptDocumentError);
 }
 
 TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)

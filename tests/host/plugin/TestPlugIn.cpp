@@ -151,6 +151,7 @@ public:
         r.RegisterAddIn({kPageBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kPageItemBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kWorkspaceBoss, {{data, ImplementationID(kBase + 1)}}});
+        r.RegisterAddIn({kDocWorkspaceBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kSessionBoss, {{InterfaceID(IID_ITESTIDLE.value + kBase), ImplementationID(kBase + 4)}}});
     }
 
