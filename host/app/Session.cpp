@@ -324,6 +324,7 @@ bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
         if (p.id == id) {
             error = file.filename().string() + ": plug-in ID " + Hex(id.value) + " is registered twice (" +
                     p.file.filename().string() + ")";
+            dlclose(handle);
             return false;
         }
     plugin->SetPluginID(id);

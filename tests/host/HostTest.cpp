@@ -885,7 +885,16 @@ TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
     for (int k = 0; k < 500 && ReadLines(log).size() < 6; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    pid_t done = 0;
+    for (int k = 0; k < 1000 && done == 0; ++k) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "ternhost did not stop on SIGTERM";
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::vector<std::string> lines = ReadLines(log);
