@@ -756,6 +756,17 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
                                             PageSide::kRight}));
     EXPECT_EQ(db->Get<Page>(pages[2])->IndexInSpread(), 1);
     EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+    EXPECT_EQ(db->Get<Page>(pages[2])->InnerBounds(), (PMRect{0, 0, 100, 200}));
+    ASSERT_EQ(LayoutCmds::SetPageMargins(UIDRef(db, pages[2]), Margins{1, 2, 3, 4}), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetMaster(UIDRef(db, pages[2]), kInvalidUID), kSuccess);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), (Margins{1, 2, 3, 4}));
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), kInvalidUID);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), Margins{});
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+    EXPECT_EQ(db->Get<Spread>(doc->MasterSpreads()[0])->GetMasterName(), L"A-Master");
+    EXPECT_EQ(db->Get<Page>(db->Get<Spread>(doc->MasterSpreads()[0])->Pages()[0])->FolioText(), L"A");
 
     // Spread 2 holds pages 2 and 3 side by side: x in [-100, 0] and [0, 100].
     UID spread = doc->Spreads()[1];
