@@ -766,6 +766,10 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), Margins{});
     EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
     EXPECT_EQ(db->Get<Spread>(doc->MasterSpreads()[0])->GetMasterName(), L"A-Master");
+    const auto& masterPages = db->Get<Spread>(doc->MasterSpreads()[0])->Pages();
+    ASSERT_EQ(masterPages.size(), 2u);
+    EXPECT_EQ(db->Get<Page>(masterPages[0])->Side(), PageSide::kLeft);
+    EXPECT_EQ(db->Get<Page>(masterPages[1])->Side(), PageSide::kRight);
     EXPECT_EQ(db->Get<Page>(db->Get<Spread>(doc->MasterSpreads()[0])->Pages()[0])->FolioText(), L"A");
 
     // Spread 2 holds pages 2 and 3 side by side: x in [-100, 0] and [0, 100].
