@@ -1,0 +1,11 @@
+# Test plug-ins: real shared libraries that the host tests load with dlopen.
+function(tern_host_test_plugin name base folder)
+  add_library(${name} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/TestPlugIn.cpp)
+  target_link_libraries(${name} PRIVATE tern_host_api)
+  target_compile_definitions(${name} PRIVATE TEST_PLUGIN_NAME="${name}" TEST_PLUGIN_BASE=${base} ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/${folder})
+endfunction()
+tern_host_test_plugin(HostTestA 0xA000 pair)
+tern_host_test_plugin(HostTestB 0xB000 pair)
+tern_host_test_plugin(HostTestDup 0xC000 dup TEST_PLUGIN_DUPLICATE)
