@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "../model/TextCmds.h"
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -274,6 +275,8 @@ void RegisterHostClasses()
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     RegisterLayoutClasses(om);
     RegisterLayoutCommands(om);
+    RegisterTextClasses(om);
+    RegisterTextCommands(om);
 }
 } // namespace
 

@@ -1,0 +1,491 @@
+#include "app/Session.h"
+#include "model/Compose.h"
+#include "model/TextCmds.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace host;
+namespace fs = std::filesystem;
+
+// An attribute class defined the way a plug-in defines one: a class with a persistent
+// implementation holding one int32.
+namespace texttest {
+class ITagAttr : public IPMUnknown {
+public:
+    virtual int32_t Get() const = 0;
+    virtual void Set(int32_t v) = 0;
+};
+} // namespace texttest
+using texttest::ITagAttr;
+
+namespace {
+constexpr ClassID kTagAttrBoss{0xE0100};
+constexpr InterfaceID IID_TAGATTR{0xE0101};
+constexpr ImplementationID kTagAttrImpl{0xE0102};
+
+class TagAttr : public CPMUnknown<ITagAttr> {
+public:
+    using CPMUnknown<ITagAttr>::CPMUnknown;
+    int32_t Get() const override { return mValue; }
+    void Set(int32_t v) override { mValue = v; }
+    int32_t mValue = 0;
+};
+
+void RegisterTagAttr()
+{
+    ObjectModel& om = GetObjectModel();
+    if (om.IsClassRegistered(kTagAttrBoss)) return;
+    om.RegisterImplementation({kTagAttrImpl, [](HostObject* b) -> IPMUnknown* { return new TagAttr(b); },
+                               [](IPMUnknown* p) { delete static_cast<TagAttr*>(p); }, nullptr,
+                               [](IPMUnknown* p, HostStream& s, ImplementationID) {
+                                   s.XferInt(static_cast<TagAttr*>(p)->mValue);
+                               },
+                               {}});
+    om.RegisterClass({kTagAttrBoss, ClassID(), {{IID_TAGATTR, kTagAttrImpl}}});
+}
+
+PlugInAttr Tag(int32_t v)
+{
+    PlugInAttr a = MakePlugInAttr(kTagAttrBoss);
+    InterfacePtr<ITagAttr>(a.boss.get(), IID_TAGATTR)->Set(v);
+    return a;
+}
+
+int32_t TagValue(const AttrValue& v)
+{
+    const auto* a = std::get_if<PlugInAttr>(&v);
+    if (!a || !a->boss) return -1;
+    return InterfacePtr<ITagAttr>(a->boss.get(), IID_TAGATTR)->Get();
+}
+
+// Attribute classes of the tests (any numbers: the store is generic).
+constexpr ClassID kBoolA{0xB001}, kI16{0xB002}, kI32{0xB003}, kReal{0xB004}, kUidA{0xB005}, kCls{0xB006},
+    kTextA{0xB007}, kPair{0xB008}, kTabs{0xB009}, kOT{0xB00A}, kBullet{0xB00B}, kGrad{0xB00C}, kTag{0xB00D};
+
+AttributeSet EveryType()
+{
+    return {{kBoolA, true},
+            {kI16, int16_t(-7)},
+            {kI32, int32_t(70000)},
+            {kReal, 10.5},
+            {kUidA, UIDValue{42}},
+            {kCls, ClassID(0x1234)},
+            {kTextA, std::wstring(L"Grüße")},
+            {kPair, IntPair{3, -4}},
+            {kTabs, TabStopTable{{36, 0, L"", L"."}, {72.5, 3, L",", L""}}},
+            {kOT, OpenTypeFeatureList{{"liga", 1}, {"smcp", 0}}},
+            {kBullet, BulletChar{0, 0x2022, 7, L"Bold"}},
+            {kGrad, GradientGeometry{45, 100, {1, 2}, 10, 20}},
+            {kTag, Tag(77)}};
+}
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<terntest::TempHome>();
+        session = std::make_unique<Session>();
+        RegisterTagAttr();
+        DocumentSetup setup;
+        setup.pages = 1;
+        doc = session->NewDocument(setup);
+        db = doc.db;
+        ASSERT_EQ(TextCmds::NewStory(db, &storyUid), kSuccess);
+        story = UIDRef(db, storyUid);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        home.reset();
+    }
+    Story* S() { return db->Get<Story>(storyUid); }
+    fs::path Dir() const { return fs::path(home->Path().string()); }
+    UID NewFrame(PMRect r)
+    {
+        UID uid = kInvalidUID;
+        UID spread = GetDocument(db)->Spreads().front();
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, r, ItemShape::kRectangle, &uid), kSuccess);
+        return uid;
+    }
+
+    std::unique_ptr<terntest::TempHome> home;
+    std::unique_ptr<Session> session;
+    UIDRef doc, story;
+    Database* db = nullptr;
+    UID storyUid = kInvalidUID;
+};
+
+// Changes an insert's text and shortens deletes; records what the post-hooks saw.
+struct Hooks : CPMUnknown<ITextCommandPreProcess> {
+    Hooks() : CPMUnknown<ITextCommandPreProcess>(nullptr) {}
+    std::optional<std::wstring> InsertPreProcess(Story*, int32_t&, const std::wstring& text) override
+    {
+        if (text == L"secret") return std::wstring(L"[x]");
+        return std::nullopt;
+    }
+    bool DeletePreProcess(Story*, int32_t&, int32_t& length) override
+    {
+        if (length > 2) length = 2;
+        return true;
+    }
+};
+struct PostHooks : CPMUnknown<ITextCommandPostProcess> {
+    PostHooks() : CPMUnknown<ITextCommandPostProcess>(nullptr) {}
+    void InsertPostProcess(Story*, int32_t pos, const std::wstring& text) override
+    {
+        seen += L"ins " + std::to_wstring(pos) + L" " + text + L";";
+    }
+    void DeletePostProcess(Story*, int32_t pos, int32_t len) override
+    {
+        seen += L"del " + std::to_wstring(pos) + L" " + std::to_wstring(len) + L";";
+    }
+    std::wstring seen;
+};
+
+} // namespace
+
+TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
+{
+    EXPECT_EQ(S()->Length(), 1); // the end-of-story character
+    // U+1D11E (musical G clef) takes two UTF-16 units.
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"a\U0001D11Eb cat cat"), kSuccess);
+    EXPECT_EQ(S()->TextLength(), 12);
+    EXPECT_EQ(S()->WideText(), L"a\U0001D11Eb cat cat");
+    auto cps = S()->CodePoints(0, 4);
+    ASSERT_EQ(cps.size(), 3u);
+    EXPECT_EQ(cps[1], (std::pair<int32_t, char32_t>(1, U'\U0001D11E')));
+    EXPECT_EQ(cps[2].first, 3);
+
+    int level = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::DeleteText(story, 1, 2), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"ab cat cat");
+    int32_t count = 0;
+    ASSERT_EQ(TextCmds::FindAndReplace(story, L"CAT", L"category", true, &count), kSuccess);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(S()->WideText(), L"ab category category");
+    EXPECT_EQ(S()->Find(L"gory", 0), 7);
+    // Out-of-range edits fail and change nothing.
+    EXPECT_NE(TextCmds::DeleteText(story, 5, 100), kSuccess);
+    EXPECT_NE(TextCmds::InsertText(story, -1, L"x"), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"ab category category");
+
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"a\U0001D11Eb cat cat");
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"ab cat cat");
+
+    // Copy with formatting between stories.
+    UID other = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &other), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 3, 3, {{kI32, int32_t(5)}}), kSuccess);
+    ASSERT_EQ(TextCmds::CopyText(story, 2, 4, UIDRef(db, other), 0), kSuccess);
+    Story* o = db->Get<Story>(other);
+    EXPECT_EQ(o->WideText(), L" cat");
+    EXPECT_FALSE(o->AttributeAt(0, kI32));
+    EXPECT_EQ(o->AttributeOver(1, 3, kI32), std::optional<AttrValue>(int32_t(5)));
+    EXPECT_EQ(TextModel::Stories(db).size(), 2u);
+}
+
+TEST_F(TextTest, HooksChangeArgumentsAndObserversSeeTextCommands)
+{
+    struct Obs : CObserver {
+        Obs() : CObserver(nullptr) {}
+        void Update(ClassID c, Subject*, InterfaceID protocol, void* cmd) override
+        {
+            if (protocol == IID_ITEXTMODEL)
+                seen.push_back({c.Get(), static_cast<ICommand*>(cmd) ? static_cast<ICommand*>(cmd)->GetCommandState() : -1});
+        }
+        std::vector<std::pair<uint32_t, int>> seen;
+    } obs;
+    GetDocument(db)->GetSubject()->AttachObserver(&obs, IID_ITEXTMODEL, IID_IOBSERVER);
+    Hooks pre;
+    PostHooks post;
+    TextProcessors::Add(&pre);
+    TextProcessors::Add(&post);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"secret"), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 3, L"abcdef"), kSuccess);
+    ASSERT_EQ(TextCmds::DeleteText(story, 0, 5), kSuccess);
+    TextProcessors::Remove(&pre);
+    TextProcessors::Remove(&post);
+    GetDocument(db)->GetSubject()->DetachObserver(&obs, IID_ITEXTMODEL, IID_IOBSERVER);
+    EXPECT_EQ(S()->WideText(), L"]abcdef");
+    EXPECT_EQ(post.seen, L"ins 0 [x];ins 3 abcdef;del 0 2;");
+    // Before (not done) and after (done) each command.
+    ASSERT_EQ(obs.seen.size(), 6u);
+    EXPECT_EQ(obs.seen[0], (std::pair<uint32_t, int>(kInsertTextCmdBoss.Get(), ICommand::kNotDone)));
+    EXPECT_EQ(obs.seen[5].first, kDeleteTextCmdBoss.Get());
+    // The story's own subject hears the change.
+    EXPECT_EQ(S()->GetSubject()->CountAttachments(), 0u);
+}
+
+TEST_F(TextTest, AttributeRunsOfEveryTypeAndExactUndo)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"one two\rthree four\r"), kSuccess);
+    auto runsBefore = S()->CharStrand().Runs().size();
+    int level = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 4, 3, EveryType()), kSuccess);
+    for (const auto& [cls, v] : EveryType()) {
+        auto got = S()->AttributeOver(4, 3, cls);
+        ASSERT_TRUE(got) << cls.Get();
+        EXPECT_EQ(*got, v) << cls.Get();
+        EXPECT_FALSE(S()->AttributeAt(3, cls)) << cls.Get();
+    }
+    EXPECT_EQ(TagValue(*S()->AttributeAt(6, kTag)), 77);
+    int32_t run = 0;
+    S()->StyleAt(4, &run);
+    EXPECT_EQ(run, 3);
+    // A range with mixed values has no single value.
+    EXPECT_FALSE(S()->AttributeOver(3, 3, kI32));
+    // Typing inside the run takes its format.
+    ASSERT_EQ(TextCmds::InsertText(story, 5, L"XX"), kSuccess);
+    EXPECT_EQ(S()->AttributeOver(4, 5, kReal), std::optional<AttrValue>(10.5));
+    // Paragraph attributes cover whole paragraphs.
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 2, 1, {{kI16, int16_t(3)}}, true), kSuccess);
+    EXPECT_EQ(S()->AttributeAt(0, kI16), std::optional<AttrValue>(int16_t(3)));
+    EXPECT_EQ(S()->AttributeAt(9, kI16), std::optional<AttrValue>(int16_t(3))); // the CR of paragraph 1
+    // A character override wins over the paragraph's.
+    EXPECT_EQ(S()->AttributeAt(8, kI16), std::optional<AttrValue>(int16_t(-7)));
+    ASSERT_EQ(TextCmds::ClearAttributes(story, 0, 12, {kReal}), kSuccess);
+    EXPECT_FALSE(S()->AttributeAt(5, kReal));
+    EXPECT_TRUE(S()->AttributeAt(5, kTextA));
+
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"one two\rthree four\r");
+    EXPECT_EQ(S()->CharStrand().Runs().size(), runsBefore);
+    for (const auto& [cls, v] : EveryType()) EXPECT_FALSE(S()->AttributeAt(5, cls));
+    EXPECT_FALSE(S()->AttributeAt(0, kI16));
+}
+
+TEST_F(TextTest, StylesInNestedGroupsAndStyleRuns)
+{
+    UID heads = 0, inner = 0, body = 0, title = 0, deep = 0, emph = 0;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body", {{kTextAttrPointSizeBoss, 10.0}, {kI32, int32_t(1)}}, 0, 0, &body), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Inner", heads, &inner), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Title", {{kTextAttrPointSizeBoss, 24.0}}, body, heads, &title), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Deep", {}, 0, inner, &deep), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Emphasis", {{kBoolA, true}}, 0, 0, &emph), kSuccess);
+    EXPECT_NE(TextCmds::NewStyle(db, true, L"body", {}, 0, 0), kSuccess); // taken in that group
+
+    EXPECT_EQ(TextModel::FindStyleByName(db, L"tItLe", true), title);
+    EXPECT_EQ(TextModel::FindStyleByName(db, L"DEEP", true), deep);
+    EXPECT_EQ(TextModel::FindStyleByName(db, L"Emphasis", true), 0u);
+    EXPECT_EQ(TextModel::FindStyleByName(db, L"emphasis", false), emph);
+    EXPECT_EQ(TextModel::FindStyleByPath(db, L"heads/inner/deep", true), deep);
+    EXPECT_EQ(TextModel::FindStyleByPath(db, L"Inner/Deep", true), 0u);
+    EXPECT_EQ(TextModel::FindStyleByName(db, L"[No Paragraph Style]", true), TextModel::GetWorkspace(db)->RootParaStyle());
+
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Head\rBody text\r"), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, title, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 5, 9, body, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 10, 4, emph, false), kSuccess);
+    EXPECT_NE(TextCmds::ApplyStyle(story, 0, 1, emph, true), kSuccess); // not a paragraph style
+    int32_t start = 0, len = 0;
+    EXPECT_EQ(S()->ParaStyleAt(2, &start, &len), title);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(len, 5);
+    EXPECT_EQ(S()->CharStyleAt(11, &start, &len), emph);
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(len, 4);
+    // Title inherits from Body, overrides the size.
+    EXPECT_EQ(S()->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(24.0));
+    EXPECT_EQ(S()->AttributeAt(0, kI32), std::optional<AttrValue>(int32_t(1)));
+    EXPECT_EQ(S()->AttributeAt(6, kTextAttrPointSizeBoss), std::optional<AttrValue>(10.0));
+    EXPECT_EQ(S()->AttributeAt(11, kBoolA), std::optional<AttrValue>(true));
+    // A local override wins over the style; clearing overrides with the style drops it.
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 6, 2, {{kTextAttrPointSizeBoss, 9.0}}), kSuccess);
+    EXPECT_EQ(S()->AttributeAt(6, kTextAttrPointSizeBoss), std::optional<AttrValue>(9.0));
+    ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, body), {{kTextAttrPointSizeBoss, 11.0}}), kSuccess);
+    EXPECT_EQ(S()->AttributeAt(9, kTextAttrPointSizeBoss), std::optional<AttrValue>(11.0));
+}
+
+TEST_F(TextTest, SwatchesStandardCreatedAndFoundByColour)
+{
+    for (const wchar_t* name : {L"None", L"Paper", L"Black", L"Registration"})
+        EXPECT_NE(TextModel::FindSwatchByName(db, name), 0u) << name;
+    UID black = TextModel::FindSwatchByName(db, L"Black");
+    EXPECT_EQ(TextModel::SwatchToHex(db, black), L"#000000");
+    EXPECT_EQ(TextModel::SwatchToHex(db, TextModel::FindSwatchByName(db, L"Paper")), L"#FFFFFF");
+    EXPECT_EQ(TextModel::SwatchToHex(db, 0), L"#000000");
+
+    UID red = 0, red2 = 0, grad = 0;
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Red", Color::RGB(1, 0, 0.2), &red), kSuccess);
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Red again", Color::RGB(1, 0, 0.2), &red2), kSuccess);
+    EXPECT_NE(TextCmds::NewColorSwatch(db, L"Red", Color::RGB(0, 0, 1)), kSuccess);
+    EXPECT_EQ(TextModel::SwatchToHex(db, red), L"#FF0033");
+    // The first in list order.
+    EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(1, 0, 0.2)), red);
+    UID cyan = 0;
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Cyan", Color::CMYK(1, 0, 0, 0), &cyan), kSuccess);
+    EXPECT_EQ(TextModel::SwatchToHex(db, cyan), L"#00FFFF");
+    EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(0, 1, 1)), cyan);
+    EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(0, 0, 0)), black);
+    EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(0.5, 0.5, 0.5)), 0u);
+    EXPECT_EQ(TextModel::SwatchToHex(db, 0), L"#000000");
+    // L*a*b* white renders as white.
+    Color lab{ColorSpace::kLAB, {100, 0, 0}};
+    double rgb[3];
+    ASSERT_TRUE(lab.ToRGB(rgb));
+    EXPECT_NEAR(rgb[0], 1.0, 0.01);
+    ASSERT_EQ(TextCmds::NewGradientSwatch(db, L"Fade", 0, {{red, 0, 0.5}, {black, 1, 0.5}}, &grad), kSuccess);
+    EXPECT_TRUE(db->Get<Swatch>(grad)->IsGradient());
+    EXPECT_EQ(TextModel::FindSwatchByName(db, L"Fade"), grad);
+}
+
+TEST_F(TextTest, LanguagesAndFonts)
+{
+    // English: USA is in every document; Spanish is added from the application's list.
+    EXPECT_NE(TextModel::FindLanguage(db, 269), 0u);
+    EXPECT_EQ(TextModel::FindLanguage(db, 266), 0u);
+    UID es = 0;
+    ASSERT_EQ(TextCmds::AddLanguage(db, 266, &es), kSuccess);
+    EXPECT_EQ(TextModel::FindLanguage(db, 266), es);
+    EXPECT_EQ(TextModel::FindLanguageByName(db, L"Spanish: Castilian"), es);
+    EXPECT_NE(TextCmds::AddLanguage(db, 9999), kSuccess);
+
+    auto families = FontManager::Get().Families();
+    EXPECT_NE(std::find(families.begin(), families.end(), L"DejaVu Sans"), families.end());
+    const FontFace* bold = FontManager::Get().Find(L"dejavu sans", L"bold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->style, L"Bold");
+    // Real metrics: a bold M is wider than a regular i.
+    const FontFace* book = FontManager::Get().Find(L"DejaVu Sans", L"");
+    EXPECT_GT(FontManager::Get().Advance(bold, U'M', 12), FontManager::Get().Advance(book, U'i', 12));
+
+    UID sans = 0, gone = 0;
+    ASSERT_EQ(TextCmds::AddFontFamily(db, L"DejaVu Sans", &sans), kSuccess);
+    ASSERT_EQ(TextCmds::AddFontFamily(db, L"No Such Family", &gone), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab"), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 0, 1, {{kTextAttrFontUIDBoss, UIDValue{sans}}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 1, 1, {{kTextAttrFontUIDBoss, UIDValue{gone}}}), kSuccess);
+    EXPECT_EQ(DocumentFonts::Used(db), (std::vector<std::wstring>{L"DejaVu Sans", L"No Such Family"}));
+    EXPECT_EQ(DocumentFonts::Missing(db), (std::vector<std::wstring>{L"No Such Family"}));
+}
+
+TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
+{
+    UID f1 = NewFrame({0, 0, 200, 40});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, f1), storyUid);
+    EXPECT_FALSE(Composer::IsOverset(db, storyUid)); // empty
+    std::wstring words;
+    for (int i = 0; i < 40; ++i) words += L"word" + std::to_wstring(i) + L" ";
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Short\u2028line\r" + words), kSuccess);
+    const Composition& c = Composer::Compose(db, storyUid);
+    ASSERT_GE(c.lines.size(), 2u);
+    EXPECT_EQ(c.lines[0].start, 0);
+    EXPECT_EQ(c.lines[0].length, 6);
+    EXPECT_EQ(c.lines[0].kind, LineBreak::kForced);
+    EXPECT_EQ(c.lines[1].kind, LineBreak::kParagraph);
+    EXPECT_TRUE(Composer::IsOverset(db, storyUid));
+    // Wrapped lines break after a space and fit the width.
+    for (const auto& l : c.lines) {
+        EXPECT_LE(l.width, 200.0);
+        if (l.kind == LineBreak::kWrap) EXPECT_EQ(S()->Units()[static_cast<size_t>(l.start + l.length - 1)], u' ');
+    }
+    // Enlarging the frame clears the overset.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 2000}), kSuccess);
+    EXPECT_FALSE(Composer::IsOverset(db, storyUid));
+    EXPECT_EQ(Composer::Compose(db, storyUid).lines.back().kind, LineBreak::kEndOfStory);
+
+    // A three-frame thread.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 60}), kSuccess);
+    UID f2 = NewFrame({0, 100, 200, 160}), f3 = NewFrame({0, 200, 200, 260});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f2), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
+    EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2, f3}));
+    EXPECT_EQ(S()->FirstFrame(), f1);
+    int32_t idx = S()->Find(L"word30 ");
+    EXPECT_EQ(Composer::FrameOfIndex(db, storyUid, 0), f1);
+    UID before = Composer::FrameOfIndex(db, storyUid, idx);
+    EXPECT_TRUE(before == f2 || before == f3);
+    // Growing the first frame pulls the text back into it.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 400}), kSuccess);
+    EXPECT_EQ(Composer::FrameOfIndex(db, storyUid, idx), f1);
+    // Shrinking it to nothing moves everything on: the first line now lies in the second frame.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 5}), kSuccess);
+    EXPECT_EQ(Composer::FrameOfIndex(db, storyUid, 0), f2);
+    int32_t start = -1, len = 0;
+    EXPECT_FALSE(Composer::FrameRange(db, f1, &start, &len));
+    ASSERT_TRUE(Composer::FrameRange(db, f2, &start, &len));
+    EXPECT_EQ(start, 0);
+
+    // Unthreading the last frame gives it a story of its own; threading it into another
+    // story with text merges that text.
+    UID alone = 0;
+    ASSERT_EQ(TextCmds::UnthreadFrame(UIDRef(db, f3), &alone), kSuccess);
+    EXPECT_NE(alone, storyUid);
+    EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2}));
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, alone), 0, L"tail"), kSuccess);
+    int32_t before_len = S()->TextLength();
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
+    EXPECT_EQ(S()->TextLength(), before_len + 4);
+    EXPECT_FALSE(db->IsValidUID(alone));
+    EXPECT_EQ(TextModel::Stories(db).size(), 1u);
+    // Bigger type: fewer lines fit a frame.
+    size_t lines = Composer::LinesOfFrame(db, f2).size();
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 0, S()->TextLength(), {{kTextAttrPointSizeBoss, 24.0}}), kSuccess);
+    EXPECT_LT(Composer::LinesOfFrame(db, f2).size(), lines);
+}
+
+TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
+{
+    UID heads = 0, title = 0, red = 0;
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Title", {{kTextAttrPointSizeBoss, 30.0}}, 0, heads, &title), kSuccess);
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Red", Color::RGB(1, 0, 0), &red), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"T\U0001F600tle\rbody text\r"), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, title, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 7, 4, EveryType()), kSuccess);
+    UID f[3];
+    for (int i = 0; i < 3; ++i) {
+        f[i] = NewFrame({0, 100.0 * i, 100, 100.0 * i + 60});
+        ASSERT_EQ(TextCmds::ThreadFrame(story, f[i]), kSuccess);
+    }
+    fs::path file = Dir() / "text.indd";
+    ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
+    std::string cmd = std::string("TERN_HOST_TEXT_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
+                      "/bin/test_host --gtest_filter=TextReopen.ReadBack 2>&1";
+    int status = 0;
+    std::string out = terntest::RunCapture(cmd, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_NE(out.find("frames " + std::to_string(f[0]) + " " + std::to_string(f[1]) + " " + std::to_string(f[2])),
+              std::string::npos)
+        << out;
+}
+
+// Runs only as the second process of the test above.
+TEST(TextReopen, ReadBack)
+{
+    const char* file = std::getenv("TERN_HOST_TEXT_REOPEN");
+    if (!file) GTEST_SKIP() << "run by EverythingSurvivesSaveAndReopenInAFreshProcess";
+    Session session;
+    RegisterTagAttr();
+    UIDRef ref = session.OpenDocument(file);
+    ASSERT_FALSE(ref.IsNull());
+    Database* db = ref.db;
+    auto stories = TextModel::Stories(db);
+    ASSERT_EQ(stories.size(), 1u);
+    Story* s = db->Get<Story>(stories[0]);
+    EXPECT_EQ(s->WideText(), L"T\U0001F600tle\rbody text\r");
+    UID title = TextModel::FindStyleByPath(db, L"Heads/Title", true);
+    ASSERT_NE(title, 0u);
+    EXPECT_EQ(s->ParaStyleAt(3), title);
+    EXPECT_EQ(s->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(30.0));
+    for (const auto& [cls, v] : EveryType()) {
+        auto got = s->AttributeOver(7, 4, cls);
+        ASSERT_TRUE(got) << cls.Get();
+        EXPECT_EQ(*got, v) << cls.Get();
+    }
+    EXPECT_EQ(TagValue(*s->AttributeAt(8, kTag)), 77);
+    EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(1, 0, 0)), TextModel::FindSwatchByName(db, L"Red"));
+    ASSERT_EQ(s->Frames().size(), 3u);
+    std::printf("frames %u %u %u\n", s->Frames()[0], s->Frames()[1], s->Frames()[2]);
+    EXPECT_EQ(Composer::FrameOfIndex(db, stories[0], 0), s->Frames()[0]);
+}
