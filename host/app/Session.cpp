@@ -37,12 +37,12 @@ void PlugInRegistrar::RegisterImplementation(ImplementationEntry entry)
 
 void PlugInRegistrar::RegisterClass(const ClassDefinition& def)
 {
-    if (auto e = GetObjectModel().RegisterClass(def); !e.empty()) mErrors.push_back(e);
+    if (auto e = GetObjectModel().RegisterClass(def, mId); !e.empty()) mErrors.push_back(e);
 }
 
 void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
 {
-    if (auto e = GetObjectModel().RegisterAddIn(def); !e.empty()) mErrors.push_back(e);
+    if (auto e = GetObjectModel().RegisterAddIn(def, mId); !e.empty()) mErrors.push_back(e);
 }
 
 // ---- Idle tasks

@@ -26,6 +26,18 @@ struct UndoStep {
     std::unordered_set<UID> seen;
 };
 
+// Told about changes of a database's objects, as they happen (not during undo and
+// redo, which restore earlier states).
+class IDatabaseObserver : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IDATABASEOBSERVER;
+    // Before an object changes; `changer` is the implementation that changes, 0 for
+    // the object's built-in state.
+    virtual void Changing(Database* db, UID uid, ClassID cls, ImplementationID changer) = 0;
+    virtual void Created(Database* db, UID uid, ClassID cls, ImplementationID) = 0;
+    virtual void Deleting(Database* db, UID uid, ClassID cls, ImplementationID) = 0;
+};
+
 class Database {
 public:
     Database();
@@ -82,8 +94,13 @@ public:
     void ClearUndo();
     void SetUndoLimit(size_t n) { mUndoLimit = n; }
 
+    void RenameOpenStep(const std::string& name) { if (mOpen) mOpen->name = name; }
     // Called by HostObject::PreDirty.
-    void RecordChange(HostObject* obj);
+    void RecordChange(HostObject* obj, ImplementationID changer = ImplementationID());
+
+    // Database observers (not counted: unregister before the observer goes).
+    void AddObserver(IDatabaseObserver* o);
+    void RemoveObserver(IDatabaseObserver* o);
 
     // Inserts an object under a given UID (loading and undo); replaces nothing.
     HostObject* Adopt(UID uid, ObjRef<HostObject> obj);
@@ -92,6 +109,9 @@ public:
 
 private:
     void Swap(UndoStep& step, size_t from);
+    void RecordState(HostObject* obj);
+    void NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
+                         ClassID cls, ImplementationID impl);
 
     std::map<UID, ObjRef<HostObject>> mObjects;
     UID mNextUid = 1;
@@ -103,6 +123,7 @@ private:
     std::vector<std::unique_ptr<UndoStep>> mUndo, mRedo;
     size_t mUndoLimit = 200;
     bool mRestoring = false;
+    std::vector<IDatabaseObserver*> mObservers;
 };
 
 // The batch of changes that one outermost command or command sequence makes. Each
@@ -112,6 +133,7 @@ public:
     static void Begin(ClassID cls, const std::string& name);
     static void End();
     static int Depth();
+    static void SetName(const std::string& name);
     // The size of each touched database's open step (to roll back to it).
     static std::vector<std::pair<Database*, size_t>> Marks();
     static void Rollback(const std::vector<std::pair<Database*, size_t>>& marks);

@@ -73,9 +73,14 @@ bool HostObject::HasInterface(InterfaceID iid) const
     return GetObjectModel().ImplementationOf(mClass, iid).IsValid();
 }
 
-void HostObject::PreDirty()
+void HostObject::PreDirty(const IPMUnknown* changer)
 {
-    if (mDb) mDb->RecordChange(this);
+    if (!mDb) return;
+    ImplementationID impl;
+    if (changer)
+        for (auto& [id, inst] : mInstances)
+            if (inst.ptr == changer) impl = id;
+    mDb->RecordChange(this, impl);
 }
 
 // State: built-in part, then one block per persistent implementation that exists.
@@ -149,26 +154,18 @@ std::string ObjectModel::RegisterImplementation(const ImplementationEntry& entry
     return {};
 }
 
-std::string ObjectModel::RegisterClass(const ClassDefinition& def)
+std::string ObjectModel::RegisterClass(const ClassDefinition& def, PluginID owner)
 {
     if (!def.id.IsValid()) return "class ID 0 is not valid";
     if (mClasses.count(def.id)) return "class ID " + Hex(def.id.value) + " is registered twice";
-    PluginID owner;
-    for (const auto& [iid, impl] : def.interfaces) {
-        auto it = mImpls.find(impl);
-        if (it != mImpls.end()) owner = it->second.owner;
-    }
     mClasses.emplace(def.id, ClassEntry{def, nullptr, owner, ++mOrder});
     Invalidate();
     return {};
 }
 
-std::string ObjectModel::RegisterAddIn(const AddInDefinition& def)
+std::string ObjectModel::RegisterAddIn(const AddInDefinition& def, PluginID owner)
 {
-    PluginID owner;
     for (const auto& [iid, impl] : def.interfaces) {
-        auto it = mImpls.find(impl);
-        if (it != mImpls.end()) owner = it->second.owner;
         // The same interface may not be added twice to one class.
         for (const auto& other : mAddIns)
             if (other.def.target == def.target)
@@ -189,9 +186,10 @@ void ObjectModel::RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFacto
 
 void ObjectModel::UnregisterPlugin(PluginID plugin)
 {
+    if (!plugin.IsValid()) return; // the host's own registrations stay
     std::erase_if(mImpls, [&](const auto& kv) { return kv.second.owner == plugin; });
-    std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin && plugin.IsValid(); });
-    std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin && plugin.IsValid(); });
+    std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin; });
+    std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin; });
     Invalidate();
 }
 
@@ -325,6 +323,14 @@ void UndoBatch::End()
 
 int UndoBatch::Depth() { return Batch().depth; }
 
+void UndoBatch::SetName(const std::string& name)
+{
+    BatchState& b = Batch();
+    if (b.depth == 0) return;
+    b.name = name;
+    for (Database* db : b.touched) db->RenameOpenStep(name);
+}
+
 std::vector<std::pair<Database*, size_t>> UndoBatch::Marks()
 {
     std::vector<std::pair<Database*, size_t>> out;
@@ -404,6 +410,8 @@ UID Database::NewUID(ClassID cls)
     UID uid = mNextUid;
     Adopt(uid, obj);
     mModified = true;
+    if (!mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Created, uid, cls, ImplementationID());
     if (!mRestoring) OpenForBatch(this, mOpen);
     if (mOpen && !mRestoring && mOpen->seen.insert(uid).second)
         mOpen->entries.push_back(UndoEntry{uid, cls, false, {}});
@@ -415,14 +423,25 @@ void Database::DeleteUID(UID uid)
     AssertMainThread();
     auto it = mObjects.find(uid);
     if (it == mObjects.end()) return;
-    RecordChange(it->second.get());
+    if (!mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Deleting, uid, it->second->GetClass(), ImplementationID());
+    it = mObjects.find(uid);
+    if (it == mObjects.end()) return;
+    RecordState(it->second.get());
     ObjRef<HostObject> keep = it->second;
     mObjects.erase(it);
     keep->mDb = nullptr;
     keep->mUid = kInvalidUID;
 }
 
-void Database::RecordChange(HostObject* obj)
+void Database::RecordChange(HostObject* obj, ImplementationID changer)
+{
+    if (obj && !mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Changing, obj->GetUID(), obj->GetClass(), changer);
+    RecordState(obj);
+}
+
+void Database::RecordState(HostObject* obj)
 {
     mModified = true;
     if (mRestoring || !obj) return;
@@ -430,6 +449,22 @@ void Database::RecordChange(HostObject* obj)
     if (!mOpen) return;
     if (!mOpen->seen.insert(obj->GetUID()).second) return;
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
+}
+
+void Database::AddObserver(IDatabaseObserver* o)
+{
+    if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+}
+
+void Database::RemoveObserver(IDatabaseObserver* o) { std::erase(mObservers, o); }
+
+void Database::NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
+                               ClassID cls, ImplementationID impl)
+{
+    // Observers may unregister while notified.
+    std::vector<IDatabaseObserver*> observers = mObservers;
+    for (IDatabaseObserver* o : observers)
+        if (std::find(mObservers.begin(), mObservers.end(), o) != mObservers.end()) (o->*fn)(this, uid, cls, impl);
 }
 
 void Database::EndUndoStep()

@@ -154,6 +154,7 @@ void ChangeManager::Forget(Subject* s)
 
 struct CmdUtilsAccess {
     static std::vector<std::pair<Database*, size_t>>& Marks(CommandSequence* s) { return s->mMarks; }
+    static void SetOutermost(CommandSequence* s, bool v) { s->mOutermost = v; }
 };
 
 InterfacePtr<ICommand> CmdUtils::CreateCommand(ClassID cls)
@@ -222,6 +223,7 @@ CommandSequence* CmdUtils::BeginCommandSequence()
     auto seq = std::make_unique<CommandSequence>();
     UndoBatch::Begin(kCommandSequenceBoss, {});
     CmdUtilsAccess::Marks(seq.get()) = UndoBatch::Marks();
+    CmdUtilsAccess::SetOutermost(seq.get(), UndoBatch::Depth() == 1);
     Sequences().push_back(std::move(seq));
     return Sequences().back().get();
 }

@@ -114,7 +114,7 @@ public:
 class CommandData {
 public:
     using Value = std::variant<int64_t, bool, double, PMPoint, PMRect, PMMatrix, UIDRef, std::wstring, ClassID,
-                               std::vector<uint8_t>>;
+                               std::vector<uint8_t>, std::vector<PMPoint>>;
     template <class T>
     void Set(InterfaceID key, T v) { mValues[key.value] = Value(std::move(v)); }
     template <class T>
@@ -177,7 +177,12 @@ public:
 // A group of commands undone as one step; a failure inside it undoes all of it.
 class CommandSequence {
 public:
-    void SetName(const std::string& n) { mName = n; }
+    // Names the undo step of the sequence.
+    void SetName(const std::string& n)
+    {
+        mName = n;
+        if (mOutermost) UndoBatch::SetName(n);
+    }
     const std::string& GetName() const { return mName; }
     void SetError(ErrorCode e) { if (!mError) mError = e; }
     ErrorCode GetError() const { return mError; }
@@ -186,6 +191,7 @@ private:
     friend struct CmdUtilsAccess;
     std::string mName;
     ErrorCode mError = kSuccess;
+    bool mOutermost = false;
     std::vector<std::pair<Database*, size_t>> mMarks;
 };
 

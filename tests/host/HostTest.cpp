@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "TempHome.h"
+#include "plugin/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,10 @@
 using namespace host;
 namespace fs = std::filesystem;
 
-// The test plug-ins' persistent data interface (same layout as theirs). Not in an
-// anonymous namespace: the compiler would see no implementation and devirtualise.
-namespace hosttest {
-class ITestData : public IPMUnknown {
-public:
-    virtual int32_t Get() const = 0;
-    virtual void Set(int32_t v) = 0;
-};
-} // namespace hosttest
 using hosttest::ITestData;
 
 namespace {
-constexpr InterfaceID IID_TESTDATA_A{0xA0101 + 0xA000};
+constexpr InterfaceID IID_TESTDATA_A{hosttest::kTestDataIID + 0xA000};
 
 const fs::path kPlugins = TERN_TEST_PLUGINS;
 
@@ -130,6 +122,34 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
         ASSERT_FALSE(again.IsNull());
         EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
         EXPECT_EQ(GetDocument(again.db)->GetName(), L"doc.indd");
+        EXPECT_EQ(session.GetFrontDocument(), again);
+
+        // Plug-in data changed inside a command sequence is undone with it.
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        seq->SetName("Set data");
+        InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Set(42);
+        EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+        EXPECT_EQ(again.db->UndoStepAt(0)->name, "Set data");
+        ASSERT_EQ(again.db->Undo(), kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
+        ASSERT_EQ(again.db->Redo(), kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 42);
+
+        // Opened as a copy or read-only, the document must be saved under another name.
+        struct FlagCase {
+            uint32_t flags;
+            bool needsSaveAs;
+            bool hasOwnFile;
+        } flagCases[] = {{kOpenDefault, false, true}, {kOpenCopy, true, false}, {kOpenReadOnly, true, true}};
+        for (const auto& c : flagCases) {
+            UIDRef r = session.OpenDocument(file, c.flags);
+            ASSERT_FALSE(r.IsNull());
+            EXPECT_EQ(session.NeedsSaveAs(r.db), c.needsSaveAs) << c.flags;
+            EXPECT_EQ(!r.db->GetFile().empty(), c.hasOwnFile) << c.flags;
+            EXPECT_EQ(r.db->GetSourceFile().empty(), c.hasOwnFile) << c.flags;
+            EXPECT_EQ(session.SaveDocument(r.db) == kNeedsSaveAsError, c.needsSaveAs) << c.flags;
+            session.CloseDocument(r.db);
+        }
     }
     // A fresh process reads it back.
     std::string cmd = std::string("TERN_HOST_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
@@ -366,6 +386,53 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     session.CloseDocument(db);
 }
 
+TEST_F(HostTest, DatabaseObserversSeeCreationChangesAndDeletion)
+{
+    Session session;
+    std::string error;
+    ASSERT_TRUE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error)) << error;
+    UIDRef ref = session.NewDocument(Pages(1));
+    Database* db = ref.db;
+    struct Observer : CPMUnknown<IDatabaseObserver> {
+        using CPMUnknown::CPMUnknown;
+        void Changing(Database*, UID uid, ClassID cls, ImplementationID impl) override
+        {
+            events.push_back({'c', uid, cls.value, impl.value});
+        }
+        void Created(Database*, UID uid, ClassID cls, ImplementationID) override { events.push_back({'n', uid, cls.value, 0}); }
+        void Deleting(Database*, UID uid, ClassID cls, ImplementationID) override { events.push_back({'d', uid, cls.value, 0}); }
+        struct Event {
+            char kind;
+            UID uid;
+            uint32_t cls, impl;
+            bool operator==(const Event&) const = default;
+        };
+        std::vector<Event> events;
+    };
+    HostObject boss(ClassID(1));
+    boss.AddRef();
+    Observer obs(&boss);
+    db->AddObserver(&obs);
+    UID item = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    ASSERT_FALSE(obs.events.empty());
+    EXPECT_EQ(obs.events.front(), (Observer::Event{'n', item, 0x6201, 0}));
+    obs.events.clear();
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, item)), {1, 1}), kSuccess);
+    EXPECT_EQ(obs.events, (std::vector<Observer::Event>{{'c', item, 0x6201, 0}}));
+    obs.events.clear();
+    InterfacePtr<ITestData>(UIDRef(db, item), IID_TESTDATA_A)->Set(5);
+    EXPECT_EQ(obs.events, (std::vector<Observer::Event>{{'c', item, 0x6201, 0xA001}}));
+    obs.events.clear();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(obs.events.empty());
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, item))), kSuccess);
+    EXPECT_NE(std::find(obs.events.begin(), obs.events.end(), Observer::Event{'d', item, 0x6201, 0}), obs.events.end());
+    db->RemoveObserver(&obs);
+    obs.events.clear();
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    EXPECT_TRUE(obs.events.empty());
+}
+
 TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
 {
     Session session;
@@ -405,6 +472,23 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     // A new command drops the redo side.
     NewRect(db, spread, {0, 0, 1, 1});
     EXPECT_EQ(db->CountRedoSteps(), 0);
+
+    // Layers: attributes are undoable like the rest.
+    UID layer = GetDocument(db)->Layers()[0];
+    ASSERT_EQ(LayoutCmds::SetLayerAttributes(UIDRef(db, layer), L"Ads", false, true, false), kSuccess);
+    auto* dl = db->Get<DocumentLayer>(layer);
+    EXPECT_TRUE(dl->GetName() == L"Ads" && !dl->IsVisible() && dl->IsLocked() && !dl->IsPrintable());
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(dl->GetName() == L"Layer 1" && dl->IsVisible() && !dl->IsLocked() && dl->IsPrintable());
+    UID second = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewLayer(db, L"Notes", &second), kSuccess);
+    EXPECT_TRUE(FirstSpread(db)->LayerFor(second) != kInvalidUID);
+
+    // A locked item cannot be deleted.
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    EXPECT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, a))), kItemLockedError);
+    EXPECT_TRUE(db->IsValidUID(a));
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), false), kSuccess);
 
     // A locked item refuses to move and the failed command changes nothing.
     int before = db->GetUndoLevel();
@@ -501,6 +585,22 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     EXPECT_EQ(Geometry::OwnerPage(db, off), kInvalidUID);
     UID master = NewRect(db, doc->MasterSpreads()[0], {0, 0, 10, 10});
     EXPECT_EQ(Geometry::OwnerPage(db, master), kInvalidUID);
+
+    // Placed content is the child of its frame, which makes the frame a graphic frame.
+    EXPECT_FALSE(db->Get<PageItem>(right)->IsGraphicFrame());
+    UID image = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, right), kImageItemBoss, {-5, -5, 25, 15}, ItemShape::kNone, &image),
+              kSuccess);
+    EXPECT_TRUE(db->Get<PageItem>(right)->IsGraphicFrame());
+    EXPECT_TRUE(db->Get<PageItem>(image)->IsPlacedContent());
+    EXPECT_EQ(Geometry::SpreadBounds(db, image), (PMRect{5, -5, 35, 15}));
+    EXPECT_EQ(Geometry::SpreadLevelAncestor(db, image), right);
+    UID poly = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kSplineItemBoss, {10, 20, 30, 40}, ItemShape::kPolygon, &poly,
+                                      {{10, 20}, {30, 20}, {20, 40}}),
+              kSuccess);
+    EXPECT_EQ(db->Get<PageItem>(poly)->PathPoints()[2], (PMPoint{10, 20}));
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, poly))), kSuccess);
 
     // Moving page 3 to the front takes its item along.
     PMRect before = Geometry::SpreadBounds(db, right);
