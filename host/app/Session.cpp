@@ -1,5 +1,5 @@
 #include "Session.h"
-#include "../model/TextCmds.h"
+#include "../model/Tables.h"
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -277,6 +277,7 @@ void RegisterHostClasses()
     RegisterLayoutCommands(om);
     RegisterTextClasses(om);
     RegisterTextCommands(om);
+    RegisterTableClasses(om);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "app/Session.h"
 #include "model/Compose.h"
-#include "model/TextCmds.h"
+#include "model/Tables.h"
 
 #include "TempHome.h"
 
@@ -433,6 +433,56 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     EXPECT_LT(Composer::LinesOfFrame(db, f2).size(), lines);
 }
 
+TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab\r"), kSuccess);
+    UID inl = 0, nestedInl = 0, inner = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, 1, kTextFrameBoss, {0, 0, 50, 20}, &inl), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"a\uFFFCb\r");
+    EXPECT_EQ(S()->AnchorOf(inl), 1);
+    // An inline text frame with its own story holding another inline item.
+    ASSERT_EQ(TextCmds::NewStory(db, &inner, inl), kSuccess);
+    ASSERT_EQ(TextCmds::InsertInline(UIDRef(db, inner), 0, kSplineItemBoss, {0, 0, 5, 5}, &nestedInl), kSuccess);
+    EXPECT_EQ(TextModel::CollectInlineItems(db, storyUid, 0, S()->TextLength(), false), std::vector<UID>{inl});
+    EXPECT_EQ(TextModel::CollectInlineItems(db, storyUid, 0, S()->TextLength(), true), (std::vector<UID>{inl, nestedInl}));
+    EXPECT_TRUE(TextModel::CollectInlineItems(db, storyUid, 2, 2, true).empty());
+    // The anchor moves with the text.
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"xy"), kSuccess);
+    EXPECT_EQ(S()->AnchorOf(inl), 3);
+
+    UID table = 0;
+    ASSERT_EQ(TextCmds::NewTable(story, S()->TextLength(), 3, 3, 1, 1, &table), kSuccess);
+    Table* t = db->Get<Table>(table);
+    EXPECT_EQ(t->HeaderRows(), 1);
+    EXPECT_EQ(t->FooterRows(), 1);
+    for (GridAddress c : t->Cells()) {
+        int32_t start = 0, len = -1;
+        ASSERT_TRUE(t->CellRange(c, &start, &len));
+        EXPECT_EQ(len, 0);
+        ASSERT_EQ(TextCmds::InsertText(story, start, std::to_wstring(c.row) + std::to_wstring(c.col)), kSuccess);
+    }
+    ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {1, 0}, {1, 2}), kSuccess);
+    EXPECT_EQ(t->Cells().size(), 8u);
+    EXPECT_EQ(t->AnchorOf({1, 1}), (GridAddress{1, 0}));
+    EXPECT_EQ(t->SpanOf({1, 0}), (GridSpan{1, 2}));
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(t->CellRange({1, 1}, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"1011");
+    ASSERT_TRUE(t->CellRange({2, 2}, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"22");
+    // A merge that cuts the merged cell is refused.
+    EXPECT_NE(TextCmds::MergeCells(UIDRef(db, table), {0, 1}, {2, 1}), kSuccess);
+    // Undo brings the unmerged table and its texts back.
+    ASSERT_EQ(db->Undo(), kSuccess);
+    t = db->Get<Table>(table);
+    EXPECT_EQ(t->Cells().size(), 9u);
+    ASSERT_TRUE(t->CellRange({1, 1}, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"11");
+    // Deleting the anchor deletes the inline item.
+    ASSERT_EQ(TextCmds::DeleteText(story, 3, 1), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(inl));
+}
+
 TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
 {
     UID heads = 0, title = 0, red = 0;
@@ -447,6 +497,15 @@ TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
         f[i] = NewFrame({0, 100.0 * i, 100, 100.0 * i + 60});
         ASSERT_EQ(TextCmds::ThreadFrame(story, f[i]), kSuccess);
     }
+    UID inl = 0, table = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, 1, kTextFrameBoss, {0, 0, 40, 10}, &inl), kSuccess);
+    ASSERT_EQ(TextCmds::NewTable(story, S()->TextLength(), 3, 3, 1, 0, &table), kSuccess);
+    for (GridAddress c : db->Get<Table>(table)->Cells()) {
+        int32_t start = 0, len = 0;
+        ASSERT_TRUE(db->Get<Table>(table)->CellRange(c, &start, &len));
+        ASSERT_EQ(TextCmds::InsertText(story, start, L"c" + std::to_wstring(c.row * 3 + c.col)), kSuccess);
+    }
+    ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {2, 1}), kSuccess);
     fs::path file = Dir() / "text.indd";
     ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
     std::string cmd = std::string("TERN_HOST_TEXT_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
@@ -473,17 +532,32 @@ TEST(TextReopen, ReadBack)
     auto stories = TextModel::Stories(db);
     ASSERT_EQ(stories.size(), 1u);
     Story* s = db->Get<Story>(stories[0]);
-    EXPECT_EQ(s->WideText(), L"T\U0001F600tle\rbody text\r");
+    EXPECT_EQ(s->WideText(0, 18), L"T\uFFFC\U0001F600tle\rbody text\r");
+    auto inl = TextModel::CollectInlineItems(db, stories[0], 0, s->TextLength(), true);
+    ASSERT_EQ(inl.size(), 1u);
+    EXPECT_TRUE(db->Get<PageItem>(inl[0])->IsTextFrame());
+    EXPECT_EQ(s->AnchorOf(inl[0]), 1);
+    ASSERT_EQ(s->OwnedItems().size(), 2u);
+    Table* t = db->Get<Table>(s->OwnedItems().rbegin()->second.uid);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Cells().size(), 8u);
+    EXPECT_EQ(t->HeaderRows(), 1);
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(t->CellRange({1, 0}, &start, &len));
+    EXPECT_EQ(s->WideText(start, len), L"c0c3");
+    ASSERT_TRUE(t->CellRange({2, 2}, &start, &len));
+    EXPECT_EQ(s->WideText(start, len), L"c8");
     UID title = TextModel::FindStyleByPath(db, L"Heads/Title", true);
     ASSERT_NE(title, 0u);
     EXPECT_EQ(s->ParaStyleAt(3), title);
+    EXPECT_EQ(s->CodePointAt(2), U'\U0001F600');
     EXPECT_EQ(s->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(30.0));
     for (const auto& [cls, v] : EveryType()) {
-        auto got = s->AttributeOver(7, 4, cls);
+        auto got = s->AttributeOver(8, 4, cls);
         ASSERT_TRUE(got) << cls.Get();
         EXPECT_EQ(*got, v) << cls.Get();
     }
-    EXPECT_EQ(TagValue(*s->AttributeAt(8, kTag)), 77);
+    EXPECT_EQ(TagValue(*s->AttributeAt(9, kTag)), 77);
     EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(1, 0, 0)), TextModel::FindSwatchByName(db, L"Red"));
     ASSERT_EQ(s->Frames().size(), 3u);
     std::printf("frames %u %u %u\n", s->Frames()[0], s->Frames()[1], s->Frames()[2]);

@@ -1,0 +1,75 @@
+// Items owned by the text: inline frames and tables whose cells keep their text in the story.
+#pragma once
+
+#include "TextCmds.h"
+
+namespace host {
+
+constexpr ClassID kTableModelBoss{0x7A40};
+constexpr ClassID kInlineBoss{0x7A41};       // the owned-item class of inline frames
+constexpr ClassID kInsertInlineCmdBoss{0x7A42};
+constexpr ClassID kNewTableCmdBoss{0x7A43};
+constexpr ClassID kMergeCellsCmdBoss{0x7A44};
+
+struct GridAddress {
+    int32_t row = 0, col = 0;
+    auto operator<=>(const GridAddress&) const = default;
+};
+struct GridSpan {
+    int32_t rows = 1, cols = 1;
+    bool operator==(const GridSpan&) const = default;
+};
+
+class Table : public ModelObject {
+public:
+    using ModelObject::ModelObject;
+    UID GetStory() const { return mStory; }
+    int32_t Rows() const { return mRows; }
+    int32_t Cols() const { return mCols; }
+    int32_t HeaderRows() const { return mHeader; }
+    int32_t FooterRows() const { return mFooter; }
+    // The cell that covers a grid address (its anchor) and its span.
+    GridAddress AnchorOf(GridAddress a) const;
+    GridSpan SpanOf(GridAddress anchor) const;
+    // Anchor cells in row-major order: the order of their texts in the story.
+    std::vector<GridAddress> Cells() const;
+    // The text of a cell in the story: [start, start + length), without its end character.
+    bool CellRange(GridAddress a, int32_t* start, int32_t* length) const;
+    const AttributeSet& TableAttributes() const { return mTableAttrs; }
+    const AttributeSet* CellAttributes(GridAddress a) const;
+
+    void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
+    void SetSpan(GridAddress anchor, GridSpan span);
+    void SetTableAttributes(const AttributeSet& a);
+    void SetCellAttributes(GridAddress a, const AttributeSet& attrs);
+
+protected:
+    void XferOwn(HostStream& s) override;
+
+private:
+    UID mStory = kInvalidUID;
+    int32_t mRows = 0, mCols = 0, mHeader = 0, mFooter = 0;
+    std::map<GridAddress, GridSpan> mSpans; // only spans other than 1x1
+    AttributeSet mTableAttrs;
+    std::map<GridAddress, AttributeSet> mCellAttrs;
+};
+
+namespace TextCmds {
+// An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
+ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
+// A table anchored at `pos` with an empty text per cell.
+ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
+                   int32_t footer = 0, UID* out = nullptr);
+// Merges a rectangle of cells into its top-left cell; the covered cells' text is appended to it.
+ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
+} // namespace TextCmds
+
+namespace TextModel {
+// The owned items of [pos, pos + len) of a story; with `nested`, also those inside the
+// stories of inline text frames found (depth first).
+std::vector<UID> CollectInlineItems(Database* db, UID story, int32_t pos, int32_t len, bool nested);
+} // namespace TextModel
+
+void RegisterTableClasses(ObjectModel& om);
+
+} // namespace host
