@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
@@ -29,17 +30,18 @@ void XferU16(HostStream& s, std::u16string& t)
     s.XferInt(n);
     if (s.IsReading()) {
         if (n > s.Remaining() / 2) throw StreamError("text longer than the data");
-        std::vector<uint8_t> b(n * 2);
-        s.ReadExact(b.data(), b.size());
         t.resize(n);
-        for (uint32_t i = 0; i < n; ++i) t[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // UTF-16LE in memory already.
+        if (s.IsReading()) s.ReadExact(t.data(), size_t(n) * 2);
+        else s.Write(t.data(), size_t(n) * 2);
     } else {
-        std::vector<uint8_t> b(n * 2);
-        for (uint32_t i = 0; i < n; ++i) {
-            b[2 * i] = static_cast<uint8_t>(t[i] & 0xFF);
-            b[2 * i + 1] = static_cast<uint8_t>(t[i] >> 8);
+        for (auto& c : t) {
+            uint16_t u = c;
+            s.XferInt(u);
+            c = static_cast<char16_t>(u);
         }
-        s.Write(b.data(), b.size());
     }
 }
 
@@ -264,7 +266,7 @@ void Strand::InsertRuns(int32_t pos, const std::vector<TextRun>& runs)
 {
     size_t at = SplitAt(pos);
     mRuns.insert(mRuns.begin() + static_cast<std::ptrdiff_t>(at), runs.begin(), runs.end());
-    Coalesce();
+    Coalesce(at, at + runs.size());
 }
 
 void Strand::Erase(int32_t pos, int32_t len)
@@ -272,7 +274,7 @@ void Strand::Erase(int32_t pos, int32_t len)
     if (len <= 0) return;
     size_t first = SplitAt(pos), last = SplitAt(pos + len);
     mRuns.erase(mRuns.begin() + static_cast<std::ptrdiff_t>(first), mRuns.begin() + static_cast<std::ptrdiff_t>(last));
-    Coalesce();
+    Coalesce(first, first);
 }
 
 std::vector<TextRun> Strand::Slice(int32_t pos, int32_t len) const
@@ -307,16 +309,22 @@ size_t Strand::SplitAt(int32_t pos)
     return mRuns.size();
 }
 
-void Strand::Coalesce()
+void Strand::Coalesce(size_t first, size_t last)
 {
-    std::vector<TextRun> out;
-    out.reserve(mRuns.size());
-    for (auto& r : mRuns) {
-        if (r.length <= 0) continue;
-        if (!out.empty() && out.back().SameFormat(r)) out.back().length += r.length;
-        else out.push_back(std::move(r));
+    // Only runs in [first - 1, last + 1) can have changed or met a neighbour of their format.
+    size_t lo = first > 0 ? first - 1 : 0;
+    size_t hi = std::min(last + 1, mRuns.size());
+    size_t out = lo;
+    for (size_t r = lo; r < hi; ++r) {
+        if (mRuns[r].length <= 0) continue;
+        if (out > lo && mRuns[out - 1].SameFormat(mRuns[r])) {
+            mRuns[out - 1].length += mRuns[r].length;
+            continue;
+        }
+        if (out != r) mRuns[out] = std::move(mRuns[r]);
+        ++out;
     }
-    mRuns = std::move(out);
+    mRuns.erase(mRuns.begin() + static_cast<std::ptrdiff_t>(out), mRuns.begin() + static_cast<std::ptrdiff_t>(hi));
 }
 
 void Strand::Reset(int32_t total, const TextRun& format)

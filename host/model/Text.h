@@ -126,14 +126,15 @@ public:
         if (len <= 0) return;
         size_t first = SplitAt(pos), last = SplitAt(pos + len);
         for (size_t k = first; k < last; ++k) edit(mRuns[k]);
-        Coalesce();
+        Coalesce(first, last);
     }
     void Reset(int32_t total, const TextRun& format);
     void Xfer(HostStream& s);
 
 private:
     size_t SplitAt(int32_t pos);
-    void Coalesce();
+    // Drops empty runs and merges neighbours of one format around runs [first, last).
+    void Coalesce(size_t first, size_t last);
     std::vector<TextRun> mRuns;
 };
 
