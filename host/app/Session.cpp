@@ -140,6 +140,7 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         if (in.Remaining() != 0 || !db->IsValidUID(root)) throw StreamError("bad layout");
         db->SetRootUID(root);
         if (!GetDocument(db.get())) throw StreamError("no document");
+        if (!IsHierarchyConsistent(db.get())) throw StreamError("inconsistent hierarchy");
         db->SetNextUID(std::max(next, db->PeekNextUID()));
     } catch (const StreamError& e) {
         std::string what = e.what();
@@ -321,7 +322,15 @@ bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
         dlclose(handle);
         return false;
     }
-    PluginID id(static_cast<uint32_t>(mPlugIns.size() + 1));
+    PluginID id = plugin->DeclaredPluginID();
+    if (!id.IsValid()) id = PluginID(0xFFF00000u + static_cast<uint32_t>(mPlugIns.size() + 1));
+    for (const auto& p : mPlugIns)
+        if (p.id == id) {
+            error = file.filename().string() + ": plug-in ID " + Hex(id.value) + " is registered twice (" +
+                    p.file.filename().string() + ")";
+            dlclose(handle);
+            return false;
+        }
     plugin->SetPluginID(id);
     PlugInRegistrar registrar(id);
     plugin->RegisterImplementations(registrar);
@@ -434,7 +443,7 @@ void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& targ
     }
 }
 
-const std::vector<Database*> Session::Documents() const
+std::vector<Database*> Session::Documents() const
 {
     std::vector<Database*> out;
     for (const auto& d : mDocs) out.push_back(d.get());
@@ -459,6 +468,8 @@ UIDRef Session::Adopt(std::unique_ptr<Database> db)
     return GetFrontDocument();
 }
 
+std::wstring Session::UntitledName() { return L"Untitled-" + std::to_wstring(++mUntitled); }
+
 UIDRef Session::NewDocument(const DocumentSetup& setup)
 {
     AssertMainThread();
@@ -468,8 +479,7 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
     db->SetRootUID(root);
     Document* doc = GetDocument(db.get());
     doc->SetSetup(setup);
-    static int untitled = 0;
-    doc->SetName(L"Untitled-" + std::to_wstring(++untitled));
+    doc->SetName(UntitledName());
     doc->SetWorkspace(db->NewUID(kDocWorkspaceBoss));
     LayoutOps::CreateLayer(db.get(), L"Layer 1");
     LayoutOps::CreateSpread(db.get(), -1, setup.facingPages ? 2 : 1, true);
@@ -484,11 +494,9 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
         first = false;
     }
     db->SetModified(false);
-    Database* raw = db.get();
     UIDRef ref = Adopt(std::move(db));
     Signal(kDuringNewDocSignal, ref);
     Signal(kAfterNewDocSignal, ref);
-    (void)raw;
     return ref;
 }
 
@@ -511,11 +519,12 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
     }
     if (flags & kOpenCopy) {
         db->SetSourceFile(file);
+        GetDocument(db.get())->SetName(UntitledName());
     } else {
         db->SetFile(file);
         GetDocument(db.get())->SetName(file.filename().wstring());
-        db->SetModified(false);
     }
+    db->SetModified(false);
     Database* raw = db.get();
     if (flags & kOpenReadOnly) mReadOnly.push_back(raw);
     UIDRef ref = Adopt(std::move(db));

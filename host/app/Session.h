@@ -24,6 +24,8 @@ public:
     virtual bool Unload() = 0;
     virtual PluginID GetPluginID() const = 0;
     virtual void SetPluginID(PluginID id) = 0;
+    // The plug-in's own ID, as its resources declare it; 0 lets the host choose one.
+    virtual PluginID DeclaredPluginID() const { return PluginID(); }
     // Registers implementations, classes and add-ins with the registrar.
     virtual void RegisterImplementations(class PlugInRegistrar& registrar) = 0;
 };
@@ -215,7 +217,7 @@ public:
     void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {});
 
     // Documents, in the order they were opened; the front document is the last made front.
-    const std::vector<Database*> Documents() const;
+    std::vector<Database*> Documents() const;
     UIDRef GetFrontDocument() const;
     void SetFrontDocument(Database* db);
     UIDRef NewDocument(const DocumentSetup& setup = {});
@@ -231,6 +233,7 @@ private:
     void RegisterServices(PluginID id);
     UIDRef Adopt(std::unique_ptr<Database> db);
     ErrorCode WriteFile(Database* db, const std::filesystem::path& file);
+    std::wstring UntitledName();
 
     MainLoop mLoop;
     std::unique_ptr<Database> mSessionDb;
@@ -243,6 +246,7 @@ private:
     std::vector<Database*> mReadOnly;
     Database* mFront = nullptr;
     bool mStarted = false;
+    int mUntitled = 0;
 };
 
 } // namespace host

@@ -84,7 +84,7 @@ void HostObject::PreDirty(const IPMUnknown* changer)
 }
 
 // State: built-in part, then one block per persistent implementation that exists.
-void HostObject::WriteState(HostStream& out)
+void HostObject::WriteState(HostStream& out, StateKind kind)
 {
     std::vector<uint8_t> model;
     {
@@ -93,19 +93,31 @@ void HostObject::WriteState(HostStream& out)
         model = s.TakeBuffer();
     }
     out.XferBytes(model);
-    std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> blocks;
+    // Per block: implementation ID, 0 (persistent) or 1 (undo snapshot), the bytes.
+    struct Block {
+        ImplementationID id;
+        uint8_t snapshot;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Block> blocks;
     for (auto& [id, inst] : mInstances) {
-        if (!inst.impl->readWrite) continue;
+        ReadWriteFn fn = inst.impl->readWrite;
+        uint8_t snapshot = 0;
+        if (!fn && kind == StateKind::kUndo && inst.impl->snapshotReadWrite) {
+            fn = inst.impl->snapshotReadWrite;
+            snapshot = 1;
+        }
+        if (!fn) continue;
         HostStream s;
-        inst.impl->readWrite(inst.ptr, s, id);
-        blocks.emplace_back(id, s.TakeBuffer());
+        fn(inst.ptr, s, id);
+        blocks.push_back({id, snapshot, s.TakeBuffer()});
     }
     uint32_t n = static_cast<uint32_t>(blocks.size());
     out.XferInt(n);
-    for (auto& [id, bytes] : blocks) {
-        ImplementationID i = id;
-        out.XferID(i);
-        out.XferBytes(bytes);
+    for (auto& b : blocks) {
+        out.XferID(b.id);
+        out.XferInt(b.snapshot);
+        out.XferBytes(b.bytes);
     }
 }
 
@@ -121,23 +133,26 @@ void HostObject::ReadState(HostStream& in)
     in.XferInt(n);
     for (uint32_t k = 0; k < n; ++k) {
         ImplementationID id;
+        uint8_t snapshot = 0;
         in.XferID(id);
+        in.XferInt(snapshot);
         std::vector<uint8_t> bytes;
         in.XferBytes(bytes);
         const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
-        if (!impl || !impl->readWrite) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
+        ReadWriteFn fn = !impl ? nullptr : snapshot ? impl->snapshotReadWrite : impl->readWrite;
+        if (!fn) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
         Instance* inst = FindOrCreate(id);
         if (!inst) throw StreamError("implementation " + Hex(id.value) + " cannot be created");
         HostStream s(bytes);
-        inst->impl->readWrite(inst->ptr, s, id);
+        fn(inst->ptr, s, id);
     }
     StateRestored();
 }
 
-std::vector<uint8_t> HostObject::StateBytes()
+std::vector<uint8_t> HostObject::StateBytes(StateKind kind)
 {
     HostStream s;
-    WriteState(s);
+    WriteState(s, kind);
     return s.TakeBuffer();
 }
 
@@ -331,19 +346,19 @@ void UndoBatch::SetName(const std::string& name)
     for (Database* db : b.touched) db->RenameOpenStep(name);
 }
 
-std::vector<std::pair<Database*, size_t>> UndoBatch::Marks()
+std::vector<UndoMark> UndoBatch::Marks()
 {
-    std::vector<std::pair<Database*, size_t>> out;
-    for (Database* db : Batch().touched) out.emplace_back(db, db->OpenStepSize());
+    std::vector<UndoMark> out;
+    for (Database* db : Batch().touched) out.push_back(db->OpenStepMark());
     return out;
 }
 
-void UndoBatch::Rollback(const std::vector<std::pair<Database*, size_t>>& marks)
+void UndoBatch::Rollback(const std::vector<UndoMark>& marks)
 {
     for (Database* db : Batch().touched) {
-        size_t mark = 0;
-        for (auto& [d, m] : marks)
-            if (d == db) mark = m;
+        UndoMark mark{db, 0, 0};
+        for (const UndoMark& m : marks)
+            if (m.db == db) mark = m;
         db->RollbackOpenStep(mark);
     }
 }
@@ -451,6 +466,13 @@ void Database::RecordState(HostObject* obj)
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
 }
 
+void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
+{
+    if (mRestoring) return;
+    OpenForBatch(this, mOpen);
+    if (mOpen) mOpen->replays.push_back(std::move(fn));
+}
+
 void Database::AddObserver(IDatabaseObserver* o)
 {
     if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
@@ -471,7 +493,7 @@ void Database::EndUndoStep()
 {
     if (!mOpen) return;
     std::unique_ptr<UndoStep> step = std::move(mOpen);
-    if (step->entries.empty()) return;
+    if (step->entries.empty() && step->replays.empty()) return;
     step->seen.clear();
     mUndo.push_back(std::move(step));
     mRedo.clear();
@@ -506,12 +528,14 @@ void Database::Swap(UndoStep& step, size_t from)
     mModified = true;
 }
 
-void Database::RollbackOpenStep(size_t mark)
+void Database::RollbackOpenStep(const UndoMark& mark)
 {
-    if (!mOpen || mark >= mOpen->entries.size()) return;
-    Swap(*mOpen, mark);
-    for (size_t k = mark; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
-    mOpen->entries.resize(mark);
+    if (!mOpen) return;
+    if (mark.replays < mOpen->replays.size()) mOpen->replays.resize(mark.replays);
+    if (mark.entries >= mOpen->entries.size()) return;
+    Swap(*mOpen, mark.entries);
+    for (size_t k = mark.entries; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
+    mOpen->entries.resize(mark.entries);
 }
 
 ErrorCode Database::Undo()
@@ -521,6 +545,7 @@ ErrorCode Database::Undo()
     std::unique_ptr<UndoStep> step = std::move(mUndo.back());
     mUndo.pop_back();
     Swap(*step, 0);
+    for (auto& replay : step->replays) replay(true);
     mRedo.push_back(std::move(step));
     return kSuccess;
 }
@@ -532,6 +557,7 @@ ErrorCode Database::Redo()
     std::unique_ptr<UndoStep> step = std::move(mRedo.back());
     mRedo.pop_back();
     Swap(*step, 0);
+    for (auto& replay : step->replays) replay(false);
     mUndo.push_back(std::move(step));
     return kSuccess;
 }

@@ -47,6 +47,8 @@ struct ImplementationEntry {
     SizeFn size = nullptr;
     ReadWriteFn readWrite = nullptr; // non-null for persistent implementations
     PluginID owner;                  // 0: the host's own
+    // Non-null for implementations whose state undo keeps but documents do not.
+    ReadWriteFn snapshotReadWrite = nullptr;
 };
 
 using InterfaceMap = std::vector<std::pair<InterfaceID, ImplementationID>>;
@@ -113,10 +115,12 @@ public:
     // instance that changes (null: the object's built-in state).
     void PreDirty(const IPMUnknown* changer = nullptr);
 
-    // Whole persistent state (built-in state and persistent implementations).
-    void WriteState(HostStream& out);
+    // Whole persistent state (built-in state and persistent implementations); the
+    // state for undo also holds the snapshot-only implementations.
+    enum class StateKind { kDocument, kUndo };
+    void WriteState(HostStream& out, StateKind kind = StateKind::kDocument);
     void ReadState(HostStream& in);
-    std::vector<uint8_t> StateBytes();
+    std::vector<uint8_t> StateBytes(StateKind kind = StateKind::kUndo);
 
 protected:
     // Built-in state of the host's own classes, in both directions.

@@ -20,11 +20,16 @@ ErrorCode PMGetGlobalErrorCode();
 const std::wstring& PMGetGlobalErrorString();
 } // namespace ErrorUtils
 
-// Data passed with a lazy notification.
+// Data passed with a lazy notification. The host delivers a copy each time: after
+// the change itself (undoing = false), and again after each undo (true) and redo (false).
 class LazyNotificationData {
 public:
     virtual ~LazyNotificationData() = default;
+    // A new copy owned by the host; null to deliver no data.
+    virtual LazyNotificationData* Clone(bool undoing) const = 0;
 };
+
+enum class LazyMode : int32_t { kDone = 0, kUndone = 1, kRedone = 2 };
 
 enum class AttachKind : int32_t { kRegular = 0, kLazy = 1, kRegularAndLazy = 2 };
 
@@ -83,9 +88,11 @@ public:
     void DetachAll();
     size_t CountAttachments() const { return mAttachments.size(); }
 
-    // Broadcasts a change on `protocol`.
+    // Broadcasts a change on `protocol`: regular observers at once, lazy ones later
+    // (and again after an undo or redo of the step it belongs to). With `lazy` false,
+    // only regular observers hear it.
     void ModelChange(ClassID theChange, InterfaceID protocol, void* changedBy = nullptr,
-                     std::shared_ptr<LazyNotificationData> lazyData = nullptr);
+                     std::shared_ptr<LazyNotificationData> lazyData = nullptr, bool lazy = true);
 
 private:
     friend class ChangeManager;
@@ -103,7 +110,8 @@ private:
 // Pending lazy notifications of all subjects.
 class ChangeManager {
 public:
-    static void QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<LazyNotificationData> data);
+    static void QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<LazyNotificationData> data,
+                          LazyMode mode = LazyMode::kDone);
     // Delivers what is pending; returns the number of notifications made.
     static int DeliverLazyNotifications();
     static bool HasPendingLazy();
@@ -192,7 +200,7 @@ private:
     std::string mName;
     ErrorCode mError = kSuccess;
     bool mOutermost = false;
-    std::vector<std::pair<Database*, size_t>> mMarks;
+    std::vector<UndoMark> mMarks;
 };
 
 namespace CmdUtils {

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +99,7 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
         EXPECT_FALSE(InterfacePtr<ITestData>(UIDRef(db, doc->Layers()[0]), IID_TESTDATA_A));
         docData->Set(41);
         pageData->Set(7);
+        InterfacePtr<ITestData>(UIDRef(db, doc->Workspace()), IID_TESTDATA_A)->Set(-8);
 
         UID spread2 = db->Get<Page>(page2)->GetSpread();
         UID item = NewRect(db, spread2, {-100, -50, 20, 30});
@@ -177,6 +180,7 @@ TEST(HostReopen, ReadBack)
     Document* doc = GetDocument(db);
     ASSERT_EQ(doc->PageCount(), 3);
     EXPECT_EQ(InterfacePtr<ITestData>(ref, IID_TESTDATA_A)->Get(), 41);
+    EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, doc->Workspace()), IID_TESTDATA_A)->Get(), -8);
     UID page2 = doc->Pages()[1];
     EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, page2), IID_TESTDATA_A)->Get(), 7);
     char buf[16] = {};
@@ -232,6 +236,65 @@ TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
     EXPECT_FALSE(session.OpenDocument(good).IsNull());
 }
 
+// Damaged content behind an intact checksum is refused too, never half-read.
+TEST_F(HostTest, MutatedDocumentsAreRefusedOrReadWhole)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(3));
+    Database* db = ref.db;
+    UID a = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    UID b = NewRect(db, FirstSpread(db)->GetUID(), {20, 0, 30, 10});
+    UIDList pair(db);
+    pair.push_back(a);
+    pair.push_back(b);
+    UID group = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(pair, &group), kSuccess);
+    GetDocument(db)->WriteBlackBox(1, "abcdef", 6);
+    EXPECT_TRUE(IsHierarchyConsistent(db));
+    const std::vector<uint8_t> bytes = DocumentFile::Serialize(db);
+    const size_t header = 24;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    int refused = 0;
+    for (int k = 0; k < 400; ++k) {
+        std::vector<uint8_t> m = bytes;
+        for (int n = 0; n < 1 + k % 4; ++n) m[header + next() % (m.size() - header)] ^= static_cast<uint8_t>(1 + next() % 255);
+        uint32_t crc = static_cast<uint32_t>(crc32(0, m.data() + header, static_cast<uInt>(m.size() - header)));
+        for (int i = 0; i < 4; ++i) m[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        std::wstring error;
+        ErrorCode code = kSuccess;
+        std::unique_ptr<Database> opened = DocumentFile::Deserialize(m, error, code);
+        if (!opened) {
+            ++refused;
+            EXPECT_NE(code, kSuccess);
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        // Whatever was read can be walked without harm.
+        Document* doc = GetDocument(opened.get());
+        ASSERT_TRUE(doc);
+        for (UID p : doc->Pages()) (void)Geometry::SpreadBounds(opened.get(), p);
+        for (UID uid : opened->AllUIDs()) {
+            (void)Geometry::InnerToPasteboard(opened.get(), uid);
+            (void)Geometry::OwnerPage(opened.get(), uid);
+            if (auto* o = opened->Get<ModelObject>(uid)) {
+                (void)o->Root();
+                (void)o->InnerBounds();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+
+    // A group that holds itself would send every walk round in circles.
+    db->Get<PageItem>(group)->InsertChild(group, -1);
+    db->Get<PageItem>(group)->SetParent(group);
+    EXPECT_FALSE(IsHierarchyConsistent(db));
+    std::wstring error;
+    ErrorCode code = kSuccess;
+    EXPECT_FALSE(DocumentFile::Deserialize(DocumentFile::Serialize(db), error, code));
+    EXPECT_EQ(code, kCorruptDocumentError);
+}
+
 TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)
 {
     fs::path file = Dir() / "withdata.indd";
@@ -260,6 +323,11 @@ TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
     EXPECT_TRUE(GetObjectModel().FindImplementation(ImplementationID(0xA001)));
     EXPECT_FALSE(GetObjectModel().FindImplementation(ImplementationID(0xC001)));
     EXPECT_EQ(session.PlugIns().size(), 1u);
+    // The same plug-in twice: its plug-in ID is taken.
+    EXPECT_FALSE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error));
+    EXPECT_NE(error.find("plug-in ID 0xA000 is registered twice"), std::string::npos) << error;
+    EXPECT_EQ(session.PlugIns().front().id, PluginID(0xA000));
+    EXPECT_EQ(session.GetPlugInFile(PluginID(0xA000)).filename(), "HostTestA.so");
 }
 
 TEST_F(HostTest, ServicesRespondersAndIdleTasksRunInOrder)
@@ -314,10 +382,22 @@ public:
         auto* cmd = static_cast<ICommand*>(by);
         seen.push_back({change, protocol, cmd->GetCommandState(), cmd->GetItemList()});
     }
-    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData*) override { lazy.push_back(protocol); }
+    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData* data) override;
     std::vector<Seen> seen;
     std::vector<InterfaceID> lazy;
+    std::vector<std::string> lazyData;
 };
+// Lazy data that says how each delivered copy was made.
+struct TaggedLazy : LazyNotificationData {
+    std::string tag;
+    explicit TaggedLazy(std::string t) : tag(std::move(t)) {}
+    LazyNotificationData* Clone(bool undoing) const override { return new TaggedLazy(tag + (undoing ? ":undo" : ":copy")); }
+};
+void RecordingObserver::LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData* data)
+{
+    lazy.push_back(protocol);
+    if (data) lazyData.push_back(static_cast<const TaggedLazy*>(data)->tag);
+}
 ObjRef<HostObject> MakeObserverBoss()
 {
     static bool registered = false;
@@ -374,6 +454,21 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     session.Loop().RunUntilIdle();
     EXPECT_EQ(rec->lazy, std::vector<InterfaceID>{IID_IPAGEITEM_CHANGES});
     EXPECT_EQ(db->CountUndoSteps(), 3); // create, delete, the sequence
+
+    // Lazy data is copied for each delivery and delivered again after undo and redo.
+    constexpr InterfaceID kCustom{0xC1A3B};
+    subject->AttachObserver(obs.get(), kCustom, InterfaceID(0x55), AttachKind::kLazy);
+    seq = CmdUtils::BeginCommandSequence();
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 5, 5});
+    subject->ModelChange(ClassID(0xC1A56), kCustom, nullptr, std::make_shared<TaggedLazy>("placed"));
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    session.Loop().RunUntilIdle();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    session.Loop().RunUntilIdle();
+    ASSERT_EQ(db->Redo(), kSuccess);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(rec->lazyData, (std::vector<std::string>{"placed:copy", "placed:undo", "placed:copy"}));
+    subject->DetachObserver(obs.get(), kCustom, InterfaceID(0x55), AttachKind::kLazy);
 
     // A disabled observer hears nothing; a detached one neither.
     rec->seen.clear();
@@ -506,6 +601,56 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kItemLockedError);
     EXPECT_EQ(db->Count(), count);
     EXPECT_EQ(db->GetUndoLevel(), before + 1);
+}
+
+namespace {
+// State that undo keeps but documents do not.
+class SnapshotData : public CPMUnknown<ITestData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32_t Get() const override { return mValue; }
+    void Set(int32_t v) override
+    {
+        PreDirty();
+        mValue = v;
+    }
+    static void Snapshot(IPMUnknown* p, HostStream& s, ImplementationID)
+    {
+        s.XferInt(static_cast<SnapshotData*>(static_cast<ITestData*>(p))->mValue);
+    }
+    int32_t mValue = 0;
+};
+constexpr InterfaceID IID_SNAPSHOT{0xF0102};
+} // namespace
+
+TEST_F(HostTest, SnapshotOnlyStateFollowsUndoButIsNotSaved)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ImplementationEntry e{ImplementationID(0xF0002),
+                              [](HostObject* b) -> IPMUnknown* { return static_cast<ITestData*>(new SnapshotData(b)); },
+                              [](IPMUnknown* p) { delete static_cast<SnapshotData*>(static_cast<ITestData*>(p)); },
+                              nullptr, nullptr, PluginID(), &SnapshotData::Snapshot};
+        ASSERT_EQ(GetObjectModel().RegisterImplementation(e), "");
+        ASSERT_EQ(GetObjectModel().RegisterAddIn({kDocBoss, {{IID_SNAPSHOT, ImplementationID(0xF0002)}}}), "");
+    }
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1));
+    InterfacePtr<ITestData> data(ref, IID_SNAPSHOT);
+    ASSERT_TRUE(data);
+    data->Set(1);
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    data->Set(2);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    ASSERT_EQ(ref.db->Undo(), kSuccess);
+    EXPECT_EQ(data->Get(), 1);
+    ASSERT_EQ(ref.db->Redo(), kSuccess);
+    EXPECT_EQ(data->Get(), 2);
+    ASSERT_EQ(session.SaveDocumentAs(ref.db, Dir() / "snap.indd"), kSuccess);
+    UIDRef again = session.OpenDocument(Dir() / "snap.indd");
+    ASSERT_FALSE(again.IsNull());
+    EXPECT_EQ(InterfacePtr<ITestData>(again, IID_SNAPSHOT)->Get(), 0);
 }
 
 TEST_F(HostTest, ComposedMatricesGiveSpreadCoordinates)
@@ -740,7 +885,16 @@ TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
     for (int k = 0; k < 500 && ReadLines(log).size() < 6; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    pid_t done = 0;
+    for (int k = 0; k < 1000 && done == 0; ++k) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "ternhost did not stop on SIGTERM";
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::vector<std::string> lines = ReadLines(log);

@@ -127,6 +127,7 @@ public:
     bool Unload() override { return true; }
     PluginID GetPluginID() const override { return mId; }
     void SetPluginID(PluginID id) override { mId = id; }
+    PluginID DeclaredPluginID() const override { return PluginID(kBase); }
     void RegisterImplementations(PlugInRegistrar& r) override
     {
         r.RegisterImplementation(Entry<TestData, ITestData>(kBase + 1, &TestData::ReadWrite));
@@ -150,6 +151,7 @@ public:
         r.RegisterAddIn({kPageBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kPageItemBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kWorkspaceBoss, {{data, ImplementationID(kBase + 1)}}});
+        r.RegisterAddIn({kDocWorkspaceBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kSessionBoss, {{InterfaceID(IID_ITESTIDLE.value + kBase), ImplementationID(kBase + 4)}}});
     }
 
