@@ -770,7 +770,8 @@ bool Color::ToRGB(double rgb[3]) const
         }
         break;
     }
-    case ColorSpace::kNone: return false;
+    case ColorSpace::kNone:
+    default: return false;
     }
     for (int i = 0; i < 3; ++i) rgb[i] = std::clamp(rgb[i], 0.0, 1.0);
     return true;

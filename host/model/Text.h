@@ -275,7 +275,8 @@ private:
 
 // ---- Swatches, fonts, languages
 
-enum class ColorSpace : int32_t { kNone = 0, kRGB = 1, kCMYK = 2, kLAB = 3, kGray = 4 };
+// Colour-space codes as stored and as callers test them; RGB is the one the others convert to.
+enum class ColorSpace : int32_t { kNone = 0, kRGB = 5, kCMYK = 6, kLAB = 7, kGray = 9 };
 
 struct Color {
     ColorSpace space = ColorSpace::kRGB;

@@ -203,11 +203,12 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
     });
 }
 
-ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos)
+ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
+                             int32_t dstLen)
 {
     Story* src = StoryOf(from);
     if (!src || !StoryOf(to) || from.db != to.db) return kInvalidItemError;
-    if (!ValidRange(src, pos, len)) return kFailure;
+    if (len <= 0 || !ValidRange(src, pos, len) || !ValidRange(StoryOf(to), dstPos, dstLen)) return kFailure;
     // Taken before the command: copying within one story sees the text as it was.
     std::u16string units = src->Text(pos, len);
     auto chars = src->CharStrand().Slice(pos, len);
@@ -217,8 +218,9 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         ActiveProcessors procs;
         int32_t at = dstPos;
         for (auto* p : procs.pre) p->PastePreProcess(s, at);
-        if (!ValidRange(s, at, 0)) return Fail(kFailure, L"Text index out of range.");
-        s->InsertFormatted(at, units, chars, paras);
+        if (!ValidRange(s, at, dstLen)) return Fail(kFailure, L"Text index out of range.");
+        s->InsertFormatted(at + dstLen, units, chars, paras);
+        if (dstLen > 0) DeleteOwned(to.db, s->EraseUnits(at, dstLen));
         for (auto* p : procs.post) p->PastePostProcess(s, at, static_cast<int32_t>(units.size()));
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });
@@ -398,6 +400,26 @@ ErrorCode TextCmds::ThreadFrame(const UIDRef& story, UID frame, int32_t index)
         target->SetFrames(frames);
         NotifyStory(target, cmd.GetCommandClass(), &cmd);
     });
+}
+
+ErrorCode TextCmds::ThreadAfter(const UIDRef& frame, UID next)
+{
+    UID story = TextModel::StoryOfFrame(frame.db, frame.uid);
+    auto* n = frame.db ? frame.db->Get<PageItem>(next) : nullptr;
+    if (!story || !n || !n->IsTextFrame() || next == frame.uid) return kInvalidItemError;
+    const auto& frames = frame.db->Get<Story>(story)->Frames();
+    int32_t at = static_cast<int32_t>(std::find(frames.begin(), frames.end(), frame.uid) - frames.begin()) + 1;
+    // A frame already in this thread moves: index counted without it.
+    auto it = std::find(frames.begin(), frames.end(), next);
+    if (it != frames.end() && it - frames.begin() < at) --at;
+    if (it != frames.end()) {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        UID alone = kInvalidUID;
+        if (UnthreadFrame(UIDRef(frame.db, next), &alone) == kSuccess)
+            ThreadFrame(UIDRef(frame.db, story), next, at);
+        return CmdUtils::EndCommandSequence(seq);
+    }
+    return ThreadFrame(UIDRef(frame.db, story), next, at);
 }
 
 ErrorCode TextCmds::UnthreadFrame(const UIDRef& frame, UID* newStory)

@@ -78,8 +78,9 @@ ErrorCode NewStory(Database* db, UID* out = nullptr, UID frame = kInvalidUID);
 ErrorCode InsertText(const UIDRef& story, int32_t pos, const std::wstring& text);
 ErrorCode DeleteText(const UIDRef& story, int32_t pos, int32_t len);
 ErrorCode ReplaceText(const UIDRef& story, int32_t pos, int32_t len, const std::wstring& text);
-// Copies [pos, pos + len) of `from` with its formatting to `dstPos` of `to`.
-ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos);
+// Copies [pos, pos + len) of `from` with its formatting over [dstPos, dstPos + dstLen) of `to`
+// (a length of 0 inserts). Owned items in the range are not copied: their anchors are.
+ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos, int32_t dstLen = 0);
 // Replaces every occurrence of `find` in the story; the count goes to *count. One undo step.
 ErrorCode FindAndReplace(const UIDRef& story, const std::wstring& find, const std::wstring& replace,
                          bool ignoreCase = false, int32_t* count = nullptr);
@@ -103,6 +104,8 @@ ErrorCode NewGradientSwatch(Database* db, const std::wstring& name, int32_t type
 // that shows another story leaves it; when that story has text, its text is appended to
 // this one and the story goes (merge).
 ErrorCode ThreadFrame(const UIDRef& story, UID frame, int32_t index = -1);
+// Makes `next` follow `frame` in its thread (merging next's story when it has text).
+ErrorCode ThreadAfter(const UIDRef& frame, UID next);
 // Takes the frame out of its thread; it gets a new empty story.
 ErrorCode UnthreadFrame(const UIDRef& frame, UID* newStory = nullptr);
 // Adds an application language to the document's list.

@@ -188,6 +188,13 @@ TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
     EXPECT_EQ(o->WideText(), L" cat");
     EXPECT_FALSE(o->AttributeAt(0, kI32));
     EXPECT_EQ(o->AttributeOver(1, 3, kI32), std::optional<AttrValue>(int32_t(5)));
+    // A target range is replaced; ranges that are empty or reach the end-of-story character are refused.
+    ASSERT_EQ(TextCmds::CopyText(story, 0, 2, UIDRef(db, other), 1, 3), kSuccess);
+    EXPECT_EQ(o->WideText(), L" ab");
+    EXPECT_NE(TextCmds::CopyText(story, 0, 0, UIDRef(db, other), 0), kSuccess);
+    EXPECT_NE(TextCmds::CopyText(story, 0, S()->Length(), UIDRef(db, other), 0), kSuccess);
+    EXPECT_NE(TextCmds::CopyText(story, 0, 1, UIDRef(db, other), 1, 3), kSuccess);
+    EXPECT_EQ(o->WideText(), L" ab");
     EXPECT_EQ(TextModel::Stories(db).size(), 2u);
 }
 
@@ -386,7 +393,9 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     // Wrapped lines break after a space and fit the width.
     for (const auto& l : c.lines) {
         EXPECT_LE(l.width, 200.0);
-        if (l.kind == LineBreak::kWrap) EXPECT_EQ(S()->Units()[static_cast<size_t>(l.start + l.length - 1)], u' ');
+        if (l.kind == LineBreak::kWrap) {
+            EXPECT_EQ(S()->Units()[static_cast<size_t>(l.start + l.length - 1)], u' ');
+        }
     }
     // Enlarging the frame clears the overset.
     ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 2000}), kSuccess);
@@ -396,9 +405,10 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     // A three-frame thread.
     ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 60}), kSuccess);
     UID f2 = NewFrame({0, 100, 200, 160}), f3 = NewFrame({0, 200, 200, 260});
-    ASSERT_EQ(TextCmds::ThreadFrame(story, f2), kSuccess);
     ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, f1), f2), kSuccess);
     EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2, f3}));
+    EXPECT_NE(TextCmds::ThreadAfter(UIDRef(db, f1), f1), kSuccess);
     EXPECT_EQ(S()->FirstFrame(), f1);
     int32_t idx = S()->Find(L"word30 ");
     EXPECT_EQ(Composer::FrameOfIndex(db, storyUid, 0), f1);
