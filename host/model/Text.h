@@ -232,6 +232,7 @@ public:
     UID BasedOn() const { return mBasedOn; }
     UID NextStyle() const { return mNext; }
     UID Group() const { return mGroup; }
+    UID Parent() const override { return mGroup; }
     const AttributeSet& Attributes() const { return mAttrs; }
     // Own attributes over those of the parents (own win).
     AttributeSet Resolved() const;

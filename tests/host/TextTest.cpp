@@ -537,7 +537,8 @@ TEST(TextReopen, ReadBack)
     Session session;
     RegisterTagAttr();
     UIDRef ref = session.OpenDocument(file);
-    ASSERT_FALSE(ref.IsNull());
+    ASSERT_FALSE(ref.IsNull()) << std::string(ErrorUtils::PMGetGlobalErrorString().begin(),
+                                              ErrorUtils::PMGetGlobalErrorString().end());
     Database* db = ref.db;
     auto stories = TextModel::Stories(db);
     ASSERT_EQ(stories.size(), 1u);
