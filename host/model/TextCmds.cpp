@@ -1,6 +1,7 @@
 #include "TextCmds.h"
 
 #include "../app/Session.h"
+#include "TextSelection.h"
 
 #include <algorithm>
 #include <functional>
@@ -150,7 +151,9 @@ ErrorCode TextCmds::InsertText(const UIDRef& story, int32_t pos, const std::wstr
         for (auto* p : procs.pre)
             if (auto replaced = p->InsertPreProcess(s, at, t)) t = *replaced;
         if (!ValidRange(s, at, 0)) return Fail(kFailure, L"Text index out of range.");
-        s->InsertUnits(at, ToUTF16(t));
+        std::u16string units = ToUTF16(t);
+        s->InsertUnits(at, units);
+        TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));
         for (auto* p : procs.post) p->InsertPostProcess(s, at, t);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });
@@ -169,6 +172,7 @@ ErrorCode TextCmds::DeleteText(const UIDRef& story, int32_t pos, int32_t len)
             return Fail(kFailure, L"Text range out of range.");
         }
         DeleteOwned(story.db, s->EraseUnits(at, n));
+        TextSelection::Get().TextChanged(story, at, -n);
         for (auto* p : procs.post) p->DeletePostProcess(s, at, n);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });
@@ -197,6 +201,8 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
                 s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
             }
         }
+        TextSelection::Get().TextChanged(story, at, -n);
+        TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));
         std::vector<SingleReplacementInfo> info{{at, n, static_cast<int32_t>(units.size())}};
         for (auto* p : procs.post) p->ReplacePostProcess(s, info);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
@@ -221,6 +227,8 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         if (!ValidRange(s, at, dstLen)) return Fail(kFailure, L"Text index out of range.");
         s->InsertFormatted(at + dstLen, units, chars, paras);
         if (dstLen > 0) DeleteOwned(to.db, s->EraseUnits(at, dstLen));
+        TextSelection::Get().TextChanged(to, at, -dstLen);
+        TextSelection::Get().TextChanged(to, at, static_cast<int32_t>(units.size()));
         for (auto* p : procs.post) p->PastePostProcess(s, at, static_cast<int32_t>(units.size()));
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });

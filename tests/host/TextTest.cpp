@@ -1,6 +1,7 @@
 #include "app/Session.h"
 #include "model/Compose.h"
 #include "model/Tables.h"
+#include "model/TextSelection.h"
 
 #include "TempHome.h"
 
@@ -491,6 +492,49 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     // Deleting the anchor deletes the inline item.
     ASSERT_EQ(TextCmds::DeleteText(story, 3, 1), kSuccess);
     EXPECT_FALSE(db->IsValidUID(inl));
+}
+
+TEST_F(TextTest, SelectionFollowsEditsAndTellsItsObservers)
+{
+    struct Obs : CObserver {
+        Obs() : CObserver(nullptr) {}
+        void Update(ClassID c, Subject*, InterfaceID protocol, void*) override
+        {
+            if (c == kTextSelectionChangedMsg && protocol == IID_ITEXTSELECTION) ++count;
+        }
+        int count = 0;
+    } obs;
+    TextSelection& sel = TextSelection::Get();
+    sel.GetSubject()->AttachObserver(&obs, IID_ITEXTSELECTION, IID_IOBSERVER);
+    UID f1 = NewFrame({0, 0, 60, 20}), f2 = NewFrame({0, 50, 60, 70});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"alpha\rbeta gamma"), kSuccess);
+    EXPECT_FALSE(sel.Select(story, 3, 100));
+    ASSERT_TRUE(sel.Select(story, 6, 10));
+    EXPECT_EQ(obs.count, 1);
+    EXPECT_EQ(sel.SelectedText(), L"beta");
+    EXPECT_FALSE(sel.IsCaret());
+    EXPECT_EQ(sel.Frames(), std::vector<UID>{f2});
+    // Text typed before the selection moves it; text removed over its start cuts it.
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L">> "), kSuccess);
+    EXPECT_EQ(sel.SelectedText(), L"beta");
+    ASSERT_EQ(TextCmds::DeleteText(story, 8, 3), kSuccess);
+    EXPECT_EQ(sel.Start(), 8);
+    EXPECT_EQ(sel.SelectedText(), L"ta");
+    EXPECT_EQ(obs.count, 3);
+    // A caret moves with text typed at it.
+    ASSERT_TRUE(sel.Select(story, 2, 2));
+    ASSERT_EQ(TextCmds::InsertText(story, 2, L"xy"), kSuccess);
+    EXPECT_TRUE(sel.IsCaret());
+    EXPECT_EQ(sel.Start(), 4);
+    EXPECT_EQ(sel.Frames(), std::vector<UID>{f1});
+    // A closed document leaves no text target.
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    EXPECT_FALSE(sel.HasTextTarget());
+    EXPECT_TRUE(sel.GetStory().IsNull());
+    sel.Deselect();
+    sel.GetSubject()->DetachObserver(&obs, IID_ITEXTSELECTION, IID_IOBSERVER);
 }
 
 TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
