@@ -94,15 +94,17 @@ void NotifyStory(Story* s, ClassID cls, ICommand* cmd)
 }
 
 // Deletes owned items whose anchors went with the text.
-void DeleteOwned(Database* db, const std::vector<OwnedItem>& items)
+void DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items)
 {
     for (const auto& item : items) {
+        story->RemoveThread(item.uid);
         if (auto* pi = db->Get<PageItem>(item.uid)) LayoutOps::DeleteItemTree(db, pi->GetUID());
         else if (db->IsValidUID(item.uid)) db->DeleteUID(item.uid);
     }
 }
 
-bool ValidRange(Story* s, int32_t pos, int32_t len) { return s && pos >= 0 && len >= 0 && pos + len <= s->TextLength(); }
+// Within the text of one thread of the story.
+bool ValidRange(Story* s, int32_t pos, int32_t len) { return s && s->IsEditableRange(pos, len); }
 
 } // namespace
 
@@ -171,7 +173,7 @@ ErrorCode TextCmds::DeleteText(const UIDRef& story, int32_t pos, int32_t len)
             for (auto* p : procs.post) p->DeletePostProcess(s, at, 0);
             return Fail(kFailure, L"Text range out of range.");
         }
-        DeleteOwned(story.db, s->EraseUnits(at, n));
+        DeleteOwned(story.db, s, s->EraseUnits(at, n));
         TextSelection::Get().TextChanged(story, at, -n);
         for (auto* p : procs.post) p->DeletePostProcess(s, at, n);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
@@ -195,7 +197,7 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
         if (n > 0) {
             auto chars = s->CharStrand().Slice(at, 1);
             auto paras = s->ParaStrand().Slice(at, 1);
-            DeleteOwned(story.db, s->EraseUnits(at, n));
+            DeleteOwned(story.db, s, s->EraseUnits(at, n));
             if (!units.empty() && !chars.empty()) {
                 s->ApplyStyle(at, static_cast<int32_t>(units.size()), chars[0].style, false, true);
                 s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
@@ -226,7 +228,7 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         for (auto* p : procs.pre) p->PastePreProcess(s, at);
         if (!ValidRange(s, at, dstLen)) return Fail(kFailure, L"Text index out of range.");
         s->InsertFormatted(at + dstLen, units, chars, paras);
-        if (dstLen > 0) DeleteOwned(to.db, s->EraseUnits(at, dstLen));
+        if (dstLen > 0) DeleteOwned(to.db, s, s->EraseUnits(at, dstLen));
         TextSelection::Get().TextChanged(to, at, -dstLen);
         TextSelection::Get().TextChanged(to, at, static_cast<int32_t>(units.size()));
         for (auto* p : procs.post) p->PastePostProcess(s, at, static_cast<int32_t>(units.size()));

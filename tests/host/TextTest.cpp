@@ -161,6 +161,11 @@ TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
     ASSERT_EQ(cps.size(), 3u);
     EXPECT_EQ(cps[1], (std::pair<int32_t, char32_t>(1, U'\U0001D11E')));
     EXPECT_EQ(cps[2].first, 3);
+    // No edit splits a surrogate pair.
+    EXPECT_NE(TextCmds::InsertText(story, 2, L"x"), kSuccess);
+    EXPECT_NE(TextCmds::DeleteText(story, 0, 2), kSuccess);
+    EXPECT_NE(TextCmds::ApplyAttributes(story, 2, 3, {{kI32, int32_t(1)}}), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"a\U0001D11Eb cat cat");
 
     int level = db->GetUndoLevel();
     ASSERT_EQ(TextCmds::DeleteText(story, 1, 2), kSuccess);
@@ -494,6 +499,65 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     EXPECT_FALSE(db->IsValidUID(inl));
 }
 
+// Hidden text as a plug-in builds it: an anchor character whose owned item owns a
+// further thread of the story.
+UID AddHiddenText(Database* db, UID story, int32_t anchor, const std::wstring& text)
+{
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    UID hidden = kInvalidUID;
+    if (TextCmds::InsertText(UIDRef(db, story), anchor, L"\uFEFF") == kSuccess) {
+        Story* s = db->Get<Story>(story);
+        hidden = db->NewUID(kTagAttrBoss);
+        s->SetOwnedItem(anchor, {hidden, kTagAttrBoss});
+        int32_t start = s->AddThread(hidden);
+        TextCmds::InsertText(UIDRef(db, story), start, text);
+    }
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    return hidden;
+}
+
+TEST_F(TextTest, HiddenThreadsAreKeptButNeverComposed)
+{
+    UID f = NewFrame({0, 0, 300, 300});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"shown text"), kSuccess);
+    int level = db->GetUndoLevel();
+    UID hidden = AddHiddenText(db, storyUid, 5, L"kept apart");
+    ASSERT_NE(hidden, 0u);
+    EXPECT_EQ(S()->WideText(), L"shown\uFEFF text");
+    EXPECT_EQ(S()->TextLength(), 11);
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    EXPECT_EQ(start, 12);
+    EXPECT_EQ(S()->WideText(start, len), L"kept apart");
+    // Edits of the primary thread move the hidden one; it can be edited in place; no edit
+    // may cross or remove a thread's end character.
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L">"), kSuccess);
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    ASSERT_EQ(TextCmds::ReplaceText(story, start, 4, L"held"), kSuccess);
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"held apart");
+    EXPECT_NE(TextCmds::DeleteText(story, start - 1, 2), kSuccess);
+    EXPECT_NE(TextCmds::DeleteText(story, start, len + 1), kSuccess);
+    EXPECT_EQ(S()->Find(L"held"), -1);
+    // The composer lays out the primary thread only.
+    const Composition& c = Composer::Compose(db, storyUid);
+    EXPECT_FALSE(c.IsOverset());
+    EXPECT_EQ(c.lines.back().start + c.lines.back().length, S()->PrimaryLength());
+    // Deleting the anchor takes the hidden text and its owner with it; undo brings them back.
+    int beforeDelete = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::DeleteText(story, 6, 1), kSuccess);
+    EXPECT_TRUE(S()->Threads().empty());
+    EXPECT_FALSE(db->IsValidUID(hidden));
+    EXPECT_EQ(S()->Length(), S()->PrimaryLength());
+    ASSERT_EQ(db->ReturnToUndoLevel(beforeDelete), kSuccess);
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"held apart");
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_TRUE(S()->Threads().empty());
+    EXPECT_EQ(S()->WideText(), L"shown text");
+}
+
 TEST_F(TextTest, SelectionFollowsEditsAndTellsItsObservers)
 {
     struct Obs : CObserver {
@@ -560,6 +624,7 @@ TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
         ASSERT_EQ(TextCmds::InsertText(story, start, L"c" + std::to_wstring(c.row * 3 + c.col)), kSuccess);
     }
     ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {2, 1}), kSuccess);
+    ASSERT_NE(AddHiddenText(db, storyUid, 4, L"hidden \U0001F600"), 0u);
     fs::path file = Dir() / "text.indd";
     ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
     std::string cmd = std::string("TERN_HOST_TEXT_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
@@ -587,12 +652,17 @@ TEST(TextReopen, ReadBack)
     auto stories = TextModel::Stories(db);
     ASSERT_EQ(stories.size(), 1u);
     Story* s = db->Get<Story>(stories[0]);
-    EXPECT_EQ(s->WideText(0, 18), L"T\uFFFC\U0001F600tle\rbody text\r");
+    EXPECT_EQ(s->WideText(0, 19), L"T\uFFFC\U0001F600\uFEFFtle\rbody text\r");
+    ASSERT_EQ(s->Threads().size(), 1u);
+    int32_t hs = 0, hl = 0;
+    ASSERT_TRUE(s->ThreadRange(s->Threads()[0].dict, &hs, &hl));
+    EXPECT_EQ(s->WideText(hs, hl), L"hidden \U0001F600");
+    EXPECT_EQ(s->OwnedItems().at(4).uid, s->Threads()[0].dict);
     auto inl = TextModel::CollectInlineItems(db, stories[0], 0, s->TextLength(), true);
     ASSERT_EQ(inl.size(), 1u);
     EXPECT_TRUE(db->Get<PageItem>(inl[0])->IsTextFrame());
     EXPECT_EQ(s->AnchorOf(inl[0]), 1);
-    ASSERT_EQ(s->OwnedItems().size(), 2u);
+    ASSERT_EQ(s->OwnedItems().size(), 3u);
     Table* t = db->Get<Table>(s->OwnedItems().rbegin()->second.uid);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Cells().size(), 8u);
@@ -608,11 +678,11 @@ TEST(TextReopen, ReadBack)
     EXPECT_EQ(s->CodePointAt(2), U'\U0001F600');
     EXPECT_EQ(s->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(30.0));
     for (const auto& [cls, v] : EveryType()) {
-        auto got = s->AttributeOver(8, 4, cls);
+        auto got = s->AttributeOver(9, 4, cls);
         ASSERT_TRUE(got) << cls.Get();
         EXPECT_EQ(*got, v) << cls.Get();
     }
-    EXPECT_EQ(TagValue(*s->AttributeAt(9, kTag)), 77);
+    EXPECT_EQ(TagValue(*s->AttributeAt(10, kTag)), 77);
     EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(1, 0, 0)), TextModel::FindSwatchByName(db, L"Red"));
     ASSERT_EQ(s->Frames().size(), 3u);
     std::printf("frames %u %u %u\n", s->Frames()[0], s->Frames()[1], s->Frames()[2]);
