@@ -920,6 +920,14 @@ TEST_F(HostTest, MainLoopRunsPostedWorkAndIdleTasksByDelay)
     t.join();
     session.Loop().RunOnce();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    // One-by-one work: one item per cycle, in order.
+    std::vector<int> order;
+    for (int k = 0; k < 3; ++k) session.Loop().Post([&order, k] { order.push_back(k); }, true);
+    session.Loop().RunOnce();
+    EXPECT_EQ(order, std::vector<int>{0});
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
