@@ -2,6 +2,7 @@
 
 #include "../app/Session.h"
 #include "TextSelection.h"
+#include "Tables.h"
 
 #include <algorithm>
 #include <functional>
@@ -169,10 +170,13 @@ ErrorCode TextCmds::DeleteText(const UIDRef& story, int32_t pos, int32_t len)
         ActiveProcessors procs;
         int32_t at = pos, n = len;
         for (auto* p : procs.pre) p->DeletePreProcess(s, at, n);
-        if (!ValidRange(s, at, n)) {
+        // A table goes with all its text; part of a table's text cannot go without it.
+        int32_t end = at + n;
+        if (!ValidRange(s, at, n) || !TableSafeRange(story.db, s, at, n, &end) || !ValidRange(s, at, end - at)) {
             for (auto* p : procs.post) p->DeletePostProcess(s, at, 0);
             return Fail(kFailure, L"Text range out of range.");
         }
+        n = end - at;
         DeleteOwned(story.db, s, s->EraseUnits(at, n));
         TextSelection::Get().TextChanged(story, at, -n);
         for (auto* p : procs.post) p->DeletePostProcess(s, at, n);
@@ -190,7 +194,9 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
         std::wstring t = text;
         for (auto* p : procs.pre)
             if (auto replaced = p->ReplacePreProcess(s, at, n, t)) t = *replaced;
-        if (!ValidRange(s, at, n)) return Fail(kFailure, L"Text range out of range.");
+        int32_t end = at + n;
+        if (!ValidRange(s, at, n) || !TableSafeRange(story.db, s, at, n, &end) || end != at + n)
+            return Fail(kFailure, L"Text range out of range.");
         std::u16string units = ToUTF16(t);
         // The new text takes the format of the text it replaces.
         s->InsertUnits(at + n, units);
@@ -217,6 +223,10 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
     Story* src = StoryOf(from);
     if (!src || !StoryOf(to) || from.db != to.db) return kInvalidItemError;
     if (len <= 0 || !ValidRange(src, pos, len) || !ValidRange(StoryOf(to), dstPos, dstLen)) return kFailure;
+    // Tables are not copied: a range with table text is refused.
+    const std::u16string& text = src->Units();
+    if (std::find(text.begin() + pos, text.begin() + pos + len, kTextChar_CellEnd) != text.begin() + pos + len)
+        return kFailure;
     // Taken before the command: copying within one story sees the text as it was.
     std::u16string units = src->Text(pos, len);
     auto chars = src->CharStrand().Slice(pos, len);
@@ -226,7 +236,9 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         ActiveProcessors procs;
         int32_t at = dstPos;
         for (auto* p : procs.pre) p->PastePreProcess(s, at);
-        if (!ValidRange(s, at, dstLen)) return Fail(kFailure, L"Text index out of range.");
+        int32_t end = at + dstLen;
+        if (!ValidRange(s, at, dstLen) || !TableSafeRange(to.db, s, at, dstLen, &end) || end != at + dstLen)
+            return Fail(kFailure, L"Text index out of range.");
         s->InsertFormatted(at + dstLen, units, chars, paras);
         if (dstLen > 0) DeleteOwned(to.db, s, s->EraseUnits(at, dstLen));
         TextSelection::Get().TextChanged(to, at, -dstLen);

@@ -497,6 +497,35 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     // Deleting the anchor deletes the inline item.
     ASSERT_EQ(TextCmds::DeleteText(story, 3, 1), kSuccess);
     EXPECT_FALSE(db->IsValidUID(inl));
+
+    // Attributes on the four levels of a table.
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kTable, {}, {{kI32, int32_t(1)}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {2, 0}, {{kReal, 2.5}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kColumn, {0, 1}, {{kBoolA, true}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kCell, {1, 1}, {{kTextA, std::wstring(L"c")}}),
+              kSuccess);
+    EXPECT_NE(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {3, 0}, {{kReal, 1.0}}), kSuccess);
+    t = db->Get<Table>(table);
+    EXPECT_EQ(t->TableAttributes().at(kI32), AttrValue(int32_t(1)));
+    EXPECT_EQ(t->RowAttributes(2)->at(kReal), AttrValue(2.5));
+    EXPECT_EQ(t->ColumnAttributes(1)->at(kBoolA), AttrValue(true));
+    EXPECT_EQ(t->CellAttributes({1, 1})->at(kTextA), AttrValue(std::wstring(L"c")));
+    EXPECT_EQ(t->RowAttributes(0), nullptr);
+
+    // Part of a table's text cannot be deleted, replaced or copied without the table;
+    // deleting its anchor takes all of its text.
+    int32_t anchor = S()->AnchorOf(table);
+    ASSERT_TRUE(t->CellRange({0, 0}, &start, &len));
+    EXPECT_NE(TextCmds::DeleteText(story, start, len + 1), kSuccess);
+    EXPECT_NE(TextCmds::ReplaceText(story, start, len + 1, L"x"), kSuccess);
+    EXPECT_NE(TextCmds::CopyText(story, start, len + 1, story, 0), kSuccess);
+    ASSERT_EQ(TextCmds::DeleteText(story, start, len), kSuccess); // a cell's own text may go
+    int32_t before = S()->TextLength(), span = t->TextSpan();
+    EXPECT_EQ(span, 1 + 9 + 2 * 8); // the anchor, nine cell ends, the eight texts left
+    ASSERT_EQ(TextCmds::DeleteText(story, anchor, 1), kSuccess);
+    EXPECT_EQ(S()->TextLength(), before - span);
+    EXPECT_FALSE(db->IsValidUID(table));
+    EXPECT_EQ(S()->Units().find(kTextChar_CellEnd), std::u16string::npos);
 }
 
 // Hidden text as a plug-in builds it: an anchor character whose owned item owns a
@@ -624,6 +653,8 @@ TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
         ASSERT_EQ(TextCmds::InsertText(story, start, L"c" + std::to_wstring(c.row * 3 + c.col)), kSuccess);
     }
     ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {2, 1}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {1, 0}, EveryType()), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kCell, {2, 2}, {{kI16, int16_t(9)}}), kSuccess);
     ASSERT_NE(AddHiddenText(db, storyUid, 4, L"hidden \U0001F600"), 0u);
     fs::path file = Dir() / "text.indd";
     ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
@@ -672,6 +703,9 @@ TEST(TextReopen, ReadBack)
     EXPECT_EQ(s->WideText(start, len), L"c0c3");
     ASSERT_TRUE(t->CellRange({2, 2}, &start, &len));
     EXPECT_EQ(s->WideText(start, len), L"c8");
+    ASSERT_NE(t->RowAttributes(1), nullptr);
+    EXPECT_EQ(*t->RowAttributes(1), EveryType());
+    EXPECT_EQ(t->CellAttributes({2, 2})->at(kI16), AttrValue(int16_t(9)));
     UID title = TextModel::FindStyleByPath(db, L"Heads/Title", true);
     ASSERT_NE(title, 0u);
     EXPECT_EQ(s->ParaStyleAt(3), title);
