@@ -139,6 +139,12 @@ void Table::Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t 
     mFooter = footer;
 }
 
+void Table::SetStory(UID story)
+{
+    PreDirty();
+    mStory = story;
+}
+
 void Table::SetSpan(GridAddress anchor, GridSpan span)
 {
     PreDirty();

@@ -46,6 +46,7 @@ public:
     const AttributeSet* CellAttributes(GridAddress a) const;
 
     void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
+    void SetStory(UID story);
     void SetSpan(GridAddress anchor, GridSpan span);
     void SetTableAttributes(const AttributeSet& a);
     void SetCellAttributes(GridAddress a, const AttributeSet& attrs);

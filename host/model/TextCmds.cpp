@@ -398,11 +398,21 @@ ErrorCode TextCmds::ThreadFrame(const UIDRef& story, UID frame, int32_t index)
             Story* os = db->Get<Story>(old);
             if (os->TextLength() > 0 && os->Frames().size() == 1) {
                 // Merge: the other story's text joins this one and its story goes.
-                int32_t end = target->TextLength();
-                target->InsertFormatted(end, os->Text(0, os->TextLength()),
-                                        os->CharStrand().Slice(0, os->TextLength()),
-                                        os->ParaStrand().Slice(0, os->TextLength()));
-                for (const auto& [p, item] : os->OwnedItems()) target->SetOwnedItem(end + p, item);
+                // Its further threads come along, with the items owned in them.
+                auto move = [&](int32_t from, int32_t len, int32_t to) {
+                    target->InsertFormatted(to, os->Text(from, len), os->CharStrand().Slice(from, len),
+                                            os->ParaStrand().Slice(from, len));
+                    for (const auto& [p, item] : os->OwnedItemsIn(from, len)) {
+                        target->SetOwnedItem(to + p - from, item);
+                        if (auto* t = db->Get<Table>(item.uid)) t->SetStory(story.uid);
+                    }
+                };
+                move(0, os->TextLength(), target->TextLength());
+                for (const auto& thread : os->Threads()) {
+                    int32_t from = 0, len = 0;
+                    os->ThreadRange(thread.dict, &from, &len);
+                    move(from, len, target->AddThread(thread.dict));
+                }
                 TextModel::GetWorkspace(db)->RemoveStory(old);
                 db->DeleteUID(old);
             } else {

@@ -150,6 +150,23 @@ struct PostHooks : CPMUnknown<ITextCommandPostProcess> {
 
 } // namespace
 
+// Hidden text as a plug-in builds it: an anchor character whose owned item owns a
+// further thread of the story.
+UID AddHiddenText(Database* db, UID story, int32_t anchor, const std::wstring& text)
+{
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    UID hidden = kInvalidUID;
+    if (TextCmds::InsertText(UIDRef(db, story), anchor, L"\uFEFF") == kSuccess) {
+        Story* s = db->Get<Story>(story);
+        hidden = db->NewUID(kTagAttrBoss);
+        s->SetOwnedItem(anchor, {hidden, kTagAttrBoss});
+        int32_t start = s->AddThread(hidden);
+        TextCmds::InsertText(UIDRef(db, story), start, text);
+    }
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    return hidden;
+}
+
 TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
 {
     EXPECT_EQ(S()->Length(), 1); // the end-of-story character
@@ -438,9 +455,20 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     EXPECT_NE(alone, storyUid);
     EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2}));
     ASSERT_EQ(TextCmds::InsertText(UIDRef(db, alone), 0, L"tail"), kSuccess);
+    UID table = 0;
+    ASSERT_EQ(TextCmds::NewTable(UIDRef(db, alone), 4, 1, 2, 0, 0, &table), kSuccess);
+    UID hidden = AddHiddenText(db, alone, 0, L"secret");
     int32_t before_len = S()->TextLength();
     ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
-    EXPECT_EQ(S()->TextLength(), before_len + 4);
+    EXPECT_EQ(S()->TextLength(), before_len + 8);
+    // Its table and hidden text come along.
+    EXPECT_EQ(db->Get<Table>(table)->GetStory(), storyUid);
+    EXPECT_EQ(S()->AnchorOf(table), before_len + 5);
+    EXPECT_EQ(db->Get<Table>(table)->TextSpan(), 3);
+    int32_t hs = 0, hl = 0;
+    ASSERT_TRUE(S()->ThreadRange(hidden, &hs, &hl));
+    EXPECT_EQ(S()->WideText(hs, hl), L"secret");
+    EXPECT_EQ(S()->AnchorOf(hidden), before_len);
     EXPECT_FALSE(db->IsValidUID(alone));
     EXPECT_EQ(TextModel::Stories(db).size(), 1u);
     // Bigger type: fewer lines fit a frame.
@@ -526,23 +554,6 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     EXPECT_EQ(S()->TextLength(), before - span);
     EXPECT_FALSE(db->IsValidUID(table));
     EXPECT_EQ(S()->Units().find(kTextChar_CellEnd), std::u16string::npos);
-}
-
-// Hidden text as a plug-in builds it: an anchor character whose owned item owns a
-// further thread of the story.
-UID AddHiddenText(Database* db, UID story, int32_t anchor, const std::wstring& text)
-{
-    CommandSequence* seq = CmdUtils::BeginCommandSequence();
-    UID hidden = kInvalidUID;
-    if (TextCmds::InsertText(UIDRef(db, story), anchor, L"\uFEFF") == kSuccess) {
-        Story* s = db->Get<Story>(story);
-        hidden = db->NewUID(kTagAttrBoss);
-        s->SetOwnedItem(anchor, {hidden, kTagAttrBoss});
-        int32_t start = s->AddThread(hidden);
-        TextCmds::InsertText(UIDRef(db, story), start, text);
-    }
-    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
-    return hidden;
 }
 
 TEST_F(TextTest, HiddenThreadsAreKeptButNeverComposed)
