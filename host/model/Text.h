@@ -12,7 +12,7 @@
 namespace host {
 
 // Classes of the text model.
-constexpr ClassID kTextStoryBoss{0x7A00};
+constexpr ClassID kTextStoryBoss{0x0201};
 constexpr ClassID kTextWorkspaceBoss{0x7A01};
 constexpr ClassID kParaStyleBoss{0x7A02};
 constexpr ClassID kCharStyleBoss{0x7A03};

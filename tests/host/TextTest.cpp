@@ -428,8 +428,22 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     // A three-frame thread.
     ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 60}), kSuccess);
     UID f2 = NewFrame({0, 100, 200, 160}), f3 = NewFrame({0, 200, 200, 260});
+    struct ThreadObs : CObserver {
+        ThreadObs() : CObserver(nullptr) {}
+        void Update(ClassID c, Subject*, InterfaceID protocol, void* cmd) override
+        {
+            auto* command = static_cast<ICommand*>(cmd);
+            if (c == kThreadTextFrameCmdBoss && protocol == IID_IDOCUMENT_COMMANDS && command->GetCommandState() == ICommand::kDone)
+                items = command->GetItemList().UIDs();
+        }
+        std::vector<UID> items;
+    } obs;
+    GetDocument(db)->GetSubject()->AttachObserver(&obs, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
     ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
+    EXPECT_EQ(obs.items, (std::vector<UID>{f1, f3}));
     ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, f1), f2), kSuccess);
+    EXPECT_EQ(obs.items, (std::vector<UID>{f1, f2}));
+    GetDocument(db)->GetSubject()->DetachObserver(&obs, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
     EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2, f3}));
     EXPECT_NE(TextCmds::ThreadAfter(UIDRef(db, f1), f1), kSuccess);
     EXPECT_EQ(S()->FirstFrame(), f1);
@@ -482,6 +496,26 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab\r"), kSuccess);
     UID inl = 0, nestedInl = 0, inner = 0;
     ASSERT_EQ(TextCmds::InsertInline(story, 1, kTextFrameBoss, {0, 0, 50, 20}, &inl), kSuccess);
+    // An existing frame without parent anchored at a U+FFFC that the caller typed.
+    UID loose = 0;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, GetDocument(db)->Spreads().front()), kSplineItemBoss, {0, 0, 9, 9},
+                                      ItemShape::kRectangle, &loose), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 0, loose), kSuccess); // not an anchor character, and it has a parent
+    UID free = 0;
+    {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        free = db->NewUID(kSplineItemBoss);
+        db->Get<PageItem>(free)->Init(kInvalidUID, {0, 0, 9, 9}, ItemShape::kRectangle, {});
+        ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    }
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"\uFFFC"), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 0, loose), kSuccess);
+    ASSERT_EQ(TextCmds::AnchorItem(story, 0, free), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 2, free), kSuccess); // already owned there
+    EXPECT_EQ(S()->AnchorOf(free), 0);
+    EXPECT_EQ(S()->AnchorOf(inl), 2);
+    ASSERT_EQ(TextCmds::DeleteText(story, 0, 1), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(free));
     EXPECT_EQ(S()->WideText(), L"a\uFFFCb\r");
     EXPECT_EQ(S()->AnchorOf(inl), 1);
     // An inline text frame with its own story holding another inline item.
