@@ -221,6 +221,18 @@ TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
     EXPECT_EQ(TextModel::Stories(db).size(), 2u);
 }
 
+TEST_F(TextTest, UndoingTheFirstStoryKeepsTheDocumentsStylesAndSwatches)
+{
+    UID ws = TextModel::GetWorkspace(db)->GetUID();
+    UID black = TextModel::FindSwatchByName(db, L"Black");
+    while (db->CountUndoSteps() > 0) ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(TextModel::Stories(db).empty());
+    EXPECT_EQ(TextModel::GetWorkspace(db)->GetUID(), ws);
+    EXPECT_EQ(TextModel::FindSwatchByName(db, L"Black"), black);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(TextModel::Stories(db), std::vector<UID>{storyUid});
+}
+
 TEST_F(TextTest, HooksChangeArgumentsAndObserversSeeTextCommands)
 {
     struct Obs : CObserver {
