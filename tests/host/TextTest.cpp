@@ -586,7 +586,7 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     EXPECT_EQ(t->CellAttributes({1, 1})->at(kTextA), AttrValue(std::wstring(L"c")));
     EXPECT_EQ(t->RowAttributes(0), nullptr);
 
-    // Part of a table's text cannot be deleted, replaced or copied without the table;
+    // A table's text cannot be deleted, replaced or copied in part, without the table;
     // deleting its anchor takes all of its text.
     int32_t anchor = S()->AnchorOf(table);
     ASSERT_TRUE(t->CellRange({0, 0}, &start, &len));
