@@ -268,7 +268,13 @@ TEST_F(TextTest, HooksChangeArgumentsAndObserversSeeTextCommands)
 TEST_F(TextTest, AttributeRunsOfEveryTypeAndExactUndo)
 {
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"one two\rthree four\r"), kSuccess);
-    auto runsBefore = S()->CharStrand().Runs().size();
+    auto charsBefore = S()->CharStrand().Runs();
+    auto parasBefore = S()->ParaStrand().Runs();
+    auto same = [](const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TextRun& x, const TextRun& y) {
+                   return x.length == y.length && x.SameFormat(y);
+               });
+    };
     int level = db->GetUndoLevel();
     ASSERT_EQ(TextCmds::ApplyAttributes(story, 4, 3, EveryType()), kSuccess);
     for (const auto& [cls, v] : EveryType()) {
@@ -298,7 +304,8 @@ TEST_F(TextTest, AttributeRunsOfEveryTypeAndExactUndo)
 
     ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
     EXPECT_EQ(S()->WideText(), L"one two\rthree four\r");
-    EXPECT_EQ(S()->CharStrand().Runs().size(), runsBefore);
+    EXPECT_TRUE(same(S()->CharStrand().Runs(), charsBefore));
+    EXPECT_TRUE(same(S()->ParaStrand().Runs(), parasBefore));
     for (const auto& [cls, v] : EveryType()) EXPECT_FALSE(S()->AttributeAt(5, cls));
     EXPECT_FALSE(S()->AttributeAt(0, kI16));
 }
@@ -689,9 +696,12 @@ TEST_F(TextTest, SelectionFollowsEditsAndTellsItsObservers)
 
 TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
 {
-    UID heads = 0, title = 0, red = 0;
+    UID heads = 0, inner = 0, title = 0, red = 0;
     ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Inner", heads, &inner), kSuccess);
     ASSERT_EQ(TextCmds::NewStyle(db, true, L"Title", {{kTextAttrPointSizeBoss, 30.0}}, 0, heads, &title), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Deep", {{kI32, int32_t(3)}}, title, inner), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Strong", {{kBoolA, true}}), kSuccess);
     ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Red", Color::RGB(1, 0, 0), &red), kSuccess);
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"T\U0001F600tle\rbody text\r"), kSuccess);
     ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, title, true), kSuccess);
@@ -765,6 +775,12 @@ TEST(TextReopen, ReadBack)
     EXPECT_EQ(t->CellAttributes({2, 2})->at(kI16), AttrValue(int16_t(9)));
     UID title = TextModel::FindStyleByPath(db, L"Heads/Title", true);
     ASSERT_NE(title, 0u);
+    UID deep = TextModel::FindStyleByName(db, L"deep", true);
+    ASSERT_EQ(deep, TextModel::FindStyleByPath(db, L"Heads/Inner/Deep", true));
+    ASSERT_NE(deep, 0u);
+    EXPECT_EQ(db->Get<Style>(deep)->BasedOn(), title);
+    EXPECT_EQ(db->Get<Style>(deep)->Resolved().at(kTextAttrPointSizeBoss), AttrValue(30.0));
+    EXPECT_NE(TextModel::FindStyleByName(db, L"STRONG", false), 0u);
     EXPECT_EQ(s->ParaStyleAt(3), title);
     EXPECT_EQ(s->CodePointAt(2), U'\U0001F600');
     EXPECT_EQ(s->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(30.0));
