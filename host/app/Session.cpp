@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "../model/Tables.h"
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -155,6 +156,7 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         error = L"The document is damaged and cannot be opened.";
         return nullptr;
     }
+    TextModel::GetWorkspace(db.get()); // files without text get theirs outside any undo step
     db->SetModified(false);
     db->ClearUndo();
     code = kSuccess;
@@ -287,6 +289,9 @@ void RegisterHostClasses()
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     RegisterLayoutClasses(om);
     RegisterLayoutCommands(om);
+    RegisterTextClasses(om);
+    RegisterTextCommands(om);
+    RegisterTableClasses(om);
 }
 } // namespace
 
@@ -501,6 +506,7 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
         remaining -= n;
         first = false;
     }
+    TextModel::GetWorkspace(db.get()); // styles and swatches exist before any undo step
     db->SetModified(false);
     UIDRef ref = Adopt(std::move(db));
     Signal(kDuringNewDocSignal, ref);

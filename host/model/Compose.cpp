@@ -1,0 +1,353 @@
+#include "Compose.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace host {
+
+namespace {
+std::wstring Widen(const char* s)
+{
+    std::wstring out;
+    for (; s && *s; ++s) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*s)));
+    return out;
+}
+} // namespace
+
+struct FontManager::Impl {
+    FT_Library lib = nullptr;
+    bool scanned = false;
+    std::vector<FontFace> faces;
+    std::unordered_map<const FontFace*, FT_Face> open;
+    std::unordered_map<uint64_t, double> advances; // per face and code point, in em
+};
+
+FontManager::FontManager() : mImpl(std::make_unique<Impl>()) { FT_Init_FreeType(&mImpl->lib); }
+
+FontManager::~FontManager()
+{
+    for (auto& [f, face] : mImpl->open) FT_Done_Face(face);
+    if (mImpl->lib) FT_Done_FreeType(mImpl->lib);
+}
+
+FontManager& FontManager::Get()
+{
+    static FontManager mgr;
+    return mgr;
+}
+
+const std::vector<FontFace>& FontManager::Faces()
+{
+    if (mImpl->scanned || !mImpl->lib) return mImpl->faces;
+    mImpl->scanned = true;
+    std::vector<std::filesystem::path> files;
+    for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+            if (ext == ".ttf" || ext == ".otf") files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(mImpl->lib, file.c_str(), 0, &face)) continue;
+        long count = face->num_faces;
+        for (long k = 0;; ) {
+            if (face->family_name)
+                mImpl->faces.push_back({Widen(face->family_name), Widen(face->style_name), file, static_cast<int32_t>(k)});
+            FT_Done_Face(face);
+            if (++k >= count || FT_New_Face(mImpl->lib, file.c_str(), k, &face)) break;
+        }
+    }
+    return mImpl->faces;
+}
+
+std::vector<std::wstring> FontManager::Families()
+{
+    std::vector<std::wstring> out;
+    for (const auto& f : Faces())
+        if (std::find(out.begin(), out.end(), f.family) == out.end()) out.push_back(f.family);
+    return out;
+}
+
+const FontFace* FontManager::Find(const std::wstring& family, const std::wstring& style)
+{
+    const FontFace* first = nullptr;
+    for (const auto& f : Faces()) {
+        if (!EqualNoCase(f.family, family)) continue;
+        if (!style.empty() && EqualNoCase(f.style, style)) return &f;
+        if (!first || EqualNoCase(f.style, L"Regular") || EqualNoCase(f.style, L"Book")) {
+            if (!first || !(EqualNoCase(first->style, L"Regular") || EqualNoCase(first->style, L"Book"))) first = &f;
+        }
+    }
+    return first;
+}
+
+namespace {
+FT_Face OpenFace(FT_Library lib, std::unordered_map<const FontFace*, FT_Face>& open, const FontFace* f)
+{
+    auto it = open.find(f);
+    if (it != open.end()) return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, f->file.c_str(), f->index, &face)) face = nullptr;
+    open[f] = face;
+    return face;
+}
+} // namespace
+
+double FontManager::Advance(const FontFace* f, char32_t c, double size)
+{
+    if (!f) return size * 0.5;
+    uint64_t key = (reinterpret_cast<uintptr_t>(f) << 21) ^ c;
+    auto it = mImpl->advances.find(key);
+    if (it != mImpl->advances.end()) return it->second * size;
+    double em = 0.5;
+    if (FT_Face face = OpenFace(mImpl->lib, mImpl->open, f)) {
+        FT_UInt glyph = FT_Get_Char_Index(face, c);
+        FT_Fixed adv = 0;
+        if (!FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &adv) && face->units_per_EM)
+            em = static_cast<double>(adv) / face->units_per_EM;
+    }
+    mImpl->advances[key] = em;
+    return em * size;
+}
+
+void FontManager::Extents(const FontFace* f, double size, double* ascent, double* descent)
+{
+    *ascent = size * 0.8;
+    *descent = size * 0.2;
+    FT_Face face = f ? OpenFace(mImpl->lib, mImpl->open, f) : nullptr;
+    if (face && face->units_per_EM) {
+        *ascent = size * face->ascender / face->units_per_EM;
+        *descent = -size * face->descender / face->units_per_EM;
+    }
+}
+
+// ---- Fonts of a document
+
+std::vector<std::wstring> DocumentFonts::Used(Database* db)
+{
+    std::vector<std::wstring> out;
+    std::vector<UID> used;
+    for (UID s : TextModel::Stories(db)) {
+        Story* st = TextModel::GetStory(db, s);
+        for (int32_t i = 0; st && i < st->Length();) {
+            int32_t run = 0;
+            AttributeSet a = st->StyleAt(i, &run);
+            if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
+                if (auto* u = std::get_if<UIDValue>(&it->second)) used.push_back(u->uid);
+            i += std::max(run, 1);
+        }
+    }
+    for (UID u : used)
+        if (auto* f = db->Get<FontFamily>(u); f && std::find(out.begin(), out.end(), f->GetName()) == out.end())
+            out.push_back(f->GetName());
+    return out;
+}
+
+std::vector<std::wstring> DocumentFonts::Missing(Database* db)
+{
+    std::vector<std::wstring> out;
+    for (const auto& name : Used(db))
+        if (!FontManager::Get().IsInstalled(name)) out.push_back(name);
+    return out;
+}
+
+// ---- Composer
+
+namespace {
+struct CacheEntry {
+    uint64_t version = 0;
+    uint64_t styles = 0;
+    std::vector<std::pair<UID, PMRect>> frames;
+    Composition result;
+};
+std::unordered_map<const Story*, CacheEntry>& Cache()
+{
+    static std::unordered_map<const Story*, CacheEntry> cache;
+    return cache;
+}
+
+struct RunFormat {
+    const FontFace* face = nullptr;
+    double size = 12, leading = 0, ascent = 0, descent = 0;
+};
+
+RunFormat FormatOf(Database* db, const AttributeSet& a)
+{
+    RunFormat f;
+    if (auto it = a.find(kTextAttrPointSizeBoss); it != a.end())
+        if (auto* d = std::get_if<double>(&it->second)) f.size = *d;
+    std::wstring family = FontManager::FallbackFamily(), style;
+    if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
+        if (auto* u = std::get_if<UIDValue>(&it->second))
+            if (auto* fam = db->Get<FontFamily>(u->uid)) family = fam->GetName();
+    if (auto it = a.find(kTextAttrFontStyleBoss); it != a.end())
+        if (auto* s = std::get_if<std::wstring>(&it->second)) style = *s;
+    f.face = FontManager::Get().Find(family, style);
+    if (!f.face) f.face = FontManager::Get().Find(FontManager::FallbackFamily(), style);
+    f.leading = f.size * 1.2;
+    if (auto it = a.find(kTextAttrLeadingBoss); it != a.end())
+        if (auto* d = std::get_if<double>(&it->second)) f.leading = *d;
+    FontManager::Get().Extents(f.face, f.size, &f.ascent, &f.descent);
+    return f;
+}
+
+Composition Lay(Database* db, Story* story, const std::vector<std::pair<UID, PMRect>>& frames)
+{
+    Composition c;
+    const int32_t total = story->PrimaryLength(); // further threads are never composed
+    FontManager& fm = FontManager::Get();
+    int32_t pos = 0;
+    size_t fi = 0;
+    double y = 0;
+    // The format of the current style run.
+    int32_t runEnd = -1, runStart = -1;
+    RunFormat fmt;
+    auto formatAt = [&](int32_t i) -> const RunFormat& {
+        if (i < runStart || i >= runEnd) {
+            int32_t len = 0;
+            fmt = FormatOf(db, story->StyleAt(i, &len));
+            runStart = i;
+            runEnd = i + std::max(len, 1);
+        }
+        return fmt;
+    };
+    while (pos < total) {
+        if (fi >= frames.size()) {
+            // Only the end-of-story character left over is not overset text.
+            if (pos < story->TextLength()) c.oversetStart = pos;
+            break;
+        }
+        const PMRect& box = frames[fi].second;
+        double W = box.Width(), H = box.Height();
+        double x = 0, asc = 0, desc = 0, lead = 0;
+        int32_t i = pos, lastBreak = -1;
+        double widthAtBreak = 0;
+        LineBreak kind = LineBreak::kWrap;
+        while (i < total) {
+            const RunFormat& f = formatAt(i);
+            int32_t n = 1;
+            char32_t cp = story->CodePointAt(i, &n);
+            auto take = [&] {
+                asc = std::max(asc, f.ascent);
+                desc = std::max(desc, f.descent);
+                lead = std::max(lead, f.leading);
+            };
+            if (cp == kTextChar_CR) {
+                take();
+                i += 1;
+                kind = i == total ? LineBreak::kEndOfStory : LineBreak::kParagraph;
+                break;
+            }
+            if (cp == kTextChar_LineSeparator) {
+                take();
+                i += 1;
+                kind = LineBreak::kForced;
+                break;
+            }
+            double w = fm.Advance(f.face, cp, f.size);
+            if (x + w > W && i > pos && cp != U' ') {
+                if (lastBreak > pos) {
+                    i = lastBreak;
+                    x = widthAtBreak;
+                }
+                kind = LineBreak::kWrap;
+                break;
+            }
+            take();
+            x += w;
+            i += n;
+            if (cp == U' ' || cp == U'\t') {
+                lastBreak = i;
+                widthAtBreak = x;
+            }
+        }
+        if (W <= 0 || y + lead > H + 1e-9) {
+            ++fi;
+            y = 0;
+            continue;
+        }
+        c.lines.push_back({pos, i - pos, kind, frames[fi].first, y, y + asc, x});
+        y += lead;
+        pos = i;
+    }
+    return c;
+}
+
+} // namespace
+
+const Composition& Composer::Compose(Database* db, UID storyUid)
+{
+    static const Composition kEmpty;
+    Story* story = TextModel::GetStory(db, storyUid);
+    if (!story) return kEmpty;
+    std::vector<std::pair<UID, PMRect>> frames;
+    for (UID f : story->Frames())
+        if (auto* item = db->Get<PageItem>(f)) frames.emplace_back(f, item->InnerBounds());
+    // Styles and defaults: a cheap fingerprint of the attribute sources.
+    uint64_t styles = 0;
+    if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {
+        HostStream s;
+        AttributeSet d = ws->Defaults();
+        XferAttributeSet(s, d);
+        for (UID st : TextModel::AllStyles(db, true)) {
+            AttributeSet a = db->Get<Style>(st)->Resolved();
+            XferAttributeSet(s, a);
+        }
+        for (UID st : TextModel::AllStyles(db, false)) {
+            AttributeSet a = db->Get<Style>(st)->Resolved();
+            XferAttributeSet(s, a);
+        }
+        for (uint8_t b : s.Buffer()) styles = styles * 1099511628211ULL ^ b;
+    }
+    // Entries of stories that went are never asked again: keep the cache bounded.
+    if (Cache().size() > 256 && !Cache().count(story)) Cache().clear();
+    CacheEntry& e = Cache()[story];
+    if (e.version != story->Version() + 1 || e.frames != frames || e.styles != styles) {
+        e.result = Lay(db, story, frames);
+        e.version = story->Version() + 1;
+        e.frames = std::move(frames);
+        e.styles = styles;
+    }
+    return e.result;
+}
+
+bool Composer::IsOverset(Database* db, UID story) { return Compose(db, story).IsOverset(); }
+
+UID Composer::FrameOfIndex(Database* db, UID story, int32_t index)
+{
+    const Composition& c = Compose(db, story);
+    auto it = std::upper_bound(c.lines.begin(), c.lines.end(), index,
+                               [](int32_t i, const ComposedLine& l) { return i < l.start; });
+    if (it == c.lines.begin()) return kInvalidUID;
+    --it;
+    return index < it->start + it->length ? it->frame : kInvalidUID;
+}
+
+std::vector<ComposedLine> Composer::LinesOfFrame(Database* db, UID frame)
+{
+    std::vector<ComposedLine> out;
+    UID story = TextModel::StoryOfFrame(db, frame);
+    for (const auto& l : Compose(db, story).lines)
+        if (l.frame == frame) out.push_back(l);
+    return out;
+}
+
+bool Composer::FrameRange(Database* db, UID frame, int32_t* start, int32_t* length)
+{
+    auto lines = LinesOfFrame(db, frame);
+    if (lines.empty()) return false;
+    *start = lines.front().start;
+    *length = lines.back().start + lines.back().length - *start;
+    return true;
+}
+
+} // namespace host

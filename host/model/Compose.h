@@ -1,0 +1,80 @@
+// Installed fonts (FreeType) and a simple line composer that lays a story into its frames.
+#pragma once
+
+#include "Text.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace host {
+
+// A face of an installed font.
+struct FontFace {
+    std::wstring family, style;
+    std::filesystem::path file;
+    int32_t index = 0;
+};
+
+class FontManager {
+public:
+    static FontManager& Get();
+    // The faces of the fonts under the system font folders (scanned once).
+    const std::vector<FontFace>& Faces();
+    std::vector<std::wstring> Families();
+    // The face of a family and style (case ignored); null when not installed.
+    const FontFace* Find(const std::wstring& family, const std::wstring& style);
+    bool IsInstalled(const std::wstring& family) { return Find(family, L"") != nullptr; }
+    // The family used when a text's font is missing.
+    static const wchar_t* FallbackFamily() { return L"DejaVu Sans"; }
+    // Metrics in points at `size`: advance of a code point, ascent and descent (positive).
+    double Advance(const FontFace* face, char32_t c, double size);
+    void Extents(const FontFace* face, double size, double* ascent, double* descent);
+    ~FontManager();
+
+private:
+    FontManager();
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+// Fonts a document's text uses: installed and missing family names.
+namespace DocumentFonts {
+std::vector<std::wstring> Used(Database* db);
+std::vector<std::wstring> Missing(Database* db);
+} // namespace DocumentFonts
+
+enum class LineBreak : int32_t {
+    kWrap = 0,       // the line was full
+    kParagraph = 1,  // a paragraph end
+    kForced = 2,     // a forced line break
+    kEndOfStory = 3,
+};
+
+struct ComposedLine {
+    int32_t start = 0, length = 0;
+    LineBreak kind = LineBreak::kWrap;
+    UID frame = kInvalidUID;
+    double top = 0, baseline = 0, width = 0; // in the frame's inner coordinates, from its top left
+};
+
+struct Composition {
+    std::vector<ComposedLine> lines;
+    // The first index that no frame shows; -1 when all text is shown.
+    int32_t oversetStart = -1;
+    bool IsOverset() const { return oversetStart >= 0; }
+};
+
+namespace Composer {
+// Lays the story into its frames (cached until the text, a style or a frame changes). The
+// result stays valid until the next call.
+const Composition& Compose(Database* db, UID story);
+bool IsOverset(Database* db, UID story);
+// The frame that shows the index; 0 when it is overset or the index is out of range.
+UID FrameOfIndex(Database* db, UID story, int32_t index);
+// Lines shown in one frame.
+std::vector<ComposedLine> LinesOfFrame(Database* db, UID frame);
+// The text range [start, start + length) a frame shows.
+bool FrameRange(Database* db, UID frame, int32_t* start, int32_t* length);
+} // namespace Composer
+
+} // namespace host

@@ -1,0 +1,399 @@
+#include "Tables.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace host {
+
+namespace {
+void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
+constexpr ImplementationID kOwnedCommandImpl{0x7A45};
+
+struct OwnedCommand : Command {
+    using Command::Command;
+    static IPMUnknown* Create(HostObject* boss) { return static_cast<ICommand*>(new OwnedCommand(boss)); }
+    static void Destroy(IPMUnknown* p) { delete static_cast<OwnedCommand*>(static_cast<ICommand*>(p)); }
+    void Do() override
+    {
+        if (body) body(*this);
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
+    {
+        return {{GetCommandClass(), IID_ITEXTMODEL}};
+    }
+    std::function<void(OwnedCommand&)> body;
+};
+
+ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<void(OwnedCommand&)> body)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(cls);
+    if (!cmd) return kFailure;
+    auto* c = static_cast<OwnedCommand*>(cmd.get());
+    c->SetTarget(db);
+    c->SetItemList(items);
+    c->body = std::move(body);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+template <class T>
+HostObject* Make(ClassID cls) { return new T(cls); }
+} // namespace
+
+GridAddress Table::AnchorOf(GridAddress a) const
+{
+    for (const auto& [anchor, span] : mSpans)
+        if (a.row >= anchor.row && a.row < anchor.row + span.rows && a.col >= anchor.col && a.col < anchor.col + span.cols)
+            return anchor;
+    return a;
+}
+
+GridSpan Table::SpanOf(GridAddress anchor) const
+{
+    auto it = mSpans.find(anchor);
+    return it == mSpans.end() ? GridSpan{} : it->second;
+}
+
+std::vector<GridAddress> Table::Cells() const
+{
+    std::vector<GridAddress> out;
+    for (int32_t r = 0; r < mRows; ++r)
+        for (int32_t c = 0; c < mCols; ++c)
+            if (AnchorOf({r, c}) == GridAddress{r, c}) out.push_back({r, c});
+    return out;
+}
+
+bool Table::CellRange(GridAddress a, int32_t* start, int32_t* length) const
+{
+    auto* story = GetDataBase() ? GetDataBase()->Get<Story>(mStory) : nullptr;
+    if (!story || a.row < 0 || a.col < 0 || a.row >= mRows || a.col >= mCols) return false;
+    int32_t at = story->AnchorOf(GetUID());
+    if (at < 0) return false;
+    a = AnchorOf(a);
+    const std::u16string& text = story->Units();
+    int32_t pos = at + 1;
+    for (GridAddress c : Cells()) {
+        size_t end = text.find(kTextChar_CellEnd, static_cast<size_t>(pos));
+        if (end == std::u16string::npos) return false;
+        if (c == a) {
+            *start = pos;
+            *length = static_cast<int32_t>(end) - pos;
+            return true;
+        }
+        pos = static_cast<int32_t>(end) + 1;
+    }
+    return false;
+}
+
+int32_t Table::TextSpan() const
+{
+    auto* story = GetDataBase() ? GetDataBase()->Get<Story>(mStory) : nullptr;
+    int32_t at = story ? story->AnchorOf(GetUID()) : -1;
+    if (at < 0) return 0;
+    const std::u16string& text = story->Units();
+    size_t pos = static_cast<size_t>(at) + 1;
+    for (size_t cells = Cells().size(); cells > 0; --cells) {
+        size_t end = text.find(kTextChar_CellEnd, pos);
+        if (end == std::u16string::npos) return 0;
+        pos = end + 1;
+    }
+    return static_cast<int32_t>(pos) - at;
+}
+
+const AttributeSet* Table::RowAttributes(int32_t row) const
+{
+    auto it = mRowAttrs.find(row);
+    return it == mRowAttrs.end() ? nullptr : &it->second;
+}
+
+const AttributeSet* Table::ColumnAttributes(int32_t col) const
+{
+    auto it = mColAttrs.find(col);
+    return it == mColAttrs.end() ? nullptr : &it->second;
+}
+
+void Table::SetRowAttributes(int32_t row, const AttributeSet& attrs)
+{
+    PreDirty();
+    mRowAttrs[row] = attrs;
+}
+
+void Table::SetColumnAttributes(int32_t col, const AttributeSet& attrs)
+{
+    PreDirty();
+    mColAttrs[col] = attrs;
+}
+
+const AttributeSet* Table::CellAttributes(GridAddress a) const
+{
+    auto it = mCellAttrs.find(AnchorOf(a));
+    return it == mCellAttrs.end() ? nullptr : &it->second;
+}
+
+void Table::Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer)
+{
+    PreDirty();
+    mStory = story;
+    mRows = rows;
+    mCols = cols;
+    mHeader = header;
+    mFooter = footer;
+}
+
+void Table::SetStory(UID story)
+{
+    PreDirty();
+    mStory = story;
+}
+
+void Table::SetSpan(GridAddress anchor, GridSpan span)
+{
+    PreDirty();
+    if (span == GridSpan{}) mSpans.erase(anchor);
+    else mSpans[anchor] = span;
+}
+
+void Table::SetTableAttributes(const AttributeSet& a)
+{
+    PreDirty();
+    mTableAttrs = a;
+}
+
+void Table::SetCellAttributes(GridAddress a, const AttributeSet& attrs)
+{
+    PreDirty();
+    mCellAttrs[AnchorOf(a)] = attrs;
+}
+
+void Table::XferOwn(HostStream& s)
+{
+    s.XferInt(mStory);
+    s.XferInt(mRows);
+    s.XferInt(mCols);
+    s.XferInt(mHeader);
+    s.XferInt(mFooter);
+    uint32_t n = static_cast<uint32_t>(mSpans.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        mSpans.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            GridAddress a;
+            GridSpan sp;
+            s.XferInt(a.row);
+            s.XferInt(a.col);
+            s.XferInt(sp.rows);
+            s.XferInt(sp.cols);
+            mSpans[a] = sp;
+        }
+    } else {
+        for (auto& [a, sp] : mSpans) {
+            GridAddress aa = a;
+            GridSpan ss = sp;
+            s.XferInt(aa.row);
+            s.XferInt(aa.col);
+            s.XferInt(ss.rows);
+            s.XferInt(ss.cols);
+        }
+    }
+    XferAttributeSet(s, mTableAttrs);
+    n = static_cast<uint32_t>(mCellAttrs.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        mCellAttrs.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            GridAddress a;
+            s.XferInt(a.row);
+            s.XferInt(a.col);
+            XferAttributeSet(s, mCellAttrs[a]);
+        }
+    } else {
+        for (auto& [a, attrs] : mCellAttrs) {
+            GridAddress aa = a;
+            s.XferInt(aa.row);
+            s.XferInt(aa.col);
+            XferAttributeSet(s, attrs);
+        }
+    }
+    for (auto* level : {&mRowAttrs, &mColAttrs}) {
+        n = static_cast<uint32_t>(level->size());
+        s.XferInt(n);
+        if (s.IsReading()) {
+            level->clear();
+            for (uint32_t i = 0; i < n; ++i) {
+                int32_t k = 0;
+                s.XferInt(k);
+                XferAttributeSet(s, (*level)[k]);
+            }
+        } else {
+            for (auto& [k, attrs] : *level) {
+                int32_t kk = k;
+                s.XferInt(kk);
+                XferAttributeSet(s, attrs);
+            }
+        }
+    }
+}
+
+ErrorCode TextCmds::InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out)
+{
+    auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
+    if (!s || pos < 0 || pos > s->TextLength() || !GetObjectModel().IsDerivedFrom(cls, kPageItemBoss))
+        return kInvalidItemError;
+    Database* db = story.db;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kInsertInlineCmdBoss, db, UIDList(story), [&](OwnedCommand& cmd) {
+        Story* st = db->Get<Story>(story.uid);
+        st->InsertUnits(pos, std::u16string(1, kTextChar_ObjectReplacement));
+        made = db->NewUID(cls);
+        db->Get<PageItem>(made)->Init(kInvalidUID, bounds, ItemShape::kRectangle, {});
+        st->SetOwnedItem(pos, {made, kInlineBoss});
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item)
+{
+    auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
+    auto* pi = story.db ? story.db->Get<PageItem>(item) : nullptr;
+    if (!s || !pi || pi->Parent() || !s->IsEditableRange(pos, 1) ||
+        s->Units()[static_cast<size_t>(pos)] != kTextChar_ObjectReplacement || s->OwnedItems().count(pos) ||
+        s->AnchorOf(item) >= 0)
+        return kInvalidItemError;
+    return Run(kAnchorItemCmdBoss, story.db, UIDList(story), [=](OwnedCommand&) {
+        story.db->Get<Story>(story.uid)->SetOwnedItem(pos, {item, kInlineBoss});
+    });
+}
+
+ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header,
+                             int32_t footer, UID* out)
+{
+    auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
+    if (!s || pos < 0 || pos > s->TextLength() || rows <= 0 || cols <= 0 || header < 0 || footer < 0 ||
+        header + footer > rows)
+        return kInvalidItemError;
+    Database* db = story.db;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kNewTableCmdBoss, db, UIDList(story), [&](OwnedCommand& cmd) {
+        Story* st = db->Get<Story>(story.uid);
+        std::u16string text(1, kTextChar_Table);
+        text.append(static_cast<size_t>(rows * cols), kTextChar_CellEnd);
+        st->InsertUnits(pos, text);
+        made = db->NewUID(kTableModelBoss);
+        db->Get<Table>(made)->Init(story.uid, rows, cols, header, footer);
+        st->SetOwnedItem(pos, {made, kTableModelBoss});
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::MergeCells(const UIDRef& table, GridAddress from, GridSpan span)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    if (!t || span.rows < 1 || span.cols < 1 || from.row < 0 || from.col < 0 || from.row + span.rows > t->Rows() ||
+        from.col + span.cols > t->Cols())
+        return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kMergeCellsCmdBoss, db, UIDList(table), [=](OwnedCommand&) {
+        Table* tb = db->Get<Table>(table.uid);
+        Story* st = db->Get<Story>(tb->GetStory());
+        // Only whole cells: a merged cell may not stick out of the rectangle.
+        std::vector<GridAddress> covered;
+        for (GridAddress c : tb->Cells()) {
+            GridSpan cs = tb->SpanOf(c);
+            bool inside = c.row >= from.row && c.col >= from.col && c.row + cs.rows <= from.row + span.rows &&
+                          c.col + cs.cols <= from.col + span.cols;
+            bool overlaps = c.row < from.row + span.rows && c.row + cs.rows > from.row &&
+                            c.col < from.col + span.cols && c.col + cs.cols > from.col;
+            if (overlaps && !inside) return Fail(kFailure, L"The cells to merge cut a merged cell.");
+            if (inside && !(c == from)) covered.push_back(c);
+        }
+        // The covered cells' texts join the first cell's, in order.
+        std::u16string joined;
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        for (GridAddress c : covered) {
+            int32_t s = 0, n = 0;
+            if (!tb->CellRange(c, &s, &n)) return Fail(kFailure);
+            joined += st->Text(s, n);
+            ranges.emplace_back(s, n + 1);
+        }
+        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) st->EraseUnits(it->first, it->second);
+        int32_t s = 0, n = 0;
+        tb->CellRange(from, &s, &n);
+        st->InsertUnits(s + n, joined);
+        for (GridAddress c : covered) tb->SetSpan(c, {});
+        tb->SetSpan(from, span);
+    });
+}
+
+ErrorCode TextCmds::ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    if (!t) return kInvalidItemError;
+    bool ok = level == TableLevel::kTable || (level == TableLevel::kRow && at.row >= 0 && at.row < t->Rows()) ||
+              (level == TableLevel::kColumn && at.col >= 0 && at.col < t->Cols()) ||
+              (level == TableLevel::kCell && at.row >= 0 && at.row < t->Rows() && at.col >= 0 && at.col < t->Cols());
+    if (!ok) return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kApplyTableAttrCmdBoss, db, UIDList(table), [=](OwnedCommand&) {
+        Table* tb = db->Get<Table>(table.uid);
+        auto merge = [&](const AttributeSet* before) {
+            AttributeSet out = before ? *before : AttributeSet();
+            for (const auto& [k, v] : attrs) out[k] = v;
+            return out;
+        };
+        switch (level) {
+        case TableLevel::kTable: tb->SetTableAttributes(merge(&tb->TableAttributes())); break;
+        case TableLevel::kRow: tb->SetRowAttributes(at.row, merge(tb->RowAttributes(at.row))); break;
+        case TableLevel::kColumn: tb->SetColumnAttributes(at.col, merge(tb->ColumnAttributes(at.col))); break;
+        case TableLevel::kCell: tb->SetCellAttributes(at, merge(tb->CellAttributes(at))); break;
+        }
+    });
+}
+
+bool TableSafeRange(Database* db, const Story* story, int32_t pos, int32_t len, int32_t* end)
+{
+    *end = pos + len;
+    // Cell ends covered by the tables whose anchors lie in the range.
+    int32_t owned = 0;
+    for (const auto& [at, item] : story->OwnedItemsIn(pos, len)) {
+        auto* t = db->Get<Table>(item.uid);
+        if (!t) continue;
+        int32_t span = t->TextSpan();
+        if (span <= 0) return false;
+        *end = std::max(*end, at + span);
+        owned += static_cast<int32_t>(t->Cells().size());
+    }
+    const std::u16string& text = story->Units();
+    int32_t ends = static_cast<int32_t>(std::count(text.begin() + pos, text.begin() + *end, kTextChar_CellEnd));
+    return ends == owned;
+}
+
+std::vector<UID> TextModel::CollectInlineItems(Database* db, UID story, int32_t pos, int32_t len, bool nested)
+{
+    std::vector<UID> out;
+    Story* s = GetStory(db, story);
+    if (!s) return out;
+    for (const auto& [at, item] : s->OwnedItemsIn(pos, len)) {
+        if (item.cls != kInlineBoss) continue;
+        out.push_back(item.uid);
+        if (!nested) continue;
+        if (UID inner = StoryOfFrame(db, item.uid))
+            if (Story* is = GetStory(db, inner)) {
+                auto more = CollectInlineItems(db, inner, 0, is->TextLength(), true);
+                out.insert(out.end(), more.begin(), more.end());
+            }
+    }
+    return out;
+}
+
+void RegisterTableClasses(ObjectModel& om)
+{
+    om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
+    om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
+    for (ClassID cls : {kInsertInlineCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
+        om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
+}
+
+} // namespace host

@@ -1,0 +1,97 @@
+// Items owned by the text: inline frames and tables whose cells keep their text in the story.
+#pragma once
+
+#include "TextCmds.h"
+
+namespace host {
+
+constexpr ClassID kTableModelBoss{0xB651}; // also the class of its entry among the owned items
+constexpr ClassID kInlineBoss{0x7A41};       // the owned-item class of inline frames
+constexpr ClassID kInsertInlineCmdBoss{0x7A42};
+constexpr ClassID kAnchorItemCmdBoss{0x020A};
+constexpr ClassID kNewTableCmdBoss{0x7A43};
+constexpr ClassID kMergeCellsCmdBoss{0x7A44};
+constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
+
+struct GridAddress {
+    int32_t row = 0, col = 0;
+    auto operator<=>(const GridAddress&) const = default;
+};
+struct GridSpan {
+    int32_t rows = 1, cols = 1;
+    bool operator==(const GridSpan&) const = default;
+};
+
+class Table : public ModelObject {
+public:
+    using ModelObject::ModelObject;
+    UID GetStory() const { return mStory; }
+    int32_t Rows() const { return mRows; }
+    int32_t Cols() const { return mCols; }
+    int32_t HeaderRows() const { return mHeader; }
+    int32_t FooterRows() const { return mFooter; }
+    // The cell that covers a grid address (its anchor) and its span.
+    GridAddress AnchorOf(GridAddress a) const;
+    GridSpan SpanOf(GridAddress anchor) const;
+    // Anchor cells in row-major order: the order of their texts in the story.
+    std::vector<GridAddress> Cells() const;
+    // The text of a cell in the story: [start, start + length), without its end character.
+    bool CellRange(GridAddress a, int32_t* start, int32_t* length) const;
+    // The text the table takes in its story: its anchor and every cell's text with its end
+    // character, from the anchor.
+    int32_t TextSpan() const;
+    // Attributes of the table, a row, a column and a cell (null when none are set).
+    const AttributeSet& TableAttributes() const { return mTableAttrs; }
+    const AttributeSet* RowAttributes(int32_t row) const;
+    const AttributeSet* ColumnAttributes(int32_t col) const;
+    const AttributeSet* CellAttributes(GridAddress a) const;
+
+    void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
+    void SetStory(UID story);
+    void SetSpan(GridAddress anchor, GridSpan span);
+    void SetTableAttributes(const AttributeSet& a);
+    void SetCellAttributes(GridAddress a, const AttributeSet& attrs);
+    void SetRowAttributes(int32_t row, const AttributeSet& attrs);
+    void SetColumnAttributes(int32_t col, const AttributeSet& attrs);
+
+protected:
+    void XferOwn(HostStream& s) override;
+
+private:
+    UID mStory = kInvalidUID;
+    int32_t mRows = 0, mCols = 0, mHeader = 0, mFooter = 0;
+    std::map<GridAddress, GridSpan> mSpans; // only spans other than 1x1
+    AttributeSet mTableAttrs;
+    std::map<GridAddress, AttributeSet> mCellAttrs;
+    std::map<int32_t, AttributeSet> mRowAttrs, mColAttrs;
+};
+
+enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
+
+namespace TextCmds {
+// Makes the U+FFFC character at `pos` the anchor of a page item that has no parent.
+ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item);
+// An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
+ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
+// A table anchored at `pos` with an empty text per cell.
+ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
+                   int32_t footer = 0, UID* out = nullptr);
+// Merges a rectangle of cells into its top-left cell; the covered cells' text is appended to it.
+ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
+// Sets attributes (over those set before) of the table, a row (at.row), a column (at.col) or a cell.
+ErrorCode ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs);
+} // namespace TextCmds
+
+namespace TextModel {
+// The owned items of [pos, pos + len) of a story; with `nested`, also those inside the
+// stories of inline text frames found (depth first).
+std::vector<UID> CollectInlineItems(Database* db, UID story, int32_t pos, int32_t len, bool nested);
+} // namespace TextModel
+
+// For text edits: false when [pos, pos + len) takes part of a table's text (a cell end
+// without its table); `end` gets the range's end widened over the tables whose anchors it holds.
+bool TableSafeRange(Database* db, const Story* story, int32_t pos, int32_t len, int32_t* end);
+
+void RegisterTableClasses(ObjectModel& om);
+
+} // namespace host

@@ -1,0 +1,535 @@
+#include "TextCmds.h"
+
+#include "../app/Session.h"
+#include "TextSelection.h"
+#include "Tables.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace host {
+
+namespace {
+
+void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
+
+constexpr ImplementationID kTextCommandImpl{0x7A30};
+
+// The text commands share one implementation: its body is set by the helper that makes it.
+struct TextCommand : Command {
+    using Command::Command;
+    static IPMUnknown* Create(HostObject* boss) { return static_cast<ICommand*>(new TextCommand(boss)); }
+    static void Destroy(IPMUnknown* p) { delete static_cast<TextCommand*>(static_cast<ICommand*>(p)); }
+    void Do() override
+    {
+        if (body) body(*this);
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
+    {
+        return {{GetCommandClass(), IID_ITEXTMODEL}};
+    }
+    std::function<void(TextCommand&)> body;
+};
+
+ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<void(TextCommand&)> body)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(cls);
+    if (!cmd) return kFailure;
+    auto* tc = static_cast<TextCommand*>(cmd.get());
+    tc->SetTarget(db);
+    tc->SetItemList(items);
+    tc->body = std::move(body);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+struct Processors {
+    std::vector<ITextCommandPreProcess*> pre;
+    std::vector<ITextCommandPostProcess*> post;
+};
+Processors& Direct()
+{
+    static Processors p;
+    return p;
+}
+
+// The processors of the services and the directly added ones, held for one command.
+struct ActiveProcessors {
+    std::vector<InterfacePtr<ITextCommandPreProcess>> preHeld;
+    std::vector<InterfacePtr<ITextCommandPostProcess>> postHeld;
+    std::vector<ITextCommandPreProcess*> pre;
+    std::vector<ITextCommandPostProcess*> post;
+    std::vector<ObjRef<HostObject>> bosses;
+
+    ActiveProcessors()
+    {
+        if (Session* s = Session::Get()) {
+            for (ClassID cls : s->ProvidersOf(kTextCommandPreProcessService)) {
+                ObjRef<HostObject> boss = GetObjectModel().CreateObject(cls);
+                InterfacePtr<ITextCommandPreProcess> p(boss.get(), IID_ITEXTCOMMANDPREPROCESS);
+                if (p) {
+                    pre.push_back(p.get());
+                    preHeld.push_back(p);
+                    bosses.push_back(boss);
+                }
+            }
+            for (ClassID cls : s->ProvidersOf(kTextCommandPostProcessService)) {
+                ObjRef<HostObject> boss = GetObjectModel().CreateObject(cls);
+                InterfacePtr<ITextCommandPostProcess> p(boss.get(), IID_ITEXTCOMMANDPOSTPROCESS);
+                if (p) {
+                    post.push_back(p.get());
+                    postHeld.push_back(p);
+                    bosses.push_back(boss);
+                }
+            }
+        }
+        pre.insert(pre.end(), Direct().pre.begin(), Direct().pre.end());
+        post.insert(post.end(), Direct().post.begin(), Direct().post.end());
+    }
+};
+
+Story* StoryOf(const UIDRef& ref) { return ref.db ? ref.db->Get<Story>(ref.uid) : nullptr; }
+
+void NotifyStory(Story* s, ClassID cls, ICommand* cmd)
+{
+    if (s) s->GetSubject()->ModelChange(cls, IID_ITEXTMODEL, cmd);
+}
+
+// Deletes owned items whose anchors went with the text.
+void DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items)
+{
+    for (const auto& item : items) {
+        story->RemoveThread(item.uid);
+        if (auto* pi = db->Get<PageItem>(item.uid)) LayoutOps::DeleteItemTree(db, pi->GetUID());
+        else if (db->IsValidUID(item.uid)) db->DeleteUID(item.uid);
+    }
+}
+
+// Within the text of one thread of the story.
+bool ValidRange(Story* s, int32_t pos, int32_t len) { return s && s->IsEditableRange(pos, len); }
+
+} // namespace
+
+void TextProcessors::Add(ITextCommandPreProcess* p) { Direct().pre.push_back(p); }
+void TextProcessors::Add(ITextCommandPostProcess* p) { Direct().post.push_back(p); }
+void TextProcessors::Remove(ITextCommandPreProcess* p) { std::erase(Direct().pre, p); }
+void TextProcessors::Remove(ITextCommandPostProcess* p) { std::erase(Direct().post, p); }
+
+ErrorCode TextCmds::NewStory(Database* db, UID* out, UID frame)
+{
+    if (!GetDocument(db)) return kInvalidItemError;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kNewStoryCmdBoss, db, UIDList(db), [&](TextCommand& cmd) {
+        TextWorkspace* ws = TextModel::GetWorkspace(db);
+        made = db->NewUID(kTextStoryBoss);
+        Story* s = db->Get<Story>(made);
+        s->ApplyStyle(0, 1, ws->DefaultParaStyle(), true, false);
+        s->ApplyStyle(0, 1, ws->DefaultCharStyle(), false, false);
+        if (frame) {
+            if (UID old = TextModel::StoryOfFrame(db, frame)) {
+                Story* os = db->Get<Story>(old);
+                auto f = os->Frames();
+                std::erase(f, frame);
+                os->SetFrames(f);
+            }
+            s->SetFrames({frame});
+        }
+        ws->AddStory(made);
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err) {
+        if (out) *out = made;
+        if (Session* s = Session::Get()) s->Signal(kNewStorySignal, UIDRef(db, made));
+    }
+    return err;
+}
+
+ErrorCode TextCmds::InsertText(const UIDRef& story, int32_t pos, const std::wstring& text)
+{
+    if (!StoryOf(story)) return kInvalidItemError;
+    return Run(kInsertTextCmdBoss, story.db, UIDList(story), [=](TextCommand& cmd) {
+        Story* s = StoryOf(story);
+        ActiveProcessors procs;
+        int32_t at = pos;
+        std::wstring t = text;
+        for (auto* p : procs.pre)
+            if (auto replaced = p->InsertPreProcess(s, at, t)) t = *replaced;
+        if (!ValidRange(s, at, 0)) return Fail(kFailure, L"Text index out of range.");
+        std::u16string units = ToUTF16(t);
+        s->InsertUnits(at, units);
+        TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));
+        for (auto* p : procs.post) p->InsertPostProcess(s, at, t);
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::DeleteText(const UIDRef& story, int32_t pos, int32_t len)
+{
+    if (!StoryOf(story)) return kInvalidItemError;
+    return Run(kDeleteTextCmdBoss, story.db, UIDList(story), [=](TextCommand& cmd) {
+        Story* s = StoryOf(story);
+        ActiveProcessors procs;
+        int32_t at = pos, n = len;
+        for (auto* p : procs.pre) p->DeletePreProcess(s, at, n);
+        // A table goes with all its text; part of a table's text cannot go without it.
+        int32_t end = at + n;
+        if (!ValidRange(s, at, n) || !TableSafeRange(story.db, s, at, n, &end) || !ValidRange(s, at, end - at)) {
+            for (auto* p : procs.post) p->DeletePostProcess(s, at, 0);
+            return Fail(kFailure, L"Text range out of range.");
+        }
+        n = end - at;
+        DeleteOwned(story.db, s, s->EraseUnits(at, n));
+        TextSelection::Get().TextChanged(story, at, -n);
+        for (auto* p : procs.post) p->DeletePostProcess(s, at, n);
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, const std::wstring& text)
+{
+    if (!StoryOf(story)) return kInvalidItemError;
+    return Run(kReplaceTextCmdBoss, story.db, UIDList(story), [=](TextCommand& cmd) {
+        Story* s = StoryOf(story);
+        ActiveProcessors procs;
+        int32_t at = pos, n = len;
+        std::wstring t = text;
+        for (auto* p : procs.pre)
+            if (auto replaced = p->ReplacePreProcess(s, at, n, t)) t = *replaced;
+        int32_t end = at + n;
+        if (!ValidRange(s, at, n) || !TableSafeRange(story.db, s, at, n, &end) || end != at + n)
+            return Fail(kFailure, L"Text range out of range.");
+        std::u16string units = ToUTF16(t);
+        // The new text takes the format of the text it replaces.
+        s->InsertUnits(at + n, units);
+        if (n > 0) {
+            auto chars = s->CharStrand().Slice(at, 1);
+            auto paras = s->ParaStrand().Slice(at, 1);
+            DeleteOwned(story.db, s, s->EraseUnits(at, n));
+            if (!units.empty() && !chars.empty()) {
+                s->ApplyStyle(at, static_cast<int32_t>(units.size()), chars[0].style, false, true);
+                s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
+            }
+        }
+        TextSelection::Get().TextChanged(story, at, -n);
+        TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));
+        std::vector<SingleReplacementInfo> info{{at, n, static_cast<int32_t>(units.size())}};
+        for (auto* p : procs.post) p->ReplacePostProcess(s, info);
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
+                             int32_t dstLen)
+{
+    Story* src = StoryOf(from);
+    if (!src || !StoryOf(to) || from.db != to.db) return kInvalidItemError;
+    if (len <= 0 || !ValidRange(src, pos, len) || !ValidRange(StoryOf(to), dstPos, dstLen)) return kFailure;
+    // Tables are not copied: a range with table text is refused.
+    const std::u16string& text = src->Units();
+    if (std::find(text.begin() + pos, text.begin() + pos + len, kTextChar_CellEnd) != text.begin() + pos + len)
+        return kFailure;
+    // Taken before the command: copying within one story sees the text as it was.
+    std::u16string units = src->Text(pos, len);
+    auto chars = src->CharStrand().Slice(pos, len);
+    auto paras = src->ParaStrand().Slice(pos, len);
+    return Run(kCopyTextCmdBoss, to.db, UIDList(to), [=](TextCommand& cmd) {
+        Story* s = StoryOf(to);
+        ActiveProcessors procs;
+        int32_t at = dstPos;
+        for (auto* p : procs.pre) p->PastePreProcess(s, at);
+        int32_t end = at + dstLen;
+        if (!ValidRange(s, at, dstLen) || !TableSafeRange(to.db, s, at, dstLen, &end) || end != at + dstLen)
+            return Fail(kFailure, L"Text index out of range.");
+        s->InsertFormatted(at + dstLen, units, chars, paras);
+        if (dstLen > 0) DeleteOwned(to.db, s, s->EraseUnits(at, dstLen));
+        TextSelection::Get().TextChanged(to, at, -dstLen);
+        TextSelection::Get().TextChanged(to, at, static_cast<int32_t>(units.size()));
+        for (auto* p : procs.post) p->PastePostProcess(s, at, static_cast<int32_t>(units.size()));
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::FindAndReplace(const UIDRef& story, const std::wstring& find, const std::wstring& replace,
+                                   bool ignoreCase, int32_t* count)
+{
+    Story* s = StoryOf(story);
+    if (!s || find.empty()) return kInvalidItemError;
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    seq->SetName("Find/Change");
+    int32_t n = 0, from = 0;
+    const int32_t step = static_cast<int32_t>(ToUTF16(replace).size());
+    const int32_t findLen = static_cast<int32_t>(ToUTF16(find).size());
+    for (int32_t at; (at = s->Find(find, from, ignoreCase)) >= 0;) {
+        if (ReplaceText(story, at, findLen, replace)) break;
+        ++n;
+        from = at + step;
+    }
+    ErrorCode err = CmdUtils::EndCommandSequence(seq);
+    if (count) *count = err ? 0 : n;
+    return err;
+}
+
+ErrorCode TextCmds::ApplyAttributes(const UIDRef& story, int32_t pos, int32_t len, const AttributeSet& attrs,
+                                    bool paragraph)
+{
+    if (!ValidRange(StoryOf(story), pos, len)) return kInvalidItemError;
+    return Run(kApplyTextAttrCmdBoss, story.db, UIDList(story), [=](TextCommand& cmd) {
+        Story* s = StoryOf(story);
+        s->ApplyAttributes(pos, paragraph ? len : std::max(len, 0), attrs, paragraph);
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::ClearAttributes(const UIDRef& story, int32_t pos, int32_t len, const std::vector<ClassID>& classes,
+                                    bool paragraph)
+{
+    if (!ValidRange(StoryOf(story), pos, len)) return kInvalidItemError;
+    return Run(kClearTextAttrCmdBoss, story.db, UIDList(story), [=](TextCommand& cmd) {
+        Story* s = StoryOf(story);
+        s->ClearAttributes(pos, len, classes, paragraph);
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::ApplyStyle(const UIDRef& story, int32_t pos, int32_t len, UID style, bool paragraph,
+                               bool clearOverrides)
+{
+    auto* st = story.db ? story.db->Get<Style>(style) : nullptr;
+    if (!ValidRange(StoryOf(story), pos, len) || !st || st->IsParagraphStyle() != paragraph) return kInvalidItemError;
+    return Run(kApplyTextStyleCmdBoss, story.db, UIDList(story), [=](TextCommand& cmd) {
+        Story* s = StoryOf(story);
+        s->ApplyStyle(pos, len, style, paragraph, clearOverrides);
+        NotifyStory(s, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::NewStyle(Database* db, bool paragraph, const std::wstring& name, const AttributeSet& attrs,
+                             UID basedOn, UID group, UID* out)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws || name.empty()) return kInvalidItemError;
+    if (!group) group = paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot();
+    auto* g = db->Get<StyleGroup>(group);
+    if (!g || g->IsParagraphGroup() != paragraph) return kInvalidItemError;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kNewStyleCmdBoss, db, UIDList(db), [&](TextCommand& cmd) {
+        // Names are unique within a group.
+        for (UID c : db->Get<StyleGroup>(group)->Children())
+            if (auto* other = db->Get<Style>(c); other && EqualNoCase(other->GetName(), name))
+                return Fail(kFailure, L"A style of that name exists in the group.");
+        made = db->NewUID(paragraph ? kParaStyleBoss : kCharStyleBoss);
+        auto* st = db->Get<Style>(made);
+        st->Set(name, basedOn ? basedOn : (paragraph ? ws->RootParaStyle() : ws->RootCharStyle()), attrs);
+        st->SetGroup(group);
+        db->Get<StyleGroup>(group)->InsertChild(made, -1);
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::EditStyle(const UIDRef& style, const AttributeSet& attrs)
+{
+    if (!style.db || !style.db->Get<Style>(style.uid)) return kInvalidItemError;
+    return Run(kEditStyleCmdBoss, style.db, UIDList(style),
+               [=](TextCommand&) { style.db->Get<Style>(style.uid)->SetAttributes(attrs); });
+}
+
+ErrorCode TextCmds::NewStyleGroup(Database* db, bool paragraph, const std::wstring& name, UID parent, UID* out)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws || name.empty()) return kInvalidItemError;
+    if (!parent) parent = paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot();
+    auto* g = db->Get<StyleGroup>(parent);
+    if (!g || g->IsParagraphGroup() != paragraph) return kInvalidItemError;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kNewStyleGroupCmdBoss, db, UIDList(db), [&](TextCommand& cmd) {
+        made = db->NewUID(kStyleGroupBoss);
+        db->Get<StyleGroup>(made)->Init(name, parent, paragraph);
+        db->Get<StyleGroup>(parent)->InsertChild(made, -1);
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::NewColorSwatch(Database* db, const std::wstring& name, const Color& color, UID* out)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws || name.empty()) return kInvalidItemError;
+    if (TextModel::FindSwatchByName(db, name)) return kFailure;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kNewSwatchCmdBoss, db, UIDList(db), [&](TextCommand& cmd) {
+        made = db->NewUID(kColorSwatchBoss);
+        db->Get<Swatch>(made)->SetColor(name, color, false);
+        ws->AddSwatch(made);
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::NewGradientSwatch(Database* db, const std::wstring& name, int32_t type,
+                                      const std::vector<GradientStop>& stops, UID* out)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws || name.empty() || TextModel::FindSwatchByName(db, name)) return kInvalidItemError;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kNewSwatchCmdBoss, db, UIDList(db), [&](TextCommand& cmd) {
+        made = db->NewUID(kGradientSwatchBoss);
+        db->Get<Swatch>(made)->SetGradient(name, type, stops);
+        ws->AddSwatch(made);
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::ThreadFrame(const UIDRef& story, UID frame, int32_t index)
+{
+    Story* s = StoryOf(story);
+    auto* f = story.db ? story.db->Get<PageItem>(frame) : nullptr;
+    if (!s || !f || !f->IsTextFrame()) return kInvalidItemError;
+    Database* db = story.db;
+    // Observers read the joined frame as the last item, after the frame it follows.
+    UIDList items(db);
+    const auto& frames = s->Frames();
+    int32_t prev = index < 0 || index > static_cast<int32_t>(frames.size()) ? static_cast<int32_t>(frames.size()) - 1
+                                                                            : index - 1;
+    if (prev >= 0 && frames[static_cast<size_t>(prev)] != frame) items.push_back(frames[static_cast<size_t>(prev)]);
+    items.push_back(frame);
+    return Run(kThreadTextFrameCmdBoss, db, items, [=](TextCommand& cmd) {
+        Story* target = StoryOf(story);
+        UID old = TextModel::StoryOfFrame(db, frame);
+        if (old == story.uid) return;
+        if (old) {
+            Story* os = db->Get<Story>(old);
+            if (os->TextLength() > 0 && os->Frames().size() == 1) {
+                // Merge: the other story's text joins this one and its story goes.
+                // Its further threads come along, with the items owned in them.
+                auto move = [&](int32_t from, int32_t len, int32_t to) {
+                    target->InsertFormatted(to, os->Text(from, len), os->CharStrand().Slice(from, len),
+                                            os->ParaStrand().Slice(from, len));
+                    for (const auto& [p, item] : os->OwnedItemsIn(from, len)) {
+                        target->SetOwnedItem(to + p - from, item);
+                        if (auto* t = db->Get<Table>(item.uid)) t->SetStory(story.uid);
+                    }
+                };
+                move(0, os->TextLength(), target->TextLength());
+                for (const auto& thread : os->Threads()) {
+                    int32_t from = 0, len = 0;
+                    os->ThreadRange(thread.dict, &from, &len);
+                    move(from, len, target->AddThread(thread.dict));
+                }
+                TextModel::GetWorkspace(db)->RemoveStory(old);
+                db->DeleteUID(old);
+            } else {
+                auto frames = os->Frames();
+                std::erase(frames, frame);
+                os->SetFrames(frames);
+                if (frames.empty()) {
+                    TextModel::GetWorkspace(db)->RemoveStory(old);
+                    db->DeleteUID(old);
+                }
+            }
+        }
+        auto frames = target->Frames();
+        int32_t at = index;
+        if (at < 0 || at > static_cast<int32_t>(frames.size())) at = static_cast<int32_t>(frames.size());
+        frames.insert(frames.begin() + at, frame);
+        target->SetFrames(frames);
+        NotifyStory(target, cmd.GetCommandClass(), &cmd);
+    });
+}
+
+ErrorCode TextCmds::ThreadAfter(const UIDRef& frame, UID next)
+{
+    UID story = TextModel::StoryOfFrame(frame.db, frame.uid);
+    auto* n = frame.db ? frame.db->Get<PageItem>(next) : nullptr;
+    if (!story || !n || !n->IsTextFrame() || next == frame.uid) return kInvalidItemError;
+    const auto& frames = frame.db->Get<Story>(story)->Frames();
+    int32_t at = static_cast<int32_t>(std::find(frames.begin(), frames.end(), frame.uid) - frames.begin()) + 1;
+    // A frame already in this thread moves: index counted without it.
+    auto it = std::find(frames.begin(), frames.end(), next);
+    if (it != frames.end() && it - frames.begin() < at) --at;
+    if (it != frames.end()) {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        UID alone = kInvalidUID;
+        if (UnthreadFrame(UIDRef(frame.db, next), &alone) == kSuccess)
+            ThreadFrame(UIDRef(frame.db, story), next, at);
+        return CmdUtils::EndCommandSequence(seq);
+    }
+    return ThreadFrame(UIDRef(frame.db, story), next, at);
+}
+
+ErrorCode TextCmds::UnthreadFrame(const UIDRef& frame, UID* newStory)
+{
+    UID old = TextModel::StoryOfFrame(frame.db, frame.uid);
+    if (!old) return kInvalidItemError;
+    Database* db = frame.db;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kUnthreadTextFrameCmdBoss, db, UIDList(frame), [&](TextCommand& cmd) {
+        Story* os = db->Get<Story>(old);
+        if (os->Frames().size() == 1) {
+            made = old; // alone already
+            return;
+        }
+        auto frames = os->Frames();
+        std::erase(frames, frame.uid);
+        os->SetFrames(frames);
+        if (NewStory(db, &made, frame.uid)) return Fail(kFailure);
+        NotifyStory(os, cmd.GetCommandClass(), &cmd);
+    });
+    if (!err && newStory) *newStory = made;
+    return err;
+}
+
+ErrorCode TextCmds::AddLanguage(Database* db, int16_t languageId, UID* out)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws) return kInvalidItemError;
+    if (UID have = TextModel::FindLanguage(db, languageId)) {
+        if (out) *out = have;
+        return kSuccess;
+    }
+    const auto& app = TextModel::ApplicationLanguages();
+    auto it = std::find_if(app.begin(), app.end(), [&](const auto& l) { return l.first == languageId; });
+    if (it == app.end()) return kFailure;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kAddLanguageCmdBoss, db, UIDList(db), [&](TextCommand&) {
+        made = db->NewUID(kLanguageBoss);
+        db->Get<Language>(made)->Set(it->first, it->second);
+        ws->AddLanguage(made);
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::AddFontFamily(Database* db, const std::wstring& name, UID* out)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws || name.empty()) return kInvalidItemError;
+    if (UID have = TextModel::FindFontFamily(db, name)) {
+        if (out) *out = have;
+        return kSuccess;
+    }
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kAddFontFamilyCmdBoss, db, UIDList(db), [&](TextCommand&) {
+        made = db->NewUID(kFontFamilyBoss);
+        db->Get<FontFamily>(made)->SetName(name);
+        ws->AddFontFamily(made);
+    });
+    if (!err && out) *out = made;
+    return err;
+}
+
+void RegisterTextCommands(ObjectModel& om)
+{
+    om.RegisterImplementation({kTextCommandImpl, &TextCommand::Create, &TextCommand::Destroy, nullptr, nullptr, {}});
+    for (ClassID cls : {kNewStoryCmdBoss, kInsertTextCmdBoss, kDeleteTextCmdBoss, kReplaceTextCmdBoss, kCopyTextCmdBoss,
+                        kApplyTextAttrCmdBoss, kClearTextAttrCmdBoss, kApplyTextStyleCmdBoss, kNewStyleCmdBoss,
+                        kNewStyleGroupCmdBoss, kNewSwatchCmdBoss, kThreadTextFrameCmdBoss, kUnthreadTextFrameCmdBoss,
+                        kAddLanguageCmdBoss, kAddFontFamilyCmdBoss, kEditStyleCmdBoss})
+        om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kTextCommandImpl}});
+}
+
+} // namespace host
