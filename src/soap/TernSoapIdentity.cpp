@@ -1,0 +1,38 @@
+#include "TernSoapIdentity.h"
+
+#include "stdsoap2.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+using PostHeader = int (*)(struct soap *, const char *, const char *);
+std::atomic<PostHeader> gRuntimePostHeader{nullptr};
+
+int TernPostHeader(struct soap *ctx, const char *key, const char *value)
+{
+    if (key && value) {
+        if (!std::strcmp(key, "User-Agent"))
+            value = "Tern Client";
+        else if (!std::strcmp(key, "Server"))
+            value = "Tern Server";
+    }
+    PostHeader runtime = gRuntimePostHeader.load();
+    return runtime ? runtime(ctx, key, value) : SOAP_OK;
+}
+
+} // namespace
+
+void TernSoapSetIdentity(struct soap *ctx)
+{
+    if (!ctx)
+        return;
+    if (ctx->fposthdr != TernPostHeader) {
+        PostHeader expected = nullptr;
+        gRuntimePostHeader.compare_exchange_strong(expected, ctx->fposthdr);
+        ctx->fposthdr = TernPostHeader;
+    }
+    if (!ctx->authrealm)
+        ctx->authrealm = "Tern Web Service";
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "soapH.h"
+
+#include <sstream>
+#include <string>
+
+namespace soaptest {
+
+// A context on strings: Read parses a whole envelope, Write produces one.
+struct Ctx
+{
+    struct soap *s;
+    std::istringstream in;
+    std::ostringstream out;
+    explicit Ctx(soap_mode mode = SOAP_IO_DEFAULT);
+    ~Ctx();
+    // Opens the envelope and the body of `xml`; the caller reads the body element.
+    bool BeginRead(const std::string &xml);
+    bool EndRead();
+    // Opens an envelope for writing (SOAP 1.2, encoded); the caller writes the body element.
+    bool BeginWrite();
+    std::string EndWrite();
+};
+
+std::string Envelope(const std::string &body, const std::string &header = "", bool soap11 = false);
+// Exclusive of whitespace between elements: canonical form of an XML text.
+std::string Canonical(const std::string &xml);
+bool WellFormed(const std::string &xml);
+std::string ReadFixture(const std::string &name);
+
+} // namespace soaptest
