@@ -1,0 +1,193 @@
+#include "TempHome.h"
+#include "TernClientConfig.h"
+#include "TernMachineConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+#include <boost/locale/encoding_utf.hpp>
+#include <boost/property_tree/ini_parser.hpp>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p)
+{
+    std::ifstream in(p.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& p, const std::string& text)
+{
+    std::ofstream(p.string(), std::ios::binary) << text;
+}
+
+std::string Uid()
+{
+    return boost::locale::conv::utf_to_utf<char>(TernMachineConfig::Instance().GetUid());
+}
+
+unsigned Mode(const fs::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(p.c_str(), &st), 0);
+    return st.st_mode & 0777;
+}
+
+std::string Tail()
+{
+    return "[CRASHREPORT]\nurl=\n[SETTINGS]\nShowButton=false\n[Autologin]\nUsername=" + Uid()
+        + "\nPassword=" + Uid() + "\n[DEMO]\nid=1\n";
+}
+
+const char kEngineDefaults[] =
+    "[TernENGINE]\nEngineMode=false\nHost=localhost\nPort=10362\nUsername=rotor42\nPassword=rotor42\n";
+
+} // namespace
+
+TEST(ClientConfig, FreshFileHasEveryStandardKeyOwnerOnly)
+{
+    terntest::TempHome home;
+    const fs::path file = home.Path() / "TernClient.cfg";
+    TernClientConfig config;
+
+    EXPECT_EQ(ReadText(file),
+              "[HOST]\nHost=localhost\nPort=10350\nLocalPort1=10357\nLocalPort2=10358\nEditorPort=10361\n"
+              "[DOWNLOAD]\nlocalpath=\npath=\n"
+                  + std::string(kEngineDefaults) + Tail());
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(config.GetPort(), 10350);
+    EXPECT_EQ(config.GetEnginePassword(), L"rotor42");
+    EXPECT_EQ(config.GetAutologinUsername(), TernMachineConfig::Instance().GetUid());
+    EXPECT_FALSE(config.GetReimportImages());
+
+    // Nothing but the two settings files is left in the folder (no temporary file).
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(home.Path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TernClient.cfg", "TernMachine.cfg"}));
+}
+
+TEST(ClientConfig, LegacyFileIsMigratedOnce)
+{
+    terntest::TempHome home;
+    const fs::path file = home.Path() / "TernClient.cfg";
+    const fs::path legacy = home.Path() / "Folio_Works_Client Preferences";
+    // Written by an older installation: CR LF line ends and a Latin-1 folder name.
+    WriteText(legacy, "[HOST]\r\nHost=news.example\r\nPort=12000\r\nUpdatePort=9000\r\n"
+                      "[DOWNLOAD]\r\nlocalpath=/datos/a\xF1o\r\n"
+                      "[ENGINE]\r\nModoEngine=1\r\n"
+                      "[TernENGINE]\r\nEngineMode=true\r\nPassword=old\r\n"
+                      "[PDF]\r\nMergePdfs=1\r\n");
+
+    TernClientConfig config;
+    EXPECT_EQ(ReadText(file),
+              "[HOST]\nHost=news.example\nPort=12000\nLocalPort1=10357\nLocalPort2=10358\nUpdatePort=9000\n"
+              "EditorPort=10361\n"
+              "[DOWNLOAD]\nlocalpath=/datos/a\xC3\xB1o\npath=\n"
+              "[PDF]\nLastPath=\nMergePdfs=true\n"
+                  + std::string(kEngineDefaults) + Tail());
+    EXPECT_FALSE(fs::exists(legacy));
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(config.GetLocalPath(), L"/datos/a\u00F1o");
+    EXPECT_FALSE(config.GetEngineMode());
+}
+
+TEST(ClientConfig, LegacyFileIgnoredWhenConfigExists)
+{
+    terntest::TempHome home;
+    const fs::path legacy = home.Path() / "Folio_Works_Client Preferences";
+    WriteText(legacy, "[HOST]\nHost=old.example\n");
+    WriteText(home.Path() / "TernClient.cfg", "[HOST]\nHost=new.example\n");
+
+    TernClientConfig config;
+    EXPECT_EQ(config.GetHost(), L"new.example");
+    EXPECT_EQ(ReadText(legacy), "[HOST]\nHost=old.example\n");
+}
+
+TEST(ClientConfig, BadValuesBecomeDefaultsUnknownEntriesStay)
+{
+    terntest::TempHome home;
+    const fs::path file = home.Path() / "TernClient.cfg";
+    WriteText(file, "top=1\n"
+                    "[Custom]\nalpha=one\n"
+                    "[HOST]\nExtra=kept\nPort=abc\nLocalPort1=99999999999\nLocalPort2=+10400\nHost=srv\n"
+                    "[ENGINE]\nModoEngine=true\n"
+                    "[TernENGINE]\nEngineMode=1\nPort=12.5\nPassword=s3cret\n"
+                    "[DEMO]\nid=-3\n"
+                    "[MSGCHOICE_j.smith]\nreasign=0\n");
+
+    TernClientConfig config;
+    EXPECT_EQ(config.GetPort(), 10350);
+    EXPECT_EQ(config.GetLocalPort1(), 10357);
+    EXPECT_EQ(config.GetLocalPort2(), 10400);
+    EXPECT_TRUE(config.GetEngineMode());
+    EXPECT_EQ(config.GetEnginePort(), 10362);
+    EXPECT_EQ(config.GetEnginePassword(), L"s3cret");
+    EXPECT_EQ(config.GetMsgChoiceReassign(L"j.smith"), 0);
+    EXPECT_EQ(ReadText(file),
+              "top=1\n"
+              "[Custom]\nalpha=one\n"
+              "[HOST]\nExtra=kept\nPort=10350\nLocalPort1=10357\nLocalPort2=10400\nHost=srv\nEditorPort=10361\n"
+              "[TernENGINE]\nEngineMode=true\nPort=10362\nPassword=s3cret\nHost=localhost\nUsername=rotor42\n"
+              "[DEMO]\nid=-3\n"
+              "[MSGCHOICE_j.smith]\nreasign=0\n"
+              "[DOWNLOAD]\nlocalpath=\npath=\n"
+              "[CRASHREPORT]\nurl=\n[SETTINGS]\nShowButton=false\n[Autologin]\nUsername="
+                  + Uid() + "\nPassword=" + Uid() + "\n");
+}
+
+TEST(ClientConfig, SettersSaveAtOnceAndReadersAddNothing)
+{
+    terntest::TempHome home;
+    const fs::path file = home.Path() / "TernClient.cfg";
+    TernClientConfig config;
+    const std::string before = ReadText(file);
+
+    EXPECT_EQ(config.GetMsgChoiceReassign(L"ana"), 2);
+    EXPECT_EQ(config.GetDefaultApp(L"pdf"), L"");
+    EXPECT_EQ(ReadText(file), before);
+
+    config.SetDefaultApp(L"pdf", L"/usr/bin/evince");
+    config.SetDefaultApp(L"tar.gz", L"/usr/bin/file-roller");
+    config.SetLastDirForEditFile(L"/home/ana/Art\u00EDculos");
+    EXPECT_EQ(ReadText(file), before + "[pdf]\nDefaultApp=/usr/bin/evince\n[tar.gz]\nDefaultApp=/usr/bin/file-roller\n"
+                                       "[ImportMainComp]\nLastDirForEditFile=/home/ana/Art\xC3\xAD""culos\n");
+    EXPECT_EQ(Mode(file), 0600u);
+
+    // Text that would break the file's lines is not stored.
+    const std::string saved = ReadText(file);
+    config.SetLastDirForEditFile(L"/tmp/x\n[HOST]\nHost=elsewhere");
+    config.SetDefaultApp(L"doc]\n[HOST", L"/bin/app");
+    EXPECT_EQ(ReadText(file), saved);
+
+    TernClientConfig reread;
+    EXPECT_EQ(reread.GetDefaultApp(L"pdf"), L"/usr/bin/evince");
+    EXPECT_EQ(reread.GetDefaultApp(L"tar.gz"), L"/usr/bin/file-roller");
+    EXPECT_EQ(reread.GetLastDirForEditFile(), L"/home/ana/Art\u00EDculos");
+}
+
+TEST(ClientConfig, MalformedFileFailsConstruction)
+{
+    terntest::TempHome home;
+    const fs::path file = home.Path() / "TernClient.cfg";
+    for (const char* text : {"[HOST]\nPort\n", "[HOST]\nPort=1\nPort=2\n", "[HOST\nPort=1\n"}) {
+        SCOPED_TRACE(text);
+        WriteText(file, text);
+        EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
+        EXPECT_EQ(ReadText(file), text);
+    }
+}
+
+TEST(ClientConfig, UnwritableProfileFailsConstruction)
+{
+    terntest::TempHome home;
+    setenv("HOME", (home.Path() / "missing").c_str(), 1);
+    EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
+    EXPECT_FALSE(fs::exists(home.Path() / "missing"));
+}
