@@ -1,0 +1,184 @@
+#include "OvMessageBoxes.h"
+
+#include "OvDialogManager.h"
+#include "OvTranslate.h"
+
+#include <atomic>
+
+namespace {
+
+juce::String Caption(const wchar_t* englishText)
+{
+    return juce::String(Translate(englishText, gTranslationLocale).c_str());
+}
+
+juce::MessageBoxIconType IconFor(int32_t icon)
+{
+    switch (icon) {
+    case kOvIconQuestion: return juce::MessageBoxIconType::QuestionIcon;
+    case kOvIconWarning: return juce::MessageBoxIconType::WarningIcon;
+    case kOvIconInformation: return juce::MessageBoxIconType::InfoIcon;
+    default: return juce::MessageBoxIconType::NoIcon;
+    }
+}
+
+// Gives keyboard focus back, on destruction, to the component that had it on
+// construction, if it still shows and no other modal component blocks it.
+class FocusRestorer {
+public:
+    FocusRestorer() : mLastFocus(juce::Component::getCurrentlyFocusedComponent()) {}
+    ~FocusRestorer()
+    {
+        if (mLastFocus != nullptr && mLastFocus->isShowing() &&
+            !mLastFocus->isCurrentlyBlockedByAnotherModalComponent())
+            mLastFocus->grabKeyboardFocus();
+    }
+    FocusRestorer(const FocusRestorer&) = delete;
+    FocusRestorer& operator=(const FocusRestorer&) = delete;
+
+private:
+    juce::Component::SafePointer<juce::Component> mLastFocus;
+};
+
+std::unique_ptr<juce::AlertWindow> MakeAlert(int32_t icon, const juce::String& title,
+                                             const juce::String& message)
+{
+    auto alert = std::make_unique<juce::AlertWindow>(title, message, IconFor(icon), nullptr);
+    alert->setUsingNativeTitleBar(true);
+    return alert;
+}
+
+const juce::KeyPress kReturn(juce::KeyPress::returnKey);
+const juce::KeyPress kEscape(juce::KeyPress::escapeKey);
+
+class JuceDialogBackend : public OvDialogBackend {
+public:
+    int32_t RunModalDialog(OvJuceDialogComponent& content, const std::wstring& title,
+                           bool resizable) override
+    {
+        FocusRestorer focus;
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = juce::String(title.c_str());
+        options.dialogBackgroundColour = juce::Colour(240, 240, 240);
+        options.content.setNonOwned(&content);
+        options.componentToCentreAround = nullptr;
+        options.escapeKeyTriggersCloseButton = true;
+        options.useNativeTitleBar = true;
+        options.resizable = resizable;
+        options.useBottomRightCornerResizer = false;
+
+        // The window deletes itself once its modal state ends, possibly later.
+        juce::Component::SafePointer<juce::DialogWindow> window(options.launchAsync());
+        OvJuceDialogManager manager(window.getComponent());
+        content.SetDialogManager(&manager);
+        content.grabKeyboardFocus();
+        const int32_t result = window != nullptr ? window->runModalLoop() : 0;
+        content.SetDialogManager(nullptr);
+        // Detach the content now so the window never refers to it after the caller deletes it.
+        if (window != nullptr)
+            window->clearContentComponent();
+        return result;
+    }
+
+    void ShowMessage(int32_t icon, const juce::String& title, const juce::String& message) override
+    {
+        FocusRestorer focus;
+        auto alert = MakeAlert(icon, title, message);
+        alert->addButton(Caption(L"Ok"), 1, kReturn);
+        alert->runModalLoop();
+    }
+
+    int32_t AskText(int32_t icon, const juce::String& title, const juce::String& message,
+                    std::wstring& text) override
+    {
+        auto alert = MakeAlert(icon, title, message);
+        alert->addTextEditor("text", juce::String(text.c_str()), juce::String(), false);
+        alert->addButton(Caption(L"Ok"), 1, kReturn);
+        alert->addButton(Caption(L"Cancel"), 2, kEscape);
+        const int32_t result = alert->runModalLoop();
+        text = alert->getTextEditorContents("text").toWideCharPointer();
+        return result;
+    }
+
+    void ShowMessageWithDetail(int32_t icon, const juce::String& title, const juce::String& message,
+                               const juce::String& detail) override
+    {
+        auto alert = MakeAlert(icon, title, message);
+        alert->addTextBlock(detail);
+        alert->addButton(Caption(L"OK"), 1, kReturn);
+        alert->runModalLoop();
+    }
+
+    int32_t AskYesNo(int32_t icon, const juce::String& title, const juce::String& question) override
+    {
+        auto alert = MakeAlert(icon, title, question);
+        alert->addButton(Caption(L"Yes"), 1, kReturn);
+        alert->addButton(Caption(L"No"), 2);
+        return alert->runModalLoop();
+    }
+
+    int32_t AskYesNoWithDetail(int32_t icon, const juce::String& title, const juce::String& question,
+                               const juce::String& detail) override
+    {
+        auto alert = MakeAlert(icon, title, question);
+        alert->addTextBlock(detail);
+        alert->addButton(Caption(L"Yes"), 1, kReturn);
+        alert->addButton(Caption(L"No"), 2);
+        return alert->runModalLoop();
+    }
+};
+
+std::atomic<OvDialogBackend*> gBackend{nullptr};
+
+} // namespace
+
+OvDialogBackend& GetJuceDialogBackend()
+{
+    static JuceDialogBackend backend;
+    return backend;
+}
+
+OvDialogBackend* SetDialogBackend(OvDialogBackend* backend)
+{
+    OvDialogBackend* previous = gBackend.exchange(backend);
+    return previous != nullptr ? previous : &GetJuceDialogBackend();
+}
+
+OvDialogBackend& GetDialogBackend()
+{
+    OvDialogBackend* backend = gBackend.load();
+    return backend != nullptr ? *backend : GetJuceDialogBackend();
+}
+
+int32_t RunModalDialog(OvJuceDialogComponent& content, const std::wstring& title, bool resizable)
+{
+    return GetDialogBackend().RunModalDialog(content, title, resizable);
+}
+
+void ShowMessage(int32_t icon, const juce::String& title, const juce::String& message)
+{
+    GetDialogBackend().ShowMessage(icon, title, message);
+}
+
+int32_t AskText(int32_t icon, const juce::String& title, const juce::String& message,
+                std::wstring& text)
+{
+    return GetDialogBackend().AskText(icon, title, message, text);
+}
+
+void ShowMessageWithDetail(int32_t icon, const juce::String& title, const juce::String& message,
+                           const juce::String& detail)
+{
+    GetDialogBackend().ShowMessageWithDetail(icon, title, message, detail);
+}
+
+int32_t AskYesNo(int32_t icon, const juce::String& title, const juce::String& question)
+{
+    return GetDialogBackend().AskYesNo(icon, title, question);
+}
+
+int32_t AskYesNoWithDetail(int32_t icon, const juce::String& title, const juce::String& question,
+                           const juce::String& detail)
+{
+    return GetDialogBackend().AskYesNoWithDetail(icon, title, question, detail);
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// English texts of the error codes 1 to 68; index 0 (and the codes without a
+// text) is empty. Each text is also its message id in the catalogues.
+constexpr int kErrorMessageCount = 69;
+extern const wchar_t* const kErrorMessages[kErrorMessageCount];
+
+// One further line of information that the server attached to a response.
+class TernErrorInfo {
+public:
+    TernErrorInfo(int32_t code, const std::wstring& text);
+    TernErrorInfo(const TernErrorInfo& other);
+    TernErrorInfo& operator=(const TernErrorInfo& other) = default;
+    virtual ~TernErrorInfo();
+
+    const std::wstring& GetText() const { return mText; }
+    int32_t GetCode() const { return mCode; }
+
+private:
+    std::wstring mText;
+    int32_t mCode;
+};
+
+// The parts of a SOAP context's fault that a report shows, taken from the
+// context by the SOAP layer. Narrow texts are as the runtime holds them and are
+// read as Windows-1252.
+struct TernSoapFault {
+    enum State { kNotInitialised = 0, kInitialised = 1, kCopied = 2 };
+    int state = kNotInitialised;    // the context's state
+    int error = 0;                  // the context's error code; 0: no fault
+    int version = 0;                // SOAP version: 1 (1.1), 2 (1.2), 0 (none yet)
+    std::optional<std::string> code;
+    std::optional<std::string> subcode;  // read for SOAP 1.2 only
+    std::optional<std::string> reason;
+    std::optional<std::string> detail;
+};
+
+// Reports errors to the user. The UI plug-in shows a modal error dialog (from
+// other threads it is shown later on the message thread); the model plug-in has
+// no user interface and writes each report to its log.
+class TernErrorManager {
+public:
+    enum class ReportMode { Dialog, Log };
+
+    static TernErrorManager& Instance();
+    virtual ~TernErrorManager();
+
+    // Chosen once by the plug-in at load; default Dialog.
+    static void SetReportMode(ReportMode mode);
+    static ReportMode GetReportMode();
+
+    // The translated text of the code, a line feed and the detail; the detail
+    // alone for a code without text.
+    std::wstring GetErrorText(int code, const std::wstring& detail) const;
+
+    // Callable from any thread; strings and infos are copied before it returns.
+    void ShowError(int code, const std::wstring& detail, const std::vector<TernErrorInfo>& infos);
+
+    // Reports the error part of an executed server command, if it has one.
+    template <class Command>
+    void ShowCommandError(Command& command);
+
+    // Reports a transport fault as code 7. A null fault stands for a missing context.
+    void ShowSoapFault(const TernSoapFault* fault,
+                       const std::wstring& additionalInformation = std::wstring());
+
+    // The text ShowSoapFault reports; nothing when the context holds no fault.
+    static std::optional<std::wstring> GetSoapFaultText(const TernSoapFault* fault,
+                                                        const std::wstring& additionalInformation);
+
+private:
+    TernErrorManager() = default;
+    TernErrorManager(const TernErrorManager&) = delete;
+    TernErrorManager& operator=(const TernErrorManager&) = delete;
+};
+
+template <class Command>
+void TernErrorManager::ShowCommandError(Command& command)
+{
+    if (!command.HasError())
+        return;
+    std::vector<TernErrorInfo> infos;
+    const int count = command.GetInfoCount();
+    for (int i = 0; i < count; ++i)
+        infos.emplace_back(command.GetInfoCode(i), command.GetInfoText(i));
+    ShowError(command.GetErrorCode(), command.GetErrorText(), infos);
+}

@@ -1,0 +1,205 @@
+// The JUCE backend of the modal dialogs and message boxes, with real windows.
+#include "OvMessageBoxes.h"
+#include "OvXErrorHandler.h"
+#include "TernErrorManager.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs the action on the modal component once the modal loop has started.
+void WhenModal(std::function<void(juce::Component&)> action)
+{
+    juce::Timer::callAfterDelay(100, [action] {
+        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE(modal, nullptr);
+        action(*modal);
+    });
+}
+
+void Press(juce::Component& component, int keyCode)
+{
+    component.keyPressed(juce::KeyPress(keyCode));
+}
+
+juce::Button* ButtonNamed(juce::Component& alert, const juce::String& caption)
+{
+    for (juce::Component* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child); button && button->getButtonText() == caption)
+            return button;
+    return nullptr;
+}
+
+class Content : public OvJuceDialogComponent {
+public:
+    Content() { setSize(200, 100); }
+    ~Content() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
+
+class ModalDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { InstallLenientXErrorHandler(); }
+    juce::ScopedJuceInitialiser_GUI mJuce;
+};
+
+} // namespace
+
+TEST_F(ModalDialogs, RunModalDialogReturnsEndDialogResult)
+{
+    Content::destroyed = 0;
+    auto content = std::make_unique<Content>();
+    juce::Colour background;
+    juce::String title;
+    WhenModal([&](juce::Component& modal) {
+        auto* window = dynamic_cast<juce::DialogWindow*>(&modal);
+        ASSERT_NE(window, nullptr);
+        background = window->getBackgroundColour();
+        title = window->getName();
+        EXPECT_FALSE(window->isResizable());
+        EXPECT_EQ(window->getContentComponent(), content.get());
+        ASSERT_NE(content->GetDialogManager(), nullptr);
+        content->GetDialogManager()->EndDialog(5);
+    });
+    EXPECT_EQ(RunModalDialog(*content, L"T\u00EDtulo", false), 5);
+    EXPECT_EQ(background, juce::Colour(240, 240, 240));
+    EXPECT_EQ(title, juce::String(L"T\u00EDtulo"));
+    EXPECT_EQ(content->GetDialogManager(), nullptr);
+    EXPECT_EQ(Content::destroyed, 0);
+
+    // The same content runs again; Escape (the close button) gives 0, also untitled.
+    WhenModal([](juce::Component& modal) { Press(modal, juce::KeyPress::escapeKey); });
+    EXPECT_EQ(RunModalDialog(*content, L"", false), 0);
+    EXPECT_EQ(Content::destroyed, 0);
+    EXPECT_EQ(content->getParentComponent(), nullptr);
+    content.reset();
+    // Let the self-deleting windows go; nothing may touch the deleted content.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_EQ(Content::destroyed, 1);
+}
+
+TEST_F(ModalDialogs, YesNoAnswers)
+{
+    struct Case {
+        const char* name;
+        std::function<void(juce::Component&)> action;
+        int expected;
+    };
+    const Case cases[] = {
+        {"return", [](juce::Component& m) { Press(m, juce::KeyPress::returnKey); }, 1},
+        {"no clicked", [](juce::Component& m) { ButtonNamed(m, "No")->triggerClick(); }, 2},
+        {"escape", [](juce::Component& m) { Press(m, juce::KeyPress::escapeKey); }, 0},
+    };
+    for (const Case& c : cases) {
+        WhenModal(c.action);
+        EXPECT_EQ(AskYesNo(kOvIconQuestion, "Tern", "Delete it?"), c.expected) << c.name;
+        WhenModal(c.action);
+        EXPECT_EQ(AskYesNoWithDetail(kOvIconWarning, "Tern", "Go on?", "detail"), c.expected) << c.name;
+    }
+}
+
+TEST_F(ModalDialogs, AskTextGivesBackTypedTextWhateverTheButton)
+{
+    std::wstring text = L"first";
+    WhenModal([](juce::Component& m) {
+        auto* alert = dynamic_cast<juce::AlertWindow*>(&m);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->getTextEditorContents("text"), "first");
+        EXPECT_EQ(alert->getAlertType(), juce::MessageBoxIconType::QuestionIcon);
+        alert->getTextEditor("text")->setText(juce::String(L"typed \u00F1"));
+        Press(m, juce::KeyPress::escapeKey);
+    });
+    EXPECT_EQ(AskText(kOvIconQuestion, "Tern", "New name", text), 2);
+    EXPECT_EQ(text, L"typed \u00F1");
+
+    WhenModal([](juce::Component& m) { Press(m, juce::KeyPress::returnKey); });
+    EXPECT_EQ(AskText(kOvIconQuestion, "Tern", "New name", text), 1);
+    EXPECT_EQ(text, L"typed \u00F1");
+}
+
+TEST_F(ModalDialogs, MessagesWithAndWithoutIcon)
+{
+    for (int icon : {0, 2, 3, 4}) {
+        juce::MessageBoxIconType shown{};
+        bool onlyOk = false;
+        WhenModal([&](juce::Component& m) {
+            auto* alert = dynamic_cast<juce::AlertWindow*>(&m);
+            ASSERT_NE(alert, nullptr);
+            shown = alert->getAlertType();
+            onlyOk = alert->getNumButtons() == 1 && ButtonNamed(m, "Ok") != nullptr;
+            Press(m, juce::KeyPress::returnKey);
+        });
+        ShowMessage(icon, "Tern", "Saved");
+        const auto expected = icon == 2   ? juce::MessageBoxIconType::WarningIcon
+                              : icon == 3 ? juce::MessageBoxIconType::InfoIcon
+                                          : juce::MessageBoxIconType::NoIcon;
+        EXPECT_EQ(shown, expected) << icon;
+        EXPECT_TRUE(onlyOk);
+    }
+    bool hasOK = false;
+    WhenModal([&](juce::Component& m) {
+        hasOK = ButtonNamed(m, "OK") != nullptr;
+        Press(m, juce::KeyPress::returnKey);
+    });
+    ShowMessageWithDetail(2, "Tern", "Failed", "line 1\nline 2");
+    EXPECT_TRUE(hasOK);
+}
+
+TEST_F(ModalDialogs, ShowMessageGivesFocusBack)
+{
+    juce::DocumentWindow window("host", juce::Colours::white, 0);
+    auto* editor = new juce::TextEditor("field");
+    editor->setSize(200, 24);
+    window.setContentOwned(editor, true);
+    window.addToDesktop();
+    window.setVisible(true);
+    // Without a window manager the X server settles the focus in its own time.
+    for (int i = 0; i < 100 && !editor->hasKeyboardFocus(true); ++i) {
+        editor->grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    ASSERT_TRUE(editor->hasKeyboardFocus(true));
+
+    WhenModal([](juce::Component& m) { Press(m, juce::KeyPress::returnKey); });
+    ShowMessage(3, "Tern", "Saved");
+    // Checked at once, before the X server moves the focus of its own accord.
+    EXPECT_TRUE(editor->hasKeyboardFocus(true));
+}
+
+TEST_F(ModalDialogs, ErrorReportFromWorkerOpensDialogOnMessageThread)
+{
+    std::thread([] { TernErrorManager::Instance().ShowError(36, L"from a worker", {}); }).join();
+
+    // Polls for the dialog that the posted report opens, reads it and closes it.
+    struct Closer : juce::Timer {
+        juce::String label;
+        bool closed = false;
+        ~Closer() override { stopTimer(); }
+        void timerCallback() override
+        {
+            auto* window = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
+            if (window == nullptr || closed)
+                return;
+            for (juce::Component* child : window->getContentComponent()->getChildren()) {
+                if (child->getName() == "ErrorLabel")
+                    label = dynamic_cast<juce::Label*>(child)->getText();
+                if (child->getName() == "CloseButton") {
+                    dynamic_cast<juce::Button*>(child)->triggerClick();
+                    closed = true;
+                }
+            }
+        }
+    } closer;
+    closer.startTimer(20);
+    auto* mm = juce::MessageManager::getInstance();
+    for (int i = 0; i < 500 && !closer.closed; ++i)
+        mm->runDispatchLoopUntil(20);
+    closer.stopTimer();
+    ASSERT_TRUE(closer.closed);
+    EXPECT_EQ(closer.label, "36 Internal error\nfrom a worker");
+}
