@@ -1,0 +1,613 @@
+#include "Session.h"
+
+#include <dlfcn.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace host {
+
+namespace {
+Session* gSession = nullptr;
+
+std::string Hex(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", v);
+    return buf;
+}
+
+constexpr char kMagic[8] = {'T', 'E', 'R', 'N', 'D', 'O', 'C', 0};
+constexpr size_t kHeaderSize = 8 + 4 + 8 + 4;
+
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+} // namespace
+
+// ---- Registrar
+
+void PlugInRegistrar::RegisterImplementation(ImplementationEntry entry)
+{
+    entry.owner = mId;
+    if (auto e = GetObjectModel().RegisterImplementation(entry); !e.empty()) mErrors.push_back(e);
+}
+
+void PlugInRegistrar::RegisterClass(const ClassDefinition& def)
+{
+    if (auto e = GetObjectModel().RegisterClass(def); !e.empty()) mErrors.push_back(e);
+}
+
+void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
+{
+    if (auto e = GetObjectModel().RegisterAddIn(def); !e.empty()) mErrors.push_back(e);
+}
+
+// ---- Idle tasks
+
+void IIdleTask::InstallTask(uint32_t delayMs)
+{
+    if (Session* s = Session::Get()) s->Loop().Install(this, delayMs);
+}
+
+void IIdleTask::UninstallTask()
+{
+    if (Session* s = Session::Get()) s->Loop().Uninstall(this);
+}
+
+// ---- Document file: header (magic, version, payload length, CRC-32), then the objects.
+
+std::vector<uint8_t> DocumentFile::Serialize(Database* db)
+{
+    HostStream body;
+    UID root = db->GetRootUID(), next = db->PeekNextUID();
+    body.XferInt(root);
+    body.XferInt(next);
+    std::vector<UID> uids = db->AllUIDs();
+    uint32_t n = static_cast<uint32_t>(uids.size());
+    body.XferInt(n);
+    for (UID uid : uids) {
+        HostObject* o = db->Instantiate(uid);
+        UID u = uid;
+        ClassID cls = o->GetClass();
+        body.XferInt(u);
+        body.XferID(cls);
+        o->WriteState(body);
+    }
+    std::vector<uint8_t> payload = body.TakeBuffer();
+    HostStream out;
+    out.Write(kMagic, 8);
+    uint32_t version = kFormatVersion;
+    uint64_t length = payload.size();
+    uint32_t crc = static_cast<uint32_t>(crc32(0, payload.data(), static_cast<uInt>(payload.size())));
+    out.XferInt(version);
+    out.XferInt(length);
+    out.XferInt(crc);
+    out.Write(payload.data(), payload.size());
+    return out.TakeBuffer();
+}
+
+std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error,
+                                                    ErrorCode& code)
+{
+    code = kCorruptDocumentError;
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) {
+        error = L"The file is not a document.";
+        return nullptr;
+    }
+    HostStream head(bytes.data() + 8, kHeaderSize - 8);
+    uint32_t version = 0, crc = 0;
+    uint64_t length = 0;
+    head.XferInt(version);
+    head.XferInt(length);
+    head.XferInt(crc);
+    if (version > kFormatVersion) {
+        code = kNewerDocumentVersionError;
+        error = L"The document was saved by a newer version (format " + std::to_wstring(version) +
+                L"); this version reads format " + std::to_wstring(kFormatVersion) + L" and older.";
+        return nullptr;
+    }
+    if (version == 0 || length != bytes.size() - kHeaderSize ||
+        crc != static_cast<uint32_t>(crc32(0, bytes.data() + kHeaderSize, static_cast<uInt>(length)))) {
+        error = L"The document is damaged and cannot be opened.";
+        return nullptr;
+    }
+    auto db = std::make_unique<Database>();
+    try {
+        HostStream in(bytes.data() + kHeaderSize, length);
+        UID root = 0, next = 0;
+        uint32_t n = 0;
+        in.XferInt(root);
+        in.XferInt(next);
+        in.XferInt(n);
+        for (uint32_t k = 0; k < n; ++k) {
+            UID uid = 0;
+            ClassID cls;
+            in.XferInt(uid);
+            in.XferID(cls);
+            ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+            if (!obj) {
+                code = kMissingPlugInError;
+                error = Widen("The document needs class " + Hex(cls.value) + ", which no loaded plug-in provides.");
+                return nullptr;
+            }
+            HostObject* o = db->Adopt(uid, obj);
+            if (!o) throw StreamError("duplicate object");
+            o->ReadState(in);
+        }
+        if (in.Remaining() != 0 || !db->IsValidUID(root)) throw StreamError("bad layout");
+        db->SetRootUID(root);
+        if (!GetDocument(db.get())) throw StreamError("no document");
+        db->SetNextUID(std::max(next, db->PeekNextUID()));
+    } catch (const StreamError& e) {
+        std::string what = e.what();
+        if (what.find("is not registered") != std::string::npos) {
+            code = kMissingPlugInError;
+            error = Widen("The document needs a plug-in that is not loaded: " + what + ".");
+        } else {
+            error = L"The document is damaged and cannot be opened.";
+        }
+        return nullptr;
+    }
+    db->SetModified(false);
+    db->ClearUndo();
+    code = kSuccess;
+    return db;
+}
+
+// ---- Main loop
+
+MainLoop::MainLoop(const Clock* clock) : mClock(clock) {}
+
+uint64_t MainLoop::Now() const
+{
+    if (mClock) return mClock->NowMs();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+void MainLoop::Post(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mPosted.push_back(std::move(work));
+    }
+    mWake.notify_all();
+}
+
+void MainLoop::Install(IIdleTask* task, uint32_t delayMs)
+{
+    Uninstall(task);
+    mTasks.push_back({task, Now() + delayMs, false, mFlags});
+}
+
+void MainLoop::Uninstall(IIdleTask* task)
+{
+    std::erase_if(mTasks, [task](const Task& t) { return t.task == task; });
+}
+
+bool MainLoop::IsInstalled(IIdleTask* task) const
+{
+    return std::any_of(mTasks.begin(), mTasks.end(), [task](const Task& t) { return t.task == task; });
+}
+
+bool MainLoop::RunOnce()
+{
+    AssertMainThread();
+    bool ran = false;
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        work.swap(mPosted);
+    }
+    for (auto& w : work) {
+        w();
+        ran = true;
+    }
+    if (ChangeManager::DeliverLazyNotifications() > 0) ran = true;
+    uint64_t now = Now();
+    // Tasks may install or uninstall tasks while they run: go by a copy.
+    std::vector<IIdleTask*> due;
+    for (const Task& t : mTasks)
+        if (t.onFlagChange ? t.flagsSeen != mFlags : t.due <= now) due.push_back(t.task);
+    for (IIdleTask* task : due) {
+        auto it = std::find_if(mTasks.begin(), mTasks.end(), [task](const Task& t) { return t.task == task; });
+        if (it == mTasks.end()) continue;
+        uint32_t next = task->RunTask(mFlags);
+        ran = true;
+        it = std::find_if(mTasks.begin(), mTasks.end(), [task](const Task& t) { return t.task == task; });
+        if (it == mTasks.end()) continue;
+        if (next == IIdleTask::kEndOfTime) {
+            mTasks.erase(it);
+        } else if (next == IIdleTask::kOnFlagChange) {
+            *it = {task, now, true, mFlags};
+        } else if (next == IIdleTask::kNextEventCycle) {
+            *it = {task, now, false, mFlags};
+        } else {
+            *it = {task, now + next, false, mFlags};
+        }
+    }
+    return ran;
+}
+
+int MainLoop::RunUntilIdle(int maxCycles)
+{
+    int cycles = 0;
+    while (cycles < maxCycles && RunOnce()) ++cycles;
+    return cycles;
+}
+
+void MainLoop::Run(std::chrono::milliseconds duration)
+{
+    auto start = std::chrono::steady_clock::now();
+    auto end = duration == std::chrono::milliseconds::max() ? std::chrono::steady_clock::time_point::max()
+                                                            : start + duration;
+    mStop = false;
+    while (!mStop && std::chrono::steady_clock::now() < end) {
+        RunOnce();
+        // Sleep until posted work arrives, a short tick passes, or the end.
+        std::unique_lock<std::mutex> lock(mMutex);
+        auto wake = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+        mWake.wait_until(lock, wake, [this] { return !mPosted.empty() || mStop.load(); });
+    }
+}
+
+void MainLoop::Stop()
+{
+    mStop = true;
+    mWake.notify_all();
+}
+
+// ---- Session
+
+namespace {
+void RegisterHostClasses()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ObjectModel& om = GetObjectModel();
+    om.RegisterBuiltinClass(kSessionBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
+    om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
+    om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
+    RegisterLayoutClasses(om);
+    RegisterLayoutCommands(om);
+}
+} // namespace
+
+Session::Session(const Clock* clock) : mLoop(clock)
+{
+    SetMainThread();
+    RegisterHostClasses();
+    mSessionDb = std::make_unique<Database>();
+    mSessionUid = mSessionDb->NewUID(kSessionBoss);
+    mWorkspaceUid = mSessionDb->NewUID(kWorkspaceBoss);
+    mSessionDb->SetRootUID(mSessionUid);
+    mSessionDb->SetModified(false);
+    gSession = this;
+}
+
+Session::~Session()
+{
+    Quit();
+    mStartupObjects.clear();
+    mSessionDb.reset();
+    UnloadPlugIns();
+    if (gSession == this) gSession = nullptr;
+}
+
+Session* Session::Get() { return gSession; }
+
+HostObject* Session::GetSessionObject() { return mSessionDb->Instantiate(mSessionUid); }
+ModelObject* Session::GetWorkspace() { return mSessionDb->Get<ModelObject>(mWorkspaceUid); }
+
+bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
+{
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error = file.filename().string() + ": " + dlerror();
+        return false;
+    }
+    auto get = reinterpret_cast<GetPlugInFn>(dlsym(handle, "GetPlugIn"));
+    IPlugIn* plugin = get ? get() : nullptr;
+    if (!plugin) {
+        error = file.filename().string() + ": no GetPlugIn";
+        dlclose(handle);
+        return false;
+    }
+    PluginID id(static_cast<uint32_t>(mPlugIns.size() + 1));
+    plugin->SetPluginID(id);
+    PlugInRegistrar registrar(id);
+    plugin->RegisterImplementations(registrar);
+    if (!registrar.Errors().empty()) {
+        GetObjectModel().UnregisterPlugin(id);
+        error = file.filename().string() + ": " + registrar.Errors().front();
+        dlclose(handle);
+        return false;
+    }
+    mPlugIns.push_back({file, handle, plugin, id});
+    RegisterServices(id);
+    if (!plugin->Load(this)) {
+        error = file.filename().string() + ": load failed";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Session::LoadPlugInFolder(const std::filesystem::path& folder)
+{
+    std::vector<std::string> errors;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return errors;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file() && e.path().extension() == ".so") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::string err;
+        if (!LoadPlugIn(f, err)) errors.push_back(err);
+    }
+    return errors;
+}
+
+std::filesystem::path Session::GetPlugInFile(PluginID id) const
+{
+    for (const auto& p : mPlugIns)
+        if (p.id == id) return p.file;
+    return {};
+}
+
+void Session::RegisterServices(PluginID id)
+{
+    for (ClassID cls : GetObjectModel().ClassesOf(id)) {
+        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+        InterfacePtr<IK2ServiceProvider> provider(obj.get(), IID_IK2SERVICEPROVIDER);
+        if (!provider) continue;
+        for (ServiceID sid : provider->GetServiceIDs()) mServices.emplace_back(sid, cls);
+    }
+}
+
+std::vector<ClassID> Session::ProvidersOf(ServiceID id) const
+{
+    std::vector<ClassID> out;
+    for (const auto& [sid, cls] : mServices)
+        if (sid == id) out.push_back(cls);
+    return out;
+}
+
+void Session::Startup()
+{
+    if (mStarted) return;
+    mStarted = true;
+    for (ClassID cls : ProvidersOf(kStartupShutdownService)) {
+        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+        InterfacePtr<IStartupShutdownService> svc(obj.get(), IID_ISTARTUPSHUTDOWN);
+        if (!svc) continue;
+        mStartupObjects.push_back(obj);
+        svc->Startup();
+    }
+}
+
+void Session::Shutdown()
+{
+    if (!mStarted) return;
+    mStarted = false;
+    for (auto it = mStartupObjects.rbegin(); it != mStartupObjects.rend(); ++it) {
+        InterfacePtr<IStartupShutdownService> svc(it->get(), IID_ISTARTUPSHUTDOWN);
+        if (svc) svc->Shutdown();
+    }
+    mStartupObjects.clear();
+}
+
+void Session::Quit()
+{
+    while (!mDocs.empty()) CloseDocument(mDocs.back().get());
+    Shutdown();
+}
+
+void Session::UnloadPlugIns()
+{
+    for (auto it = mPlugIns.rbegin(); it != mPlugIns.rend(); ++it) {
+        if (it->plugin) it->plugin->Unload();
+        GetObjectModel().UnregisterPlugin(it->id);
+    }
+    // Libraries stay mapped: objects and static data of a plug-in may outlive its
+    // registrations until the process ends.
+    mPlugIns.clear();
+    mServices.clear();
+}
+
+void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target)
+{
+    AssertMainThread();
+    SignalMgr mgr(id, doc, target);
+    for (ClassID cls : ProvidersOf(id)) {
+        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+        InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
+        if (responder) responder->Respond(&mgr);
+    }
+}
+
+const std::vector<Database*> Session::Documents() const
+{
+    std::vector<Database*> out;
+    for (const auto& d : mDocs) out.push_back(d.get());
+    return out;
+}
+
+UIDRef Session::GetFrontDocument() const
+{
+    return mFront ? UIDRef(mFront, mFront->GetRootUID()) : UIDRef::gNull;
+}
+
+void Session::SetFrontDocument(Database* db)
+{
+    for (const auto& d : mDocs)
+        if (d.get() == db) mFront = db;
+}
+
+UIDRef Session::Adopt(std::unique_ptr<Database> db)
+{
+    mDocs.push_back(std::move(db));
+    mFront = mDocs.back().get();
+    return GetFrontDocument();
+}
+
+UIDRef Session::NewDocument(const DocumentSetup& setup)
+{
+    AssertMainThread();
+    Signal(kBeforeNewDocSignal, UIDRef::gNull);
+    auto db = std::make_unique<Database>();
+    UID root = db->NewUID(kDocBoss);
+    db->SetRootUID(root);
+    Document* doc = GetDocument(db.get());
+    doc->SetSetup(setup);
+    static int untitled = 0;
+    doc->SetName(L"Untitled-" + std::to_wstring(++untitled));
+    doc->SetWorkspace(db->NewUID(kDocWorkspaceBoss));
+    LayoutOps::CreateLayer(db.get(), L"Layer 1");
+    LayoutOps::CreateSpread(db.get(), -1, setup.facingPages ? 2 : 1, true);
+    UID master = doc->MasterSpreads().front();
+    int32_t remaining = std::max(setup.pages, 1);
+    bool first = true;
+    while (remaining > 0) {
+        int32_t n = setup.facingPages && !first ? std::min(remaining, 2) : 1;
+        UID s = LayoutOps::CreateSpread(db.get(), -1, n, false);
+        for (UID p : db->Get<Spread>(s)->Pages()) db->Get<Page>(p)->SetMaster(master);
+        remaining -= n;
+        first = false;
+    }
+    db->SetModified(false);
+    Database* raw = db.get();
+    UIDRef ref = Adopt(std::move(db));
+    Signal(kDuringNewDocSignal, ref);
+    Signal(kAfterNewDocSignal, ref);
+    (void)raw;
+    return ref;
+}
+
+UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
+{
+    AssertMainThread();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ErrorUtils::PMSetGlobalErrorCode(kFileNotFoundError, L"The file cannot be found: " + file.wstring());
+        return UIDRef::gNull;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::wstring error;
+    ErrorCode code = kSuccess;
+    Signal(kBeforeOpenDocSignal, UIDRef::gNull, file);
+    std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code);
+    if (!db) {
+        ErrorUtils::PMSetGlobalErrorCode(code, error);
+        return UIDRef::gNull;
+    }
+    if (flags & kOpenCopy) {
+        db->SetSourceFile(file);
+    } else {
+        db->SetFile(file);
+        GetDocument(db.get())->SetName(file.filename().wstring());
+        db->SetModified(false);
+    }
+    Database* raw = db.get();
+    if (flags & kOpenReadOnly) mReadOnly.push_back(raw);
+    UIDRef ref = Adopt(std::move(db));
+    Signal(kDuringOpenDocSignal, ref);
+    Signal(kAfterOpenDocSignal, ref);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    return ref;
+}
+
+bool Session::NeedsSaveAs(Database* db) const { return db && (db->GetFile().empty() || IsReadOnly(db)); }
+
+bool Session::IsReadOnly(Database* db) const
+{
+    return std::find(mReadOnly.begin(), mReadOnly.end(), db) != mReadOnly.end();
+}
+
+ErrorCode Session::WriteFile(Database* db, const std::filesystem::path& file)
+{
+    std::vector<uint8_t> bytes = DocumentFile::Serialize(db);
+    // Written beside the target and renamed, so a failed save never leaves half a file.
+    std::filesystem::path tmp = file;
+    tmp += ".saving";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The document cannot be written: " + file.wstring());
+            return kFileIOError;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The document cannot be written: " + file.wstring());
+        return kFileIOError;
+    }
+    return kSuccess;
+}
+
+ErrorCode Session::SaveDocument(Database* db)
+{
+    AssertMainThread();
+    if (!db || !GetDocument(db)) return kInvalidItemError;
+    if (NeedsSaveAs(db)) {
+        ErrorUtils::PMSetGlobalErrorCode(kNeedsSaveAsError, L"The document needs to be saved under a file name.");
+        return kNeedsSaveAsError;
+    }
+    UIDRef ref(db, db->GetRootUID());
+    Signal(kBeforeSaveDocSignal, ref);
+    if (ErrorCode e = WriteFile(db, db->GetFile())) return e;
+    db->SetModified(false);
+    Signal(kAfterSaveDocSignal, ref);
+    return kSuccess;
+}
+
+ErrorCode Session::SaveDocumentAs(Database* db, const std::filesystem::path& file)
+{
+    AssertMainThread();
+    if (!db || !GetDocument(db) || file.empty()) return kInvalidItemError;
+    UIDRef ref(db, db->GetRootUID());
+    Signal(kBeforeSaveAsDocSignal, ref, file);
+    {
+        // The document takes the file's name before it is written.
+        std::wstring oldName = GetDocument(db)->GetName();
+        GetDocument(db)->SetName(file.filename().wstring());
+        if (ErrorCode e = WriteFile(db, file)) {
+            GetDocument(db)->SetName(oldName);
+            return e;
+        }
+    }
+    db->SetFile(file);
+    db->SetSourceFile({});
+    std::erase(mReadOnly, db);
+    db->SetModified(false);
+    Signal(kAfterSaveAsDocSignal, ref, file);
+    return kSuccess;
+}
+
+ErrorCode Session::CloseDocument(Database* db)
+{
+    AssertMainThread();
+    auto it = std::find_if(mDocs.begin(), mDocs.end(), [db](const auto& d) { return d.get() == db; });
+    if (it == mDocs.end()) return kInvalidItemError;
+    UIDRef ref(db, db->GetRootUID());
+    Signal(kBeforeCloseDocSignal, ref);
+    if (Document* doc = GetDocument(db)) doc->GetSubject()->DetachAll();
+    std::unique_ptr<Database> owned = std::move(*it);
+    mDocs.erase(it);
+    std::erase(mReadOnly, db);
+    if (mFront == db) mFront = mDocs.empty() ? nullptr : mDocs.back().get();
+    owned.reset();
+    Signal(kAfterCloseDocSignal, UIDRef::gNull);
+    return kSuccess;
+}
+
+} // namespace host

@@ -1,0 +1,79 @@
+// ternhost: the headless host. Loads the plug-ins of a folder, runs their start-up
+// services, loops until SIGINT/SIGTERM or the given duration, then shuts down.
+#include "Session.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+extern "C" void OnSignal(int) { gStop = 1; }
+
+std::filesystem::path ProgramFolder(const char* argv0)
+{
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+void Usage()
+{
+    std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es]\n";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path plugins = ProgramFolder(argv[0]) / ".." / "plugins";
+    double seconds = -1;
+    host::UILanguage language = host::UILanguage::kEnglish;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--plugins" && i + 1 < argc) {
+            plugins = argv[++i];
+        } else if (a == "--for" && i + 1 < argc) {
+            char* end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (!end || *end || seconds < 0) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--language" && i + 1 < argc) {
+            std::string l = argv[++i];
+            language = l == "es" ? host::UILanguage::kSpanish : host::UILanguage::kEnglish;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
+    host::Session session;
+    session.SetUILanguage(language);
+    std::cout << "ternhost: plug-ins from " << plugins.lexically_normal().string() << std::endl;
+    for (const auto& err : session.LoadPlugInFolder(plugins)) std::cout << "ternhost: not loaded: " << err << std::endl;
+    for (const auto& p : session.PlugIns())
+        std::cout << "ternhost: loaded " << p.file.filename().string() << std::endl;
+    if (session.PlugIns().empty()) std::cout << "ternhost: no plug-ins loaded" << std::endl;
+
+    session.Startup();
+    std::cout << "ternhost: started" << std::endl;
+    auto start = std::chrono::steady_clock::now();
+    while (!gStop) {
+        auto elapsed = std::chrono::steady_clock::now() - start;
+        if (seconds >= 0 && elapsed >= std::chrono::duration<double>(seconds)) break;
+        session.Loop().Run(std::chrono::milliseconds(50));
+    }
+    session.Quit();
+    std::cout << "ternhost: shut down" << std::endl;
+    return 0;
+}

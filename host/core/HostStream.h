@@ -1,0 +1,135 @@
+// The host's byte stream: little-endian primitives over a memory buffer. Persistent
+// implementations read and write their state through it.
+#pragma once
+
+#include "HostIds.h"
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Thrown when a read runs past the end of the data.
+class StreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HostStream {
+public:
+    // A stream that writes into its own buffer.
+    HostStream() = default;
+    // A stream that reads the given bytes (not copied: they must outlive the stream).
+    HostStream(const uint8_t* data, size_t size) : mReading(true), mIn(data), mInSize(size) {}
+    explicit HostStream(std::span<const uint8_t> data) : HostStream(data.data(), data.size()) {}
+
+    bool IsReading() const { return mReading; }
+    bool IsWriting() const { return !mReading; }
+
+    // Reads up to n bytes; returns how many arrived.
+    size_t Read(void* out, size_t n)
+    {
+        size_t count = std::min(n, mInSize - mPos);
+        if (count) std::memcpy(out, mIn + mPos, count);
+        mPos += count;
+        return count;
+    }
+    void Write(const void* data, size_t n)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        mOut.insert(mOut.end(), p, p + n);
+    }
+    // Reads exactly n bytes or throws.
+    void ReadExact(void* out, size_t n)
+    {
+        if (Read(out, n) != n) throw StreamError("unexpected end of data");
+    }
+
+    size_t Size() const { return mReading ? mInSize : mOut.size(); }
+    size_t Position() const { return mReading ? mPos : mOut.size(); }
+    size_t Remaining() const { return mReading ? mInSize - mPos : 0; }
+    void Seek(size_t pos) { mPos = std::min(pos, mInSize); }
+    const std::vector<uint8_t>& Buffer() const { return mOut; }
+    std::vector<uint8_t> TakeBuffer() { return std::move(mOut); }
+
+    // Little-endian primitives (both directions).
+    template <class T>
+    void XferInt(T& v)
+    {
+        static_assert(std::is_integral_v<T>);
+        uint8_t b[sizeof(T)];
+        if (mReading) {
+            ReadExact(b, sizeof(T));
+            std::make_unsigned_t<T> u = 0;
+            for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<std::make_unsigned_t<T>>(b[i]) << (8 * i);
+            v = static_cast<T>(u);
+        } else {
+            auto u = static_cast<std::make_unsigned_t<T>>(v);
+            for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+            Write(b, sizeof(T));
+        }
+    }
+    void XferBool(bool& v)
+    {
+        uint8_t b = v ? 1 : 0;
+        XferInt(b);
+        v = b != 0;
+    }
+    void XferDouble(double& v)
+    {
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        XferInt(u);
+        std::memcpy(&v, &u, sizeof u);
+    }
+    template <class Tag>
+    void XferID(TypedID<Tag>& id) { XferInt(id.value); }
+    // Length-prefixed byte block.
+    void XferBytes(std::vector<uint8_t>& v)
+    {
+        uint32_t n = static_cast<uint32_t>(v.size());
+        XferInt(n);
+        if (mReading) {
+            if (n > Remaining()) throw StreamError("block longer than the data");
+            v.resize(n);
+            ReadExact(v.data(), n);
+        } else {
+            Write(v.data(), n);
+        }
+    }
+    // UTF-8 text, length-prefixed.
+    void XferString(std::string& s)
+    {
+        std::vector<uint8_t> b(s.begin(), s.end());
+        XferBytes(b);
+        if (mReading) s.assign(b.begin(), b.end());
+    }
+    // Wide text stored as UTF-32 code points, length-prefixed.
+    void XferWString(std::wstring& s)
+    {
+        uint32_t n = static_cast<uint32_t>(s.size());
+        XferInt(n);
+        if (mReading) {
+            if (n > Remaining() / 4) throw StreamError("text longer than the data");
+            s.resize(n);
+        }
+        for (auto& c : s) {
+            uint32_t u = static_cast<uint32_t>(c);
+            XferInt(u);
+            c = static_cast<wchar_t>(u);
+        }
+    }
+
+private:
+    bool mReading = false;
+    const uint8_t* mIn = nullptr;
+    size_t mInSize = 0;
+    size_t mPos = 0;
+    std::vector<uint8_t> mOut;
+};
+
+} // namespace host

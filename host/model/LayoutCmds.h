@@ -1,0 +1,58 @@
+// The host's layout commands and typed helpers that build and process them.
+// Each helper returns the command's error code (0 = success); every change is one
+// undo step unless it runs inside an enclosing command or sequence.
+#pragma once
+
+#include "Layout.h"
+
+namespace host {
+
+// Further keys of command data.
+constexpr InterfaceID IID_ICOUNTDATA{0x7308};
+
+namespace LayoutCmds {
+// A spread of `pages` new pages at `index` (-1: at the end).
+ErrorCode NewSpread(Database* db, int32_t index, int32_t pages, bool master, UID* out = nullptr);
+// New pages in a spread at `index` within it (-1: at the end).
+ErrorCode NewPages(const UIDRef& spread, int32_t index, int32_t count, UIDList* out = nullptr);
+// Deletes a page with the items that lie on it; an emptied spread goes too.
+ErrorCode DeletePage(const UIDRef& page);
+// Moves a page (with its items) to `position` in the document's page order.
+ErrorCode MovePage(const UIDRef& page, int32_t position);
+ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
+ErrorCode SetMaster(const UIDRef& page, UID master);
+
+// A page item of `cls` under `parent` (a spread, spread layer, group or frame); a spread
+// takes the item on its first content layer. `bounds` are in the parent's coordinates.
+ErrorCode NewPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, ItemShape shape = ItemShape::kRectangle,
+                      UID* out = nullptr, const std::vector<PMPoint>& points = {});
+// Deletes the items with their children.
+ErrorCode DeleteItems(const UIDList& items);
+ErrorCode MoveItems(const UIDList& items, PMPoint delta);
+// New inner bounds (the transform stays).
+ErrorCode ResizeItems(const UIDList& items, const PMRect& bounds);
+// Applies `m` after each item's inner-to-parent transform.
+ErrorCode TransformItems(const UIDList& items, const PMMatrix& m);
+// Groups items of one parent, in their stacking order; the group takes the place of the frontmost.
+ErrorCode GroupItems(const UIDList& items, UID* group = nullptr);
+ErrorCode SetLocked(const UIDList& items, bool locked);
+ErrorCode SetPositionLocked(const UIDList& items, bool locked);
+// Moves an item to `index` among its siblings (stacking order, 0 = back).
+ErrorCode Arrange(const UIDRef& item, int32_t index);
+
+ErrorCode NewLayer(Database* db, const std::wstring& name, UID* out = nullptr);
+ErrorCode SetLayerAttributes(const UIDRef& layer, const std::wstring& name, bool visible, bool locked, bool printable);
+} // namespace LayoutCmds
+
+// Building blocks that run inside commands (they record their changes for undo).
+namespace LayoutOps {
+UID CreateSpread(Database* db, int32_t index, int32_t pages, bool master);
+UID CreateLayer(Database* db, const std::wstring& name);
+// Top-level items of a spread that lie on the page.
+std::vector<UID> ItemsOnPage(Database* db, UID page);
+void DeleteItemTree(Database* db, UID item);
+} // namespace LayoutOps
+
+void RegisterLayoutCommands(ObjectModel& om);
+
+} // namespace host

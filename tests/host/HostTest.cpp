@@ -1,0 +1,658 @@
+#include "app/Session.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace host;
+namespace fs = std::filesystem;
+
+// The test plug-ins' persistent data interface (same layout as theirs). Not in an
+// anonymous namespace: the compiler would see no implementation and devirtualise.
+namespace hosttest {
+class ITestData : public IPMUnknown {
+public:
+    virtual int32_t Get() const = 0;
+    virtual void Set(int32_t v) = 0;
+};
+} // namespace hosttest
+using hosttest::ITestData;
+
+namespace {
+constexpr InterfaceID IID_TESTDATA_A{0xA0101 + 0xA000};
+
+const fs::path kPlugins = TERN_TEST_PLUGINS;
+
+std::vector<std::string> ReadLines(const fs::path& f)
+{
+    std::vector<std::string> out;
+    std::ifstream in(f);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Each test gets its own HOME and working folder and a log the plug-ins write to.
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<terntest::TempHome>();
+        log = fs::path(home->Path().string()) / "plugin.log";
+        setenv("TERN_HOST_TEST_LOG", log.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("TERN_HOST_TEST_LOG");
+        home.reset();
+    }
+    fs::path Dir() const { return fs::path(home->Path().string()); }
+    std::unique_ptr<terntest::TempHome> home;
+    fs::path log;
+};
+
+Spread* FirstSpread(Database* db) { return db->Get<Spread>(GetDocument(db)->Spreads().front()); }
+
+UID NewRect(Database* db, UID parent, PMRect r)
+{
+    UID uid = kInvalidUID;
+    EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, parent), kSplineItemBoss, r, ItemShape::kRectangle, &uid), kSuccess);
+    return uid;
+}
+
+DocumentSetup Pages(int32_t n, double w = 595.28, double h = 841.89, bool facing = false)
+{
+    DocumentSetup s;
+    s.pages = n;
+    s.pageWidth = w;
+    s.pageHeight = h;
+    s.facingPages = facing;
+    return s;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+} // namespace
+
+TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
+{
+    fs::path file = Dir() / "doc.indd";
+    PMRect itemBounds;
+    {
+        Session session;
+        EXPECT_TRUE(session.LoadPlugInFolder(kPlugins / "pair").empty());
+        ASSERT_EQ(session.PlugIns().size(), 2u);
+        UIDRef docRef = session.NewDocument(Pages(3));
+        Database* db = docRef.db;
+        Document* doc = GetDocument(db);
+        UID page2 = doc->Pages()[1];
+
+        InterfacePtr<ITestData> docData(docRef, IID_TESTDATA_A);
+        InterfacePtr<ITestData> pageData(UIDRef(db, page2), IID_TESTDATA_A);
+        InterfacePtr<ITestData> wsData(session.GetWorkspace(), IID_TESTDATA_A);
+        ASSERT_TRUE(docData && pageData && wsData);
+        // Not on classes it was not added to.
+        EXPECT_FALSE(InterfacePtr<ITestData>(UIDRef(db, doc->Layers()[0]), IID_TESTDATA_A));
+        docData->Set(41);
+        pageData->Set(7);
+
+        UID spread2 = db->Get<Page>(page2)->GetSpread();
+        UID item = NewRect(db, spread2, {-100, -50, 20, 30});
+        ASSERT_EQ(LayoutCmds::TransformItems(UIDList(UIDRef(db, item)), PMMatrix::Rotation(30)), kSuccess);
+        itemBounds = Geometry::SpreadBounds(db, item);
+        InterfacePtr<ITestData>(UIDRef(db, item), IID_TESTDATA_A)->Set(99);
+        {
+            DatabaseTransaction txn(db);
+            doc->WriteBlackBox(0xC1A00, "\x01\0\0\0\x03\0\0\0abc", 11);
+            db->Get<Page>(page2)->WriteBlackBox(5, "page", 4);
+            db->Get<PageItem>(item)->WriteBlackBox(-3, "", 0);
+        }
+        EXPECT_TRUE(db->IsModified());
+        EXPECT_TRUE(session.NeedsSaveAs(db));
+        EXPECT_EQ(session.SaveDocument(db), kNeedsSaveAsError);
+        ASSERT_EQ(session.SaveDocumentAs(db, file), kSuccess);
+        EXPECT_FALSE(db->IsModified());
+        EXPECT_FALSE(session.NeedsSaveAs(db));
+        EXPECT_EQ(session.CloseDocument(db), kSuccess);
+        EXPECT_TRUE(session.Documents().empty());
+
+        UIDRef again = session.OpenDocument(file);
+        ASSERT_FALSE(again.IsNull());
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
+        EXPECT_EQ(GetDocument(again.db)->GetName(), L"doc.indd");
+    }
+    // A fresh process reads it back.
+    std::string cmd = std::string("TERN_HOST_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
+                      "/bin/test_host --gtest_filter=HostReopen.ReadBack 2>&1";
+    int status = 0;
+    std::string out = terntest::RunCapture(cmd, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    std::ostringstream expect;
+    expect << itemBounds.left << " " << itemBounds.top << " " << itemBounds.right << " " << itemBounds.bottom;
+    EXPECT_NE(out.find("bounds " + expect.str()), std::string::npos) << out;
+}
+
+// Runs only as the second process of the test above.
+TEST(HostReopen, ReadBack)
+{
+    const char* file = std::getenv("TERN_HOST_REOPEN");
+    if (!file) GTEST_SKIP() << "run by AddInsPersistentDataBlackBoxAndLayoutSurviveReopen";
+    Session session;
+    ASSERT_TRUE(session.LoadPlugInFolder(kPlugins / "pair").empty());
+    UIDRef ref = session.OpenDocument(file);
+    ASSERT_FALSE(ref.IsNull()) << std::string(ErrorUtils::PMGetGlobalErrorString().begin(),
+                                              ErrorUtils::PMGetGlobalErrorString().end());
+    Database* db = ref.db;
+    Document* doc = GetDocument(db);
+    ASSERT_EQ(doc->PageCount(), 3);
+    EXPECT_EQ(InterfacePtr<ITestData>(ref, IID_TESTDATA_A)->Get(), 41);
+    UID page2 = doc->Pages()[1];
+    EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, page2), IID_TESTDATA_A)->Get(), 7);
+    char buf[16] = {};
+    EXPECT_EQ(doc->ReadBlackBox(0xC1A00, buf, 8), 8);
+    EXPECT_EQ(doc->BlackBoxLength(0xC1A00), 11);
+    EXPECT_EQ(db->Get<Page>(page2)->ReadBlackBox(5, buf, sizeof buf), 4);
+    EXPECT_EQ(std::string(buf, 4), "page");
+    Spread* sp = db->Get<Spread>(db->Get<Page>(page2)->GetSpread());
+    UID layer = sp->LayerFor(doc->Layers()[0]);
+    ASSERT_EQ(db->Get<SpreadLayer>(layer)->ChildCount(), 1);
+    UID item = db->Get<SpreadLayer>(layer)->ChildUID(0);
+    EXPECT_TRUE(db->Get<PageItem>(item)->HasBlackBox(-3));
+    EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, item), IID_TESTDATA_A)->Get(), 99);
+    EXPECT_EQ(Geometry::OwnerPage(db, item), page2);
+    PMRect b = Geometry::SpreadBounds(db, item);
+    std::cout << "bounds " << b.left << " " << b.top << " " << b.right << " " << b.bottom << std::endl;
+}
+
+TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(2));
+    fs::path good = Dir() / "good.indd";
+    ASSERT_EQ(session.SaveDocumentAs(ref.db, good), kSuccess);
+    std::vector<uint8_t> bytes = DocumentFile::Serialize(ref.db);
+    auto write = [&](const std::string& name, std::vector<uint8_t> b) {
+        std::ofstream(Dir() / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                            static_cast<std::streamsize>(b.size()));
+        return Dir() / name;
+    };
+    auto flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x40;
+    auto newer = bytes;
+    newer[8] = DocumentFile::kFormatVersion + 1;
+    auto truncated = std::vector<uint8_t>(bytes.begin(), bytes.end() - 10);
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        ErrorCode code;
+    } cases[] = {{"flipped.indd", flipped, kCorruptDocumentError},
+                 {"newer.indd", newer, kNewerDocumentVersionError},
+                 {"truncated.indd", truncated, kCorruptDocumentError},
+                 {"text.indd", {'h', 'e', 'l', 'l', 'o'}, kCorruptDocumentError}};
+    for (const auto& c : cases) {
+        size_t before = session.Documents().size();
+        EXPECT_TRUE(session.OpenDocument(write(c.name, c.bytes)).IsNull()) << c.name;
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), c.code) << c.name;
+        EXPECT_FALSE(ErrorUtils::PMGetGlobalErrorString().empty()) << c.name;
+        EXPECT_EQ(session.Documents().size(), before) << c.name;
+    }
+    EXPECT_TRUE(session.OpenDocument(Dir() / "missing.indd").IsNull());
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFileNotFoundError);
+    EXPECT_FALSE(session.OpenDocument(good).IsNull());
+}
+
+TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)
+{
+    fs::path file = Dir() / "withdata.indd";
+    {
+        Session session;
+        ASSERT_TRUE(session.LoadPlugInFolder(kPlugins / "pair").empty());
+        UIDRef ref = session.NewDocument();
+        InterfacePtr<ITestData>(ref, IID_TESTDATA_A)->Set(3);
+        ASSERT_EQ(session.SaveDocumentAs(ref.db, file), kSuccess);
+    }
+    Session bare;
+    EXPECT_TRUE(bare.OpenDocument(file).IsNull());
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kMissingPlugInError);
+}
+
+TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
+{
+    Session session;
+    std::string error;
+    ASSERT_TRUE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error)) << error;
+    EXPECT_FALSE(session.LoadPlugIn(kPlugins / "dup" / "HostTestDup.so", error));
+    EXPECT_NE(error.find("0xA001"), std::string::npos) << error;
+    EXPECT_NE(error.find("registered twice"), std::string::npos) << error;
+    // Nothing of the refused plug-in stays registered; A is intact.
+    EXPECT_FALSE(GetObjectModel().IsClassRegistered(ClassID(0xC010)));
+    EXPECT_TRUE(GetObjectModel().FindImplementation(ImplementationID(0xA001)));
+    EXPECT_FALSE(GetObjectModel().FindImplementation(ImplementationID(0xC001)));
+    EXPECT_EQ(session.PlugIns().size(), 1u);
+}
+
+TEST_F(HostTest, ServicesRespondersAndIdleTasksRunInOrder)
+{
+    ManualClock clock;
+    {
+        Session session(&clock);
+        EXPECT_TRUE(session.LoadPlugInFolder(kPlugins / "pair").empty());
+        session.Startup();
+        session.Loop().RunUntilIdle();
+        clock.Advance(999);
+        session.Loop().RunUntilIdle();
+        clock.Advance(1);
+        session.Loop().RunUntilIdle();
+        UIDRef ref = session.NewDocument();
+        ASSERT_EQ(session.SaveDocumentAs(ref.db, Dir() / "x.indd"), kSuccess);
+        GetDocument(ref.db)->SetName(L"changed");
+        ASSERT_EQ(session.SaveDocument(ref.db), kSuccess);
+        session.CloseDocument(ref.db);
+        ASSERT_FALSE(session.OpenDocument(Dir() / "x.indd").IsNull());
+        session.Quit();
+    }
+    std::vector<std::string> lines = ReadLines(log);
+    std::vector<std::string> a;
+    for (auto& l : lines)
+        if (l.rfind("HostTestA:", 0) == 0) a.push_back(l.substr(10));
+    std::vector<std::string> expected = {"load:HostTestA.so", "startup", "idle", "idle",
+                                         "signal:0xE0C:1",    "signal:0xE13:1", "signal:0xE10:1",
+                                         "signal:0xE11:1",    "signal:0xE19:1", "signal:0xE1A:0",
+                                         "signal:0xE0F:1",    "signal:0xE19:1", "signal:0xE1A:0",
+                                         "shutdown"};
+    EXPECT_EQ(a, expected);
+    // Start-up in load order, shut-down in reverse.
+    auto pos = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) - lines.begin(); };
+    EXPECT_LT(pos("HostTestA:startup"), pos("HostTestB:startup"));
+    EXPECT_LT(pos("HostTestB:shutdown"), pos("HostTestA:shutdown"));
+}
+
+namespace {
+// Records what an observer sees.
+struct Seen {
+    ClassID change;
+    InterfaceID protocol;
+    ICommand::CommandState state;
+    UIDList items;
+};
+class RecordingObserver : public CObserver {
+public:
+    using CObserver::CObserver;
+    void Update(ClassID change, Subject*, InterfaceID protocol, void* by) override
+    {
+        auto* cmd = static_cast<ICommand*>(by);
+        seen.push_back({change, protocol, cmd->GetCommandState(), cmd->GetItemList()});
+    }
+    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData*) override { lazy.push_back(protocol); }
+    std::vector<Seen> seen;
+    std::vector<InterfaceID> lazy;
+};
+ObjRef<HostObject> MakeObserverBoss()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        GetObjectModel().RegisterImplementation(
+            {ImplementationID(0xF0001), [](HostObject* b) -> IPMUnknown* { return static_cast<IObserver*>(new RecordingObserver(b)); },
+             [](IPMUnknown* p) { delete static_cast<RecordingObserver*>(static_cast<IObserver*>(p)); }, nullptr, nullptr,
+             PluginID()});
+        GetObjectModel().RegisterClass({ClassID(0xF0010), ClassID(), {{IID_IOBSERVER, ImplementationID(0xF0001)}}});
+    }
+    return GetObjectModel().CreateObject(ClassID(0xF0010));
+}
+} // namespace
+
+TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(2));
+    Database* db = ref.db;
+    ObjRef<HostObject> boss = MakeObserverBoss();
+    InterfacePtr<IObserver> obs(boss.get(), IID_IOBSERVER);
+    auto* rec = static_cast<RecordingObserver*>(obs.get());
+    Subject* subject = GetDocument(db)->GetSubject();
+    subject->AttachObserver(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55));
+    subject->AttachObserver(obs.get(), IID_IPAGEITEM_CHANGES, InterfaceID(0x55), AttachKind::kRegularAndLazy);
+
+    UID item = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    ASSERT_EQ(rec->seen.size(), 4u);
+    EXPECT_EQ(rec->seen[0].change, kNewPageItemCmdBoss);
+    EXPECT_EQ(rec->seen[0].state, ICommand::kNotDone);
+    EXPECT_EQ(rec->seen[1].change, kItemsCreatedChange);
+    EXPECT_EQ(rec->seen[1].protocol, IID_IPAGEITEM_CHANGES);
+    EXPECT_EQ(rec->seen[3].state, ICommand::kDone);
+    EXPECT_EQ(rec->seen[3].items, UIDList(UIDRef(db, item)));
+
+    rec->seen.clear();
+    UIDList items(UIDRef(db, item));
+    ASSERT_EQ(LayoutCmds::DeleteItems(items), kSuccess);
+    std::vector<std::pair<uint32_t, int>> got;
+    for (auto& s : rec->seen) got.emplace_back(s.change.value, s.state);
+    // The delete command wraps the per-item delete, both seen before and after.
+    std::vector<std::pair<uint32_t, int>> want = {{0xF02, 0}, {0xF03, 0}, {0xF03, 2}, {0xF02, 2}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(rec->seen[1].items, items);
+
+    // Three creations in one sequence: one lazy notification.
+    session.Loop().RunUntilIdle();
+    rec->lazy.clear();
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    for (int k = 0; k < 3; ++k) NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 5, 5});
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    EXPECT_TRUE(rec->lazy.empty());
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(rec->lazy, std::vector<InterfaceID>{IID_IPAGEITEM_CHANGES});
+    EXPECT_EQ(db->CountUndoSteps(), 3); // create, delete, the sequence
+
+    // A disabled observer hears nothing; a detached one neither.
+    rec->seen.clear();
+    rec->SetEnabled(false);
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 5, 5});
+    EXPECT_TRUE(rec->seen.empty());
+    rec->SetEnabled(true);
+    subject->DetachObserver(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55));
+    EXPECT_FALSE(subject->IsAttached(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55)));
+    session.CloseDocument(db);
+}
+
+TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(2));
+    Database* db = ref.db;
+    Document* doc = GetDocument(db);
+    UID spread = FirstSpread(db)->GetUID();
+    int level0 = db->GetUndoLevel();
+    UID a = NewRect(db, spread, {0, 0, 100, 50});
+    UID b = NewRect(db, spread, {10, 10, 20, 20});
+    PMRect aBounds = Geometry::SpreadBounds(db, a);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, a)), {30, 40}), kSuccess);
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, b))), kSuccess);
+    ASSERT_EQ(LayoutCmds::NewPages(UIDRef(db, doc->Spreads().back()), -1, 2), kSuccess);
+    EXPECT_EQ(doc->PageCount(), 4);
+    EXPECT_FALSE(db->IsValidUID(b));
+    int level = db->GetUndoLevel();
+    EXPECT_EQ(level, level0 + 5);
+
+    ASSERT_EQ(db->Undo(), kSuccess); // pages
+    EXPECT_EQ(doc->PageCount(), 2);
+    ASSERT_EQ(db->Undo(), kSuccess); // delete
+    ASSERT_TRUE(db->IsValidUID(b));
+    EXPECT_EQ(db->Get<PageItem>(b)->Parent(), db->Get<PageItem>(a)->Parent());
+    ASSERT_EQ(db->Undo(), kSuccess); // move
+    EXPECT_EQ(Geometry::SpreadBounds(db, a), aBounds);
+    EXPECT_EQ(db->CountRedoSteps(), 3);
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(b));
+    EXPECT_EQ(doc->PageCount(), 4);
+    EXPECT_TRUE(Near(Geometry::SpreadBounds(db, a).left, aBounds.left + 30));
+    ASSERT_EQ(db->ReturnToUndoLevel(level0), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(a));
+    EXPECT_EQ(db->Redo(), kSuccess);
+    EXPECT_TRUE(db->IsValidUID(a));
+
+    // A new command drops the redo side.
+    NewRect(db, spread, {0, 0, 1, 1});
+    EXPECT_EQ(db->CountRedoSteps(), 0);
+
+    // A locked item refuses to move and the failed command changes nothing.
+    int before = db->GetUndoLevel();
+    ASSERT_EQ(LayoutCmds::SetPositionLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    PMRect locked = Geometry::SpreadBounds(db, a);
+    EXPECT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, a)), {5, 5}), kItemLockedError);
+    EXPECT_EQ(Geometry::SpreadBounds(db, a), locked);
+    EXPECT_EQ(db->GetUndoLevel(), before + 1);
+
+    // A failing command inside a sequence undoes the whole sequence.
+    size_t count = db->Count();
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    NewRect(db, spread, {0, 0, 1, 1});
+    EXPECT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, a)), {5, 5}), kItemLockedError);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kItemLockedError);
+    EXPECT_EQ(db->Count(), count);
+    EXPECT_EQ(db->GetUndoLevel(), before + 1);
+}
+
+TEST_F(HostTest, ComposedMatricesGiveSpreadCoordinates)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1, 600, 800));
+    Database* db = ref.db;
+    UID spread = FirstSpread(db)->GetUID();
+    // Page of 600 x 800 centred on the spread's origin.
+    UID page = FirstSpread(db)->Pages()[0];
+    EXPECT_EQ(Geometry::SpreadBounds(db, page), (PMRect{-300, -400, 300, 400}));
+
+    UID outer = NewRect(db, spread, {100, 50, 200, 150});
+    UID other = NewRect(db, spread, {0, 0, 10, 10});
+    UID group = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(UIDList(db), &group), kInvalidItemError);
+    UIDList pair(db);
+    pair.push_back(outer);
+    pair.push_back(other);
+    ASSERT_EQ(LayoutCmds::GroupItems(pair, &group), kSuccess);
+    ASSERT_EQ(LayoutCmds::TransformItems(UIDList(UIDRef(db, group)), PMMatrix::Rotation(90)), kSuccess);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, group)), {1000, 0}), kSuccess);
+
+    struct Case {
+        UID uid;
+        PMPoint inner;
+        PMPoint spread;
+    } cases[] = {
+        // Rotation by 90 degrees maps (x, y) to (y, -x); then the move.
+        {outer, {0, 0}, {1050, -100}},
+        {outer, {100, 100}, {1150, -200}},
+        {other, {10, 0}, {1000, -10}},
+        {group, {0, 0}, {1000, 0}},
+    };
+    for (const auto& c : cases) {
+        PMPoint p = Geometry::InnerToSpread(db, c.uid).Transform(c.inner);
+        EXPECT_TRUE(Near(p.x, c.spread.x) && Near(p.y, c.spread.y)) << c.uid << ": " << p.x << "," << p.y;
+    }
+    // Inner to the group, and the pasteboard offset of the first spread (none).
+    PMPoint g = Geometry::InnerToArbitraryParent(db, outer, group).Transform(PMPoint{0, 0});
+    EXPECT_TRUE(Near(g.x, 100) && Near(g.y, 50));
+    EXPECT_EQ(Geometry::InnerToPasteboard(db, outer), Geometry::InnerToSpread(db, outer));
+    EXPECT_TRUE(Near(Geometry::SpreadBounds(db, group).Width(), 150));
+    EXPECT_EQ(Geometry::SpreadLevelAncestor(db, outer), group);
+    EXPECT_EQ(Geometry::OwnerPage(db, group), kInvalidUID); // moved onto the pasteboard
+}
+
+TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(5, 100, 200, true));
+    Database* db = ref.db;
+    Document* doc = GetDocument(db);
+    ASSERT_EQ(doc->Spreads().size(), 3u); // 1, 2, 2
+    std::vector<UID> pages = doc->Pages();
+    std::vector<std::wstring> folios;
+    std::vector<PageSide> sides;
+    for (UID p : pages) {
+        folios.push_back(db->Get<Page>(p)->FolioText());
+        sides.push_back(db->Get<Page>(p)->Side());
+    }
+    EXPECT_EQ(folios, (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5"}));
+    EXPECT_EQ(sides, (std::vector<PageSide>{PageSide::kRight, PageSide::kLeft, PageSide::kRight, PageSide::kLeft,
+                                            PageSide::kRight}));
+    EXPECT_EQ(db->Get<Page>(pages[2])->IndexInSpread(), 1);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+
+    // Spread 2 holds pages 2 and 3 side by side: x in [-100, 0] and [0, 100].
+    UID spread = doc->Spreads()[1];
+    UID left = NewRect(db, spread, {-90, 0, -60, 10});
+    UID straddle = NewRect(db, spread, {-40, 0, 20, 10}); // centre at -10: left page
+    UID right = NewRect(db, spread, {10, 0, 30, 10});
+    UID off = NewRect(db, spread, {300, 0, 320, 10});
+    EXPECT_EQ(Geometry::OwnerPage(db, left), pages[1]);
+    EXPECT_EQ(Geometry::OwnerPage(db, straddle), pages[1]);
+    EXPECT_EQ(Geometry::OwnerPage(db, right), pages[2]);
+    EXPECT_EQ(Geometry::OwnerPage(db, off), kInvalidUID);
+    UID master = NewRect(db, doc->MasterSpreads()[0], {0, 0, 10, 10});
+    EXPECT_EQ(Geometry::OwnerPage(db, master), kInvalidUID);
+
+    // Moving page 3 to the front takes its item along.
+    PMRect before = Geometry::SpreadBounds(db, right);
+    PMRect pageBefore = Geometry::SpreadBounds(db, pages[2]);
+    ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, pages[2]), 0), kSuccess);
+    EXPECT_EQ(doc->Pages()[0], pages[2]);
+    EXPECT_EQ(Geometry::OwnerPage(db, right), pages[2]);
+    PMRect after = Geometry::SpreadBounds(db, right), pageAfter = Geometry::SpreadBounds(db, pages[2]);
+    EXPECT_TRUE(Near(after.left - pageAfter.left, before.left - pageBefore.left));
+
+    // The stacking walk callers run over the hierarchy: pre-order, counting the nodes
+    // popped before the item plus one.
+    auto stacking = [db](UID item) {
+        auto* o = db->Get<ModelObject>(item);
+        UID root = o->Root();
+        if (root == item) return 1;
+        int position = 0;
+        std::vector<UID> stack{root};
+        while (!stack.empty()) {
+            UID n = stack.back();
+            stack.pop_back();
+            ++position;
+            std::vector<UID> remembered;
+            auto* node = db->Get<ModelObject>(n);
+            for (int32_t i = 0; i < node->ChildCount(); ++i) {
+                if (node->ChildUID(i) == item) {
+                    ++position;
+                    break;
+                }
+                remembered.push_back(node->ChildUID(i));
+            }
+            for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) stack.push_back(*it);
+        }
+        return position;
+    };
+    spread = doc->Spreads()[1];
+    Spread* sp = db->Get<Spread>(spread);
+    // Spread -> [pages layer (1 page after the move), content layer] -> items.
+    ASSERT_EQ(sp->ChildCount(), 2);
+    UID layer = sp->ChildUID(1);
+    auto* content = db->Get<SpreadLayer>(layer);
+    ASSERT_EQ(content->ChildCount(), 3); // left, straddle, off
+    EXPECT_EQ(stacking(spread), 1);
+    // Spread, pages layer, page, content layer, +1; earlier siblings are popped after.
+    EXPECT_EQ(stacking(content->ChildUID(0)), 5);
+    EXPECT_EQ(stacking(content->ChildUID(2)), 7);
+    EXPECT_EQ(stacking(sp->Pages()[0]), 7); // the walk goes on through the content layer
+    EXPECT_EQ(content->ChildUID(0), left);
+    ASSERT_EQ(LayoutCmds::Arrange(UIDRef(db, off), 0), kSuccess);
+    EXPECT_EQ(content->ChildUID(0), off);
+
+    // Deleting a page deletes the items on it; the last page of a spread takes the
+    // spread with it, pasteboard items included.
+    UID onP4 = NewRect(db, doc->Spreads()[2], {-90, 0, -60, 10});
+    UID pasteboard = NewRect(db, doc->Spreads()[2], {300, 0, 320, 10});
+    ASSERT_EQ(LayoutCmds::DeletePage(UIDRef(db, pages[3])), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(onP4));
+    EXPECT_TRUE(db->IsValidUID(pasteboard));
+    EXPECT_EQ(doc->PageCount(), 4);
+    ASSERT_EQ(LayoutCmds::DeletePage(UIDRef(db, pages[1])), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(left));
+    EXPECT_FALSE(db->IsValidUID(straddle));
+    EXPECT_FALSE(db->IsValidUID(off));
+    EXPECT_FALSE(db->IsValidUID(spread));
+    EXPECT_EQ(doc->PageCount(), 3);
+    EXPECT_EQ(doc->Spreads().size(), 2u);
+}
+
+TEST_F(HostTest, MainLoopRunsPostedWorkAndIdleTasksByDelay)
+{
+    ManualClock clock;
+    Session session(&clock);
+    struct Task : CPMUnknown<IIdleTask> {
+        using CPMUnknown::CPMUnknown;
+        uint32_t RunTask(uint32_t flags) override
+        {
+            ++runs;
+            return flags ? kOnFlagChange : next;
+        }
+        std::string TaskName() const override { return "t"; }
+        int runs = 0;
+        uint32_t next = 500;
+    };
+    HostObject boss(ClassID(1));
+    boss.AddRef();
+    Task task(&boss);
+    session.Loop().Install(&task, 100);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(task.runs, 0);
+    clock.Advance(100);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(task.runs, 1);
+    clock.Advance(499);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(task.runs, 1);
+    clock.Advance(1);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(task.runs, 2);
+    // Busy flags: the task waits for them to change.
+    session.Loop().SetIdleFlags(0x04);
+    clock.Advance(500);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(task.runs, 3);
+    clock.Advance(5000);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(task.runs, 3);
+    session.Loop().SetIdleFlags(0);
+    session.Loop().RunOnce();
+    EXPECT_EQ(task.runs, 4);
+    task.next = IIdleTask::kEndOfTime;
+    clock.Advance(500);
+    session.Loop().RunUntilIdle();
+    EXPECT_FALSE(session.Loop().IsInstalled(&task));
+
+    // Work from other threads runs on the main thread.
+    std::thread::id ranOn;
+    std::thread t([&] { session.Loop().Post([&] { ranOn = std::this_thread::get_id(); }); });
+    t.join();
+    session.Loop().RunOnce();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
+{
+    std::string program = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+    fs::path out = Dir() / "ternhost.out";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        std::string plugins = (kPlugins / "pair").string();
+        execl(program.c_str(), program.c_str(), "--plugins", plugins.c_str(), nullptr);
+        _exit(127);
+    }
+    // Wait until it has started (its idle tasks log), then stop it.
+    for (int k = 0; k < 500 && ReadLines(log).size() < 6; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<std::string> lines = ReadLines(log);
+    std::vector<std::string> want = {"HostTestA:load:HostTestA.so", "HostTestB:load:HostTestB.so", "HostTestA:startup",
+                                     "HostTestB:startup"};
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), want);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "HostTestA:idle"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "HostTestB:idle"), lines.end());
+    EXPECT_EQ(lines[lines.size() - 2], "HostTestB:shutdown");
+    EXPECT_EQ(lines.back(), "HostTestA:shutdown");
+    std::string text;
+    for (auto& l : ReadLines(out)) text += l + "\n";
+    EXPECT_NE(text.find("loaded HostTestA.so"), std::string::npos) << text;
+}
