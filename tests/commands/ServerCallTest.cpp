@@ -270,8 +270,10 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
         CallCommand first(30, 0), second(31, 0), silent(30, 0);
         EXPECT_FALSE(call.Execute(first, nullptr, true));
         EXPECT_FALSE(call.Execute(second, nullptr, true));
+        fault.faultString = "Silent fault";
         env.standin->Queue(30, fault);
-        EXPECT_FALSE(call.Execute(silent, nullptr, false)); // nothing shown
+        EXPECT_FALSE(call.Execute(silent, nullptr, false)); // logged, not shown
+        fault.faultString = "Session expired";
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_TRUE(labels[0].contains("Session expired")) << labels[0];
         EXPECT_TRUE(labels[0].contains("id 4001")) << labels[0];
@@ -295,6 +297,7 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
         logs += ReadAll(e.path());
     EXPECT_NE(logs.find("Session expired"), std::string::npos);
     EXPECT_NE(logs.find("No such document"), std::string::npos);
+    EXPECT_NE(logs.find("Silent fault"), std::string::npos);
 }
 
 TEST(ServerCall, UnreachableServerIsATransportFault)

@@ -36,6 +36,13 @@ void LogWarning(const std::wstring& text)
     BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning) << text;
 }
 
+// A failure the caller does not show goes to the log.
+void LogFailure(const SoapCommand& command, const std::wstring& text)
+{
+    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+        << L"Server command " << command.GetCommandId() << L" (" << command.GetName() << L") failed: " << text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- proxy
@@ -234,15 +241,18 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
     mProxy->user = nullptr;
 
     if (result != SOAP_OK) {
-        if (showErrors) {
-            const TernSoapFault fault = TernGetSoapFault(mProxy);
+        const TernSoapFault fault = TernGetSoapFault(mProxy);
+        if (showErrors)
             TernErrorManager::Instance().ShowSoapFault(&fault);
-        }
+        else
+            LogFailure(command, TernErrorManager::GetSoapFaultText(&fault, {}).value_or(std::wstring()));
         return false;
     }
     command.SetResponse(response.data);
     if (showErrors)
         TernErrorManager::Instance().ShowCommandError(command);
+    else if (command.HasError())
+        LogFailure(command, TernErrorManager::Instance().GetErrorText(command.GetErrorCode(), command.GetErrorText()));
     return !command.HasError();
 }
 
