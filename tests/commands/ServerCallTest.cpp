@@ -159,10 +159,10 @@ private:
     std::atomic<bool> mStop{false};
 };
 
-// Runs one command on the pooled proxy against another server.
-bool ExecuteAt(const std::string& endpoint, SoapCommand& command, SoapUserContext* context, TernSoapFault* fault)
+// Runs one command on the call's proxy against another server.
+bool ExecuteAt(TernServerCall& call, const std::string& endpoint, SoapCommand& command, SoapUserContext* context,
+               TernSoapFault* fault)
 {
-    TernServerCall call;
     const char* configured = call.GetProxy()->soap_endpoint;
     call.GetProxy()->soap_endpoint = endpoint.c_str();
     const bool ok = call.Execute(command, context, false);
@@ -314,7 +314,8 @@ TEST(ServerCall, UnreachableServerIsATransportFault)
     socklen_t len = sizeof addr;
     getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(s);
-    EXPECT_FALSE(ExecuteAt("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), command, nullptr, &fault));
+    TernServerCall call;
+    EXPECT_FALSE(ExecuteAt(call, "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), command, nullptr, &fault));
     EXPECT_NE(fault.error, 0);
     EXPECT_EQ(command.GetResponse(), nullptr);
     EXPECT_FALSE(command.HasError());
@@ -386,11 +387,12 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
     for (const auto& c : cases) {
         TempFolder target;
         server.attachments = {c.attachment};
+        TernServerCall call;
         CallCommand command(83, 0);
         SoapUserContext context;
         context.SetFolder(target.Wide());
         TernSoapFault fault;
-        EXPECT_FALSE(ExecuteAt(endpoint, command, &context, &fault)) << c.what;
+        EXPECT_FALSE(ExecuteAt(call, endpoint, command, &context, &fault)) << c.what;
         EXPECT_NE(fault.error, 0) << c.what;
         if (c.reason) {
             EXPECT_EQ(fault.reason.value_or(""), c.reason) << c.what;
@@ -405,10 +407,11 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
     // The same server delivers a sound attachment.
     TempFolder target;
     server.attachments = {A{L"ok.bin", 70000}};
+    TernServerCall call;
     CallCommand command(83, 0);
     SoapUserContext context;
     context.SetFolder(target.Wide());
-    EXPECT_TRUE(ExecuteAt(endpoint, command, &context, nullptr));
+    EXPECT_TRUE(ExecuteAt(call, endpoint, command, &context, nullptr));
     EXPECT_EQ(ReadAll(target.path / "ok.bin"), Pattern(70000));
 }
 
