@@ -1,10 +1,14 @@
 // Hand-written operations of the positional arrays and attached files.
 #include "soapH.h"
-#include "TernSoapText.h"
+#include "OvFile.h"
+#include "OvUTF8Conv.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -141,7 +145,8 @@ void ovs__attachedDataFile::RebuildOptions()
     file->options = nullptr;
 
     char text[4096];
-    std::string name = TernSoapWideToUtf8(mName);
+    OvUTF8Conv conv(mName.c_str(), kOvEncodingDefault);
+    std::string name = conv.GetNarrow() ? conv.GetNarrow() : "";
     int n = name.empty() ? std::snprintf(text, sizeof text, ":%d", file->__size)
                          : std::snprintf(text, sizeof text, "%s:%d", name.c_str(), file->__size);
     if (n < 0)
@@ -310,7 +315,9 @@ void ovs__array::SetAt(size_t index, const xsd__anyType *value)
     xsd__anyType *&slot = __ptr[index];
     if (slot == value)
         return; // already there: releasing it first would free what is then copied
-    xsd__anyType *copy = value ? value->Clone(nullptr) : nullptr;
+    // The copy lives where the array lives: a heap copy in a managed array
+    // would be left behind when the context is cleaned.
+    xsd__anyType *copy = value ? value->Clone(soap) : nullptr;
     Release(slot);
     slot = copy;
 }
@@ -415,4 +422,36 @@ xsd__anyType *ovs__array::Clone(struct soap *ctx) const
     for (int i = 0; i < __size && __ptr; ++i)
         copy->__ptr[i] = __ptr[i] ? __ptr[i]->Clone(ctx) : nullptr;
     return copy;
+}
+
+xsd__anyType *&ovs__array::SetAttachedFileAt(size_t index, OvFile *handle, const char *type, const std::wstring &name)
+{
+    // The file changes hands here: it is destroyed after its transfer, or now when refused.
+    std::unique_ptr<OvFile> owned(handle);
+    std::uint64_t size = handle ? handle->GetSize() : 0;
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        std::string path;
+        OvUTF8Conv conv(handle->GetPath().c_str(), kOvEncodingDefault);
+        if (conv.GetNarrow())
+            path = conv.GetNarrow();
+        // The attachment size travels as a 32-bit count.
+        throw std::length_error("File too large to attach (2 GiB or more): " + path);
+    }
+    auto *file = Create<ovs__attachedDataFile>(soap);
+    if (!file)
+        throw std::bad_alloc();
+    file->SetDataType(type);
+    file->SetDataHandle(owned.release());
+    if (!name.empty()) {
+        file->SetName(name);
+    } else {
+        const std::wstring &path = handle ? handle->GetPath() : std::wstring();
+        size_t cut = path.find_last_of(L"/\\");
+        file->SetName(cut == std::wstring::npos ? path : path.substr(cut + 1));
+    }
+    file->SetDataSize(static_cast<int>(size));
+    xsd__anyType *&slot = __ptr[index];
+    Release(slot);
+    slot = file;
+    return slot;
 }
