@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <strings.h>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@ class Engine : public LxEngineService
   public:
     int EngineExecCommand(ovs__CRequest *command, struct ide__EngineExecCommandResponse &r) override
     {
+        if (command && command->mCommandType == 401)
+            return 401; // not authorised: the runtime answers with its realm
         r.data = soap_new_ovs__CResponseData(this, -1);
         r.data->mCommandType = command ? command->mCommandType : -1;
         r.data->SetError(41, L"Job failed");
@@ -84,6 +87,20 @@ TEST(SoapPeers, EngineCommandRoundTrip)
     EXPECT_EQ(r.data->mCommandType, 801);
     EXPECT_EQ(r.data->mError->GetIntAt(0), 41);
     EXPECT_EQ(r.data->mInfo->GetStringAt(1), L"at step 2");
+
+    // A 401 answer names the system's realm.
+    static std::string realm;
+    static int (*parse)(struct soap *, const char *, const char *) = nullptr;
+    parse = proxy.fparsehdr;
+    proxy.fparsehdr = [](struct soap *s, const char *key, const char *value) {
+        if (!strcasecmp(key, "WWW-Authenticate"))
+            realm = value ? value : "";
+        return parse(s, key, value);
+    };
+    job.mCommandType = 401;
+    EXPECT_EQ(proxy.EngineExecCommand(&job, r), 401);
+    EXPECT_NE(realm.find("Tern Web Service"), std::string::npos) << realm;
+    proxy.fparsehdr = parse;
 
     // A request without a command reaches the engine as null.
     ASSERT_EQ(proxy.EngineExecCommand(nullptr, r), SOAP_OK);
