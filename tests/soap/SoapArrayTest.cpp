@@ -141,6 +141,18 @@ TEST(SoapArray, ReadingItems)
         a->Resize(1);
         EXPECT_EQ(a->__size, c.size ? 1 : 1);
     }
+    // Values given to a managed array live in its context, so its clean-up takes them.
+    Ctx managed;
+    ovs__array *m = ReadArray(managed, "<mParams><item xsi:type=\"xsd:int\">1</item></mParams>");
+    ASSERT_NE(m, nullptr);
+    xsd__int_ given(8);
+    m->SetAt(0, &given);
+    EXPECT_EQ(m->GetAt(0)->soap, managed.s);
+    m->Append(&given);
+    m->SetIntAt(1, 9);
+    EXPECT_EQ(m->GetAt(1)->soap, managed.s);
+    EXPECT_EQ(given.__item, 8);
+
     Ctx bad;
     EXPECT_EQ(ReadArray(bad, "<mParams><item xsi:type=\"xsd:int\">x</item></mParams>"), nullptr);
 }
@@ -171,6 +183,12 @@ TEST(SoapArray, AttachedFiles)
     EXPECT_EQ(copied->mName, L"report.pdf");
     EXPECT_EQ(copied->file->__ptr, nullptr);
     EXPECT_EQ(std::string(copied->file->options + 4), "report.pdf:1234");
+    ovs__array holder;
+    holder.Append(copied);
+    Ctx c;
+    std::string xml = WriteArray(c, holder); // a copy without a stream is written inline, empty
+    EXPECT_TRUE(WellFormed(xml));
+    EXPECT_NE(xml.find("<mName xsi:type=\"xsd:string\">report.pdf</mName>"), std::string::npos) << xml;
     delete reinterpret_cast<OvFile *>(file->file->__ptr); // what the send callbacks do
 
     // 2 GiB and more cannot be described by the 32-bit size: refused.
