@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -191,7 +192,7 @@ ovs__array::~ovs__array()
     if (soap)
         return;
     for (int i = 0; i < __size && __ptr; ++i)
-        delete __ptr[i];
+        Release(__ptr[i]);
     std::free(__ptr);
 }
 
@@ -267,9 +268,24 @@ std::wstring ovs__array::GetAttachedFileNameAt(size_t index) const
 namespace {
 
 // Replaces the value of slot i in place when it is a T, else stores a new T.
+bool InRange(const ovs__array &array, size_t index)
+{
+    return array.__ptr && index < static_cast<size_t>(array.__size);
+}
+
+// Slot reference for the operations that hand one back; callers size the array first.
+xsd__anyType *&CheckedSlot(ovs__array &array, size_t index)
+{
+    if (!InRange(array, index))
+        throw std::out_of_range("ovs__array slot " + std::to_string(index) + " of " + std::to_string(array.__size));
+    return array.__ptr[index];
+}
+
 template <typename T, typename V>
 void SetTyped(ovs__array &array, size_t index, const V &value)
 {
+    if (!InRange(array, index))
+        return;
     xsd__anyType *&slot = array.__ptr[index];
     if (auto *same = SlotAs<T>(slot)) {
         same->__item = value;
@@ -295,6 +311,8 @@ void ovs__array::SetDateAt(size_t index, const std::string &value) { SetTyped<xs
 
 void ovs__array::SetBinaryAt(size_t index, const unsigned char *bytes, int count)
 {
+    if (!InRange(*this, index))
+        return;
     xsd__anyType *&slot = __ptr[index];
     auto *bin = SlotAs<xsd__base64Binary_>(slot);
     if (!bin) {
@@ -324,6 +342,8 @@ void ovs__array::SetAt(size_t index, const xsd__anyType *value)
 
 void ovs__array::SetArrayAt(size_t index, ovs__array *value)
 {
+    if (!InRange(*this, index))
+        return;
     xsd__anyType *&slot = __ptr[index];
     if (slot == value)
         return;
@@ -336,7 +356,7 @@ void ovs__array::SetArrayAt(size_t index, ovs__array *value)
 
 ovs__array *ovs__array::GetOrCreateArrayAt(size_t index)
 {
-    xsd__anyType *&slot = __ptr[index];
+    xsd__anyType *&slot = CheckedSlot(*this, index);
     if (auto *nested = SlotAs<ovs__array>(slot))
         return nested;
     auto *nested = Create<ovs__array>(soap);
@@ -350,6 +370,8 @@ ovs__array *ovs__array::GetOrCreateArrayAt(size_t index)
 xsd__anyType *&ovs__array::AppendIntToArrayAt(size_t index, int value)
 {
     ovs__array *nested = GetOrCreateArrayAt(index);
+    if (!nested)
+        throw std::bad_alloc();
     nested->Resize(nested->__size + 1);
     xsd__anyType *&last = nested->__ptr[nested->__size - 1];
     auto *item = Create<xsd__int_>(nested->soap);
@@ -372,9 +394,7 @@ void ovs__array::Resize(int size)
         for (int i = 0; i < __size; ++i) {
             if (i < size)
                 block[i] = __ptr[i];
-            else if (soap && __ptr[i] && __ptr[i]->soap == soap)
-                soap_dealloc(soap, __ptr[i]);
-            else if (__ptr[i])
+            else
                 Release(__ptr[i]);
         }
         FreeBlock(soap, __ptr);
@@ -428,6 +448,7 @@ xsd__anyType *&ovs__array::SetAttachedFileAt(size_t index, OvFile *handle, const
 {
     // The file changes hands here: it is destroyed after its transfer, or now when refused.
     std::unique_ptr<OvFile> owned(handle);
+    xsd__anyType *&slot = CheckedSlot(*this, index);
     std::uint64_t size = handle ? handle->GetSize() : 0;
     if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         std::string path;
@@ -450,7 +471,6 @@ xsd__anyType *&ovs__array::SetAttachedFileAt(size_t index, OvFile *handle, const
         file->SetName(cut == std::wstring::npos ? path : path.substr(cut + 1));
     }
     file->SetDataSize(static_cast<int>(size));
-    xsd__anyType *&slot = __ptr[index];
     Release(slot);
     slot = file;
     return slot;

@@ -74,7 +74,13 @@ TEST(SoapArray, TypedSettersAndGetters)
     a.AppendIntToArrayAt(1, 4);
     a.AppendIntToArrayAt(1, 6);
     EXPECT_EQ(a.GetArrayAt(1)->GetIntAt(1), 6);
-    a.SetAt(7, held); // beyond the size: nothing
+    // Beyond the size: setters leave the array alone, creators refuse.
+    a.SetAt(7, held);
+    a.SetIntAt(3, 1);
+    a.SetArrayAt(3, nested);
+    EXPECT_EQ(a.__size, 3);
+    EXPECT_THROW(a.GetOrCreateArrayAt(3), std::out_of_range);
+    EXPECT_THROW(a.AppendIntToArrayAt(9, 1), std::out_of_range);
 }
 
 TEST(SoapArray, ResizeAppendFillAndClone)
