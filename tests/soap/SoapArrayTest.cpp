@@ -205,3 +205,18 @@ TEST(SoapArray, AttachedFiles)
                  std::length_error);
     EXPECT_EQ(a.GetAt(1), nullptr);
 }
+
+TEST(SoapArray, DeepNesting)
+{
+    // Nested arrays are read recursively, up to the runtime's nesting limit.
+    for (int depth : {9000, 12000}) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<item xsi:type=\"ovs:array\">";
+            close += "</item>";
+        }
+        Ctx c;
+        ovs__array *a = ReadArray(c, "<mParams>" + open + close + "</mParams>");
+        EXPECT_EQ(a != nullptr, depth < static_cast<int>(c.s->maxlevel)) << depth;
+    }
+}
