@@ -134,3 +134,18 @@ TEST(SoapFrame, PutElementByIdentifier)
     EXPECT_EQ(xml.find("<b"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<c/>"), std::string::npos) << xml;
 }
+
+TEST(SoapFrame, EnvelopeDeclaresTheTableInOrder)
+{
+    Ctx c;
+    c.BeginWrite();
+    std::string xml = c.EndWrite();
+    size_t at = 0;
+    for (const char *prefix : {"SOAP-ENV", "SOAP-ENC", "xsi", "xsd", "ovs", "h", "nslx", "mlx", "clx", "ide", "terne"}) {
+        size_t next = xml.find(std::string(" xmlns:") + prefix + "=", at);
+        ASSERT_NE(next, std::string::npos) << prefix;
+        at = next + 1;
+    }
+    EXPECT_NE(xml.find("xmlns:ovs=\"http://tempuri.org/ovs.xsd\" xmlns:h=\"http://tempuri.org/h.xsd\""),
+              std::string::npos);
+}
