@@ -74,6 +74,8 @@ TEST(DateUtils, Formats)
     d.tm_year = 121, d.tm_mon = 0, d.tm_mday = 32, d.tm_isdst = -1;
     EXPECT_EQ(FormatDateDMY(d), L"01-02-2021");
     EXPECT_EQ(ParseDateTimeWithFormat(L"20210304", L"%Y%m%d"), 1614816000);
+    EXPECT_EQ(ParseDateTimeWithFormat(L"2021-03-04 10:00", L"%Y-%m-%d %H:%M"), 1614852000);
+    EXPECT_EQ(ParseDateTimeWithFormat(L"garbage", L"%Y%m%d"), 0);
     EXPECT_LT(ParseDateTimeWithFormat(L"20210303", L"%Y%m%d"), ParseDateTimeWithFormat(L"20210304", L"%Y%m%d"));
 }
 

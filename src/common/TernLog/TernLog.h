@@ -6,7 +6,7 @@
 
 namespace ternlog {
 
-enum severity_level { trace, debug, info, warning, error, fatal };
+enum severity_level : int { trace, debug, info, warning, error, fatal };
 
 // "trace" ... "fatal"; any other value as its decimal number.
 std::ostream& operator<<(std::ostream& out, severity_level level);
