@@ -5,7 +5,7 @@
 #include "TernLocalName.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 #include "soapLxSSvrService.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST(ServerCall, StampsTheSessionAndReadsTheScriptedAnswer)
     EXPECT_EQ(got.userId, 17u);
     EXPECT_TRUE(got.compressedResponse);
     EXPECT_EQ(got.httpHeaders.at("transfer-encoding"), "chunked");
-    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "gzip");
+    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "deflate");
     EXPECT_EQ(got.request->mIdSesion, 4001);
     EXPECT_EQ(got.request->mIdUsuario, 17);
     EXPECT_EQ(got.request->mClientVersion->__item, L"5.10.77");

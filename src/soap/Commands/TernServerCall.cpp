@@ -6,7 +6,7 @@
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +57,7 @@ LxSSvrProxyConnect::LxSSvrProxyConnect() : LxSSvrProxy(SOAP_IO_CHUNK, SOAP_IO_CH
     std::snprintf(mEndpoint, sizeof mEndpoint, "http://%s:%d", host.c_str(), config.GetPort());
     soap_endpoint = mEndpoint;
     soap_set_omode(this, SOAP_ENC_ZLIB);
+    TernSoapUseDeflate(this);
     fdimereadopen = DimeReadOpen;
     fdimeread = DimeRead;
     fdimereadclose = DimeReadClose;

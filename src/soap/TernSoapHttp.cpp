@@ -1,4 +1,4 @@
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 
 #include "stdsoap2.h"
 
@@ -17,9 +17,18 @@ int TernPostHeader(struct soap *ctx, const char *key, const char *value)
             value = "Tern Client";
         else if (!std::strcmp(key, "Server"))
             value = "Tern Server";
+        else if (!std::strcmp(key, "WWW-Authenticate") && std::strstr(value, "gSOAP"))
+            value = "Basic realm=\"Tern Web Service\""; // the runtime's own realm: no realm was set
     }
     PostHeader runtime = gRuntimePostHeader.load();
     return runtime ? runtime(ctx, key, value) : SOAP_OK;
+}
+
+int DeflateOnSend(struct soap *ctx)
+{
+    if (ctx->mode & SOAP_ENC_ZLIB)
+        ctx->zlib_out = SOAP_ZLIB_DEFLATE;
+    return SOAP_OK;
 }
 
 } // namespace
@@ -35,4 +44,10 @@ void TernSoapSetIdentity(struct soap *ctx)
     }
     if (!ctx->authrealm)
         ctx->authrealm = "Tern Web Service";
+}
+
+void TernSoapUseDeflate(struct soap *ctx)
+{
+    if (ctx)
+        ctx->fprepareinitsend = DeflateOnSend;
 }
