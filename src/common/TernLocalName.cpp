@@ -1,0 +1,41 @@
+#include "TernLocalName.h"
+
+#include "OvUTF8Conv.h"
+
+#include <boost/filesystem.hpp>
+
+bool IsBareLocalName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    for (wchar_t c : name) {
+        if (c == L'/' || c == L'\\' || c == L':' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+            return false;
+    }
+    const std::string utf8 = WideToUtf8(name);
+    return !utf8.empty() && utf8.size() <= kMaxLocalNameBytes;
+}
+
+bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path)
+{
+    namespace fs = boost::filesystem;
+    if (!IsBareLocalName(name) || folder.empty())
+        return false;
+    boost::system::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(folder), ec);
+    if (ec)
+        return false;
+    const fs::path candidate = fs::path(folder) / fs::path(name);
+    fs::path resolved = fs::weakly_canonical(candidate, ec);
+    // A dangling link is not resolved above, but writing through it would follow it.
+    boost::system::error_code statusError;
+    if (!ec && fs::is_symlink(fs::symlink_status(candidate, statusError))) {
+        fs::path target = fs::read_symlink(candidate, ec);
+        if (!ec)
+            resolved = fs::weakly_canonical(target.is_absolute() ? target : base / target, ec);
+    }
+    if (ec || resolved.parent_path() != base)
+        return false;
+    path = candidate.wstring();
+    return true;
+}

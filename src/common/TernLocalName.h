@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+// Local files named by a peer (attachment names, file names in server records).
+// A name is accepted only as a bare file name: not empty, not "." or "..", no
+// path separator ('/' or '\'), no colon (drive or stream), no control character,
+// and at most kMaxLocalNameBytes bytes in UTF-8.
+constexpr std::size_t kMaxLocalNameBytes = 255;
+
+bool IsBareLocalName(const std::wstring& name);
+
+// The path of `name` inside `folder`; false when the name is not a bare name or
+// the resolved path (symbolic links followed) would leave the folder.
+bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path);

@@ -1,0 +1,41 @@
+// Numeric IDs through which the two plug-ins meet on host objects. TernCore's
+// IDs lie in the prefix 0xC1A00, TernDesk's in 0x186200.
+#pragma once
+#include "core/HostIds.h"
+
+namespace tern {
+
+constexpr uint32_t kTernCorePrefix = 0xC1A00;
+constexpr uint32_t kTernDeskPrefix = 0x186200;
+
+// ---- TernCore: interfaces on the session's workspace
+constexpr host::InterfaceID IID_ITERNLOGINDATA{kTernCorePrefix + 0x28};
+constexpr host::InterfaceID IID_ITERNMODELUTILS{kTernCorePrefix + 0x34};
+constexpr host::InterfaceID IID_ITERNTAGUTILS{kTernCorePrefix + 0x35};
+constexpr host::InterfaceID IID_ITERNCONTENTMANAGER{kTernCorePrefix + 0x36};
+constexpr host::InterfaceID IID_ITERNPRIVILEGES{kTernCorePrefix + 0x37};
+
+// ---- TernCore: interfaces on documents, pages, spreads, stories and the selection
+constexpr host::InterfaceID IID_IOVPAGEDATA{kTernCorePrefix + 0x03};
+constexpr host::InterfaceID IID_IOVANNOTDATAPERSIST{kTernCorePrefix + 0x1E};
+constexpr host::InterfaceID IID_IOVTRANSDOCDATA{kTernCorePrefix + 0x29};
+constexpr host::InterfaceID IID_IOVTRANSPAGEDATA{kTernCorePrefix + 0x2C};
+constexpr host::InterfaceID IID_ITERNDOCFLAGS{kTernCorePrefix + 0x2E};
+constexpr host::InterfaceID IID_IOVLXTEXTSUITE{kTernCorePrefix + 0x33};
+constexpr host::InterfaceID IID_ILXITEMSUITE{kTernCorePrefix + 0x38};
+constexpr host::InterfaceID IID_ITERNTEXTMODELBLACKBOX{kTernCorePrefix + 0x3D};
+constexpr host::InterfaceID IID_ITERNINSPOINTDATAATTR{kTernCorePrefix + 0x3F};
+
+// ---- TernCore: classes
+constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
+constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
+
+// ---- TernCore: keys of the black-box data on documents and page items
+constexpr uint32_t kTernDocDataKey = kTernCorePrefix + 0x00;
+constexpr uint32_t kTernItemDataKey = kTernCorePrefix + 0x01;
+constexpr uint32_t kTernMathDataKey = kTernCorePrefix + 0x14;
+
+// ---- TernDesk
+constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
+
+} // namespace tern

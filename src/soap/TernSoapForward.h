@@ -1,0 +1,4 @@
+#pragma once
+
+// Types the interface header names without serializing them.
+class OvFile;

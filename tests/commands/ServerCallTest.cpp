@@ -1,0 +1,524 @@
+#include "CommandsTestEnv.h"
+#include "OvFile.h"
+#include "ScriptedDialogBackend.h"
+#include "SoapData.h"
+#include "TernLocalName.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+#include "TernSoapHttp.h"
+#include "soapLxSSvrService.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <arpa/inet.h>
+#include <boost/filesystem.hpp>
+#include <atomic>
+#include <fstream>
+#include <latch>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+
+namespace fs = boost::filesystem;
+using namespace commandstest;
+
+namespace {
+
+class CallCommand : public SoapCommand {
+public:
+    CallCommand(int id, int slots) : SoapCommand(id) { InitParams(slots); }
+};
+
+// A folder of its own for one test, removed afterwards.
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-call-%%%%-%%%%");
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder()
+    {
+        boost::system::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::wstring Wide() const { return path.wstring(); }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + (i >> 9)) & 0xFF);
+    return bytes;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Logs in as session 4001, user 17.
+void LogIn()
+{
+    GetEnv();
+    TernLoginData::Instance().Open();
+    Login()->SetSessionId(4001);
+    Login()->SetUserId(17);
+}
+
+// A server that answers every ExecCommand with attachments shaped by the test:
+// a wrong declared size, no options, or a stream that stops half way.
+class DimeTestServer : public LxSSvrService {
+public:
+    struct Attachment {
+        std::wstring name;
+        size_t size = 0;
+        long declared = -1; // -1: the real size
+        bool noOptions = false;
+        size_t breakAt = static_cast<size_t>(-1);
+    };
+    std::vector<Attachment> attachments;
+
+    DimeTestServer() : LxSSvrService(SOAP_IO_CHUNK, SOAP_IO_CHUNK)
+    {
+        TernSoapSetIdentity(this);
+        fdimereadopen = [](struct soap*, void* h, const char*, const char*, const char*) { return h; };
+        fdimeread = [](struct soap*, void* h, char* buf, size_t len) -> size_t {
+            auto* p = static_cast<Payload*>(h);
+            const size_t end = std::min(p->bytes.size(), p->breakAt);
+            const size_t n = p->pos < end ? std::min(len, end - p->pos) : 0;
+            std::memcpy(buf, p->bytes.data() + p->pos, n);
+            p->pos += n;
+            return n;
+        };
+        fdimereadclose = [](struct soap*, void* h) { delete static_cast<Payload*>(h); };
+        accept_timeout = -200000;
+        bind_flags = SO_REUSEADDR;
+        socket_flags = MSG_NOSIGNAL;
+    }
+    ~DimeTestServer() override
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+    }
+    std::string Start()
+    {
+        if (!soap_valid_socket(bind("127.0.0.1", 0, 8)))
+            return {};
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        getsockname(master, reinterpret_cast<sockaddr*>(&addr), &len);
+        mThread = std::thread([this] {
+            while (!mStop) {
+                if (!soap_valid_socket(accept()))
+                    continue;
+                serve();
+                destroy();
+            }
+        });
+        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    }
+
+    int ExecCommand(ovs__CRequest*, struct nslx__ExecCommandResponse& r) override
+    {
+        auto* data = soap_new_ovs__CResponseData(this, -1);
+        data->mData = soap_new_ovs__array(this, -1);
+        for (const Attachment& a : attachments) {
+            auto* file = soap_new_ovs__attachedDataFile(this, -1);
+            file->SetDataType("File");
+            file->SetDataHandle(new Payload{Pattern(a.size), 0, a.breakAt});
+            file->SetName(a.name);
+            file->SetDataSize(static_cast<int>(a.declared >= 0 ? a.declared : static_cast<long>(a.size)));
+            file->file->__size = static_cast<int>(a.size);
+            if (a.noOptions)
+                file->file->options = nullptr;
+            data->mData->Append(file);
+        }
+        r.data = data;
+        return SOAP_OK;
+    }
+
+private:
+    struct Payload {
+        std::string bytes;
+        size_t pos;
+        size_t breakAt;
+    };
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+};
+
+// Runs one command on the call's proxy against another server.
+bool ExecuteAt(TernServerCall& call, const std::string& endpoint, SoapCommand& command, SoapUserContext* context,
+               TernSoapFault* fault)
+{
+    const char* configured = call.GetProxy()->soap_endpoint;
+    call.GetProxy()->soap_endpoint = endpoint.c_str();
+    const bool ok = call.Execute(command, context, false);
+    if (fault)
+        *fault = TernGetSoapFault(call.GetProxy());
+    call.GetProxy()->soap_endpoint = configured;
+    return ok;
+}
+
+} // namespace
+
+TEST(ServerCall, StampsTheSessionAndReadsTheScriptedAnswer)
+{
+    LogIn();
+    Env& env = GetEnv();
+    env.standin->Requests();
+    ternpeers::StandinAnswer answer;
+    answer.errorCode = 5;
+    answer.errorText = L"Could not lock";
+    answer.info = {{3, L"first"}, {4, L"second"}};
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        d.mData->SetIntAt(0, 99);
+        d.mUpdateGroup = soap_new_ovs__array(d.soap, -1);
+        d.mUpdateGroup->Resize(3);
+        for (int i = 0; i < 3; ++i)
+            d.mUpdateGroup->GetOrCreateArrayAt(i);
+        d.mUpdateGroup->GetArrayAt(1)->Append(SOPage(d.soap).GetArray());
+    };
+    env.standin->Queue(48, answer);
+
+    TernServerCall call;
+    CallCommand command(48, 3);
+    command.GetParams()->SetIntAt(0, 7);
+    command.SetUserId(555);
+    EXPECT_FALSE(call.Execute(command, nullptr, false));
+    EXPECT_EQ(command.GetErrorCode(), 5);
+    EXPECT_EQ(command.GetErrorText(), L"Could not lock");
+    ASSERT_EQ(command.GetInfoCount(), 2);
+    EXPECT_EQ(command.GetInfoCode(1), 4);
+    EXPECT_EQ(command.GetInfoText(1), L"second");
+    EXPECT_EQ(command.GetData()->GetIntAt(0), 99);
+    ASSERT_NE(command.GetUpdateGroup(), nullptr);
+    ASSERT_NE(command.GetUpdateGroup()->GetArrayAt(1), nullptr);
+    SOPage added(command.GetUpdateGroup()->GetArrayAt(1)->GetArrayAt(0));
+    EXPECT_EQ(added.GetObjectType(), kObjPage);
+
+    auto requests = env.standin->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& got = requests[0];
+    EXPECT_TRUE(got.hadHeader);
+    EXPECT_EQ(got.sessionId, 4001u);
+    EXPECT_EQ(got.userId, 17u);
+    EXPECT_TRUE(got.compressedResponse);
+    EXPECT_EQ(got.httpHeaders.at("transfer-encoding"), "chunked");
+    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "deflate");
+    EXPECT_EQ(got.request->mIdSesion, 4001);
+    EXPECT_EQ(got.request->mIdUsuario, 17);
+    EXPECT_EQ(got.request->mClientVersion->__item, L"5.10.77");
+    EXPECT_EQ(got.request->mParams->GetIntAt(0), 7);
+    EXPECT_TRUE(got.request->mParams->GetAt(1)->IsEmpty());
+}
+
+TEST(ServerCall, BeforeLoginRequestsCarryZeros)
+{
+    Env& env = GetEnv();
+    TernLoginData::Instance().Close();
+    env.standin->Requests();
+    TernServerCall call;
+    CallCommand command(33, 0);
+    EXPECT_TRUE(call.Execute(command, nullptr, false));
+    auto requests = env.standin->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].sessionId, 0u);
+    EXPECT_EQ(requests[0].userId, 0u);
+    EXPECT_EQ(requests[0].request->mIdSesion, 0);
+}
+
+TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
+{
+    LogIn();
+    Env& env = GetEnv();
+    ternpeers::StandinAnswer fault;
+    fault.faultVersion = 2;
+    fault.faultString = "Session expired";
+    fault.faultDetail = "id 4001";
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 9;
+    refusal.errorText = L"No such document";
+    refusal.info = {{1, L"see log"}};
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        terntest::ScriptedDialogBackend backend;
+        std::vector<juce::String> labels;
+        backend.OnDialog = [&](OvJuceDialogComponent& content) {
+            if (auto* label = terntest::FindChild<juce::Label>(content, "ErrorLabel"))
+                labels.push_back(label->getText());
+        };
+        TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
+        env.standin->Queue(30, fault);
+        env.standin->Queue(31, refusal);
+        TernServerCall call;
+        CallCommand first(30, 0), second(31, 0), silent(30, 0);
+        EXPECT_FALSE(call.Execute(first, nullptr, true));
+        EXPECT_FALSE(call.Execute(second, nullptr, true));
+        fault.faultString = "Silent fault";
+        env.standin->Queue(30, fault);
+        EXPECT_FALSE(call.Execute(silent, nullptr, false)); // logged, not shown
+        fault.faultString = "Session expired";
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_TRUE(labels[0].contains("Session expired")) << labels[0];
+        EXPECT_TRUE(labels[0].contains("id 4001")) << labels[0];
+        EXPECT_TRUE(labels[1].contains("No such document")) << labels[1];
+        EXPECT_EQ(backend.calls.size(), 2u);
+    }
+
+    // The model plug-in logs instead.
+    TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
+    env.standin->Queue(30, fault);
+    env.standin->Queue(31, refusal);
+    {
+        TernServerCall call;
+        CallCommand first(30, 0), second(31, 0);
+        EXPECT_FALSE(call.Execute(first, nullptr, true));
+        EXPECT_FALSE(call.Execute(second, nullptr, true));
+    }
+    TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
+    std::string logs;
+    for (const auto& e : fs::directory_iterator(env.home->Path() / "TernLogs"))
+        logs += ReadAll(e.path());
+    EXPECT_NE(logs.find("Session expired"), std::string::npos);
+    EXPECT_NE(logs.find("No such document"), std::string::npos);
+    EXPECT_NE(logs.find("Silent fault"), std::string::npos);
+}
+
+TEST(ServerCall, UnreachableServerIsATransportFault)
+{
+    LogIn();
+    CallCommand command(33, 0);
+    TernSoapFault fault;
+    // A port nothing listens on: bind one, note it, close it.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(s);
+    TernServerCall call;
+    EXPECT_FALSE(ExecuteAt(call, "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), command, nullptr, &fault));
+    EXPECT_NE(fault.error, 0);
+    EXPECT_EQ(command.GetResponse(), nullptr);
+    EXPECT_FALSE(command.HasError());
+}
+
+TEST(ServerCallAttachments, ReceivedIntoTheCallFolder)
+{
+    LogIn();
+    Env& env = GetEnv();
+    TempFolder source, target;
+    const std::string bytes = Pattern(1048576);
+    std::ofstream((source.path / "x.bin").string(), std::ios::binary) << bytes;
+    ternpeers::StandinAnswer answer;
+    answer.files = {(source.path / "x.bin").string()};
+    env.standin->Queue(83, answer);
+
+    TernServerCall call;
+    CallCommand command(83, 0);
+    SoapUserContext context;
+    context.SetFolder(target.Wide());
+    ASSERT_TRUE(call.Execute(command, &context, false));
+    EXPECT_EQ(context.GetAttachmentName(), L"x.bin");
+    EXPECT_EQ(context.GetAttachmentType(), L"File");
+    EXPECT_EQ(context.GetAttachmentSize(), 1048576);
+    EXPECT_EQ(context.GetTransferred(), 1048576);
+    EXPECT_EQ(ReadAll(target.path / "x.bin"), bytes);
+    EXPECT_EQ(command.GetData()->GetAttachedFileNameAt(0), L"x.bin");
+}
+
+TEST(ServerCallAttachments, FailuresLeaveNoFile)
+{
+    LogIn();
+    Env& env = GetEnv();
+    TempFolder outside;
+    {
+        // No SoapUserContext for a response that carries a file.
+        TempFolder source;
+        std::ofstream((source.path / "y.bin").string(), std::ios::binary) << Pattern(1000);
+        ternpeers::StandinAnswer answer;
+        answer.files = {(source.path / "y.bin").string()};
+        env.standin->Queue(83, answer);
+        TernServerCall call;
+        CallCommand command(83, 0);
+        EXPECT_FALSE(call.Execute(command, nullptr, false));
+        const TernSoapFault fault = TernGetSoapFault(call.GetProxy());
+        EXPECT_EQ(fault.reason.value_or(""), "Cannot save to file, because no valid context");
+    }
+
+    DimeTestServer server;
+    const std::string endpoint = server.Start();
+    ASSERT_FALSE(endpoint.empty());
+    using A = DimeTestServer::Attachment;
+    const struct {
+        const char* what;
+        A attachment;
+        const char* reason; // expected fault string, or null
+    } cases[] = {
+        {"no options", A{L"n.bin", 1000, -1, true}, "Cannot save to file, because no file name was present in attachment"},
+        {"broken transfer", A{L"b.bin", 1 << 20, -1, false, 300000}, nullptr},
+        {"larger than declared", A{L"l.bin", 200000, 1000}, nullptr},
+        {"parent folder", A{L"../" + outside.path.filename().wstring() + L"/p.bin", 1000}, nullptr},
+        {"dot dot", A{L"..", 1000}, nullptr},
+        {"absolute", A{(outside.path / "a.bin").wstring(), 1000}, nullptr},
+        {"backslash", A{L"..\\w.bin", 1000}, nullptr},
+        {"drive", A{L"C:w.bin", 1000}, nullptr},
+        {"control character", A{L"c\x01.bin", 1000}, nullptr},
+        {"too long", A{std::wstring(300, L'n'), 1000}, nullptr},
+    };
+    for (const auto& c : cases) {
+        TempFolder target;
+        server.attachments = {c.attachment};
+        TernServerCall call;
+        CallCommand command(83, 0);
+        SoapUserContext context;
+        context.SetFolder(target.Wide());
+        TernSoapFault fault;
+        EXPECT_FALSE(ExecuteAt(call, endpoint, command, &context, &fault)) << c.what;
+        EXPECT_NE(fault.error, 0) << c.what;
+        if (c.reason) {
+            EXPECT_EQ(fault.reason.value_or(""), c.reason) << c.what;
+        }
+        if (c.attachment.breakAt != static_cast<size_t>(-1)) {
+            EXPECT_GT(context.GetTransferred(), 0) << "the file was begun before the break";
+        }
+        EXPECT_TRUE(target.Entries().empty()) << c.what;
+        EXPECT_TRUE(outside.Entries().empty()) << c.what;
+    }
+
+    // The same server delivers a sound attachment.
+    TempFolder target;
+    server.attachments = {A{L"ok.bin", 70000}};
+    TernServerCall call;
+    CallCommand command(83, 0);
+    SoapUserContext context;
+    context.SetFolder(target.Wide());
+    EXPECT_TRUE(ExecuteAt(call, endpoint, command, &context, nullptr));
+    EXPECT_EQ(ReadAll(target.path / "ok.bin"), Pattern(70000));
+}
+
+TEST(ServerCallAttachments, UploadThatCannotBeOpened)
+{
+    LogIn();
+    TempFolder folder;
+    const std::wstring missing = (folder.path / "gone.bin").wstring();
+    TernServerCall call;
+    CallCommand command(277, 1);
+    auto* file = new ovs__attachedDataFile();
+    file->SetDataType("BinariesFile");
+    file->SetDataHandle(new OvFile(missing, std::ios_base::in | std::ios_base::binary, false));
+    file->SetName(L"gone.bin");
+    file->SetDataSize(10);
+    command.GetParams()->At(0) = file;
+    EXPECT_FALSE(call.Execute(command, nullptr, false));
+    const TernSoapFault fault = TernGetSoapFault(call.GetProxy());
+    EXPECT_EQ(fault.reason.value_or(""), "Read error");
+    EXPECT_NE(fault.detail.value_or("").find("Can not open " + fs::path(missing).string()), std::string::npos)
+        << fault.detail.value_or("");
+}
+
+TEST(ServerCallPool, NestedCallsUseTwoProxies)
+{
+    LogIn();
+    TernServerAccess::LxSSvrProxyConnect* primary = nullptr;
+    {
+        TernServerCall first;
+        primary = first.GetProxy();
+        {
+            TernServerCall second;
+            EXPECT_NE(second.GetProxy(), primary);
+            CallCommand inner(33, 0);
+            EXPECT_TRUE(second.Execute(inner, nullptr, false));
+        }
+        CallCommand outer(33, 0);
+        EXPECT_TRUE(first.Execute(outer, nullptr, false));
+    }
+    TernServerCall again;
+    EXPECT_EQ(again.GetProxy(), primary);
+    EXPECT_STREQ(primary->GetEndpoint(), ("http://127.0.0.1:" + std::to_string(GetEnv().port)).c_str());
+}
+
+TEST(ServerCallPool, EightThreadsAtOnce)
+{
+    LogIn();
+    Env& env = GetEnv();
+    constexpr int kThreads = 8;
+    env.standin->Requests();
+    for (int i = 0; i < kThreads; ++i) {
+        ternpeers::StandinAnswer answer;
+        answer.fill = [i](ovs__CResponseData& d) {
+            d.mData = soap_new_ovs__array(d.soap, -1);
+            d.mData->Resize(1);
+            d.mData->SetIntAt(0, 1000 + i);
+        };
+        env.standin->Queue(200 + i, answer);
+    }
+    std::latch together(kThreads);
+    std::vector<int> results(kThreads, -1);
+    std::vector<TernServerAccess::LxSSvrProxyConnect*> proxies(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            TernServerCall call;
+            proxies[i] = call.GetProxy();
+            together.arrive_and_wait(); // all eight calls hold a proxy now
+            CallCommand command(200 + i, 1);
+            command.GetParams()->SetIntAt(0, i);
+            if (call.Execute(command, nullptr, false))
+                results[i] = command.GetData()->GetIntAt(0);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(results[i], 1000 + i) << i;
+    std::sort(proxies.begin(), proxies.end());
+    EXPECT_EQ(std::unique(proxies.begin(), proxies.end()), proxies.end());
+    EXPECT_EQ(env.standin->Requests().size(), static_cast<size_t>(kThreads));
+}
+
+TEST(LocalName, OnlyBareNamesInsideTheFolder)
+{
+    TempFolder folder;
+    const struct {
+        std::wstring name;
+        bool ok;
+    } cases[] = {
+        {L"page 1.indd", true}, {L"Página €.pdf", true}, {L"a..b", true}, {L"", false}, {L".", false},
+        {L"..", false}, {L"../x", false}, {L"/etc/x", false}, {L"a/b", false}, {L"a\\b", false},
+        {L"C:x", false}, {L"x\ny", false}, {L"x\x7fy", false}, {std::wstring(255, L'a'), true},
+        {std::wstring(256, L'a'), false}, {std::wstring(128, L'\u00e9'), false},
+    };
+    for (const auto& c : cases) {
+        std::wstring path;
+        EXPECT_EQ(MakeLocalPathFromServerName(folder.Wide(), c.name, path), c.ok) << fs::path(c.name).string();
+        if (c.ok) {
+            EXPECT_EQ(fs::path(path).parent_path(), folder.path);
+        }
+    }
+    // A link in the folder that leads out of it is refused.
+    TempFolder other;
+    fs::create_symlink(other.path / "t.bin", folder.path / "out.bin");
+    fs::create_symlink("in-target.bin", folder.path / "in.bin");
+    std::wstring path;
+    EXPECT_FALSE(MakeLocalPathFromServerName(folder.Wide(), L"out.bin", path));
+    EXPECT_TRUE(MakeLocalPathFromServerName(folder.Wide(), L"in.bin", path));
+}

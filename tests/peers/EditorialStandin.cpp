@@ -1,0 +1,270 @@
+#include "EditorialStandin.h"
+#include "TernSoapHttp.h"
+
+#include <boost/filesystem.hpp>
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace ternpeers {
+
+namespace {
+
+struct DimeFile
+{
+    FILE *fp = nullptr;
+    std::string path;
+};
+
+// HTTP header parser of the runtime, kept to chain the recorder to it.
+int (*gRuntimeParseHeader)(struct soap *, const char *, const char *) = nullptr;
+
+std::string Lower(std::string s)
+{
+    for (auto &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "name:size" option text of a DIME record, name reduced to its last element.
+std::string OptionName(const char *options)
+{
+    if (!options)
+        return std::string();
+    size_t n = (static_cast<unsigned char>(options[2]) << 8) | static_cast<unsigned char>(options[3]);
+    std::string text(options + 4, n);
+    std::string name = text.substr(0, text.find(':'));
+    name = boost::filesystem::path(name).filename().string();
+    if (name.empty() || name == "." || name == "..")
+        name = "attachment";
+    return name;
+}
+
+} // namespace
+
+class EditorialStandin::Service : public LxSSvrService
+{
+  public:
+    explicit Service(EditorialStandin &owner) : LxSSvrService(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB), mOwner(owner)
+    {
+        TernSoapSetIdentity(this);
+        fprepareinitsend = PrepareSend;
+        user = this;
+        if (!gRuntimeParseHeader)
+            gRuntimeParseHeader = fparsehdr;
+        fparsehdr = ParseHeader;
+        fdimewriteopen = WriteOpen;
+        fdimewrite = Write;
+        fdimewriteclose = WriteClose;
+        fdimereadopen = ReadOpen;
+        fdimeread = Read;
+        fdimereadclose = ReadClose;
+        accept_timeout = -200000; // 200 ms, to look at the stop flag
+        recv_timeout = 10;        // a stalled client does not hold the loop for ever
+    }
+
+    int ExecCommand(ovs__CRequest *command, struct nslx__ExecCommandResponse &r) override
+    {
+        StandinRequest record;
+        if (command)
+            record.request = std::make_unique<ovs__CRequest>(*command);
+        if (header) {
+            record.hadHeader = true;
+            record.sessionId = header->h__sessionid;
+            record.compressedResponse = header->h__compresedResponse;
+            record.userId = header->h__userId;
+        }
+        record.httpHeaders = std::move(mHeaders);
+        record.savedFiles = std::move(mSaved);
+        mHeaders.clear();
+        mSaved.clear();
+
+        StandinAnswer answer;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> lock(mOwner.mMutex);
+            int id = command ? command->mCommandType : 0;
+            auto it = mOwner.mAnswers.find(id);
+            if (it != mOwner.mAnswers.end()) {
+                answer = std::move(it->second);
+                mOwner.mAnswers.erase(it);
+                found = true;
+            }
+            mOwner.mRequests.push_back(std::move(record));
+        }
+        if (found && answer.faultVersion) {
+            soap_set_version(this, answer.faultVersion);
+            return soap_senderfault(answer.faultString.c_str(),
+                                    answer.faultDetail.empty() ? nullptr : answer.faultDetail.c_str());
+        }
+        auto *data = soap_new_ovs__CResponseData(this, -1);
+        data->mCommandType = command ? command->mCommandType : 0;
+        if (found) {
+            if (answer.fill)
+                answer.fill(*data);
+            if (answer.errorCode)
+                data->SetError(answer.errorCode, answer.errorText);
+            for (auto &[code, text] : answer.info)
+                data->AddInfo(code, text);
+            if (!answer.files.empty()) {
+                if (!data->mData)
+                    data->mData = soap_new_ovs__array(this, -1);
+                for (const auto &path : answer.files) {
+                    auto *file = soap_new_ovs__attachedDataFile(this, -1);
+                    auto *handle = new DimeFile{nullptr, path};
+                    file->SetDataType("File");
+                    file->SetDataHandle(handle);
+                    file->SetName(boost::filesystem::path(path).filename().wstring());
+                    file->SetDataSize(static_cast<int>(boost::filesystem::file_size(path)));
+                    data->mData->Append(file);
+                }
+            }
+        }
+        r.data = data;
+        return SOAP_OK;
+    }
+
+  private:
+    static Service &Self(struct soap *s) { return *static_cast<Service *>(s->user); }
+
+    static int ParseHeader(struct soap *s, const char *key, const char *value)
+    {
+        if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
+            Self(s).mAcceptsDeflate = true;
+        Self(s).mHeaders[Lower(key)] = value ? value : "";
+        return gRuntimeParseHeader(s, key, value);
+    }
+
+    // Answers compressed (deflate) only a client that asked for it.
+    static int PrepareSend(struct soap *s)
+    {
+        auto &self = Self(s);
+        if (self.mAcceptsDeflate) {
+            s->zlib_out = SOAP_ZLIB_DEFLATE;
+        } else {
+            s->omode &= ~SOAP_ENC_ZLIB;
+            s->mode &= ~SOAP_ENC_ZLIB;
+            s->zlib_out = SOAP_ZLIB_NONE;
+        }
+        self.mAcceptsDeflate = false;
+        return SOAP_OK;
+    }
+
+    static void *WriteOpen(struct soap *s, const char *, const char *, const char *options)
+    {
+        auto &self = Self(s);
+        std::string path = (boost::filesystem::path(self.mOwner.mFolder) / OptionName(options)).string();
+        FILE *fp = std::fopen(path.c_str(), "wb");
+        if (!fp) {
+            s->error = SOAP_EOF;
+            return nullptr;
+        }
+        self.mSaved.push_back(path);
+        return new DimeFile{fp, path};
+    }
+
+    static int Write(struct soap *, void *handle, const char *buf, size_t len)
+    {
+        auto *f = static_cast<DimeFile *>(handle);
+        return std::fwrite(buf, 1, len, f->fp) == len ? SOAP_OK : SOAP_EOF;
+    }
+
+    static void WriteClose(struct soap *, void *handle)
+    {
+        auto *f = static_cast<DimeFile *>(handle);
+        std::fclose(f->fp);
+        delete f;
+    }
+
+    static void *ReadOpen(struct soap *s, void *handle, const char *, const char *, const char *)
+    {
+        auto *f = static_cast<DimeFile *>(handle);
+        f->fp = std::fopen(f->path.c_str(), "rb");
+        if (!f->fp) {
+            ::soap_sender_fault(s, "Read error", f->path.c_str());
+            delete f;
+            return nullptr;
+        }
+        return f;
+    }
+
+    static size_t Read(struct soap *, void *handle, char *buf, size_t len)
+    {
+        return std::fread(buf, 1, len, static_cast<DimeFile *>(handle)->fp);
+    }
+
+    static void ReadClose(struct soap *, void *handle)
+    {
+        auto *f = static_cast<DimeFile *>(handle);
+        if (f->fp)
+            std::fclose(f->fp);
+        delete f;
+    }
+
+    EditorialStandin &mOwner;
+    std::map<std::string, std::string> mHeaders;
+    std::vector<std::string> mSaved;
+    bool mAcceptsDeflate = false;
+};
+
+EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
+{
+    boost::system::error_code ec;
+    if (!boost::filesystem::is_directory(mFolder, ec))
+        boost::filesystem::create_directories(mFolder, ec);
+}
+
+EditorialStandin::~EditorialStandin() { Stop(); }
+
+int EditorialStandin::Start(int port)
+{
+    mService = std::make_unique<Service>(*this);
+    mService->bind_flags = SO_REUSEADDR;
+    if (!soap_valid_socket(mService->bind("127.0.0.1", port, 16)))
+        return -1;
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    getsockname(mService->master, reinterpret_cast<sockaddr *>(&addr), &len);
+    mPort = ntohs(addr.sin_port);
+    mStop = false;
+    mThread = std::thread([this] { Loop(); });
+    return mPort;
+}
+
+void EditorialStandin::Loop()
+{
+    while (!mStop) {
+        mService->omode |= SOAP_ENC_ZLIB;
+        if (!soap_valid_socket(mService->accept()))
+            continue;
+        mService->serve();
+        mService->destroy();
+    }
+}
+
+void EditorialStandin::Stop()
+{
+    if (!mThread.joinable())
+        return;
+    mStop = true;
+    mThread.join();
+    mService.reset();
+}
+
+void EditorialStandin::Queue(int commandId, StandinAnswer answer)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAnswers.emplace(commandId, std::move(answer));
+}
+
+std::vector<StandinRequest> EditorialStandin::Requests()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return std::move(mRequests);
+}
+
+} // namespace ternpeers

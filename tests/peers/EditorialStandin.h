@@ -1,0 +1,68 @@
+#pragma once
+#include "soapLxSSvrService.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ternpeers {
+
+// One scripted answer of the editorial-server stand-in, queued by command ID.
+struct StandinAnswer
+{
+    std::function<void(ovs__CResponseData &)> fill; // runs in the answer's context
+    int errorCode = 0;                              // non-zero: "mError" = (code, text)
+    std::wstring errorText;
+    std::vector<std::pair<int, std::wstring>> info;
+    std::vector<std::string> files; // sent back in "mData" as DIME attachments
+    int faultVersion = 0;           // 1 or 2: answer with a SOAP fault of that version
+    std::string faultString;
+    std::string faultDetail;
+};
+
+// What arrived: the request, its header and the attachments saved to disk.
+struct StandinRequest
+{
+    std::unique_ptr<ovs__CRequest> request; // unmanaged copy
+    bool hadHeader = false;
+    unsigned sessionId = 0;
+    bool compressedResponse = false;
+    unsigned userId = 0;
+    std::map<std::string, std::string> httpHeaders; // lower-case names
+    std::vector<std::string> savedFiles;
+};
+
+// The editorial server's SOAP service on 127.0.0.1, scripted by the tests.
+class EditorialStandin
+{
+  public:
+    explicit EditorialStandin(std::string recordFolder);
+    ~EditorialStandin();
+    int Start(int port = 0); // returns the port, or -1
+    void Stop();
+    int Port() const { return mPort; }
+
+    void Queue(int commandId, StandinAnswer answer);
+    std::vector<StandinRequest> Requests();
+
+  private:
+    class Service;
+    void Loop();
+
+    std::string mFolder;
+    std::unique_ptr<Service> mService;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    int mPort = -1;
+    std::mutex mMutex;
+    std::multimap<int, StandinAnswer> mAnswers;
+    std::vector<StandinRequest> mRequests;
+    friend class Service;
+};
+
+} // namespace ternpeers
