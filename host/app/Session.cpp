@@ -151,6 +151,10 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
             error = L"The document is damaged and cannot be opened.";
         }
         return nullptr;
+    } catch (...) {
+        // A plug-in's read routine may fail its own way on damaged data.
+        error = L"The document is damaged and cannot be opened.";
+        return nullptr;
     }
     db->SetModified(false);
     db->ClearUndo();

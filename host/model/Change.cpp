@@ -212,6 +212,9 @@ ErrorCode ProcessCommandImpl(ICommand* cmd)
         err = kFailure;
         std::string what = e.what();
         ErrorUtils::PMSetGlobalErrorCode(err, std::wstring(what.begin(), what.end()));
+    } catch (...) {
+        err = kFailure;
+        ErrorUtils::PMSetGlobalErrorCode(err);
     }
     if (err) {
         // A failed command leaves nothing behind.

@@ -653,6 +653,45 @@ TEST_F(HostTest, SnapshotOnlyStateFollowsUndoButIsNotSaved)
     EXPECT_EQ(InterfacePtr<ITestData>(again, IID_SNAPSHOT)->Get(), 0);
 }
 
+namespace {
+// A command that changes the document and then throws.
+struct ThrowingCmd : Command {
+    using Command::Command;
+    void Do() override
+    {
+        UID spread = GetDocument(GetTarget())->Spreads()[0];
+        NewRect(GetTarget(), spread, {0, 0, 1, 1});
+        throw std::runtime_error("broken");
+    }
+};
+} // namespace
+
+TEST_F(HostTest, ThrowingCommandFailsAndLeavesNothing)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        GetObjectModel().RegisterImplementation(
+            {ImplementationID(0xF0003), [](HostObject* b) -> IPMUnknown* { return static_cast<ICommand*>(new ThrowingCmd(b)); },
+             [](IPMUnknown* p) { delete static_cast<ThrowingCmd*>(static_cast<ICommand*>(p)); }, nullptr, nullptr,
+             PluginID()});
+        GetObjectModel().RegisterClass({ClassID(0xF0030), ClassID(), {{IID_ICOMMAND, ImplementationID(0xF0003)}}});
+    }
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1));
+    size_t count = ref.db->Count();
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(ClassID(0xF0030));
+    ASSERT_TRUE(cmd);
+    cmd->SetTarget(ref.db);
+    EXPECT_EQ(CmdUtils::ProcessCommand(cmd.get()), kFailure);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorString(), L"broken");
+    EXPECT_EQ(ref.db->Count(), count);
+    EXPECT_EQ(ref.db->GetUndoLevel(), 0);
+    EXPECT_EQ(UndoBatch::Depth(), 0);
+    NewRect(ref.db, FirstSpread(ref.db)->GetUID(), {0, 0, 1, 1});
+    EXPECT_EQ(ref.db->GetUndoLevel(), 1);
+}
+
 TEST_F(HostTest, ComposedMatricesGiveSpreadCoordinates)
 {
     Session session;
