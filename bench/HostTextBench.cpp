@@ -28,6 +28,8 @@ void BM_TypeAndCompose(benchmark::State& state)
     const int edits = static_cast<int>(state.range(0));
     double editSeconds = 0, composeSeconds = 0;
     size_t lines = 0;
+    bool overset = false;
+    FontManager::Get().Faces(); // the font scan is not part of the composition
     for (auto _ : state) {
         Session session;
         DocumentSetup setup;
@@ -51,12 +53,13 @@ void BM_TypeAndCompose(benchmark::State& state)
         CommandSequence* seq = CmdUtils::BeginCommandSequence();
         for (int f = 0; f < kFrames; ++f) {
             UID frame = kInvalidUID;
-            LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, {0, 0, 300, 400}, ItemShape::kRectangle, &frame);
+            LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, {0, 0, 400, 700}, ItemShape::kRectangle, &frame);
             TextCmds::ThreadFrame(ref, frame);
         }
         CmdUtils::EndCommandSequence(seq);
         auto t2 = std::chrono::steady_clock::now();
         lines = Composer::Compose(db, story).lines.size();
+        overset = Composer::IsOverset(db, story);
         auto t3 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(lines);
         editSeconds += std::chrono::duration<double>(t1 - t0).count();
@@ -67,6 +70,7 @@ void BM_TypeAndCompose(benchmark::State& state)
     state.counters["us_per_line"] = composeSeconds / runs / static_cast<double>(std::max<size_t>(lines, 1)) * 1e6;
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["KB"] = edits * 100.0 / 1000.0;
+    state.counters["overset"] = overset ? 1 : 0;
 }
 } // namespace
 

@@ -175,11 +175,14 @@ uint64_t MainLoop::Now() const
                                      .count());
 }
 
-void MainLoop::Post(std::function<void()> work)
+void MainLoop::Post(std::function<void()> work, bool onePerCycle)
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mPosted.push_back(std::move(work));
+        if (onePerCycle)
+            mPostedOneByOne.push_back(std::move(work));
+        else
+            mPosted.push_back(std::move(work));
     }
     mWake.notify_all();
 }
@@ -208,6 +211,10 @@ bool MainLoop::RunOnce()
     {
         std::lock_guard<std::mutex> lock(mMutex);
         work.swap(mPosted);
+        if (!mPostedOneByOne.empty()) {
+            work.push_back(std::move(mPostedOneByOne.front()));
+            mPostedOneByOne.pop_front();
+        }
     }
     for (auto& w : work) {
         w();
@@ -257,7 +264,8 @@ void MainLoop::Run(std::chrono::milliseconds duration)
         // Sleep until posted work arrives, a short tick passes, or the end.
         std::unique_lock<std::mutex> lock(mMutex);
         auto wake = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
-        mWake.wait_until(lock, wake, [this] { return !mPosted.empty() || mStop.load(); });
+        mWake.wait_until(lock, wake,
+                         [this] { return !mPosted.empty() || !mPostedOneByOne.empty() || mStop.load(); });
     }
 }
 

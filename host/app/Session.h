@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -136,8 +137,9 @@ private:
 class MainLoop {
 public:
     explicit MainLoop(const Clock* clock = nullptr);
-    // From any thread: work to run on the main thread.
-    void Post(std::function<void()> work);
+    // From any thread: work to run on the main thread. Work posted with `onePerCycle`
+    // runs one item per cycle, in order; other work all at once.
+    void Post(std::function<void()> work, bool onePerCycle = false);
     void Install(IIdleTask* task, uint32_t delayMs);
     void Uninstall(IIdleTask* task);
     bool IsInstalled(IIdleTask* task) const;
@@ -166,6 +168,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mWake;
     std::vector<std::function<void()>> mPosted;
+    std::deque<std::function<void()>> mPostedOneByOne;
     std::atomic<bool> mStop{false};
 };
 

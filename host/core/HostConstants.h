@@ -63,7 +63,7 @@ constexpr ClassID kSetLockPositionCmdBoss{0x720A};
 constexpr ClassID kNewLayerCmdBoss{0x720B};
 constexpr ClassID kSetLayerAttrCmdBoss{0x720C};
 constexpr ClassID kArrangeCmdBoss{0x720D};
-constexpr ClassID kSetPageMarginsCmdBoss{0x720E};
+constexpr ClassID kSetPageAttrCmdBoss{0x720E}; // margins, master
 constexpr ClassID kCommandSequenceBoss{0x72FF};
 
 // Typed data keys of command data.

@@ -203,7 +203,7 @@ RunFormat FormatOf(Database* db, const AttributeSet& a)
 Composition Lay(Database* db, Story* story, const std::vector<std::pair<UID, PMRect>>& frames)
 {
     Composition c;
-    const int32_t total = story->Length();
+    const int32_t total = story->PrimaryLength(); // further threads are never composed
     FontManager& fm = FontManager::Get();
     int32_t pos = 0;
     size_t fi = 0;

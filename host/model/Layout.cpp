@@ -340,8 +340,8 @@ PageSide Page::Side() const
     Document* doc = GetDocument(GetDataBase());
     if (!doc || !doc->Setup().facingPages) return PageSide::kSingle;
     auto* sp = GetDataBase()->Get<Spread>(mSpread);
-    int32_t i = sp && sp->IsMaster() ? IndexInSpread() + 1 : IndexInDocument() + doc->Setup().startPageNumber;
-    // Odd page numbers are right-hand pages.
+    // Master spreads run left, right; document pages with odd numbers are right-hand pages.
+    int32_t i = sp && sp->IsMaster() ? IndexInSpread() : IndexInDocument() + doc->Setup().startPageNumber;
     return i % 2 != 0 ? PageSide::kRight : PageSide::kLeft;
 }
 

@@ -483,14 +483,14 @@ ErrorCode LayoutCmds::MovePage(const UIDRef& page, int32_t position)
 
 ErrorCode LayoutCmds::SetPageMargins(const UIDRef& page, const Margins& m)
 {
-    auto cmd = Make(kSetPageMarginsCmdBoss, page.db, UIDList(page));
+    auto cmd = Make(kSetPageAttrCmdBoss, page.db, UIDList(page));
     cmd->Data().Set<PMRect>(IID_IRECTDATA, PMRect{m.left, m.top, m.right, m.bottom});
     return Run(cmd);
 }
 
 ErrorCode LayoutCmds::SetMaster(const UIDRef& page, UID master)
 {
-    auto cmd = Make(kSetPageMarginsCmdBoss, page.db, UIDList(page));
+    auto cmd = Make(kSetPageAttrCmdBoss, page.db, UIDList(page));
     cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(page.db, master));
     return Run(cmd);
 }
@@ -590,7 +590,7 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterCommand<NewPageCmd>(om, kNewPageCmdBoss, 0x7502);
     RegisterCommand<DeletePageCmd>(om, kDeletePageCmdBoss, 0x7503);
     RegisterCommand<MovePageCmd>(om, kMovePageCmdBoss, 0x7504);
-    RegisterCommand<SetPageAttrCmd>(om, kSetPageMarginsCmdBoss, 0x7505);
+    RegisterCommand<SetPageAttrCmd>(om, kSetPageAttrCmdBoss, 0x7505);
     RegisterCommand<NewPageItemCmd>(om, kNewPageItemCmdBoss, 0x7506);
     RegisterCommand<DeleteCmd>(om, kDeleteCmdBoss, 0x7507);
     RegisterCommand<DeletePageItemCmd>(om, kDeletePageItemCmdBoss, 0x7508);

@@ -84,6 +84,45 @@ bool Table::CellRange(GridAddress a, int32_t* start, int32_t* length) const
     return false;
 }
 
+int32_t Table::TextSpan() const
+{
+    auto* story = GetDataBase() ? GetDataBase()->Get<Story>(mStory) : nullptr;
+    int32_t at = story ? story->AnchorOf(GetUID()) : -1;
+    if (at < 0) return 0;
+    const std::u16string& text = story->Units();
+    size_t pos = static_cast<size_t>(at) + 1;
+    for (size_t cells = Cells().size(); cells > 0; --cells) {
+        size_t end = text.find(kTextChar_CellEnd, pos);
+        if (end == std::u16string::npos) return 0;
+        pos = end + 1;
+    }
+    return static_cast<int32_t>(pos) - at;
+}
+
+const AttributeSet* Table::RowAttributes(int32_t row) const
+{
+    auto it = mRowAttrs.find(row);
+    return it == mRowAttrs.end() ? nullptr : &it->second;
+}
+
+const AttributeSet* Table::ColumnAttributes(int32_t col) const
+{
+    auto it = mColAttrs.find(col);
+    return it == mColAttrs.end() ? nullptr : &it->second;
+}
+
+void Table::SetRowAttributes(int32_t row, const AttributeSet& attrs)
+{
+    PreDirty();
+    mRowAttrs[row] = attrs;
+}
+
+void Table::SetColumnAttributes(int32_t col, const AttributeSet& attrs)
+{
+    PreDirty();
+    mColAttrs[col] = attrs;
+}
+
 const AttributeSet* Table::CellAttributes(GridAddress a) const
 {
     auto it = mCellAttrs.find(AnchorOf(a));
@@ -98,6 +137,12 @@ void Table::Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t 
     mCols = cols;
     mHeader = header;
     mFooter = footer;
+}
+
+void Table::SetStory(UID story)
+{
+    PreDirty();
+    mStory = story;
 }
 
 void Table::SetSpan(GridAddress anchor, GridSpan span)
@@ -166,6 +211,24 @@ void Table::XferOwn(HostStream& s)
             s.XferInt(aa.row);
             s.XferInt(aa.col);
             XferAttributeSet(s, attrs);
+        }
+    }
+    for (auto* level : {&mRowAttrs, &mColAttrs}) {
+        n = static_cast<uint32_t>(level->size());
+        s.XferInt(n);
+        if (s.IsReading()) {
+            level->clear();
+            for (uint32_t i = 0; i < n; ++i) {
+                int32_t k = 0;
+                s.XferInt(k);
+                XferAttributeSet(s, (*level)[k]);
+            }
+        } else {
+            for (auto& [k, attrs] : *level) {
+                int32_t kk = k;
+                s.XferInt(kk);
+                XferAttributeSet(s, attrs);
+            }
         }
     }
 }
@@ -251,6 +314,49 @@ ErrorCode TextCmds::MergeCells(const UIDRef& table, GridAddress from, GridSpan s
     });
 }
 
+ErrorCode TextCmds::ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    if (!t) return kInvalidItemError;
+    bool ok = level == TableLevel::kTable || (level == TableLevel::kRow && at.row >= 0 && at.row < t->Rows()) ||
+              (level == TableLevel::kColumn && at.col >= 0 && at.col < t->Cols()) ||
+              (level == TableLevel::kCell && at.row >= 0 && at.row < t->Rows() && at.col >= 0 && at.col < t->Cols());
+    if (!ok) return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kApplyTableAttrCmdBoss, db, UIDList(table), [=](OwnedCommand&) {
+        Table* tb = db->Get<Table>(table.uid);
+        auto merge = [&](const AttributeSet* before) {
+            AttributeSet out = before ? *before : AttributeSet();
+            for (const auto& [k, v] : attrs) out[k] = v;
+            return out;
+        };
+        switch (level) {
+        case TableLevel::kTable: tb->SetTableAttributes(merge(&tb->TableAttributes())); break;
+        case TableLevel::kRow: tb->SetRowAttributes(at.row, merge(tb->RowAttributes(at.row))); break;
+        case TableLevel::kColumn: tb->SetColumnAttributes(at.col, merge(tb->ColumnAttributes(at.col))); break;
+        case TableLevel::kCell: tb->SetCellAttributes(at, merge(tb->CellAttributes(at))); break;
+        }
+    });
+}
+
+bool TableSafeRange(Database* db, const Story* story, int32_t pos, int32_t len, int32_t* end)
+{
+    *end = pos + len;
+    // Cell ends covered by the tables whose anchors lie in the range.
+    int32_t owned = 0;
+    for (const auto& [at, item] : story->OwnedItemsIn(pos, len)) {
+        auto* t = db->Get<Table>(item.uid);
+        if (!t) continue;
+        int32_t span = t->TextSpan();
+        if (span <= 0) return false;
+        *end = std::max(*end, at + span);
+        owned += static_cast<int32_t>(t->Cells().size());
+    }
+    const std::u16string& text = story->Units();
+    int32_t ends = static_cast<int32_t>(std::count(text.begin() + pos, text.begin() + *end, kTextChar_CellEnd));
+    return ends == owned;
+}
+
 std::vector<UID> TextModel::CollectInlineItems(Database* db, UID story, int32_t pos, int32_t len, bool nested)
 {
     std::vector<UID> out;
@@ -273,7 +379,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

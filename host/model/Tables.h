@@ -10,6 +10,7 @@ constexpr ClassID kInlineBoss{0x7A41};       // the owned-item class of inline f
 constexpr ClassID kInsertInlineCmdBoss{0x7A42};
 constexpr ClassID kNewTableCmdBoss{0x7A43};
 constexpr ClassID kMergeCellsCmdBoss{0x7A44};
+constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
 
 struct GridAddress {
     int32_t row = 0, col = 0;
@@ -35,13 +36,22 @@ public:
     std::vector<GridAddress> Cells() const;
     // The text of a cell in the story: [start, start + length), without its end character.
     bool CellRange(GridAddress a, int32_t* start, int32_t* length) const;
+    // The text the table takes in its story: its anchor and every cell's text with its end
+    // character, from the anchor.
+    int32_t TextSpan() const;
+    // Attributes of the table, a row, a column and a cell (null when none are set).
     const AttributeSet& TableAttributes() const { return mTableAttrs; }
+    const AttributeSet* RowAttributes(int32_t row) const;
+    const AttributeSet* ColumnAttributes(int32_t col) const;
     const AttributeSet* CellAttributes(GridAddress a) const;
 
     void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
+    void SetStory(UID story);
     void SetSpan(GridAddress anchor, GridSpan span);
     void SetTableAttributes(const AttributeSet& a);
     void SetCellAttributes(GridAddress a, const AttributeSet& attrs);
+    void SetRowAttributes(int32_t row, const AttributeSet& attrs);
+    void SetColumnAttributes(int32_t col, const AttributeSet& attrs);
 
 protected:
     void XferOwn(HostStream& s) override;
@@ -52,7 +62,10 @@ private:
     std::map<GridAddress, GridSpan> mSpans; // only spans other than 1x1
     AttributeSet mTableAttrs;
     std::map<GridAddress, AttributeSet> mCellAttrs;
+    std::map<int32_t, AttributeSet> mRowAttrs, mColAttrs;
 };
+
+enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
 
 namespace TextCmds {
 // An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
@@ -62,6 +75,8 @@ ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols,
                    int32_t footer = 0, UID* out = nullptr);
 // Merges a rectangle of cells into its top-left cell; the covered cells' text is appended to it.
 ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
+// Sets attributes (over those set before) of the table, a row (at.row), a column (at.col) or a cell.
+ErrorCode ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs);
 } // namespace TextCmds
 
 namespace TextModel {
@@ -69,6 +84,10 @@ namespace TextModel {
 // stories of inline text frames found (depth first).
 std::vector<UID> CollectInlineItems(Database* db, UID story, int32_t pos, int32_t len, bool nested);
 } // namespace TextModel
+
+// For text edits: false when [pos, pos + len) takes part of a table's text (a cell end
+// without its table); `end` gets the range's end widened over the tables whose anchors it holds.
+bool TableSafeRange(Database* db, const Story* story, int32_t pos, int32_t len, int32_t* end);
 
 void RegisterTableClasses(ObjectModel& om);
 

@@ -398,12 +398,15 @@ int32_t Story::Find(const std::wstring& what, int32_t from, bool ignoreCase) con
     if (needle.empty() || from < 0) return -1;
     if (!ignoreCase) {
         size_t at = mText.find(needle, static_cast<size_t>(from));
-        return at == std::u16string::npos || static_cast<int32_t>(at) >= TextLength() ? -1 : static_cast<int32_t>(at);
+        return at == std::u16string::npos || static_cast<int32_t>(at + needle.size()) > TextLength()
+                   ? -1
+                   : static_cast<int32_t>(at);
     }
     auto up = [](char16_t c) { return static_cast<char16_t>(std::towupper(c)); };
     auto it = std::search(mText.begin() + std::min<size_t>(static_cast<size_t>(from), mText.size()), mText.end(),
                           needle.begin(), needle.end(), [&](char16_t a, char16_t b) { return up(a) == up(b); });
-    return it == mText.end() ? -1 : static_cast<int32_t>(it - mText.begin());
+    int32_t at = static_cast<int32_t>(it - mText.begin());
+    return it == mText.end() || at + static_cast<int32_t>(needle.size()) > TextLength() ? -1 : at;
 }
 
 void Story::ParagraphRange(int32_t pos, int32_t* start, int32_t* end) const
@@ -508,12 +511,99 @@ int32_t Story::AnchorOf(UID owned) const
     return -1;
 }
 
+int32_t Story::PrimaryLength() const
+{
+    int32_t n = Length();
+    for (const auto& t : mThreads) n -= t.length;
+    return n;
+}
+
+bool Story::ThreadRange(UID dict, int32_t* start, int32_t* length) const
+{
+    int32_t at = PrimaryLength();
+    for (const auto& t : mThreads) {
+        if (t.dict == dict) {
+            *start = at;
+            *length = t.length - 1;
+            return true;
+        }
+        at += t.length;
+    }
+    return false;
+}
+
+bool Story::IsEditableRange(int32_t pos, int32_t len) const
+{
+    if (pos < 0 || len < 0) return false;
+    // An edit may not split a surrogate pair.
+    auto inPair = [this](int32_t i) {
+        return i > 0 && i < Length() && IsHigh(mText[static_cast<size_t>(i) - 1]) && IsLow(mText[static_cast<size_t>(i)]);
+    };
+    if (inPair(pos) || inPair(pos + len)) return false;
+    int32_t start = 0, end = PrimaryLength();
+    for (size_t k = 0;; ++k) {
+        if (pos < end) return pos + len <= end - 1;
+        if (k >= mThreads.size()) return false;
+        start = end;
+        end = start + mThreads[k].length;
+    }
+}
+
+int32_t Story::AddThread(UID dict)
+{
+    Changed();
+    int32_t start = Length();
+    mText.push_back(kTextChar_CR);
+    mChars.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
+    mParas.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
+    mThreads.push_back({dict, 1});
+    return start;
+}
+
+bool Story::RemoveThread(UID dict)
+{
+    int32_t at = PrimaryLength();
+    for (auto it = mThreads.begin(); it != mThreads.end(); ++it) {
+        if (it->dict != dict) {
+            at += it->length;
+            continue;
+        }
+        Changed();
+        int32_t n = it->length;
+        mText.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+        mChars.Erase(at, n);
+        mParas.Erase(at, n);
+        std::map<int32_t, OwnedItem> moved;
+        for (auto& [p, item] : mOwned)
+            if (p < at || p >= at + n) moved[p >= at + n ? p - n : p] = item;
+        mOwned = std::move(moved);
+        mThreads.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// The thread that holds `pos` grows or shrinks by `delta` (-1: the primary).
+static void AdjustThread(std::vector<StoryThread>& threads, int32_t primary, int32_t pos, int32_t delta)
+{
+    int32_t at = primary;
+    if (pos < at) return;
+    for (auto& t : threads) {
+        if (pos < at + t.length) {
+            t.length += delta;
+            return;
+        }
+        at += t.length;
+    }
+}
+
 void Story::InsertUnits(int32_t pos, const std::u16string& text)
 {
     if (text.empty()) return;
-    pos = std::clamp(pos, 0, TextLength());
+    pos = std::clamp(pos, 0, Length() - 1);
     Changed();
     int32_t n = static_cast<int32_t>(text.size());
+    AdjustThread(mThreads, PrimaryLength(), pos, n);
     mText.insert(static_cast<size_t>(pos), text);
     mChars.Insert(pos, n);
     mParas.Insert(pos, n);
@@ -526,7 +616,7 @@ void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::
                             const std::vector<TextRun>& paras)
 {
     if (text.empty()) return;
-    pos = std::clamp(pos, 0, TextLength());
+    pos = std::clamp(pos, 0, Length() - 1);
     InsertUnits(pos, text);
     int32_t n = static_cast<int32_t>(text.size());
     mChars.Erase(pos, n);
@@ -538,10 +628,9 @@ void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::
 std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
 {
     std::vector<OwnedItem> removed;
-    pos = std::clamp(pos, 0, TextLength());
-    len = std::clamp(len, 0, TextLength() - pos);
-    if (len == 0) return removed;
+    if (len <= 0 || !IsEditableRange(pos, len)) return removed;
     Changed();
+    AdjustThread(mThreads, PrimaryLength(), pos, -len);
     // The paragraph that keeps the joined text keeps the format of its first part.
     int32_t ps = 0, pe = 0;
     ParagraphRange(pos, &ps, &pe);
@@ -651,7 +740,25 @@ void Story::XferOwn(HostStream& s)
             s.XferID(item.cls);
             mOwned[pos] = item;
         }
-        if (mText.empty() || mText.back() != kTextChar_CR || mChars.Total() != Length() || mParas.Total() != Length())
+        XferVector(s, mThreads, [&s](StoryThread& t) {
+            s.XferInt(t.dict);
+            s.XferInt(t.length);
+        });
+        // Every thread ends with its end character and the primary one is not empty.
+        int64_t threadUnits = 0;
+        bool threadsOk = true;
+        for (const auto& t : mThreads) {
+            threadsOk = threadsOk && t.length >= 1;
+            threadUnits += t.length;
+        }
+        threadsOk = threadsOk && threadUnits < static_cast<int64_t>(mText.size()) &&
+                    mText[static_cast<size_t>(PrimaryLength()) - 1] == kTextChar_CR;
+        if (threadsOk)
+            for (int32_t at = PrimaryLength(); const auto& t : mThreads) {
+                at += t.length;
+                threadsOk = threadsOk && mText[static_cast<size_t>(at) - 1] == kTextChar_CR;
+            }
+        if (mText.empty() || !threadsOk || mChars.Total() != Length() || mParas.Total() != Length())
             throw StreamError("story text and runs disagree");
     } else {
         for (auto& [pos, item] : mOwned) {
@@ -661,6 +768,10 @@ void Story::XferOwn(HostStream& s)
             s.XferInt(i.uid);
             s.XferID(i.cls);
         }
+        XferVector(s, mThreads, [&s](StoryThread& t) {
+            s.XferInt(t.dict);
+            s.XferInt(t.length);
+        });
     }
 }
 

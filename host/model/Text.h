@@ -147,15 +147,31 @@ struct OwnedItem {
     bool operator==(const OwnedItem&) const = default;
 };
 
+// A story thread besides the primary one: text kept in the story (saved, copied with its
+// owner, undone) but never composed, owned by the object `dict` (e.g. hidden text).
+struct StoryThread {
+    UID dict = kInvalidUID;
+    int32_t length = 0; // with its own end character
+    bool operator==(const StoryThread&) const = default;
+};
+
 class Story : public ModelObject {
 public:
     explicit Story(ClassID cls);
     Subject* GetSubject() override { return &mSubject; }
 
-    // Total length in UTF-16 units, with the final end-of-story character.
+    // Total length in UTF-16 units of every thread, each with its end character. The
+    // primary thread comes first; further threads follow it.
     int32_t Length() const { return static_cast<int32_t>(mText.size()); }
-    // The length without the end-of-story character.
-    int32_t TextLength() const { return Length() - 1; }
+    // The primary thread with its end-of-story character.
+    int32_t PrimaryLength() const;
+    // The primary thread's text without the end-of-story character.
+    int32_t TextLength() const { return PrimaryLength() - 1; }
+    const std::vector<StoryThread>& Threads() const { return mThreads; }
+    // The text of the thread that `dict` owns: [start, start + length) without its end character.
+    bool ThreadRange(UID dict, int32_t* start, int32_t* length) const;
+    // True when [pos, pos + len) lies in the text of one thread (end characters excluded).
+    bool IsEditableRange(int32_t pos, int32_t len) const;
     const std::u16string& Units() const { return mText; }
     std::u16string Text(int32_t pos, int32_t len) const;
     std::wstring WideText(int32_t pos, int32_t len) const;
@@ -205,6 +221,10 @@ public:
     void SetFrames(const std::vector<UID>& frames);
     void SetOwnedItem(int32_t pos, const OwnedItem& item);
     void RemoveOwnedItem(int32_t pos);
+    // Adds an empty thread owned by `dict` at the end; returns its start.
+    int32_t AddThread(UID dict);
+    // Removes the thread with its text; false when `dict` owns none.
+    bool RemoveThread(UID dict);
     // Widens [pos, pos + len) to whole paragraphs.
     void ParagraphSpan(int32_t pos, int32_t len, int32_t* start, int32_t* end) const;
 
@@ -219,6 +239,7 @@ private:
     Strand mChars, mParas;
     std::vector<UID> mFrames;
     std::map<int32_t, OwnedItem> mOwned;
+    std::vector<StoryThread> mThreads;
     uint64_t mVersion = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "TextCmds.h"
 
 #include "../app/Session.h"
+#include "TextSelection.h"
+#include "Tables.h"
 
 #include <algorithm>
 #include <functional>
@@ -93,15 +95,17 @@ void NotifyStory(Story* s, ClassID cls, ICommand* cmd)
 }
 
 // Deletes owned items whose anchors went with the text.
-void DeleteOwned(Database* db, const std::vector<OwnedItem>& items)
+void DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items)
 {
     for (const auto& item : items) {
+        story->RemoveThread(item.uid);
         if (auto* pi = db->Get<PageItem>(item.uid)) LayoutOps::DeleteItemTree(db, pi->GetUID());
         else if (db->IsValidUID(item.uid)) db->DeleteUID(item.uid);
     }
 }
 
-bool ValidRange(Story* s, int32_t pos, int32_t len) { return s && pos >= 0 && len >= 0 && pos + len <= s->TextLength(); }
+// Within the text of one thread of the story.
+bool ValidRange(Story* s, int32_t pos, int32_t len) { return s && s->IsEditableRange(pos, len); }
 
 } // namespace
 
@@ -150,7 +154,9 @@ ErrorCode TextCmds::InsertText(const UIDRef& story, int32_t pos, const std::wstr
         for (auto* p : procs.pre)
             if (auto replaced = p->InsertPreProcess(s, at, t)) t = *replaced;
         if (!ValidRange(s, at, 0)) return Fail(kFailure, L"Text index out of range.");
-        s->InsertUnits(at, ToUTF16(t));
+        std::u16string units = ToUTF16(t);
+        s->InsertUnits(at, units);
+        TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));
         for (auto* p : procs.post) p->InsertPostProcess(s, at, t);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });
@@ -164,11 +170,15 @@ ErrorCode TextCmds::DeleteText(const UIDRef& story, int32_t pos, int32_t len)
         ActiveProcessors procs;
         int32_t at = pos, n = len;
         for (auto* p : procs.pre) p->DeletePreProcess(s, at, n);
-        if (!ValidRange(s, at, n)) {
+        // A table goes with all its text; part of a table's text cannot go without it.
+        int32_t end = at + n;
+        if (!ValidRange(s, at, n) || !TableSafeRange(story.db, s, at, n, &end) || !ValidRange(s, at, end - at)) {
             for (auto* p : procs.post) p->DeletePostProcess(s, at, 0);
             return Fail(kFailure, L"Text range out of range.");
         }
-        DeleteOwned(story.db, s->EraseUnits(at, n));
+        n = end - at;
+        DeleteOwned(story.db, s, s->EraseUnits(at, n));
+        TextSelection::Get().TextChanged(story, at, -n);
         for (auto* p : procs.post) p->DeletePostProcess(s, at, n);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });
@@ -184,19 +194,23 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
         std::wstring t = text;
         for (auto* p : procs.pre)
             if (auto replaced = p->ReplacePreProcess(s, at, n, t)) t = *replaced;
-        if (!ValidRange(s, at, n)) return Fail(kFailure, L"Text range out of range.");
+        int32_t end = at + n;
+        if (!ValidRange(s, at, n) || !TableSafeRange(story.db, s, at, n, &end) || end != at + n)
+            return Fail(kFailure, L"Text range out of range.");
         std::u16string units = ToUTF16(t);
         // The new text takes the format of the text it replaces.
         s->InsertUnits(at + n, units);
         if (n > 0) {
             auto chars = s->CharStrand().Slice(at, 1);
             auto paras = s->ParaStrand().Slice(at, 1);
-            DeleteOwned(story.db, s->EraseUnits(at, n));
+            DeleteOwned(story.db, s, s->EraseUnits(at, n));
             if (!units.empty() && !chars.empty()) {
                 s->ApplyStyle(at, static_cast<int32_t>(units.size()), chars[0].style, false, true);
                 s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
             }
         }
+        TextSelection::Get().TextChanged(story, at, -n);
+        TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));
         std::vector<SingleReplacementInfo> info{{at, n, static_cast<int32_t>(units.size())}};
         for (auto* p : procs.post) p->ReplacePostProcess(s, info);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
@@ -209,6 +223,10 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
     Story* src = StoryOf(from);
     if (!src || !StoryOf(to) || from.db != to.db) return kInvalidItemError;
     if (len <= 0 || !ValidRange(src, pos, len) || !ValidRange(StoryOf(to), dstPos, dstLen)) return kFailure;
+    // Tables are not copied: a range with table text is refused.
+    const std::u16string& text = src->Units();
+    if (std::find(text.begin() + pos, text.begin() + pos + len, kTextChar_CellEnd) != text.begin() + pos + len)
+        return kFailure;
     // Taken before the command: copying within one story sees the text as it was.
     std::u16string units = src->Text(pos, len);
     auto chars = src->CharStrand().Slice(pos, len);
@@ -218,9 +236,13 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         ActiveProcessors procs;
         int32_t at = dstPos;
         for (auto* p : procs.pre) p->PastePreProcess(s, at);
-        if (!ValidRange(s, at, dstLen)) return Fail(kFailure, L"Text index out of range.");
+        int32_t end = at + dstLen;
+        if (!ValidRange(s, at, dstLen) || !TableSafeRange(to.db, s, at, dstLen, &end) || end != at + dstLen)
+            return Fail(kFailure, L"Text index out of range.");
         s->InsertFormatted(at + dstLen, units, chars, paras);
-        if (dstLen > 0) DeleteOwned(to.db, s->EraseUnits(at, dstLen));
+        if (dstLen > 0) DeleteOwned(to.db, s, s->EraseUnits(at, dstLen));
+        TextSelection::Get().TextChanged(to, at, -dstLen);
+        TextSelection::Get().TextChanged(to, at, static_cast<int32_t>(units.size()));
         for (auto* p : procs.post) p->PastePostProcess(s, at, static_cast<int32_t>(units.size()));
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
     });
@@ -376,11 +398,21 @@ ErrorCode TextCmds::ThreadFrame(const UIDRef& story, UID frame, int32_t index)
             Story* os = db->Get<Story>(old);
             if (os->TextLength() > 0 && os->Frames().size() == 1) {
                 // Merge: the other story's text joins this one and its story goes.
-                int32_t end = target->TextLength();
-                target->InsertFormatted(end, os->Text(0, os->TextLength()),
-                                        os->CharStrand().Slice(0, os->TextLength()),
-                                        os->ParaStrand().Slice(0, os->TextLength()));
-                for (const auto& [p, item] : os->OwnedItems()) target->SetOwnedItem(end + p, item);
+                // Its further threads come along, with the items owned in them.
+                auto move = [&](int32_t from, int32_t len, int32_t to) {
+                    target->InsertFormatted(to, os->Text(from, len), os->CharStrand().Slice(from, len),
+                                            os->ParaStrand().Slice(from, len));
+                    for (const auto& [p, item] : os->OwnedItemsIn(from, len)) {
+                        target->SetOwnedItem(to + p - from, item);
+                        if (auto* t = db->Get<Table>(item.uid)) t->SetStory(story.uid);
+                    }
+                };
+                move(0, os->TextLength(), target->TextLength());
+                for (const auto& thread : os->Threads()) {
+                    int32_t from = 0, len = 0;
+                    os->ThreadRange(thread.dict, &from, &len);
+                    move(from, len, target->AddThread(thread.dict));
+                }
                 TextModel::GetWorkspace(db)->RemoveStory(old);
                 db->DeleteUID(old);
             } else {

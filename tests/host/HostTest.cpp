@@ -756,6 +756,21 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
                                             PageSide::kRight}));
     EXPECT_EQ(db->Get<Page>(pages[2])->IndexInSpread(), 1);
     EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+    EXPECT_EQ(db->Get<Page>(pages[2])->InnerBounds(), (PMRect{0, 0, 100, 200}));
+    ASSERT_EQ(LayoutCmds::SetPageMargins(UIDRef(db, pages[2]), Margins{1, 2, 3, 4}), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetMaster(UIDRef(db, pages[2]), kInvalidUID), kSuccess);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), (Margins{1, 2, 3, 4}));
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), kInvalidUID);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), Margins{});
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+    EXPECT_EQ(db->Get<Spread>(doc->MasterSpreads()[0])->GetMasterName(), L"A-Master");
+    const auto& masterPages = db->Get<Spread>(doc->MasterSpreads()[0])->Pages();
+    ASSERT_EQ(masterPages.size(), 2u);
+    EXPECT_EQ(db->Get<Page>(masterPages[0])->Side(), PageSide::kLeft);
+    EXPECT_EQ(db->Get<Page>(masterPages[1])->Side(), PageSide::kRight);
+    EXPECT_EQ(db->Get<Page>(db->Get<Spread>(doc->MasterSpreads()[0])->Pages()[0])->FolioText(), L"A");
 
     // Spread 2 holds pages 2 and 3 side by side: x in [-100, 0] and [0, 100].
     UID spread = doc->Spreads()[1];
@@ -905,6 +920,14 @@ TEST_F(HostTest, MainLoopRunsPostedWorkAndIdleTasksByDelay)
     t.join();
     session.Loop().RunOnce();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    // One-by-one work: one item per cycle, in order.
+    std::vector<int> order;
+    for (int k = 0; k < 3; ++k) session.Loop().Post([&order, k] { order.push_back(k); }, true);
+    session.Loop().RunOnce();
+    EXPECT_EQ(order, std::vector<int>{0});
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 #include "model/Compose.h"
 #include "model/Tables.h"
+#include "model/TextSelection.h"
 
 #include "TempHome.h"
 
@@ -149,6 +150,23 @@ struct PostHooks : CPMUnknown<ITextCommandPostProcess> {
 
 } // namespace
 
+// Hidden text as a plug-in builds it: an anchor character whose owned item owns a
+// further thread of the story.
+UID AddHiddenText(Database* db, UID story, int32_t anchor, const std::wstring& text)
+{
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    UID hidden = kInvalidUID;
+    if (TextCmds::InsertText(UIDRef(db, story), anchor, L"\uFEFF") == kSuccess) {
+        Story* s = db->Get<Story>(story);
+        hidden = db->NewUID(kTagAttrBoss);
+        s->SetOwnedItem(anchor, {hidden, kTagAttrBoss});
+        int32_t start = s->AddThread(hidden);
+        TextCmds::InsertText(UIDRef(db, story), start, text);
+    }
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    return hidden;
+}
+
 TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
 {
     EXPECT_EQ(S()->Length(), 1); // the end-of-story character
@@ -160,6 +178,11 @@ TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
     ASSERT_EQ(cps.size(), 3u);
     EXPECT_EQ(cps[1], (std::pair<int32_t, char32_t>(1, U'\U0001D11E')));
     EXPECT_EQ(cps[2].first, 3);
+    // No edit splits a surrogate pair.
+    EXPECT_NE(TextCmds::InsertText(story, 2, L"x"), kSuccess);
+    EXPECT_NE(TextCmds::DeleteText(story, 0, 2), kSuccess);
+    EXPECT_NE(TextCmds::ApplyAttributes(story, 2, 3, {{kI32, int32_t(1)}}), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"a\U0001D11Eb cat cat");
 
     int level = db->GetUndoLevel();
     ASSERT_EQ(TextCmds::DeleteText(story, 1, 2), kSuccess);
@@ -432,9 +455,20 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     EXPECT_NE(alone, storyUid);
     EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2}));
     ASSERT_EQ(TextCmds::InsertText(UIDRef(db, alone), 0, L"tail"), kSuccess);
+    UID table = 0;
+    ASSERT_EQ(TextCmds::NewTable(UIDRef(db, alone), 4, 1, 2, 0, 0, &table), kSuccess);
+    UID hidden = AddHiddenText(db, alone, 0, L"secret");
     int32_t before_len = S()->TextLength();
     ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
-    EXPECT_EQ(S()->TextLength(), before_len + 4);
+    EXPECT_EQ(S()->TextLength(), before_len + 8);
+    // Its table and hidden text come along.
+    EXPECT_EQ(db->Get<Table>(table)->GetStory(), storyUid);
+    EXPECT_EQ(S()->AnchorOf(table), before_len + 5);
+    EXPECT_EQ(db->Get<Table>(table)->TextSpan(), 3);
+    int32_t hs = 0, hl = 0;
+    ASSERT_TRUE(S()->ThreadRange(hidden, &hs, &hl));
+    EXPECT_EQ(S()->WideText(hs, hl), L"secret");
+    EXPECT_EQ(S()->AnchorOf(hidden), before_len);
     EXPECT_FALSE(db->IsValidUID(alone));
     EXPECT_EQ(TextModel::Stories(db).size(), 1u);
     // Bigger type: fewer lines fit a frame.
@@ -491,6 +525,120 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     // Deleting the anchor deletes the inline item.
     ASSERT_EQ(TextCmds::DeleteText(story, 3, 1), kSuccess);
     EXPECT_FALSE(db->IsValidUID(inl));
+
+    // Attributes on the four levels of a table.
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kTable, {}, {{kI32, int32_t(1)}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {2, 0}, {{kReal, 2.5}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kColumn, {0, 1}, {{kBoolA, true}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kCell, {1, 1}, {{kTextA, std::wstring(L"c")}}),
+              kSuccess);
+    EXPECT_NE(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {3, 0}, {{kReal, 1.0}}), kSuccess);
+    t = db->Get<Table>(table);
+    EXPECT_EQ(t->TableAttributes().at(kI32), AttrValue(int32_t(1)));
+    EXPECT_EQ(t->RowAttributes(2)->at(kReal), AttrValue(2.5));
+    EXPECT_EQ(t->ColumnAttributes(1)->at(kBoolA), AttrValue(true));
+    EXPECT_EQ(t->CellAttributes({1, 1})->at(kTextA), AttrValue(std::wstring(L"c")));
+    EXPECT_EQ(t->RowAttributes(0), nullptr);
+
+    // Part of a table's text cannot be deleted, replaced or copied without the table;
+    // deleting its anchor takes all of its text.
+    int32_t anchor = S()->AnchorOf(table);
+    ASSERT_TRUE(t->CellRange({0, 0}, &start, &len));
+    EXPECT_NE(TextCmds::DeleteText(story, start, len + 1), kSuccess);
+    EXPECT_NE(TextCmds::ReplaceText(story, start, len + 1, L"x"), kSuccess);
+    EXPECT_NE(TextCmds::CopyText(story, start, len + 1, story, 0), kSuccess);
+    ASSERT_EQ(TextCmds::DeleteText(story, start, len), kSuccess); // a cell's own text may go
+    int32_t before = S()->TextLength(), span = t->TextSpan();
+    EXPECT_EQ(span, 1 + 9 + 2 * 8); // the anchor, nine cell ends, the eight texts left
+    ASSERT_EQ(TextCmds::DeleteText(story, anchor, 1), kSuccess);
+    EXPECT_EQ(S()->TextLength(), before - span);
+    EXPECT_FALSE(db->IsValidUID(table));
+    EXPECT_EQ(S()->Units().find(kTextChar_CellEnd), std::u16string::npos);
+}
+
+TEST_F(TextTest, HiddenThreadsAreKeptButNeverComposed)
+{
+    UID f = NewFrame({0, 0, 300, 300});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"shown text"), kSuccess);
+    int level = db->GetUndoLevel();
+    UID hidden = AddHiddenText(db, storyUid, 5, L"kept apart");
+    ASSERT_NE(hidden, 0u);
+    EXPECT_EQ(S()->WideText(), L"shown\uFEFF text");
+    EXPECT_EQ(S()->TextLength(), 11);
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    EXPECT_EQ(start, 12);
+    EXPECT_EQ(S()->WideText(start, len), L"kept apart");
+    // Edits of the primary thread move the hidden one; it can be edited in place; no edit
+    // may cross or remove a thread's end character.
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L">"), kSuccess);
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    ASSERT_EQ(TextCmds::ReplaceText(story, start, 4, L"held"), kSuccess);
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"held apart");
+    EXPECT_NE(TextCmds::DeleteText(story, start - 1, 2), kSuccess);
+    EXPECT_NE(TextCmds::DeleteText(story, start, len + 1), kSuccess);
+    EXPECT_EQ(S()->Find(L"held"), -1);
+    // The composer lays out the primary thread only.
+    const Composition& c = Composer::Compose(db, storyUid);
+    EXPECT_FALSE(c.IsOverset());
+    EXPECT_EQ(c.lines.back().start + c.lines.back().length, S()->PrimaryLength());
+    // Deleting the anchor takes the hidden text and its owner with it; undo brings them back.
+    int beforeDelete = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::DeleteText(story, 6, 1), kSuccess);
+    EXPECT_TRUE(S()->Threads().empty());
+    EXPECT_FALSE(db->IsValidUID(hidden));
+    EXPECT_EQ(S()->Length(), S()->PrimaryLength());
+    ASSERT_EQ(db->ReturnToUndoLevel(beforeDelete), kSuccess);
+    ASSERT_TRUE(S()->ThreadRange(hidden, &start, &len));
+    EXPECT_EQ(S()->WideText(start, len), L"held apart");
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_TRUE(S()->Threads().empty());
+    EXPECT_EQ(S()->WideText(), L"shown text");
+}
+
+TEST_F(TextTest, SelectionFollowsEditsAndTellsItsObservers)
+{
+    struct Obs : CObserver {
+        Obs() : CObserver(nullptr) {}
+        void Update(ClassID c, Subject*, InterfaceID protocol, void*) override
+        {
+            if (c == kTextSelectionChangedMsg && protocol == IID_ITEXTSELECTION) ++count;
+        }
+        int count = 0;
+    } obs;
+    TextSelection& sel = TextSelection::Get();
+    sel.GetSubject()->AttachObserver(&obs, IID_ITEXTSELECTION, IID_IOBSERVER);
+    UID f1 = NewFrame({0, 0, 60, 20}), f2 = NewFrame({0, 50, 60, 70});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"alpha\rbeta gamma"), kSuccess);
+    EXPECT_FALSE(sel.Select(story, 3, 100));
+    ASSERT_TRUE(sel.Select(story, 6, 10));
+    EXPECT_EQ(obs.count, 1);
+    EXPECT_EQ(sel.SelectedText(), L"beta");
+    EXPECT_FALSE(sel.IsCaret());
+    EXPECT_EQ(sel.Frames(), std::vector<UID>{f2});
+    // Text typed before the selection moves it; text removed over its start cuts it.
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L">> "), kSuccess);
+    EXPECT_EQ(sel.SelectedText(), L"beta");
+    ASSERT_EQ(TextCmds::DeleteText(story, 8, 3), kSuccess);
+    EXPECT_EQ(sel.Start(), 8);
+    EXPECT_EQ(sel.SelectedText(), L"ta");
+    EXPECT_EQ(obs.count, 3);
+    // A caret moves with text typed at it.
+    ASSERT_TRUE(sel.Select(story, 2, 2));
+    ASSERT_EQ(TextCmds::InsertText(story, 2, L"xy"), kSuccess);
+    EXPECT_TRUE(sel.IsCaret());
+    EXPECT_EQ(sel.Start(), 4);
+    EXPECT_EQ(sel.Frames(), std::vector<UID>{f1});
+    // A closed document leaves no text target.
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    EXPECT_FALSE(sel.HasTextTarget());
+    EXPECT_TRUE(sel.GetStory().IsNull());
+    sel.Deselect();
+    sel.GetSubject()->DetachObserver(&obs, IID_ITEXTSELECTION, IID_IOBSERVER);
 }
 
 TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
@@ -516,6 +664,9 @@ TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
         ASSERT_EQ(TextCmds::InsertText(story, start, L"c" + std::to_wstring(c.row * 3 + c.col)), kSuccess);
     }
     ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {2, 1}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {1, 0}, EveryType()), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kCell, {2, 2}, {{kI16, int16_t(9)}}), kSuccess);
+    ASSERT_NE(AddHiddenText(db, storyUid, 4, L"hidden \U0001F600"), 0u);
     fs::path file = Dir() / "text.indd";
     ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
     std::string cmd = std::string("TERN_HOST_TEXT_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
@@ -543,12 +694,17 @@ TEST(TextReopen, ReadBack)
     auto stories = TextModel::Stories(db);
     ASSERT_EQ(stories.size(), 1u);
     Story* s = db->Get<Story>(stories[0]);
-    EXPECT_EQ(s->WideText(0, 18), L"T\uFFFC\U0001F600tle\rbody text\r");
+    EXPECT_EQ(s->WideText(0, 19), L"T\uFFFC\U0001F600\uFEFFtle\rbody text\r");
+    ASSERT_EQ(s->Threads().size(), 1u);
+    int32_t hs = 0, hl = 0;
+    ASSERT_TRUE(s->ThreadRange(s->Threads()[0].dict, &hs, &hl));
+    EXPECT_EQ(s->WideText(hs, hl), L"hidden \U0001F600");
+    EXPECT_EQ(s->OwnedItems().at(4).uid, s->Threads()[0].dict);
     auto inl = TextModel::CollectInlineItems(db, stories[0], 0, s->TextLength(), true);
     ASSERT_EQ(inl.size(), 1u);
     EXPECT_TRUE(db->Get<PageItem>(inl[0])->IsTextFrame());
     EXPECT_EQ(s->AnchorOf(inl[0]), 1);
-    ASSERT_EQ(s->OwnedItems().size(), 2u);
+    ASSERT_EQ(s->OwnedItems().size(), 3u);
     Table* t = db->Get<Table>(s->OwnedItems().rbegin()->second.uid);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Cells().size(), 8u);
@@ -558,17 +714,20 @@ TEST(TextReopen, ReadBack)
     EXPECT_EQ(s->WideText(start, len), L"c0c3");
     ASSERT_TRUE(t->CellRange({2, 2}, &start, &len));
     EXPECT_EQ(s->WideText(start, len), L"c8");
+    ASSERT_NE(t->RowAttributes(1), nullptr);
+    EXPECT_EQ(*t->RowAttributes(1), EveryType());
+    EXPECT_EQ(t->CellAttributes({2, 2})->at(kI16), AttrValue(int16_t(9)));
     UID title = TextModel::FindStyleByPath(db, L"Heads/Title", true);
     ASSERT_NE(title, 0u);
     EXPECT_EQ(s->ParaStyleAt(3), title);
     EXPECT_EQ(s->CodePointAt(2), U'\U0001F600');
     EXPECT_EQ(s->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(30.0));
     for (const auto& [cls, v] : EveryType()) {
-        auto got = s->AttributeOver(8, 4, cls);
+        auto got = s->AttributeOver(9, 4, cls);
         ASSERT_TRUE(got) << cls.Get();
         EXPECT_EQ(*got, v) << cls.Get();
     }
-    EXPECT_EQ(TagValue(*s->AttributeAt(9, kTag)), 77);
+    EXPECT_EQ(TagValue(*s->AttributeAt(10, kTag)), 77);
     EXPECT_EQ(TextModel::FindSwatchByColor(db, Color::RGB(1, 0, 0)), TextModel::FindSwatchByName(db, L"Red"));
     ASSERT_EQ(s->Frames().size(), 3u);
     std::printf("frames %u %u %u\n", s->Frames()[0], s->Frames()[1], s->Frames()[2]);
