@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "PdfPresets.h"
 #include "Place.h"
+#include "Scrap.h"
 
 namespace host {
 
@@ -11,6 +12,7 @@ void RegisterOutputClasses(ObjectModel& om)
     RegisterGraphicClasses(om);
     RegisterPlaceClasses(om);
     RegisterPdfPresetClasses(om);
+    RegisterScrapClasses(om);
 }
 
 } // namespace host

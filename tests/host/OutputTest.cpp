@@ -3,6 +3,7 @@
 #include "output/Graphics.h"
 #include "output/Place.h"
 #include "output/Render.h"
+#include "output/Scrap.h"
 
 #include "TempHome.h"
 
@@ -410,4 +411,101 @@ TEST_F(OutputTest, JobOptionsKeepUntouchedSettingsAndPresetsAreListed)
 
     std::ofstream(in, std::ios::binary) << "no dictionary here";
     EXPECT_FALSE(PdfPresets::LoadFile(in, back, error));
+}
+
+TEST_F(OutputTest, CopyAndPasteOfAGroupIntoAnotherDocumentKeepsGeometryDataAndLink)
+{
+    fs::path png = Dir() / "pic.png";
+    WriteImage(png, 100, 50, 72, "PNG");
+    UID frame = Placed(0, {100, 100, 200, 150}, png);
+    UID rect = NewItem(0, kSplineItemBoss, {100, 200, 200, 260});
+    UID story = kInvalidUID;
+    UID text = TextFrame(0, {100, 300, 300, 400}, L"Copied words", &story);
+    ASSERT_EQ(TextCmds::ApplyAttributes(UIDRef(db, story), 0, 6, {{kTextAttrPointSizeBoss, 30.0}}), kSuccess);
+    UID orange = Swatch(L"Orange", 1, 0.5, 0);
+    ASSERT_EQ(GraphicAttrs::SetFill(UIDList(UIDRef(db, rect)), orange), kSuccess);
+    const char data[] = "box data";
+    db->Get<PageItem>(frame)->WriteBlackBox(7, data, sizeof data);
+    UIDList parts(db);
+    parts.push_back(frame);
+    parts.push_back(rect);
+    UID group = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(parts, &group), kSuccess);
+    PMRect before = Geometry::SpreadBounds(db, frame);
+    UIDList toCopy(db);
+    toCopy.push_back(group);
+    toCopy.push_back(text);
+    ASSERT_EQ(Scrap::Copy(toCopy), kSuccess);
+
+    // The source may go: the scrap holds copies.
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    DocumentSetup setup;
+    UIDRef other = session->NewDocument(setup);
+    Database* odb = other.db;
+    UID spread = GetDocument(odb)->Spreads().front();
+    UIDList pasted;
+    ASSERT_EQ(Scrap::Paste(UIDRef(odb, spread), {10, 20}, false, &pasted), kSuccess);
+    ASSERT_EQ(pasted.size(), 2u);
+    auto* g = odb->Get<PageItem>(pasted[0]);
+    ASSERT_TRUE(g && g->IsGroup());
+    ASSERT_EQ(g->ChildCount(), 2);
+    UID newFrame = g->ChildUID(0), newRect = g->ChildUID(1);
+    PMRect after = Geometry::SpreadBounds(odb, newFrame);
+    EXPECT_NEAR(after.left, before.left + 10, 1e-9);
+    EXPECT_NEAR(after.top, before.top + 20, 1e-9);
+    EXPECT_NEAR(after.Width(), before.Width(), 1e-9);
+    char back[16] = {};
+    EXPECT_EQ(odb->Get<PageItem>(newFrame)->ReadBlackBox(7, back, sizeof back), static_cast<int32_t>(sizeof data));
+    EXPECT_STREQ(back, data);
+    UID content = Place::ContentOf(odb, newFrame);
+    EXPECT_EQ(Links::FileOf(odb, content), fs::absolute(png));
+    EXPECT_EQ(Links::LinksOf(odb, content).size(), 1u);
+    PixelBuffer px;
+    EXPECT_TRUE(Place::ReadPixels(odb, content, px));
+    UID fill = GraphicAttrs::Of(odb, newRect).fillSwatch;
+    ASSERT_NE(fill, kInvalidUID);
+    EXPECT_EQ(odb->Get<host::Swatch>(fill)->GetName(), L"Orange");
+    UID newStory = TextModel::StoryOfFrame(odb, pasted[1]);
+    ASSERT_NE(newStory, kInvalidUID);
+    EXPECT_EQ(odb->Get<Story>(newStory)->WideText(), L"Copied words");
+    auto size = odb->Get<Story>(newStory)->AttributeAt(0, kTextAttrPointSizeBoss);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(std::get<double>(*size), 30.0);
+
+    // Into a frame: at its top left, replacing its content; one undo step each.
+    UID target = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(odb, spread), kSplineItemBoss, {300, 300, 400, 400},
+                                      ItemShape::kGraphicFrame, &target),
+              kSuccess);
+    ASSERT_EQ(Scrap::Paste(UIDRef(odb, target), {}, true, &pasted), kSuccess);
+    ASSERT_EQ(odb->Get<PageItem>(target)->ChildCount(), 2);
+    PMRect in = Geometry::SpreadBounds(odb, odb->Get<PageItem>(target)->ChildUID(0));
+    EXPECT_NEAR(in.left, 300, 1e-9);
+    EXPECT_EQ(odb->Undo(), kSuccess);
+    EXPECT_EQ(odb->Get<PageItem>(target)->ChildCount(), 0);
+    EXPECT_NE(Scrap::Paste(UIDRef(odb, GetDocument(odb)->Pages().front()), {}, false), kSuccess);
+}
+
+TEST_F(OutputTest, EpsPlacesWithItsBoundingBoxAndDrawsThroughGhostscript)
+{
+    fs::path eps = Dir() / "box.eps";
+    std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 10 110 60\n"
+                          "newpath 10 10 moveto 110 10 lineto 110 60 lineto 10 60 lineto closepath\n"
+                          "0 0 1 setrgbcolor fill\nshowpage\n%%EOF\n";
+    UID frame = Placed(0, {100, 100, 200, 150}, eps);
+    const PlacedInfo* info = Place::InfoOf(db, Place::ContentOf(db, frame));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->kind, ContentKind::kEPS);
+    EXPECT_EQ(info->box, (PMRect{0, 0, 100, 50}));
+    fs::path png = Dir() / "eps.png";
+    ASSERT_EQ(Output::SnapshotItem(db, frame, png, 1, 1, 72, 72), kSuccess);
+    int w = 0, h = 0;
+    auto px = ReadRGB(png, &w, &h);
+    const uint8_t* mid = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 3];
+    EXPECT_LT(mid[0], 30);
+    EXPECT_GT(mid[2], 220);
+
+    std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\nnewpath showpage\n";
+    UID other = NewItem(0, kSplineItemBoss, {300, 100, 400, 150}, ItemShape::kGraphicFrame);
+    EXPECT_NE(Place::PlaceFileInFrame(db, eps, other), kSuccess); // no bounding box
 }
