@@ -157,6 +157,7 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         error = L"The document is damaged and cannot be opened.";
         return nullptr;
     }
+    TextModel::GetWorkspace(db.get()); // files without text get theirs outside any undo step
     db->SetModified(false);
     db->ClearUndo();
     code = kSuccess;
@@ -507,6 +508,7 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
         remaining -= n;
         first = false;
     }
+    TextModel::GetWorkspace(db.get()); // styles and swatches exist before any undo step
     db->SetModified(false);
     UIDRef ref = Adopt(std::move(db));
     Signal(kDuringNewDocSignal, ref);

@@ -308,6 +308,8 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
         }
         for (uint8_t b : s.Buffer()) styles = styles * 1099511628211ULL ^ b;
     }
+    // Entries of stories that went are never asked again: keep the cache bounded.
+    if (Cache().size() > 256 && !Cache().count(story)) Cache().clear();
     CacheEntry& e = Cache()[story];
     if (e.version != story->Version() + 1 || e.frames != frames || e.styles != styles) {
         e.result = Lay(db, story, frames);

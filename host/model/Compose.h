@@ -65,7 +65,8 @@ struct Composition {
 };
 
 namespace Composer {
-// Lays the story into its frames (cached until the text or a frame changes).
+// Lays the story into its frames (cached until the text, a style or a frame changes). The
+// result stays valid until the next call.
 const Composition& Compose(Database* db, UID story);
 bool IsOverset(Database* db, UID story);
 // The frame that shows the index; 0 when it is overset or the index is out of range.

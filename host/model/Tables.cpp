@@ -252,6 +252,19 @@ ErrorCode TextCmds::InsertInline(const UIDRef& story, int32_t pos, ClassID cls, 
     return err;
 }
 
+ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item)
+{
+    auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
+    auto* pi = story.db ? story.db->Get<PageItem>(item) : nullptr;
+    if (!s || !pi || pi->Parent() || !s->IsEditableRange(pos, 1) ||
+        s->Units()[static_cast<size_t>(pos)] != kTextChar_ObjectReplacement || s->OwnedItems().count(pos) ||
+        s->AnchorOf(item) >= 0)
+        return kInvalidItemError;
+    return Run(kAnchorItemCmdBoss, story.db, UIDList(story), [=](OwnedCommand&) {
+        story.db->Get<Story>(story.uid)->SetOwnedItem(pos, {item, kInlineBoss});
+    });
+}
+
 ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header,
                              int32_t footer, UID* out)
 {
@@ -379,7 +392,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

@@ -5,9 +5,10 @@
 
 namespace host {
 
-constexpr ClassID kTableModelBoss{0x7A40};
+constexpr ClassID kTableModelBoss{0xB651}; // also the class of its entry among the owned items
 constexpr ClassID kInlineBoss{0x7A41};       // the owned-item class of inline frames
 constexpr ClassID kInsertInlineCmdBoss{0x7A42};
+constexpr ClassID kAnchorItemCmdBoss{0x020A};
 constexpr ClassID kNewTableCmdBoss{0x7A43};
 constexpr ClassID kMergeCellsCmdBoss{0x7A44};
 constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
@@ -68,6 +69,8 @@ private:
 enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
 
 namespace TextCmds {
+// Makes the U+FFFC character at `pos` the anchor of a page item that has no parent.
+ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item);
 // An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
 ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
 // A table anchored at `pos` with an empty text per cell.

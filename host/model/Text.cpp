@@ -345,16 +345,22 @@ void Strand::Xfer(HostStream& s)
 
 // ---- Story
 
-Story::Story(ClassID cls) : ModelObject(cls), mSubject(this), mText(1, kTextChar_CR)
+Story::Story(ClassID cls) : ModelObject(cls), mSubject(this), mText(1, kTextChar_CR), mVersion(NextVersion())
 {
     mChars.Reset(1, {});
     mParas.Reset(1, {});
 }
 
+uint64_t Story::NextVersion()
+{
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
 void Story::Changed()
 {
     PreDirty();
-    ++mVersion;
+    mVersion = NextVersion();
 }
 
 std::u16string Story::Text(int32_t pos, int32_t len) const

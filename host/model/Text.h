@@ -12,7 +12,7 @@
 namespace host {
 
 // Classes of the text model.
-constexpr ClassID kTextStoryBoss{0x7A00};
+constexpr ClassID kTextStoryBoss{0x0201};
 constexpr ClassID kTextWorkspaceBoss{0x7A01};
 constexpr ClassID kParaStyleBoss{0x7A02};
 constexpr ClassID kCharStyleBoss{0x7A03};
@@ -205,7 +205,8 @@ public:
     // Owned items anchored in [pos, pos + len).
     std::vector<std::pair<int32_t, OwnedItem>> OwnedItemsIn(int32_t pos, int32_t len) const;
     int32_t AnchorOf(UID owned) const;
-    // Increases with every change (composition caches compare it).
+    // Changes with every change; unique among all stories of the process (composition
+    // caches compare it).
     uint64_t Version() const { return mVersion; }
 
     // Editing: commands call these (they record the change for undo).
@@ -230,10 +231,11 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
-    void StateRestored() override { ++mVersion; }
+    void StateRestored() override { mVersion = NextVersion(); }
 
 private:
     void Changed();
+    static uint64_t NextVersion();
     Subject mSubject;
     std::u16string mText;
     Strand mChars, mParas;

@@ -390,7 +390,14 @@ ErrorCode TextCmds::ThreadFrame(const UIDRef& story, UID frame, int32_t index)
     auto* f = story.db ? story.db->Get<PageItem>(frame) : nullptr;
     if (!s || !f || !f->IsTextFrame()) return kInvalidItemError;
     Database* db = story.db;
-    return Run(kThreadTextFrameCmdBoss, db, UIDList(story), [=](TextCommand& cmd) {
+    // Observers read the joined frame as the last item, after the frame it follows.
+    UIDList items(db);
+    const auto& frames = s->Frames();
+    int32_t prev = index < 0 || index > static_cast<int32_t>(frames.size()) ? static_cast<int32_t>(frames.size()) - 1
+                                                                            : index - 1;
+    if (prev >= 0 && frames[static_cast<size_t>(prev)] != frame) items.push_back(frames[static_cast<size_t>(prev)]);
+    items.push_back(frame);
+    return Run(kThreadTextFrameCmdBoss, db, items, [=](TextCommand& cmd) {
         Story* target = StoryOf(story);
         UID old = TextModel::StoryOfFrame(db, frame);
         if (old == story.uid) return;

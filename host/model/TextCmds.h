@@ -10,15 +10,15 @@ constexpr ClassID kNewStoryCmdBoss{0x7A10};
 constexpr ClassID kInsertTextCmdBoss{0x7A11};
 constexpr ClassID kDeleteTextCmdBoss{0x7A12};
 constexpr ClassID kReplaceTextCmdBoss{0x7A13};
-constexpr ClassID kCopyTextCmdBoss{0x7A14};       // paste of a range of one story into another
+constexpr ClassID kCopyTextCmdBoss{0x021F}; // a range of one story over a range of another
 constexpr ClassID kApplyTextAttrCmdBoss{0x7A15};
 constexpr ClassID kClearTextAttrCmdBoss{0x7A16};
 constexpr ClassID kApplyTextStyleCmdBoss{0x7A17};
 constexpr ClassID kNewStyleCmdBoss{0x7A18};
 constexpr ClassID kNewStyleGroupCmdBoss{0x7A19};
 constexpr ClassID kNewSwatchCmdBoss{0x7A1A};
-constexpr ClassID kThreadTextFrameCmdBoss{0x7A1B};
-constexpr ClassID kUnthreadTextFrameCmdBoss{0x7A1C};
+constexpr ClassID kThreadTextFrameCmdBoss{0x0213}; // items: the frame before (if any), the frame
+constexpr ClassID kUnthreadTextFrameCmdBoss{0x0214};
 constexpr ClassID kAddLanguageCmdBoss{0x2D08};
 constexpr ClassID kAddFontFamilyCmdBoss{0x7A1D};
 constexpr ClassID kEditStyleCmdBoss{0x7A1E};

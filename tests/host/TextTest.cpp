@@ -221,6 +221,18 @@ TEST_F(TextTest, TextCommandsWithSurrogatesFindReplaceAndUndo)
     EXPECT_EQ(TextModel::Stories(db).size(), 2u);
 }
 
+TEST_F(TextTest, UndoingTheFirstStoryKeepsTheDocumentsStylesAndSwatches)
+{
+    UID ws = TextModel::GetWorkspace(db)->GetUID();
+    UID black = TextModel::FindSwatchByName(db, L"Black");
+    while (db->CountUndoSteps() > 0) ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(TextModel::Stories(db).empty());
+    EXPECT_EQ(TextModel::GetWorkspace(db)->GetUID(), ws);
+    EXPECT_EQ(TextModel::FindSwatchByName(db, L"Black"), black);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(TextModel::Stories(db), std::vector<UID>{storyUid});
+}
+
 TEST_F(TextTest, HooksChangeArgumentsAndObserversSeeTextCommands)
 {
     struct Obs : CObserver {
@@ -256,7 +268,13 @@ TEST_F(TextTest, HooksChangeArgumentsAndObserversSeeTextCommands)
 TEST_F(TextTest, AttributeRunsOfEveryTypeAndExactUndo)
 {
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"one two\rthree four\r"), kSuccess);
-    auto runsBefore = S()->CharStrand().Runs().size();
+    auto charsBefore = S()->CharStrand().Runs();
+    auto parasBefore = S()->ParaStrand().Runs();
+    auto same = [](const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TextRun& x, const TextRun& y) {
+                   return x.length == y.length && x.SameFormat(y);
+               });
+    };
     int level = db->GetUndoLevel();
     ASSERT_EQ(TextCmds::ApplyAttributes(story, 4, 3, EveryType()), kSuccess);
     for (const auto& [cls, v] : EveryType()) {
@@ -286,7 +304,8 @@ TEST_F(TextTest, AttributeRunsOfEveryTypeAndExactUndo)
 
     ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
     EXPECT_EQ(S()->WideText(), L"one two\rthree four\r");
-    EXPECT_EQ(S()->CharStrand().Runs().size(), runsBefore);
+    EXPECT_TRUE(same(S()->CharStrand().Runs(), charsBefore));
+    EXPECT_TRUE(same(S()->ParaStrand().Runs(), parasBefore));
     for (const auto& [cls, v] : EveryType()) EXPECT_FALSE(S()->AttributeAt(5, cls));
     EXPECT_FALSE(S()->AttributeAt(0, kI16));
 }
@@ -428,8 +447,22 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     // A three-frame thread.
     ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {0, 0, 200, 60}), kSuccess);
     UID f2 = NewFrame({0, 100, 200, 160}), f3 = NewFrame({0, 200, 200, 260});
+    struct ThreadObs : CObserver {
+        ThreadObs() : CObserver(nullptr) {}
+        void Update(ClassID c, Subject*, InterfaceID protocol, void* cmd) override
+        {
+            auto* command = static_cast<ICommand*>(cmd);
+            if (c == kThreadTextFrameCmdBoss && protocol == IID_IDOCUMENT_COMMANDS && command->GetCommandState() == ICommand::kDone)
+                items = command->GetItemList().UIDs();
+        }
+        std::vector<UID> items;
+    } obs;
+    GetDocument(db)->GetSubject()->AttachObserver(&obs, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
     ASSERT_EQ(TextCmds::ThreadFrame(story, f3), kSuccess);
+    EXPECT_EQ(obs.items, (std::vector<UID>{f1, f3}));
     ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, f1), f2), kSuccess);
+    EXPECT_EQ(obs.items, (std::vector<UID>{f1, f2}));
+    GetDocument(db)->GetSubject()->DetachObserver(&obs, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
     EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2, f3}));
     EXPECT_NE(TextCmds::ThreadAfter(UIDRef(db, f1), f1), kSuccess);
     EXPECT_EQ(S()->FirstFrame(), f1);
@@ -482,6 +515,26 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab\r"), kSuccess);
     UID inl = 0, nestedInl = 0, inner = 0;
     ASSERT_EQ(TextCmds::InsertInline(story, 1, kTextFrameBoss, {0, 0, 50, 20}, &inl), kSuccess);
+    // An existing frame without parent anchored at a U+FFFC that the caller typed.
+    UID loose = 0;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, GetDocument(db)->Spreads().front()), kSplineItemBoss, {0, 0, 9, 9},
+                                      ItemShape::kRectangle, &loose), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 0, loose), kSuccess); // not an anchor character, and it has a parent
+    UID free = 0;
+    {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        free = db->NewUID(kSplineItemBoss);
+        db->Get<PageItem>(free)->Init(kInvalidUID, {0, 0, 9, 9}, ItemShape::kRectangle, {});
+        ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    }
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"\uFFFC"), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 0, loose), kSuccess);
+    ASSERT_EQ(TextCmds::AnchorItem(story, 0, free), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 2, free), kSuccess); // already owned there
+    EXPECT_EQ(S()->AnchorOf(free), 0);
+    EXPECT_EQ(S()->AnchorOf(inl), 2);
+    ASSERT_EQ(TextCmds::DeleteText(story, 0, 1), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(free));
     EXPECT_EQ(S()->WideText(), L"a\uFFFCb\r");
     EXPECT_EQ(S()->AnchorOf(inl), 1);
     // An inline text frame with its own story holding another inline item.
@@ -540,7 +593,7 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     EXPECT_EQ(t->CellAttributes({1, 1})->at(kTextA), AttrValue(std::wstring(L"c")));
     EXPECT_EQ(t->RowAttributes(0), nullptr);
 
-    // Part of a table's text cannot be deleted, replaced or copied without the table;
+    // A table's text cannot be deleted, replaced or copied in part, without the table;
     // deleting its anchor takes all of its text.
     int32_t anchor = S()->AnchorOf(table);
     ASSERT_TRUE(t->CellRange({0, 0}, &start, &len));
@@ -643,9 +696,12 @@ TEST_F(TextTest, SelectionFollowsEditsAndTellsItsObservers)
 
 TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
 {
-    UID heads = 0, title = 0, red = 0;
+    UID heads = 0, inner = 0, title = 0, red = 0;
     ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Inner", heads, &inner), kSuccess);
     ASSERT_EQ(TextCmds::NewStyle(db, true, L"Title", {{kTextAttrPointSizeBoss, 30.0}}, 0, heads, &title), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Deep", {{kI32, int32_t(3)}}, title, inner), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Strong", {{kBoolA, true}}), kSuccess);
     ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Red", Color::RGB(1, 0, 0), &red), kSuccess);
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"T\U0001F600tle\rbody text\r"), kSuccess);
     ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, title, true), kSuccess);
@@ -719,6 +775,12 @@ TEST(TextReopen, ReadBack)
     EXPECT_EQ(t->CellAttributes({2, 2})->at(kI16), AttrValue(int16_t(9)));
     UID title = TextModel::FindStyleByPath(db, L"Heads/Title", true);
     ASSERT_NE(title, 0u);
+    UID deep = TextModel::FindStyleByName(db, L"deep", true);
+    ASSERT_EQ(deep, TextModel::FindStyleByPath(db, L"Heads/Inner/Deep", true));
+    ASSERT_NE(deep, 0u);
+    EXPECT_EQ(db->Get<Style>(deep)->BasedOn(), title);
+    EXPECT_EQ(db->Get<Style>(deep)->Resolved().at(kTextAttrPointSizeBoss), AttrValue(30.0));
+    EXPECT_NE(TextModel::FindStyleByName(db, L"STRONG", false), 0u);
     EXPECT_EQ(s->ParaStyleAt(3), title);
     EXPECT_EQ(s->CodePointAt(2), U'\U0001F600');
     EXPECT_EQ(s->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(30.0));
