@@ -1,6 +1,7 @@
 #include "Output.h"
 
 #include "Graphics.h"
+#include "Library.h"
 #include "PdfPresets.h"
 #include "Place.h"
 #include "Scrap.h"
@@ -13,6 +14,7 @@ void RegisterOutputClasses(ObjectModel& om)
     RegisterPlaceClasses(om);
     RegisterPdfPresetClasses(om);
     RegisterScrapClasses(om);
+    RegisterLibraryClasses(om);
 }
 
 } // namespace host

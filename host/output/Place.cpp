@@ -616,9 +616,6 @@ bool Place::ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring
     } catch (const std::exception& e) {
         if (error) *error = Widen(e.what());
         return false;
-    } catch (const std::bad_alloc&) {
-        if (error) *error = L"Out of memory.";
-        return false;
     }
 }
 

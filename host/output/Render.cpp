@@ -36,7 +36,7 @@ auto Fz(fz_context* ctx, F f)
         fz_try(ctx) { f(); }
         fz_catch(ctx) { throw FzError(fz_caught_message(ctx)); }
     } else {
-        R r{};
+        volatile R r{};
         fz_try(ctx) { r = f(); }
         fz_catch(ctx) { throw FzError(fz_caught_message(ctx)); }
         return r;
@@ -324,7 +324,7 @@ private:
         std::string path = file.string();
         auto it = mDocs.find(path);
         if (it != mDocs.end()) return it->second;
-        fz_document* doc = nullptr;
+        fz_document* volatile doc = nullptr;
         fz_try(mCtx) { doc = fz_open_document(mCtx, path.c_str()); }
         fz_catch(mCtx) { doc = nullptr; }
         mDocs[path] = doc;
@@ -339,7 +339,7 @@ private:
         if (info->kind == ContentKind::kPDF) {
             fz_document* doc = PdfDoc(Links::FileOf(mDb, uid));
             if (doc) {
-                fz_page* page = nullptr;
+                fz_page* volatile page = nullptr;
                 fz_try(mCtx) { page = fz_load_page(mCtx, doc, info->page); }
                 fz_catch(mCtx) { page = nullptr; }
                 if (page) {

@@ -191,13 +191,25 @@ std::vector<UID>& ScrapItems()
 
 void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
 
+// What the paste command copies from (set by its caller, on the main thread).
+struct PasteSource {
+    Database* db = nullptr;
+    std::vector<UID> items;
+};
+PasteSource& Source()
+{
+    static PasteSource source;
+    return source;
+}
+
 struct PasteCmd : Command {
     using Command::Command;
     void Do() override
     {
         Database* db = GetTarget();
-        Database* scrap = ScrapDb().get();
-        if (!db || !scrap || ScrapItems().empty()) return Fail(kFailure, L"The clipboard is empty.");
+        Database* scrap = Source().db;
+        const std::vector<UID>& items = Source().items;
+        if (!db || !scrap || items.empty()) return Fail(kFailure, L"Nothing to paste.");
         UIDRef target = Data().GetOr<UIDRef>(IID_IUIDDATA, {});
         PMPoint offset = Data().GetOr<PMPoint>(IID_IPOINTDATA, {});
         bool into = Data().GetOr<bool>(IID_IBOOLDATA, false);
@@ -211,8 +223,9 @@ struct PasteCmd : Command {
             // The copies' common top left goes to the frame's top left.
             PMRect all;
             bool first = true;
-            for (UID it : ScrapItems()) {
+            for (UID it : items) {
                 auto* item = scrap->Get<PageItem>(it);
+                if (!item) continue;
                 PMRect b = item->InnerToParent().Transform(item->InnerBounds());
                 all = first ? b : PMRect{std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
                                          std::max(all.bottom, b.bottom)};
@@ -228,7 +241,7 @@ struct PasteCmd : Command {
             auto* layer = db->Get<SpreadLayer>(parent);
             if (!layer || layer->IsPagesLayer()) return Fail(kInvalidItemError);
         }
-        std::vector<UID> made = ItemCopy::CopyInto(scrap, ScrapItems(), db, parent, place);
+        std::vector<UID> made = ItemCopy::CopyInto(scrap, items, db, parent, place);
         UIDList list(db);
         for (UID u : made) {
             if (auto* l = db->Get<SpreadLayer>(parent)) l->InsertChild(u, -1);
@@ -292,13 +305,22 @@ std::vector<UID> Scrap::Items() { return ScrapItems(); }
 
 ErrorCode Scrap::Paste(const UIDRef& target, PMPoint offset, bool intoFrame, UIDList* pasted)
 {
+    if (IsEmpty()) return kFailure;
+    return ItemCopy::Paste(GetDatabase(), Items(), target, offset, intoFrame, pasted);
+}
+
+ErrorCode ItemCopy::Paste(Database* src, const std::vector<UID>& items, const UIDRef& target, PMPoint offset,
+                          bool intoFrame, UIDList* pasted)
+{
     InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kPasteCmdBoss);
-    if (!cmd || !target.db) return kFailure;
+    if (!cmd || !target.db || !src) return kFailure;
+    Source() = {src, items};
     cmd->SetTarget(target.db);
     cmd->Data().Set<UIDRef>(IID_IUIDDATA, target);
     cmd->Data().Set<PMPoint>(IID_IPOINTDATA, offset);
     cmd->Data().Set<bool>(IID_IBOOLDATA, intoFrame);
     ErrorCode e = CmdUtils::ProcessCommand(cmd.get());
+    Source() = {};
     if (!e && pasted) *pasted = cmd->GetItemList();
     return e;
 }

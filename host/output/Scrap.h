@@ -17,6 +17,9 @@ namespace ItemCopy {
 // inside a command of `dst` when `dst` is a document.
 std::vector<UID> CopyInto(Database* src, const std::vector<UID>& items, Database* dst, UID dstParent,
                           const PMMatrix& place);
+// Copies of items of `src` pasted into a document as Scrap::Paste does (one undo step).
+ErrorCode Paste(Database* src, const std::vector<UID>& items, const UIDRef& target, PMPoint offset, bool intoFrame,
+                UIDList* pasted = nullptr);
 // A database that holds copies outside any document (its root is an empty document).
 std::unique_ptr<Database> NewHolder();
 } // namespace ItemCopy

@@ -3,6 +3,7 @@
 #include "output/Graphics.h"
 #include "output/Place.h"
 #include "output/Render.h"
+#include "output/Library.h"
 #include "output/Scrap.h"
 
 #include "TempHome.h"
@@ -508,4 +509,46 @@ TEST_F(OutputTest, EpsPlacesWithItsBoundingBoxAndDrawsThroughGhostscript)
     std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\nnewpath showpage\n";
     UID other = NewItem(0, kSplineItemBoss, {300, 100, 400, 150}, ItemShape::kGraphicFrame);
     EXPECT_NE(Place::PlaceFileInFrame(db, eps, other), kSuccess); // no bounding box
+}
+
+TEST_F(OutputTest, LibrariesKeepNamedAssetsWithDataAndPlaceThem)
+{
+    fs::path png = Dir() / "logo.png", file = Dir() / "Adverts.indl";
+    WriteImage(png, 20, 10, 72, "PNG");
+    UID frame = Placed(0, {100, 100, 140, 120}, png);
+    UID text = TextFrame(0, {100, 200, 300, 260}, L"Call us");
+    std::wstring error;
+    Library* lib = Libraries::Open(file, false, error);
+    ASSERT_NE(lib, nullptr) << std::string(error.begin(), error.end());
+    EXPECT_TRUE(fs::exists(file));
+    int32_t index = -1;
+    ASSERT_EQ(lib->AddAsset(UIDList(UIDRef(db, frame)), L"Logo", {{L"client", L"Acme"}}, &index), kSuccess);
+    ASSERT_EQ(lib->AddAsset(UIDList(UIDRef(db, text)), L"Phone"), kSuccess);
+    ASSERT_EQ(lib->SetAssetData(1, L"size", L"small"), kSuccess);
+    EXPECT_EQ(Libraries::Open(file, false, error), lib); // already open
+    Libraries::Close(lib);
+    EXPECT_TRUE(Libraries::OpenLibraries().empty());
+
+    Library* ro = Libraries::Open(file, true, error);
+    ASSERT_NE(ro, nullptr) << std::string(error.begin(), error.end());
+    ASSERT_EQ(Libraries::OpenLibraries().size(), 1u);
+    ASSERT_EQ(ro->Count(), 2);
+    EXPECT_EQ(ro->At(0)->data.at(L"client"), L"Acme");
+    EXPECT_EQ(ro->At(ro->IndexOf(L"phone"))->data.at(L"size"), L"small");
+    EXPECT_NE(ro->AddAsset(UIDList(UIDRef(db, frame)), L"More"), kSuccess);
+    EXPECT_NE(ro->RemoveAsset(0), kSuccess);
+
+    UIDList placed;
+    ASSERT_EQ(ro->PlaceAsset(0, UIDRef(db, SpreadOf(1)), {5, 5}, &placed), kSuccess);
+    ASSERT_EQ(placed.size(), 1u);
+    UID content = Place::ContentOf(db, placed[0]);
+    EXPECT_EQ(Links::FileOf(db, content), fs::absolute(png));
+    EXPECT_NEAR(Geometry::SpreadBounds(db, placed[0]).left, Geometry::SpreadBounds(db, frame).left + 5, 1e-9);
+    ASSERT_EQ(ro->PlaceAsset(1, UIDRef(db, SpreadOf(1)), {}, &placed), kSuccess);
+    EXPECT_EQ(db->Get<Story>(TextModel::StoryOfFrame(db, placed[0]))->WideText(), L"Call us");
+
+    std::ofstream(Dir() / "bad.indl") << "not a library";
+    EXPECT_EQ(Libraries::Open(Dir() / "bad.indl", true, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Libraries::Open(Dir() / "missing.indl", true, error), nullptr);
 }
