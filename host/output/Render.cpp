@@ -294,9 +294,11 @@ private:
 
     fz_image* Image(UID content, const PlacedInfo& info)
     {
-        auto it = mImages.find(content);
-        if (it != mImages.end()) return it->second;
+        // One image per file, so that the PDF holds each file once.
         fs::path file = Links::FileOf(mDb, content);
+        std::string key = file.string() + (info.kind == ContentKind::kEPS ? "#eps" : "");
+        auto it = mImages.find(key);
+        if (it != mImages.end()) return it->second;
         fz_image* img = nullptr;
         std::error_code ec;
         if (info.kind == ContentKind::kEPS && fs::exists(file, ec)) {
@@ -315,7 +317,7 @@ private:
             fz_try(mCtx) { img = fz_new_image_from_file(mCtx, path.c_str()); }
             fz_catch(mCtx) { img = nullptr; }
         }
-        mImages[content] = img;
+        mImages[key] = img;
         return img;
     }
 
@@ -375,7 +377,7 @@ private:
     Database* mDb;
     bool mPrint;
     std::unordered_map<const FontFace*, fz_font*> mFonts;
-    std::unordered_map<UID, fz_image*> mImages;
+    std::unordered_map<std::string, fz_image*> mImages;
     std::map<std::string, fz_document*> mDocs;
     fs::path mTemp;
 };
@@ -486,7 +488,7 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
             opts.do_compress = compress ? 1 : 0;
             opts.do_compress_images = 1;
             opts.do_compress_fonts = 1;
-            opts.do_garbage = 1;
+            opts.do_garbage = 4; // merges the copies of images and fonts that pages share
             std::string out = file.string();
             Fz(ctx, [&] { pdf_save_document(ctx, pdf, out.c_str(), &opts); });
         } catch (...) {
