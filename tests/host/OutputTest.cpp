@@ -552,3 +552,92 @@ TEST_F(OutputTest, LibrariesKeepNamedAssetsWithDataAndPlaceThem)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(Libraries::Open(Dir() / "missing.indl", true, error), nullptr);
 }
+
+TEST_F(OutputTest, PixelsComeAsRGBOrRGBAByColourSpaceAndAlpha)
+{
+    struct Case {
+        const char* name;
+        const char* map;   // samples written
+        const char* magick;
+        int colorSpace, samples, channels;
+    };
+    const Case cases[] = {
+        {"gray.png", "I", "PNG", kImageGray, 1, 3},
+        {"rgba.png", "RGBA", "PNG", kImageRGB, 4, 4},
+        {"cmyk.jpg", "CMYK", "JPEG", kImageCMYK, 4, 3},
+    };
+    int y = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 8, h = 4, n = static_cast<int>(std::strlen(c.map));
+        std::vector<uint8_t> src(static_cast<size_t>(w) * h * n);
+        for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 37 % 256);
+        Magick::Image img(w, h, c.map, Magick::CharPixel, src.data());
+        if (c.colorSpace == kImageGray) img.type(Magick::GrayscaleType);
+        if (c.colorSpace == kImageCMYK) img.colorSpace(Magick::CMYKColorspace);
+        img.magick(c.magick);
+        fs::path file = Dir() / c.name;
+        img.write(file.string());
+        UID content = Place::ContentOf(db, Placed(0, {10, static_cast<double>(y), 50, y + 20.0}, file));
+        y += 40;
+        const PlacedInfo* info = Place::InfoOf(db, content);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->colorSpace, c.colorSpace);
+        EXPECT_EQ(info->samples, c.samples);
+        PixelBuffer px;
+        ASSERT_TRUE(Place::ReadPixels(db, content, px));
+        EXPECT_EQ(px.channels, c.channels);
+        ASSERT_EQ(px.data.size(), static_cast<size_t>(w) * h * c.channels);
+        if (c.channels == 4) // lossless: every sample with its alpha, 255 opaque
+            EXPECT_EQ(px.data, src);
+        if (c.colorSpace == kImageGray)
+            for (int k = 0; k < w * h; ++k) {
+                EXPECT_EQ(px.data[static_cast<size_t>(k) * 3], src[static_cast<size_t>(k)]);
+                EXPECT_EQ(px.data[static_cast<size_t>(k) * 3 + 2], src[static_cast<size_t>(k)]);
+            }
+    }
+}
+
+TEST_F(OutputTest, GraphicAttributesUndoSaveAndKeepNonPrintingItemsOutOfThePdf)
+{
+    UID red = Swatch(L"Red", 1, 0, 0), blue = Swatch(L"Blue", 0, 0, 1);
+    UID rect = NewItem(0, kSplineItemBoss, {10, 10, 100, 100}, ItemShape::kOval);
+    UIDList one(UIDRef(db, rect));
+    ASSERT_EQ(GraphicAttrs::SetFill(one, red, 50), kSuccess);
+    ASSERT_EQ(GraphicAttrs::SetFill(one, blue), kSuccess);
+    EXPECT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(GraphicAttrs::Of(db, rect).fillSwatch, red);
+    EXPECT_EQ(GraphicAttrs::Of(db, rect).fillTint, 50);
+    GraphicAttributes a = GraphicAttrs::Of(db, rect);
+    a.wrap = TextWrapMode::kBoundingBox;
+    a.wrapOffset = {1, 2, 3, 4};
+    a.corner = CornerType::kRounded;
+    a.cornerRadius = 6;
+    a.opacity = 40;
+    ASSERT_EQ(GraphicAttrs::Apply(one, a), kSuccess);
+    // An oval's path: four anchors with handles.
+    auto paths = GraphicAttrs::Paths(db, rect);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].points.size(), 4u);
+    EXPECT_EQ(paths[0].points[0].anchor, (PMPoint{45, 0}));
+    EXPECT_NE(paths[0].points[0].right, paths[0].points[0].anchor);
+
+    UID note = TextFrame(0, {10, 200, 300, 260}, L"Draftonly");
+    GraphicAttributes hidden;
+    hidden.nonPrinting = true;
+    ASSERT_EQ(GraphicAttrs::Apply(UIDList(UIDRef(db, note)), hidden), kSuccess);
+    TextFrame(0, {10, 300, 300, 360}, L"Printed");
+    fs::path out = Dir() / "np.pdf";
+    ASSERT_EQ(Output::ExportPDF(db, {PageUID(0)}, out, L"MARLET"), kSuccess);
+    std::string text = RunCapture("pdftotext " + Quote(out) + " -");
+    EXPECT_NE(text.find("Printed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Draftonly"), std::string::npos) << text;
+
+    fs::path file = Dir() / "attrs.indd";
+    ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    UIDRef reopened = session->OpenDocument(file);
+    ASSERT_NE(reopened.db, nullptr);
+    EXPECT_EQ(GraphicAttrs::Of(reopened.db, rect), a);
+    EXPECT_TRUE(GraphicAttrs::Of(reopened.db, note).nonPrinting);
+}
