@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include <cmath>
 #include <functional>
 
 namespace host {
@@ -63,6 +64,44 @@ ErrorCode Edit(const UIDList& items, const std::function<void(GraphicAttributes&
 }
 } // namespace
 
+static void XferPoint(HostStream& s, PMPoint& p)
+{
+    s.XferDouble(p.x);
+    s.XferDouble(p.y);
+}
+
+void GradientApplied::Xfer(HostStream& s)
+{
+    s.XferDouble(angle);
+    s.XferDouble(length);
+    s.XferDouble(radius);
+    XferPoint(s, center);
+}
+
+void GradientFeather::Xfer(HostStream& s)
+{
+    s.XferBool(on);
+    s.XferInt(type);
+    s.XferDouble(angle);
+    s.XferDouble(length);
+    XferPoint(s, center);
+    s.XferDouble(hiliteAngle);
+    s.XferDouble(hiliteLength);
+    s.XferDouble(radius);
+    uint32_t n = static_cast<uint32_t>(stops.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        if (n > s.Remaining() / 32) throw StreamError("more feather stops than data");
+        stops.assign(n, {});
+    }
+    for (Stop& st : stops) {
+        s.XferDouble(st.location);
+        s.XferDouble(st.midpoint);
+        s.XferDouble(st.opacity);
+        s.XferDouble(st.reserved);
+    }
+}
+
 void GraphicAttributes::Xfer(HostStream& s)
 {
     s.XferInt(fillSwatch);
@@ -80,6 +119,19 @@ void GraphicAttributes::Xfer(HostStream& s)
     s.XferDouble(opacity);
     s.XferInt(blendMode);
     s.XferBool(nonPrinting);
+    s.XferInt(strokeAlignment);
+    s.XferInt(strokeCap);
+    s.XferInt(strokeJoin);
+    s.XferDouble(miterLimit);
+    s.XferInt(strokeType);
+    s.XferInt(lineStart);
+    s.XferInt(lineEnd);
+    s.XferInt(gapSwatch);
+    s.XferDouble(gapTint);
+    s.XferBool(gapOverprint);
+    fillGradient.Xfer(s);
+    strokeGradient.Xfer(s);
+    feather.Xfer(s);
 }
 
 GraphicAttributes GraphicAttrs::Of(Database* db, UID item)
@@ -122,7 +174,7 @@ std::vector<ItemPath> GraphicAttrs::Paths(Database* db, UID uid)
     auto* item = db ? db->Get<PageItem>(uid) : nullptr;
     if (!item || item->IsGroup() || item->IsPlacedContent()) return {};
     PMRect r = item->InnerBounds();
-    auto corner = [](double x, double y) { return PathPoint{{x, y}, {x, y}, {x, y}}; };
+    auto corner = [](double x, double y) { return PathPoint{{x, y}, {x, y}, {x, y}, AnchorType::kCorner}; };
     ItemPath p;
     switch (item->Shape()) {
     case ItemShape::kNone:
@@ -131,10 +183,11 @@ std::vector<ItemPath> GraphicAttrs::Paths(Database* db, UID uid)
         // Four quarter curves; the handle length of a circle's quarter.
         const double k = 0.5522847498;
         double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, rx = r.Width() / 2, ry = r.Height() / 2;
-        p.points = {{{cx, r.top}, {cx - k * rx, r.top}, {cx + k * rx, r.top}},
-                    {{r.right, cy}, {r.right, cy - k * ry}, {r.right, cy + k * ry}},
-                    {{cx, r.bottom}, {cx + k * rx, r.bottom}, {cx - k * rx, r.bottom}},
-                    {{r.left, cy}, {r.left, cy + k * ry}, {r.left, cy - k * ry}}};
+        const AnchorType sm = AnchorType::kSmooth;
+        p.points = {{{cx, r.top}, {cx - k * rx, r.top}, {cx + k * rx, r.top}, sm},
+                    {{r.right, cy}, {r.right, cy - k * ry}, {r.right, cy + k * ry}, sm},
+                    {{cx, r.bottom}, {cx + k * rx, r.bottom}, {cx - k * rx, r.bottom}, sm},
+                    {{r.left, cy}, {r.left, cy + k * ry}, {r.left, cy - k * ry}, sm}};
         break;
     }
     case ItemShape::kPolygon:
@@ -147,6 +200,36 @@ std::vector<ItemPath> GraphicAttrs::Paths(Database* db, UID uid)
         p.points = {corner(r.left, r.top), corner(r.right, r.top), corner(r.right, r.bottom), corner(r.left, r.bottom)};
     }
     return {p};
+}
+
+PathKind GraphicAttrs::Kind(Database* db, UID uid)
+{
+    auto paths = Paths(db, uid);
+    if (paths.size() > 1) return PathKind::kCompoundPath;
+    if (paths.empty() || paths[0].points.empty()) return PathKind::kPoint;
+    auto* item = db->Get<PageItem>(uid);
+    PMRect r = item->InnerBounds();
+    const double eps = 1e-9;
+    bool square = std::abs(r.Width() - r.Height()) < eps;
+    switch (item->Shape()) {
+    case ItemShape::kOval: return square ? PathKind::kCircle : PathKind::kOval;
+    case ItemShape::kPolygon:
+        if (!item->PathPoints().empty()) {
+            size_t n = item->PathPoints().size();
+            return n == 1 ? PathKind::kPoint : n == 2 ? PathKind::kLine : PathKind::kPolygon;
+        }
+        [[fallthrough]];
+    default: return square ? PathKind::kSquare : PathKind::kRectangle;
+    }
+}
+
+bool GraphicAttrs::IsCurveSegment(const ItemPath& path, size_t index)
+{
+    size_t n = path.points.size();
+    if (n == 0 || index >= n) return false;
+    const PathPoint& a = path.points[index];
+    const PathPoint& b = path.points[(index + 1) % n];
+    return !(a.right == a.anchor && b.left == b.anchor);
 }
 
 void RegisterGraphicClasses(ObjectModel& om)

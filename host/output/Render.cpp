@@ -155,6 +155,9 @@ public:
             if (ga.strokeSwatch != kInvalidUID && ga.strokeWeight > 0 && SwatchRGB(mDb, ga.strokeSwatch, ga.strokeTint, rgb)) {
                 fz_stroke_state* ss = Fz(mCtx, [&] { return fz_new_stroke_state(mCtx); });
                 ss->linewidth = static_cast<float>(ga.strokeWeight);
+                ss->start_cap = ss->dash_cap = ss->end_cap = static_cast<fz_linecap>(std::clamp(ga.strokeCap, 0, 2));
+                ss->linejoin = static_cast<fz_linejoin>(std::clamp(ga.strokeJoin, 0, 2));
+                ss->miterlimit = static_cast<float>(ga.miterLimit);
                 fz_try(mCtx) { fz_stroke_path(mCtx, mDev, path, ss, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); }
                 fz_always(mCtx) { fz_drop_stroke_state(mCtx, ss); }
                 fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
@@ -196,7 +199,7 @@ private:
                     if (k == n && !p.closed) break;
                     const PathPoint& a = pts[k - 1];
                     const PathPoint& b = pts[k % n];
-                    if (a.right == a.anchor && b.left == b.anchor)
+                    if (!GraphicAttrs::IsCurveSegment(p, k - 1))
                         Fz(mCtx, [&] { fz_lineto(mCtx, path, f(b.anchor.x), f(b.anchor.y)); });
                     else
                         Fz(mCtx, [&] {
@@ -299,7 +302,7 @@ private:
         std::string key = file.string() + (info.kind == ContentKind::kEPS ? "#eps" : "");
         auto it = mImages.find(key);
         if (it != mImages.end()) return it->second;
-        fz_image* img = nullptr;
+        fz_image* volatile img = nullptr;
         std::error_code ec;
         if (info.kind == ContentKind::kEPS && fs::exists(file, ec)) {
             // Ghostscript renders the EPS; the raster stands for it.

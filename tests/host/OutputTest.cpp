@@ -588,13 +588,15 @@ TEST_F(OutputTest, PixelsComeAsRGBOrRGBAByColourSpaceAndAlpha)
         ASSERT_TRUE(Place::ReadPixels(db, content, px));
         EXPECT_EQ(px.channels, c.channels);
         ASSERT_EQ(px.data.size(), static_cast<size_t>(w) * h * c.channels);
-        if (c.channels == 4) // lossless: every sample with its alpha, 255 opaque
+        if (c.channels == 4) { // lossless: every sample with its alpha, 255 opaque
             EXPECT_EQ(px.data, src);
-        if (c.colorSpace == kImageGray)
+        }
+        if (c.colorSpace == kImageGray) {
             for (int k = 0; k < w * h; ++k) {
                 EXPECT_EQ(px.data[static_cast<size_t>(k) * 3], src[static_cast<size_t>(k)]);
                 EXPECT_EQ(px.data[static_cast<size_t>(k) * 3 + 2], src[static_cast<size_t>(k)]);
             }
+        }
     }
 }
 
@@ -614,13 +616,21 @@ TEST_F(OutputTest, GraphicAttributesUndoSaveAndKeepNonPrintingItemsOutOfThePdf)
     a.corner = CornerType::kRounded;
     a.cornerRadius = 6;
     a.opacity = 40;
+    a.strokeJoin = 1;
+    a.gapSwatch = blue;
+    a.fillGradient = {30, 100, 0, {5, 6}};
+    a.feather.on = true;
+    a.feather.stops = {{0, 50, 100, 0}, {100, 50, 0, 0}};
     ASSERT_EQ(GraphicAttrs::Apply(one, a), kSuccess);
+    EXPECT_EQ(GraphicAttrs::Kind(db, rect), PathKind::kCircle); // 90 by 90
     // An oval's path: four anchors with handles.
     auto paths = GraphicAttrs::Paths(db, rect);
     ASSERT_EQ(paths.size(), 1u);
     ASSERT_EQ(paths[0].points.size(), 4u);
     EXPECT_EQ(paths[0].points[0].anchor, (PMPoint{45, 0}));
     EXPECT_NE(paths[0].points[0].right, paths[0].points[0].anchor);
+    EXPECT_EQ(paths[0].points[0].type, AnchorType::kSmooth);
+    EXPECT_TRUE(GraphicAttrs::IsCurveSegment(paths[0], 3));
 
     UID note = TextFrame(0, {10, 200, 300, 260}, L"Draftonly");
     GraphicAttributes hidden;
