@@ -199,6 +199,12 @@ std::string EncodeString(const std::wstring& s)
     return out + ")";
 }
 
+PdfPresetEditor& Editor()
+{
+    static PdfPresetEditor editor;
+    return editor;
+}
+
 class PresetList : public CPMUnknown<IPdfExportPresetList> {
 public:
     explicit PresetList(HostObject* boss) : CPMUnknown<IPdfExportPresetList>(boss), mPresets(PdfPresets::BuiltIn()) {}
@@ -233,6 +239,19 @@ public:
         mPresets.erase(mPresets.begin() + i);
         return true;
     }
+    int32_t Edit(int32_t i, int32_t flags) override
+    {
+        PdfExportPreset* p = AtMutable(i);
+        if (!p || p->readOnly || !Editor()) return 0;
+        PdfExportPreset copy = *p;
+        if (!Editor()(copy, flags)) return 0;
+        copy.modified = true;
+        // The edited preset may have been renamed onto another one: that one goes.
+        int32_t other = IndexOf(copy.name);
+        *p = std::move(copy);
+        if (other >= 0 && other != i) mPresets.erase(mPresets.begin() + other);
+        return 1;
+    }
 
 private:
     std::vector<PdfExportPreset> mPresets;
@@ -254,6 +273,7 @@ struct PresetCmd : Command {
         const auto* text = Data().Get<std::vector<uint8_t>>(IID_IPRESETCMDDATA);
         PdfExportPreset p;
         p.name = Data().GetOr<std::wstring>(IID_ISTRINGDATA, {});
+        p.userDefined = true;
         std::wstring error;
         if (!text || p.name.empty() || !p.settings.Parse(std::string(text->begin(), text->end()), error))
             return ErrorUtils::PMSetGlobalErrorCode(kFailure, error);
@@ -522,10 +542,13 @@ std::vector<PdfExportPreset> PdfPresets::BuiltIn()
         p.settings.SetNumber("ColorImageResolution", d.resolution);
         p.settings.SetDescription(d.description);
         p.readOnly = d.name[0] == L'[';
+        p.userDefined = !p.readOnly;
         out.push_back(std::move(p));
     }
     return out;
 }
+
+void PdfPresets::SetEditor(PdfPresetEditor editor) { Editor() = std::move(editor); }
 
 void RegisterPdfPresetClasses(ObjectModel& om)
 {

@@ -4,6 +4,7 @@
 #include "model/LayoutCmds.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -55,7 +56,9 @@ private:
 struct PdfExportPreset {
     std::wstring name;
     PdfExportSettings settings;
-    bool readOnly = false; // the built-in presets
+    bool readOnly = false;    // the standard presets, in brackets
+    bool userDefined = false; // added to the list (or installed with the site)
+    bool modified = false;    // changed by an edit since it was added
 };
 
 // The session workspace's presets (looked up by IID_IPDFEXPORTPRESETLIST).
@@ -71,7 +74,13 @@ public:
     // Returns the index.
     virtual int32_t Add(const PdfExportPreset& preset, int32_t position) = 0;
     virtual bool Remove(int32_t index) = 0;
+    // Lets the preset editor change the preset at `index`: 1 when it changed, 0 when not
+    // (also without an editor or for a read-only preset).
+    virtual int32_t Edit(int32_t index, int32_t flags) = 0;
 };
+
+// Edits a preset in place; returns whether it changed. The UI sets one; tests set theirs.
+using PdfPresetEditor = std::function<bool(PdfExportPreset& preset, int32_t flags)>;
 
 namespace PdfPresets {
 // The list of the session's workspace; null without a session.
@@ -84,6 +93,7 @@ bool LoadFile(const std::filesystem::path& file, PdfExportPreset& out, std::wstr
 // The add and remove commands: 0 on success.
 ErrorCode AddPreset(const PdfExportPreset& preset, int32_t position = -2);
 ErrorCode RemovePreset(int32_t index);
+void SetEditor(PdfPresetEditor editor);
 // The presets a fresh session has.
 std::vector<PdfExportPreset> BuiltIn();
 } // namespace PdfPresets

@@ -406,6 +406,20 @@ TEST_F(OutputTest, JobOptionsKeepUntouchedSettingsAndPresetsAreListed)
     int32_t at = list->IndexOf(L"SAVED");
     ASSERT_GE(at, 0);
     EXPECT_EQ(list->At(at)->settings.GetNumber("ColorImageResolution", 0), 150);
+    EXPECT_TRUE(list->At(at)->userDefined);
+    EXPECT_TRUE(list->At(list->IndexOf(L"[Press Quality]"))->readOnly);
+
+    // Edits go through the editor the UI sets; read-only presets are not edited.
+    EXPECT_EQ(list->Edit(at, 0), 0);
+    PdfPresets::SetEditor([](PdfExportPreset& p, int32_t) {
+        p.settings.SetNumber("ColorImageResolution", 96);
+        return true;
+    });
+    EXPECT_EQ(list->Edit(list->IndexOf(L"[Press Quality]"), 0), 0);
+    EXPECT_EQ(list->Edit(at, 0), 1);
+    EXPECT_TRUE(list->At(at)->modified);
+    EXPECT_EQ(list->At(at)->settings.GetNumber("ColorImageResolution", 0), 96);
+    PdfPresets::SetEditor(nullptr);
     ASSERT_EQ(PdfPresets::RemovePreset(at), kSuccess);
     EXPECT_EQ(list->IndexOf(L"saved"), -1);
     EXPECT_NE(PdfPresets::RemovePreset(1000), kSuccess);
