@@ -10,8 +10,11 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include <hb-subset.h>
+
 #include <cmath>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <unistd.h>
@@ -89,6 +92,18 @@ public:
 
     void SetDevice(fz_device* dev) { mDev = dev; }
 
+    // While collecting, drawing only notes the characters each font shows.
+    void SetCollect(bool on) { mCollect = on; }
+    // Replaces the fonts noted by subsets holding only the characters shown (a font
+    // that cannot be subset is used whole).
+    void UseSubsets()
+    {
+        for (auto& [face, chars] : mUsed) {
+            if (!face || mFonts.count(face)) continue;
+            if (fz_font* sub = Subset(face, chars)) mFonts[face] = sub;
+        }
+    }
+
     // The items of a spread whose bounds meet `area` (spread coordinates), layer by layer.
     void DrawSpread(UID spreadUid, fz_matrix spreadToDevice, const PMRect& area)
     {
@@ -128,6 +143,11 @@ public:
         if (!item) return;
         GraphicAttributes ga = GraphicAttrs::Of(mDb, uid);
         if (mPrint && ga.nonPrinting) return;
+        if (mCollect) {
+            if (item->IsTextFrame()) DrawText(item, m, 1);
+            for (UID c : item->Children()) DrawChild(c, m);
+            return;
+        }
         float alpha = static_cast<float>(std::clamp(ga.opacity, 0.0, 100.0) / 100.0);
         if (item->IsGroup()) {
             for (UID c : item->Children()) DrawChild(c, m);
@@ -216,6 +236,40 @@ private:
         return path;
     }
 
+    fz_font* Subset(const FontFace* face, const std::set<char32_t>& chars)
+    {
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
+        if (!blob) return nullptr;
+        hb_face_t* hf = hb_face_create(blob, static_cast<unsigned>(face->index));
+        hb_blob_destroy(blob);
+        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        hb_face_t* sub = nullptr;
+        if (input) {
+            hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+            for (char32_t c : chars) hb_set_add(unicodes, static_cast<hb_codepoint_t>(c));
+            hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+            sub = hb_subset_or_fail(hf, input);
+            hb_subset_input_destroy(input);
+        }
+        hb_face_destroy(hf);
+        if (!sub) return nullptr;
+        hb_blob_t* out = hb_face_reference_blob(sub);
+        unsigned len = 0;
+        const char* data = hb_blob_get_data(out, &len);
+        fz_font* volatile font = nullptr;
+        fz_buffer* volatile buf = nullptr;
+        fz_try(mCtx)
+        {
+            buf = fz_new_buffer_from_copied_data(mCtx, reinterpret_cast<const unsigned char*>(data), len);
+            font = fz_new_font_from_buffer(mCtx, nullptr, buf, 0, 0);
+        }
+        fz_always(mCtx) { fz_drop_buffer(mCtx, buf); }
+        fz_catch(mCtx) { font = nullptr; }
+        hb_blob_destroy(out);
+        hb_face_destroy(sub);
+        return font;
+    }
+
     fz_font* Font(const FontFace* face)
     {
         if (!face) return nullptr;
@@ -257,6 +311,13 @@ private:
                     if (auto* u = std::get_if<UIDValue>(&it->second)) SwatchRGB(mDb, u->uid, 100, rgb);
                 const FontFace* face = fm.Find(family, style);
                 if (!face) face = fm.Find(FontManager::FallbackFamily(), style);
+                if (mCollect) {
+                    auto& used = mUsed[face];
+                    used.insert(U' ');
+                    for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) used.insert(cp);
+                    pos = runEnd;
+                    continue;
+                }
                 fz_font* font = Font(face);
                 fz_text* text = font ? Fz(mCtx, [&] { return fz_new_text(mCtx); }) : nullptr;
                 bool any = false;
@@ -379,6 +440,8 @@ private:
     fz_device* mDev = nullptr;
     Database* mDb;
     bool mPrint;
+    bool mCollect = false;
+    std::unordered_map<const FontFace*, std::set<char32_t>> mUsed;
     std::unordered_map<const FontFace*, fz_font*> mFonts;
     std::unordered_map<std::string, fz_image*> mImages;
     std::map<std::string, fz_document*> mDocs;
@@ -452,6 +515,11 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
         pdf_document* pdf = Fz(ctx, [&] { return pdf_create_document(ctx); });
         try {
             Painter painter(ctx, db, true);
+            // Fonts are embedded as subsets of the characters the pages show.
+            painter.SetCollect(true);
+            for (UID p : pages) painter.DrawPage(p, fz_identity);
+            painter.SetCollect(false);
+            painter.UseSubsets();
             for (UID p : pages) {
                 auto* page = db->Get<Page>(p);
                 PMRect b = page->InnerBounds();
