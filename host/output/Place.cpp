@@ -8,6 +8,7 @@ extern "C" {
 #include <mupdf/fitz.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -109,9 +110,10 @@ bool InspectImage(const fs::path& file, PlacedInfo& info, std::wstring& error)
         info.height = static_cast<int32_t>(img.rows());
         double xr = img.xResolution(), yr = img.yResolution();
         if (img.resolutionUnits() == Magick::PixelsPerCentimeterResolution) {
-            // Files that store dots per metre give values such as 299.9994 for 300.
-            xr = std::round(xr * 254.0) / 100.0;
-            yr = std::round(yr * 254.0) / 100.0;
+            // Files that store dots per metre give values such as 299.9994 for 300 or
+            // 71.98 for 72: a tenth of a pixel per inch is as exact as they are.
+            xr = std::round(xr * 25.4) / 10.0;
+            yr = std::round(yr * 25.4) / 10.0;
         }
         info.xres = xr > 0 ? xr : 72;
         info.yres = yr > 0 ? yr : 72;
@@ -327,6 +329,46 @@ struct LinkCmd : Command {
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
     {
         return {{GetCommandClass(), IID_ILINKMANAGER}};
+    }
+};
+
+struct FitCmd : Command {
+    using Command::Command;
+    void Do() override
+    {
+        Database* db = GetTarget();
+        const PMMatrix* set = Data().Get<PMMatrix>(IID_IMATRIXDATA);
+        auto mode = static_cast<FitMode>(Data().GetOr<int64_t>(IID_IINTDATA, 0));
+        for (UID uid : GetItemList()) {
+            if (set) {
+                PageItem* content = Item(db, uid);
+                if (!content) return Fail(kInvalidItemError);
+                content->SetInnerToParent(*set);
+                continue;
+            }
+            PageItem* frame = Item(db, uid);
+            if (!frame) return Fail(kInvalidItemError);
+            PageItem* content = Item(db, Place::ContentOf(db, uid));
+            if (!content) continue;
+            PMRect fb = frame->InnerBounds(), cb = content->InnerBounds();
+            if (cb.IsEmpty() || fb.IsEmpty()) continue;
+            double sx = fb.Width() / cb.Width(), sy = fb.Height() / cb.Height();
+            if (mode == FitMode::kClearTransform || mode == FitMode::kCentre) sx = sy = 1;
+            else if (mode == FitMode::kProportionally) sx = sy = std::min(sx, sy);
+            else if (mode == FitMode::kFillProportionally) sx = sy = std::max(sx, sy);
+            double w = cb.Width() * sx, h = cb.Height() * sy;
+            double x = fb.left, y = fb.top;
+            if (mode != FitMode::kClearTransform) {
+                x += (fb.Width() - w) / 2;
+                y += (fb.Height() - h) / 2;
+            }
+            content->SetInnerToParent(PMMatrix::Translation(-cb.left, -cb.top) * PMMatrix::Scale(sx, sy) *
+                                      PMMatrix::Translation(x, y));
+        }
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
+    {
+        return {{GetCommandClass(), IID_IGEOMETRY}};
     }
 };
 
@@ -619,8 +661,27 @@ bool Place::ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring
     }
 }
 
+ErrorCode FrameContent::Fit(const UIDList& frames, FitMode mode)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kFitContentCmdBoss);
+    if (!cmd || frames.empty()) return kFailure;
+    cmd->SetItemList(frames);
+    cmd->Data().Set<int64_t>(IID_IINTDATA, static_cast<int64_t>(mode));
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+ErrorCode FrameContent::SetTransform(const UIDList& contents, const PMMatrix& m)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kFitContentCmdBoss);
+    if (!cmd || contents.empty()) return kFailure;
+    cmd->SetItemList(contents);
+    cmd->Data().Set<PMMatrix>(IID_IMATRIXDATA, m);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
 void RegisterPlaceClasses(ObjectModel& om)
 {
+    RegisterCmd<FitCmd>(om, kFitContentCmdBoss, 0x7336);
     om.RegisterBuiltinClass(kDataLinkBoss, ClassID(), [](ClassID c) -> HostObject* { return new DataLink(c); });
     om.RegisterBuiltinClass(kLinkResourceBoss, ClassID(), [](ClassID c) -> HostObject* { return new LinkResource(c); });
     om.RegisterBuiltinClass(kEPSItemBoss, kImageItemBoss, [](ClassID c) -> HostObject* { return new PageItem(c); });

@@ -150,6 +150,25 @@ const PlacedInfo* InfoOf(Database* db, UID content);
 bool ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring* error = nullptr);
 } // namespace Place
 
+constexpr ClassID kFitContentCmdBoss{0x7335};
+
+enum class FitMode : int32_t {
+    kClearTransform = 0,     // the content at 100 %, unrotated, at the frame's top left
+    kContentToFrame = 1,     // stretched to the frame
+    kProportionally = 2,     // as large as fits, keeping its proportions, centred
+    kFillProportionally = 3, // covering the frame, keeping its proportions, centred
+    kCentre = 4,             // centred, size kept
+};
+
+// The placement of content inside its frame.
+namespace FrameContent {
+// Applies a fit to the content of each frame (a frame without content is left alone);
+// one undo step.
+ErrorCode Fit(const UIDList& frames, FitMode mode);
+// Sets each content item's transform inside its frame; one undo step.
+ErrorCode SetTransform(const UIDList& contents, const PMMatrix& m);
+} // namespace FrameContent
+
 void RegisterPlaceClasses(ObjectModel& om);
 
 } // namespace host

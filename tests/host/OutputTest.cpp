@@ -665,3 +665,39 @@ TEST_F(OutputTest, GraphicAttributesUndoSaveAndKeepNonPrintingItemsOutOfThePdf)
     EXPECT_EQ(GraphicAttrs::Of(reopened.db, rect), a);
     EXPECT_TRUE(GraphicAttrs::Of(reopened.db, note).nonPrinting);
 }
+
+TEST_F(OutputTest, ContentFitsItsFrameAndTakesATransform)
+{
+    fs::path png = Dir() / "fit.png";
+    WriteImage(png, 200, 100, 72, "PNG"); // 200 × 100 pt
+    UID frame = Placed(0, {0, 0, 100, 100}, png);
+    UID content = Place::ContentOf(db, frame);
+    UIDList frames(UIDRef(db, frame));
+    auto inFrame = [&] {
+        auto* c = db->Get<PageItem>(content);
+        return c->InnerToParent().Transform(c->InnerBounds());
+    };
+    struct Case {
+        FitMode mode;
+        PMRect want; // content bounds in the frame's coordinates
+    } cases[] = {
+        {FitMode::kContentToFrame, {0, 0, 100, 100}},
+        {FitMode::kProportionally, {0, 25, 100, 75}},
+        {FitMode::kFillProportionally, {-50, 0, 150, 100}},
+        {FitMode::kCentre, {-50, -0, 150, 100}},
+        {FitMode::kClearTransform, {0, 0, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(FrameContent::Fit(frames, c.mode), kSuccess);
+        PMRect r = inFrame();
+        EXPECT_NEAR(r.left, c.want.left, 1e-9) << static_cast<int>(c.mode);
+        EXPECT_NEAR(r.top, c.want.top, 1e-9) << static_cast<int>(c.mode);
+        EXPECT_NEAR(r.right, c.want.right, 1e-9) << static_cast<int>(c.mode);
+        EXPECT_NEAR(r.bottom, c.want.bottom, 1e-9) << static_cast<int>(c.mode);
+    }
+    PMMatrix m = PMMatrix::Scale(0.5, 0.5) * PMMatrix::Translation(10, 20);
+    ASSERT_EQ(FrameContent::SetTransform(UIDList(UIDRef(db, content)), m), kSuccess);
+    EXPECT_EQ(db->Get<PageItem>(content)->InnerToParent(), m);
+    EXPECT_EQ(db->Undo(), kSuccess);
+    EXPECT_NEAR(inFrame().right, 200, 1e-9);
+}
