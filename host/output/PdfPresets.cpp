@@ -74,9 +74,11 @@ public:
         }
         return mT.substr(start, mPos - start);
     }
-    // Skips one object (composite ones whole); false at the end or on a closing token.
-    bool SkipObject()
+    // Skips one object (composite ones whole); false at the end, on a closing token, or
+    // when nesting goes deeper than any settings file does.
+    bool SkipObject(int depth = 0)
     {
+        if (depth > 64) return false;
         std::string t = Token();
         if (t.empty() || t == ">>" || t == "]" || t == "}") return false;
         const char* close = t == "<<" ? ">>" : t == "[" ? "]" : t == "{" ? "}" : nullptr;
@@ -88,7 +90,7 @@ public:
                 Token();
                 return true;
             }
-            if (!SkipObject()) return false;
+            if (!SkipObject(depth + 1)) return false;
         }
     }
 

@@ -424,8 +424,11 @@ TEST_F(OutputTest, JobOptionsKeepUntouchedSettingsAndPresetsAreListed)
     EXPECT_EQ(list->IndexOf(L"saved"), -1);
     EXPECT_NE(PdfPresets::RemovePreset(1000), kSuccess);
 
-    std::ofstream(in, std::ios::binary) << "no dictionary here";
-    EXPECT_FALSE(PdfPresets::LoadFile(in, back, error));
+    for (std::string bad : {std::string("no dictionary here"), std::string("<< /A (unclosed"),
+                            "<< /Deep " + std::string(100000, '[') + " >>"}) {
+        std::ofstream(in, std::ios::binary | std::ios::trunc) << bad;
+        EXPECT_FALSE(PdfPresets::LoadFile(in, back, error)) << bad.substr(0, 20);
+    }
 }
 
 TEST_F(OutputTest, CopyAndPasteOfAGroupIntoAnotherDocumentKeepsGeometryDataAndLink)
