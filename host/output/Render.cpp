@@ -13,6 +13,7 @@ extern "C" {
 #include <hb-subset.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -575,8 +576,10 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
     return kSuccess;
 }
 
-ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, const std::vector<UID>& onlyItems,
-                               const fs::path& png, double xScale, double yScale, double xRes, double yRes)
+namespace {
+// Draws `area` (spread coordinates) into a PNG; `draw` paints with the spread-to-pixel matrix.
+ErrorCode Snapshot(Database* db, const PMRect& area, const fs::path& png, double xScale, double yScale, double xRes,
+                   double yRes, const std::function<void(Painter&, fz_matrix)>& draw)
 {
     if (!db || area.IsEmpty() || xScale <= 0 || yScale <= 0 || xRes <= 0 || yRes <= 0)
         return Fail(kFailure, L"Nothing to draw.");
@@ -600,12 +603,7 @@ ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, con
                 painter.SetDevice(dev);
                 fz_matrix toDev = fz_concat(fz_translate(static_cast<float>(-area.left), static_cast<float>(-area.top)),
                                             fz_scale(static_cast<float>(w / area.Width()), static_cast<float>(h / area.Height())));
-                if (onlyItems.empty()) {
-                    painter.DrawSpread(spread, toDev, area);
-                } else {
-                    for (UID item : onlyItems)
-                        painter.DrawItem(item, fz_concat(ToFz(Geometry::InnerToSpread(db, item)), toDev));
-                }
+                draw(painter, toDev);
                 Fz(ctx, [&] { fz_close_device(ctx, dev); });
             } catch (...) {
                 fz_drop_device(ctx, dev);
@@ -625,6 +623,20 @@ ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, con
     return kSuccess;
 }
 
+} // namespace
+
+ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, const std::vector<UID>& onlyItems,
+                               const fs::path& png, double xScale, double yScale, double xRes, double yRes)
+{
+    return Snapshot(db, area, png, xScale, yScale, xRes, yRes, [&](Painter& painter, fz_matrix toDev) {
+        if (onlyItems.empty()) {
+            painter.DrawSpread(spread, toDev, area);
+            return;
+        }
+        for (UID item : onlyItems) painter.DrawItem(item, fz_concat(ToFz(Geometry::InnerToSpread(db, item)), toDev));
+    });
+}
+
 ErrorCode Output::SnapshotItem(Database* db, UID item, const fs::path& png, double xScale, double yScale, double xRes,
                                double yRes)
 {
@@ -637,8 +649,10 @@ ErrorCode Output::SnapshotPage(Database* db, UID pageUid, const fs::path& png, d
 {
     auto* page = db ? db->Get<Page>(pageUid) : nullptr;
     if (!page) return Fail(kInvalidItemError, L"Not a page.");
-    return SnapshotArea(db, page->GetSpread(), page->InnerToParent().Transform(page->InnerBounds()), {}, png, scale,
-                        scale, resolution, resolution);
+    // A page shows its master's items too.
+    PMMatrix toSpread = page->InnerToParent();
+    return Snapshot(db, toSpread.Transform(page->InnerBounds()), png, scale, scale, resolution, resolution,
+                    [&](Painter& painter, fz_matrix toDev) { painter.DrawPage(pageUid, fz_concat(ToFz(toSpread), toDev)); });
 }
 
 ErrorCode Output::SnapshotSpread(Database* db, UID spreadUid, const fs::path& png, double scale, double resolution)

@@ -321,6 +321,17 @@ TEST_F(OutputTest, PdfExportOfPagesWithTextShapesImagesAndHiddenLayer)
     ASSERT_EQ(TextCmds::NewStory(db, &hiddenStory, hidden), kSuccess);
     ASSERT_EQ(TextCmds::InsertText(UIDRef(db, hiddenStory), 0, L"Secretnote"), kSuccess);
 
+    // Master items show on every page.
+    UID master = GetDocument(db)->MasterSpreads().front();
+    auto* mp = db->Get<Page>(db->Get<Spread>(master)->Pages().front());
+    UID folioFrame = kInvalidUID, folioStory = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, master), kTextFrameBoss,
+                                      mp->InnerToParent().Transform(PMRect{50, 780, 300, 820}), ItemShape::kRectangle,
+                                      &folioFrame),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(db, &folioStory, folioFrame), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, folioStory), 0, L"Masterline"), kSuccess);
+
     // The preset is found whatever the case of its name.
     ASSERT_EQ(Output::ExportPDF(db, {}, out, L"marlet"), kSuccess);
     std::string info = RunCapture("pdfinfo " + Quote(out));
@@ -329,6 +340,9 @@ TEST_F(OutputTest, PdfExportOfPagesWithTextShapesImagesAndHiddenLayer)
     std::string text = RunCapture("pdftotext " + Quote(out) + " -");
     EXPECT_NE(text.find("Hello export world"), std::string::npos) << text;
     EXPECT_EQ(text.find("Secretnote"), std::string::npos) << text;
+    size_t first = text.find("Masterline");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("Masterline", first + 1), std::string::npos) << text;
     std::string images = RunCapture("pdfimages -list " + Quote(out));
     EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
     EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 3) << images;
