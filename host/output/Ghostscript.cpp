@@ -84,6 +84,11 @@ bool ReadEPSBounds(const fs::path& file, EPSBounds& out)
 
 bool RasterizeEPS(const fs::path& file, double dpi, const fs::path& png, std::wstring& error)
 {
+    EPSBounds b;
+    if (!ReadEPSBounds(file, b)) {
+        error = L"The EPS file has no bounding box.";
+        return false;
+    }
     GsLibrary& gs = Library();
     if (!gs.Ok()) {
         error = L"The Ghostscript library (libgs.so.10) cannot be loaded.";
@@ -99,9 +104,18 @@ bool RasterizeEPS(const fs::path& file, double dpi, const fs::path& png, std::ws
         escaped.push_back(c);
         if (c == '%') escaped.push_back('%');
     }
-    std::vector<std::string> args = {"tern",          "-dSAFER",   "-dBATCH",  "-dNOPAUSE", "-dQUIET",
-                                     "-dEPSCrop",     "-sDEVICE=pngalpha",     "-r" + res,
-                                     "-sOutputFile=" + escaped, "-f", file.string()};
+    // The page is the bounding box; its corner moves to the origin.
+    auto num = [](double v) {
+        std::ostringstream o;
+        o.imbue(std::locale::classic());
+        o << v;
+        return o.str();
+    };
+    std::vector<std::string> args = {"tern", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pngalpha",
+                                     "-r" + res, "-dDEVICEWIDTHPOINTS=" + num(b.x1 - b.x0),
+                                     "-dDEVICEHEIGHTPOINTS=" + num(b.y1 - b.y0), "-dFIXEDMEDIA",
+                                     "-sOutputFile=" + escaped, "-c", num(-b.x0) + " " + num(-b.y0) + " translate",
+                                     "-f", file.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     void* inst = nullptr;

@@ -375,8 +375,8 @@ TEST_F(OutputTest, JobOptionsKeepUntouchedSettingsAndPresetsAreListed)
         "    /DEU <FEFF0044006500750074007300630068>\n"
         "    /ENU (Old text \\(v1\\))\n"
         "  >>\n"
-        "  /Namespace [(Adobe) (Common) (1.0)]\n"
-        "  /OtherNamespaces [<< /AsReaderSpreads false /Namespace [(Adobe) (InDesign) (4.0)] >>]\n"
+        "  /Namespace [(Tern) (Common) (1.0)]\n"
+        "  /OtherNamespaces [<< /AsReaderSpreads false /Namespace [(Tern) (Layout) (4.0)] >>]\n"
         ">> setdistillerparams\n"
         "<<\n  /HWResolution [2400 2400]\n  /PageSize [612.000 792.000]\n>> setpagedevice\n";
     fs::path in = Dir() / "Client Preset.joboptions", saved = Dir() / "saved.joboptions";
@@ -397,8 +397,8 @@ TEST_F(OutputTest, JobOptionsKeepUntouchedSettingsAndPresetsAreListed)
     std::ifstream s(saved, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(s)), std::istreambuf_iterator<char>());
     for (const char* kept : {"%% A comment that stays\n", "/ColorImageDict << /QFactor 0.15 /Blend 1 /HSamples [1 1 1 1] >>",
-                             "/DEU <FEFF0044006500750074007300630068>", "/Namespace [(Adobe) (Common) (1.0)]",
-                             "/OtherNamespaces [<< /AsReaderSpreads false /Namespace [(Adobe) (InDesign) (4.0)] >>]",
+                             "/DEU <FEFF0044006500750074007300630068>", "/Namespace [(Tern) (Common) (1.0)]",
+                             "/OtherNamespaces [<< /AsReaderSpreads false /Namespace [(Tern) (Layout) (4.0)] >>]",
                              ">> setdistillerparams\n<<\n  /HWResolution [2400 2400]"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     EXPECT_NE(text.find("/ColorImageResolution 150"), std::string::npos) << text;
@@ -521,7 +521,7 @@ TEST_F(OutputTest, CopyAndPasteOfAGroupIntoAnotherDocumentKeepsGeometryDataAndLi
 TEST_F(OutputTest, EpsPlacesWithItsBoundingBoxAndDrawsThroughGhostscript)
 {
     fs::path eps = Dir() / "box.eps";
-    std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 10 110 60\n"
+    std::ofstream(eps) << "%!PS EPSF-3.0\n%%BoundingBox: 10 10 110 60\n"
                           "newpath 10 10 moveto 110 10 lineto 110 60 lineto 10 60 lineto closepath\n"
                           "0 0 1 setrgbcolor fill\nshowpage\n%%EOF\n";
     UID frame = Placed(0, {100, 100, 200, 150}, eps);
@@ -536,8 +536,11 @@ TEST_F(OutputTest, EpsPlacesWithItsBoundingBoxAndDrawsThroughGhostscript)
     const uint8_t* mid = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 3];
     EXPECT_LT(mid[0], 30);
     EXPECT_GT(mid[2], 220);
+    const uint8_t* corner = &px[(static_cast<size_t>(h - 3) * w + 2) * 3]; // the box's corner moved to the origin
+    EXPECT_LT(corner[0], 30);
+    EXPECT_GT(corner[2], 220);
 
-    std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\nnewpath showpage\n";
+    std::ofstream(eps) << "%!PS EPSF-3.0\nnewpath showpage\n";
     UID other = NewItem(0, kSplineItemBoss, {300, 100, 400, 150}, ItemShape::kGraphicFrame);
     EXPECT_NE(Place::PlaceFileInFrame(db, eps, other), kSuccess); // no bounding box
 }
