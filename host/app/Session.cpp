@@ -1,5 +1,6 @@
 #include "Session.h"
 #include "../model/Tables.h"
+#include "../output/Output.h"
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -292,6 +293,7 @@ void RegisterHostClasses()
     RegisterTextClasses(om);
     RegisterTextCommands(om);
     RegisterTableClasses(om);
+    RegisterOutputClasses(om);
 }
 } // namespace
 

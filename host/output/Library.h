@@ -1,0 +1,63 @@
+// Libraries: files of page items kept as named assets with key-value data.
+#pragma once
+
+#include "model/LayoutCmds.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace host {
+
+constexpr ClassID kLibraryAssetsBoss{0x7350};
+
+struct LibraryAsset {
+    std::wstring name;
+    std::map<std::wstring, std::wstring> data;
+    std::vector<UID> items; // in the library's database
+};
+
+class Library {
+public:
+    // The usual extension of library files.
+    static constexpr const wchar_t* kExtension = L".indl";
+
+    const std::filesystem::path& GetFile() const { return mFile; }
+    bool IsReadOnly() const { return mReadOnly; }
+    Database* GetDatabase() const { return mDb.get(); }
+    int32_t Count() const;
+    const LibraryAsset* At(int32_t index) const;
+    // The first asset of that name (case ignored); -1 when none.
+    int32_t IndexOf(const std::wstring& name) const;
+
+    // Adds copies of the items as one asset; refused for a read-only library. Saved at once.
+    ErrorCode AddAsset(const UIDList& items, const std::wstring& name,
+                       const std::map<std::wstring, std::wstring>& data = {}, int32_t* index = nullptr);
+    ErrorCode RemoveAsset(int32_t index);
+    ErrorCode SetAssetData(int32_t index, const std::wstring& key, const std::wstring& value);
+    // Copies of the asset's items placed on a spread (or a spread layer, or into a frame)
+    // where they were when added, moved by `offset`. One undo step in the document.
+    ErrorCode PlaceAsset(int32_t index, const UIDRef& target, PMPoint offset = {}, UIDList* placed = nullptr,
+                         bool intoFrame = false) const;
+
+private:
+    friend struct LibraryAccess;
+    ErrorCode Save();
+    std::filesystem::path mFile;
+    bool mReadOnly = false;
+    std::unique_ptr<Database> mDb;
+    UID mAssets = kInvalidUID;
+};
+
+namespace Libraries {
+// Opens a library file (made when missing and opened for writing); a library already
+// open is returned as it is. Null with the reason when it cannot be opened.
+Library* Open(const std::filesystem::path& file, bool readOnly, std::wstring& error);
+const std::vector<Library*> OpenLibraries();
+void Close(Library* library);
+void CloseAll();
+} // namespace Libraries
+
+void RegisterLibraryClasses(ObjectModel& om);
+
+} // namespace host

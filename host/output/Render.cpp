@@ -1,0 +1,675 @@
+#include "Render.h"
+
+#include "Ghostscript.h"
+#include "Graphics.h"
+#include "Place.h"
+#include "model/Compose.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include <hb-subset.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+#include <unistd.h>
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FzError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Runs MuPDF calls, turning their errors into C++ exceptions. `f` must hold no object
+// with a destructor: MuPDF unwinds with longjmp.
+template <class F>
+auto Fz(fz_context* ctx, F f)
+{
+    using R = decltype(f());
+    if constexpr (std::is_void_v<R>) {
+        fz_try(ctx) { f(); }
+        fz_catch(ctx) { throw FzError(fz_caught_message(ctx)); }
+    } else {
+        volatile R r{};
+        fz_try(ctx) { r = f(); }
+        fz_catch(ctx) { throw FzError(fz_caught_message(ctx)); }
+        return r;
+    }
+}
+
+fz_matrix ToFz(const PMMatrix& m) { return fz_make_matrix(static_cast<float>(m.a), static_cast<float>(m.b),
+                                                          static_cast<float>(m.c), static_cast<float>(m.d),
+                                                          static_cast<float>(m.tx), static_cast<float>(m.ty)); }
+
+// A context for one export or snapshot.
+struct Context {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    Context()
+    {
+        if (!ctx) throw FzError("cannot create a drawing context");
+        Fz(ctx, [&] { fz_register_document_handlers(ctx); });
+    }
+    ~Context() { fz_drop_context(ctx); }
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+};
+
+bool SwatchRGB(Database* db, UID swatch, double tint, float out[3])
+{
+    auto* s = db->Get<Swatch>(swatch);
+    double rgb[3];
+    if (!s || s->IsGradient() || !s->GetColor().ToRGB(rgb)) return false;
+    double t = std::clamp(tint, 0.0, 100.0) / 100.0;
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(1.0 - t * (1.0 - rgb[k]));
+    return true;
+}
+
+// Draws layout objects onto a MuPDF device.
+class Painter {
+public:
+    Painter(fz_context* ctx, Database* db, bool forPrint) : mCtx(ctx), mDb(db), mPrint(forPrint) {}
+    ~Painter()
+    {
+        for (auto& [f, font] : mFonts) fz_drop_font(mCtx, font);
+        for (auto& [u, img] : mImages) fz_drop_image(mCtx, img);
+        for (auto& [p, doc] : mDocs) fz_drop_document(mCtx, doc);
+        if (!mTemp.empty()) {
+            std::error_code ec;
+            fs::remove_all(mTemp, ec);
+        }
+    }
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    void SetDevice(fz_device* dev) { mDev = dev; }
+
+    // While collecting, drawing only notes the characters each font shows.
+    void SetCollect(bool on) { mCollect = on; }
+    // Replaces the fonts noted by subsets holding only the characters shown (a font
+    // that cannot be subset is used whole).
+    void UseSubsets()
+    {
+        for (auto& [face, chars] : mUsed) {
+            if (!face || mFonts.count(face)) continue;
+            if (fz_font* sub = Subset(face, chars)) mFonts[face] = sub;
+        }
+    }
+
+    // The items of a spread whose bounds meet `area` (spread coordinates), layer by layer.
+    void DrawSpread(UID spreadUid, fz_matrix spreadToDevice, const PMRect& area)
+    {
+        auto* sp = mDb->Get<Spread>(spreadUid);
+        if (!sp) return;
+        for (UID layerUid : sp->Children()) {
+            auto* layer = mDb->Get<SpreadLayer>(layerUid);
+            if (!layer || layer->IsPagesLayer() || !LayerShown(layer)) continue;
+            for (UID item : layer->Children()) {
+                PMRect b = Geometry::SpreadBounds(mDb, item);
+                if (b.right < area.left || b.left > area.right || b.bottom < area.top || b.top > area.bottom) continue;
+                DrawItem(item, fz_concat(ToFz(Geometry::InnerToSpread(mDb, item)), spreadToDevice));
+            }
+        }
+    }
+
+    // A page: its master's items, then its own; `pageToDevice` maps the page's inner coordinates.
+    void DrawPage(UID pageUid, fz_matrix pageToDevice)
+    {
+        auto* page = mDb->Get<Page>(pageUid);
+        if (!page) return;
+        PMRect box = page->InnerBounds();
+        if (auto* master = mDb->Get<Spread>(page->GetMaster()); master && !master->Pages().empty()) {
+            size_t index = page->Side() == PageSide::kRight && master->Pages().size() > 1 ? 1 : 0;
+            auto* mp = mDb->Get<Page>(master->Pages()[index]);
+            PMMatrix toSpread = mp->InnerToParent();
+            fz_matrix m = fz_concat(ToFz(toSpread.Inverse()), pageToDevice);
+            DrawSpread(master->GetUID(), m, toSpread.Transform(mp->InnerBounds()));
+        }
+        PMMatrix toSpread = page->InnerToParent();
+        DrawSpread(page->GetSpread(), fz_concat(ToFz(toSpread.Inverse()), pageToDevice), toSpread.Transform(box));
+    }
+
+    void DrawItem(UID uid, fz_matrix m)
+    {
+        auto* item = mDb->Get<PageItem>(uid);
+        if (!item) return;
+        GraphicAttributes ga = GraphicAttrs::Of(mDb, uid);
+        if (mPrint && ga.nonPrinting) return;
+        if (mCollect) {
+            if (item->IsTextFrame()) DrawText(item, m, 1);
+            for (UID c : item->Children()) DrawChild(c, m);
+            return;
+        }
+        float alpha = static_cast<float>(std::clamp(ga.opacity, 0.0, 100.0) / 100.0);
+        if (item->IsGroup()) {
+            for (UID c : item->Children()) DrawChild(c, m);
+            return;
+        }
+        if (item->IsPlacedContent()) {
+            DrawContent(uid, m, alpha);
+            return;
+        }
+        fz_path* path = BuildPath(uid);
+        if (!path) {
+            for (UID c : item->Children()) DrawChild(c, m);
+            return;
+        }
+        try {
+            float rgb[3];
+            if (ga.fillSwatch != kInvalidUID && SwatchRGB(mDb, ga.fillSwatch, ga.fillTint, rgb))
+                Fz(mCtx, [&] { fz_fill_path(mCtx, mDev, path, 0, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
+            if (!item->Children().empty()) {
+                Fz(mCtx, [&] { fz_clip_path(mCtx, mDev, path, 0, m, fz_infinite_rect); });
+                for (UID c : item->Children()) DrawChild(c, m);
+                Fz(mCtx, [&] { fz_pop_clip(mCtx, mDev); });
+            }
+            if (item->IsTextFrame()) DrawText(item, m, alpha);
+            if (ga.strokeSwatch != kInvalidUID && ga.strokeWeight > 0 && SwatchRGB(mDb, ga.strokeSwatch, ga.strokeTint, rgb)) {
+                fz_stroke_state* ss = Fz(mCtx, [&] { return fz_new_stroke_state(mCtx); });
+                ss->linewidth = static_cast<float>(ga.strokeWeight);
+                ss->start_cap = ss->dash_cap = ss->end_cap = static_cast<fz_linecap>(std::clamp(ga.strokeCap, 0, 2));
+                ss->linejoin = static_cast<fz_linejoin>(std::clamp(ga.strokeJoin, 0, 2));
+                ss->miterlimit = static_cast<float>(ga.miterLimit);
+                fz_try(mCtx) { fz_stroke_path(mCtx, mDev, path, ss, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); }
+                fz_always(mCtx) { fz_drop_stroke_state(mCtx, ss); }
+                fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
+            }
+        } catch (...) {
+            fz_drop_path(mCtx, path);
+            throw;
+        }
+        fz_drop_path(mCtx, path);
+    }
+
+private:
+    bool LayerShown(SpreadLayer* layer) const
+    {
+        auto* dl = mDb->Get<DocumentLayer>(layer->DocumentLayerUID());
+        if (!dl) return true;
+        return dl->IsVisible() && (!mPrint || dl->IsPrintable());
+    }
+
+    void DrawChild(UID c, fz_matrix parent)
+    {
+        auto* child = mDb->Get<PageItem>(c);
+        if (child) DrawItem(c, fz_concat(ToFz(child->InnerToParent()), parent));
+    }
+
+    fz_path* BuildPath(UID uid)
+    {
+        std::vector<ItemPath> paths = GraphicAttrs::Paths(mDb, uid);
+        if (paths.empty()) return nullptr;
+        fz_path* path = Fz(mCtx, [&] { return fz_new_path(mCtx); });
+        try {
+            for (const ItemPath& p : paths) {
+                if (p.points.empty()) continue;
+                const auto& pts = p.points;
+                auto f = [](double v) { return static_cast<float>(v); };
+                Fz(mCtx, [&] { fz_moveto(mCtx, path, f(pts[0].anchor.x), f(pts[0].anchor.y)); });
+                size_t n = pts.size();
+                for (size_t k = 1; k <= n; ++k) {
+                    if (k == n && !p.closed) break;
+                    const PathPoint& a = pts[k - 1];
+                    const PathPoint& b = pts[k % n];
+                    if (!GraphicAttrs::IsCurveSegment(p, k - 1))
+                        Fz(mCtx, [&] { fz_lineto(mCtx, path, f(b.anchor.x), f(b.anchor.y)); });
+                    else
+                        Fz(mCtx, [&] {
+                            fz_curveto(mCtx, path, f(a.right.x), f(a.right.y), f(b.left.x), f(b.left.y), f(b.anchor.x),
+                                       f(b.anchor.y));
+                        });
+                }
+                if (p.closed) Fz(mCtx, [&] { fz_closepath(mCtx, path); });
+            }
+        } catch (...) {
+            fz_drop_path(mCtx, path);
+            throw;
+        }
+        return path;
+    }
+
+    fz_font* Subset(const FontFace* face, const std::set<char32_t>& chars)
+    {
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
+        if (!blob) return nullptr;
+        hb_face_t* hf = hb_face_create(blob, static_cast<unsigned>(face->index));
+        hb_blob_destroy(blob);
+        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        hb_face_t* sub = nullptr;
+        if (input) {
+            hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+            for (char32_t c : chars) hb_set_add(unicodes, static_cast<hb_codepoint_t>(c));
+            hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+            sub = hb_subset_or_fail(hf, input);
+            hb_subset_input_destroy(input);
+        }
+        hb_face_destroy(hf);
+        if (!sub) return nullptr;
+        hb_blob_t* out = hb_face_reference_blob(sub);
+        unsigned len = 0;
+        const char* data = hb_blob_get_data(out, &len);
+        fz_font* volatile font = nullptr;
+        fz_buffer* volatile buf = nullptr;
+        fz_try(mCtx)
+        {
+            buf = fz_new_buffer_from_copied_data(mCtx, reinterpret_cast<const unsigned char*>(data), len);
+            font = fz_new_font_from_buffer(mCtx, nullptr, buf, 0, 0);
+        }
+        fz_always(mCtx) { fz_drop_buffer(mCtx, buf); }
+        fz_catch(mCtx) { font = nullptr; }
+        hb_blob_destroy(out);
+        hb_face_destroy(sub);
+        return font;
+    }
+
+    fz_font* Font(const FontFace* face)
+    {
+        if (!face) return nullptr;
+        auto it = mFonts.find(face);
+        if (it != mFonts.end()) return it->second;
+        std::string file = face->file.string();
+        fz_font* font = nullptr;
+        fz_try(mCtx) { font = fz_new_font_from_file(mCtx, nullptr, file.c_str(), face->index, 0); }
+        fz_catch(mCtx) { font = nullptr; }
+        mFonts[face] = font;
+        return font;
+    }
+
+    void DrawText(PageItem* frame, fz_matrix m, float alpha)
+    {
+        UID storyUid = TextModel::StoryOfFrame(mDb, frame->GetUID());
+        Story* story = TextModel::GetStory(mDb, storyUid);
+        if (!story) return;
+        FontManager& fm = FontManager::Get();
+        PMRect ib = frame->InnerBounds();
+        for (const ComposedLine& line : Composer::LinesOfFrame(mDb, frame->GetUID())) {
+            double x = ib.left, y = ib.top + line.baseline;
+            int32_t pos = line.start, end = line.start + line.length;
+            while (pos < end) {
+                int32_t runLen = 0;
+                AttributeSet a = story->StyleAt(pos, &runLen);
+                int32_t runEnd = std::min(end, pos + std::max(runLen, 1));
+                double size = 12;
+                std::wstring family = FontManager::FallbackFamily(), style;
+                float rgb[3] = {0, 0, 0};
+                if (auto it = a.find(kTextAttrPointSizeBoss); it != a.end())
+                    if (auto* d = std::get_if<double>(&it->second)) size = *d;
+                if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
+                    if (auto* u = std::get_if<UIDValue>(&it->second))
+                        if (auto* fam = mDb->Get<FontFamily>(u->uid)) family = fam->GetName();
+                if (auto it = a.find(kTextAttrFontStyleBoss); it != a.end())
+                    if (auto* s = std::get_if<std::wstring>(&it->second)) style = *s;
+                if (auto it = a.find(kTextAttrColorBoss); it != a.end())
+                    if (auto* u = std::get_if<UIDValue>(&it->second)) SwatchRGB(mDb, u->uid, 100, rgb);
+                const FontFace* face = fm.Find(family, style);
+                if (!face) face = fm.Find(FontManager::FallbackFamily(), style);
+                if (mCollect) {
+                    auto& used = mUsed[face];
+                    used.insert(U' ');
+                    for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) used.insert(cp);
+                    pos = runEnd;
+                    continue;
+                }
+                fz_font* font = Font(face);
+                fz_text* text = font ? Fz(mCtx, [&] { return fz_new_text(mCtx); }) : nullptr;
+                bool any = false;
+                try {
+                    for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) {
+                        double adv = fm.Advance(face, cp, size);
+                        bool visible = cp >= 0x20 && cp != kTextChar_LineSeparator && cp != kTextChar_ObjectReplacement &&
+                                       cp != 0x7F;
+                        if (text && visible && cp != U' ') {
+                            int gid = fz_encode_character(mCtx, font, static_cast<int>(cp));
+                            fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
+                                                           static_cast<float>(x), static_cast<float>(y));
+                            Fz(mCtx, [&] {
+                                fz_show_glyph(mCtx, text, font, trm, gid, static_cast<int>(cp), 0, 0, FZ_BIDI_LTR,
+                                              FZ_LANG_UNSET);
+                            });
+                            any = true;
+                        } else if (text && cp == U' ') {
+                            // Spaces are kept so that extracted text has its word breaks.
+                            int gid = fz_encode_character(mCtx, font, ' ');
+                            fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
+                                                           static_cast<float>(x), static_cast<float>(y));
+                            Fz(mCtx, [&] { fz_show_glyph(mCtx, text, font, trm, gid, ' ', 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET); });
+                        }
+                        if (visible || cp == U'\t') x += adv;
+                    }
+                    if (any)
+                        Fz(mCtx, [&] { fz_fill_text(mCtx, mDev, text, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
+                } catch (...) {
+                    fz_drop_text(mCtx, text);
+                    throw;
+                }
+                fz_drop_text(mCtx, text);
+                pos = runEnd;
+            }
+        }
+    }
+
+    fz_image* Image(UID content, const PlacedInfo& info)
+    {
+        // One image per file, so that the PDF holds each file once.
+        fs::path file = Links::FileOf(mDb, content);
+        std::string key = file.string() + (info.kind == ContentKind::kEPS ? "#eps" : "");
+        auto it = mImages.find(key);
+        if (it != mImages.end()) return it->second;
+        fz_image* volatile img = nullptr;
+        std::error_code ec;
+        if (info.kind == ContentKind::kEPS && fs::exists(file, ec)) {
+            // Ghostscript renders the EPS; the raster stands for it.
+            if (mTemp.empty()) {
+                std::string tmpl = (fs::temp_directory_path() / "tern-eps-XXXXXX").string();
+                if (mkdtemp(tmpl.data())) mTemp = tmpl;
+            }
+            fs::path png = mTemp / (std::to_string(content) + ".png");
+            std::wstring error;
+            if (!mTemp.empty() && RasterizeEPS(file, 300, png, error)) file = png;
+            else file.clear();
+        }
+        if (!file.empty() && fs::exists(file, ec)) {
+            std::string path = file.string();
+            fz_try(mCtx) { img = fz_new_image_from_file(mCtx, path.c_str()); }
+            fz_catch(mCtx) { img = nullptr; }
+        }
+        mImages[key] = img;
+        return img;
+    }
+
+    fz_document* PdfDoc(const fs::path& file)
+    {
+        std::string path = file.string();
+        auto it = mDocs.find(path);
+        if (it != mDocs.end()) return it->second;
+        fz_document* volatile doc = nullptr;
+        fz_try(mCtx) { doc = fz_open_document(mCtx, path.c_str()); }
+        fz_catch(mCtx) { doc = nullptr; }
+        mDocs[path] = doc;
+        return doc;
+    }
+
+    void DrawContent(UID uid, fz_matrix m, float alpha)
+    {
+        const PlacedInfo* info = Place::InfoOf(mDb, uid);
+        if (!info) return;
+        const PMRect& box = info->box;
+        if (info->kind == ContentKind::kPDF) {
+            fz_document* doc = PdfDoc(Links::FileOf(mDb, uid));
+            if (doc) {
+                fz_page* volatile page = nullptr;
+                fz_try(mCtx) { page = fz_load_page(mCtx, doc, info->page); }
+                fz_catch(mCtx) { page = nullptr; }
+                if (page) {
+                    fz_rect r = fz_bound_page(mCtx, page);
+                    fz_matrix pm = fz_concat(fz_translate(-r.x0, -r.y0), m);
+                    fz_try(mCtx) { fz_run_page(mCtx, page, mDev, pm, nullptr); }
+                    fz_always(mCtx) { fz_drop_page(mCtx, page); }
+                    fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
+                    return;
+                }
+            }
+        } else if (fz_image* img = Image(uid, *info)) {
+            fz_matrix im = fz_concat(fz_scale(static_cast<float>(box.Width()), static_cast<float>(box.Height())),
+                                     fz_concat(fz_translate(static_cast<float>(box.left), static_cast<float>(box.top)), m));
+            Fz(mCtx, [&] { fz_fill_image(mCtx, mDev, img, im, alpha, fz_default_color_params); });
+            return;
+        }
+        // A missing file: a grey box stands for it.
+        float grey[3] = {0.8f, 0.8f, 0.8f};
+        fz_path* path = Fz(mCtx, [&] { return fz_new_path(mCtx); });
+        fz_try(mCtx)
+        {
+            fz_rectto(mCtx, path, static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
+                      static_cast<float>(box.bottom));
+            fz_fill_path(mCtx, mDev, path, 0, m, fz_device_rgb(mCtx), grey, alpha, fz_default_color_params);
+        }
+        fz_always(mCtx) { fz_drop_path(mCtx, path); }
+        fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
+    }
+
+    fz_context* mCtx;
+    fz_device* mDev = nullptr;
+    Database* mDb;
+    bool mPrint;
+    bool mCollect = false;
+    std::unordered_map<const FontFace*, std::set<char32_t>> mUsed;
+    std::unordered_map<const FontFace*, fz_font*> mFonts;
+    std::unordered_map<std::string, fz_image*> mImages;
+    std::map<std::string, fz_document*> mDocs;
+    fs::path mTemp;
+};
+
+// Page labels: one decimal range wherever the folios stop following on.
+void WritePageLabels(fz_context* ctx, pdf_document* pdf, Database* db, const std::vector<UID>& pages)
+{
+    pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Root));
+    pdf_obj* labels = pdf_new_dict(ctx, pdf, 1);
+    pdf_dict_puts_drop(ctx, root, "PageLabels", labels);
+    pdf_obj* nums = pdf_dict_put_array(ctx, labels, PDF_NAME(Nums), 2);
+    long expected = -1;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        auto* page = db->Get<Page>(pages[i]);
+        std::wstring folio = page ? page->FolioText() : std::wstring();
+        wchar_t* endp = nullptr;
+        long n = folio.empty() ? -1 : std::wcstol(folio.c_str(), &endp, 10);
+        bool numeric = !folio.empty() && endp && *endp == 0 && n > 0;
+        if (numeric && n == expected) {
+            ++expected;
+            continue;
+        }
+        pdf_array_push_int(ctx, nums, static_cast<int64_t>(i));
+        pdf_obj* d = pdf_new_dict(ctx, pdf, 2);
+        pdf_array_push_drop(ctx, nums, d);
+        if (numeric) {
+            pdf_dict_put(ctx, d, PDF_NAME(S), PDF_NAME(D));
+            pdf_dict_puts_drop(ctx, d, "St", pdf_new_int(ctx, n));
+            expected = n + 1;
+        } else {
+            std::string utf8 = fs::path(folio).string();
+            pdf_dict_puts_drop(ctx, d, "P", pdf_new_text_string(ctx, utf8.c_str()));
+            expected = -1;
+        }
+    }
+}
+
+ErrorCode Fail(ErrorCode e, const std::wstring& msg)
+{
+    ErrorUtils::PMSetGlobalErrorCode(e, msg);
+    return e;
+}
+
+std::wstring Wide(const char* s) { return fs::path(s ? s : "").wstring(); }
+
+} // namespace
+
+ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const fs::path& file,
+                            const std::wstring& presetName)
+{
+    const PdfExportPreset* preset = PdfPresets::Find(presetName);
+    if (!preset) return Fail(kFailure, L"No PDF export preset \"" + presetName + L"\".");
+    PdfExportSettings settings = preset->settings;
+    return ExportPDF(db, pagesIn, file, settings);
+}
+
+ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const fs::path& file,
+                            const PdfExportSettings& settings)
+{
+    Document* doc = GetDocument(db);
+    if (!doc) return Fail(kInvalidItemError, L"No document.");
+    std::vector<UID> pages = pagesIn.empty() ? doc->Pages() : pagesIn;
+    for (UID p : pages)
+        if (!db->Get<Page>(p)) return Fail(kInvalidItemError, L"Not a page of the document.");
+    if (pages.empty()) return Fail(kFailure, L"Nothing to export.");
+    try {
+        Context c;
+        fz_context* ctx = c.ctx;
+        pdf_document* pdf = Fz(ctx, [&] { return pdf_create_document(ctx); });
+        try {
+            Painter painter(ctx, db, true);
+            // Fonts are embedded as subsets of the characters the pages show.
+            painter.SetCollect(true);
+            for (UID p : pages) painter.DrawPage(p, fz_identity);
+            painter.SetCollect(false);
+            painter.UseSubsets();
+            for (UID p : pages) {
+                auto* page = db->Get<Page>(p);
+                PMRect b = page->InnerBounds();
+                fz_rect media = fz_make_rect(0, 0, static_cast<float>(b.Width()), static_cast<float>(b.Height()));
+                pdf_obj* resources = nullptr;
+                fz_buffer* contents = nullptr;
+                fz_device* dev = Fz(ctx, [&] { return pdf_page_write(ctx, pdf, media, &resources, &contents); });
+                try {
+                    painter.SetDevice(dev);
+                    painter.DrawPage(p, fz_translate(static_cast<float>(-b.left), static_cast<float>(-b.top)));
+                    Fz(ctx, [&] { fz_close_device(ctx, dev); });
+                    pdf_obj* obj = Fz(ctx, [&] { return pdf_add_page(ctx, pdf, media, 0, resources, contents); });
+                    fz_try(ctx) { pdf_insert_page(ctx, pdf, -1, obj); }
+                    fz_always(ctx) { pdf_drop_obj(ctx, obj); }
+                    fz_catch(ctx) { throw FzError(fz_caught_message(ctx)); }
+                } catch (...) {
+                    fz_drop_device(ctx, dev);
+                    pdf_drop_obj(ctx, resources);
+                    fz_drop_buffer(ctx, contents);
+                    throw;
+                }
+                fz_drop_device(ctx, dev);
+                pdf_drop_obj(ctx, resources);
+                fz_drop_buffer(ctx, contents);
+            }
+            Fz(ctx, [&] { WritePageLabels(ctx, pdf, db, pages); });
+            std::string title = fs::path(doc->GetName()).string();
+            if (!title.empty()) {
+                Fz(ctx, [&] {
+                    pdf_obj* info = pdf_new_dict(ctx, pdf, 1);
+                    pdf_dict_put_drop(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Info), pdf_add_object_drop(ctx, pdf, info));
+                    pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), title.c_str());
+                });
+            }
+            pdf_write_options opts = pdf_default_write_options;
+            bool compress = settings.GetBool("CompressPages", true);
+            opts.do_compress = compress ? 1 : 0;
+            opts.do_compress_images = 1;
+            opts.do_compress_fonts = 1;
+            opts.do_garbage = 4; // merges the copies of images and fonts that pages share
+            std::string out = file.string();
+            Fz(ctx, [&] { pdf_save_document(ctx, pdf, out.c_str(), &opts); });
+        } catch (...) {
+            pdf_drop_document(ctx, pdf);
+            throw;
+        }
+        pdf_drop_document(ctx, pdf);
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        return Fail(kFileIOError, L"PDF export failed: " + Wide(e.what()));
+    }
+    return kSuccess;
+}
+
+namespace {
+// Draws `area` (spread coordinates) into a PNG; `draw` paints with the spread-to-pixel matrix.
+ErrorCode Snapshot(Database* db, const PMRect& area, const fs::path& png, double xScale, double yScale, double xRes,
+                   double yRes, const std::function<void(Painter&, fz_matrix)>& draw)
+{
+    if (!db || area.IsEmpty() || xScale <= 0 || yScale <= 0 || xRes <= 0 || yRes <= 0)
+        return Fail(kFailure, L"Nothing to draw.");
+    double fx = xScale * xRes / 72.0, fy = yScale * yRes / 72.0;
+    long w = std::lround(area.Width() * fx), h = std::lround(area.Height() * fy);
+    // Beyond this a snapshot is a mistake, not a picture.
+    constexpr long kMaxSide = 30000;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return Fail(kFailure, L"The snapshot size is out of range.");
+    try {
+        Context c;
+        fz_context* ctx = c.ctx;
+        fz_pixmap* pix = Fz(ctx, [&] {
+            return fz_new_pixmap(ctx, fz_device_rgb(ctx), static_cast<int>(w), static_cast<int>(h), nullptr, 0);
+        });
+        try {
+            fz_clear_pixmap_with_value(ctx, pix, 255);
+            fz_set_pixmap_resolution(ctx, pix, static_cast<int>(std::lround(xRes)), static_cast<int>(std::lround(yRes)));
+            fz_device* dev = Fz(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pix); });
+            try {
+                Painter painter(ctx, db, false);
+                painter.SetDevice(dev);
+                fz_matrix toDev = fz_concat(fz_translate(static_cast<float>(-area.left), static_cast<float>(-area.top)),
+                                            fz_scale(static_cast<float>(w / area.Width()), static_cast<float>(h / area.Height())));
+                draw(painter, toDev);
+                Fz(ctx, [&] { fz_close_device(ctx, dev); });
+            } catch (...) {
+                fz_drop_device(ctx, dev);
+                throw;
+            }
+            fz_drop_device(ctx, dev);
+            std::string out = png.string();
+            Fz(ctx, [&] { fz_save_pixmap_as_png(ctx, pix, out.c_str()); });
+        } catch (...) {
+            fz_drop_pixmap(ctx, pix);
+            throw;
+        }
+        fz_drop_pixmap(ctx, pix);
+    } catch (const std::exception& e) {
+        return Fail(kFileIOError, L"Snapshot failed: " + Wide(e.what()));
+    }
+    return kSuccess;
+}
+
+} // namespace
+
+ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, const std::vector<UID>& onlyItems,
+                               const fs::path& png, double xScale, double yScale, double xRes, double yRes)
+{
+    return Snapshot(db, area, png, xScale, yScale, xRes, yRes, [&](Painter& painter, fz_matrix toDev) {
+        if (onlyItems.empty()) {
+            painter.DrawSpread(spread, toDev, area);
+            return;
+        }
+        for (UID item : onlyItems) painter.DrawItem(item, fz_concat(ToFz(Geometry::InnerToSpread(db, item)), toDev));
+    });
+}
+
+ErrorCode Output::SnapshotItem(Database* db, UID item, const fs::path& png, double xScale, double yScale, double xRes,
+                               double yRes)
+{
+    if (!db || !db->Get<PageItem>(item)) return Fail(kInvalidItemError, L"Not a page item.");
+    return SnapshotArea(db, Geometry::SpreadOf(db, item), Geometry::SpreadBounds(db, item), {item}, png, xScale,
+                        yScale, xRes, yRes);
+}
+
+ErrorCode Output::SnapshotPage(Database* db, UID pageUid, const fs::path& png, double scale, double resolution)
+{
+    auto* page = db ? db->Get<Page>(pageUid) : nullptr;
+    if (!page) return Fail(kInvalidItemError, L"Not a page.");
+    // A page shows its master's items too.
+    PMMatrix toSpread = page->InnerToParent();
+    return Snapshot(db, toSpread.Transform(page->InnerBounds()), png, scale, scale, resolution, resolution,
+                    [&](Painter& painter, fz_matrix toDev) { painter.DrawPage(pageUid, fz_concat(ToFz(toSpread), toDev)); });
+}
+
+ErrorCode Output::SnapshotSpread(Database* db, UID spreadUid, const fs::path& png, double scale, double resolution)
+{
+    auto* sp = db ? db->Get<Spread>(spreadUid) : nullptr;
+    if (!sp || sp->Pages().empty()) return Fail(kInvalidItemError, L"Not a spread.");
+    PMRect all;
+    bool first = true;
+    for (UID p : sp->Pages()) {
+        auto* page = db->Get<Page>(p);
+        PMRect r = page->InnerToParent().Transform(page->InnerBounds());
+        if (first) all = r;
+        all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+               std::max(all.bottom, r.bottom)};
+        first = false;
+    }
+    return SnapshotArea(db, spreadUid, all, {}, png, scale, scale, resolution, resolution);
+}
+
+} // namespace host

@@ -1,0 +1,341 @@
+#include "Scrap.h"
+
+#include "Graphics.h"
+#include "Place.h"
+#include "app/Session.h"
+#include "model/TextCmds.h"
+
+#include <map>
+
+namespace host {
+
+namespace {
+
+struct Copier {
+    Database* src;
+    Database* dst;
+    std::map<UID, UID> swatches, fonts, styles;
+
+    UID Swatch(UID s)
+    {
+        if (s == kInvalidUID) return s;
+        if (auto it = swatches.find(s); it != swatches.end()) return it->second;
+        UID out = kInvalidUID;
+        if (auto* sw = src->Get<host::Swatch>(s)) {
+            out = TextModel::FindSwatchByName(dst, sw->GetName());
+            if (!out && !sw->IsGradient()) {
+                out = dst->NewUID(kColorSwatchBoss);
+                dst->Get<host::Swatch>(out)->SetColor(sw->GetName(), sw->GetColor(), false);
+                TextModel::GetWorkspace(dst)->AddSwatch(out);
+            }
+        }
+        return swatches[s] = out;
+    }
+
+    UID Font(UID f)
+    {
+        if (auto it = fonts.find(f); it != fonts.end()) return it->second;
+        UID out = kInvalidUID;
+        if (auto* fam = src->Get<FontFamily>(f)) {
+            out = TextModel::FindFontFamily(dst, fam->GetName());
+            if (!out) {
+                out = dst->NewUID(kFontFamilyBoss);
+                dst->Get<FontFamily>(out)->SetName(fam->GetName());
+                TextModel::GetWorkspace(dst)->AddFontFamily(out);
+            }
+        }
+        return fonts[f] = out;
+    }
+
+    UID StyleOf(UID s, bool paragraph)
+    {
+        if (auto it = styles.find(s); it != styles.end()) return it->second;
+        TextWorkspace* ws = TextModel::GetWorkspace(dst);
+        UID out = paragraph ? ws->RootParaStyle() : ws->RootCharStyle();
+        if (auto* st = src->Get<Style>(s))
+            if (UID found = TextModel::FindStyleByName(dst, st->GetName(), paragraph)) out = found;
+        return styles[s] = out;
+    }
+
+    // Attribute values that name objects of the source are matched in the target.
+    std::vector<TextRun> Runs(const std::vector<TextRun>& in, bool paragraph)
+    {
+        std::vector<TextRun> out = in;
+        for (TextRun& r : out) {
+            r.style = StyleOf(r.style, paragraph);
+            for (auto it = r.attrs.begin(); it != r.attrs.end();) {
+                auto* u = std::get_if<UIDValue>(&it->second);
+                if (!u) {
+                    ++it;
+                    continue;
+                }
+                UID mapped = it->first == kTextAttrFontUIDBoss ? Font(u->uid)
+                             : it->first == kTextAttrColorBoss ? Swatch(u->uid)
+                                                               : kInvalidUID;
+                if (mapped) {
+                    u->uid = mapped;
+                    ++it;
+                } else {
+                    it = r.attrs.erase(it);
+                }
+            }
+        }
+        return out;
+    }
+
+    void CopyStory(UID srcFrame, UID dstFrame)
+    {
+        UID storyUid = TextModel::StoryOfFrame(src, srcFrame);
+        Story* s = TextModel::GetStory(src, storyUid);
+        UID made = kInvalidUID;
+        if (TextCmds::NewStory(dst, &made, dstFrame) != kSuccess) return;
+        // Only the frame that starts a story carries its text.
+        if (!s || s->FirstFrame() != srcFrame || s->TextLength() == 0) return;
+        int32_t n = s->TextLength();
+        std::u16string text = s->Text(0, n);
+        // Items owned by the text stay behind; their anchors become spaces.
+        for (char16_t& c : text)
+            if (c == kTextChar_ObjectReplacement || c == kTextChar_Table || c == kTextChar_CellEnd) c = u' ';
+        TextModel::GetStory(dst, made)->InsertFormatted(0, text, Runs(s->CharStrand().Slice(0, n), false),
+                                                        Runs(s->ParaStrand().Slice(0, n), true));
+    }
+
+    UID Item(UID uid, UID parent, const PMMatrix& toParent)
+    {
+        auto* from = src->Get<PageItem>(uid);
+        if (!from) return kInvalidUID;
+        std::vector<uint8_t> state = from->StateBytes(HostObject::StateKind::kDocument);
+        UID made = dst->NewUID(from->GetClass());
+        auto* to = dst->Get<PageItem>(made);
+        {
+            HostStream in(state);
+            to->ReadState(in);
+        }
+        to->SetParent(parent);
+        to->SetInnerToParent(toParent);
+        for (UID c : std::vector<UID>(to->Children())) to->RemoveChild(c);
+        for (UID c : from->Children()) {
+            auto* child = src->Get<PageItem>(c);
+            if (!child) continue;
+            if (UID copy = Item(c, made, child->InnerToParent())) to->InsertChild(copy, -1);
+        }
+        if (InterfacePtr<IGraphicStyle> style(to, IID_IGRAPHICSTYLE); style) {
+            GraphicAttributes a = style->Get();
+            a.fillSwatch = Swatch(a.fillSwatch);
+            a.strokeSwatch = Swatch(a.strokeSwatch);
+            style->Set(a);
+        }
+        if (InterfacePtr<IPlacedContent> pc(to, IID_IPLACEDCONTENT); pc) {
+            DataLink* link = Links::GetLink(src, pc->Link());
+            LinkResource* res = link ? Links::GetResource(src, link->GetResource()) : nullptr;
+            UID newLink = kInvalidUID;
+            if (res) {
+                UID r = dst->NewUID(kLinkResourceBoss);
+                auto* nr = dst->Get<LinkResource>(r);
+                nr->Set(res->GetURI(), res->GetFormat());
+                nr->SetStamp(res->StampSize(), res->StampTime());
+                nr->SetState(res->GetState());
+                nr->SetFileTypeCode(res->GetFileTypeCode());
+                newLink = dst->NewUID(kDataLinkBoss);
+                dst->Get<DataLink>(newLink)->Set(made, r);
+                dst->Get<DataLink>(newLink)->SetStatus(link->GetStatus());
+            }
+            pc->Set(pc->Info(), newLink);
+        }
+        if (to->IsTextFrame()) CopyStory(uid, made);
+        return made;
+    }
+};
+
+// The scrap lives on the session object, so that it goes with the session (before the
+// plug-ins whose data its copies may hold are unloaded).
+constexpr InterfaceID IID_ISCRAPHOLDER{0x7342};
+constexpr ImplementationID kScrapHolderImpl{0x7343};
+
+struct IScrapHolder : IPMUnknown {
+    static constexpr InterfaceID kDefaultIID = IID_ISCRAPHOLDER;
+    std::unique_ptr<Database> db;
+    std::vector<UID> items;
+};
+struct ScrapHolder : CPMUnknown<IScrapHolder> {
+    using CPMUnknown<IScrapHolder>::CPMUnknown;
+};
+
+IScrapHolder* Holder()
+{
+    Session* s = Session::Get();
+    InterfacePtr<IScrapHolder> h(s ? s->GetSessionObject() : nullptr, IID_ISCRAPHOLDER);
+    return h.get(); // the session object keeps it
+}
+
+std::unique_ptr<Database>& ScrapDb()
+{
+    static std::unique_ptr<Database> none;
+    IScrapHolder* h = Holder();
+    if (!h) {
+        none.reset();
+        return none;
+    }
+    return h->db;
+}
+std::vector<UID>& ScrapItems()
+{
+    static std::vector<UID> none;
+    IScrapHolder* h = Holder();
+    if (!h) {
+        none.clear();
+        return none;
+    }
+    return h->items;
+}
+
+void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
+
+// What the paste command copies from (set by its caller, on the main thread).
+struct PasteSource {
+    Database* db = nullptr;
+    std::vector<UID> items;
+};
+PasteSource& Source()
+{
+    static PasteSource source;
+    return source;
+}
+
+struct PasteCmd : Command {
+    using Command::Command;
+    void Do() override
+    {
+        Database* db = GetTarget();
+        Database* scrap = Source().db;
+        const std::vector<UID>& items = Source().items;
+        if (!db || !scrap || items.empty()) return Fail(kFailure, L"Nothing to paste.");
+        UIDRef target = Data().GetOr<UIDRef>(IID_IUIDDATA, {});
+        PMPoint offset = Data().GetOr<PMPoint>(IID_IPOINTDATA, {});
+        bool into = Data().GetOr<bool>(IID_IBOOLDATA, false);
+        UID parent = target.uid;
+        PMMatrix place = PMMatrix::Translation(offset.x, offset.y);
+        if (into) {
+            auto* frame = db->Get<PageItem>(parent);
+            if (!frame || frame->IsGroup() || frame->IsPlacedContent()) return Fail(kInvalidItemError);
+            if (frame->IsLocked()) return Fail(kItemLockedError);
+            for (UID c : std::vector<UID>(frame->Children())) LayoutOps::DeleteItemTree(db, c);
+            // The copies' common top left goes to the frame's top left.
+            PMRect all;
+            bool first = true;
+            for (UID it : items) {
+                auto* item = scrap->Get<PageItem>(it);
+                if (!item) continue;
+                PMRect b = item->InnerToParent().Transform(item->InnerBounds());
+                all = first ? b : PMRect{std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+                                         std::max(all.bottom, b.bottom)};
+                first = false;
+            }
+            PMRect fb = frame->InnerBounds();
+            place = PMMatrix::Translation(fb.left - all.left + offset.x, fb.top - all.top + offset.y);
+        } else {
+            if (auto* sp = db->Get<Spread>(parent)) {
+                Document* doc = GetDocument(db);
+                parent = doc && !doc->Layers().empty() ? sp->LayerFor(doc->Layers().front()) : kInvalidUID;
+            }
+            auto* layer = db->Get<SpreadLayer>(parent);
+            if (!layer || layer->IsPagesLayer()) return Fail(kInvalidItemError);
+        }
+        std::vector<UID> made = ItemCopy::CopyInto(scrap, items, db, parent, place);
+        UIDList list(db);
+        for (UID u : made) {
+            if (auto* l = db->Get<SpreadLayer>(parent)) l->InsertChild(u, -1);
+            else if (auto* f = db->Get<PageItem>(parent)) f->InsertChild(u, -1);
+            list.push_back(u);
+        }
+        SetItemList(list);
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
+    {
+        return {{kItemsCreatedChange, IID_IPAGEITEM_CHANGES}, {GetCommandClass(), IID_IHIERARCHY}};
+    }
+};
+
+} // namespace
+
+std::vector<UID> ItemCopy::CopyInto(Database* src, const std::vector<UID>& items, Database* dst, UID dstParent,
+                                    const PMMatrix& place)
+{
+    Copier c{src, dst, {}, {}, {}};
+    std::vector<UID> out;
+    for (UID it : items) {
+        if (!src->Get<PageItem>(it)) continue;
+        if (UID made = c.Item(it, dstParent, Geometry::InnerToSpread(src, it) * place)) out.push_back(made);
+    }
+    return out;
+}
+
+std::unique_ptr<Database> ItemCopy::NewHolder()
+{
+    auto db = std::make_unique<Database>();
+    db->SetRootUID(db->NewUID(kDocBoss));
+    db->SetModified(false);
+    return db;
+}
+
+ErrorCode Scrap::Copy(const UIDList& items)
+{
+    Database* src = items.GetDataBase();
+    if (!src || items.empty()) return kFailure;
+    for (UID u : items)
+        if (!src->Get<PageItem>(u)) return kInvalidItemError;
+    auto holder = ItemCopy::NewHolder();
+    std::vector<UID> copied = ItemCopy::CopyInto(src, items.UIDs(), holder.get(), kInvalidUID, {});
+    holder->ClearUndo();
+    ScrapItems() = copied;
+    ScrapDb() = std::move(holder);
+    return kSuccess;
+}
+
+bool Scrap::IsEmpty() { return ScrapItems().empty(); }
+
+void Scrap::Clear()
+{
+    ScrapItems().clear();
+    ScrapDb().reset();
+}
+
+Database* Scrap::GetDatabase() { return ScrapDb().get(); }
+std::vector<UID> Scrap::Items() { return ScrapItems(); }
+
+ErrorCode Scrap::Paste(const UIDRef& target, PMPoint offset, bool intoFrame, UIDList* pasted)
+{
+    if (IsEmpty()) return kFailure;
+    return ItemCopy::Paste(GetDatabase(), Items(), target, offset, intoFrame, pasted);
+}
+
+ErrorCode ItemCopy::Paste(Database* src, const std::vector<UID>& items, const UIDRef& target, PMPoint offset,
+                          bool intoFrame, UIDList* pasted)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kPasteCmdBoss);
+    if (!cmd || !target.db || !src) return kFailure;
+    Source() = {src, items};
+    cmd->SetTarget(target.db);
+    cmd->Data().Set<UIDRef>(IID_IUIDDATA, target);
+    cmd->Data().Set<PMPoint>(IID_IPOINTDATA, offset);
+    cmd->Data().Set<bool>(IID_IBOOLDATA, intoFrame);
+    ErrorCode e = CmdUtils::ProcessCommand(cmd.get());
+    Source() = {};
+    if (!e && pasted) *pasted = cmd->GetItemList();
+    return e;
+}
+
+void RegisterScrapClasses(ObjectModel& om)
+{
+    om.RegisterImplementation({kScrapHolderImpl, [](HostObject* b) -> IPMUnknown* { return new ScrapHolder(b); },
+                               [](IPMUnknown* p) { delete static_cast<ScrapHolder*>(p); }, nullptr, nullptr,
+                               PluginID()});
+    om.RegisterAddIn({kSessionBoss, {{IID_ISCRAPHOLDER, kScrapHolderImpl}}});
+    om.RegisterImplementation({ImplementationID(0x7341),
+                               [](HostObject* b) -> IPMUnknown* { return static_cast<ICommand*>(new PasteCmd(b)); },
+                               [](IPMUnknown* p) { delete static_cast<PasteCmd*>(static_cast<ICommand*>(p)); },
+                               nullptr, nullptr, PluginID()});
+    om.RegisterBuiltinClass(kPasteCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x7341)}});
+}
+
+} // namespace host
