@@ -183,16 +183,9 @@ struct RunFormat {
 RunFormat FormatOf(Database* db, const AttributeSet& a)
 {
     RunFormat f;
-    if (auto it = a.find(kTextAttrPointSizeBoss); it != a.end())
-        if (auto* d = std::get_if<double>(&it->second)) f.size = *d;
-    std::wstring family = FontManager::FallbackFamily(), style;
-    if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
-        if (auto* u = std::get_if<UIDValue>(&it->second))
-            if (auto* fam = db->Get<FontFamily>(u->uid)) family = fam->GetName();
-    if (auto it = a.find(kTextAttrFontStyleBoss); it != a.end())
-        if (auto* s = std::get_if<std::wstring>(&it->second)) style = *s;
-    f.face = FontManager::Get().Find(family, style);
-    if (!f.face) f.face = FontManager::Get().Find(FontManager::FallbackFamily(), style);
+    const RunFont font = FontOfRun(db, a);
+    f.face = font.face;
+    f.size = font.size;
     f.leading = f.size * 1.2;
     if (auto it = a.find(kTextAttrLeadingBoss); it != a.end())
         if (auto* d = std::get_if<double>(&it->second)) f.leading = *d;
@@ -348,6 +341,22 @@ bool Composer::FrameRange(Database* db, UID frame, int32_t* start, int32_t* leng
     *start = lines.front().start;
     *length = lines.back().start + lines.back().length - *start;
     return true;
+}
+
+RunFont FontOfRun(Database* db, const AttributeSet& a)
+{
+    RunFont f;
+    if (auto it = a.find(kTextAttrPointSizeBoss); it != a.end())
+        if (auto* d = std::get_if<double>(&it->second)) f.size = *d;
+    std::wstring family = FontManager::FallbackFamily(), style;
+    if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
+        if (auto* u = std::get_if<UIDValue>(&it->second))
+            if (auto* fam = db->Get<FontFamily>(u->uid)) family = fam->GetName();
+    if (auto it = a.find(kTextAttrFontStyleBoss); it != a.end())
+        if (auto* s = std::get_if<std::wstring>(&it->second)) style = *s;
+    f.face = FontManager::Get().Find(family, style);
+    if (!f.face) f.face = FontManager::Get().Find(FontManager::FallbackFamily(), style);
+    return f;
 }
 
 } // namespace host

@@ -37,6 +37,14 @@ private:
     std::unique_ptr<Impl> mImpl;
 };
 
+// The face and point size a run with these attributes is set in; the fallback
+// family stands in for a font that is not installed.
+struct RunFont {
+    const FontFace* face = nullptr;
+    double size = 12;
+};
+RunFont FontOfRun(Database* db, const AttributeSet& attributes);
+
 // Fonts a document's text uses: installed and missing family names.
 namespace DocumentFonts {
 std::vector<std::wstring> Used(Database* db);

@@ -298,20 +298,12 @@ private:
                 int32_t runLen = 0;
                 AttributeSet a = story->StyleAt(pos, &runLen);
                 int32_t runEnd = std::min(end, pos + std::max(runLen, 1));
-                double size = 12;
-                std::wstring family = FontManager::FallbackFamily(), style;
+                const RunFont runFont = FontOfRun(mDb, a);
+                const double size = runFont.size;
+                const FontFace* face = runFont.face;
                 float rgb[3] = {0, 0, 0};
-                if (auto it = a.find(kTextAttrPointSizeBoss); it != a.end())
-                    if (auto* d = std::get_if<double>(&it->second)) size = *d;
-                if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
-                    if (auto* u = std::get_if<UIDValue>(&it->second))
-                        if (auto* fam = mDb->Get<FontFamily>(u->uid)) family = fam->GetName();
-                if (auto it = a.find(kTextAttrFontStyleBoss); it != a.end())
-                    if (auto* s = std::get_if<std::wstring>(&it->second)) style = *s;
                 if (auto it = a.find(kTextAttrColorBoss); it != a.end())
                     if (auto* u = std::get_if<UIDValue>(&it->second)) SwatchRGB(mDb, u->uid, 100, rgb);
-                const FontFace* face = fm.Find(family, style);
-                if (!face) face = fm.Find(FontManager::FallbackFamily(), style);
                 if (mCollect) {
                     auto& used = mUsed[face];
                     used.insert(U' ');
