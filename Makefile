@@ -3,6 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 TSAN  ?= build-tsan
+FUZZ  ?= build-fuzz
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build test run bench asan tsan clean
@@ -35,6 +36,9 @@ asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz
+	scripts/fuzz-soap $(FUZZ) 60
 
 # ThreadSanitizer run of the suites that use threads.
 tsan: deps
@@ -44,4 +48,4 @@ tsan: deps
 	  ctest --output-on-failure --no-tests=error -L commands -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(TSAN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

@@ -1,10 +1,15 @@
 // Hand-written operations of the positional arrays and attached files.
 #include "soapH.h"
-#include "TernSoapText.h"
+#include "OvFile.h"
+#include "OvUTF8Conv.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -141,7 +146,8 @@ void ovs__attachedDataFile::RebuildOptions()
     file->options = nullptr;
 
     char text[4096];
-    std::string name = TernSoapWideToUtf8(mName);
+    OvUTF8Conv conv(mName.c_str(), kOvEncodingDefault);
+    std::string name = conv.GetNarrow() ? conv.GetNarrow() : "";
     int n = name.empty() ? std::snprintf(text, sizeof text, ":%d", file->__size)
                          : std::snprintf(text, sizeof text, "%s:%d", name.c_str(), file->__size);
     if (n < 0)
@@ -186,7 +192,7 @@ ovs__array::~ovs__array()
     if (soap)
         return;
     for (int i = 0; i < __size && __ptr; ++i)
-        delete __ptr[i];
+        Release(__ptr[i]);
     std::free(__ptr);
 }
 
@@ -262,9 +268,24 @@ std::wstring ovs__array::GetAttachedFileNameAt(size_t index) const
 namespace {
 
 // Replaces the value of slot i in place when it is a T, else stores a new T.
+bool InRange(const ovs__array &array, size_t index)
+{
+    return array.__ptr && index < static_cast<size_t>(array.__size);
+}
+
+// Slot reference for the operations that hand one back; callers size the array first.
+xsd__anyType *&CheckedSlot(ovs__array &array, size_t index)
+{
+    if (!InRange(array, index))
+        throw std::out_of_range("ovs__array slot " + std::to_string(index) + " of " + std::to_string(array.__size));
+    return array.__ptr[index];
+}
+
 template <typename T, typename V>
 void SetTyped(ovs__array &array, size_t index, const V &value)
 {
+    if (!InRange(array, index))
+        return;
     xsd__anyType *&slot = array.__ptr[index];
     if (auto *same = SlotAs<T>(slot)) {
         same->__item = value;
@@ -290,6 +311,8 @@ void ovs__array::SetDateAt(size_t index, const std::string &value) { SetTyped<xs
 
 void ovs__array::SetBinaryAt(size_t index, const unsigned char *bytes, int count)
 {
+    if (!InRange(*this, index))
+        return;
     xsd__anyType *&slot = __ptr[index];
     auto *bin = SlotAs<xsd__base64Binary_>(slot);
     if (!bin) {
@@ -310,13 +333,17 @@ void ovs__array::SetAt(size_t index, const xsd__anyType *value)
     xsd__anyType *&slot = __ptr[index];
     if (slot == value)
         return; // already there: releasing it first would free what is then copied
-    xsd__anyType *copy = value ? value->Clone(nullptr) : nullptr;
+    // The copy lives where the array lives: a heap copy in a managed array
+    // would be left behind when the context is cleaned.
+    xsd__anyType *copy = value ? value->Clone(soap) : nullptr;
     Release(slot);
     slot = copy;
 }
 
 void ovs__array::SetArrayAt(size_t index, ovs__array *value)
 {
+    if (!InRange(*this, index))
+        return;
     xsd__anyType *&slot = __ptr[index];
     if (slot == value)
         return;
@@ -329,7 +356,7 @@ void ovs__array::SetArrayAt(size_t index, ovs__array *value)
 
 ovs__array *ovs__array::GetOrCreateArrayAt(size_t index)
 {
-    xsd__anyType *&slot = __ptr[index];
+    xsd__anyType *&slot = CheckedSlot(*this, index);
     if (auto *nested = SlotAs<ovs__array>(slot))
         return nested;
     auto *nested = Create<ovs__array>(soap);
@@ -343,6 +370,8 @@ ovs__array *ovs__array::GetOrCreateArrayAt(size_t index)
 xsd__anyType *&ovs__array::AppendIntToArrayAt(size_t index, int value)
 {
     ovs__array *nested = GetOrCreateArrayAt(index);
+    if (!nested)
+        throw std::bad_alloc();
     nested->Resize(nested->__size + 1);
     xsd__anyType *&last = nested->__ptr[nested->__size - 1];
     auto *item = Create<xsd__int_>(nested->soap);
@@ -365,9 +394,7 @@ void ovs__array::Resize(int size)
         for (int i = 0; i < __size; ++i) {
             if (i < size)
                 block[i] = __ptr[i];
-            else if (soap && __ptr[i] && __ptr[i]->soap == soap)
-                soap_dealloc(soap, __ptr[i]);
-            else if (__ptr[i])
+            else
                 Release(__ptr[i]);
         }
         FreeBlock(soap, __ptr);
@@ -415,4 +442,36 @@ xsd__anyType *ovs__array::Clone(struct soap *ctx) const
     for (int i = 0; i < __size && __ptr; ++i)
         copy->__ptr[i] = __ptr[i] ? __ptr[i]->Clone(ctx) : nullptr;
     return copy;
+}
+
+xsd__anyType *&ovs__array::SetAttachedFileAt(size_t index, OvFile *handle, const char *type, const std::wstring &name)
+{
+    // The file changes hands here: it is destroyed after its transfer, or now when refused.
+    std::unique_ptr<OvFile> owned(handle);
+    xsd__anyType *&slot = CheckedSlot(*this, index);
+    std::uint64_t size = handle ? handle->GetSize() : 0;
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        std::string path;
+        OvUTF8Conv conv(handle->GetPath().c_str(), kOvEncodingDefault);
+        if (conv.GetNarrow())
+            path = conv.GetNarrow();
+        // The attachment size travels as a 32-bit count.
+        throw std::length_error("File too large to attach (2 GiB or more): " + path);
+    }
+    auto *file = Create<ovs__attachedDataFile>(soap);
+    if (!file)
+        throw std::bad_alloc();
+    file->SetDataType(type);
+    file->SetDataHandle(owned.release());
+    if (!name.empty()) {
+        file->SetName(name);
+    } else {
+        const std::wstring &path = handle ? handle->GetPath() : std::wstring();
+        size_t cut = path.find_last_of(L"/\\");
+        file->SetName(cut == std::wstring::npos ? path : path.substr(cut + 1));
+    }
+    file->SetDataSize(static_cast<int>(size));
+    Release(slot);
+    slot = file;
+    return slot;
 }

@@ -17,6 +17,8 @@ int TernPostHeader(struct soap *ctx, const char *key, const char *value)
             value = "Tern Client";
         else if (!std::strcmp(key, "Server"))
             value = "Tern Server";
+        else if (!std::strcmp(key, "WWW-Authenticate") && std::strstr(value, "gSOAP"))
+            value = "Basic realm=\"Tern Web Service\""; // the runtime's own realm: no realm was set
     }
     PostHeader runtime = gRuntimePostHeader.load();
     return runtime ? runtime(ctx, key, value) : SOAP_OK;

@@ -1,6 +1,6 @@
 // Hand-written operations of the polymorphic value classes.
 #include "soapH.h"
-#include "TernSoapText.h"
+#include "OvUTF8Conv.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +8,12 @@
 #include <sstream>
 
 namespace {
+
+std::wstring FromUtf8(const std::string &text)
+{
+    OvUTF8Conv conv(text.c_str(), kOvEncodingDefault);
+    return conv.GetWide() ? std::wstring(conv.GetWide()) : std::wstring();
+}
 
 template <typename T>
 std::wstring NumberText(T value)
@@ -129,7 +135,7 @@ xsd__anyType *xsd__string_::Clone(struct soap *ctx) const
 
 std::wstring xsd__string_::ToString() const { return __item; }
 
-void xsd__string_::SetFromUtf8(const std::string &text) { __item = TernSoapUtf8ToWide(text); }
+void xsd__string_::SetFromUtf8(const std::string &text) { __item = FromUtf8(text); }
 
 #define TERN_NARROW_VALUE(Class)                                                                   \
     Class::~Class() = default;                                                                     \
@@ -140,7 +146,7 @@ void xsd__string_::SetFromUtf8(const std::string &text) { __item = TernSoapUtf8T
             copy->__item = __item;                                                                 \
         return copy;                                                                               \
     }                                                                                              \
-    std::wstring Class::ToString() const { return TernSoapUtf8ToWide(__item); }
+    std::wstring Class::ToString() const { return FromUtf8(__item); }
 
 xsd__cstring_::xsd__cstring_() = default;
 xsd__cstring_::xsd__cstring_(const std::string &value) : __item(value) {}

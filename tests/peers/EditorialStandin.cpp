@@ -63,6 +63,7 @@ class EditorialStandin::Service : public LxSSvrService
         fdimeread = Read;
         fdimereadclose = ReadClose;
         accept_timeout = -200000; // 200 ms, to look at the stop flag
+        recv_timeout = 10;        // a stalled client does not hold the loop for ever
     }
 
     int ExecCommand(ovs__CRequest *command, struct nslx__ExecCommandResponse &r) override
@@ -193,7 +194,9 @@ class EditorialStandin::Service : public LxSSvrService
 
 EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
 {
-    boost::filesystem::create_directories(mFolder);
+    boost::system::error_code ec;
+    if (!boost::filesystem::is_directory(mFolder, ec))
+        boost::filesystem::create_directories(mFolder, ec);
 }
 
 EditorialStandin::~EditorialStandin() { Stop(); }

@@ -165,8 +165,11 @@ TEST(SoapLocalService, SoapVersionFaultsAndMalformedInput)
     EXPECT_NE(v11.find("http://schemas.xmlsoap.org/soap/envelope/"), std::string::npos) << v11;
     EXPECT_NE(v11.find("<mlx:dummy"), std::string::npos) << v11;
 
-    std::string unknown = BodyOf(Post(local.port, Envelope("<mlx:Nothing/>")));
-    EXPECT_NE(unknown.find("Method 'mlx:Nothing' not implemented"), std::string::npos) << unknown;
+    for (const std::string &op : {std::string("<mlx:Nothing/>"), std::string("<x:Command xmlns:x=\"urn:other\"/>")}) {
+        std::string unknown = BodyOf(Post(local.port, Envelope(op)));
+        EXPECT_NE(unknown.find("not implemented: method name or namespace not recognized"), std::string::npos)
+            << unknown;
+    }
 
     // Absent and nil commands, a command of no kind, truncated and oversized input:
     // the service answers and keeps serving.

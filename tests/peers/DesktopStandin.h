@@ -1,0 +1,47 @@
+#pragma once
+#include "PeerLoop.h"
+#include "soapLxClientService.h"
+#include "soapLxMiniSSvrProxy.h"
+
+#include <mutex>
+#include <string>
+
+namespace ternpeers {
+
+// The session the desktop client hands over.
+struct DesktopSession
+{
+    int sessionId = 0;
+    int userId = 0;
+    std::wstring userName;
+    int actionCheckin = 0;
+};
+
+// The desktop client's session service (clx) on 127.0.0.1.
+class DesktopStandin
+{
+  public:
+    DesktopStandin();
+    ~DesktopStandin();
+    int Start(int port = 0);
+    void Stop();
+    int Port() const;
+    void SetSession(const DesktopSession &session);
+    int Calls() const;
+
+  private:
+    class Service;
+    std::unique_ptr<PeerLoop<Service>> mLoop;
+};
+
+// A caller of the UI plug-in's local service (mlx), as the desktop client is.
+class LocalServiceCaller : public LxMiniSSvrProxy
+{
+  public:
+    explicit LocalServiceCaller(int port);
+
+  private:
+    std::string mEndpoint;
+};
+
+} // namespace ternpeers

@@ -1,0 +1,47 @@
+// The desktop-client stand-in as a program: --port N (0: a free one), --session ID,
+// --user ID, --name TEXT; prints "port N" once it listens and stops on SIGTERM.
+#include "DesktopStandin.h"
+#include "OvUTF8Conv.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int port = 0;
+    ternpeers::DesktopSession session;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--port"))
+            port = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--session"))
+            session.sessionId = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--user"))
+            session.userId = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--name"))
+            session.userName = Utf8ToWide(argv[i + 1]);
+    }
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    ternpeers::DesktopStandin standin;
+    standin.SetSession(session);
+    int bound = standin.Start(port);
+    if (bound < 0) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("port %d\n", bound);
+    std::fflush(stdout);
+    while (!gStop)
+        pause();
+    standin.Stop();
+    return 0;
+}

@@ -1,0 +1,222 @@
+#include "OvFile.h"
+#include "SoapTestUtil.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+using namespace soaptest;
+
+namespace {
+
+std::string WriteArray(Ctx &c, const ovs__array &array)
+{
+    c.BeginWrite();
+    array.soap_out(c.s, "mParams", -1, nullptr);
+    return c.EndWrite();
+}
+
+ovs__array *ReadArray(Ctx &c, const std::string &element)
+{
+    if (!c.BeginRead(Envelope(element)))
+        return nullptr;
+    return soap_in_ovs__array(c.s, "mParams", nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(SoapArray, TypedSettersAndGetters)
+{
+    ovs__array a;
+    a.Resize(3);
+    a.SetIntAt(1, 5);
+    EXPECT_EQ(a.GetAt(0), nullptr);
+    EXPECT_EQ(a.GetIntAt(1), 5);
+    EXPECT_EQ(a.GetIntAt(0), 0);
+    EXPECT_EQ(a.GetIntAt(3), 0);
+    EXPECT_EQ(a.GetStringAt(1), L"");
+    xsd__anyType *before = a.GetAt(1);
+    a.SetIntAt(1, 7);
+    EXPECT_EQ(a.GetAt(1), before); // replaced in place
+    a.SetStringAt(1, L"text");
+    EXPECT_EQ(a.GetStringAt(1), L"text");
+    EXPECT_EQ(a.GetIntAt(1), 0);
+
+    a.SetBoolAt(0, true);
+    a.SetDoubleAt(2, 2.5);
+    EXPECT_TRUE(a.GetBoolAt(0));
+    EXPECT_EQ(a.GetDoubleAt(2), 2.5);
+    a.SetCStringAt(0, "c");
+    a.SetDateAt(2, "2024-01-01");
+    EXPECT_EQ(a.GetCStringAt(0), "c");
+    EXPECT_EQ(a.GetDateAt(2), "2024-01-01");
+    EXPECT_EQ(a.GetDateTimeAt(2), "");
+
+    const unsigned char bytes[] = {9, 8, 7};
+    a.SetBinaryAt(0, bytes, 3);
+    int count = -1;
+    ASSERT_NE(a.GetBinaryAt(0, count), nullptr);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(a.GetBinaryAt(5, count), nullptr);
+    EXPECT_EQ(count, 0);
+
+    // Giving a slot the value it already holds keeps it intact.
+    xsd__anyType *held = a.GetAt(2);
+    a.SetAt(2, held);
+    EXPECT_EQ(a.GetDateAt(2), "2024-01-01");
+    ovs__array *nested = a.GetOrCreateArrayAt(1);
+    a.SetArrayAt(1, nested);
+    EXPECT_EQ(a.GetArrayAt(1), nested);
+    a.AppendIntToArrayAt(1, 4);
+    a.AppendIntToArrayAt(1, 6);
+    EXPECT_EQ(a.GetArrayAt(1)->GetIntAt(1), 6);
+    // Beyond the size: setters leave the array alone, creators refuse.
+    a.SetAt(7, held);
+    a.SetIntAt(3, 1);
+    a.SetArrayAt(3, nested);
+    EXPECT_EQ(a.__size, 3);
+    EXPECT_THROW(a.GetOrCreateArrayAt(3), std::out_of_range);
+    EXPECT_THROW(a.AppendIntToArrayAt(9, 1), std::out_of_range);
+}
+
+TEST(SoapArray, ResizeAppendFillAndClone)
+{
+    ovs__array a;
+    a.Resize(3);
+    for (int i = 0; i < 3; ++i)
+        a.SetIntAt(i, i + 1);
+    a.Resize(1);
+    EXPECT_EQ(a.GetIntAt(0), 1);
+    a.Resize(2);
+    EXPECT_EQ(a.GetAt(1), nullptr);
+
+    auto value = std::make_unique<xsd__string_>(L"kept");
+    a.Append(value.get());
+    value.reset();
+    EXPECT_EQ(a.GetStringAt(2), L"kept");
+
+    a.GetOrCreateArrayAt(1)->Resize(2);
+    a.GetArrayAt(1)->SetIntAt(0, 11);
+    std::unique_ptr<ovs__array> copy(static_cast<ovs__array *>(a.Clone(nullptr)));
+    ASSERT_NE(copy->GetArrayAt(1), a.GetArrayAt(1));
+    EXPECT_EQ(copy->GetArrayAt(1)->GetIntAt(0), 11);
+    EXPECT_EQ(copy->GetArrayAt(1)->GetAt(1), nullptr);
+
+    Ctx c;
+    ovs__array sparse;
+    sparse.Resize(3);
+    sparse.SetIntAt(1, 5);
+    std::string without = WriteArray(c, sparse);
+    EXPECT_EQ(without.find("ovs:empty"), std::string::npos);
+    sparse.FillEmpty();
+    std::string with = WriteArray(c, sparse);
+    EXPECT_NE(with.find("<mParams xsi:type=\"ovs:array\"><item xsi:type=\"ovs:empty\"></item><item xsi:type=\"xsd:int\">5"
+                        "</item><item xsi:type=\"ovs:empty\"></item></mParams>"),
+              std::string::npos)
+        << with;
+}
+
+TEST(SoapArray, ReadingItems)
+{
+    struct Case
+    {
+        std::string element;
+        int size;
+        bool nullSecond;
+    } cases[] = {
+        {"<mParams xsi:type=\"ovs:array\"/>", 0, false},
+        {"<mParams><item xsi:type=\"xsd:int\">1</item><item xsi:nil=\"true\"/><item xsi:type=\"xsd:int\">3</item>"
+         "</mParams>",
+         3, true},
+        {"<mParams><item xsi:type=\"xsd:int\">1</item><item xsi:type=\"ovs:empty\">junk</item></mParams>", 2, false},
+    };
+    for (const auto &c : cases) {
+        Ctx ctx;
+        ovs__array *a = ReadArray(ctx, c.element);
+        ASSERT_NE(a, nullptr) << c.element;
+        EXPECT_EQ(a->__size, c.size) << c.element;
+        if (c.size == 0)
+            EXPECT_EQ(a->__ptr, nullptr);
+        if (c.size > 1)
+            EXPECT_EQ(a->GetAt(1) == nullptr, c.nullSecond) << c.element;
+        // Shrinking a managed array gives values back to its context only.
+        a->Resize(1);
+        EXPECT_EQ(a->__size, c.size ? 1 : 1);
+    }
+    // Values given to a managed array live in its context, so its clean-up takes them.
+    Ctx managed;
+    ovs__array *m = ReadArray(managed, "<mParams><item xsi:type=\"xsd:int\">1</item></mParams>");
+    ASSERT_NE(m, nullptr);
+    xsd__int_ given(8);
+    m->SetAt(0, &given);
+    EXPECT_EQ(m->GetAt(0)->soap, managed.s);
+    m->Append(&given);
+    m->SetIntAt(1, 9);
+    EXPECT_EQ(m->GetAt(1)->soap, managed.s);
+    EXPECT_EQ(given.__item, 8);
+
+    Ctx bad;
+    EXPECT_EQ(ReadArray(bad, "<mParams><item xsi:type=\"xsd:int\">x</item></mParams>"), nullptr);
+}
+
+TEST(SoapArray, AttachedFiles)
+{
+    terntest::TempHome home;
+    auto path = home.Path() / "report.pdf";
+    {
+        std::ofstream out(path.string(), std::ios::binary);
+        out << std::string(1234, 'x');
+    }
+    ovs__array a;
+    a.Resize(2);
+    a.SetAttachedFileAt(0, new OvFile(path.wstring(), std::ios::in | std::ios::binary, false), "Document", L"");
+    ovs__attachedDataFile *file = a.GetAttachedFileAt(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(a.GetAttachedFileNameAt(0), L"report.pdf");
+    ASSERT_NE(file->file, nullptr);
+    EXPECT_EQ(file->file->__size, 1234);
+    EXPECT_STREQ(file->file->type, "Document");
+    const char expected[] = {0, 0, 0, 15, 'r', 'e', 'p', 'o', 'r', 't', '.', 'p', 'd', 'f', ':', '1', '2', '3', '4', 0};
+    EXPECT_EQ(std::string(file->file->options, sizeof expected), std::string(expected, sizeof expected));
+
+    // A copy does not take the stream handle: only the original releases it.
+    std::unique_ptr<xsd__anyType> copy(file->Clone(nullptr));
+    auto *copied = static_cast<ovs__attachedDataFile *>(copy.get());
+    EXPECT_EQ(copied->mName, L"report.pdf");
+    EXPECT_EQ(copied->file->__ptr, nullptr);
+    EXPECT_EQ(std::string(copied->file->options + 4), "report.pdf:1234");
+    ovs__array holder;
+    holder.Append(copied);
+    Ctx c;
+    std::string xml = WriteArray(c, holder); // a copy without a stream is written inline, empty
+    EXPECT_TRUE(WellFormed(xml));
+    EXPECT_NE(xml.find("<mName xsi:type=\"xsd:string\">report.pdf</mName>"), std::string::npos) << xml;
+    delete reinterpret_cast<OvFile *>(file->file->__ptr); // what the send callbacks do
+
+    // 2 GiB and more cannot be described by the 32-bit size: refused.
+    auto big = home.Path() / "big.bin";
+    { std::ofstream touch(big.string()); }
+    boost::filesystem::resize_file(big, 2147483648ull);
+    EXPECT_THROW(a.SetAttachedFileAt(1, new OvFile(big.wstring(), std::ios::in | std::ios::binary, false), "X", L"b"),
+                 std::length_error);
+    EXPECT_EQ(a.GetAt(1), nullptr);
+}
+
+TEST(SoapArray, DeepNesting)
+{
+    // Nested arrays are read recursively, up to the runtime's nesting limit.
+    for (int depth : {9000, 12000}) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<item xsi:type=\"ovs:array\">";
+            close += "</item>";
+        }
+        Ctx c;
+        ovs__array *a = ReadArray(c, "<mParams>" + open + close + "</mParams>");
+        EXPECT_EQ(a != nullptr, depth < static_cast<int>(c.s->maxlevel)) << depth;
+    }
+}
