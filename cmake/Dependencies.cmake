@@ -30,8 +30,10 @@ find_package(JPEG REQUIRED)
 find_library(MUPDF_LIB NAMES libmupdf.a REQUIRED)
 find_library(MUPDF_THIRD_LIB NAMES libmupdf-third.a REQUIRED)
 add_library(tern_mupdf INTERFACE)
+# jpeg by name: an imported JPEG::JPEG would be merged with its earlier use by JUCE and
+# land before the static archives, where --as-needed drops it.
 target_link_libraries(tern_mupdf INTERFACE ${MUPDF_LIB} ${MUPDF_THIRD_LIB} mujs gumbo openjp2 jbig2dec
-                      JPEG::JPEG ZLIB::ZLIB m PkgConfig::HARFBUZZ PkgConfig::FREETYPE)
+                      jpeg ZLIB::ZLIB m PkgConfig::HARFBUZZ PkgConfig::FREETYPE)
 
 # Ghostscript: headers only; libgs.so.10 is opened at run time.
 find_path(GHOSTSCRIPT_INCLUDE_DIR ghostscript/iapi.h REQUIRED)
@@ -53,5 +55,11 @@ target_compile_definitions(tern_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 target_include_directories(tern_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:tern_juce,INCLUDE_DIRECTORIES>)
+# JUCE's modules define DEBUG=1 _DEBUG=1 in Debug builds; users of its headers must see the
+# same, or the library and its users disagree on JUCE_DEBUG and fail to link.
+target_compile_definitions(tern_juce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
 set_target_properties(tern_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# JUCE's modules are built with _DEBUG in Debug builds; code that includes JUCE headers
+# must agree, or debug and release units of JUCE fail to link together.
+target_compile_definitions(tern_juce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
 target_compile_options(tern_juce PRIVATE -w)
