@@ -53,5 +53,8 @@ target_compile_definitions(tern_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 target_include_directories(tern_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:tern_juce,INCLUDE_DIRECTORIES>)
+# JUCE's modules define DEBUG=1 _DEBUG=1 in Debug builds; users of its headers must see the
+# same, or the library and its users disagree on JUCE_DEBUG and fail to link.
+target_compile_definitions(tern_juce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
 set_target_properties(tern_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(tern_juce PRIVATE -w)

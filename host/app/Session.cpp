@@ -36,12 +36,12 @@ void PlugInRegistrar::RegisterImplementation(ImplementationEntry entry)
 
 void PlugInRegistrar::RegisterClass(const ClassDefinition& def)
 {
-    if (auto e = GetObjectModel().RegisterClass(def); !e.empty()) mErrors.push_back(e);
+    if (auto e = GetObjectModel().RegisterClass(def, mId); !e.empty()) mErrors.push_back(e);
 }
 
 void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
 {
-    if (auto e = GetObjectModel().RegisterAddIn(def); !e.empty()) mErrors.push_back(e);
+    if (auto e = GetObjectModel().RegisterAddIn(def, mId); !e.empty()) mErrors.push_back(e);
 }
 
 // ---- Idle tasks
@@ -139,6 +139,7 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         if (in.Remaining() != 0 || !db->IsValidUID(root)) throw StreamError("bad layout");
         db->SetRootUID(root);
         if (!GetDocument(db.get())) throw StreamError("no document");
+        if (!IsHierarchyConsistent(db.get())) throw StreamError("inconsistent hierarchy");
         db->SetNextUID(std::max(next, db->PeekNextUID()));
     } catch (const StreamError& e) {
         std::string what = e.what();
@@ -148,6 +149,10 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         } else {
             error = L"The document is damaged and cannot be opened.";
         }
+        return nullptr;
+    } catch (...) {
+        // A plug-in's read routine may fail its own way on damaged data.
+        error = L"The document is damaged and cannot be opened.";
         return nullptr;
     }
     db->SetModified(false);
@@ -168,11 +173,14 @@ uint64_t MainLoop::Now() const
                                      .count());
 }
 
-void MainLoop::Post(std::function<void()> work)
+void MainLoop::Post(std::function<void()> work, bool onePerCycle)
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mPosted.push_back(std::move(work));
+        if (onePerCycle)
+            mPostedOneByOne.push_back(std::move(work));
+        else
+            mPosted.push_back(std::move(work));
     }
     mWake.notify_all();
 }
@@ -201,6 +209,10 @@ bool MainLoop::RunOnce()
     {
         std::lock_guard<std::mutex> lock(mMutex);
         work.swap(mPosted);
+        if (!mPostedOneByOne.empty()) {
+            work.push_back(std::move(mPostedOneByOne.front()));
+            mPostedOneByOne.pop_front();
+        }
     }
     for (auto& w : work) {
         w();
@@ -250,7 +262,8 @@ void MainLoop::Run(std::chrono::milliseconds duration)
         // Sleep until posted work arrives, a short tick passes, or the end.
         std::unique_lock<std::mutex> lock(mMutex);
         auto wake = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
-        mWake.wait_until(lock, wake, [this] { return !mPosted.empty() || mStop.load(); });
+        mWake.wait_until(lock, wake,
+                         [this] { return !mPosted.empty() || !mPostedOneByOne.empty() || mStop.load(); });
     }
 }
 
@@ -317,7 +330,15 @@ bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
         dlclose(handle);
         return false;
     }
-    PluginID id(static_cast<uint32_t>(mPlugIns.size() + 1));
+    PluginID id = plugin->DeclaredPluginID();
+    if (!id.IsValid()) id = PluginID(0xFFF00000u + static_cast<uint32_t>(mPlugIns.size() + 1));
+    for (const auto& p : mPlugIns)
+        if (p.id == id) {
+            error = file.filename().string() + ": plug-in ID " + Hex(id.value) + " is registered twice (" +
+                    p.file.filename().string() + ")";
+            dlclose(handle);
+            return false;
+        }
     plugin->SetPluginID(id);
     PlugInRegistrar registrar(id);
     plugin->RegisterImplementations(registrar);
@@ -430,7 +451,7 @@ void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& targ
     }
 }
 
-const std::vector<Database*> Session::Documents() const
+std::vector<Database*> Session::Documents() const
 {
     std::vector<Database*> out;
     for (const auto& d : mDocs) out.push_back(d.get());
@@ -455,6 +476,8 @@ UIDRef Session::Adopt(std::unique_ptr<Database> db)
     return GetFrontDocument();
 }
 
+std::wstring Session::UntitledName() { return L"Untitled-" + std::to_wstring(++mUntitled); }
+
 UIDRef Session::NewDocument(const DocumentSetup& setup)
 {
     AssertMainThread();
@@ -464,8 +487,7 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
     db->SetRootUID(root);
     Document* doc = GetDocument(db.get());
     doc->SetSetup(setup);
-    static int untitled = 0;
-    doc->SetName(L"Untitled-" + std::to_wstring(++untitled));
+    doc->SetName(UntitledName());
     doc->SetWorkspace(db->NewUID(kDocWorkspaceBoss));
     LayoutOps::CreateLayer(db.get(), L"Layer 1");
     LayoutOps::CreateSpread(db.get(), -1, setup.facingPages ? 2 : 1, true);
@@ -480,11 +502,9 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
         first = false;
     }
     db->SetModified(false);
-    Database* raw = db.get();
     UIDRef ref = Adopt(std::move(db));
     Signal(kDuringNewDocSignal, ref);
     Signal(kAfterNewDocSignal, ref);
-    (void)raw;
     return ref;
 }
 
@@ -507,11 +527,12 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
     }
     if (flags & kOpenCopy) {
         db->SetSourceFile(file);
+        GetDocument(db.get())->SetName(UntitledName());
     } else {
         db->SetFile(file);
         GetDocument(db.get())->SetName(file.filename().wstring());
-        db->SetModified(false);
     }
+    db->SetModified(false);
     Database* raw = db.get();
     if (flags & kOpenReadOnly) mReadOnly.push_back(raw);
     UIDRef ref = Adopt(std::move(db));

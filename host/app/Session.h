@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,8 @@ public:
     virtual bool Unload() = 0;
     virtual PluginID GetPluginID() const = 0;
     virtual void SetPluginID(PluginID id) = 0;
+    // The plug-in's own ID, as its resources declare it; 0 lets the host choose one.
+    virtual PluginID DeclaredPluginID() const { return PluginID(); }
     // Registers implementations, classes and add-ins with the registrar.
     virtual void RegisterImplementations(class PlugInRegistrar& registrar) = 0;
 };
@@ -134,8 +137,9 @@ private:
 class MainLoop {
 public:
     explicit MainLoop(const Clock* clock = nullptr);
-    // From any thread: work to run on the main thread.
-    void Post(std::function<void()> work);
+    // From any thread: work to run on the main thread. Work posted with `onePerCycle`
+    // runs one item per cycle, in order; other work all at once.
+    void Post(std::function<void()> work, bool onePerCycle = false);
     void Install(IIdleTask* task, uint32_t delayMs);
     void Uninstall(IIdleTask* task);
     bool IsInstalled(IIdleTask* task) const;
@@ -164,6 +168,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mWake;
     std::vector<std::function<void()>> mPosted;
+    std::deque<std::function<void()>> mPostedOneByOne;
     std::atomic<bool> mStop{false};
 };
 
@@ -215,7 +220,7 @@ public:
     void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {});
 
     // Documents, in the order they were opened; the front document is the last made front.
-    const std::vector<Database*> Documents() const;
+    std::vector<Database*> Documents() const;
     UIDRef GetFrontDocument() const;
     void SetFrontDocument(Database* db);
     UIDRef NewDocument(const DocumentSetup& setup = {});
@@ -231,6 +236,7 @@ private:
     void RegisterServices(PluginID id);
     UIDRef Adopt(std::unique_ptr<Database> db);
     ErrorCode WriteFile(Database* db, const std::filesystem::path& file);
+    std::wstring UntitledName();
 
     MainLoop mLoop;
     std::unique_ptr<Database> mSessionDb;
@@ -243,6 +249,7 @@ private:
     std::vector<Database*> mReadOnly;
     Database* mFront = nullptr;
     bool mStarted = false;
+    int mUntitled = 0;
 };
 
 } // namespace host

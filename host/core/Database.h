@@ -5,6 +5,7 @@
 #include "ObjectModel.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -19,11 +20,32 @@ struct UndoEntry {
     std::vector<uint8_t> state;
 };
 
+// How far a database's open step had got (to roll back to).
+struct UndoMark {
+    Database* db = nullptr;
+    size_t entries = 0;
+    size_t replays = 0;
+};
+
 struct UndoStep {
     ClassID cmdClass;
     std::string name;
     std::vector<UndoEntry> entries;
     std::unordered_set<UID> seen;
+    // Run after the step is undone (true) or redone (false).
+    std::vector<std::function<void(bool undoing)>> replays;
+};
+
+// Told about changes of a database's objects, as they happen (not during undo and
+// redo, which restore earlier states).
+class IDatabaseObserver : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IDATABASEOBSERVER;
+    // Before an object changes; `changer` is the implementation that changes, 0 for
+    // the object's built-in state.
+    virtual void Changing(Database* db, UID uid, ClassID cls, ImplementationID changer) = 0;
+    virtual void Created(Database* db, UID uid, ClassID cls, ImplementationID) = 0;
+    virtual void Deleting(Database* db, UID uid, ClassID cls, ImplementationID) = 0;
 };
 
 class Database {
@@ -67,9 +89,9 @@ public:
     // previous state; closing a step with changes makes it the newest undo level.
     void EndUndoStep();
     bool IsRecording() const { return mOpen != nullptr; }
-    size_t OpenStepSize() const { return mOpen ? mOpen->entries.size() : 0; }
+    UndoMark OpenStepMark() { return {this, mOpen ? mOpen->entries.size() : 0, mOpen ? mOpen->replays.size() : 0}; }
     // Restores every change recorded in the open step since `mark` and forgets them.
-    void RollbackOpenStep(size_t mark);
+    void RollbackOpenStep(const UndoMark& mark);
     ErrorCode Undo();
     ErrorCode Redo();
     int CountUndoSteps() const { return static_cast<int>(mUndo.size()); }
@@ -82,8 +104,15 @@ public:
     void ClearUndo();
     void SetUndoLimit(size_t n) { mUndoLimit = n; }
 
+    void RenameOpenStep(const std::string& name) { if (mOpen) mOpen->name = name; }
+    // Work to repeat after the open step is undone or redone (lazy notifications).
+    void AddUndoReplay(std::function<void(bool undoing)> fn);
     // Called by HostObject::PreDirty.
-    void RecordChange(HostObject* obj);
+    void RecordChange(HostObject* obj, ImplementationID changer = ImplementationID());
+
+    // Database observers (not counted: unregister before the observer goes).
+    void AddObserver(IDatabaseObserver* o);
+    void RemoveObserver(IDatabaseObserver* o);
 
     // Inserts an object under a given UID (loading and undo); replaces nothing.
     HostObject* Adopt(UID uid, ObjRef<HostObject> obj);
@@ -92,6 +121,9 @@ public:
 
 private:
     void Swap(UndoStep& step, size_t from);
+    void RecordState(HostObject* obj);
+    void NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
+                         ClassID cls, ImplementationID impl);
 
     std::map<UID, ObjRef<HostObject>> mObjects;
     UID mNextUid = 1;
@@ -103,6 +135,7 @@ private:
     std::vector<std::unique_ptr<UndoStep>> mUndo, mRedo;
     size_t mUndoLimit = 200;
     bool mRestoring = false;
+    std::vector<IDatabaseObserver*> mObservers;
 };
 
 // The batch of changes that one outermost command or command sequence makes. Each
@@ -112,9 +145,10 @@ public:
     static void Begin(ClassID cls, const std::string& name);
     static void End();
     static int Depth();
+    static void SetName(const std::string& name);
     // The size of each touched database's open step (to roll back to it).
-    static std::vector<std::pair<Database*, size_t>> Marks();
-    static void Rollback(const std::vector<std::pair<Database*, size_t>>& marks);
+    static std::vector<UndoMark> Marks();
+    static void Rollback(const std::vector<UndoMark>& marks);
     static void Forget(Database* db);
 };
 

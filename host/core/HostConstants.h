@@ -15,6 +15,7 @@ constexpr InterfaceID IID_IK2SERVICEPROVIDER{0x7103};
 constexpr InterfaceID IID_ISTARTUPSHUTDOWN{0x7104};
 constexpr InterfaceID IID_IIDLETASK{0x7105};
 constexpr InterfaceID IID_IDOCUMENTSIGNALDATA{0x0E1E};
+constexpr InterfaceID IID_IDATABASEOBSERVER{0x7106};
 
 // Notification protocols.
 constexpr InterfaceID IID_IDOCUMENT_COMMANDS{0x1012}; // every command on a document, before and after
@@ -62,7 +63,7 @@ constexpr ClassID kSetLockPositionCmdBoss{0x720A};
 constexpr ClassID kNewLayerCmdBoss{0x720B};
 constexpr ClassID kSetLayerAttrCmdBoss{0x720C};
 constexpr ClassID kArrangeCmdBoss{0x720D};
-constexpr ClassID kSetPageMarginsCmdBoss{0x720E};
+constexpr ClassID kSetPageAttrCmdBoss{0x720E}; // margins, master
 constexpr ClassID kCommandSequenceBoss{0x72FF};
 
 // Typed data keys of command data.

@@ -4,6 +4,7 @@
 
 #include "HostIds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -40,8 +41,11 @@ public:
     }
     void Write(const void* data, size_t n)
     {
-        const auto* p = static_cast<const uint8_t*>(data);
-        mOut.insert(mOut.end(), p, p + n);
+        if (!n) return;
+        size_t at = mOut.size();
+        if (mOut.capacity() < at + n) mOut.reserve(std::max(at + n, mOut.capacity() * 2));
+        mOut.resize(at + n);
+        std::memcpy(mOut.data() + at, data, n);
     }
     // Reads exactly n bytes or throws.
     void ReadExact(void* out, size_t n)

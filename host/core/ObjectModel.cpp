@@ -73,13 +73,18 @@ bool HostObject::HasInterface(InterfaceID iid) const
     return GetObjectModel().ImplementationOf(mClass, iid).IsValid();
 }
 
-void HostObject::PreDirty()
+void HostObject::PreDirty(const IPMUnknown* changer)
 {
-    if (mDb) mDb->RecordChange(this);
+    if (!mDb) return;
+    ImplementationID impl;
+    if (changer)
+        for (auto& [id, inst] : mInstances)
+            if (inst.ptr == changer) impl = id;
+    mDb->RecordChange(this, impl);
 }
 
 // State: built-in part, then one block per persistent implementation that exists.
-void HostObject::WriteState(HostStream& out)
+void HostObject::WriteState(HostStream& out, StateKind kind)
 {
     std::vector<uint8_t> model;
     {
@@ -88,19 +93,31 @@ void HostObject::WriteState(HostStream& out)
         model = s.TakeBuffer();
     }
     out.XferBytes(model);
-    std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> blocks;
+    // Per block: implementation ID, 0 (persistent) or 1 (undo snapshot), the bytes.
+    struct Block {
+        ImplementationID id;
+        uint8_t snapshot;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Block> blocks;
     for (auto& [id, inst] : mInstances) {
-        if (!inst.impl->readWrite) continue;
+        ReadWriteFn fn = inst.impl->readWrite;
+        uint8_t snapshot = 0;
+        if (!fn && kind == StateKind::kUndo && inst.impl->snapshotReadWrite) {
+            fn = inst.impl->snapshotReadWrite;
+            snapshot = 1;
+        }
+        if (!fn) continue;
         HostStream s;
-        inst.impl->readWrite(inst.ptr, s, id);
-        blocks.emplace_back(id, s.TakeBuffer());
+        fn(inst.ptr, s, id);
+        blocks.push_back({id, snapshot, s.TakeBuffer()});
     }
     uint32_t n = static_cast<uint32_t>(blocks.size());
     out.XferInt(n);
-    for (auto& [id, bytes] : blocks) {
-        ImplementationID i = id;
-        out.XferID(i);
-        out.XferBytes(bytes);
+    for (auto& b : blocks) {
+        out.XferID(b.id);
+        out.XferInt(b.snapshot);
+        out.XferBytes(b.bytes);
     }
 }
 
@@ -116,23 +133,26 @@ void HostObject::ReadState(HostStream& in)
     in.XferInt(n);
     for (uint32_t k = 0; k < n; ++k) {
         ImplementationID id;
+        uint8_t snapshot = 0;
         in.XferID(id);
+        in.XferInt(snapshot);
         std::vector<uint8_t> bytes;
         in.XferBytes(bytes);
         const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
-        if (!impl || !impl->readWrite) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
+        ReadWriteFn fn = !impl ? nullptr : snapshot ? impl->snapshotReadWrite : impl->readWrite;
+        if (!fn) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
         Instance* inst = FindOrCreate(id);
         if (!inst) throw StreamError("implementation " + Hex(id.value) + " cannot be created");
         HostStream s(bytes);
-        inst->impl->readWrite(inst->ptr, s, id);
+        fn(inst->ptr, s, id);
     }
     StateRestored();
 }
 
-std::vector<uint8_t> HostObject::StateBytes()
+std::vector<uint8_t> HostObject::StateBytes(StateKind kind)
 {
     HostStream s;
-    WriteState(s);
+    WriteState(s, kind);
     return s.TakeBuffer();
 }
 
@@ -149,26 +169,18 @@ std::string ObjectModel::RegisterImplementation(const ImplementationEntry& entry
     return {};
 }
 
-std::string ObjectModel::RegisterClass(const ClassDefinition& def)
+std::string ObjectModel::RegisterClass(const ClassDefinition& def, PluginID owner)
 {
     if (!def.id.IsValid()) return "class ID 0 is not valid";
     if (mClasses.count(def.id)) return "class ID " + Hex(def.id.value) + " is registered twice";
-    PluginID owner;
-    for (const auto& [iid, impl] : def.interfaces) {
-        auto it = mImpls.find(impl);
-        if (it != mImpls.end()) owner = it->second.owner;
-    }
     mClasses.emplace(def.id, ClassEntry{def, nullptr, owner, ++mOrder});
     Invalidate();
     return {};
 }
 
-std::string ObjectModel::RegisterAddIn(const AddInDefinition& def)
+std::string ObjectModel::RegisterAddIn(const AddInDefinition& def, PluginID owner)
 {
-    PluginID owner;
     for (const auto& [iid, impl] : def.interfaces) {
-        auto it = mImpls.find(impl);
-        if (it != mImpls.end()) owner = it->second.owner;
         // The same interface may not be added twice to one class.
         for (const auto& other : mAddIns)
             if (other.def.target == def.target)
@@ -189,9 +201,10 @@ void ObjectModel::RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFacto
 
 void ObjectModel::UnregisterPlugin(PluginID plugin)
 {
+    if (!plugin.IsValid()) return; // the host's own registrations stay
     std::erase_if(mImpls, [&](const auto& kv) { return kv.second.owner == plugin; });
-    std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin && plugin.IsValid(); });
-    std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin && plugin.IsValid(); });
+    std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin; });
+    std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin; });
     Invalidate();
 }
 
@@ -325,19 +338,27 @@ void UndoBatch::End()
 
 int UndoBatch::Depth() { return Batch().depth; }
 
-std::vector<std::pair<Database*, size_t>> UndoBatch::Marks()
+void UndoBatch::SetName(const std::string& name)
 {
-    std::vector<std::pair<Database*, size_t>> out;
-    for (Database* db : Batch().touched) out.emplace_back(db, db->OpenStepSize());
+    BatchState& b = Batch();
+    if (b.depth == 0) return;
+    b.name = name;
+    for (Database* db : b.touched) db->RenameOpenStep(name);
+}
+
+std::vector<UndoMark> UndoBatch::Marks()
+{
+    std::vector<UndoMark> out;
+    for (Database* db : Batch().touched) out.push_back(db->OpenStepMark());
     return out;
 }
 
-void UndoBatch::Rollback(const std::vector<std::pair<Database*, size_t>>& marks)
+void UndoBatch::Rollback(const std::vector<UndoMark>& marks)
 {
     for (Database* db : Batch().touched) {
-        size_t mark = 0;
-        for (auto& [d, m] : marks)
-            if (d == db) mark = m;
+        UndoMark mark{db, 0, 0};
+        for (const UndoMark& m : marks)
+            if (m.db == db) mark = m;
         db->RollbackOpenStep(mark);
     }
 }
@@ -404,6 +425,8 @@ UID Database::NewUID(ClassID cls)
     UID uid = mNextUid;
     Adopt(uid, obj);
     mModified = true;
+    if (!mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Created, uid, cls, ImplementationID());
     if (!mRestoring) OpenForBatch(this, mOpen);
     if (mOpen && !mRestoring && mOpen->seen.insert(uid).second)
         mOpen->entries.push_back(UndoEntry{uid, cls, false, {}});
@@ -415,14 +438,25 @@ void Database::DeleteUID(UID uid)
     AssertMainThread();
     auto it = mObjects.find(uid);
     if (it == mObjects.end()) return;
-    RecordChange(it->second.get());
+    if (!mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Deleting, uid, it->second->GetClass(), ImplementationID());
+    it = mObjects.find(uid);
+    if (it == mObjects.end()) return;
+    RecordState(it->second.get());
     ObjRef<HostObject> keep = it->second;
     mObjects.erase(it);
     keep->mDb = nullptr;
     keep->mUid = kInvalidUID;
 }
 
-void Database::RecordChange(HostObject* obj)
+void Database::RecordChange(HostObject* obj, ImplementationID changer)
+{
+    if (obj && !mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Changing, obj->GetUID(), obj->GetClass(), changer);
+    RecordState(obj);
+}
+
+void Database::RecordState(HostObject* obj)
 {
     mModified = true;
     if (mRestoring || !obj) return;
@@ -432,11 +466,34 @@ void Database::RecordChange(HostObject* obj)
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
 }
 
+void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
+{
+    if (mRestoring) return;
+    OpenForBatch(this, mOpen);
+    if (mOpen) mOpen->replays.push_back(std::move(fn));
+}
+
+void Database::AddObserver(IDatabaseObserver* o)
+{
+    if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+}
+
+void Database::RemoveObserver(IDatabaseObserver* o) { std::erase(mObservers, o); }
+
+void Database::NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
+                               ClassID cls, ImplementationID impl)
+{
+    // Observers may unregister while notified.
+    std::vector<IDatabaseObserver*> observers = mObservers;
+    for (IDatabaseObserver* o : observers)
+        if (std::find(mObservers.begin(), mObservers.end(), o) != mObservers.end()) (o->*fn)(this, uid, cls, impl);
+}
+
 void Database::EndUndoStep()
 {
     if (!mOpen) return;
     std::unique_ptr<UndoStep> step = std::move(mOpen);
-    if (step->entries.empty()) return;
+    if (step->entries.empty() && step->replays.empty()) return;
     step->seen.clear();
     mUndo.push_back(std::move(step));
     mRedo.clear();
@@ -471,12 +528,14 @@ void Database::Swap(UndoStep& step, size_t from)
     mModified = true;
 }
 
-void Database::RollbackOpenStep(size_t mark)
+void Database::RollbackOpenStep(const UndoMark& mark)
 {
-    if (!mOpen || mark >= mOpen->entries.size()) return;
-    Swap(*mOpen, mark);
-    for (size_t k = mark; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
-    mOpen->entries.resize(mark);
+    if (!mOpen) return;
+    if (mark.replays < mOpen->replays.size()) mOpen->replays.resize(mark.replays);
+    if (mark.entries >= mOpen->entries.size()) return;
+    Swap(*mOpen, mark.entries);
+    for (size_t k = mark.entries; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
+    mOpen->entries.resize(mark.entries);
 }
 
 ErrorCode Database::Undo()
@@ -486,6 +545,7 @@ ErrorCode Database::Undo()
     std::unique_ptr<UndoStep> step = std::move(mUndo.back());
     mUndo.pop_back();
     Swap(*step, 0);
+    for (auto& replay : step->replays) replay(true);
     mRedo.push_back(std::move(step));
     return kSuccess;
 }
@@ -497,6 +557,7 @@ ErrorCode Database::Redo()
     std::unique_ptr<UndoStep> step = std::move(mRedo.back());
     mRedo.pop_back();
     Swap(*step, 0);
+    for (auto& replay : step->replays) replay(false);
     mUndo.push_back(std::move(step));
     return kSuccess;
 }

@@ -47,6 +47,8 @@ struct ImplementationEntry {
     SizeFn size = nullptr;
     ReadWriteFn readWrite = nullptr; // non-null for persistent implementations
     PluginID owner;                  // 0: the host's own
+    // Non-null for implementations whose state undo keeps but documents do not.
+    ReadWriteFn snapshotReadWrite = nullptr;
 };
 
 using InterfaceMap = std::vector<std::pair<InterfaceID, ImplementationID>>;
@@ -109,13 +111,16 @@ public:
     // The subject observers attach to; null for objects that have none.
     virtual Subject* GetSubject() { return nullptr; }
 
-    // Before a change of this object's persistent state.
-    void PreDirty();
+    // Before a change of this object's persistent state; `changer` is the implementation
+    // instance that changes (null: the object's built-in state).
+    void PreDirty(const IPMUnknown* changer = nullptr);
 
-    // Whole persistent state (built-in state and persistent implementations).
-    void WriteState(HostStream& out);
+    // Whole persistent state (built-in state and persistent implementations); the
+    // state for undo also holds the snapshot-only implementations.
+    enum class StateKind { kDocument, kUndo };
+    void WriteState(HostStream& out, StateKind kind = StateKind::kDocument);
     void ReadState(HostStream& in);
-    std::vector<uint8_t> StateBytes();
+    std::vector<uint8_t> StateBytes(StateKind kind = StateKind::kUndo);
 
 protected:
     // Built-in state of the host's own classes, in both directions.
@@ -145,7 +150,7 @@ void CPMUnknown<I>::AddRef() const { mBoss->AddRef(); }
 template <class I>
 void CPMUnknown<I>::Release() const { mBoss->Release(); }
 template <class I>
-void CPMUnknown<I>::PreDirty() const { mBoss->PreDirty(); }
+void CPMUnknown<I>::PreDirty() const { mBoss->PreDirty(this); }
 
 // Intrusive holder of a HostObject (or a host class derived from it).
 template <class T>
@@ -209,8 +214,8 @@ public:
     // Registrations; each returns an error text (empty on success). An ID already
     // registered is refused.
     std::string RegisterImplementation(const ImplementationEntry& entry);
-    std::string RegisterClass(const ClassDefinition& def);
-    std::string RegisterAddIn(const AddInDefinition& def);
+    std::string RegisterClass(const ClassDefinition& def, PluginID owner = PluginID());
+    std::string RegisterAddIn(const AddInDefinition& def, PluginID owner = PluginID());
     // A built-in class with the C++ type that carries its typed roles.
     void RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFactory factory, InterfaceMap interfaces = {});
 

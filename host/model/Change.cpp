@@ -12,7 +12,7 @@ std::wstring gErrorString;
 struct PendingLazy {
     Subject* subject;
     InterfaceID protocol;
-    std::vector<std::shared_ptr<LazyNotificationData>> data;
+    std::vector<std::pair<std::shared_ptr<LazyNotificationData>, LazyMode>> data;
     bool hasNull = false;
 };
 std::vector<PendingLazy>& Pending()
@@ -82,7 +82,7 @@ void Subject::DetachAll()
 }
 
 void Subject::ModelChange(ClassID theChange, InterfaceID protocol, void* changedBy,
-                          std::shared_ptr<LazyNotificationData> lazyData)
+                          std::shared_ptr<LazyNotificationData> lazyData, bool lazy)
 {
     // Observers may attach or detach while being notified: walk a copy and
     // skip attachments that went away.
@@ -95,12 +95,24 @@ void Subject::ModelChange(ClassID theChange, InterfaceID protocol, void* changed
         if (!IsAttached(a.observer, a.protocol, a.attachIID, AttachKind::kRegular)) continue;
         a.observer->Update(theChange, this, protocol, changedBy);
     }
-    if (anyLazy) ChangeManager::QueueLazy(this, protocol, std::move(lazyData));
+    if (!lazy) return;
+    if (anyLazy) ChangeManager::QueueLazy(this, protocol, lazyData);
+    // Undo and redo of the step deliver the lazy notification again.
+    Database* db = mOwner ? mOwner->GetDataBase() : nullptr;
+    if (db && UndoBatch::Depth() > 0) {
+        UID uid = mOwner->GetUID();
+        db->AddUndoReplay([db, uid, protocol, lazyData](bool undoing) {
+            HostObject* owner = db->Instantiate(uid);
+            if (Subject* s = owner ? owner->GetSubject() : nullptr)
+                ChangeManager::QueueLazy(s, protocol, lazyData, undoing ? LazyMode::kUndone : LazyMode::kRedone);
+        });
+    }
 }
 
 // ---- ChangeManager
 
-void ChangeManager::QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<LazyNotificationData> data)
+void ChangeManager::QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<LazyNotificationData> data,
+                              LazyMode mode)
 {
     auto& pending = Pending();
     auto it = std::find_if(pending.begin(), pending.end(),
@@ -110,7 +122,8 @@ void ChangeManager::QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<
         it = pending.end() - 1;
     }
     if (data) {
-        if (std::find(it->data.begin(), it->data.end(), data) == it->data.end()) it->data.push_back(std::move(data));
+        auto entry = std::make_pair(std::move(data), mode);
+        if (std::find(it->data.begin(), it->data.end(), entry) == it->data.end()) it->data.push_back(std::move(entry));
     } else {
         it->hasNull = true;
     }
@@ -133,8 +146,10 @@ int ChangeManager::DeliverLazyNotifications()
                     a.observer->LazyUpdate(s, p.protocol, nullptr);
                     ++count;
                 }
-                for (auto& d : p.data) {
-                    a.observer->LazyUpdate(s, p.protocol, d.get());
+                for (auto& [d, mode] : p.data) {
+                    // Each delivery gets its own copy.
+                    std::unique_ptr<LazyNotificationData> copy(d->Clone(mode == LazyMode::kUndone));
+                    a.observer->LazyUpdate(s, p.protocol, copy.get());
                     ++count;
                 }
             }
@@ -153,7 +168,8 @@ void ChangeManager::Forget(Subject* s)
 // ---- Commands
 
 struct CmdUtilsAccess {
-    static std::vector<std::pair<Database*, size_t>>& Marks(CommandSequence* s) { return s->mMarks; }
+    static std::vector<UndoMark>& Marks(CommandSequence* s) { return s->mMarks; }
+    static void SetOutermost(CommandSequence* s, bool v) { s->mOutermost = v; }
 };
 
 InterfacePtr<ICommand> CmdUtils::CreateCommand(ClassID cls)
@@ -177,14 +193,15 @@ ErrorCode ProcessCommandImpl(ICommand* cmd)
     ObjRef<HostObject> keepRoot(root);
     Subject* subject = root ? root->GetSubject() : nullptr;
     auto notifications = cmd->Notifications();
-    auto notify = [&] {
+    // Before the command only regular observers hear of it; after it, lazy ones too.
+    auto notify = [&](bool after) {
         if (!subject) return;
-        subject->ModelChange(cls, IID_IDOCUMENT_COMMANDS, cmd);
-        for (auto& [change, protocol] : notifications) subject->ModelChange(change, protocol, cmd);
+        subject->ModelChange(cls, IID_IDOCUMENT_COMMANDS, cmd, nullptr, after);
+        for (auto& [change, protocol] : notifications) subject->ModelChange(change, protocol, cmd, nullptr, after);
     };
 
     cmd->mState = ICommand::kNotDone;
-    notify();
+    notify(false);
     cmd->mState = ICommand::kDoing;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     ErrorCode err = kSuccess;
@@ -195,6 +212,9 @@ ErrorCode ProcessCommandImpl(ICommand* cmd)
         err = kFailure;
         std::string what = e.what();
         ErrorUtils::PMSetGlobalErrorCode(err, std::wstring(what.begin(), what.end()));
+    } catch (...) {
+        err = kFailure;
+        ErrorUtils::PMSetGlobalErrorCode(err);
     }
     if (err) {
         // A failed command leaves nothing behind.
@@ -202,7 +222,7 @@ ErrorCode ProcessCommandImpl(ICommand* cmd)
         cmd->mState = ICommand::kNotDone;
     } else {
         cmd->mState = ICommand::kDone;
-        notify();
+        notify(true);
     }
     UndoBatch::End();
     if (err && ErrorUtils::PMGetGlobalErrorCode() == kSuccess) ErrorUtils::PMSetGlobalErrorCode(err);
@@ -222,6 +242,7 @@ CommandSequence* CmdUtils::BeginCommandSequence()
     auto seq = std::make_unique<CommandSequence>();
     UndoBatch::Begin(kCommandSequenceBoss, {});
     CmdUtilsAccess::Marks(seq.get()) = UndoBatch::Marks();
+    CmdUtilsAccess::SetOutermost(seq.get(), UndoBatch::Depth() == 1);
     Sequences().push_back(std::move(seq));
     return Sequences().back().get();
 }

@@ -20,11 +20,16 @@ ErrorCode PMGetGlobalErrorCode();
 const std::wstring& PMGetGlobalErrorString();
 } // namespace ErrorUtils
 
-// Data passed with a lazy notification.
+// Data passed with a lazy notification. The host delivers a copy each time: after
+// the change itself (undoing = false), and again after each undo (true) and redo (false).
 class LazyNotificationData {
 public:
     virtual ~LazyNotificationData() = default;
+    // A new copy owned by the host; null to deliver no data.
+    virtual LazyNotificationData* Clone(bool undoing) const = 0;
 };
+
+enum class LazyMode : int32_t { kDone = 0, kUndone = 1, kRedone = 2 };
 
 enum class AttachKind : int32_t { kRegular = 0, kLazy = 1, kRegularAndLazy = 2 };
 
@@ -83,9 +88,11 @@ public:
     void DetachAll();
     size_t CountAttachments() const { return mAttachments.size(); }
 
-    // Broadcasts a change on `protocol`.
+    // Broadcasts a change on `protocol`: regular observers at once, lazy ones later
+    // (and again after an undo or redo of the step it belongs to). With `lazy` false,
+    // only regular observers hear it.
     void ModelChange(ClassID theChange, InterfaceID protocol, void* changedBy = nullptr,
-                     std::shared_ptr<LazyNotificationData> lazyData = nullptr);
+                     std::shared_ptr<LazyNotificationData> lazyData = nullptr, bool lazy = true);
 
 private:
     friend class ChangeManager;
@@ -103,7 +110,8 @@ private:
 // Pending lazy notifications of all subjects.
 class ChangeManager {
 public:
-    static void QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<LazyNotificationData> data);
+    static void QueueLazy(Subject* s, InterfaceID protocol, std::shared_ptr<LazyNotificationData> data,
+                          LazyMode mode = LazyMode::kDone);
     // Delivers what is pending; returns the number of notifications made.
     static int DeliverLazyNotifications();
     static bool HasPendingLazy();
@@ -114,7 +122,7 @@ public:
 class CommandData {
 public:
     using Value = std::variant<int64_t, bool, double, PMPoint, PMRect, PMMatrix, UIDRef, std::wstring, ClassID,
-                               std::vector<uint8_t>>;
+                               std::vector<uint8_t>, std::vector<PMPoint>>;
     template <class T>
     void Set(InterfaceID key, T v) { mValues[key.value] = Value(std::move(v)); }
     template <class T>
@@ -177,7 +185,12 @@ public:
 // A group of commands undone as one step; a failure inside it undoes all of it.
 class CommandSequence {
 public:
-    void SetName(const std::string& n) { mName = n; }
+    // Names the undo step of the sequence.
+    void SetName(const std::string& n)
+    {
+        mName = n;
+        if (mOutermost) UndoBatch::SetName(n);
+    }
     const std::string& GetName() const { return mName; }
     void SetError(ErrorCode e) { if (!mError) mError = e; }
     ErrorCode GetError() const { return mError; }
@@ -186,7 +199,8 @@ private:
     friend struct CmdUtilsAccess;
     std::string mName;
     ErrorCode mError = kSuccess;
-    std::vector<std::pair<Database*, size_t>> mMarks;
+    bool mOutermost = false;
+    std::vector<UndoMark> mMarks;
 };
 
 namespace CmdUtils {

@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace host {
 
@@ -339,8 +340,8 @@ PageSide Page::Side() const
     Document* doc = GetDocument(GetDataBase());
     if (!doc || !doc->Setup().facingPages) return PageSide::kSingle;
     auto* sp = GetDataBase()->Get<Spread>(mSpread);
-    int32_t i = sp && sp->IsMaster() ? IndexInSpread() + 1 : IndexInDocument() + doc->Setup().startPageNumber;
-    // Odd page numbers are right-hand pages.
+    // Master spreads run left, right; document pages with odd numbers are right-hand pages.
+    int32_t i = sp && sp->IsMaster() ? IndexInSpread() : IndexInDocument() + doc->Setup().startPageNumber;
     return i % 2 != 0 ? PageSide::kRight : PageSide::kLeft;
 }
 
@@ -566,6 +567,31 @@ UID Geometry::SpreadLevelAncestor(Database* db, UID item)
         o = up;
     }
     return kInvalidUID;
+}
+
+bool IsHierarchyConsistent(Database* db)
+{
+    std::vector<UID> uids = db->AllUIDs();
+    std::unordered_map<UID, int> parentsSeen;
+    for (UID uid : uids) {
+        auto* o = db->Get<ModelObject>(uid);
+        if (!o) continue;
+        for (UID c : o->Children()) {
+            auto* child = db->Get<ModelObject>(c);
+            if (!child || child->Parent() != uid || ++parentsSeen[c] > 1) return false;
+        }
+        if (UID p = o->Parent()) {
+            auto* parent = db->Get<ModelObject>(p);
+            if (!parent) return false;
+            const auto& siblings = parent->Children();
+            if (std::find(siblings.begin(), siblings.end(), uid) == siblings.end()) return false;
+        }
+        // The way up ends.
+        size_t steps = 0;
+        for (ModelObject* up = o; up && up->Parent(); up = db->Get<ModelObject>(up->Parent()))
+            if (++steps > uids.size()) return false;
+    }
+    return true;
 }
 
 Document* GetDocument(Database* db) { return db ? db->Get<Document>(db->GetRootUID()) : nullptr; }

@@ -53,7 +53,8 @@ class PageItem;
 class DocumentLayer;
 class SpreadLayer;
 
-enum class PageSide : int32_t { kSingle = 0, kLeft = 1, kRight = 2 };
+// As the layout utilities answer: 0 left, 1 single, 2 right.
+enum class PageSide : int32_t { kLeft = 0, kSingle = 1, kRight = 2 };
 enum class ItemShape : int32_t { kRectangle = 0, kOval = 1, kPolygon = 2, kGraphicFrame = 3, kNone = 4 };
 
 struct Margins {
@@ -259,6 +260,10 @@ UID OwnerPage(Database* db, UID item);
 // The spread-level ancestor of an item (its top-level item).
 UID SpreadLevelAncestor(Database* db, UID item);
 } // namespace Geometry
+
+// Whether every child list and parent link agree and no object is its own ancestor
+// (checked when a document is read).
+bool IsHierarchyConsistent(Database* db);
 
 // The document of a database (its root), or null.
 Document* GetDocument(Database* db);

@@ -106,8 +106,8 @@ struct DeletePageCmd : HostCommand<DeletePageCmd> {
             Db()->DeleteUID(p);
             if (sp->Pages().empty()) {
                 for (UID layer : std::vector<UID>(sp->Children())) {
-                    for (UID item : std::vector<UID>(As<SpreadLayer>(Db(), layer)->Children()))
-                        LayoutOps::DeleteItemTree(Db(), item);
+                    if (auto* l = As<SpreadLayer>(Db(), layer); l && !l->IsPagesLayer())
+                        for (UID item : std::vector<UID>(l->Children())) LayoutOps::DeleteItemTree(Db(), item);
                     Db()->DeleteUID(layer);
                 }
                 doc->RemoveSpread(sp->GetUID());
@@ -160,9 +160,10 @@ struct MovePageCmd : HostCommand<MovePageCmd> {
             auto* ref = As<Page>(Db(), pages[static_cast<size_t>(position)]);
             to = As<Spread>(Db(), ref->GetSpread());
             at = ref->IndexInSpread();
-        } else {
+        } else if (!doc->Spreads().empty()) {
             to = As<Spread>(Db(), doc->Spreads().back());
         }
+        if (!to) return Fail(kInvalidItemError);
         to->InsertPage(p, at);
         page->SetPlacement(to->GetUID(), to->LayerFor(kInvalidUID), page->InnerToParent());
         RelayoutSpread(Db(), from->GetUID());
@@ -170,6 +171,7 @@ struct MovePageCmd : HostCommand<MovePageCmd> {
         PMMatrix delta = oldToSpread.Inverse() * page->InnerToParent();
         for (UID it : items) {
             auto* item = As<PageItem>(Db(), it);
+            if (!item) continue;
             auto* layer = As<SpreadLayer>(Db(), item->Parent());
             UID target = to->LayerFor(layer ? layer->DocumentLayerUID() : kInvalidUID);
             Unlink(Db(), item->Parent(), it);
@@ -213,9 +215,11 @@ struct NewPageItemCmd : HostCommand<NewPageItemCmd> {
         UID uid = db->NewUID(cls);
         auto* item = As<PageItem>(db, uid);
         PMRect bounds = Data().GetOr<PMRect>(IID_IRECTDATA, {});
-        // The item's inner origin is its top-left corner.
+        // The item's inner origin is its top-left corner; path points come in the parent's coordinates.
+        std::vector<PMPoint> points = Data().GetOr<std::vector<PMPoint>>(IID_IPOINTDATA, {});
+        for (PMPoint& p : points) p = {p.x - bounds.left, p.y - bounds.top};
         item->Init(parent, {0, 0, bounds.Width(), bounds.Height()},
-                   static_cast<ItemShape>(Data().GetOr<int64_t>(IID_IINTDATA, 0)), {});
+                   static_cast<ItemShape>(Data().GetOr<int64_t>(IID_IINTDATA, 0)), points);
         item->SetInnerToParent(PMMatrix::Translation(bounds.left, bounds.top));
         Link(db, parent, uid, -1);
         SetItemList(UIDList(UIDRef(db, uid)));
@@ -293,6 +297,7 @@ struct GroupCmd : HostCommand<GroupCmd> {
         if (!first) return Fail(kInvalidItemError);
         UID parent = first->Parent();
         auto* parentObj = As<ModelObject>(db, parent);
+        if (!parentObj) return Fail(kInvalidItemError);
         std::vector<UID> ordered;
         for (UID c : parentObj->Children())
             if (items.Contains(c)) ordered.push_back(c);
@@ -420,13 +425,12 @@ std::vector<UID> LayoutOps::ItemsOnPage(Database* db, UID page)
     auto* p = As<Page>(db, page);
     auto* sp = p ? As<Spread>(db, p->GetSpread()) : nullptr;
     if (!sp) return out;
+    PMRect pageBounds = Geometry::SpreadBounds(db, page);
     for (UID layer : sp->Children()) {
         auto* l = As<SpreadLayer>(db, layer);
         if (!l || l->IsPagesLayer()) continue;
-        for (UID item : l->Children()) {
-            PMPoint c = Geometry::SpreadBounds(db, item).Center();
-            if (Geometry::SpreadBounds(db, page).Contains(c)) out.push_back(item);
-        }
+        for (UID item : l->Children())
+            if (pageBounds.Contains(Geometry::SpreadBounds(db, item).Center())) out.push_back(item);
     }
     return out;
 }
@@ -479,14 +483,14 @@ ErrorCode LayoutCmds::MovePage(const UIDRef& page, int32_t position)
 
 ErrorCode LayoutCmds::SetPageMargins(const UIDRef& page, const Margins& m)
 {
-    auto cmd = Make(kSetPageMarginsCmdBoss, page.db, UIDList(page));
+    auto cmd = Make(kSetPageAttrCmdBoss, page.db, UIDList(page));
     cmd->Data().Set<PMRect>(IID_IRECTDATA, PMRect{m.left, m.top, m.right, m.bottom});
     return Run(cmd);
 }
 
 ErrorCode LayoutCmds::SetMaster(const UIDRef& page, UID master)
 {
-    auto cmd = Make(kSetPageMarginsCmdBoss, page.db, UIDList(page));
+    auto cmd = Make(kSetPageAttrCmdBoss, page.db, UIDList(page));
     cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(page.db, master));
     return Run(cmd);
 }
@@ -499,18 +503,9 @@ ErrorCode LayoutCmds::NewPageItem(const UIDRef& parent, ClassID cls, const PMRec
     cmd->Data().Set<ClassID>(IID_ICLASSIDDATA, cls);
     cmd->Data().Set<PMRect>(IID_IRECTDATA, bounds);
     cmd->Data().Set<int64_t>(IID_IINTDATA, static_cast<int64_t>(shape));
+    if (!points.empty()) cmd->Data().Set<std::vector<PMPoint>>(IID_IPOINTDATA, points);
     ErrorCode e = Run(cmd);
-    if (!e) {
-        UID uid = cmd->GetItemList()[0];
-        if (!points.empty()) {
-            // Path points are given in the parent's coordinates, like the bounds.
-            std::vector<PMPoint> local;
-            for (PMPoint p : points) local.push_back({p.x - bounds.left, p.y - bounds.top});
-            auto* item = parent.db->Get<PageItem>(uid);
-            item->Init(item->Parent(), item->InnerBounds(), shape, local);
-        }
-        if (out) *out = uid;
-    }
+    if (!e && out) *out = cmd->GetItemList()[0];
     return e;
 }
 
@@ -595,7 +590,7 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterCommand<NewPageCmd>(om, kNewPageCmdBoss, 0x7502);
     RegisterCommand<DeletePageCmd>(om, kDeletePageCmdBoss, 0x7503);
     RegisterCommand<MovePageCmd>(om, kMovePageCmdBoss, 0x7504);
-    RegisterCommand<SetPageAttrCmd>(om, kSetPageMarginsCmdBoss, 0x7505);
+    RegisterCommand<SetPageAttrCmd>(om, kSetPageAttrCmdBoss, 0x7505);
     RegisterCommand<NewPageItemCmd>(om, kNewPageItemCmdBoss, 0x7506);
     RegisterCommand<DeleteCmd>(om, kDeleteCmdBoss, 0x7507);
     RegisterCommand<DeletePageItemCmd>(om, kDeletePageItemCmdBoss, 0x7508);

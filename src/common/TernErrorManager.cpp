@@ -133,6 +133,10 @@ std::wstring FaultPart(OvUTF8Conv& conv, const std::optional<std::string>& part,
     if (part) {
         if (const wchar_t* wide = conv.ConvertString(*part))
             return wide;
+        // Bytes that Windows-1252 leaves undefined: read the text as ISO-8859-1.
+        OvUTF8Conv fallback(part->c_str(), kOvEncodingWindows1252);
+        if (fallback.GetWide() != nullptr)
+            return fallback.GetWide();
     }
     return missing != nullptr ? Tr(missing) : std::wstring();
 }

@@ -86,6 +86,7 @@ protected:
     }
     static void UseSpanish() { SetTranslationLocale("es", "TernClient", TERN_BINARY_DIR "/locale"); }
 
+    terntest::TempHome mHome;  // failed conversions and the log mode write to the log
     juce::ScopedJuceInitialiser_GUI mJuce;
     TernErrorManager& mManager = TernErrorManager::Instance();
 
@@ -171,6 +172,10 @@ TEST_F(ErrorManagerTest, SoapFaultTexts)
 
     TernSoapFault noVersion = Fault(0, 28);  // e.g. a connection time-out
 
+    TernSoapFault undefinedByte = Fault(1);
+    undefinedByte.code = "SOAP-ENV:Server";
+    undefinedByte.reason = "a\x81" "b";  // not defined in Windows-1252
+
     TernSoapFault notInitialised = Fault(1);
     notInitialised.state = TernSoapFault::kNotInitialised;
 
@@ -188,6 +193,8 @@ TEST_F(ErrorManagerTest, SoapFaultTexts)
          L"SOAP 1.2 fault: SOAP-ENV:Sender [ns:BadSession]\n\"Session expired \u20AC 5\"\nDetail: %s%n%d\n"},
         {"version 0", &noVersion, L"",
          L"Error 28 fault:  [no subcode]\n\"[no reason]\"\nDetail: [no detail]\n"},
+        {"undefined byte", &undefinedByte, L"",
+         L"SOAP 1.1 fault: SOAP-ENV:Server [no subcode]\n\"a\u0081b\"\nDetail: [no detail]\n"},
         {"additional", &noVersion, L"accept failed",
          L"Error 28 fault:  [no subcode]\n\"[no reason]\"\nDetail: [no detail]\n"
          L"Additional Information: \naccept failed"},
@@ -266,7 +273,6 @@ TEST_F(ErrorManagerTest, ReportFromWorkerThreadIsShownLaterOnMessageThread)
 
 TEST_F(ErrorManagerTest, LogModeWritesOneErrorRecordAndNoDialog)
 {
-    terntest::TempHome home;
     DialogCapture capture;
     auto sink = boost::make_shared<RecordSink>();
     auto frontend = boost::make_shared<boost::log::sinks::synchronous_sink<RecordSink>>(sink);

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "TempHome.h"
+#include "plugin/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,19 +21,10 @@
 using namespace host;
 namespace fs = std::filesystem;
 
-// The test plug-ins' persistent data interface (same layout as theirs). Not in an
-// anonymous namespace: the compiler would see no implementation and devirtualise.
-namespace hosttest {
-class ITestData : public IPMUnknown {
-public:
-    virtual int32_t Get() const = 0;
-    virtual void Set(int32_t v) = 0;
-};
-} // namespace hosttest
 using hosttest::ITestData;
 
 namespace {
-constexpr InterfaceID IID_TESTDATA_A{0xA0101 + 0xA000};
+constexpr InterfaceID IID_TESTDATA_A{hosttest::kTestDataIID + 0xA000};
 
 const fs::path kPlugins = TERN_TEST_PLUGINS;
 
@@ -105,6 +99,7 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
         EXPECT_FALSE(InterfacePtr<ITestData>(UIDRef(db, doc->Layers()[0]), IID_TESTDATA_A));
         docData->Set(41);
         pageData->Set(7);
+        InterfacePtr<ITestData>(UIDRef(db, doc->Workspace()), IID_TESTDATA_A)->Set(-8);
 
         UID spread2 = db->Get<Page>(page2)->GetSpread();
         UID item = NewRect(db, spread2, {-100, -50, 20, 30});
@@ -130,6 +125,34 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
         ASSERT_FALSE(again.IsNull());
         EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
         EXPECT_EQ(GetDocument(again.db)->GetName(), L"doc.indd");
+        EXPECT_EQ(session.GetFrontDocument(), again);
+
+        // Plug-in data changed inside a command sequence is undone with it.
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        seq->SetName("Set data");
+        InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Set(42);
+        EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+        EXPECT_EQ(again.db->UndoStepAt(0)->name, "Set data");
+        ASSERT_EQ(again.db->Undo(), kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 41);
+        ASSERT_EQ(again.db->Redo(), kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestData>(again, IID_TESTDATA_A)->Get(), 42);
+
+        // Opened as a copy or read-only, the document must be saved under another name.
+        struct FlagCase {
+            uint32_t flags;
+            bool needsSaveAs;
+            bool hasOwnFile;
+        } flagCases[] = {{kOpenDefault, false, true}, {kOpenCopy, true, false}, {kOpenReadOnly, true, true}};
+        for (const auto& c : flagCases) {
+            UIDRef r = session.OpenDocument(file, c.flags);
+            ASSERT_FALSE(r.IsNull());
+            EXPECT_EQ(session.NeedsSaveAs(r.db), c.needsSaveAs) << c.flags;
+            EXPECT_EQ(!r.db->GetFile().empty(), c.hasOwnFile) << c.flags;
+            EXPECT_EQ(r.db->GetSourceFile().empty(), c.hasOwnFile) << c.flags;
+            EXPECT_EQ(session.SaveDocument(r.db) == kNeedsSaveAsError, c.needsSaveAs) << c.flags;
+            session.CloseDocument(r.db);
+        }
     }
     // A fresh process reads it back.
     std::string cmd = std::string("TERN_HOST_REOPEN=") + file.string() + " " + TERN_BINARY_DIR +
@@ -157,6 +180,7 @@ TEST(HostReopen, ReadBack)
     Document* doc = GetDocument(db);
     ASSERT_EQ(doc->PageCount(), 3);
     EXPECT_EQ(InterfacePtr<ITestData>(ref, IID_TESTDATA_A)->Get(), 41);
+    EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, doc->Workspace()), IID_TESTDATA_A)->Get(), -8);
     UID page2 = doc->Pages()[1];
     EXPECT_EQ(InterfacePtr<ITestData>(UIDRef(db, page2), IID_TESTDATA_A)->Get(), 7);
     char buf[16] = {};
@@ -212,6 +236,65 @@ TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
     EXPECT_FALSE(session.OpenDocument(good).IsNull());
 }
 
+// Damaged content behind an intact checksum is refused too, never half-read.
+TEST_F(HostTest, MutatedDocumentsAreRefusedOrReadWhole)
+{
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(3));
+    Database* db = ref.db;
+    UID a = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    UID b = NewRect(db, FirstSpread(db)->GetUID(), {20, 0, 30, 10});
+    UIDList pair(db);
+    pair.push_back(a);
+    pair.push_back(b);
+    UID group = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(pair, &group), kSuccess);
+    GetDocument(db)->WriteBlackBox(1, "abcdef", 6);
+    EXPECT_TRUE(IsHierarchyConsistent(db));
+    const std::vector<uint8_t> bytes = DocumentFile::Serialize(db);
+    const size_t header = 24;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    int refused = 0;
+    for (int k = 0; k < 400; ++k) {
+        std::vector<uint8_t> m = bytes;
+        for (int n = 0; n < 1 + k % 4; ++n) m[header + next() % (m.size() - header)] ^= static_cast<uint8_t>(1 + next() % 255);
+        uint32_t crc = static_cast<uint32_t>(crc32(0, m.data() + header, static_cast<uInt>(m.size() - header)));
+        for (int i = 0; i < 4; ++i) m[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        std::wstring error;
+        ErrorCode code = kSuccess;
+        std::unique_ptr<Database> opened = DocumentFile::Deserialize(m, error, code);
+        if (!opened) {
+            ++refused;
+            EXPECT_NE(code, kSuccess);
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        // Whatever was read can be walked without harm.
+        Document* doc = GetDocument(opened.get());
+        ASSERT_TRUE(doc);
+        for (UID p : doc->Pages()) (void)Geometry::SpreadBounds(opened.get(), p);
+        for (UID uid : opened->AllUIDs()) {
+            (void)Geometry::InnerToPasteboard(opened.get(), uid);
+            (void)Geometry::OwnerPage(opened.get(), uid);
+            if (auto* o = opened->Get<ModelObject>(uid)) {
+                (void)o->Root();
+                (void)o->InnerBounds();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+
+    // A group that holds itself would send every walk round in circles.
+    db->Get<PageItem>(group)->InsertChild(group, -1);
+    db->Get<PageItem>(group)->SetParent(group);
+    EXPECT_FALSE(IsHierarchyConsistent(db));
+    std::wstring error;
+    ErrorCode code = kSuccess;
+    EXPECT_FALSE(DocumentFile::Deserialize(DocumentFile::Serialize(db), error, code));
+    EXPECT_EQ(code, kCorruptDocumentError);
+}
+
 TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)
 {
     fs::path file = Dir() / "withdata.indd";
@@ -240,6 +323,11 @@ TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
     EXPECT_TRUE(GetObjectModel().FindImplementation(ImplementationID(0xA001)));
     EXPECT_FALSE(GetObjectModel().FindImplementation(ImplementationID(0xC001)));
     EXPECT_EQ(session.PlugIns().size(), 1u);
+    // The same plug-in twice: its plug-in ID is taken.
+    EXPECT_FALSE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error));
+    EXPECT_NE(error.find("plug-in ID 0xA000 is registered twice"), std::string::npos) << error;
+    EXPECT_EQ(session.PlugIns().front().id, PluginID(0xA000));
+    EXPECT_EQ(session.GetPlugInFile(PluginID(0xA000)).filename(), "HostTestA.so");
 }
 
 TEST_F(HostTest, ServicesRespondersAndIdleTasksRunInOrder)
@@ -294,10 +382,22 @@ public:
         auto* cmd = static_cast<ICommand*>(by);
         seen.push_back({change, protocol, cmd->GetCommandState(), cmd->GetItemList()});
     }
-    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData*) override { lazy.push_back(protocol); }
+    void LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData* data) override;
     std::vector<Seen> seen;
     std::vector<InterfaceID> lazy;
+    std::vector<std::string> lazyData;
 };
+// Lazy data that says how each delivered copy was made.
+struct TaggedLazy : LazyNotificationData {
+    std::string tag;
+    explicit TaggedLazy(std::string t) : tag(std::move(t)) {}
+    LazyNotificationData* Clone(bool undoing) const override { return new TaggedLazy(tag + (undoing ? ":undo" : ":copy")); }
+};
+void RecordingObserver::LazyUpdate(Subject*, InterfaceID protocol, const LazyNotificationData* data)
+{
+    lazy.push_back(protocol);
+    if (data) lazyData.push_back(static_cast<const TaggedLazy*>(data)->tag);
+}
 ObjRef<HostObject> MakeObserverBoss()
 {
     static bool registered = false;
@@ -355,6 +455,21 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     EXPECT_EQ(rec->lazy, std::vector<InterfaceID>{IID_IPAGEITEM_CHANGES});
     EXPECT_EQ(db->CountUndoSteps(), 3); // create, delete, the sequence
 
+    // Lazy data is copied for each delivery and delivered again after undo and redo.
+    constexpr InterfaceID kCustom{0xC1A3B};
+    subject->AttachObserver(obs.get(), kCustom, InterfaceID(0x55), AttachKind::kLazy);
+    seq = CmdUtils::BeginCommandSequence();
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 5, 5});
+    subject->ModelChange(ClassID(0xC1A56), kCustom, nullptr, std::make_shared<TaggedLazy>("placed"));
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    session.Loop().RunUntilIdle();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    session.Loop().RunUntilIdle();
+    ASSERT_EQ(db->Redo(), kSuccess);
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(rec->lazyData, (std::vector<std::string>{"placed:copy", "placed:undo", "placed:copy"}));
+    subject->DetachObserver(obs.get(), kCustom, InterfaceID(0x55), AttachKind::kLazy);
+
     // A disabled observer hears nothing; a detached one neither.
     rec->seen.clear();
     rec->SetEnabled(false);
@@ -364,6 +479,53 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     subject->DetachObserver(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55));
     EXPECT_FALSE(subject->IsAttached(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55)));
     session.CloseDocument(db);
+}
+
+TEST_F(HostTest, DatabaseObserversSeeCreationChangesAndDeletion)
+{
+    Session session;
+    std::string error;
+    ASSERT_TRUE(session.LoadPlugIn(kPlugins / "pair" / "HostTestA.so", error)) << error;
+    UIDRef ref = session.NewDocument(Pages(1));
+    Database* db = ref.db;
+    struct Observer : CPMUnknown<IDatabaseObserver> {
+        using CPMUnknown::CPMUnknown;
+        void Changing(Database*, UID uid, ClassID cls, ImplementationID impl) override
+        {
+            events.push_back({'c', uid, cls.value, impl.value});
+        }
+        void Created(Database*, UID uid, ClassID cls, ImplementationID) override { events.push_back({'n', uid, cls.value, 0}); }
+        void Deleting(Database*, UID uid, ClassID cls, ImplementationID) override { events.push_back({'d', uid, cls.value, 0}); }
+        struct Event {
+            char kind;
+            UID uid;
+            uint32_t cls, impl;
+            bool operator==(const Event&) const = default;
+        };
+        std::vector<Event> events;
+    };
+    HostObject boss(ClassID(1));
+    boss.AddRef();
+    Observer obs(&boss);
+    db->AddObserver(&obs);
+    UID item = NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    ASSERT_FALSE(obs.events.empty());
+    EXPECT_EQ(obs.events.front(), (Observer::Event{'n', item, 0x6201, 0}));
+    obs.events.clear();
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, item)), {1, 1}), kSuccess);
+    EXPECT_EQ(obs.events, (std::vector<Observer::Event>{{'c', item, 0x6201, 0}}));
+    obs.events.clear();
+    InterfacePtr<ITestData>(UIDRef(db, item), IID_TESTDATA_A)->Set(5);
+    EXPECT_EQ(obs.events, (std::vector<Observer::Event>{{'c', item, 0x6201, 0xA001}}));
+    obs.events.clear();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(obs.events.empty());
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, item))), kSuccess);
+    EXPECT_NE(std::find(obs.events.begin(), obs.events.end(), Observer::Event{'d', item, 0x6201, 0}), obs.events.end());
+    db->RemoveObserver(&obs);
+    obs.events.clear();
+    NewRect(db, FirstSpread(db)->GetUID(), {0, 0, 10, 10});
+    EXPECT_TRUE(obs.events.empty());
 }
 
 TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
@@ -406,6 +568,23 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     NewRect(db, spread, {0, 0, 1, 1});
     EXPECT_EQ(db->CountRedoSteps(), 0);
 
+    // Layers: attributes are undoable like the rest.
+    UID layer = GetDocument(db)->Layers()[0];
+    ASSERT_EQ(LayoutCmds::SetLayerAttributes(UIDRef(db, layer), L"Ads", false, true, false), kSuccess);
+    auto* dl = db->Get<DocumentLayer>(layer);
+    EXPECT_TRUE(dl->GetName() == L"Ads" && !dl->IsVisible() && dl->IsLocked() && !dl->IsPrintable());
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(dl->GetName() == L"Layer 1" && dl->IsVisible() && !dl->IsLocked() && dl->IsPrintable());
+    UID second = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewLayer(db, L"Notes", &second), kSuccess);
+    EXPECT_TRUE(FirstSpread(db)->LayerFor(second) != kInvalidUID);
+
+    // A locked item cannot be deleted.
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    EXPECT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, a))), kItemLockedError);
+    EXPECT_TRUE(db->IsValidUID(a));
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), false), kSuccess);
+
     // A locked item refuses to move and the failed command changes nothing.
     int before = db->GetUndoLevel();
     ASSERT_EQ(LayoutCmds::SetPositionLocked(UIDList(UIDRef(db, a)), true), kSuccess);
@@ -422,6 +601,95 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kItemLockedError);
     EXPECT_EQ(db->Count(), count);
     EXPECT_EQ(db->GetUndoLevel(), before + 1);
+}
+
+namespace {
+// State that undo keeps but documents do not.
+class SnapshotData : public CPMUnknown<ITestData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32_t Get() const override { return mValue; }
+    void Set(int32_t v) override
+    {
+        PreDirty();
+        mValue = v;
+    }
+    static void Snapshot(IPMUnknown* p, HostStream& s, ImplementationID)
+    {
+        s.XferInt(static_cast<SnapshotData*>(static_cast<ITestData*>(p))->mValue);
+    }
+    int32_t mValue = 0;
+};
+constexpr InterfaceID IID_SNAPSHOT{0xF0102};
+} // namespace
+
+TEST_F(HostTest, SnapshotOnlyStateFollowsUndoButIsNotSaved)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ImplementationEntry e{ImplementationID(0xF0002),
+                              [](HostObject* b) -> IPMUnknown* { return static_cast<ITestData*>(new SnapshotData(b)); },
+                              [](IPMUnknown* p) { delete static_cast<SnapshotData*>(static_cast<ITestData*>(p)); },
+                              nullptr, nullptr, PluginID(), &SnapshotData::Snapshot};
+        ASSERT_EQ(GetObjectModel().RegisterImplementation(e), "");
+        ASSERT_EQ(GetObjectModel().RegisterAddIn({kDocBoss, {{IID_SNAPSHOT, ImplementationID(0xF0002)}}}), "");
+    }
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1));
+    InterfacePtr<ITestData> data(ref, IID_SNAPSHOT);
+    ASSERT_TRUE(data);
+    data->Set(1);
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    data->Set(2);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    ASSERT_EQ(ref.db->Undo(), kSuccess);
+    EXPECT_EQ(data->Get(), 1);
+    ASSERT_EQ(ref.db->Redo(), kSuccess);
+    EXPECT_EQ(data->Get(), 2);
+    ASSERT_EQ(session.SaveDocumentAs(ref.db, Dir() / "snap.indd"), kSuccess);
+    UIDRef again = session.OpenDocument(Dir() / "snap.indd");
+    ASSERT_FALSE(again.IsNull());
+    EXPECT_EQ(InterfacePtr<ITestData>(again, IID_SNAPSHOT)->Get(), 0);
+}
+
+namespace {
+// A command that changes the document and then throws.
+struct ThrowingCmd : Command {
+    using Command::Command;
+    void Do() override
+    {
+        UID spread = GetDocument(GetTarget())->Spreads()[0];
+        NewRect(GetTarget(), spread, {0, 0, 1, 1});
+        throw std::runtime_error("broken");
+    }
+};
+} // namespace
+
+TEST_F(HostTest, ThrowingCommandFailsAndLeavesNothing)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        GetObjectModel().RegisterImplementation(
+            {ImplementationID(0xF0003), [](HostObject* b) -> IPMUnknown* { return static_cast<ICommand*>(new ThrowingCmd(b)); },
+             [](IPMUnknown* p) { delete static_cast<ThrowingCmd*>(static_cast<ICommand*>(p)); }, nullptr, nullptr,
+             PluginID()});
+        GetObjectModel().RegisterClass({ClassID(0xF0030), ClassID(), {{IID_ICOMMAND, ImplementationID(0xF0003)}}});
+    }
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1));
+    size_t count = ref.db->Count();
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(ClassID(0xF0030));
+    ASSERT_TRUE(cmd);
+    cmd->SetTarget(ref.db);
+    EXPECT_EQ(CmdUtils::ProcessCommand(cmd.get()), kFailure);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorString(), L"broken");
+    EXPECT_EQ(ref.db->Count(), count);
+    EXPECT_EQ(ref.db->GetUndoLevel(), 0);
+    EXPECT_EQ(UndoBatch::Depth(), 0);
+    NewRect(ref.db, FirstSpread(ref.db)->GetUID(), {0, 0, 1, 1});
+    EXPECT_EQ(ref.db->GetUndoLevel(), 1);
 }
 
 TEST_F(HostTest, ComposedMatricesGiveSpreadCoordinates)
@@ -488,6 +756,21 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
                                             PageSide::kRight}));
     EXPECT_EQ(db->Get<Page>(pages[2])->IndexInSpread(), 1);
     EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+    EXPECT_EQ(db->Get<Page>(pages[2])->InnerBounds(), (PMRect{0, 0, 100, 200}));
+    ASSERT_EQ(LayoutCmds::SetPageMargins(UIDRef(db, pages[2]), Margins{1, 2, 3, 4}), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetMaster(UIDRef(db, pages[2]), kInvalidUID), kSuccess);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), (Margins{1, 2, 3, 4}));
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), kInvalidUID);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMargins(), Margins{});
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMaster(), doc->MasterSpreads()[0]);
+    EXPECT_EQ(db->Get<Spread>(doc->MasterSpreads()[0])->GetMasterName(), L"A-Master");
+    const auto& masterPages = db->Get<Spread>(doc->MasterSpreads()[0])->Pages();
+    ASSERT_EQ(masterPages.size(), 2u);
+    EXPECT_EQ(db->Get<Page>(masterPages[0])->Side(), PageSide::kLeft);
+    EXPECT_EQ(db->Get<Page>(masterPages[1])->Side(), PageSide::kRight);
+    EXPECT_EQ(db->Get<Page>(db->Get<Spread>(doc->MasterSpreads()[0])->Pages()[0])->FolioText(), L"A");
 
     // Spread 2 holds pages 2 and 3 side by side: x in [-100, 0] and [0, 100].
     UID spread = doc->Spreads()[1];
@@ -501,6 +784,22 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     EXPECT_EQ(Geometry::OwnerPage(db, off), kInvalidUID);
     UID master = NewRect(db, doc->MasterSpreads()[0], {0, 0, 10, 10});
     EXPECT_EQ(Geometry::OwnerPage(db, master), kInvalidUID);
+
+    // Placed content is the child of its frame, which makes the frame a graphic frame.
+    EXPECT_FALSE(db->Get<PageItem>(right)->IsGraphicFrame());
+    UID image = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, right), kImageItemBoss, {-5, -5, 25, 15}, ItemShape::kNone, &image),
+              kSuccess);
+    EXPECT_TRUE(db->Get<PageItem>(right)->IsGraphicFrame());
+    EXPECT_TRUE(db->Get<PageItem>(image)->IsPlacedContent());
+    EXPECT_EQ(Geometry::SpreadBounds(db, image), (PMRect{5, -5, 35, 15}));
+    EXPECT_EQ(Geometry::SpreadLevelAncestor(db, image), right);
+    UID poly = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kSplineItemBoss, {10, 20, 30, 40}, ItemShape::kPolygon, &poly,
+                                      {{10, 20}, {30, 20}, {20, 40}}),
+              kSuccess);
+    EXPECT_EQ(db->Get<PageItem>(poly)->PathPoints()[2], (PMPoint{10, 20}));
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, poly))), kSuccess);
 
     // Moving page 3 to the front takes its item along.
     PMRect before = Geometry::SpreadBounds(db, right);
@@ -621,6 +920,14 @@ TEST_F(HostTest, MainLoopRunsPostedWorkAndIdleTasksByDelay)
     t.join();
     session.Loop().RunOnce();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    // One-by-one work: one item per cycle, in order.
+    std::vector<int> order;
+    for (int k = 0; k < 3; ++k) session.Loop().Post([&order, k] { order.push_back(k); }, true);
+    session.Loop().RunOnce();
+    EXPECT_EQ(order, std::vector<int>{0});
+    session.Loop().RunUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
@@ -640,7 +947,16 @@ TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
     for (int k = 0; k < 500 && ReadLines(log).size() < 6; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    pid_t done = 0;
+    for (int k = 0; k < 1000 && done == 0; ++k) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "ternhost did not stop on SIGTERM";
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::vector<std::string> lines = ReadLines(log);

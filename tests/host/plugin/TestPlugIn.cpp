@@ -1,5 +1,6 @@
 // A plug-in for the host's tests, built twice (A and B) with different IDs, and once
 // more with an implementation ID that collides with A's.
+#include "TestData.h"
 #include "app/Session.h"
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace {
 constexpr uint32_t kBase = TEST_PLUGIN_BASE;
 
 // Every test plug-in shares these interface IDs.
-constexpr InterfaceID IID_ITESTDATA{0xA0101};
+constexpr InterfaceID IID_ITESTDATA{hosttest::kTestDataIID};
 constexpr InterfaceID IID_ITESTIDLE{0xA0102};
 
 void Log(const std::string& line)
@@ -23,13 +24,9 @@ void Log(const std::string& line)
     if (const char* f = std::getenv("TERN_HOST_TEST_LOG")) std::ofstream(f, std::ios::app) << line << "\n";
 }
 
-// Persistent data added to documents, pages and the session workspace.
-class ITestData : public IPMUnknown {
-public:
-    virtual int32_t Get() const = 0;
-    virtual void Set(int32_t v) = 0;
-};
+using hosttest::ITestData;
 
+// Persistent data added to documents, pages, page items and the session workspace.
 class TestData : public CPMUnknown<ITestData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -130,6 +127,7 @@ public:
     bool Unload() override { return true; }
     PluginID GetPluginID() const override { return mId; }
     void SetPluginID(PluginID id) override { mId = id; }
+    PluginID DeclaredPluginID() const override { return PluginID(kBase); }
     void RegisterImplementations(PlugInRegistrar& r) override
     {
         r.RegisterImplementation(Entry<TestData, ITestData>(kBase + 1, &TestData::ReadWrite));
@@ -153,6 +151,7 @@ public:
         r.RegisterAddIn({kPageBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kPageItemBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kWorkspaceBoss, {{data, ImplementationID(kBase + 1)}}});
+        r.RegisterAddIn({kDocWorkspaceBoss, {{data, ImplementationID(kBase + 1)}}});
         r.RegisterAddIn({kSessionBoss, {{InterfaceID(IID_ITESTIDLE.value + kBase), ImplementationID(kBase + 4)}}});
     }
 

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct zip;
+
+// Writes a zip archive through libzip. Added buffers and files are read only
+// when the archive is closed; buffers must stay alive and unchanged until then.
+class OvZip {
+public:
+    // truncate: delete an existing file at the path and create the archive anew
+    // (throws boost::filesystem::filesystem_error when it cannot be deleted);
+    // otherwise open an existing archive, never creating a missing one.
+    OvZip(const std::wstring& path, bool truncate);
+    virtual ~OvZip();
+    OvZip(const OvZip&) = delete;
+    OvZip& operator=(const OvZip&) = delete;
+
+    bool IsOpen() const { return mOpen; }
+
+    // Adds an entry from memory with the default (deflate) compression.
+    // Backslashes in the name become forward slashes. False when the archive is
+    // not open or the entry is refused (for instance a name already present).
+    bool AddBuffer(const std::wstring& entryName, const void* data, size_t size);
+    bool AddBuffer(const std::wstring& entryName, const std::vector<unsigned char>& bytes);
+    // A temporary would be gone before the archive is written.
+    bool AddBuffer(const std::wstring& entryName, std::vector<unsigned char>&& bytes) = delete;
+
+    // Adds a file by reference, deflated or stored. An empty entry name takes
+    // the source's file name.
+    bool AddFile(const std::wstring& sourcePath, const std::wstring& entryName, bool compress);
+
+    // Writes the archive and closes it. False when no archive was written: it was
+    // not open, writing failed (the file at the path is then left as it was), or
+    // it had no entries (libzip writes no file then).
+    bool Close();
+
+private:
+    std::wstring mPath;
+    bool mOpen = false;
+    zip* mZip = nullptr;
+};
