@@ -1,7 +1,7 @@
 #include "TernItemContainer.h"
 
 #include "OvPathConv.h"
-#include "SoapData.h"
+#include "SCCatalogue.h"
 
 #include <boost/filesystem.hpp>
 
@@ -85,27 +85,23 @@ TernUpdateManager& TernUpdateManager::Instance()
 
 namespace {
 
-// The items of the records in `list`, one reference each; elements that are not
-// records and kinds without items are skipped.
-std::vector<TernItem*> ItemsOf(ovs__array* list, bool noRefresh)
+// The items of one list of the group, one reference each; elements that are not
+// records and kinds without items are skipped. An absent or empty list broadcasts
+// nothing.
+void ApplyPhase(const SDUpdateGroup& group, int count, SOBase* (SDUpdateGroup::*record)(int) const, bool noRefresh,
+                void (*broadcast)(const std::vector<TernItem*>&))
 {
+    if (count < 1)
+        return;
     std::vector<TernItem*> items;
-    items.reserve(static_cast<size_t>(list->__size));
-    for (int i = 0; i < list->__size; ++i) {
-        std::unique_ptr<SOBase> record(SOBase::CreateServerObject(list->GetArrayAt(static_cast<size_t>(i))));
-        if (!record)
+    items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<SOBase> object((group.*record)(i));
+        if (!object)
             continue;
-        if (TernItem* item = record->GetItem(noRefresh))
+        if (TernItem* item = object->GetItem(noRefresh))
             items.push_back(item);
     }
-    return items;
-}
-
-void ApplyPhase(ovs__array* list, bool noRefresh, void (*broadcast)(const std::vector<TernItem*>&))
-{
-    if (!list || list->__size < 1)
-        return;
-    std::vector<TernItem*> items = ItemsOf(list, noRefresh);
     broadcast(items);
     TernItem::ReleaseAll(items);
 }
@@ -116,10 +112,11 @@ void TernUpdateManager::Apply(ovs__array* updateGroup)
 {
     if (!updateGroup)
         return;
-    SoapData group(updateGroup);
-    ApplyPhase(group.GetList(1), false, &TernItemContainer::BroadcastAdded);
-    ApplyPhase(group.GetList(2), true, &TernItemContainer::BroadcastDeleted);
-    ApplyPhase(group.GetList(0), false, &TernItemContainer::BroadcastModified);
+    const SDUpdateGroup group(updateGroup);
+    ApplyPhase(group, group.GetAddedCount(), &SDUpdateGroup::GetAdded, false, &TernItemContainer::BroadcastAdded);
+    ApplyPhase(group, group.GetDeletedCount(), &SDUpdateGroup::GetDeleted, true, &TernItemContainer::BroadcastDeleted);
+    ApplyPhase(group, group.GetModifiedCount(), &SDUpdateGroup::GetModified, false,
+               &TernItemContainer::BroadcastModified);
 }
 
 void TernUpdateManager::RememberFileTime(const std::wstring& path)
