@@ -183,7 +183,7 @@ TEST(ItemKinds, PageValuesAndUpdateOfAnotherKind)
     EXPECT_DOUBLE_EQ(page->GetHGutter(), 297.0);
     EXPECT_DOUBLE_EQ(page->GetVGutter(), 1.5);
     EXPECT_EQ(page->GetObjFuncIds(), (std::set<int32_t>{11, 12}));
-    EXPECT_EQ(page->GetDocumentVersionText(), L"4");
+    EXPECT_EQ(page->GetDocumentVersion(), L"4");
     EXPECT_EQ(page->AsPage(), page);
     EXPECT_EQ(page->GetTypeKey(), "Page");
 
@@ -194,6 +194,15 @@ TEST(ItemKinds, PageValuesAndUpdateOfAnotherKind)
     EXPECT_EQ(page->GetName(), L"1203");
     EXPECT_EQ(page->GetColor(), 16777215);
     EXPECT_EQ(page->GetPageNumber(), 1203);
+
+    // Nor does a page record of another object: the item keeps its key and entry.
+    SOBase other = Record(kObjPage, 78);
+    other.SetInt(16, 9);
+    page->Update(other);
+    EXPECT_EQ(page->GetId(), 77);
+    EXPECT_EQ(page->GetName(), L"1203");
+    TernItemRef found(TernCacheItems::Instance().Find(77, kObjPage));
+    EXPECT_EQ(found.Get(), page);
 }
 
 TEST(ItemKinds, ChannelsAndAuxDataAreCopiesOfTheRecord)
