@@ -43,8 +43,9 @@ int main(int argc, char **argv)
     }
     std::printf("port %d\n", bound);
     std::fflush(stdout);
+    // Polled: a signal that arrives between the test and a pause() would be lost.
     while (!gStop)
-        pause();
+        usleep(50000);
     standin.Stop();
     return 0;
 }
