@@ -133,6 +133,7 @@ char PreferenceType(int position)
 
 bool DemoStore::Load(const std::string &folder, std::string *error)
 {
+    static const pt::ptree kNone;
     pt::ptree tree;
     try {
         pt::read_json((fs::path(folder) / "store.json").string(), tree);
@@ -186,15 +187,15 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mLibraries = Ints(tree, "libraries");
     mPrivileges = Ints(tree, "privileges");
     mImagePrefs = Ints(tree, "imagePrefs");
-    mPresets = Rows(tree.get_child("presets", pt::ptree()));
+    mPresets = Rows(tree.get_child("presets", kNone));
     mPreferences.clear();
-    for (const auto &item : tree.get_child("preferences", pt::ptree()))
+    for (const auto &item : tree.get_child("preferences", kNone))
         mPreferences[std::stoi(item.first)] = item.second.get_value<std::string>();
     mLists.clear();
-    for (const auto &item : tree.get_child("lists", pt::ptree()))
+    for (const auto &item : tree.get_child("lists", kNone))
         mLists[std::stoi(item.first)] = Rows(item.second);
     mData.clear();
-    for (const auto &item : tree.get_child("data", pt::ptree()))
+    for (const auto &item : tree.get_child("data", kNone))
         mData[std::stoi(item.first)] = Rows(item.second);
     mUploads.clear();
     mSession = 0;

@@ -277,8 +277,14 @@ void EditorialStandin::Queue(int commandId, StandinAnswer answer)
 bool EditorialStandin::LoadDemo(const std::string &folder, std::string *error)
 {
     auto store = std::make_shared<DemoStore>();
-    if (!store->Load(folder, error))
+    try {
+        if (!store->Load(folder, error))
+            return false;
+    } catch (const std::exception &e) { // a store that lacks a part or has a malformed value
+        if (error)
+            *error = e.what();
         return false;
+    }
     std::lock_guard<std::mutex> lock(mMutex);
     mDemo = std::move(store);
     return true;
