@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+class OvFile;
+
 class SoapData {
 public:
     // A new record of `fieldCount` empty fields; inside `ctx` when given (the context
@@ -55,6 +57,19 @@ public:
     // The field becomes a copy of the record's array.
     void SetRecord(size_t field, SoapData& record);
     ovs__array* GetOrCreateList(size_t field);
+    void SetFloat(size_t field, float value);
+    void SetBinary(size_t field, const unsigned char* bytes, int count);
+    const unsigned char* GetBinary(size_t field, int& count) const;
+    // Appends to the list in `field`, made when the field holds no list.
+    void AddIntToField(size_t field, int value);
+    void AddRecordToField(size_t field, SoapData& record);
+    // The field becomes the file as a DIME attachment (the attachment takes the file
+    // object); an empty name takes the file-name part of its path.
+    void AttachFile(size_t field, OvFile* file, const char* fileType, const std::wstring& name);
+    // Name of the attachment in `field`; empty when it holds none.
+    std::wstring GetAttachedFileName(size_t field) const;
+    // Renames the attachment in `field`, when it holds one.
+    void RenameAttachedFile(size_t field, const std::wstring& name);
 
     // Replaces what the record holds by a borrowed view of `array`.
     void LayOver(ovs__array* array);
@@ -216,6 +231,8 @@ private:
 
 // ---------------------------------------------------------------- SO records
 
+class TernItem;
+
 class SOBase : public SoapData {
 public:
     explicit SOBase(ovs__array* array) : SoapData(array) {}
@@ -228,6 +245,10 @@ public:
     // The SO record class of the array's type code laid over it (borrowed), or null
     // for codes without a class. The caller owns the result.
     static SOBase* CreateServerObject(ovs__array* array);
+
+    // The item of the record's object with one reference for the caller, or null for
+    // kinds without items. A cached item is refreshed from the record unless noRefresh.
+    TernItem* GetItem(bool noRefresh = false) const;
 
 protected:
     SOBase* Parent(size_t field) const { return CreateServerObject(GetList(field)); }
