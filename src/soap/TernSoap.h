@@ -233,10 +233,14 @@ class ovs__attachedDataFile : public xsd__anyType
     void RebuildOptions();
 };
 
+// One slot of an array. Its serializer is hand-written (TernSoapSlots.cpp):
+// a slot is written as "item"; reading skips children of any other name.
+extern typedef xsd__anyType *ovs__slot;
+
 class ovs__array : public xsd__anyType
 {
   public:
-    xsd__anyType **__ptr;
+    ovs__slot     *__ptr;
     int            __size;
     ovs__array();
     virtual ~ovs__array();
@@ -711,7 +715,11 @@ class mlx__ShowDocumentVersion_Request : public mlx__Command_Request
 struct mlx__Response { mlx__Command_Response *response 0; };
 struct mlx__dummy { };
 
-int mlx__Command(mlx__Command_Request *command, struct mlx__Response &r);
+// The command part, with a hand-written serializer (TernSoapSlots.cpp): written
+// as "command", read from the first child whatever its name.
+extern typedef mlx__Command_Request *mlx__AnyCommand;
+
+int mlx__Command(mlx__AnyCommand command, struct mlx__Response &r);
 int mlx__InicioCliente(struct mlx__dummy &r);
 int mlx__LoginInDesignUserID(mlx__LoginInDesignUserID_Response &r);
 

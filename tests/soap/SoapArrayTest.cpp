@@ -127,12 +127,18 @@ TEST(SoapArray, ReadingItems)
         std::string element;
         int size;
         bool nullSecond;
+        int last; // the int in the last slot
     } cases[] = {
-        {"<mParams xsi:type=\"ovs:array\"/>", 0, false},
+        {"<mParams xsi:type=\"ovs:array\"/>", 0, false, 0},
         {"<mParams><item xsi:type=\"xsd:int\">1</item><item xsi:nil=\"true\"/><item xsi:type=\"xsd:int\">3</item>"
          "</mParams>",
-         3, true},
-        {"<mParams><item xsi:type=\"xsd:int\">1</item><item xsi:type=\"ovs:empty\">junk</item></mParams>", 2, false},
+         3, true, 3},
+        {"<mParams><item xsi:type=\"xsd:int\">1</item><item xsi:type=\"ovs:empty\">junk</item></mParams>", 2, false, 0},
+        // Children of another name are skipped, with whatever they hold, and take no slot.
+        {"<mParams><note>x</note><item xsi:type=\"xsd:int\">1</item><other><item xsi:type=\"xsd:int\">9</item>"
+         "</other><item xsi:nil=\"true\"/><items/><item xsi:type=\"xsd:int\">3</item><tail/></mParams>",
+         3, true, 3},
+        {"<mParams xsi:type=\"ovs:array\"><other xsi:type=\"xsd:int\">1</other></mParams>", 0, false, 0},
     };
     for (const auto &c : cases) {
         Ctx ctx;
@@ -143,7 +149,9 @@ TEST(SoapArray, ReadingItems)
             EXPECT_EQ(a->__ptr, nullptr);
         }
         if (c.size > 1) {
+            EXPECT_EQ(a->GetIntAt(0), 1) << c.element;
             EXPECT_EQ(a->GetAt(1) == nullptr, c.nullSecond) << c.element;
+            EXPECT_EQ(a->GetIntAt(static_cast<size_t>(c.size - 1)), c.last) << c.element;
         }
         // Shrinking a managed array gives values back to its context only.
         a->Resize(1);

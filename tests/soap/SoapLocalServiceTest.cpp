@@ -157,10 +157,41 @@ TEST(SoapLocalService, SoapVersionFaultsAndMalformedInput)
         std::string next = BodyOf(Post(local.port, Envelope("<mlx:InicioCliente/>")));
         EXPECT_NE(next.find("<mlx:dummy"), std::string::npos) << input.substr(0, 120);
     }
-    std::string empty = BodyOf(Post(local.port, Envelope("<mlx:Command/>")));
-    EXPECT_NE(empty.find("SOAP-ENV:Fault"), std::string::npos) << empty;
-    EXPECT_NE(empty.find("SOAP-ENV:Sender"), std::string::npos) << empty;
-    std::string noKind = BodyOf(Post(local.port, Envelope("<mlx:Command><command/></mlx:Command>")));
-    EXPECT_NE(noKind.find("<mlx:Response"), std::string::npos) << noKind;
-    EXPECT_EQ(noKind.find("<response"), std::string::npos) << noKind;
+}
+
+TEST(SoapLocalService, CommandReadFromFirstChild)
+{
+    LocalService local;
+    ASSERT_GT(local.port, 0);
+
+    // The first child of mlx:Command is the command whatever its name; later ones are skipped.
+    struct Case
+    {
+        std::string command;
+        const char *expected;   // in the answer
+        const char *unexpected; // not in the answer
+    } cases[] = {
+        {"", "No command in request", "<mlx:Response"},
+        {"<command xsi:nil=\"true\"/>", "No command in request", "<mlx:Response"},
+        {"<cmd xsi:nil=\"true\"/><command xsi:type=\"mlx:AreYouReady-Request\"/>", "No command in request",
+         "<mlx:Response"},
+        {"<command/>", "<mlx:Response", "<response"},
+        {"<order xsi:type=\"mlx:AreYouReady-Request\"/>", "<response xsi:type=\"mlx:AreYouReady-Response\"",
+         "SOAP-ENV:Fault"},
+        {"<x:command xmlns:x=\"urn:other\" xsi:type=\"mlx:GetInfoCurDoc-Request\"/>"
+         "<command xsi:type=\"mlx:AreYouReady-Request\"/>",
+         "<response xsi:type=\"mlx:GetInfoCurDoc-Response\"", "AreYouReady"},
+        {"<command xsi:type=\"mlx:AreYouReady-Request\"/><command xsi:type=\"mlx:RetirarPagina-Request\">"
+         "<m-StageId>x</m-StageId></command>",
+         "<response xsi:type=\"mlx:AreYouReady-Response\"", "RetirarPagina"},
+    };
+    for (const auto &c : cases) {
+        std::string body = BodyOf(Post(local.port, Envelope("<mlx:Command>" + c.command + "</mlx:Command>")));
+        EXPECT_TRUE(WellFormed(body)) << body;
+        EXPECT_NE(body.find(c.expected), std::string::npos) << c.command << "\n" << body;
+        EXPECT_EQ(body.find(c.unexpected), std::string::npos) << c.command << "\n" << body;
+        if (std::string(c.expected) == "No command in request") {
+            EXPECT_NE(body.find("SOAP-ENV:Sender"), std::string::npos) << body;
+        }
+    }
 }
