@@ -2,7 +2,7 @@
 // ratio against Xerces parsing the same XML; a 10 MB file sent up and back down
 // as DIME attachments on loopback, with the ratio against a raw socket copy.
 #include "EditorialStandin.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 #include "soapH.h"
 #include "soapLxSSvrProxy.h"
 
@@ -204,6 +204,7 @@ void BM_SoapAttachment10MB(benchmark::State &state)
         standin.Queue(1, answer);
         LxSSvrProxy proxy(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB);
         TernSoapSetIdentity(&proxy);
+        TernSoapUseDeflate(&proxy);
         proxy.soap_endpoint = endpoint.c_str();
         proxy.user = &folder;
         proxy.fdimereadopen = UpOpen;

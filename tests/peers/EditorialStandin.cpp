@@ -1,5 +1,5 @@
 #include "EditorialStandin.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 
 #include <boost/filesystem.hpp>
 
@@ -52,6 +52,7 @@ class EditorialStandin::Service : public LxSSvrService
     explicit Service(EditorialStandin &owner) : LxSSvrService(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB), mOwner(owner)
     {
         TernSoapSetIdentity(this);
+        fprepareinitsend = PrepareSend;
         user = this;
         if (!gRuntimeParseHeader)
             gRuntimeParseHeader = fparsehdr;
@@ -132,8 +133,25 @@ class EditorialStandin::Service : public LxSSvrService
 
     static int ParseHeader(struct soap *s, const char *key, const char *value)
     {
+        if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
+            Self(s).mAcceptsDeflate = true;
         Self(s).mHeaders[Lower(key)] = value ? value : "";
         return gRuntimeParseHeader(s, key, value);
+    }
+
+    // Answers compressed (deflate) only a client that asked for it.
+    static int PrepareSend(struct soap *s)
+    {
+        auto &self = Self(s);
+        if (self.mAcceptsDeflate) {
+            s->zlib_out = SOAP_ZLIB_DEFLATE;
+        } else {
+            s->omode &= ~SOAP_ENC_ZLIB;
+            s->mode &= ~SOAP_ENC_ZLIB;
+            s->zlib_out = SOAP_ZLIB_NONE;
+        }
+        self.mAcceptsDeflate = false;
+        return SOAP_OK;
     }
 
     static void *WriteOpen(struct soap *s, const char *, const char *, const char *options)
@@ -190,6 +208,7 @@ class EditorialStandin::Service : public LxSSvrService
     EditorialStandin &mOwner;
     std::map<std::string, std::string> mHeaders;
     std::vector<std::string> mSaved;
+    bool mAcceptsDeflate = false;
 };
 
 EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
@@ -219,6 +238,7 @@ int EditorialStandin::Start(int port)
 void EditorialStandin::Loop()
 {
     while (!mStop) {
+        mService->omode |= SOAP_ENC_ZLIB;
         if (!soap_valid_socket(mService->accept()))
             continue;
         mService->serve();

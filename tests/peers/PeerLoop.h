@@ -1,5 +1,5 @@
 #pragma once
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 #include "stdsoap2.h"
 
 #include <arpa/inet.h>

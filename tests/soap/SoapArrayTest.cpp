@@ -139,13 +139,15 @@ TEST(SoapArray, ReadingItems)
         ovs__array *a = ReadArray(ctx, c.element);
         ASSERT_NE(a, nullptr) << c.element;
         EXPECT_EQ(a->__size, c.size) << c.element;
-        if (c.size == 0)
+        if (c.size == 0) {
             EXPECT_EQ(a->__ptr, nullptr);
-        if (c.size > 1)
+        }
+        if (c.size > 1) {
             EXPECT_EQ(a->GetAt(1) == nullptr, c.nullSecond) << c.element;
+        }
         // Shrinking a managed array gives values back to its context only.
         a->Resize(1);
-        EXPECT_EQ(a->__size, c.size ? 1 : 1);
+        EXPECT_EQ(a->__size, 1);
     }
     // Values given to a managed array live in its context, so its clean-up takes them.
     Ctx managed;

@@ -175,3 +175,41 @@ TEST(SoapLocalMessages, KindChosenByQualifiedType)
         }
     }
 }
+
+TEST(SoapLocalMessages, SessionAndEditorRecords)
+{
+    struct Case
+    {
+        std::string element;
+        int session;
+        int user;
+        std::wstring name;
+        int action;
+    } cases[] = {
+        {"<r><m-nActionCheckin>4</m-nActionCheckin><x>skip</x><m-sUsuario>ana</m-sUsuario>"
+         "<m-nIDUsuario>2</m-nIDUsuario><m-nSesionID>1</m-nSesionID></r>",
+         1, 2, L"ana", 4},
+        {"<r><m-nSesionID>9</m-nSesionID><m-sUsuario></m-sUsuario></r>", 9, 0, L"", 0},
+    };
+    for (const auto &c : cases) {
+        Ctx ctx;
+        ASSERT_TRUE(ctx.BeginRead(Envelope(c.element)));
+        clx__DatosSesion_Response r;
+        ASSERT_NE(r.soap_in(ctx.s, nullptr, nullptr), nullptr) << c.element;
+        EXPECT_EQ(r.m_nSesionID, c.session);
+        EXPECT_EQ(r.m_nIDUsuario, c.user);
+        EXPECT_EQ(r.m_sUsuario, c.name);
+        EXPECT_EQ(r.m_nActionCheckin, c.action);
+    }
+
+    Ctx ctx;
+    ASSERT_TRUE(ctx.BeginRead(Envelope("<terne:AreYouReadyResponse><mReady>true</mReady><mHwnd>4294967296</mHwnd>"
+                                       "</terne:AreYouReadyResponse><ide:EngineExecCommand/>")));
+    terne__AreYouReadyResponse ready;
+    ASSERT_NE(soap_in_terne__AreYouReadyResponse(ctx.s, nullptr, &ready, nullptr), nullptr);
+    EXPECT_TRUE(ready.mReady);
+    EXPECT_EQ(ready.mHwnd, 4294967296LL);
+    ide__EngineExecCommand engine;
+    ASSERT_NE(soap_in_ide__EngineExecCommand(ctx.s, nullptr, &engine, nullptr), nullptr);
+    EXPECT_EQ(engine.command, nullptr);
+}

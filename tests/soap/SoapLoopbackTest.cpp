@@ -1,7 +1,7 @@
 #include "EditorialStandin.h"
 #include "SoapTestUtil.h"
 #include "TempHome.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 #include "soapLxSSvrProxy.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +101,7 @@ struct Client
         endpoint = "http://127.0.0.1:" + std::to_string(port);
         proxy.soap_endpoint = endpoint.c_str();
         TernSoapSetIdentity(&proxy);
+        TernSoapUseDeflate(&proxy);
         proxy.user = &state;
         gParse = proxy.fparsehdr;
         proxy.fparsehdr = RecordHeader;
@@ -162,8 +163,7 @@ TEST(SoapLoopback, ExecCommandWithAttachmentsBothWays)
     EXPECT_EQ(r.data->mData->GetAttachedFileNameAt(1), L"a.pdf");
     EXPECT_EQ(r.data->mInfo->GetStringAt(1), L"note");
     EXPECT_EQ(client.state.headers["server"], "Tern Server");
-    // zlib compression; the packaged runtime frames it as gzip.
-    EXPECT_EQ(client.state.headers["content-encoding"], "gzip");
+    EXPECT_EQ(client.state.headers["content-encoding"], "deflate");
 
     ASSERT_EQ(client.state.received.size(), 2u);
     EXPECT_EQ(Sha256(client.state.received[0]), Sha256(dir + "/a.pdf"));
@@ -177,7 +177,7 @@ TEST(SoapLoopback, ExecCommandWithAttachmentsBothWays)
     EXPECT_EQ(got.userId, 17u);
     EXPECT_EQ(got.httpHeaders.at("user-agent"), "Tern Client");
     EXPECT_EQ(got.httpHeaders.at("transfer-encoding"), "chunked");
-    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "gzip");
+    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "deflate");
     EXPECT_EQ(got.request->mParams->GetIntAt(0), 7);
     EXPECT_TRUE(got.request->mParams->GetAt(2)->IsEmpty());
     EXPECT_EQ(got.request->mClientVersion->__item, L"5.10.77");
@@ -208,4 +208,19 @@ TEST(SoapLoopback, FaultsReachTheCaller)
         ASSERT_NE(client.proxy.soap_fault_detail(), nullptr);
         EXPECT_NE(std::string(client.proxy.soap_fault_detail()).find("id 4001"), std::string::npos);
     }
+}
+
+TEST(SoapLoopback, NoCompressionForAClientThatDoesNotAskForIt)
+{
+    terntest::TempHome home;
+    ternpeers::EditorialStandin standin(home.Path().string() + "/server");
+    int port = standin.Start();
+    ASSERT_GT(port, 0);
+    std::string http = soaptest::Post(
+        port, soaptest::Envelope("<nslx:ExecCommand><command xsi:type=\"ovs:CRequest\"><mCommandType>3</mCommandType>"
+                                 "</command></nslx:ExecCommand>"));
+    std::string head = http.substr(0, http.find("\r\n\r\n"));
+    EXPECT_NE(head.find("200 OK"), std::string::npos) << head;
+    EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << head;
+    EXPECT_NE(http.find("<mCommandType xsi:type=\"xsd:int\">3</mCommandType>"), std::string::npos);
 }

@@ -4,6 +4,12 @@
 #include <boost/filesystem.hpp>
 #include <fstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 namespace soaptest {
 
 Ctx::Ctx(soap_mode mode)
@@ -103,6 +109,38 @@ std::string ReadFixture(const std::string &name)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Posts a raw envelope and returns the whole HTTP answer.
+std::string Post(int port, const std::string &body, const char *contentType)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval limit{10, 0}; // a service that stops answering fails the test instead of hanging it
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return std::string();
+    }
+    std::string req = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + std::string(contentType) +
+                      "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    ::send(fd, req.data(), req.size(), 0);
+    std::string answer;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        answer.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return answer;
+}
+
+std::string BodyOf(const std::string &http)
+{
+    size_t at = http.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : http.substr(at + 4);
 }
 
 } // namespace soaptest

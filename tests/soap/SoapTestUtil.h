@@ -27,5 +27,8 @@ std::string Envelope(const std::string &body, const std::string &header = "", bo
 std::string Canonical(const std::string &xml);
 bool WellFormed(const std::string &xml);
 std::string ReadFixture(const std::string &name);
+// Posts a body to 127.0.0.1:port over a fresh connection; returns the whole HTTP answer.
+std::string Post(int port, const std::string &body, const char *contentType = "application/soap+xml; charset=utf-8");
+std::string BodyOf(const std::string &http);
 
 } // namespace soaptest

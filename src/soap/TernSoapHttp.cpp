@@ -1,4 +1,4 @@
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 
 #include "stdsoap2.h"
 
@@ -24,6 +24,13 @@ int TernPostHeader(struct soap *ctx, const char *key, const char *value)
     return runtime ? runtime(ctx, key, value) : SOAP_OK;
 }
 
+int DeflateOnSend(struct soap *ctx)
+{
+    if (ctx->mode & SOAP_ENC_ZLIB)
+        ctx->zlib_out = SOAP_ZLIB_DEFLATE;
+    return SOAP_OK;
+}
+
 } // namespace
 
 void TernSoapSetIdentity(struct soap *ctx)
@@ -37,4 +44,10 @@ void TernSoapSetIdentity(struct soap *ctx)
     }
     if (!ctx->authrealm)
         ctx->authrealm = "Tern Web Service";
+}
+
+void TernSoapUseDeflate(struct soap *ctx)
+{
+    if (ctx)
+        ctx->fprepareinitsend = DeflateOnSend;
 }
