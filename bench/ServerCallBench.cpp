@@ -4,7 +4,7 @@
 #include "EditorialStandin.h"
 #include "SoapData.h"
 #include "TernServerCall.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +110,7 @@ void BM_ExecuteVsBareProxy(benchmark::State& state)
     Loopback& loopback = GetLoopback();
     LxSSvrProxy bare(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB);
     TernSoapSetIdentity(&bare);
+    TernSoapUseDeflate(&bare);
     bare.soap_endpoint = loopback.endpoint.c_str();
     double layerSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include "TernLocalName.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 #include "soapLxSSvrService.h"
 
 #include <gtest/gtest.h>
@@ -159,10 +159,10 @@ private:
     std::atomic<bool> mStop{false};
 };
 
-// Runs one command on the pooled proxy against another server.
-bool ExecuteAt(const std::string& endpoint, SoapCommand& command, SoapUserContext* context, TernSoapFault* fault)
+// Runs one command on the call's proxy against another server.
+bool ExecuteAt(TernServerCall& call, const std::string& endpoint, SoapCommand& command, SoapUserContext* context,
+               TernSoapFault* fault)
 {
-    TernServerCall call;
     const char* configured = call.GetProxy()->soap_endpoint;
     call.GetProxy()->soap_endpoint = endpoint.c_str();
     const bool ok = call.Execute(command, context, false);
@@ -219,7 +219,7 @@ TEST(ServerCall, StampsTheSessionAndReadsTheScriptedAnswer)
     EXPECT_EQ(got.userId, 17u);
     EXPECT_TRUE(got.compressedResponse);
     EXPECT_EQ(got.httpHeaders.at("transfer-encoding"), "chunked");
-    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "gzip");
+    EXPECT_EQ(got.httpHeaders.at("content-encoding"), "deflate");
     EXPECT_EQ(got.request->mIdSesion, 4001);
     EXPECT_EQ(got.request->mIdUsuario, 17);
     EXPECT_EQ(got.request->mClientVersion->__item, L"5.10.77");
@@ -270,8 +270,10 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
         CallCommand first(30, 0), second(31, 0), silent(30, 0);
         EXPECT_FALSE(call.Execute(first, nullptr, true));
         EXPECT_FALSE(call.Execute(second, nullptr, true));
+        fault.faultString = "Silent fault";
         env.standin->Queue(30, fault);
-        EXPECT_FALSE(call.Execute(silent, nullptr, false)); // nothing shown
+        EXPECT_FALSE(call.Execute(silent, nullptr, false)); // logged, not shown
+        fault.faultString = "Session expired";
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_TRUE(labels[0].contains("Session expired")) << labels[0];
         EXPECT_TRUE(labels[0].contains("id 4001")) << labels[0];
@@ -295,6 +297,7 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
         logs += ReadAll(e.path());
     EXPECT_NE(logs.find("Session expired"), std::string::npos);
     EXPECT_NE(logs.find("No such document"), std::string::npos);
+    EXPECT_NE(logs.find("Silent fault"), std::string::npos);
 }
 
 TEST(ServerCall, UnreachableServerIsATransportFault)
@@ -311,7 +314,8 @@ TEST(ServerCall, UnreachableServerIsATransportFault)
     socklen_t len = sizeof addr;
     getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(s);
-    EXPECT_FALSE(ExecuteAt("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), command, nullptr, &fault));
+    TernServerCall call;
+    EXPECT_FALSE(ExecuteAt(call, "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), command, nullptr, &fault));
     EXPECT_NE(fault.error, 0);
     EXPECT_EQ(command.GetResponse(), nullptr);
     EXPECT_FALSE(command.HasError());
@@ -383,11 +387,12 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
     for (const auto& c : cases) {
         TempFolder target;
         server.attachments = {c.attachment};
+        TernServerCall call;
         CallCommand command(83, 0);
         SoapUserContext context;
         context.SetFolder(target.Wide());
         TernSoapFault fault;
-        EXPECT_FALSE(ExecuteAt(endpoint, command, &context, &fault)) << c.what;
+        EXPECT_FALSE(ExecuteAt(call, endpoint, command, &context, &fault)) << c.what;
         EXPECT_NE(fault.error, 0) << c.what;
         if (c.reason) {
             EXPECT_EQ(fault.reason.value_or(""), c.reason) << c.what;
@@ -402,10 +407,11 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
     // The same server delivers a sound attachment.
     TempFolder target;
     server.attachments = {A{L"ok.bin", 70000}};
+    TernServerCall call;
     CallCommand command(83, 0);
     SoapUserContext context;
     context.SetFolder(target.Wide());
-    EXPECT_TRUE(ExecuteAt(endpoint, command, &context, nullptr));
+    EXPECT_TRUE(ExecuteAt(call, endpoint, command, &context, nullptr));
     EXPECT_EQ(ReadAll(target.path / "ok.bin"), Pattern(70000));
 }
 

@@ -16,8 +16,8 @@ SoapCommand::~SoapCommand()
 {
     if (mOwnsRequest)
         delete mRequest;
-    // A response received by a proxy belongs to its context.
-    if (mResponse && !mResponse->soap)
+    // A response received by a proxy belongs to its context (which may be gone by now).
+    if (mOwnsResponse)
         delete mResponse;
 }
 
@@ -45,9 +45,10 @@ ovs__CRequest* SoapCommand::PrepareRequest()
 
 void SoapCommand::SetResponse(ovs__CResponseData* response)
 {
-    if (mResponse && mResponse != response && !mResponse->soap)
+    if (mOwnsResponse && mResponse != response)
         delete mResponse;
     mResponse = response;
+    mOwnsResponse = response && !response->soap;
     if (mResponse)
         mResponse->mCommandType = mCommandId;
 }

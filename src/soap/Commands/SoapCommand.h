@@ -54,6 +54,7 @@ private:
     int32_t mCommandId;
     bool mOwnsRequest;
     ovs__CResponseData* mResponse = nullptr;
+    bool mOwnsResponse = false; // built by hand, in no SOAP context
 };
 
 // Display names of the server's commands, indexed by command ID.

@@ -6,7 +6,7 @@
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernSoapIdentity.h"
+#include "TernSoapHttp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +36,13 @@ void LogWarning(const std::wstring& text)
     BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning) << text;
 }
 
+// A failure the caller does not show goes to the log.
+void LogFailure(const SoapCommand& command, const std::wstring& text)
+{
+    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+        << L"Server command " << command.GetCommandId() << L" (" << command.GetName() << L") failed: " << text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- proxy
@@ -50,6 +57,7 @@ LxSSvrProxyConnect::LxSSvrProxyConnect() : LxSSvrProxy(SOAP_IO_CHUNK, SOAP_IO_CH
     std::snprintf(mEndpoint, sizeof mEndpoint, "http://%s:%d", host.c_str(), config.GetPort());
     soap_endpoint = mEndpoint;
     soap_set_omode(this, SOAP_ENC_ZLIB);
+    TernSoapUseDeflate(this);
     fdimereadopen = DimeReadOpen;
     fdimeread = DimeRead;
     fdimereadclose = DimeReadClose;
@@ -234,15 +242,18 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
     mProxy->user = nullptr;
 
     if (result != SOAP_OK) {
-        if (showErrors) {
-            const TernSoapFault fault = TernGetSoapFault(mProxy);
+        const TernSoapFault fault = TernGetSoapFault(mProxy);
+        if (showErrors)
             TernErrorManager::Instance().ShowSoapFault(&fault);
-        }
+        else
+            LogFailure(command, TernErrorManager::GetSoapFaultText(&fault, {}).value_or(std::wstring()));
         return false;
     }
     command.SetResponse(response.data);
     if (showErrors)
         TernErrorManager::Instance().ShowCommandError(command);
+    else if (command.HasError())
+        LogFailure(command, TernErrorManager::Instance().GetErrorText(command.GetErrorCode(), command.GetErrorText()));
     return !command.HasError();
 }
 
