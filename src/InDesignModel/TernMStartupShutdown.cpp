@@ -1,0 +1,116 @@
+#include "TernMStartupShutdown.h"
+
+#include "ITernLoginData.h"
+#include "LxClientServerCall.h"
+#include "OvUTF8Conv.h"
+#include "TernClientConfig.h"
+#include "TernEngine.h"
+#include "TernIDs.h"
+#include "TernImplementationFactory.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+
+#include <Magick++.h>
+
+#include <boost/property_tree/ini_parser.hpp>
+
+namespace {
+
+auto& Log() { return ternlog::ternlogger::get(); }
+
+host::InterfacePtr<ITernLoginData> LoginData()
+{
+    host::Session* session = host::Session::Get();
+    return host::InterfacePtr<ITernLoginData>(session ? session->GetWorkspace() : nullptr);
+}
+
+host::InterfacePtr<host::IIdleTask> EngineIdleTask()
+{
+    host::Session* session = host::Session::Get();
+    return host::InterfacePtr<host::IIdleTask>(session ? session->GetSessionObject() : nullptr,
+                                               tern::IID_ITERNENGINEIDLETASK);
+}
+
+bool ConfiguredEngineMode()
+{
+    try {
+        return TernClientConfig::Instance().GetEngineMode();
+    } catch (const boost::property_tree::ini_parser_error& e) {
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Client configuration: " << Utf8ToWide(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+void TernMStartupShutdown::Startup()
+{
+    host::Session* session = host::Session::Get();
+    std::filesystem::path self = session ? session->GetPlugInFile(host::PluginID(tern::kTernCorePrefix))
+                                         : std::filesystem::path();
+    Magick::InitializeMagick(self.empty() ? nullptr : self.string().c_str());
+
+    TernLoginData::Instance().Open();
+    if (auto data = LoginData()) {
+        data->SetEngineMode(true); // the model-started flag
+        data->SetClientKind(2);
+    }
+    if (auto task = EngineIdleTask()) task->InstallTask(0);
+
+    mEngineMode = ConfiguredEngineMode();
+    if (mEngineMode)
+        StartEngineMode();
+    else
+        StartCompanionMode();
+
+    if (auto data = LoginData(); data && !data->GetOffline()) {
+        TernPrivileges::Instance().Open();
+        TernPrivileges::Instance().Load();
+    }
+}
+
+void TernMStartupShutdown::StartEngineMode()
+{
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Initializing Tern Engine";
+    TernEngine::Instance().Start();
+    // The engine's server login and push channel come with the server connection.
+    BOOST_LOG_SEV(Log(), ternlog::error) << L"Server login is not available in this build";
+}
+
+void TernMStartupShutdown::StartCompanionMode()
+{
+    auto data = LoginData();
+    if (data) data->SetOffline(true);
+
+    clx__DatosSesion_Response answer;
+    int result;
+    {
+        LxClientServerCall call;
+        result = call.GetDatosSesion(nullptr, nullptr, answer);
+        if (result != SOAP_OK) {
+            // No desktop client: TernCore stays off line, without a message.
+            BOOST_LOG_SEV(Log(), ternlog::info) << L"Desktop client session not available (" << result << L")";
+            return;
+        }
+    }
+    TernEngine::Instance().Start();
+    if (data) {
+        data->SetUserId(answer.m_nIDUsuario);
+        data->SetUserName(answer.m_sUsuario);
+    }
+    // Logging in to the server with the handed-over user comes with the server
+    // connection; until then TernCore stays off line and the engine stops again.
+    BOOST_LOG_SEV(Log(), ternlog::error) << L"Server login is not available in this build";
+    TernEngine::Instance().Stop();
+}
+
+void TernMStartupShutdown::Shutdown()
+{
+    if (auto task = EngineIdleTask()) task->UninstallTask();
+    if (TernEngine* engine = TernEngine::Existing()) engine->Stop();
+    if (mEngineMode) BOOST_LOG_SEV(Log(), ternlog::info) << L"Stopping Tern Engine";
+    TernPrivileges::Instance().Close();
+    TernLoginData::Instance().Close();
+}
+
+TERN_REGISTER_IMPLEMENTATION(TernMStartupShutdown, host::IStartupShutdownService, tern::kTernMStartupShutdownImpl);

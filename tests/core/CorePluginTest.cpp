@@ -1,0 +1,199 @@
+// The plug-in object, its registrations, the login data and the privileges.
+#include "ITernLoginData.h"
+#include "OvModelPlugin.h"
+#include "SoapData.h"
+#include "TempHome.h"
+#include "TernIDs.h"
+#include "TernImplementationFactory.h"
+#include "TernPrivilegesModel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+// Registers TernCore's implementations in this process's object model once.
+void EnsureRegistered()
+{
+    static bool done = [] {
+        OvModelPlugin plugin;
+        plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
+        host::PlugInRegistrar registrar(plugin.GetPluginID());
+        plugin.RegisterImplementations(registrar);
+        EXPECT_TRUE(registrar.Errors().empty());
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ReadAll(const boost::filesystem::path& folder)
+{
+    std::string all;
+    if (!boost::filesystem::exists(folder)) return all;
+    for (auto& f : boost::filesystem::directory_iterator(folder)) {
+        std::ifstream in(f.path().string());
+        all.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
+{
+    std::set<uint32_t> ids;
+    int count = 0;
+    for (auto* node = TernImplementationList(); node; node = node->next, ++count) {
+        uint32_t id = node->entry.id.value;
+        EXPECT_TRUE(ids.insert(id).second) << std::hex << id;
+        EXPECT_GE(id, 0xC1A07u);
+        EXPECT_LE(id, 0xC1AA9u);
+    }
+    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A84, 0xC1A88, 0xC1A8A, 0xC1A9B}));
+}
+
+TEST(CorePlugin, LoginDataStartsWithItsDefaults)
+{
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetUserId(), 0);
+    EXPECT_EQ(data->GetSessionId(), 0);
+    EXPECT_TRUE(data->GetEngineMode()); // model started
+    EXPECT_TRUE(data->GetOffline());
+    EXPECT_EQ(data->GetPref17(), 72);
+    EXPECT_EQ(data->GetPref28(), 0xFFFFFF);
+    EXPECT_EQ(data->GetPref32(), 8080);
+    data->SetUserName(L"Ana");
+    EXPECT_EQ(data->GetUserName(), L"Ana");
+}
+
+// ternhost loads the built plug-in with dlopen, starts it, shuts it down and unloads it.
+TEST(CorePlugin, HostLoadsStartsAndUnloadsTernCore)
+{
+    struct Case {
+        const char* config;
+        const char* expectedLog;
+        const char* absentLog;
+    };
+    const Case cases[] = {
+        // Companion mode, nobody listening on the desktop client's port: off line, quietly.
+        {"[HOST]\nLocalPort2=1\n", "Desktop client session not available", "Initializing Tern Engine"},
+        // Engine mode: the engine listens on loopback.
+        {"[HOST]\nHost=127.0.0.1\n[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n", "Listen on 127.0.0.1:",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        terntest::TempHome home;
+        std::ofstream(home.Path() / "TernClient.cfg") << c.config;
+        int status = -1;
+        std::string out = terntest::RunCapture(std::string(TERN_BINARY_DIR) + "/bin/ternhost --plugins " +
+                                                   TERN_BINARY_DIR + "/plugins --for 0.5 2>&1",
+                                               &status);
+        EXPECT_EQ(status, 0) << c.config << out;
+        EXPECT_NE(out.find("loaded TernCore.so"), std::string::npos) << out;
+        EXPECT_NE(out.find("shut down"), std::string::npos) << out;
+        std::string log = ReadAll(home.Path() / "TernLogs");
+        EXPECT_NE(log.find(c.expectedLog), std::string::npos) << log;
+        if (c.absentLog) EXPECT_EQ(log.find(c.absentLog), std::string::npos) << log;
+        if (!c.absentLog) {
+            EXPECT_NE(log.find("Initializing Tern Engine"), std::string::npos) << log;
+            EXPECT_NE(log.find("Stopping Tern Engine"), std::string::npos) << log;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((home.Path() / "TernCrashReports").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+// ---------------------------------------------------------------- privileges
+
+namespace {
+
+struct Priv {
+    int id, value, hasStages;
+    std::vector<std::pair<int, int>> stages; // stage id, value
+};
+
+// A group record: field 1 the key, field 2 the list of privilege records.
+ovs__array* Group(struct soap* ctx, int key, const std::vector<Priv>& privileges)
+{
+    SoapData group(3, ctx);
+    group.SetInt(1, key);
+    ovs__array* list = group.GetOrCreateList(2);
+    for (const Priv& p : privileges) {
+        SoapData record(8, ctx);
+        record.SetInt(0, p.id);
+        record.SetInt(3, p.value);
+        record.SetInt(6, p.hasStages);
+        ovs__array* stages = record.GetOrCreateList(7);
+        for (auto [stage, value] : p.stages) {
+            SoapData s(2, ctx);
+            s.SetInt(0, stage);
+            s.SetInt(1, value);
+            stages->Append(s.GetArray());
+        }
+        list->Append(record.GetArray());
+    }
+    return group.GetArray();
+}
+
+ovs__array* List(struct soap* ctx, std::vector<ovs__array*> groups)
+{
+    ovs__array* list = soap_new_ovs__array(ctx);
+    for (auto* g : groups) list->Append(g);
+    return list;
+}
+
+} // namespace
+
+TEST(Privileges, DecisionTable)
+{
+    struct soap* ctx = soap_new();
+    TernPrivilegeTable table;
+    // Nothing loaded: nothing granted.
+    EXPECT_FALSE(table.HasPrivilege(12, 0, 0));
+    EXPECT_FALSE(table.HasStagePrivilege(12, 1, 0, 0));
+
+    ovs__array* groups = List(ctx, {
+        Group(ctx, 0, {{12, 1, 0, {}}, {20, 1, 1, {{3, 1}, {4, 0}}}, {30, 0, 0, {}}, {30, 1, 0, {}}}),
+        Group(ctx, 0, {{40, 1, 0, {}}}), // same key again: never consulted
+        Group(ctx, 5, {{12, 0, 0, {}}}),
+    });
+    ovs__array* scopes = List(ctx, {
+        Group(ctx, 9, {{12, 0, 0, {}}}),
+        Group(ctx, 8, {{50, 1, 0, {}}}),
+    });
+    groups->Append(soap_new_xsd__int_(ctx)); // not a record: skipped
+    table.Append(groups, scopes);
+
+    struct Case {
+        const char* what;
+        int privilege, stage, group, scope;
+        bool has, hasStage;
+    } cases[] = {
+        {"granted in the group", 12, 1, 0, 0, true, true},
+        {"scope 0 never consults the scopes", 50, 1, 0, 0, false, false},
+        {"scope denies: first entry decides; the stage check falls back to the group", 12, 1, 0, 9, false, true},
+        {"scope without the privilege falls back to the group", 12, 1, 0, 8, true, true},
+        {"granted in the scope", 50, 1, 0, 8, true, true},
+        {"stage granted", 20, 3, 0, 0, true, true},
+        {"stage denied", 20, 4, 0, 0, true, false},
+        {"stage missing", 20, 7, 0, 0, true, false},
+        {"denying first entry vs a later grant", 30, 1, 0, 0, false, true},
+        {"second group with the same key ignored", 40, 1, 0, 0, false, false},
+        {"denied in another group", 12, 1, 5, 0, false, false},
+        {"unknown group", 12, 1, 77, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.HasPrivilege(c.privilege, c.group, c.scope), c.has) << c.what;
+        EXPECT_EQ(table.HasStagePrivilege(c.privilege, c.stage, c.group, c.scope), c.hasStage) << c.what;
+    }
+    soap_destroy(ctx);
+    soap_end(ctx);
+    soap_free(ctx);
+}
