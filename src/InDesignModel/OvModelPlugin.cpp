@@ -3,6 +3,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "OvUserProfile.h"
+#include "TernCrashReports.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
 #include "TernLog/TernLog.h"
@@ -32,7 +33,11 @@ host::PluginID OvModelPlugin::DeclaredPluginID() const { return host::PluginID(t
 bool OvModelPlugin::Load(host::Session* session)
 {
     ternlog::SetLogOwner(ternlog::LogOwner::Core);
-    TernCrashReportFolder();
+    std::filesystem::path crashes = TernCrashReportFolder();
+    TernInstallCrashHandler(crashes);
+    for (const auto& report : TernSymboliseCrashReports(crashes))
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+            << L"Crash report of an earlier run: " << report.wstring();
 
     try {
         xercesc::XMLPlatformUtils::Initialize("en_US");

@@ -99,8 +99,9 @@ TEST(CorePlugin, HostLoadsStartsAndUnloadsTernCore)
         EXPECT_NE(out.find("shut down"), std::string::npos) << out;
         std::string log = ReadAll(home.Path() / "TernLogs");
         EXPECT_NE(log.find(c.expectedLog), std::string::npos) << log;
-        if (c.absentLog) EXPECT_EQ(log.find(c.absentLog), std::string::npos) << log;
-        if (!c.absentLog) {
+        if (c.absentLog) {
+            EXPECT_EQ(log.find(c.absentLog), std::string::npos) << log;
+        } else {
             EXPECT_NE(log.find("Initializing Tern Engine"), std::string::npos) << log;
             EXPECT_NE(log.find("Stopping Tern Engine"), std::string::npos) << log;
         }

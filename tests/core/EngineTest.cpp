@@ -166,7 +166,9 @@ TEST(Engine, JobFailuresBecomeTheErrorAndInfoPairs)
         EXPECT_EQ(a.errorText, c.text);
         EXPECT_EQ(a.infoCount, c.infoCount);
         EXPECT_EQ(a.firstInfo.rfind(c.infoStart, 0), 0u) << a.firstInfo;
-        if (c.infoCount) EXPECT_EQ(a.firstInfoCode, 0);
+        if (c.infoCount) {
+            EXPECT_EQ(a.firstInfoCode, 0);
+        }
         EXPECT_EQ(a.runStatus, 3);
     }
 }
