@@ -4,8 +4,12 @@
 #pragma once
 #include "soapH.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+class OvFile;
+class SoapData;
 
 class SoapCommand {
 public:
@@ -44,6 +48,51 @@ public:
     void EndTransaction(int32_t transactionId);
     void SetNonOwnedTransaction(bool nonOwned);
     void SetUserId(int32_t userId);
+
+    // Slot accessors of the request's mParams. Setters update an item of the same type
+    // in place and replace any other; slots outside mParams are ignored.
+    void SetIntParam(size_t slot, int value);
+    void SetBoolParam(size_t slot, bool value);
+    void SetDoubleParam(size_t slot, double value);
+    void SetFloatParam(size_t slot, float value);
+    void SetStringParam(size_t slot, const std::wstring& value);
+    void SetCStringParam(size_t slot, const std::string& value);
+    void SetDateParam(size_t slot, const std::string& value);
+    void SetBinaryParam(size_t slot, const unsigned char* bytes, int count);
+    // The slot becomes a copy of the record's fields (unset ones as ovs:empty).
+    void SetRecordParam(size_t slot, SoapData& record);
+    // Appends to the list in the slot, made when the slot holds no list.
+    void AddIntToParam(size_t slot, int value);
+    void AddStringToParam(size_t slot, const std::wstring& value);
+    void AddRecordToParam(size_t slot, SoapData& record);
+    // The slot becomes the file as a DIME attachment (the attachment takes the file
+    // object); an empty name takes the file-name part of its path.
+    void AttachFileParam(size_t slot, OvFile* file, const char* fileType, const std::wstring& name);
+    void AddFileToParam(size_t slot, OvFile* file, const char* fileType, const std::wstring& name);
+    // Reading back the request: items of the list in a slot, and item i as a view.
+    int GetParamCount(size_t slot) const;
+    bool GetParamRecord(size_t slot, int index, SoapData& out) const;
+
+    // Result readers over mData: the type's empty value without a response, without
+    // mData or for an item of another type.
+    int GetIntResult(size_t slot) const;
+    bool GetBoolResult(size_t slot) const;
+    double GetDoubleResult(size_t slot) const;
+    std::wstring GetStringResult(size_t slot) const;
+    std::string GetCStringResult(size_t slot) const;
+    const unsigned char* GetBinaryResult(size_t slot, int& count) const;
+    std::wstring GetResultFileName(size_t slot) const;
+    // Items of the list in the slot; 0 when absent.
+    int GetResultCount(size_t slot) const;
+    // A view of item i of the list in the slot; false (out unchanged) when absent.
+    bool GetResultRecord(size_t slot, int index, SoapData& out) const;
+    // A view of the record held directly in the slot.
+    bool GetSingleResultRecord(size_t slot, SoapData& out) const;
+    // Item i of a list of ints in the slot.
+    bool GetResultInt(size_t slot, int index, int& value) const;
+    // Results held in mData itself: its item count and item i as a record view.
+    int GetDataCount() const;
+    bool GetDataRecord(int index, SoapData& out) const;
 
 protected:
     // Gives a request this command created its parameter slots, all empty.

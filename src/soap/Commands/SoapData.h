@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+class OvFile;
+
 class SoapData {
 public:
     // A new record of `fieldCount` empty fields; inside `ctx` when given (the context
@@ -55,6 +57,19 @@ public:
     // The field becomes a copy of the record's array.
     void SetRecord(size_t field, SoapData& record);
     ovs__array* GetOrCreateList(size_t field);
+    void SetFloat(size_t field, float value);
+    void SetBinary(size_t field, const unsigned char* bytes, int count);
+    const unsigned char* GetBinary(size_t field, int& count) const;
+    // Appends to the list in `field`, made when the field holds no list.
+    void AddIntToField(size_t field, int value);
+    void AddRecordToField(size_t field, SoapData& record);
+    // The field becomes the file as a DIME attachment (the attachment takes the file
+    // object); an empty name takes the file-name part of its path.
+    void AttachFile(size_t field, OvFile* file, const char* fileType, const std::wstring& name);
+    // Name of the attachment in `field`; empty when it holds none.
+    std::wstring GetAttachedFileName(size_t field) const;
+    // Renames the attachment in `field`, when it holds one.
+    void RenameAttachedFile(size_t field, const std::wstring& name);
 
     // Replaces what the record holds by a borrowed view of `array`.
     void LayOver(ovs__array* array);
