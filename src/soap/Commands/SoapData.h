@@ -231,6 +231,8 @@ private:
 
 // ---------------------------------------------------------------- SO records
 
+class TernItem;
+
 class SOBase : public SoapData {
 public:
     explicit SOBase(ovs__array* array) : SoapData(array) {}
@@ -243,6 +245,10 @@ public:
     // The SO record class of the array's type code laid over it (borrowed), or null
     // for codes without a class. The caller owns the result.
     static SOBase* CreateServerObject(ovs__array* array);
+
+    // The item of the record's object with one reference for the caller, or null for
+    // kinds without items. A cached item is refreshed from the record unless noRefresh.
+    TernItem* GetItem(bool noRefresh = false) const;
 
 protected:
     SOBase* Parent(size_t field) const { return CreateServerObject(GetList(field)); }

@@ -1,0 +1,163 @@
+// Client objects of server objects: one reference-counted TernItem per server
+// object, found again through the process-wide item cache.
+#pragma once
+#include "SoapData.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TernItem {
+public:
+    class Channel {
+    public:
+        Channel(int32_t id, const std::wstring& name, bool flag) : mId(id), mName(name), mFlag(flag) {}
+        virtual ~Channel() = default;
+        int32_t GetId() const { return mId; }
+        const std::wstring& GetName() const { return mName; }
+        bool GetFlag() const { return mFlag; }
+
+    private:
+        int32_t mId;
+        std::wstring mName;
+        bool mFlag;
+    };
+
+    class PageStageInfo {
+    public:
+        PageStageInfo(int32_t first, int32_t second) : mFirst(first), mSecond(second) {}
+        virtual ~PageStageInfo() = default;
+        int32_t GetFirst() const { return mFirst; }
+        int32_t GetSecond() const { return mSecond; }
+
+    private:
+        int32_t mFirst;
+        int32_t mSecond;
+    };
+
+    virtual ~TernItem();
+    TernItem(const TernItem&) = delete;
+    TernItem& operator=(const TernItem&) = delete;
+
+    virtual std::wstring GetName() const { return mName; }
+    virtual std::wstring GetSecondaryText() const { return mSecondaryText; }
+    virtual std::wstring GetKindName() const { return std::wstring(); }
+    virtual int32_t GetId() const { return mId; }
+    virtual int32_t GetKind() const { return mKind; }
+    // The parent with one reference added for the caller, or null.
+    virtual TernItem* GetParent() const { return nullptr; }
+    virtual void Retain();
+    // The last release takes the item out of the cache and deletes it.
+    virtual void Release();
+    // Refreshes the values from a newer record of the same object.
+    virtual void Update(const SOBase& record);
+    virtual int32_t GetCEId() const { return 0; }
+    virtual std::string GetTypeKey() const = 0;
+
+    // id x 100 + kind, in 64 bits so that large ids neither overflow nor collide.
+    static int64_t MakeKey(int32_t id, int32_t kind) { return static_cast<int64_t>(id) * 100 + kind; }
+    int64_t GetKey() const { return MakeKey(mId, mKind); }
+    const std::map<int32_t, Channel>& GetChannels() const { return mChannels; }
+    ovs__array* GetAuxData() const { return mAuxData.get(); }
+    int32_t GetRefCount() const { return mRefCount.load(); }
+
+    // Busy flag shared with the thumbnail downloader thread.
+    bool TryLock();
+    void Unlock();
+
+    TernItem* AsPage();
+
+    // The kind text of a record-less item of that kind; empty for kinds without one.
+    static std::wstring GetKindName(int32_t kind);
+    // True for the object type codes that have an item class.
+    static bool HasItemClass(int32_t kind);
+    // A new item of the kind from its record (count 1, not cached); null for kinds
+    // without a class.
+    static TernItem* Create(int32_t kind, const SOBase& record);
+    static void RetainAll(const std::vector<TernItem*>& items);
+    static void ReleaseAll(const std::vector<TernItem*>& items);
+
+protected:
+    TernItem() = default;
+
+    // The aux-data list becomes a free-standing copy of `list`, or none.
+    void SetAuxData(ovs__array* list);
+    // Rebuilt from a list of SDChannel records; the first record of an id wins.
+    void SetChannels(ovs__array* list);
+
+    std::wstring mName;
+    std::wstring mSecondaryText;
+    int32_t mId = 0;
+    int32_t mKind = 0;
+
+private:
+    friend class TernCacheItems;
+    std::unique_ptr<ovs__array> mAuxData;
+    std::map<int32_t, Channel> mChannels;
+    std::atomic<int32_t> mRefCount{1};
+    bool mBusy = false;
+    std::mutex mBusyMutex;
+};
+
+// The one reference a holder owns of an item (parent items, tests, views).
+class TernItemRef {
+public:
+    TernItemRef() = default;
+    // Adopts the reference the caller owns.
+    explicit TernItemRef(TernItem* item) : mItem(item) {}
+    ~TernItemRef() { Reset(); }
+    TernItemRef(const TernItemRef&) = delete;
+    TernItemRef& operator=(const TernItemRef&) = delete;
+    TernItemRef(TernItemRef&& other) noexcept : mItem(other.mItem) { other.mItem = nullptr; }
+    TernItemRef& operator=(TernItemRef&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            mItem = other.mItem;
+            other.mItem = nullptr;
+        }
+        return *this;
+    }
+    void Reset(TernItem* item = nullptr)
+    {
+        TernItem* old = mItem;
+        mItem = item;
+        if (old)
+            old->Release();
+    }
+    TernItem* Get() const { return mItem; }
+    TernItem* operator->() const { return mItem; }
+    explicit operator bool() const { return mItem != nullptr; }
+
+private:
+    TernItem* mItem = nullptr;
+};
+
+// Process-wide lookup of the living items by key. The map holds no reference;
+// the last Release removes an item under the same lock that FindByKey takes, so a
+// lookup from another thread never revives an item that is being deleted.
+class TernCacheItems {
+public:
+    static TernCacheItems& Instance();
+    virtual ~TernCacheItems() = default;
+
+    TernItem* FindByKey(int64_t key);
+    TernItem* Find(int32_t id, int32_t kind) { return FindByKey(TernItem::MakeKey(id, kind)); }
+    void Add(TernItem* item);
+    // Erases the item's entry when it is this item's.
+    void Remove(TernItem* item);
+    size_t GetCount();
+
+private:
+    friend class TernItem;
+    TernCacheItems() = default;
+    // Drops one reference; true when it was the last (the entry is gone then).
+    bool DropReference(TernItem* item);
+
+    std::map<int64_t, TernItem*> mItems;
+    std::mutex mLock;
+};
