@@ -442,6 +442,8 @@ int nslx__notifyKillUser(int userId, struct nslx__notifyKillUserResponse *r);
 
 /******************************************************************************
  * Local service of the UI plug-in (mlx)
+ *
+ * An unmanaged message owns its records and its integer arrays (from malloc).
  ******************************************************************************/
 
 class mlx__Info

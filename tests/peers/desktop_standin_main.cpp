@@ -4,16 +4,11 @@
 #include "OvUTF8Conv.h"
 
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
-
-namespace {
-volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,8 +24,12 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--name"))
             session.userName = Utf8ToWide(argv[i + 1]);
     }
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
+    // The signals are taken by sigwait below, never by a serving thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ternpeers::DesktopStandin standin;
     standin.SetSession(session);
     int bound = standin.Start(port);
@@ -40,8 +39,8 @@ int main(int argc, char **argv)
     }
     std::printf("port %d\n", bound);
     std::fflush(stdout);
-    while (!gStop)
-        pause();
+    int received = 0;
+    sigwait(&stopSignals, &received);
     standin.Stop();
     return 0;
 }

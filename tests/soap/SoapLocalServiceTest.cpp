@@ -1,3 +1,4 @@
+#include "DesktopStandin.h"
 #include "LxMiniSSvrHandlers.h"
 #include "SoapTestUtil.h"
 #include "TernSoapHttp.h"
@@ -98,8 +99,8 @@ TEST(SoapLocalService, AnswersEveryKindWithItsType)
         EXPECT_NE(body.find("<h:sessionid xsi:type=\"xsd:unsignedInt\">5</h:sessionid>"), std::string::npos) << body;
     }
 
-    // Through the generated proxy: defaults and the handlers' values come back.
-    LxMiniSSvrProxy proxy(endpoint.c_str());
+    // Through the desktop stand-in's caller: defaults and the handlers' values come back.
+    ternpeers::LocalServiceCaller proxy(local.port);
     mlx__DepositarPagina_Request deposit;
     mlx__Response r;
     ASSERT_EQ(proxy.Command(&deposit, r), SOAP_OK);

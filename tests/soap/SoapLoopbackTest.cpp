@@ -100,6 +100,7 @@ struct Client
         state.folder = folder;
         endpoint = "http://127.0.0.1:" + std::to_string(port);
         proxy.soap_endpoint = endpoint.c_str();
+        proxy.recv_timeout = 60; // a stuck peer fails the test instead of hanging it
         TernSoapSetIdentity(&proxy);
         TernSoapUseDeflate(&proxy);
         proxy.user = &state;

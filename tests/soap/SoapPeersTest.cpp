@@ -117,7 +117,18 @@ TEST(SoapPeers, ProgramsReportTheirPortAndStopOnSigterm)
         EXPECT_GT(port, 0) << name;
         kill(pid, SIGTERM);
         int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        pid_t done = 0;
+        for (int i = 0; i < 200 && done == 0; ++i) { // up to 10 s: a peer that ignores SIGTERM fails
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0)
+                usleep(50000);
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << name << " did not stop on SIGTERM";
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        }
     }
 }
