@@ -1,4 +1,8 @@
 #include "CommandsTestEnv.h"
+#include "TernLoginData.h"
+#include "TernPrivileges.h"
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
@@ -27,10 +31,6 @@ FakeLoginData* Login() { return WorkspaceFake<FakeLoginData, ITernLoginData>(*Ge
 FakePrivileges* Privileges() { return WorkspaceFake<FakePrivileges, ITernPrivileges>(*GetEnv().session); }
 
 } // namespace commandstest
-
-#include "TernLoginData.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

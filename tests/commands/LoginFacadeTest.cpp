@@ -1,5 +1,6 @@
 #include "CommandsTestEnv.h"
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 #include "TernLoginSource.h"
 
 #include <gtest/gtest.h>

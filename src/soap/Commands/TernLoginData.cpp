@@ -1,4 +1,5 @@
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 
 #include "ITernLoginData.h"
 #include "ITernPrivileges.h"
