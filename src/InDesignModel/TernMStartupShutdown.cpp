@@ -9,6 +9,7 @@
 #include "TernImplementationFactory.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 
 #include <Magick++.h>
 

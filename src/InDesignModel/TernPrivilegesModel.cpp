@@ -1,8 +1,10 @@
 #include "TernPrivilegesModel.h"
 
+#include "SCCoreCommands.h"
 #include "SoapData.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
 #include "TernImplementationFactory.h"
-#include "TernLog/TernLog.h"
 
 namespace {
 
@@ -73,10 +75,13 @@ int GrantingEntryDecides(const TernPrivilegeGroup* group, int privilegeId, int s
 
 void TernPrivilegeTable::Load()
 {
-    // The user-privileges command belongs to the command catalogue; until it is
-    // built no privilege is granted.
-    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
-        << L"SCGetUserPrivileges is not available: no privileges loaded";
+    SCGetUserPrivileges command;
+    command.SetPrivilegesUserId(TernLoginData::Instance().GetUserId());
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true)) return; // reported; the table stays as it was
+    ovs__array* data = command.GetData();
+    if (!data) return;
+    Append(data->GetArrayAt(0), data->GetArrayAt(1));
 }
 
 void TernPrivilegeTable::Append(ovs__array* groupList, ovs__array* scopeList)

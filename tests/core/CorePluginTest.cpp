@@ -1,14 +1,18 @@
 // The plug-in object, its registrations, the login data and the privileges.
+#include "EditorialStandin.h"
 #include "ITernLoginData.h"
 #include "OvModelPlugin.h"
 #include "SoapData.h"
 #include "TempHome.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
+#include "TernLoginData.h"
+#include "TernPrivileges.h"
 #include "TernPrivilegesModel.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
@@ -197,4 +201,66 @@ TEST(Privileges, DecisionTable)
     soap_destroy(ctx);
     soap_end(ctx);
     soap_free(ctx);
+}
+
+namespace {
+
+// An editorial-server stand-in for the whole process, with the client configuration
+// pointing at it (the server call keeps the endpoint of its first use).
+ternpeers::EditorialStandin& Server()
+{
+    static ternpeers::EditorialStandin* server = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        static terntest::TempHome home;
+        auto* s = new ternpeers::EditorialStandin((home.Path() / "server").string());
+        int port = s->Start();
+        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+        return s;
+    }();
+    return *server;
+}
+
+} // namespace
+
+TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> login(session.GetWorkspace());
+    ASSERT_TRUE(login);
+    login->SetUserId(31);
+    TernLoginData::Instance().Open();
+    TernPrivileges::Instance().Open();
+
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetArrayAt(0, List(d.soap, {Group(d.soap, 0, {{12, 1, 0, {}}})}));
+        d.mData->SetArrayAt(1, List(d.soap, {Group(d.soap, 4, {{12, 0, 0, {}}})}));
+    };
+    server.Queue(44, answer);
+    EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+    TernPrivileges::Instance().Load();
+    EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+    EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 4));
+
+    auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    const auto& request = *requests.back().request;
+    EXPECT_EQ(request.mCommandType, 44);
+    ASSERT_TRUE(request.mParams);
+    EXPECT_EQ(request.mParams->GetIntAt(0), 31);
+
+    // A refused command leaves the table as it was.
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 36;
+    refusal.errorText = L"refused";
+    server.Queue(44, refusal);
+    TernPrivileges::Instance().Load();
+    EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+
+    TernPrivileges::Instance().Close();
+    TernLoginData::Instance().Close();
 }
