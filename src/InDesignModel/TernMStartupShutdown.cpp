@@ -2,6 +2,8 @@
 
 #include "ITernLoginData.h"
 #include "LxClientServerCall.h"
+#include "LxServerClient.h"
+#include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernClientConfig.h"
 #include "TernEngine.h"
@@ -52,6 +54,7 @@ void TernMStartupShutdown::Startup()
     Magick::InitializeMagick(self.empty() ? nullptr : self.string().c_str());
 
     TernLoginData::Instance().Open();
+    mLoginData = LoginData();
     if (auto data = LoginData()) {
         data->SetEngineMode(true); // the model-started flag
         data->SetClientKind(2);
@@ -73,9 +76,15 @@ void TernMStartupShutdown::Startup()
 void TernMStartupShutdown::StartEngineMode()
 {
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Initializing Tern Engine";
+    TernClientConfig& config = TernClientConfig::Instance();
+    LxServerClient& client = LxServerClient::Instance();
+    mConnectionUsed = true;
+    client.SetLoginData(mLoginData.get());
+    client.SetClientKind(4);
+    client.SetUserName(config.GetEngineUsername());
+    client.SetPassword(config.GetEnginePassword());
     TernEngine::Instance().Start();
-    // The engine's server login and push channel come with the server connection.
-    BOOST_LOG_SEV(Log(), ternlog::error) << L"Server login is not available in this build";
+    client.Login(); // a failed login is retried by the connection thread
 }
 
 void TernMStartupShutdown::StartCompanionMode()
@@ -99,10 +108,18 @@ void TernMStartupShutdown::StartCompanionMode()
         data->SetUserId(answer.m_nIDUsuario);
         data->SetUserName(answer.m_sUsuario);
     }
-    // Logging in to the server with the handed-over user comes with the server
-    // connection; until then TernCore stays off line and the engine stops again.
-    BOOST_LOG_SEV(Log(), ternlog::error) << L"Server login is not available in this build";
+    LxServerClient& client = LxServerClient::Instance();
+    mConnectionUsed = true;
+    client.SetLoginData(mLoginData.get());
+    client.SetClientKind(data ? data->GetClientKind() : 2);
+    if (client.Login()) {
+        if (data) data->SetOffline(false);
+        return;
+    }
     TernEngine::Instance().Stop();
+    // The host's start-up alert; headless, the log carries it.
+    BOOST_LOG_SEV(Log(), ternlog::error) << Translate(
+        L"Tern Server login error.\nTern will not be available.\nPlease close InDesign and try again.");
 }
 
 void TernMStartupShutdown::Shutdown()
@@ -111,6 +128,11 @@ void TernMStartupShutdown::Shutdown()
     if (TernEngine* engine = TernEngine::Existing()) engine->Stop();
     if (mEngineMode) BOOST_LOG_SEV(Log(), ternlog::info) << L"Stopping Tern Engine";
     TernPrivileges::Instance().Close();
+    if (mConnectionUsed) {
+        LxServerClient::Instance().Stop();
+        LxServerClient::Instance().SetLoginData(nullptr);
+    }
+    mLoginData.reset();
     TernLoginData::Instance().Close();
 }
 

@@ -1,5 +1,6 @@
 // TernCore's start-up and shut-down service.
 #pragma once
+#include "ITernLoginData.h"
 #include "app/Session.h"
 
 class TernMStartupShutdown : public host::CPMUnknown<host::IStartupShutdownService> {
@@ -12,4 +13,6 @@ private:
     void StartEngineMode();
     void StartCompanionMode();
     bool mEngineMode = false;
+    bool mConnectionUsed = false;
+    host::InterfacePtr<ITernLoginData> mLoginData; // bound for the server connection
 };

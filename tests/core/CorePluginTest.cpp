@@ -264,3 +264,135 @@ TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
     TernPrivileges::Instance().Close();
     TernLoginData::Instance().Close();
 }
+
+// ---------------------------------------------------------------- login
+
+#include "LxServerClient.h"
+
+namespace {
+
+// A login answer (result fields 0, 1, 2, 9, 10, 11) and a preferences answer.
+ternpeers::StandinAnswer LoginAnswer()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(12);
+        d.mData->SetIntAt(0, 501);
+        d.mData->SetIntAt(1, 77);
+        d.mData->SetIntAt(2, 3);
+        d.mData->SetStringAt(9, L"login text");
+        d.mData->SetStringAt(10, L"Lu\u00eds");
+        d.mData->SetIntAt(11, 15);
+        d.mData->FillEmpty();
+    };
+    return answer;
+}
+
+ternpeers::StandinAnswer PreferencesAnswer()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(38);
+        d.mData->SetIntAt(4, 5);
+        d.mData->SetIntAt(17, 96);
+        d.mData->SetIntAt(28, 0x102030);
+        d.mData->SetStringAt(22, L"http://%TernHOST%/a/%TernHOST%");
+        d.mData->SetStringAt(23, L"%TernHOST%:8080");
+        d.mData->SetStringAt(24, L"keep %TernHOST%");
+        d.mData->SetStringAt(37, L"no macro");
+        d.mData->FillEmpty();
+    };
+    return answer;
+}
+
+} // namespace
+
+TEST(ServerLogin, StoresTheLoginAndThePreferences)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    ASSERT_TRUE(data);
+
+    LxServerClient client;
+    client.SetLoginData(data.get());
+    client.SetClientKind(4);
+    client.SetUserName(L"engine");
+    client.SetPassword(L"secret");
+    server.Queue(58, LoginAnswer());
+    server.Queue(55, PreferencesAnswer());
+    size_t before = server.Requests().size();
+    // The stand-in does not take the push channel: the login stops there.
+    EXPECT_FALSE(client.Login());
+    EXPECT_TRUE(client.HasGivenUp());
+    EXPECT_FALSE(client.IsConnected());
+
+    EXPECT_EQ(data->GetSessionId(), 501);
+    EXPECT_EQ(data->GetUserId(), 77);
+    EXPECT_EQ(data->GetLoginResult2(), 3);
+    EXPECT_EQ(data->GetLoginText(), L"login text");
+    EXPECT_EQ(data->GetUserName(), L"Lu\u00eds");
+    EXPECT_EQ(data->GetRefreshMinutes(), 15);
+    EXPECT_EQ(data->GetClientKind(), 4);
+    EXPECT_TRUE(data->GetPref4());
+    EXPECT_EQ(data->GetPref17(), 96);
+    EXPECT_EQ(data->GetPref28(), 0x102030);
+    EXPECT_EQ(data->GetPref22(), L"http://127.0.0.1/a/%TernHOST%"); // first occurrence only
+    EXPECT_EQ(data->GetPref23(), L"127.0.0.1:8080");
+    EXPECT_EQ(data->GetPref24(), L"keep %TernHOST%");                // not a host text
+    EXPECT_EQ(data->GetPref37(), L"no macro");
+
+    auto requests = server.Requests();
+    ASSERT_GE(requests.size(), before + 2);
+    const ovs__CRequest& login = *requests[before].request;
+    EXPECT_EQ(login.mCommandType, 58);
+    EXPECT_FALSE(login.mSessionNeeded);
+    ASSERT_TRUE(login.mParams);
+    EXPECT_EQ(login.mParams->__size, 9);
+    EXPECT_EQ(login.mParams->GetIntAt(0), 4);
+    EXPECT_EQ(login.mParams->GetStringAt(2), L"engine");
+    EXPECT_EQ(login.mParams->GetStringAt(3), L"secret");
+    EXPECT_EQ(login.mParams->GetIntAt(4), 0);
+    EXPECT_EQ(login.mParams->GetIntAt(5), 5);
+    EXPECT_EQ(login.mParams->GetIntAt(6), 10);
+    EXPECT_EQ(login.mParams->GetIntAt(7), 77);
+    EXPECT_EQ(requests[before + 1].request->mCommandType, 55);
+
+    // With a user id the login sends it instead of the name and password.
+    LxServerClient companion;
+    companion.SetLoginData(data.get());
+    companion.SetClientKind(2);
+    companion.SetUserName(L"ignored");
+    server.Queue(58, LoginAnswer());
+    before = server.Requests().size();
+    companion.Login();
+    requests = server.Requests();
+    ASSERT_GT(requests.size(), before);
+    const ovs__CRequest& second = *requests[before].request;
+    EXPECT_EQ(second.mParams->GetIntAt(4), 77);
+    EXPECT_EQ(second.mParams->GetStringAt(2), L"");
+    EXPECT_EQ(second.mParams->GetStringAt(3), L"");
+}
+
+TEST(ServerLogin, RefusedLoginChangesNothing)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    LxServerClient client;
+    client.SetLoginData(data.get());
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 12;
+    refusal.errorText = L"bad credentials";
+    server.Queue(58, refusal);
+    server.Queue(58, refusal);
+    EXPECT_FALSE(client.Login());
+    EXPECT_FALSE(client.Login());
+    EXPECT_FALSE(client.HasGivenUp()); // refused at login, not at the push channel
+    EXPECT_EQ(data->GetSessionId(), 0);
+    EXPECT_TRUE(data->GetOffline());
+}

@@ -1,0 +1,68 @@
+// TernCore's own connection to the editorial server: the login that fills the login
+// data, and the push channel that the server opens on it.
+#pragma once
+#include "ITernLoginData.h"
+#include "TernServerCall.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Callbacks of the connection's life; every one does nothing by default.
+class LxServerClientListener {
+public:
+    virtual ~LxServerClientListener() = default;
+    virtual void ConnectionLost() {}
+    virtual void RetryFailed() {}
+    virtual void RetryEnded() {}
+    virtual void Stopped() {}
+    virtual void LoggedIn() {}
+    virtual void ServeError() {}
+};
+
+// The server proxy at the configured endpoint (HOST.Host:HOST.Port).
+using TernServer = TernServerAccess::LxSSvrProxyConnect;
+
+class LxServerClient : public TernServer {
+public:
+    static LxServerClient& Instance();
+    LxServerClient();
+
+    void SetClientKind(int kind) { mClientKind = kind; }
+    void SetUserName(const std::wstring& name);
+    void SetPassword(const std::wstring& password);
+    // The login data the login writes into (bound on the main thread; not owned).
+    void SetLoginData(ITernLoginData* data) { mLoginData = data; }
+
+    // Logs in (with the login data's user id when it has one, otherwise with the
+    // connection's user name and password), stores the login and the server's
+    // preferences, and connects the push channel. False when any step failed.
+    bool Login();
+    // Logs out when connected and closes the connection.
+    void Stop();
+
+    void AddListener(LxServerClientListener* listener);
+    void RemoveListener(LxServerClientListener* listener);
+
+    bool IsConnected() const { return mConnected; }
+    bool HasGivenUp() const { return mGaveUp; }
+
+private:
+    bool ConnectToServer(int sessionId);
+    std::vector<LxServerClientListener*> Listeners() const;
+
+    std::atomic<int> mClientKind{0};
+    std::atomic<bool> mServerReachable{true};
+    std::atomic<bool> mGaveUp{false};
+    std::atomic<bool> mConnected{false};
+    std::atomic<bool> mStopRequested{false};
+    std::atomic<ITernLoginData*> mLoginData{nullptr};
+    mutable std::mutex mMutex; // listeners and credentials
+    std::vector<LxServerClientListener*> mListeners;
+    std::wstring mUserName;
+    std::wstring mPassword;
+};
+
+// `text` with the first "%TernHOST%" replaced by the configured server host.
+std::wstring ExpandHostMacro(const std::wstring& text);
