@@ -204,3 +204,11 @@ void LxServerClient::Stop()
     if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
     soap_closesock(this);
 }
+
+void LxServerClient::Abort()
+{
+    mKilled = true;
+    mConnected = false;
+    keep_alive = 0;
+    if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
+}

@@ -45,6 +45,11 @@ public:
     void AddListener(LxServerClientListener* listener);
     void RemoveListener(LxServerClientListener* listener);
 
+    // The server killed this user: the connection is closed without a logout and
+    // stays ended for the rest of the run.
+    void Abort();
+    bool IsAborted() const { return mKilled; }
+
     bool IsConnected() const { return mConnected; }
     bool HasGivenUp() const { return mGaveUp; }
 
@@ -57,6 +62,7 @@ private:
     std::atomic<bool> mGaveUp{false};
     std::atomic<bool> mConnected{false};
     std::atomic<bool> mStopRequested{false};
+    std::atomic<bool> mKilled{false};
     std::atomic<ITernLoginData*> mLoginData{nullptr};
     mutable std::mutex mMutex; // listeners and credentials
     std::vector<LxServerClientListener*> mListeners;

@@ -72,6 +72,8 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                               {host::IID_ISTARTUPSHUTDOWN, tern::kTernMStartupShutdownImpl}}});
     registrar.RegisterAddIn({host::kWorkspaceBoss,
                              {{tern::IID_ITERNLOGINDATA, tern::kTernLoginDataModelImpl},
-                              {tern::IID_ITERNPRIVILEGES, tern::kTernPrivilegesModelImpl}}});
+                              {tern::IID_ITERNPRIVILEGES, tern::kTernPrivilegesModelImpl},
+                              {tern::IID_ITERNCHECKINMESSAGE, tern::kTernCheckinMessageImpl},
+                              {tern::IID_ITERNKILLUSERMESSAGE, tern::kTernKillUserMessageImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_ITERNENGINEIDLETASK, tern::kTernEngineIdleTaskImpl}}});
 }

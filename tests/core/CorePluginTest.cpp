@@ -23,6 +23,7 @@ namespace {
 void EnsureRegistered()
 {
     static bool done = [] {
+        if (host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) return true;
         OvModelPlugin plugin;
         plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
         host::PlugInRegistrar registrar(plugin.GetPluginID());
@@ -56,7 +57,7 @@ TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
         EXPECT_GE(id, 0xC1A07u);
         EXPECT_LE(id, 0xC1AA9u);
     }
-    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A84, 0xC1A88, 0xC1A8A, 0xC1A9B}));
+    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A84, 0xC1A88, 0xC1A89, 0xC1A8A, 0xC1A9B, 0xC1AA4}));
 }
 
 TEST(CorePlugin, LoginDataStartsWithItsDefaults)

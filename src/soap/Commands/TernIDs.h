@@ -40,6 +40,8 @@ constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84}
 constexpr host::ImplementationID kTernMStartupShutdownImpl{kTernCorePrefix + 0x88};
 constexpr host::ImplementationID kTernEngineIdleTaskImpl{kTernCorePrefix + 0x8A};
 constexpr host::ImplementationID kTernPrivilegesModelImpl{kTernCorePrefix + 0x9B};
+constexpr host::ImplementationID kTernCheckinMessageImpl{kTernCorePrefix + 0x89};
+constexpr host::ImplementationID kTernKillUserMessageImpl{kTernCorePrefix + 0xA4};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 
