@@ -1,6 +1,7 @@
 #include "LxServerClient.h"
 
 #include "OvUTF8Conv.h"
+#include "TernPushService.h"
 #include "SCCoreCommands.h"
 #include "TernClientConfig.h"
 #include "TernLog/TernLog.h"
@@ -87,6 +88,11 @@ LxServerClient::LxServerClient()
     tcp_keep_alive = 1;
 }
 
+LxServerClient::~LxServerClient()
+{
+    if (mThread.joinable()) Stop();
+}
+
 void LxServerClient::SetUserName(const std::wstring& name)
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -140,6 +146,13 @@ bool LxServerClient::Login()
     }
     TernServerCall call; // holds the answer while it is read
     if (!call.Execute(login, nullptr, false)) {
+        if (login.HasError()) {
+            // Refused credentials: one error, and the retries end.
+            BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error: (" << login.GetErrorCode() << L") "
+                                                 << login.GetErrorText();
+            mRefused = true;
+            return false;
+        }
         // Logged once per outage, not once per attempt.
         if (mServerReachable.exchange(false)) BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error";
         return false;
@@ -159,11 +172,9 @@ bool LxServerClient::Login()
         if (preferencesCall.Execute(preferences, nullptr, false)) StorePreferences(preferences, *data);
     }
 
+    // A refused push channel is retried like a lost connection.
     int sessionId = login.GetSessionId();
-    if (!ConnectToServer(sessionId)) {
-        mGaveUp = true;
-        return false;
-    }
+    if (!ConnectToServer(sessionId)) return false;
     for (auto* l : Listeners()) l->LoggedIn();
     return true;
 }
@@ -192,16 +203,111 @@ bool LxServerClient::ConnectToServer(int sessionId)
     return true;
 }
 
+int LxServerClient::NextBackoffMs(int previousMs)
+{
+    if (previousMs <= 0) return 100;
+    return previousMs >= 5000 ? 10000 : previousMs * 2;
+}
+
+bool LxServerClient::Pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(mPauseMutex);
+    return !mPauseCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mStopRequested.load(); });
+}
+
+void LxServerClient::CloseSocket()
+{
+    std::lock_guard<std::mutex> lock(mSocketMutex);
+    keep_alive = 0;
+    // shutdown() wakes a serve blocked in receive; closing alone does not.
+    if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
+}
+
+void LxServerClient::Start()
+{
+    if (mThread.joinable()) mThread.detach(); // an earlier thread is not joined
+    mThread = std::thread([this] { ServeClientLoop(); });
+}
+
+void LxServerClient::ServeClientLoop()
+{
+    auto notify = [this](void (LxServerClientListener::*callback)()) {
+        for (auto* l : Listeners()) (l->*callback)();
+    };
+    while (!mStopRequested && !mGaveUp && !mKilled) {
+        int result = SOAP_OK;
+        bool open;
+        {
+            std::unique_lock<std::mutex> lock(mSocketMutex);
+            open = soap_valid_socket(socket) && mConnected;
+        }
+        if (open) {
+            TernPushService service(*this); // reads and writes this connection's socket
+            result = service.serve();
+            std::lock_guard<std::mutex> lock(mSocketMutex);
+            // The service closed the shared socket when the peer went away.
+            if (!soap_valid_socket(service.socket) || !service.keep_alive) {
+                if (soap_valid_socket(socket) && soap_valid_socket(service.socket)) ::close(socket);
+                socket = SOAP_INVALID_SOCKET;
+            }
+            service.socket = SOAP_INVALID_SOCKET; // this connection owns the descriptor
+            if (result != SOAP_OK && !mStopRequested && !mKilled)
+                BOOST_LOG_SEV(Log(), ternlog::error) << L"Error en SCli_serve: " << FaultText(&service);
+            service.destroy();
+        }
+        if (result != SOAP_OK && !mStopRequested && !mKilled) {
+            mConnected = false;
+            notify(&LxServerClientListener::ServeError);
+        }
+        if (mStopRequested || mKilled) {
+            if (mKilled) notify(&LxServerClientListener::Stopped);
+            break;
+        }
+        bool stillOpen;
+        {
+            std::lock_guard<std::mutex> lock(mSocketMutex);
+            stillOpen = soap_valid_socket(socket) && mConnected;
+        }
+        if (!stillOpen) {
+            mConnected = false;
+            notify(&LxServerClientListener::ConnectionLost);
+            int pause = 0;
+            while (!mStopRequested && !mGaveUp) {
+                if (Login()) break;
+                if (mRefused) {
+                    mGaveUp = true;
+                    break;
+                }
+                notify(&LxServerClientListener::RetryFailed);
+                pause = NextBackoffMs(pause);
+                if (!Pause(pause)) break;
+            }
+            notify(&LxServerClientListener::RetryEnded);
+            if (mGaveUp) notify(&LxServerClientListener::Stopped);
+        }
+        Pause(100);
+    }
+}
+
 void LxServerClient::Stop()
 {
-    mStopRequested = true;
+    {
+        std::lock_guard<std::mutex> lock(mPauseMutex);
+        mStopRequested = true;
+    }
+    mPauseCond.notify_all();
     if (mConnected.exchange(false)) {
         SCLogout logout;
         TernServerCall call;
         call.Execute(logout, nullptr, true);
     }
-    keep_alive = 0;
-    if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
+    CloseSocket();
+    if (mThread.joinable()) {
+        if (mThread.get_id() == std::this_thread::get_id())
+            throw std::runtime_error("boost thread: trying joining itself");
+        mThread.join();
+    }
+    std::lock_guard<std::mutex> lock(mSocketMutex);
     soap_closesock(this);
 }
 
@@ -209,6 +315,8 @@ void LxServerClient::Abort()
 {
     mKilled = true;
     mConnected = false;
+    // Called from the serving thread itself (the kill notice): no lock is taken on
+    // the socket, which only this thread closes.
     keep_alive = 0;
     if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
 }

@@ -5,7 +5,9 @@
 #include "TernServerCall.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class LxServerClient : public TernServer {
 public:
     static LxServerClient& Instance();
     LxServerClient();
+    ~LxServerClient() override;
 
     void SetClientKind(int kind) { mClientKind = kind; }
     void SetUserName(const std::wstring& name);
@@ -39,7 +42,13 @@ public:
     // connection's user name and password), stores the login and the server's
     // preferences, and connects the push channel. False when any step failed.
     bool Login();
-    // Logs out when connected and closes the connection.
+    // Starts the connection thread: it serves the server's pushed requests and, when
+    // the connection drops, logs in again at once and then with a growing pause
+    // (100 ms doubling up to 10 s) until it succeeds, is stopped, or the server
+    // refuses the credentials.
+    void Start();
+    // Logs out when connected, closes the connection and joins the thread. Not from
+    // the connection thread itself.
     void Stop();
 
     void AddListener(LxServerClientListener* listener);
@@ -52,9 +61,15 @@ public:
 
     bool IsConnected() const { return mConnected; }
     bool HasGivenUp() const { return mGaveUp; }
+    // Pauses between re-logins: 100 ms doubling up to 10 s.
+    static int NextBackoffMs(int previousMs);
 
 private:
     bool ConnectToServer(int sessionId);
+    void ServeClientLoop();
+    // Waits up to `ms`; false when a stop ended the wait.
+    bool Pause(int ms);
+    void CloseSocket();
     std::vector<LxServerClientListener*> Listeners() const;
 
     std::atomic<int> mClientKind{0};
@@ -63,6 +78,11 @@ private:
     std::atomic<bool> mConnected{false};
     std::atomic<bool> mStopRequested{false};
     std::atomic<bool> mKilled{false};
+    std::atomic<bool> mRefused{false}; // the server refused the credentials
+    std::thread mThread;
+    std::mutex mSocketMutex; // the socket and the service serving it
+    std::mutex mPauseMutex;
+    std::condition_variable mPauseCond;
     std::atomic<ITernLoginData*> mLoginData{nullptr};
     mutable std::mutex mMutex; // listeners and credentials
     std::vector<LxServerClientListener*> mListeners;

@@ -84,7 +84,8 @@ void TernMStartupShutdown::StartEngineMode()
     client.SetUserName(config.GetEngineUsername());
     client.SetPassword(config.GetEnginePassword());
     TernEngine::Instance().Start();
-    client.Login(); // a failed login is retried by the connection thread
+    client.Login();
+    client.Start(); // in any case: it logs in again while the login fails
 }
 
 void TernMStartupShutdown::StartCompanionMode()
@@ -114,6 +115,7 @@ void TernMStartupShutdown::StartCompanionMode()
     client.SetClientKind(data ? data->GetClientKind() : 2);
     if (client.Login()) {
         if (data) data->SetOffline(false);
+        client.Start();
         return;
     }
     TernEngine::Instance().Stop();

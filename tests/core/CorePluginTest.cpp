@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
@@ -328,7 +331,7 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     size_t before = server.Requests().size();
     // The stand-in does not take the push channel: the login stops there.
     EXPECT_FALSE(client.Login());
-    EXPECT_TRUE(client.HasGivenUp());
+    EXPECT_FALSE(client.HasGivenUp()); // retried by the connection thread
     EXPECT_FALSE(client.IsConnected());
 
     EXPECT_EQ(data->GetSessionId(), 501);
@@ -393,7 +396,81 @@ TEST(ServerLogin, RefusedLoginChangesNothing)
     server.Queue(58, refusal);
     EXPECT_FALSE(client.Login());
     EXPECT_FALSE(client.Login());
-    EXPECT_FALSE(client.HasGivenUp()); // refused at login, not at the push channel
+    EXPECT_FALSE(client.IsConnected());
     EXPECT_EQ(data->GetSessionId(), 0);
     EXPECT_TRUE(data->GetOffline());
+}
+
+TEST(ServerLogin, BackoffGrowsToTenSeconds)
+{
+    int pauses[8];
+    int pause = 0;
+    for (int& p : pauses) p = pause = LxServerClient::NextBackoffMs(pause);
+    EXPECT_EQ(std::vector<int>(pauses, pauses + 8), (std::vector<int>{100, 200, 400, 800, 1600, 3200, 6400, 10000}));
+    EXPECT_EQ(LxServerClient::NextBackoffMs(10000), 10000);
+}
+
+namespace {
+
+struct RecordingListener : LxServerClientListener {
+    void ConnectionLost() override { Add("lost"); }
+    void RetryFailed() override { Add("failed"); }
+    void RetryEnded() override { Add("ended"); }
+    void Stopped() override { Add("stopped"); }
+    void LoggedIn() override { Add("in"); }
+    void ServeError() override { Add("error"); }
+    void Add(const char* what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(what);
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    std::mutex mutex;
+    std::vector<std::string> events;
+};
+
+} // namespace
+
+// The stand-in logs in but refuses the push channel: the thread keeps trying, with
+// pauses, until stopped; refused credentials end it with one attempt.
+TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
+{
+    ternpeers::EditorialStandin& server = Server();
+    {
+        LxServerClient client;
+        RecordingListener listener;
+        client.AddListener(&listener);
+        client.AddListener(&listener); // once only
+        client.Start();
+        auto count = [&] {
+            auto e = listener.Events();
+            return std::count(e.begin(), e.end(), std::string("failed"));
+        };
+        while (count() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        client.Stop();
+        auto events = listener.Events();
+        ASSERT_GE(events.size(), 4u);
+        EXPECT_EQ(events.front(), "lost");
+        EXPECT_EQ(events[1], "failed");
+        EXPECT_EQ(events.back(), "ended");
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string("stopped")), 0);
+        EXPECT_FALSE(client.HasGivenUp());
+    }
+    {
+        ternpeers::StandinAnswer refusal;
+        refusal.errorCode = 12;
+        refusal.errorText = L"bad credentials";
+        server.Queue(58, refusal);
+        LxServerClient client;
+        RecordingListener listener;
+        client.AddListener(&listener);
+        client.Start();
+        while (!client.HasGivenUp()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        client.Stop();
+        EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "ended", "stopped"}));
+    }
 }
