@@ -1,5 +1,6 @@
 // Result readers of the command catalogue over hand-built responses.
 #include "OvException.h"
+#include "OvFile.h"
 #include "SCBinaryCommands.h"
 #include "SCCheckInCommands.h"
 #include "SCCheckOutCommands.h"
@@ -9,8 +10,10 @@
 #include "SCObjectCommands.h"
 #include "SCQueryCommands.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -367,4 +370,76 @@ TEST(CatalogueResults, ListsThatCannotBeHadRaise)
     checkOut.AddPageId(11);
     checkOut.AddPageId(12);
     EXPECT_EQ(checkOut.GetParamCount(3), 2);
+}
+
+TEST(CatalogueRequests, AttachmentsAndIdTextsFollowTheirRules)
+{
+    namespace fs = boost::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fs::unique_path("tern-req-%%%%%%");
+    fs::create_directories(dir);
+    auto open = [&](const std::string& name) -> OvFile* {
+        std::ofstream((dir / name).string()) << name;
+        return new OvFile((dir / name).wstring(), std::ios::in | std::ios::binary, false);
+    };
+
+    // Renaming a document renames the attachment it already holds.
+    SDInfoDoc doc;
+    doc.AttachFile(open("old.indd"), TernFileType::kIndesignPage, std::wstring());
+    doc.SetFileName(L"new.indd");
+    EXPECT_EQ(doc.GetFileName(), L"new.indd");
+    EXPECT_EQ(doc.GetAttachedFileName(), L"new.indd");
+
+    // Exchange file and thumbnails of an import.
+    struct Case { bool editableIsExchange; bool exchange; bool first; bool second; bool field9; bool thumbs; };
+    const Case cases[] = {
+        {false, true, true, true, true, true},
+        {true, true, true, true, false, true},   // the editable file serves: no exchange file
+        {false, true, true, false, true, false}, // one thumbnail only: fields 12 to 15 empty
+        {true, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SDInfoBinaries binary;
+        binary.SetImportFiles(c.editableIsExchange, c.exchange ? open("x.jpg") : nullptr, c.first ? open("t1.jpg") : nullptr,
+                              c.second ? open("t2.jpg") : nullptr);
+        binary.GetArray();
+        EXPECT_EQ(binary.GetAttachedFileName(9).empty(), !c.field9);
+        for (size_t field : {12u, 13u, 14u, 15u})
+            EXPECT_EQ(binary.GetValue(field)->IsEmpty(), !c.thumbs) << field;
+        EXPECT_EQ(binary.GetBool(18), c.editableIsExchange);
+    }
+
+    // Selected objects of a query: the bare ID for one, a list for several, from ints only.
+    const std::pair<std::vector<int>, std::wstring> selections[] = {
+        {{17}, L"17"}, {{17, 18}, L"(17,18)"}, {{-3, 0, 2147483647}, L"(-3,0,2147483647)"}};
+    for (const auto& [ids, text] : selections) {
+        SCExecuteQuery query;
+        query.SetSelectedObjects(ids, 6);
+        EXPECT_EQ(query.GetParams()->GetStringAt(3), text);
+        EXPECT_EQ(query.GetParams()->GetIntAt(4), 6);
+    }
+    SCExecuteQuery pages;
+    pages.SetDocumentPages({11, 12});
+    EXPECT_EQ(pages.GetParams()->GetStringAt(5), L"(11,12)");
+    EXPECT_EQ(pages.GetParams()->GetIntAt(4), 5);
+
+    // Property values by type.
+    struct Value { int type; const wchar_t* text; const char* wire; };
+    const Value values[] = {{3, L"2.5", "d2.5"}, {5, L"1", "i1"}, {5, L"false", "i0"}, {2, L"42", "i42"},
+                            {7, L"x", "i0"}, {1, L"text", "stext"}, {6, L"/a/b", "s/a/b"}, {4, L"2026-12-13", "t2026-12-13"}};
+    for (const Value& v : values) {
+        SCSetProperty property;
+        property.SetValue(v.type, v.text);
+        xsd__anyType* item = property.GetParams()->GetAt(3);
+        std::string wire;
+        if (auto* i = dynamic_cast<xsd__int_*>(item))
+            wire = "i" + std::to_string(i->__item);
+        else if (auto* d = dynamic_cast<xsd__double_*>(item))
+            wire = d->__item == 2.5 ? "d2.5" : "d?";
+        else if (auto* s = dynamic_cast<xsd__string_*>(item))
+            wire = "s" + std::string(s->__item.begin(), s->__item.end());
+        else if (auto* t = dynamic_cast<xsd__date_*>(item))
+            wire = "t" + t->__item;
+        EXPECT_EQ(wire, v.wire) << v.type;
+    }
+    fs::remove_all(dir);
 }

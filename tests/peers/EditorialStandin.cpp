@@ -85,6 +85,9 @@ class EditorialStandin::Service : public LxSSvrService
 
         StandinAnswer answer;
         bool found = false;
+        std::shared_ptr<DemoStore> demo;
+        const unsigned headerSession = record.sessionId;
+        const std::vector<std::string> received = record.savedFiles;
         {
             std::lock_guard<std::mutex> lock(mOwner.mMutex);
             int id = command ? command->mCommandType : 0;
@@ -94,6 +97,7 @@ class EditorialStandin::Service : public LxSSvrService
                 mOwner.mAnswers.erase(it);
                 found = true;
             }
+            demo = mOwner.mDemo;
             mOwner.mRequests.push_back(std::move(record));
         }
         if (found && answer.faultVersion) {
@@ -103,7 +107,11 @@ class EditorialStandin::Service : public LxSSvrService
         }
         auto *data = soap_new_ovs__CResponseData(this, -1);
         data->mCommandType = command ? command->mCommandType : 0;
-        if (found) {
+        if (!found && demo && command) {
+            demo->Answer(*command, headerSession, received, *data, this, [this](const std::string &path) {
+                return static_cast<xsd__anyType *>(MakeFile(path));
+            });
+        } else if (found) {
             if (answer.fill)
                 answer.fill(*data);
             if (answer.errorCode)
@@ -113,15 +121,8 @@ class EditorialStandin::Service : public LxSSvrService
             if (!answer.files.empty()) {
                 if (!data->mData)
                     data->mData = soap_new_ovs__array(this, -1);
-                for (const auto &path : answer.files) {
-                    auto *file = soap_new_ovs__attachedDataFile(this, -1);
-                    auto *handle = new DimeFile{nullptr, path};
-                    file->SetDataType("File");
-                    file->SetDataHandle(handle);
-                    file->SetName(boost::filesystem::path(path).filename().wstring());
-                    file->SetDataSize(static_cast<int>(boost::filesystem::file_size(path)));
-                    data->mData->Append(file);
-                }
+                for (const auto &path : answer.files)
+                    data->mData->Append(MakeFile(path));
             }
         }
         r.data = data;
@@ -129,6 +130,18 @@ class EditorialStandin::Service : public LxSSvrService
     }
 
   private:
+    // An attachment item that streams the file at `path`.
+    ovs__attachedDataFile *MakeFile(const std::string &path)
+    {
+        auto *file = soap_new_ovs__attachedDataFile(this, -1);
+        auto *handle = new DimeFile{nullptr, path};
+        file->SetDataType("File");
+        file->SetDataHandle(handle);
+        file->SetName(boost::filesystem::path(path).filename().wstring());
+        file->SetDataSize(static_cast<int>(boost::filesystem::file_size(path)));
+        return file;
+    }
+
     static Service &Self(struct soap *s) { return *static_cast<Service *>(s->user); }
 
     static int ParseHeader(struct soap *s, const char *key, const char *value)
@@ -259,6 +272,34 @@ void EditorialStandin::Queue(int commandId, StandinAnswer answer)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mAnswers.emplace(commandId, std::move(answer));
+}
+
+bool EditorialStandin::LoadDemo(const std::string &folder, std::string *error)
+{
+    auto store = std::make_shared<DemoStore>();
+    try {
+        if (!store->Load(folder, error))
+            return false;
+    } catch (const std::exception &e) { // a store that lacks a part or has a malformed value
+        if (error)
+            *error = e.what();
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    mDemo = std::move(store);
+    return true;
+}
+
+void EditorialStandin::StopDemo()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mDemo.reset();
+}
+
+DemoStore *EditorialStandin::Demo()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mDemo.get();
 }
 
 std::vector<StandinRequest> EditorialStandin::Requests()

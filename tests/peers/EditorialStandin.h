@@ -1,4 +1,5 @@
 #pragma once
+#include "DemoStore.h"
 #include "soapLxSSvrService.h"
 
 #include <atomic>
@@ -48,6 +49,12 @@ class EditorialStandin
     int Port() const { return mPort; }
 
     void Queue(int commandId, StandinAnswer answer);
+    // Demo mode: commands without a queued answer are answered from the store of
+    // DIR (see DemoStore); false when the store cannot be read.
+    bool LoadDemo(const std::string &folder, std::string *error = nullptr);
+    void StopDemo();
+    // The demo store, or null outside demo mode.
+    DemoStore *Demo();
     std::vector<StandinRequest> Requests();
 
   private:
@@ -62,6 +69,7 @@ class EditorialStandin
     std::mutex mMutex;
     std::multimap<int, StandinAnswer> mAnswers;
     std::vector<StandinRequest> mRequests;
+    std::shared_ptr<DemoStore> mDemo;
     friend class Service;
 };
 

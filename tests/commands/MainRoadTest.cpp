@@ -1,0 +1,344 @@
+// The main road against the editorial-server stand-in in demo mode: login,
+// preferences, privileges, check-out, download, upload and check-in, each answered
+// from the stand-in's store.
+#include "CommandsTestEnv.h"
+#include "OvFile.h"
+#include "SCCheckInCommands.h"
+#include "SCCheckOutCommands.h"
+#include "SCCoreCommands.h"
+#include "SCLibraryCommands.h"
+#include "SCMasterDataCommands.h"
+#include "SCObjectCommands.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using namespace commandstest;
+
+struct Folder {
+    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-road-%%%%%%");
+    Folder() { fs::create_directories(path); }
+    ~Folder()
+    {
+        boost::system::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Leaves demo mode and the session however the test ends.
+struct DemoMode {
+    DemoMode()
+    {
+        GetEnv();
+        TernLoginData::Instance().Open();
+        Login()->SetSessionId(0);
+        Login()->SetUserId(0);
+    }
+    ~DemoMode()
+    {
+        GetEnv().standin->StopDemo();
+        Login()->SetSessionId(0);
+        Login()->SetUserId(0);
+    }
+};
+
+} // namespace
+
+TEST(MainRoad, ConversationWithTheDemoStore)
+{
+    DemoMode demo;
+    Env& env = GetEnv();
+    std::string error;
+    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;
+    ternpeers::DemoStore& store = *env.standin->Demo();
+
+    // Wrong password, then the demo user.
+    {
+        TernServerCall call;
+        SCLogin login;
+        login.SetClientKind(2);
+        login.SetUserName(L"demo");
+        login.SetPassword(L"wrong");
+        EXPECT_FALSE(call.Execute(login, nullptr, false));
+        EXPECT_EQ(login.GetErrorCode(), ternpeers::DemoStore::kLoginError);
+    }
+    {
+        TernServerCall call;
+        SCLogin login;
+        login.SetClientKind(2);
+        login.SetMachineId(L"machine-1");
+        login.SetUserName(L"demo");
+        login.SetPassword(L"demo");
+        login.SetClientVersionNumbers();
+        ASSERT_TRUE(call.Execute(login, nullptr, false));
+        EXPECT_EQ(login.GetSessionId(), store.SessionId());
+        EXPECT_EQ(login.GetLoggedUserId(), 5);
+        EXPECT_EQ(login.GetLoggedUserName(), L"Demo User");
+        EXPECT_EQ(login.GetRefreshMinutes(), 5);
+        // A request in another session is refused.
+        Login()->SetSessionId(login.GetSessionId() + 1);
+        SCGetPreferences stray;
+        TernServerCall other;
+        EXPECT_FALSE(other.Execute(stray, nullptr, false));
+        EXPECT_EQ(stray.GetErrorCode(), ternpeers::DemoStore::kSessionError);
+        Login()->SetSessionId(login.GetSessionId());
+        Login()->SetUserId(login.GetLoggedUserId());
+    }
+    {
+        TernServerCall call;
+        SCGetPreferences prefs;
+        ASSERT_TRUE(call.Execute(prefs, nullptr, false));
+        EXPECT_EQ(prefs.GetInt(18), 500);
+        EXPECT_EQ(prefs.GetString(22), L"http://%TernHOST%/web");
+        EXPECT_FALSE(prefs.GetBool(0));
+    }
+    {
+        TernServerCall call;
+        SCGetUserPrivileges privileges;
+        privileges.SetPrivilegesUserId(5);
+        ASSERT_TRUE(call.Execute(privileges, nullptr, false));
+        ASSERT_EQ(privileges.GetGroupCount(), 1);
+        SDPrivilegeGroup group(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(privileges.GetGroup(0, group));
+        ASSERT_EQ(group.GetPrivilegeCount(), 2);
+        SDPrivilege privilege(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(group.GetPrivilege(1, privilege));
+        EXPECT_EQ(privilege.GetPrivilegeId(), 1055);
+        EXPECT_TRUE(privilege.IsGranted());
+        EXPECT_EQ(privileges.GetScopeCount(), 0);
+    }
+    {
+        TernServerCall call;
+        SCGetAutoloadLibrary libraries;
+        libraries.SetUserId(5);
+        ASSERT_TRUE(call.Execute(libraries, nullptr, false));
+        int id = 0;
+        ASSERT_EQ(libraries.GetLibraryCount(), 1);
+        ASSERT_TRUE(libraries.GetLibraryId(0, id));
+        EXPECT_EQ(id, 70);
+    }
+    {
+        // Master data: a list result and one held in mData itself.
+        TernServerCall call;
+        SCGetCEPageStages stages;
+        stages.SetCEId(1);
+        ASSERT_TRUE(call.Execute(stages, nullptr, false));
+        SDCEPageStage stage(static_cast<ovs__array*>(nullptr));
+        ASSERT_EQ(stages.GetRecordCount(), 2);
+        ASSERT_TRUE(stages.GetRecord(1, stage));
+        EXPECT_EQ(stage.GetName(), L"Closed");
+        TernServerCall second;
+        SCGetUsers users;
+        ASSERT_TRUE(second.Execute(users, nullptr, false));
+        SOUser user(static_cast<ovs__array*>(nullptr));
+        ASSERT_EQ(users.GetRecordCount(), 1);
+        ASSERT_TRUE(users.GetRecord(0, user));
+        EXPECT_EQ(user.GetName(), L"Demo User");
+    }
+
+    // Check-out of the document's pages.
+    std::vector<int> pageIds;
+    {
+        TernServerCall call;
+        SCGetPagesToCheckout pages;
+        pages.AddObject(301, kObjDocument);
+        ASSERT_TRUE(call.Execute(pages, nullptr, false));
+        SDPagesToCheckout page(static_cast<ovs__array*>(nullptr));
+        for (int i = 0; pages.GetPage(i, page); ++i)
+            pageIds.push_back(page.GetPageId());
+        EXPECT_EQ(pageIds, (std::vector<int>{11, 12}));
+    }
+    std::wstring fileName;
+    {
+        TernServerCall call;
+        SCCheckOut checkOut;
+        checkOut.SetReadOnly(false);
+        checkOut.SetCheckOutLayout(true);
+        checkOut.SetCheckOutContent(true);
+        for (int id : pageIds)
+            checkOut.AddPageId(id);
+        checkOut.SetClientKind(2);
+        checkOut.SetAllEis(true);
+        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+        ASSERT_EQ(checkOut.GetInfoDocCount(), 1);
+        SDInfoDoc doc(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(checkOut.GetInfoDoc(0, doc));
+        EXPECT_EQ(doc.GetDocumentId(), 301);
+        EXPECT_EQ(doc.GetVersion(), 1);
+        EXPECT_EQ(doc.GetPubInstanceId(), 40);
+        EXPECT_EQ(doc.GetReferenceNumber(), 11);
+        EXPECT_TRUE(doc.NeedsDownload(false, false));
+        fileName = doc.GetLocalName();
+        ASSERT_EQ(doc.GetInfoEICount(), 3);
+        SDInfoEI ei(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(doc.GetInfoEI(2, ei));
+        EXPECT_EQ(ei.GetEiId(), 23);
+        EXPECT_TRUE(ei.GetLayoutCheckedOut());
+        EXPECT_TRUE(ei.GetContentCheckedOut());
+        SDInfoPages page(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(doc.GetInfoPages(1, page));
+        EXPECT_EQ(page.GetPageNumber(), 2);
+        EXPECT_EQ(page.GetPageSide(), 2);
+    }
+    EXPECT_TRUE(store.DocumentCheckedOut(301));
+    Folder local;
+    {
+        TernServerCall call;
+        SCDownloadDoc download;
+        download.SetFileName(fileName);
+        download.SetDownloadKind(1);
+        download.SetClientKind(2);
+        SoapUserContext context;
+        context.SetFolder(local.path.wstring());
+        ASSERT_TRUE(call.Execute(download, &context, false));
+        EXPECT_EQ(context.GetAttachmentName(), L"p301.indd");
+        EXPECT_EQ(ReadAll(local.path / "p301.indd"), ReadAll(store.DocumentFile(301)));
+    }
+
+    // Before the check-in: deleted objects, stages, image preferences, pages, presets.
+    {
+        TernServerCall call;
+        SCCheckDeletedObjects deleted;
+        deleted.AddObject(21, kObjEi);
+        deleted.AddObject(99, kObjEi);
+        ASSERT_TRUE(call.Execute(deleted, nullptr, false));
+        SDObject gone(static_cast<ovs__array*>(nullptr));
+        ASSERT_EQ(deleted.GetDeletedCount(), 1);
+        ASSERT_TRUE(deleted.GetDeleted(0, gone));
+        EXPECT_EQ(gone.GetObjectId(), 99);
+    }
+    {
+        TernServerCall call;
+        SCGetObjectStageInfo stages;
+        SDObjectStageInfo page(11, kObjPage), ei(21, kObjEi);
+        stages.AddObject(page);
+        stages.AddObject(ei);
+        ASSERT_TRUE(call.Execute(stages, nullptr, false));
+        SDObjectStageInfo info(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(stages.GetInfo(1, info));
+        EXPECT_EQ(info.GetStageId(), 4);
+        EXPECT_EQ(info.GetName(), L"Lead story");
+    }
+    {
+        TernServerCall call;
+        SCGetDocImagesPref prefs;
+        prefs.SetDocumentId(301);
+        ASSERT_TRUE(call.Execute(prefs, nullptr, false));
+        EXPECT_EQ(prefs.GetResult0(), 300000);
+        EXPECT_EQ(prefs.GetResult1(), 72);
+    }
+    SCCheckIn checkIn;
+    {
+        TernServerCall call;
+        SCSyncDocPages sync;
+        sync.SetDocumentId(301);
+        sync.SetVersion(1);
+        for (int index = 1; index <= 2; ++index) {
+            SDInfoSyncDocPages page;
+            page.SetPageIndex(index);
+            page.SetPageId(pageIds[static_cast<size_t>(index - 1)]);
+            page.SetSlot15();
+            sync.AddPage(page);
+        }
+        sync.SetClientKind(2);
+        sync.SetReferenceNumber(11);
+        ASSERT_TRUE(call.Execute(sync, nullptr, false));
+        ASSERT_EQ(sync.GetPageCount(), 2);
+        SDInfoSyncDocPages page(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(sync.GetPage(1, page));
+        EXPECT_EQ(page.GetPageId(), 12);
+        EXPECT_EQ(page.GetPresetName(), L"Press");
+        EXPECT_FALSE(sync.GetUnlock());
+        for (int i = 0; sync.GetPage(i, page); ++i)
+            checkIn.AddSyncPage(page); // copied while the response lives
+        TernServerCall presetsCall;
+        SCGetPresets presets;
+        presets.SetWithoutFiles(true);
+        ASSERT_TRUE(presetsCall.Execute(presets, nullptr, false));
+        SDPresetInfo preset(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(presets.GetPreset(0, preset));
+        EXPECT_EQ(preset.GetPresetId(), 6);
+    }
+
+    // Upload of the edited document, then the check-in.
+    const std::string edited = "demo page document p301, edited";
+    std::ofstream((local.path / "p301.indd").string(), std::ios::binary | std::ios::trunc) << edited;
+    {
+        TernServerCall call;
+        SCUploadFile upload;
+        upload.SetFile(new OvFile((local.path / "p301.indd").wstring(), std::ios::in | std::ios::binary, false),
+                       TernFileType::kIndesignPage);
+        ASSERT_TRUE(call.Execute(upload, nullptr, false));
+    }
+    {
+        SDInfoDoc doc;
+        doc.SetDocumentId(301);
+        doc.SetFileName(L"p301.indd");
+        doc.SetDocumentKind(1);
+        checkIn.SetKeepCheckedOut(false);
+        checkIn.SetInfoDoc(doc);
+        SDInfoEI ei;
+        ei.SetEiId(21);
+        ei.SetPageId(11);
+        ei.SetDocumentId(301);
+        ei.SetContent("<story>edited</story>");
+        checkIn.AddInfoEI(ei);
+        checkIn.SetSlot14();
+        checkIn.SetReferenceNumber(11);
+        TernServerCall call;
+        ASSERT_TRUE(call.Execute(checkIn, nullptr, false));
+        SDInfoDoc result(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(checkIn.GetInfoDoc(result));
+        EXPECT_EQ(result.GetVersion(), 2);
+    }
+    EXPECT_EQ(store.DocumentVersion(301), 2);
+    EXPECT_EQ(ReadAll(store.DocumentFile(301)), edited);
+    EXPECT_FALSE(store.DocumentCheckedOut(301));
+    EXPECT_EQ(store.EiContent(21), "<story>edited</story>");
+    {
+        TernServerCall call;
+        SCUnlockDocument unlock;
+        unlock.AddDocumentId(301);
+        EXPECT_TRUE(store.DocumentLocked(301));
+        ASSERT_TRUE(call.Execute(unlock, nullptr, false));
+        EXPECT_FALSE(store.DocumentLocked(301));
+    }
+    {
+        // The newest version as the server now tells it.
+        TernServerCall call;
+        SCGetDocumentInfo info;
+        info.SetDocumentId(301);
+        ASSERT_TRUE(call.Execute(info, nullptr, false));
+        EXPECT_EQ(info.GetDocumentKind(), 1);
+        EXPECT_EQ(info.GetVersion(), 2);
+        Folder newest;
+        TernServerCall second;
+        SCGetLastDocument last;
+        last.SetDocumentId(301);
+        last.SetVersion(1);
+        SoapUserContext context;
+        context.SetFolder(newest.path.wstring());
+        ASSERT_TRUE(second.Execute(last, &context, false));
+        SDInfoDoc doc(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(last.GetInfoDoc(doc));
+        EXPECT_EQ(doc.GetVersion(), 2);
+        ASSERT_FALSE(doc.GetAttachedFileName().empty());
+        EXPECT_EQ(ReadAll(newest.path / doc.GetAttachedFileName()), edited);
+    }
+}

@@ -1,0 +1,695 @@
+#include "DemoStore.h"
+#include "OvUTF8Conv.h"
+
+#include <boost/filesystem.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace ternpeers {
+
+namespace {
+
+namespace pt = boost::property_tree;
+namespace fs = boost::filesystem;
+
+int Int(const pt::ptree &tree, const char *key) { return tree.get<int>(key, 0); }
+
+std::vector<int> Ints(const pt::ptree &tree, const char *key)
+{
+    std::vector<int> out;
+    if (auto child = tree.get_child_optional(key))
+        for (const auto &item : *child)
+            out.push_back(item.second.get_value<int>());
+    return out;
+}
+
+std::vector<std::vector<std::string>> Rows(const pt::ptree &list)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const auto &row : list) {
+        std::vector<std::string> values;
+        for (const auto &value : row.second)
+            values.push_back(value.second.get_value<std::string>());
+        rows.push_back(values);
+    }
+    return rows;
+}
+
+// One typed value "i:1", "s:text", "b:true", "d:0.5"; anything else stays empty.
+void SetTyped(ovs__array *array, size_t index, const std::string &value)
+{
+    if (value.size() < 2 || value[1] != ':')
+        return;
+    const std::string text = value.substr(2);
+    switch (value[0]) {
+    case 'i': array->SetIntAt(index, std::stoi(text)); break;
+    case 'b': array->SetBoolAt(index, text == "true"); break;
+    case 'd': {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double number = 0;
+        in >> number;
+        array->SetDoubleAt(index, number);
+        break;
+    }
+    case 's': array->SetStringAt(index, Utf8ToWide(text)); break;
+    default: break;
+    }
+}
+
+// Building answers in the response's context.
+struct Builder
+{
+    struct soap *ctx;
+
+    ovs__array *Array(int size) const
+    {
+        auto *array = soap_new_ovs__array(ctx, -1);
+        array->Resize(size);
+        return array;
+    }
+    // A new record of `fields` fields appended to `list`.
+    static ovs__array *Append(ovs__array *list, int fields)
+    {
+        list->Resize(list->__size + 1);
+        ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
+        record->Resize(fields);
+        return record;
+    }
+    static ovs__array *Record(ovs__array *data, size_t slot, int fields)
+    {
+        ovs__array *record = data->GetOrCreateArrayAt(slot);
+        record->Resize(fields);
+        return record;
+    }
+    static void Rows(ovs__array *list, const std::vector<std::vector<std::string>> &rows)
+    {
+        for (const auto &row : rows) {
+            ovs__array *record = Append(list, static_cast<int>(row.size()));
+            for (size_t i = 0; i < row.size(); ++i)
+                SetTyped(record, i, row[i]);
+        }
+    }
+};
+
+// Records read from a request's slot.
+std::vector<ovs__array *> ListRecords(const ovs__array *params, size_t slot)
+{
+    std::vector<ovs__array *> out;
+    ovs__array *list = params ? params->GetArrayAt(slot) : nullptr;
+    for (int i = 0; list && i < list->__size; ++i)
+        if (ovs__array *record = list->GetArrayAt(static_cast<size_t>(i)))
+            out.push_back(record);
+    return out;
+}
+
+std::vector<int> ListInts(const ovs__array *params, size_t slot)
+{
+    std::vector<int> out;
+    ovs__array *list = params ? params->GetArrayAt(slot) : nullptr;
+    for (int i = 0; list && i < list->__size; ++i)
+        out.push_back(list->GetIntAt(static_cast<size_t>(i)));
+    return out;
+}
+
+// Types of the preference positions as the login stores them: b, i or s.
+char PreferenceType(int position)
+{
+    static const std::map<int, char> types = {
+        {0, 'b'},  {1, 'b'},  {2, 'i'},  {3, 'b'},  {4, 'i'},  {9, 'i'},  {10, 'i'}, {11, 'i'}, {12, 'i'},
+        {13, 'b'}, {14, 'i'}, {15, 'i'}, {16, 'b'}, {17, 'i'}, {18, 'i'}, {19, 'b'}, {20, 'b'}, {22, 's'},
+        {23, 's'}, {24, 's'}, {25, 's'}, {26, 's'}, {27, 'i'}, {28, 'i'}, {29, 's'}, {30, 's'}, {31, 's'},
+        {32, 'i'}, {33, 'b'}, {34, 'b'}, {37, 's'}};
+    auto it = types.find(position);
+    return it == types.end() ? 0 : it->second;
+}
+
+} // namespace
+
+bool DemoStore::Load(const std::string &folder, std::string *error)
+{
+    static const pt::ptree kNone;
+    pt::ptree tree;
+    try {
+        pt::read_json((fs::path(folder) / "store.json").string(), tree);
+    } catch (const std::exception &e) {
+        if (error)
+            *error = e.what();
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    mFolder = folder;
+    const pt::ptree &user = tree.get_child("user");
+    mUserId = Int(user, "id");
+    mRefresh = Int(user, "refresh");
+    mLogin = Utf8ToWide(user.get<std::string>("login", ""));
+    mPassword = Utf8ToWide(user.get<std::string>("password", ""));
+    mUserName = Utf8ToWide(user.get<std::string>("name", ""));
+    mPublicationId = Int(tree, "publication.id");
+    mInstanceId = Int(tree, "instance.id");
+    mCeId = Int(tree, "instance.ce");
+
+    mDocuments.clear();
+    for (const auto &item : tree.get_child("documents")) {
+        Document doc;
+        doc.id = Int(item.second, "id");
+        doc.version = Int(item.second, "version");
+        doc.stage = Int(item.second, "stage");
+        const std::string name = item.second.get<std::string>("file", "");
+        doc.fileName = Utf8ToWide(name);
+        doc.file = (fs::path(folder) / "files" / name).string();
+        for (const auto &page : item.second.get_child("pages")) {
+            Page p;
+            p.id = Int(page.second, "id");
+            p.number = Int(page.second, "number");
+            p.side = Int(page.second, "side");
+            p.stage = Int(page.second, "stage");
+            doc.pages.push_back(p);
+        }
+        mDocuments.push_back(doc);
+    }
+    mEis.clear();
+    for (const auto &item : tree.get_child("eis")) {
+        Ei ei;
+        ei.id = Int(item.second, "id");
+        ei.page = Int(item.second, "page");
+        ei.status = Int(item.second, "status");
+        ei.stage = Int(item.second, "stage");
+        ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        mEis.push_back(ei);
+    }
+    mBinaries = Ints(tree, "binaries");
+    mLibraries = Ints(tree, "libraries");
+    mPrivileges = Ints(tree, "privileges");
+    mImagePrefs = Ints(tree, "imagePrefs");
+    mPresets = Rows(tree.get_child("presets", kNone));
+    mPreferences.clear();
+    for (const auto &item : tree.get_child("preferences", kNone))
+        mPreferences[std::stoi(item.first)] = item.second.get_value<std::string>();
+    mLists.clear();
+    for (const auto &item : tree.get_child("lists", kNone))
+        mLists[std::stoi(item.first)] = Rows(item.second);
+    mData.clear();
+    for (const auto &item : tree.get_child("data", kNone))
+        mData[std::stoi(item.first)] = Rows(item.second);
+    mUploads.clear();
+    mSession = 0;
+    return true;
+}
+
+DemoStore::Document *DemoStore::FindDocument(int documentId)
+{
+    for (auto &doc : mDocuments)
+        if (doc.id == documentId)
+            return &doc;
+    return nullptr;
+}
+
+DemoStore::Document *DemoStore::DocumentOfPage(int pageId)
+{
+    for (auto &doc : mDocuments)
+        for (const auto &page : doc.pages)
+            if (page.id == pageId)
+                return &doc;
+    return nullptr;
+}
+
+DemoStore::Ei *DemoStore::FindEi(int eiId)
+{
+    for (auto &ei : mEis)
+        if (ei.id == eiId)
+            return &ei;
+    return nullptr;
+}
+
+int DemoStore::SessionId() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSession;
+}
+
+int DemoStore::DocumentVersion(int documentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &doc : mDocuments)
+        if (doc.id == documentId)
+            return doc.version;
+    return 0;
+}
+
+std::string DemoStore::DocumentFile(int documentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &doc : mDocuments)
+        if (doc.id == documentId)
+            return doc.file;
+    return {};
+}
+
+bool DemoStore::DocumentCheckedOut(int documentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &doc : mDocuments)
+        if (doc.id == documentId)
+            return doc.checkedOut;
+    return false;
+}
+
+bool DemoStore::DocumentLocked(int documentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &doc : mDocuments)
+        if (doc.id == documentId)
+            return doc.locked;
+    return false;
+}
+
+std::string DemoStore::EiContent(int eiId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &ei : mEis)
+        if (ei.id == eiId)
+            return ei.content;
+    return {};
+}
+
+// Unset items of the answer go out as ovs:empty, at every depth.
+static void FillEmptyDeep(ovs__array *array)
+{
+    if (!array)
+        return;
+    array->FillEmpty();
+    for (int i = 0; i < array->__size; ++i)
+        FillEmptyDeep(dynamic_cast<ovs__array *>(array->__ptr[i]));
+}
+
+void DemoStore::Answer(const ovs__CRequest &request, unsigned headerSession, const std::vector<std::string> &savedFiles,
+                       ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    Fill(request, headerSession, savedFiles, response, ctx, makeFile);
+    FillEmptyDeep(response.mData);
+}
+
+void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const std::vector<std::string> &savedFiles,
+                     ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile)
+{
+    const Builder b{ctx};
+    const ovs__array *params = request.mParams;
+    const int command = request.mCommandType;
+    auto param = [&](size_t slot) { return params ? params->GetIntAt(slot) : 0; };
+
+    if (command == 58) {
+        const bool byId = params && params->GetIntAt(4) != 0;
+        const bool known = byId ? params->GetIntAt(4) == mUserId
+                                : params && params->GetStringAt(2) == mLogin && params->GetStringAt(3) == mPassword;
+        if (!known) {
+            response.SetError(kLoginError, L"Wrong username or password.");
+            return;
+        }
+        static std::mt19937 random{std::random_device{}()};
+        mSession = static_cast<int>(100000 + random() % 900000);
+        response.mData = b.Array(12);
+        response.mData->SetIntAt(0, mSession);
+        response.mData->SetIntAt(1, mUserId);
+        response.mData->SetIntAt(2, 0);
+        response.mData->SetStringAt(9, L"");
+        response.mData->SetStringAt(10, mUserName);
+        response.mData->SetIntAt(11, mRefresh);
+        return;
+    }
+    // Every other command runs in the session issued at login.
+    if (!mSession || headerSession != static_cast<unsigned>(mSession) || request.mIdSesion != mSession) {
+        response.SetError(kSessionError, L"Session error");
+        return;
+    }
+
+    ovs__array *data = nullptr;
+    auto results = [&](int count) {
+        data = b.Array(count);
+        response.mData = data;
+        return data;
+    };
+    auto infoDoc = [&](ovs__array *record, Document &doc) {
+        record->SetIntAt(0, doc.id);
+        record->SetIntAt(1, doc.version);
+        record->SetStringAt(2, doc.fileName);
+        record->SetIntAt(3, 1);
+        ovs__array *pages = record->GetOrCreateArrayAt(9);
+        for (const Page &page : doc.pages) {
+            ovs__array *p = Builder::Append(pages, 20);
+            p->SetIntAt(0, page.id);
+            p->SetIntAt(7, page.number);
+            p->SetIntAt(8, page.number);
+            p->SetIntAt(17, page.side);
+        }
+        ovs__array *eis = record->GetOrCreateArrayAt(10);
+        for (const Ei &ei : mEis) {
+            if (DocumentOfPage(ei.page) != &doc)
+                continue;
+            ovs__array *e = Builder::Append(eis, 22);
+            e->SetIntAt(0, ei.id);
+            e->SetBoolAt(2, ei.layoutOut);
+            e->SetBoolAt(3, ei.contentOut);
+            e->SetIntAt(4, ei.page);
+            e->SetIntAt(5, doc.id);
+            e->SetStringAt(9, ei.name);
+            e->SetIntAt(11, ei.status);
+            e->SetIntAt(20, ei.id);
+        }
+        record->SetIntAt(11, 0);
+        record->SetIntAt(14, mCeId);
+        record->SetIntAt(15, doc.stage);
+        record->SetIntAt(16, mInstanceId);
+        record->SetIntAt(25, doc.pages.empty() ? 0 : doc.pages.front().id);
+    };
+
+    switch (command) {
+    case 55: // preferences
+        results(38);
+        for (int position = 0; position < 38; ++position) {
+            const char type = PreferenceType(position);
+            if (!type)
+                continue;
+            auto it = mPreferences.find(position);
+            if (it != mPreferences.end())
+                SetTyped(data, static_cast<size_t>(position), std::string(1, type) + ":" + it->second);
+            else if (type == 'b')
+                data->SetBoolAt(static_cast<size_t>(position), false);
+            else if (type == 'i')
+                data->SetIntAt(static_cast<size_t>(position), 0);
+            else
+                data->SetStringAt(static_cast<size_t>(position), L"");
+        }
+        return;
+    case 44: { // privileges: one group with the granted privileges, no scopes
+        if (param(0) != mUserId) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(2);
+        ovs__array *group = Builder::Append(data->GetOrCreateArrayAt(0), 6);
+        group->SetIntAt(1, 1);
+        ovs__array *privileges = group->GetOrCreateArrayAt(2);
+        for (int id : mPrivileges) {
+            ovs__array *p = Builder::Append(privileges, 10);
+            p->SetIntAt(0, id);
+            p->SetIntAt(3, 1);
+            p->SetIntAt(6, 0);
+        }
+        data->GetOrCreateArrayAt(1);
+        return;
+    }
+    case 289:
+        results(1);
+        data->GetOrCreateArrayAt(0);
+        for (int id : mLibraries)
+            data->AppendIntToArrayAt(0, id);
+        return;
+    case 133: { // pages of the selected objects
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (ovs__array *object : ListRecords(params, 0)) {
+            const int id = object->GetIntAt(0), type = object->GetIntAt(1);
+            for (const Document &doc : mDocuments)
+                for (const Page &page : doc.pages)
+                    if ((type == 7 && doc.id == id) || (type == 3 && id == mInstanceId) || (type == 5 && page.id == id))
+                        Builder::Append(list, 8)->SetIntAt(0, page.id);
+        }
+        return;
+    }
+    case 48: { // check-out of pages and EIs
+        const bool readOnly = params && params->GetBoolAt(0);
+        const bool layout = params && params->GetBoolAt(1), content = params && params->GetBoolAt(2);
+        const bool allEis = params && params->GetBoolAt(7);
+        const std::vector<int> eiIds = ListInts(params, 4);
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        std::vector<Document *> done;
+        for (int pageId : ListInts(params, 3)) {
+            Document *doc = DocumentOfPage(pageId);
+            if (!doc || std::find(done.begin(), done.end(), doc) != done.end())
+                continue;
+            done.push_back(doc);
+            if (!readOnly) {
+                doc->checkedOut = true;
+                doc->locked = true;
+                for (Ei &ei : mEis) {
+                    const bool wanted = allEis || std::find(eiIds.begin(), eiIds.end(), ei.id) != eiIds.end();
+                    if (DocumentOfPage(ei.page) == doc && wanted) {
+                        ei.layoutOut = ei.layoutOut || layout;
+                        ei.contentOut = ei.contentOut || content;
+                    }
+                }
+            }
+            infoDoc(Builder::Append(list, 28), *doc);
+        }
+        return;
+    }
+    case 49: { // download: the named document file as an attachment
+        const std::wstring name = params ? params->GetStringAt(0) : std::wstring();
+        for (const Document &doc : mDocuments)
+            if (doc.fileName == name) {
+                results(1);
+                data->__ptr[0] = makeFile(doc.file);
+                return;
+            }
+        response.SetError(kInternalError, L"Internal error");
+        return;
+    }
+    case 143: { // objects that no longer exist
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (ovs__array *object : ListRecords(params, 0)) {
+            const int id = object->GetIntAt(0), type = object->GetIntAt(1);
+            const bool exists = (type == 6 && FindEi(id)) || (type == 5 && DocumentOfPage(id))
+                                || (type == 7 && FindDocument(id))
+                                || (type == 16 && std::find(mBinaries.begin(), mBinaries.end(), id) != mBinaries.end());
+            if (!exists) {
+                ovs__array *gone = Builder::Append(list, 4);
+                gone->SetIntAt(0, id);
+                gone->SetIntAt(1, type);
+            }
+        }
+        return;
+    }
+    case 121: { // stage information of pages and EIs
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (ovs__array *object : ListRecords(params, 0)) {
+            const int id = object->GetIntAt(0), type = object->GetIntAt(1);
+            ovs__array *info = Builder::Append(list, 6);
+            info->SetIntAt(0, id);
+            info->SetIntAt(1, type);
+            int stage = 0;
+            std::wstring name;
+            if (Ei *ei = type == 6 ? FindEi(id) : nullptr) {
+                stage = ei->stage;
+                name = ei->name;
+            } else if (Document *doc = type == 5 ? DocumentOfPage(id) : nullptr) {
+                for (const Page &page : doc->pages)
+                    if (page.id == id) {
+                        stage = page.stage;
+                        name = std::to_wstring(page.number);
+                    }
+            }
+            info->SetIntAt(2, stage);
+            info->SetBoolAt(3, false);
+            info->SetBoolAt(4, false);
+            info->SetStringAt(5, name);
+        }
+        return;
+    }
+    case 120:
+        results(3);
+        for (size_t i = 0; i < 3 && i < mImagePrefs.size(); ++i)
+            data->SetIntAt(i, mImagePrefs[i]);
+        return;
+    case 53: { // page synchronisation
+        Document *doc = FindDocument(param(0));
+        if (!doc) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(4);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (ovs__array *sent : ListRecords(params, 2)) {
+            ovs__array *page = Builder::Append(list, 21);
+            const int pageId = sent->GetIntAt(1);
+            page->SetIntAt(0, sent->GetIntAt(0));
+            page->SetIntAt(1, pageId);
+            page->SetIntAt(2, sent->GetIntAt(0));
+            page->SetIntAt(3, 0);
+            if (!mPresets.empty()) {
+                SetTyped(page, 6, mPresets.front().size() > 0 ? mPresets.front()[0] : "");
+                SetTyped(page, 7, mPresets.front().size() > 1 ? mPresets.front()[1] : "");
+                SetTyped(page, 8, mPresets.front().size() > 2 ? mPresets.front()[2] : "");
+            }
+        }
+        infoDoc(Builder::Record(data, 1, 28), *doc);
+        data->SetBoolAt(2, false);
+        data->SetIntAt(3, 0);
+        return;
+    }
+    case 113: { // presets, without their files
+        results(1);
+        Builder::Rows(data->GetOrCreateArrayAt(0), mPresets);
+        return;
+    }
+    case 277: // upload: keep what arrived under its name
+        for (const std::string &path : savedFiles)
+            mUploads[fs::path(path).filename().wstring()] = path;
+        results(0);
+        return;
+    case 50: { // check-in
+        ovs__array *sentDoc = params ? params->GetArrayAt(1) : nullptr;
+        Document *doc = sentDoc ? FindDocument(sentDoc->GetIntAt(0)) : nullptr;
+        auto upload = doc ? mUploads.find(sentDoc->GetStringAt(2)) : mUploads.end();
+        if (!doc || upload == mUploads.end()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        doc->file = upload->second;
+        doc->version += 1;
+        const bool keep = params->GetBoolAt(0);
+        if (!keep)
+            doc->checkedOut = false;
+        for (ovs__array *sent : ListRecords(params, 10)) {
+            Ei *ei = FindEi(sent->GetIntAt(0));
+            if (!ei)
+                continue;
+            int count = 0;
+            if (const unsigned char *bytes = sent->GetBinaryAt(13, count))
+                ei->content.assign(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+            if (!keep)
+                ei->layoutOut = ei->contentOut = false;
+        }
+        results(1);
+        infoDoc(Builder::Record(data, 0, 28), *doc);
+        return;
+    }
+    case 74: // unlock
+        for (int id : ListInts(params, 0))
+            if (Document *doc = FindDocument(id))
+                doc->locked = false;
+        results(0);
+        return;
+    case 68: // undo check-out of the document of the given EIs
+        for (int id : ListInts(params, 0))
+            if (Ei *ei = FindEi(id)) {
+                ei->layoutOut = ei->contentOut = false;
+                if (Document *doc = DocumentOfPage(ei->page))
+                    doc->checkedOut = doc->locked = false;
+            }
+        results(0);
+        return;
+    case 286: {
+        Document *doc = FindDocument(param(0));
+        results(3);
+        data->SetIntAt(0, doc ? doc->id : 0);
+        data->SetIntAt(1, doc ? 1 : 0);
+        data->SetIntAt(2, doc ? doc->version : 0);
+        return;
+    }
+    case 69: { // newest version with its file
+        Document *doc = FindDocument(param(0));
+        if (!doc) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(1);
+        ovs__array *record = Builder::Record(data, 0, 28);
+        infoDoc(record, *doc);
+        record->__ptr[5] = makeFile(doc->file);
+        return;
+    }
+    case 109: { // a version: the store keeps only the current file
+        Document *doc = FindDocument(param(0));
+        if (!doc) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(3);
+        data->__ptr[0] = makeFile(doc->file);
+        data->SetStringAt(2, L"v" + std::to_wstring(param(1)));
+        return;
+    }
+    case 172: { // documents of pages and documents
+        results(2);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        std::vector<Document *> found;
+        for (int id : ListInts(params, 0))
+            if (Document *doc = DocumentOfPage(id); doc && std::find(found.begin(), found.end(), doc) == found.end())
+                found.push_back(doc);
+        for (int id : ListInts(params, 1))
+            if (Document *doc = FindDocument(id); doc && std::find(found.begin(), found.end(), doc) == found.end())
+                found.push_back(doc);
+        ovs__array *eis = Builder::Record(data, 1, 1)->GetOrCreateArrayAt(0);
+        for (Document *doc : found) {
+            ovs__array *record = Builder::Append(list, 4);
+            record->SetIntAt(0, doc->id);
+            record->SetIntAt(1, doc->version);
+            record->__ptr[2] = makeFile(doc->file);
+            record->SetIntAt(3, doc->pages.empty() ? 0 : doc->pages.front().id);
+            for (const Ei &ei : mEis)
+                if (DocumentOfPage(ei.page) == doc) {
+                    ovs__array *e = Builder::Append(eis, 22);
+                    e->SetIntAt(0, ei.id);
+                    e->SetIntAt(4, ei.page);
+                    e->SetIntAt(5, doc->id);
+                    e->SetIntAt(20, ei.id);
+                }
+        }
+        return;
+    }
+    case 52: { // registration of a local document: a new document with new pages and EIs
+        Document doc;
+        doc.id = 1000 + static_cast<int>(mDocuments.size());
+        doc.version = 0;
+        doc.fileName = params ? params->GetStringAt(6) : std::wstring();
+        int nextPage = doc.id * 10;
+        for (ovs__array *sent : ListRecords(params, 3)) {
+            Page page;
+            page.id = sent->GetIntAt(0) ? sent->GetIntAt(0) : ++nextPage;
+            page.number = sent->GetIntAt(7);
+            page.side = sent->GetIntAt(17);
+            doc.pages.push_back(page);
+        }
+        mDocuments.push_back(doc);
+        results(4);
+        infoDoc(Builder::Record(data, 0, 28), mDocuments.back());
+        Builder::Record(data, 1, 1)->GetOrCreateArrayAt(0);
+        ovs__array *created = data->GetOrCreateArrayAt(2);
+        int nextEi = doc.id * 10;
+        for (ovs__array *sent : ListRecords(params, 7)) {
+            ovs__array *record = Builder::Append(created, 6);
+            record->SetIntAt(0, sent->GetIntAt(0));
+            record->SetIntAt(1, ++nextEi);
+            record->SetIntAt(2, nextEi);
+            record->SetIntAt(4, 1);
+        }
+        data->GetOrCreateArrayAt(3);
+        return;
+    }
+    default:
+        break;
+    }
+    if (auto it = mLists.find(command); it != mLists.end()) {
+        results(1);
+        Builder::Rows(data->GetOrCreateArrayAt(0), it->second);
+        return;
+    }
+    if (auto it = mData.find(command); it != mData.end()) {
+        results(0);
+        Builder::Rows(data, it->second);
+        return;
+    }
+    response.SetError(kInternalError, L"Internal error");
+}
+
+} // namespace ternpeers

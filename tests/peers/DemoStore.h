@@ -1,0 +1,89 @@
+#pragma once
+// The editorial-server stand-in's demo mode: a small store loaded from a fixture
+// folder that answers the commands of the main road from what it holds.
+#include "soapH.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ternpeers {
+
+class DemoStore
+{
+  public:
+    // Makes the attachment item of a file to send back.
+    using FileMaker = std::function<xsd__anyType *(const std::string &path)>;
+
+    static constexpr int kSessionError = 42;
+    static constexpr int kLoginError = 43;
+    static constexpr int kInternalError = 36;
+
+    // Reads DIR/store.json; files named there are taken from DIR/files.
+    bool Load(const std::string &folder, std::string *error = nullptr);
+
+    // Fills `response` (in context `ctx`) with the answer to `request`; `savedFiles`
+    // are the attachments that came with it.
+    void Answer(const ovs__CRequest &request, unsigned headerSession, const std::vector<std::string> &savedFiles,
+                ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile);
+
+    // What the store holds now.
+    int SessionId() const;
+    int DocumentVersion(int documentId) const;
+    std::string DocumentFile(int documentId) const;
+    bool DocumentCheckedOut(int documentId) const;
+    bool DocumentLocked(int documentId) const;
+    // Content bytes of an EI as the last check-in sent them.
+    std::string EiContent(int eiId) const;
+
+    struct Page
+    {
+        int id = 0, number = 0, side = 1, stage = 0;
+    };
+    struct Ei
+    {
+        int id = 0, page = 0, status = 0, stage = 0;
+        std::wstring name;
+        bool layoutOut = false, contentOut = false;
+        std::string content;
+    };
+    struct Document
+    {
+        int id = 0, version = 0, stage = 0;
+        std::string file; // path of the current version
+        std::wstring fileName;
+        std::vector<Page> pages;
+        bool checkedOut = false, locked = false;
+    };
+
+  private:
+    using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
+
+    void Fill(const ovs__CRequest &request, unsigned headerSession, const std::vector<std::string> &savedFiles,
+              ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile);
+    Document *DocumentOfPage(int pageId);
+    Document *FindDocument(int documentId);
+    Ei *FindEi(int eiId);
+
+    mutable std::mutex mMutex;
+    std::string mFolder;
+    int mSession = 0;
+    int mUserId = 0, mRefresh = 0;
+    std::wstring mLogin, mPassword, mUserName;
+    int mPublicationId = 0, mInstanceId = 0, mCeId = 0;
+    std::vector<Document> mDocuments;
+    std::vector<Ei> mEis;
+    std::vector<int> mBinaries;
+    std::vector<int> mLibraries;
+    std::vector<int> mPrivileges;
+    std::vector<int> mImagePrefs;
+    Items mPresets;
+    std::map<int, std::string> mPreferences;
+    std::map<int, Items> mLists; // result 0 lists of master-data commands
+    std::map<int, Items> mData;  // commands whose records sit in mData itself
+    std::map<std::wstring, std::string> mUploads; // uploaded file name -> saved path
+};
+
+} // namespace ternpeers
