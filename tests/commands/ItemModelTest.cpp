@@ -183,7 +183,7 @@ TEST(ItemKinds, PageValuesAndUpdateOfAnotherKind)
     EXPECT_DOUBLE_EQ(page->GetHGutter(), 297.0);
     EXPECT_DOUBLE_EQ(page->GetVGutter(), 1.5);
     EXPECT_EQ(page->GetObjFuncIds(), (std::set<int32_t>{11, 12}));
-    EXPECT_EQ(page->GetDocumentVersionText(), L"4");
+    EXPECT_EQ(page->GetDocumentVersion(), L"4");
     EXPECT_EQ(page->AsPage(), page);
     EXPECT_EQ(page->GetTypeKey(), "Page");
 
@@ -194,6 +194,15 @@ TEST(ItemKinds, PageValuesAndUpdateOfAnotherKind)
     EXPECT_EQ(page->GetName(), L"1203");
     EXPECT_EQ(page->GetColor(), 16777215);
     EXPECT_EQ(page->GetPageNumber(), 1203);
+
+    // Nor does a page record of another object: the item keeps its key and entry.
+    SOBase other = Record(kObjPage, 78);
+    other.SetInt(16, 9);
+    page->Update(other);
+    EXPECT_EQ(page->GetId(), 77);
+    EXPECT_EQ(page->GetName(), L"1203");
+    TernItemRef found(TernCacheItems::Instance().Find(77, kObjPage));
+    EXPECT_EQ(found.Get(), page);
 }
 
 TEST(ItemKinds, ChannelsAndAuxDataAreCopiesOfTheRecord)
@@ -417,4 +426,47 @@ TEST(ItemKinds, DocumentItemDeletesOnlyItsOwnPreview)
     EXPECT_TRUE(fs::is_directory(preview / "folder.jpg"));
     EXPECT_FALSE(fs::exists(preview / "missing.jpg"));
     TernLoginData::Instance().Close();
+}
+
+TEST(ItemKinds, OverviewOfTheKinds)
+{
+    // Each kind's name, observations and configuration fields hold distinct values;
+    // -1 means the kind has none.
+    const struct {
+        int kind, nameField, textField, ceField;
+        std::wstring kindName;
+        std::string typeKey;
+    } cases[] = {
+        {kObjPublication, 4, -1, 3, L"Publication", "Publication"},
+        {kObjInstanceGroup, 5, -1, 4, L"Instance group", "InstanceGroup"},
+        {kObjInstancePub, 4, 2, 9, L"Publication instance", "InstancePub"},
+        {kObjObjFunc, 8, 2, 12, L"kind text", "ObjFunc"},
+        {kObjEi, 8, 2, 11, L"Information entity", "Ei"},
+        {kObjDocument, 5, -1, -1, L"Document", "Document"},
+        {kObjLibrary, 5, -1, -1, L"Library", "Library"},
+        {kObjAd, -1, 14, 15, L"Advertisement", "Ad"},
+        {kObjTask, 7, 2, -1, L"Task", "Task"},
+        {kObjUser, 4, -1, -1, L"User", "User"},
+        {kObjDepartment, 3, -1, -1, L"Department", "Department"},
+        {kObjBinary, 3, -1, -1, L"Binaries", "Binary"},
+        {kObjSketch, 3, -1, -1, L"Sketch", "Sketch"},
+    };
+    for (const auto& c : cases) {
+        SOBase record = Record(c.kind, 4242, 46);
+        for (size_t f = 2; f < 46; ++f)
+            record.SetString(f, L"f" + std::to_wstring(f));
+        if (c.ceField >= 0)
+            record.SetInt(static_cast<size_t>(c.ceField), 700 + c.ceField);
+        record.SetString(31, L"kind text");
+        TernItemRef item(record.GetItem());
+        ASSERT_TRUE(item) << c.kind;
+        EXPECT_EQ(item->GetKind(), c.kind);
+        EXPECT_EQ(item->GetId(), 4242);
+        EXPECT_EQ(item->GetName(), c.nameField < 0 ? L"" : L"f" + std::to_wstring(c.nameField)) << c.kind;
+        EXPECT_EQ(item->GetSecondaryText(), c.textField < 0 ? L"" : L"f" + std::to_wstring(c.textField)) << c.kind;
+        EXPECT_EQ(item->GetCEId(), c.ceField < 0 ? 0 : 700 + c.ceField) << c.kind;
+        EXPECT_EQ(item->GetKindName(), c.kindName) << c.kind;
+        EXPECT_EQ(item->GetTypeKey(), c.typeKey) << c.kind;
+        EXPECT_EQ(item->GetParent(), nullptr);
+    }
 }

@@ -60,7 +60,8 @@ public:
 
     // id x 100 + kind, in 64 bits so that large ids neither overflow nor collide.
     static int64_t MakeKey(int32_t id, int32_t kind) { return static_cast<int64_t>(id) * 100 + kind; }
-    int64_t GetKey() const { return MakeKey(mId, mKind); }
+    // Fixed when the item is made: the cache finds and removes it by this key.
+    int64_t GetKey() const { return mKey; }
     const std::map<int32_t, Channel>& GetChannels() const { return mChannels; }
     ovs__array* GetAuxData() const { return mAuxData.get(); }
     int32_t GetRefCount() const { return mRefCount.load(); }
@@ -84,6 +85,19 @@ public:
 protected:
     TernItem() = default;
 
+    // The object's id and kind; set once, by the kind's constructor.
+    void SetIdentity(int32_t id, int32_t kind)
+    {
+        mId = id;
+        mKind = kind;
+        mKey = MakeKey(id, kind);
+    }
+    // Whether a record names this item's object (Update refreshes from no other).
+    bool IsSameObject(const SOBase& record, int32_t kind) const
+    {
+        return record.GetObjectType() == kind && record.GetObjectId() == mId;
+    }
+
     // The aux-data list becomes a free-standing copy of `list`, or none.
     void SetAuxData(ovs__array* list);
     // Rebuilt from a list of SDChannel records; the first record of an id wins.
@@ -95,6 +109,7 @@ protected:
     int32_t mKind = 0;
 
 private:
+    int64_t mKey = 0;
     friend class TernCacheItems;
     std::unique_ptr<ovs__array> mAuxData;
     std::map<int32_t, Channel> mChannels;

@@ -66,15 +66,15 @@ void FillPageStages(std::vector<TernItem::PageStageInfo>& stages, const SOBase& 
 
 // Shared by every kind: constructors fill without the kind check, Update checks it.
 #define TERN_ITEM_BASICS(Class, Code, KindText)                                                 \
-    Class::Class() { mKind = Code; }                                                            \
+    Class::Class() { SetIdentity(0, Code); }                                                    \
     Class::Class(const SOBase& record)                                                          \
     {                                                                                           \
-        mKind = Code;                                                                           \
+        SetIdentity(record.GetObjectId(), Code);                                                \
         Fill(record);                                                                           \
     }                                                                                           \
     void Class::Update(const SOBase& record)                                                    \
     {                                                                                           \
-        if (record.GetObjectType() == Code)                                                     \
+        if (IsSameObject(record, Code))                                                         \
             Fill(record);                                                                       \
     }                                                                                           \
     std::string Class::GetTypeKey() const { return TypeKey(Code); }
@@ -107,7 +107,6 @@ TERN_ITEM_KIND_NAME(TernItemPublication, L"Publication")
 
 void TernItemPublication::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(4);
     mCEId = r.GetInt(3);
     mField5 = r.GetInt(5);
@@ -122,7 +121,6 @@ TERN_ITEM_KIND_NAME(TernItemInstanceGroup, L"Instance group")
 
 void TernItemInstanceGroup::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(5);
     mTemplate = r.GetBool(9);
     mStageId = r.GetInt(6);
@@ -146,7 +144,6 @@ TERN_ITEM_KIND_NAME(TernItemPubInstance, L"Publication instance")
 
 void TernItemPubInstance::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(4);
     mSecondaryText = r.GetString(2);
     mStageId = r.GetInt(5);
@@ -184,7 +181,6 @@ TERN_ITEM_BASICS(TernItemObjFunc, kObjObjFunc, L"")
 
 void TernItemObjFunc::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(8);
     mSecondaryText = r.GetString(2);
     mObjFuncType = r.GetInt(3);
@@ -219,19 +215,19 @@ void TernItemObjFunc::Fill(const SOBase& r)
 
 TernItemPage::TernItemPage()
 {
-    mKind = kObjPage;
+    SetIdentity(0, kObjPage);
     mName = GetName();
 }
 
 TernItemPage::TernItemPage(const SOBase& record)
 {
-    mKind = kObjPage;
+    SetIdentity(record.GetObjectId(), kObjPage);
     Fill(record);
 }
 
 void TernItemPage::Update(const SOBase& record)
 {
-    if (record.GetObjectType() == kObjPage)
+    if (IsSameObject(record, kObjPage))
         Fill(record);
     mName = GetName();
 }
@@ -243,12 +239,11 @@ std::wstring TernItemPage::GetName() const { return DecimalText(mPageNumber); }
 
 void TernItemPage::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mSecondaryText = r.GetString(2);
     mPageNumber = r.GetInt(16);
     mNumInks = r.GetInt(17);
     mDocId = r.GetInt(7);
-    mDocumentVersion = r.GetInt(8);
+    mDocVersion = r.GetInt(8);
     mPagesInDocument = r.GetInt(19);
     mColumns = r.GetInt(22);
     mRows = r.GetInt(23);
@@ -293,7 +288,7 @@ std::wstring TernItemPage::GetParentName() const
     return parent ? parent->GetName() : std::wstring();
 }
 
-std::wstring TernItemPage::GetDocumentVersionText() const { return DecimalText(mDocumentVersion); }
+std::wstring TernItemPage::GetDocumentVersion() const { return DecimalText(mDocVersion); }
 
 // ---------------------------------------------------------------- EI
 
@@ -302,7 +297,6 @@ TERN_ITEM_KIND_NAME(TernItemEi, L"Information entity")
 
 void TernItemEi::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(8);
     mSecondaryText = r.GetString(2);
     mTypeId = r.GetInt(3);
@@ -347,7 +341,6 @@ TERN_ITEM_KIND_NAME(TernItemDocument, L"Document")
 
 void TernItemDocument::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(5);
     mVersion = r.GetInt(6);
     mCheckedOut = r.GetBool(7);
@@ -381,7 +374,6 @@ TERN_ITEM_KIND_NAME(TernItemLibrary, L"Library")
 
 void TernItemLibrary::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(5);
     mVersion = r.GetInt(6);
     mCheckedoutBy = r.GetInt(7);
@@ -395,7 +387,6 @@ TERN_ITEM_KIND_NAME(TernItemPublicity, L"Advertisement")
 
 void TernItemPublicity::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mSecondaryText = r.GetString(14);
     mCEId = r.GetInt(15);
     mField3 = r.GetInt(3);
@@ -564,19 +555,19 @@ int TernItemPublicity::AuxValue::Compare(const AuxValue& other) const
 
 TernItemTask::TernItemTask()
 {
-    mKind = kObjTask;
+    SetIdentity(0, kObjTask);
     mAcceptance = -1;
 }
 
 TernItemTask::TernItemTask(const SOBase& record)
 {
-    mKind = kObjTask;
+    SetIdentity(record.GetObjectId(), kObjTask);
     Fill(record);
 }
 
 void TernItemTask::Update(const SOBase& record)
 {
-    if (record.GetObjectType() == kObjTask)
+    if (IsSameObject(record, kObjTask))
         Fill(record);
 }
 
@@ -585,7 +576,6 @@ TERN_ITEM_KIND_NAME(TernItemTask, L"Task")
 
 void TernItemTask::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(7);
     mSecondaryText = r.GetString(2);
     mField3 = r.GetInt(3);
@@ -634,7 +624,6 @@ TERN_ITEM_KIND_NAME(TernItemUser, L"User")
 
 void TernItemUser::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(4);
     mLogin = r.GetString(3);
 }
@@ -644,7 +633,6 @@ TERN_ITEM_KIND_NAME(TernItemDepartment, L"Department")
 
 void TernItemDepartment::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(3);
 }
 
@@ -655,7 +643,6 @@ TERN_ITEM_KIND_NAME(TernItemBinary, L"Binaries")
 
 void TernItemBinary::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(3);
     mField4 = r.GetInt(4);
     mCheckedoutBy = r.GetString(8);
@@ -701,7 +688,6 @@ void TernItemSketch::ModuleManager::Add(int32_t page, int32_t first, int32_t sec
 
 void TernItemSketch::Fill(const SOBase& r)
 {
-    mId = r.GetObjectId();
     mName = r.GetString(3);
     mField4 = r.GetInt(4);
     mProprietor = r.GetString(5);

@@ -173,14 +173,15 @@ public:
     TernItem* GetParent() const override { return mParent.Get(); }
     void Update(const SOBase& record) override;
     std::wstring GetParentName() const;
-    std::wstring GetDocumentVersionText() const;
+    // The document version as decimal text.
+    std::wstring GetDocumentVersion() const;
 
 private:
     void Fill(const SOBase& r);
     TERN_ITEM_MEMBER(int32_t, PageNumber)
     TERN_ITEM_MEMBER(int32_t, NumInks)
     TERN_ITEM_MEMBER(int32_t, DocId)
-    TERN_ITEM_MEMBER(int32_t, DocumentVersion)
+    TERN_ITEM_MEMBER(int32_t, DocVersion)
     TERN_ITEM_MEMBER(int32_t, PagesInDocument)
     TERN_ITEM_MEMBER(int32_t, Columns)
     TERN_ITEM_MEMBER(int32_t, Rows)
