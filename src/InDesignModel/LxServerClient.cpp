@@ -158,6 +158,8 @@ bool LxServerClient::Login()
         return false;
     }
     mServerReachable = true;
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Logged in as user " << login.GetLoggedUserId() << L" ("
+                                        << login.GetLoggedUserName() << L")";
     if (data) {
         data->SetSessionId(login.GetSessionId());
         data->SetUserId(login.GetLoggedUserId());
@@ -169,7 +171,10 @@ bool LxServerClient::Login()
 
         SCGetPreferences preferences;
         TernServerCall preferencesCall;
-        if (preferencesCall.Execute(preferences, nullptr, false)) StorePreferences(preferences, *data);
+        if (preferencesCall.Execute(preferences, nullptr, false)) {
+            StorePreferences(preferences, *data);
+            BOOST_LOG_SEV(Log(), ternlog::info) << L"Preferences loaded";
+        }
     }
 
     // A refused push channel is retried like a lost connection.
