@@ -204,6 +204,7 @@ bool LxServerClient::ConnectToServer(int sessionId)
     } else {
         BOOST_LOG_SEV(Log(), ternlog::info) << L"New connection on port ";
     }
+    mSocketFd = socket;
     mConnected = true;
     return true;
 }
@@ -222,10 +223,11 @@ bool LxServerClient::Pause(int ms)
 
 void LxServerClient::CloseSocket()
 {
+    // shutdown() wakes a serve blocked in receive; closing alone does not. The
+    // connection thread closes the descriptor itself.
     std::lock_guard<std::mutex> lock(mSocketMutex);
-    keep_alive = 0;
-    // shutdown() wakes a serve blocked in receive; closing alone does not.
-    if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
+    int fd = mSocketFd.load();
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
 void LxServerClient::Start()
@@ -241,19 +243,17 @@ void LxServerClient::ServeClientLoop()
     };
     while (!mStopRequested && !mGaveUp && !mKilled) {
         int result = SOAP_OK;
-        bool open;
-        {
-            std::unique_lock<std::mutex> lock(mSocketMutex);
-            open = soap_valid_socket(socket) && mConnected;
-        }
-        if (open) {
+        if (soap_valid_socket(socket) && mConnected) {
             TernPushService service(*this); // reads and writes this connection's socket
             result = service.serve();
-            std::lock_guard<std::mutex> lock(mSocketMutex);
-            // The service closed the shared socket when the peer went away.
-            if (!soap_valid_socket(service.socket) || !service.keep_alive) {
-                if (soap_valid_socket(socket) && soap_valid_socket(service.socket)) ::close(socket);
-                socket = SOAP_INVALID_SOCKET;
+            {
+                std::lock_guard<std::mutex> lock(mSocketMutex);
+                // The service closed the shared socket when the peer went away.
+                if (!soap_valid_socket(service.socket) || !service.keep_alive) {
+                    if (soap_valid_socket(socket) && soap_valid_socket(service.socket)) ::close(socket);
+                    socket = SOAP_INVALID_SOCKET;
+                    mSocketFd = -1;
+                }
             }
             service.socket = SOAP_INVALID_SOCKET; // this connection owns the descriptor
             if (result != SOAP_OK && !mStopRequested && !mKilled)
@@ -268,12 +268,7 @@ void LxServerClient::ServeClientLoop()
             if (mKilled) notify(&LxServerClientListener::Stopped);
             break;
         }
-        bool stillOpen;
-        {
-            std::lock_guard<std::mutex> lock(mSocketMutex);
-            stillOpen = soap_valid_socket(socket) && mConnected;
-        }
-        if (!stillOpen) {
+        if (!(soap_valid_socket(socket) && mConnected)) {
             mConnected = false;
             notify(&LxServerClientListener::ConnectionLost);
             int pause = 0;
@@ -313,6 +308,8 @@ void LxServerClient::Stop()
         mThread.join();
     }
     std::lock_guard<std::mutex> lock(mSocketMutex);
+    mSocketFd = -1;
+    keep_alive = 0;
     soap_closesock(this);
 }
 
@@ -320,8 +317,8 @@ void LxServerClient::Abort()
 {
     mKilled = true;
     mConnected = false;
-    // Called from the serving thread itself (the kill notice): no lock is taken on
-    // the socket, which only this thread closes.
-    keep_alive = 0;
-    if (soap_valid_socket(socket)) ::shutdown(socket, SHUT_RDWR);
+    // Called from the serving thread itself (the kill notice), which alone closes
+    // the descriptor.
+    int fd = mSocketFd.load();
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }

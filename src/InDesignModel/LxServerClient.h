@@ -80,7 +80,8 @@ private:
     std::atomic<bool> mKilled{false};
     std::atomic<bool> mRefused{false}; // the server refused the credentials
     std::thread mThread;
-    std::mutex mSocketMutex; // the socket and the service serving it
+    std::mutex mSocketMutex;       // guards mSocketFd against a close while it is shut down
+    std::atomic<int> mSocketFd{-1}; // the push channel's socket while it is open
     std::mutex mPauseMutex;
     std::condition_variable mPauseCond;
     std::atomic<ITernLoginData*> mLoginData{nullptr};
