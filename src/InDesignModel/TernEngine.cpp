@@ -1,6 +1,8 @@
 #include "TernEngine.h"
 
 #include "OvException.h"
+#include "SCCoreCommands.h"
+#include "TernServerCall.h"
 #include "OvUTF8Conv.h"
 #include "TernClientConfig.h"
 #include "TernIDs.h"
@@ -133,6 +135,8 @@ TernEngine& TernEngine::Instance()
         }
         settings.serverHost = config.GetHost();
         engine = std::make_unique<TernEngine>(settings, queue);
+        LxServerClient::Instance().AddListener(engine.get());
+        engine->mListensToConnection = true;
     });
     return *engine;
 }
@@ -153,6 +157,7 @@ TernEngine::TernEngine(TernEngineSettings settings, TernEngineCommangManager& qu
 TernEngine::~TernEngine()
 {
     Stop();
+    if (mListensToConnection) LxServerClient::Instance().RemoveListener(this);
     TernEngine* self = this;
     gEngine.compare_exchange_strong(self, nullptr);
 }
@@ -177,6 +182,7 @@ void TernEngine::Stop()
         mRunning = false;
     }
     mStopCond.notify_all();
+    if (mConnected.exchange(false)) UnregisterEngine();
     // A blocking accept wakes on shutdown(); closing alone does not wake it on Linux.
     int listen = mListenSocket.exchange(-1);
     if (listen >= 0) ::shutdown(listen, SHUT_RDWR);
@@ -336,6 +342,37 @@ void TernEngine::ServeClientEngine()
     // until then there is nothing to serve: wait, without spinning, until stopped.
     std::unique_lock<std::mutex> lock(mStopMutex);
     mStopCond.wait(lock, [this] { return !mRunning.load(); });
+}
+
+void TernEngine::LoggedIn()
+{
+    RegisterEngine();
+    mConnected = true; // whatever the registration answered
+}
+
+bool TernEngine::RegisterEngine()
+{
+    if (!mSettings.listening) return false; // the client engine registers with its own connection
+    SCRegisterEngine command;
+    command.SetClientEngine(false);
+    command.SetHost(mSettings.host);
+    command.SetPort(mSettings.port != 0 ? mSettings.port : mBoundPort.load());
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true)) return false;
+    mEngineId = command.GetEngineId();
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Registered engine id: " << mEngineId.load();
+    return true;
+}
+
+bool TernEngine::UnregisterEngine()
+{
+    if (!mSettings.listening) return false;
+    SCUnregisterEngine command;
+    command.SetEngineId(mEngineId);
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true)) return false;
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Unregistered engine id: " << mEngineId.load();
+    return true;
 }
 
 // ---------------------------------------------------------------- idle task

@@ -1,6 +1,7 @@
 // The engine: the editorial server's jobs arrive as ide:EngineExecCommand requests,
 // wait in the job queue and run on the main thread through the engine idle task.
 #pragma once
+#include "LxServerClient.h"
 #include "TernEngineJobs.h"
 #include "core/HostIds.h"
 #include "app/Session.h"
@@ -36,7 +37,7 @@ struct TernEngineSettings {
     std::wstring serverHost;  // only this server (or loopback, for a local one) may connect
 };
 
-class TernEngine {
+class TernEngine : public LxServerClientListener {
 public:
     // The process's engine, configured from the client configuration.
     static TernEngine& Instance();
@@ -45,7 +46,7 @@ public:
 
     TernEngine(TernEngineSettings settings, TernEngineCommangManager& queue,
                TernEngineJobFactory factory = CreateEngineCommand);
-    ~TernEngine();
+    ~TernEngine() override;
     TernEngine(const TernEngine&) = delete;
     TernEngine& operator=(const TernEngine&) = delete;
 
@@ -58,6 +59,15 @@ public:
     int ListeningPort() const { return mBoundPort; }
     // Whether the engine thread has finished binding (successfully or not).
     bool BindDone() const { return mBindDone; }
+
+    // Tells the server where this engine listens; the id it returns is kept.
+    bool RegisterEngine();
+    bool UnregisterEngine();
+    int GetEngineId() const { return mEngineId; }
+    bool IsConnected() const { return mConnected; }
+    // After every login of the server connection: register, then count as connected.
+    void LoggedIn() override;
+    void ServeError() override { mConnected = false; }
 
     struct Connection;
 
@@ -76,6 +86,9 @@ private:
     std::atomic<bool> mBindDone{false};
     std::atomic<int> mBoundPort{0};
     std::atomic<int> mListenSocket{-1};
+    std::atomic<int> mEngineId{0};
+    std::atomic<bool> mConnected{false};
+    bool mListensToConnection = false;
     std::mutex mStopMutex;
     std::condition_variable mStopCond;
     std::mutex mConnMutex;

@@ -474,3 +474,43 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
         EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "ended", "stopped"}));
     }
 }
+
+// ---------------------------------------------------------------- engine registration
+
+#include "TernEngine.h"
+
+TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
+{
+    ternpeers::EditorialStandin& server = Server();
+    TernEngineCommangManager queue;
+    TernEngine engine({true, "127.0.0.1", 0, L"127.0.0.1"}, queue);
+    engine.Start();
+    while (!engine.BindDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        d.mData->SetIntAt(0, 9);
+    };
+    server.Queue(102, answer);
+    size_t before = server.Requests().size();
+    engine.LoggedIn();
+    EXPECT_TRUE(engine.IsConnected());
+    EXPECT_EQ(engine.GetEngineId(), 9);
+    engine.Stop();
+    EXPECT_FALSE(engine.IsConnected());
+
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    const ovs__CRequest& reg = *requests[before].request;
+    EXPECT_EQ(reg.mCommandType, 102);
+    EXPECT_FALSE(reg.mSessionNeeded);
+    ASSERT_TRUE(reg.mParams);
+    EXPECT_EQ(reg.mParams->__size, 5);
+    EXPECT_EQ(reg.mParams->GetIntAt(0), 0);
+    EXPECT_EQ(reg.mParams->GetCStringAt(1), "127.0.0.1");
+    EXPECT_EQ(reg.mParams->GetIntAt(2), engine.ListeningPort());
+    const ovs__CRequest& unreg = *requests[before + 1].request;
+    EXPECT_EQ(unreg.mCommandType, 103);
+    EXPECT_EQ(unreg.mParams->GetIntAt(0), 9);
+}
