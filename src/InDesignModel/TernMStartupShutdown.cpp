@@ -62,10 +62,15 @@ void TernMStartupShutdown::Startup()
     if (auto task = EngineIdleTask()) task->InstallTask(0);
 
     mEngineMode = ConfiguredEngineMode();
-    if (mEngineMode)
-        StartEngineMode();
-    else
-        StartCompanionMode();
+    try {
+        if (mEngineMode)
+            StartEngineMode();
+        else
+            StartCompanionMode();
+    } catch (const boost::property_tree::ini_parser_error& e) {
+        // A malformed client configuration: TernCore stays off line.
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Client configuration: " << Utf8ToWide(e.what());
+    }
 
     if (auto data = LoginData(); data && !data->GetOffline()) {
         TernPrivileges::Instance().Open();

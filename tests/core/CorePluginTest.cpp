@@ -91,6 +91,8 @@ TEST(CorePlugin, HostLoadsStartsAndUnloadsTernCore)
     const Case cases[] = {
         // Companion mode, nobody listening on the desktop client's port: off line, quietly.
         {"[HOST]\nLocalPort2=1\n", "Desktop client session not available", "Initializing Tern Engine"},
+        // A malformed configuration: off line, reported in the log, no crash.
+        {"[HOST\nbroken", "Client configuration:", "Initializing Tern Engine"},
         // Engine mode: the engine listens on loopback.
         {"[HOST]\nHost=127.0.0.1\n[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n", "Listen on 127.0.0.1:",
          nullptr},
