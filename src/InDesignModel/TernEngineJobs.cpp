@@ -8,10 +8,10 @@
 
 void TernSemaphore::Post()
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        ++mCount;
-    }
+    // Notified under the lock: the waiter may destroy the semaphore as soon as it
+    // sees the count.
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCount;
     mCond.notify_one();
 }
 
