@@ -75,6 +75,16 @@ public:
     std::vector<TernPendingContentFile> pending;
 };
 
+// Attachments that are never sent still hold their file objects: give them back.
+void ReleaseAttachments(ovs__array* array)
+{
+    for (int i = 0; array && i < array->__size; ++i)
+        if (auto* file = dynamic_cast<ovs__attachedDataFile*>(array->__ptr[i]); file && file->file) {
+            delete reinterpret_cast<OvFile*>(file->file->__ptr);
+            file->file->__ptr = nullptr;
+        }
+}
+
 } // namespace
 
 TEST(CatalogueResults, ReadersAreNeutralWithoutResponseAndForWrongTypes)
@@ -388,6 +398,7 @@ TEST(CatalogueRequests, AttachmentsAndIdTextsFollowTheirRules)
     doc.SetFileName(L"new.indd");
     EXPECT_EQ(doc.GetFileName(), L"new.indd");
     EXPECT_EQ(doc.GetAttachedFileName(), L"new.indd");
+    ReleaseAttachments(doc.Array());
 
     // Exchange file and thumbnails of an import.
     struct Case { bool editableIsExchange; bool exchange; bool first; bool second; bool field9; bool thumbs; };
@@ -406,6 +417,7 @@ TEST(CatalogueRequests, AttachmentsAndIdTextsFollowTheirRules)
         for (size_t field : {12u, 13u, 14u, 15u})
             EXPECT_EQ(binary.GetValue(field)->IsEmpty(), !c.thumbs) << field;
         EXPECT_EQ(binary.GetBool(18), c.editableIsExchange);
+        ReleaseAttachments(binary.Array());
     }
 
     // Selected objects of a query: the bare ID for one, a list for several, from ints only.

@@ -62,6 +62,21 @@ void AttachmentTypes(const ovs__array* array, std::vector<std::string>& types)
     }
 }
 
+// Attachments that are never sent still hold their file objects: give them back.
+void ReleaseAttachments(ovs__array* array)
+{
+    for (int i = 0; array && i < array->__size; ++i) {
+        if (auto* file = dynamic_cast<ovs__attachedDataFile*>(array->__ptr[i])) {
+            if (file->file) {
+                delete reinterpret_cast<OvFile*>(file->file->__ptr);
+                file->file->__ptr = nullptr;
+            }
+        } else {
+            ReleaseAttachments(dynamic_cast<ovs__array*>(array->__ptr[i]));
+        }
+    }
+}
+
 // The written mParams element in short form: lists as [..], values as type(value),
 // ovs:empty as "-", attachments as file(name;DIME type).
 std::string Compact(const std::string& xml, const std::vector<std::string>& types)
@@ -591,6 +606,8 @@ TEST_P(CatalogueWire, RequestsMatchGoldenParameters)
     ASSERT_EQ(golden.size(), commands.size()) << all.str();
     for (size_t i = 0; i < commands.size(); ++i)
         EXPECT_EQ(Wire(*commands[i]), golden[i]) << "command " << commands[i]->GetCommandId();
+    for (auto& command : commands)
+        ReleaseAttachments(command->GetParams());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CatalogueWire,
