@@ -279,12 +279,23 @@ void MainLoop::Stop()
 // ---- Session
 
 namespace {
+class StartupShutdownProvider : public CPMUnknown<IK2ServiceProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::vector<ServiceID> GetServiceIDs() const override { return {kStartupShutdownService}; }
+};
+
 void RegisterHostClasses()
 {
     static bool done = false;
     if (done) return;
     done = true;
     ObjectModel& om = GetObjectModel();
+    om.RegisterImplementation(
+        {kStartupShutdownProviderImpl,
+         [](HostObject* boss) -> IPMUnknown* { return static_cast<IK2ServiceProvider*>(new StartupShutdownProvider(boss)); },
+         [](IPMUnknown* p) { delete static_cast<StartupShutdownProvider*>(static_cast<IK2ServiceProvider*>(p)); },
+         []() -> int32_t { return sizeof(StartupShutdownProvider); }});
     om.RegisterBuiltinClass(kSessionBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });

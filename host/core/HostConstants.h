@@ -78,6 +78,9 @@ constexpr InterfaceID IID_ICLASSIDDATA{0x7307};
 
 // Services.
 constexpr ServiceID kStartupShutdownService{0x7401};
+// The host's provider of the start-up service: a plug-in class that pairs it with
+// its IStartupShutdownService implementation takes part in start-up and shut-down.
+constexpr ImplementationID kStartupShutdownProviderImpl{0x7402};
 
 // Document signals (service IDs of document responders).
 constexpr ServiceID kBeforeNewDocSignal{0x0E0A};

@@ -14,6 +14,11 @@ constexpr host::InterfaceID IID_ITERNMODELUTILS{kTernCorePrefix + 0x34};
 constexpr host::InterfaceID IID_ITERNTAGUTILS{kTernCorePrefix + 0x35};
 constexpr host::InterfaceID IID_ITERNCONTENTMANAGER{kTernCorePrefix + 0x36};
 constexpr host::InterfaceID IID_ITERNPRIVILEGES{kTernCorePrefix + 0x37};
+constexpr host::InterfaceID IID_ITERNCHECKINMESSAGE{kTernCorePrefix + 0x2A};
+constexpr host::InterfaceID IID_ITERNKILLUSERMESSAGE{kTernCorePrefix + 0x3E};
+
+// ---- TernCore: interfaces on the session
+constexpr host::InterfaceID IID_ITERNENGINEIDLETASK{kTernCorePrefix + 0x2B};
 
 // ---- TernCore: interfaces on documents, pages, spreads, stories and the selection
 constexpr host::InterfaceID IID_IOVPAGEDATA{kTernCorePrefix + 0x03};
@@ -29,6 +34,16 @@ constexpr host::InterfaceID IID_ITERNINSPOINTDATAATTR{kTernCorePrefix + 0x3F};
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
 constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
+
+// ---- TernCore: implementations (fixed: documents store persistent ones by ID)
+constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84};
+constexpr host::ImplementationID kTernMStartupShutdownImpl{kTernCorePrefix + 0x88};
+constexpr host::ImplementationID kTernEngineIdleTaskImpl{kTernCorePrefix + 0x8A};
+constexpr host::ImplementationID kTernPrivilegesModelImpl{kTernCorePrefix + 0x9B};
+constexpr host::ImplementationID kTernCheckinMessageImpl{kTernCorePrefix + 0x89};
+constexpr host::ImplementationID kTernKillUserMessageImpl{kTernCorePrefix + 0xA4};
+// TernCore's start-up service class.
+constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 
 // ---- TernCore: keys of the black-box data on documents and page items
 constexpr uint32_t kTernDocDataKey = kTernCorePrefix + 0x00;

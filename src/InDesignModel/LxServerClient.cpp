@@ -1,0 +1,324 @@
+#include "LxServerClient.h"
+
+#include "OvUTF8Conv.h"
+#include "TernPushService.h"
+#include "SCCoreCommands.h"
+#include "TernClientConfig.h"
+#include "TernLog/TernLog.h"
+#include "TernMachineConfig.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <memory>
+
+namespace {
+
+auto& Log() { return ternlog::ternlogger::get(); }
+
+std::wstring FaultText(struct soap* ctx)
+{
+    char buffer[1024] = {};
+    soap_sprint_fault(ctx, buffer, sizeof buffer);
+    return Utf8ToWide(buffer);
+}
+
+void StorePreferences(const SCGetPreferences& p, ITernLoginData& d)
+{
+    d.SetPref13(p.GetBool(13));
+    d.SetPref14(p.GetInt(14));
+    d.SetPref15(p.GetInt(15));
+    d.SetPref0(p.GetBool(0));
+    d.SetPref1(p.GetBool(1));
+    d.SetPref2(p.GetInt(2));
+    d.SetPref3(p.GetBool(3));
+    d.SetPref4(p.GetInt(4) != 0);
+    d.SetPref9(p.GetInt(9));
+    d.SetPref10(p.GetInt(10));
+    d.SetPref11(p.GetInt(11));
+    d.SetPref12(p.GetInt(12));
+    d.SetPref16(p.GetBool(16));
+    d.SetPref17(p.GetInt(17));
+    d.SetQueryLimit(p.GetInt(18));
+    d.SetPref19(p.GetBool(19));
+    d.SetPref20(p.GetBool(20));
+    d.SetPref25(p.GetString(25));
+    d.SetPref24(p.GetString(24));
+    d.SetPref26(p.GetString(26));
+    d.SetPref27(p.GetInt(27));
+    d.SetPref28(p.GetInt(28));
+    d.SetPref29(p.GetString(29));
+    d.SetPref30(p.GetString(30));
+    d.SetPref31(p.GetString(31));
+    d.SetPref32(p.GetInt(32));
+    d.SetPref33(p.GetBool(33));
+    d.SetPref34(p.GetBool(34));
+    d.SetPref22(ExpandHostMacro(p.GetString(22)));
+    d.SetPref23(ExpandHostMacro(p.GetString(23)));
+    d.SetPref37(ExpandHostMacro(p.GetString(37)));
+}
+
+} // namespace
+
+std::wstring ExpandHostMacro(const std::wstring& text)
+{
+    static const std::wstring kMacro = L"%TernHOST%";
+    size_t at = text.find(kMacro);
+    if (at == std::wstring::npos) return text;
+    std::wstring out = text;
+    out.replace(at, kMacro.size(), TernClientConfig::Instance().GetHost());
+    return out;
+}
+
+LxServerClient& LxServerClient::Instance()
+{
+    static std::once_flag once;
+    static std::unique_ptr<LxServerClient> client;
+    std::call_once(once, [] { client = std::make_unique<LxServerClient>(); });
+    return *client;
+}
+
+LxServerClient::LxServerClient()
+{
+    // One connection that stays open both ways for the server's pushed requests.
+    soap_set_imode(this, SOAP_IO_KEEPALIVE);
+    soap_set_omode(this, SOAP_IO_KEEPALIVE);
+    keep_alive = 1;
+    tcp_keep_alive = 1;
+}
+
+LxServerClient::~LxServerClient()
+{
+    if (mThread.joinable()) Stop();
+}
+
+void LxServerClient::SetUserName(const std::wstring& name)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mUserName = name;
+}
+
+void LxServerClient::SetPassword(const std::wstring& password)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPassword = password;
+}
+
+void LxServerClient::AddListener(LxServerClientListener* listener)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (auto* l : mListeners)
+        if (l == listener) return;
+    mListeners.push_back(listener);
+}
+
+void LxServerClient::RemoveListener(LxServerClientListener* listener)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (auto it = mListeners.begin(); it != mListeners.end(); ++it)
+        if (*it == listener) {
+            mListeners.erase(it);
+            return;
+        }
+}
+
+std::vector<LxServerClientListener*> LxServerClient::Listeners() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mListeners;
+}
+
+bool LxServerClient::Login()
+{
+    ITernLoginData* data = mLoginData;
+    SCLogin login;
+    login.SetClientKind(mClientKind);
+    login.SetMachineId(TernMachineConfig::Instance().GetUid());
+    login.SetClientVersionNumbers();
+    int userId = data ? data->GetUserId() : 0;
+    if (userId != 0) {
+        login.SetLoginUserId(userId);
+    } else {
+        std::lock_guard<std::mutex> lock(mMutex);
+        login.SetUserName(mUserName);
+        login.SetPassword(mPassword);
+    }
+    TernServerCall call; // holds the answer while it is read
+    if (!call.Execute(login, nullptr, false)) {
+        if (login.HasError()) {
+            // Refused credentials: one error, and the retries end.
+            BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error: (" << login.GetErrorCode() << L") "
+                                                 << login.GetErrorText();
+            mRefused = true;
+            return false;
+        }
+        // Logged once per outage, not once per attempt.
+        if (mServerReachable.exchange(false)) BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error";
+        return false;
+    }
+    mServerReachable = true;
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Logged in as user " << login.GetLoggedUserId() << L" ("
+                                        << login.GetLoggedUserName() << L")";
+    if (data) {
+        data->SetSessionId(login.GetSessionId());
+        data->SetUserId(login.GetLoggedUserId());
+        data->SetLoginText(login.GetResult9());
+        data->SetClientKind(mClientKind);
+        data->SetRefreshMinutes(login.GetRefreshMinutes());
+        data->SetUserName(login.GetLoggedUserName());
+        data->SetLoginResult2(login.GetResult2());
+
+        SCGetPreferences preferences;
+        TernServerCall preferencesCall;
+        if (preferencesCall.Execute(preferences, nullptr, false)) {
+            StorePreferences(preferences, *data);
+            BOOST_LOG_SEV(Log(), ternlog::info) << L"Preferences loaded";
+        }
+    }
+
+    // A refused push channel is retried like a lost connection.
+    int sessionId = login.GetSessionId();
+    if (!ConnectToServer(sessionId)) return false;
+    for (auto* l : Listeners()) l->LoggedIn();
+    return true;
+}
+
+bool LxServerClient::ConnectToServer(int sessionId)
+{
+    max_keep_alive = 0x7FFFFFFF; // the connection serves as long as it stays open
+    nslx__clientConnectResponse response{};
+    if (clientConnect(sessionId, response) != SOAP_OK) {
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Error connecting to server: " << FaultText(this);
+        return false;
+    }
+    int idle = 60;
+    if (::setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0)
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Error setting TCP_KEEPALIVE";
+    sockaddr_storage local{};
+    socklen_t len = sizeof local;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+        int port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                                                     : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+        BOOST_LOG_SEV(Log(), ternlog::info) << L"New connection on port " << port;
+    } else {
+        BOOST_LOG_SEV(Log(), ternlog::info) << L"New connection on port ";
+    }
+    mSocketFd = socket;
+    mConnected = true;
+    return true;
+}
+
+int LxServerClient::NextBackoffMs(int previousMs)
+{
+    if (previousMs <= 0) return 100;
+    return previousMs >= 5000 ? 10000 : previousMs * 2;
+}
+
+bool LxServerClient::Pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(mPauseMutex);
+    return !mPauseCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mStopRequested.load(); });
+}
+
+void LxServerClient::CloseSocket()
+{
+    // shutdown() wakes a serve blocked in receive; closing alone does not. The
+    // connection thread closes the descriptor itself.
+    std::lock_guard<std::mutex> lock(mSocketMutex);
+    int fd = mSocketFd.load();
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+void LxServerClient::Start()
+{
+    if (mThread.joinable()) mThread.detach(); // an earlier thread is not joined
+    mThread = std::thread([this] { ServeClientLoop(); });
+}
+
+void LxServerClient::ServeClientLoop()
+{
+    auto notify = [this](void (LxServerClientListener::*callback)()) {
+        for (auto* l : Listeners()) (l->*callback)();
+    };
+    while (!mStopRequested && !mGaveUp && !mKilled) {
+        int result = SOAP_OK;
+        if (soap_valid_socket(socket) && mConnected) {
+            TernPushService service(*this); // reads and writes this connection's socket
+            result = service.serve();
+            {
+                std::lock_guard<std::mutex> lock(mSocketMutex);
+                // The service closed the shared socket when the peer went away.
+                if (!soap_valid_socket(service.socket) || !service.keep_alive) {
+                    if (soap_valid_socket(socket) && soap_valid_socket(service.socket)) ::close(socket);
+                    socket = SOAP_INVALID_SOCKET;
+                    mSocketFd = -1;
+                }
+            }
+            service.socket = SOAP_INVALID_SOCKET; // this connection owns the descriptor
+            if (result != SOAP_OK && !mStopRequested && !mKilled)
+                BOOST_LOG_SEV(Log(), ternlog::error) << L"Error en SCli_serve: " << FaultText(&service);
+            service.destroy();
+        }
+        if (result != SOAP_OK && !mStopRequested && !mKilled) {
+            mConnected = false;
+            notify(&LxServerClientListener::ServeError);
+        }
+        if (mStopRequested || mKilled) {
+            if (mKilled) notify(&LxServerClientListener::Stopped);
+            break;
+        }
+        if (!(soap_valid_socket(socket) && mConnected)) {
+            mConnected = false;
+            notify(&LxServerClientListener::ConnectionLost);
+            int pause = 0;
+            while (!mStopRequested && !mGaveUp) {
+                if (Login()) break;
+                if (mRefused) {
+                    mGaveUp = true;
+                    break;
+                }
+                notify(&LxServerClientListener::RetryFailed);
+                pause = NextBackoffMs(pause);
+                if (!Pause(pause)) break;
+            }
+            notify(&LxServerClientListener::RetryEnded);
+            if (mGaveUp) notify(&LxServerClientListener::Stopped);
+        }
+        Pause(100);
+    }
+}
+
+void LxServerClient::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mPauseMutex);
+        mStopRequested = true;
+    }
+    mPauseCond.notify_all();
+    if (mConnected.exchange(false)) {
+        SCLogout logout;
+        TernServerCall call;
+        call.Execute(logout, nullptr, true);
+    }
+    CloseSocket();
+    if (mThread.joinable()) {
+        if (mThread.get_id() == std::this_thread::get_id())
+            throw std::runtime_error("boost thread: trying joining itself");
+        mThread.join();
+    }
+    std::lock_guard<std::mutex> lock(mSocketMutex);
+    mSocketFd = -1;
+    keep_alive = 0;
+    soap_closesock(this);
+}
+
+void LxServerClient::Abort()
+{
+    mKilled = true;
+    mConnected = false;
+    // Called from the serving thread itself (the kill notice), which alone closes
+    // the descriptor.
+    int fd = mSocketFd.load();
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}

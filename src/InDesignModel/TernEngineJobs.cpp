@@ -1,0 +1,140 @@
+#include "TernEngineJobs.h"
+
+#include "OvException.h"
+#include "OvUTF8Conv.h"
+#include "TernLog/TernLog.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+
+void TernSemaphore::Post()
+{
+    // Notified under the lock: the waiter may destroy the semaphore as soon as it
+    // sees the count.
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCount;
+    mCond.notify_one();
+}
+
+void TernSemaphore::Wait()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    mCond.wait(lock, [this] { return mCount > 0; });
+    --mCount;
+}
+
+SoapCommandEng::SoapCommandEng(SoapCommand& command) : mCommand(&command)
+{
+    ovs__CRequest* request = command.GetRequest();
+    struct soap* ctx = request ? request->soap : nullptr;
+    ovs__CResponseData* response = ctx ? soap_new_ovs__CResponseData(ctx) : new ovs__CResponseData();
+    command.SetResponse(response);
+}
+
+SoapCommandEng* CreateEngineCommand(ovs__CRequest* request)
+{
+    if (!request) return nullptr;
+    // The page, PDF and EI jobs are added here as they are built.
+    switch (request->mCommandType) {
+    default:
+        return nullptr;
+    }
+}
+
+TernEngineCommangManager& TernEngineCommangManager::Instance()
+{
+    static TernEngineCommangManager queue;
+    return queue;
+}
+
+bool TernEngineCommangManager::EnqueueCommand(SoapCommandEng* job)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mClosed) return false;
+    mJobs.push_back(job);
+    return true;
+}
+
+SoapCommandEng* TernEngineCommangManager::DequeueCommand()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mJobs.empty()) return nullptr;
+    SoapCommandEng* job = mJobs.front();
+    mJobs.pop_front();
+    return job;
+}
+
+void TernEngineCommangManager::Close()
+{
+    std::deque<SoapCommandEng*> pending;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mClosed = true;
+        pending.swap(mJobs);
+    }
+    for (SoapCommandEng* job : pending) {
+        if (ovs__CResponseData* response = job->GetCommand()->GetResponse())
+            response->SetError(kSCErrorInternal, L"The engine has stopped");
+        job->Signal();
+    }
+}
+
+bool TernEngineCommangManager::IsClosed() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mClosed;
+}
+
+void TernMapJobException(ovs__CResponseData* response)
+{
+    auto& log = ternlog::ternlogger::get();
+    try {
+        throw;
+    } catch (const boost::exception& e) {
+        const SCErrorTypes* code = boost::get_error_info<TernSCErrorCode>(e);
+        int value = code ? static_cast<int>(*code) : kSCErrorInternal;
+        std::string diagnostic = boost::diagnostic_information(e);
+        BOOST_LOG_SEV(log, ternlog::error)
+            << L"boost exception: " << value << L"Desc: " << Utf8ToWide(diagnostic);
+        const std::string* text = boost::get_error_info<TernExcInfo>(e);
+        if (!response) return;
+        response->SetError(value, text ? Utf8ToWide(*text) : std::wstring());
+        const char* const* file = boost::get_error_info<boost::throw_file>(e);
+        const int* line = boost::get_error_info<boost::throw_line>(e);
+        const char* const* function = boost::get_error_info<boost::throw_function>(e);
+        std::string source;
+        if (file && *file && line) {
+            source = "Source: " + std::string(*file) + " (" + std::to_string(*line) + ")";
+            if (function && *function) source += "\nMethod: " + std::string(*function);
+        } else {
+            source = diagnostic;
+        }
+        response->AddInfo(0, Utf8ToWide(source));
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(log, ternlog::error) << L"std exception: " << Utf8ToWide(e.what());
+        if (!response) return;
+        response->SetError(kSCErrorInternal, std::wstring());
+        response->AddInfo(0, Utf8ToWide(e.what()));
+    } catch (...) {
+        BOOST_LOG_SEV(log, ternlog::error) << L"unknown exception";
+        if (response) response->SetError(kSCErrorInternal, std::wstring());
+    }
+}
+
+bool TernRunQueuedJob(TernEngineCommangManager& queue)
+{
+    SoapCommandEng* job = queue.DequeueCommand();
+    if (!job) return false;
+    try {
+        job->MarkRun();
+        job->Execute();
+    } catch (...) {
+        TernMapJobException(job->GetCommand()->GetResponse());
+    }
+    try {
+        job->Cleanup();
+    } catch (...) {
+        TernMapJobException(job->GetCommand()->GetResponse());
+    }
+    job->Signal(); // the requesting thread owns the job from here
+    return true;
+}

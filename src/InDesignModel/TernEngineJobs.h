@@ -1,0 +1,78 @@
+// Engine jobs: the work a server request asks of the main thread, the queue that
+// carries them there, and the factory that picks a job by command type.
+#pragma once
+#include "SoapCommand.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A count with a wait that blocks until it is above 0.
+class TernSemaphore {
+public:
+    void Post();
+    void Wait();
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCond;
+    int mCount = 0;
+};
+
+// The engine part of a job. A job class derives from its server command class and
+// from this; the requesting thread creates and deletes it, the main thread runs it.
+class SoapCommandEng {
+public:
+    // Gives the command its response, made in the request's context when it has one.
+    explicit SoapCommandEng(SoapCommand& command);
+    virtual ~SoapCommandEng() = default;
+    SoapCommandEng(const SoapCommandEng&) = delete;
+    SoapCommandEng& operator=(const SoapCommandEng&) = delete;
+
+    virtual void Execute() = 0;
+    // After Execute, whatever its outcome.
+    virtual void Cleanup() {}
+
+    SoapCommand* GetCommand() const { return mCommand; }
+    void Signal() { mDone.Post(); }
+    void Wait() { mDone.Wait(); }
+    // Whether the job was run (false when the engine stopped before it ran).
+    bool WasRun() const { return mRun; }
+    void MarkRun() { mRun = true; }
+
+private:
+    SoapCommand* mCommand;
+    TernSemaphore mDone;
+    bool mRun = false;
+};
+
+// The job of the request's command type; null when no job class serves it.
+SoapCommandEng* CreateEngineCommand(ovs__CRequest* request);
+
+// First-in first-out queue of jobs (not owned) between the requesting threads and the
+// main thread. Once closed it takes no more jobs.
+class TernEngineCommangManager {
+public:
+    static TernEngineCommangManager& Instance();
+
+    // False when the queue is closed (the job is not queued).
+    bool EnqueueCommand(SoapCommandEng* job);
+    SoapCommandEng* DequeueCommand();
+    // Closes the queue; each waiting job is answered with an error and released.
+    void Close();
+    bool IsClosed() const;
+
+private:
+    mutable std::mutex mMutex;
+    std::deque<SoapCommandEng*> mJobs;
+    bool mClosed = false;
+};
+
+// Writes the exception being handled into the response: the error pair and, where
+// known, an information pair naming where it was thrown. Call inside a catch block.
+void TernMapJobException(ovs__CResponseData* response);
+
+// Runs the oldest queued job on this (the main) thread; false when none was queued.
+bool TernRunQueuedJob(TernEngineCommangManager& queue);

@@ -1,0 +1,146 @@
+#include "TernMStartupShutdown.h"
+
+#include "ITernLoginData.h"
+#include "LxClientServerCall.h"
+#include "LxServerClient.h"
+#include "OvTranslate.h"
+#include "OvUTF8Conv.h"
+#include "TernClientConfig.h"
+#include "TernEngine.h"
+#include "TernIDs.h"
+#include "TernImplementationFactory.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernPrivileges.h"
+
+#include <Magick++.h>
+
+#include <boost/property_tree/ini_parser.hpp>
+
+namespace {
+
+auto& Log() { return ternlog::ternlogger::get(); }
+
+host::InterfacePtr<ITernLoginData> LoginData()
+{
+    host::Session* session = host::Session::Get();
+    return host::InterfacePtr<ITernLoginData>(session ? session->GetWorkspace() : nullptr);
+}
+
+host::InterfacePtr<host::IIdleTask> EngineIdleTask()
+{
+    host::Session* session = host::Session::Get();
+    return host::InterfacePtr<host::IIdleTask>(session ? session->GetSessionObject() : nullptr,
+                                               tern::IID_ITERNENGINEIDLETASK);
+}
+
+bool ConfiguredEngineMode()
+{
+    try {
+        return TernClientConfig::Instance().GetEngineMode();
+    } catch (const boost::property_tree::ini_parser_error& e) {
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Client configuration: " << Utf8ToWide(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+void TernMStartupShutdown::Startup()
+{
+    host::Session* session = host::Session::Get();
+    std::filesystem::path self = session ? session->GetPlugInFile(host::PluginID(tern::kTernCorePrefix))
+                                         : std::filesystem::path();
+    Magick::InitializeMagick(self.empty() ? nullptr : self.string().c_str());
+
+    TernLoginData::Instance().Open();
+    mLoginData = LoginData();
+    if (auto data = LoginData()) {
+        data->SetEngineMode(true); // the model-started flag
+        data->SetClientKind(2);
+    }
+    if (auto task = EngineIdleTask()) task->InstallTask(0);
+
+    mEngineMode = ConfiguredEngineMode();
+    try {
+        if (mEngineMode)
+            StartEngineMode();
+        else
+            StartCompanionMode();
+    } catch (const boost::property_tree::ini_parser_error& e) {
+        // A malformed client configuration: TernCore stays off line.
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Client configuration: " << Utf8ToWide(e.what());
+    }
+
+    if (auto data = LoginData(); data && !data->GetOffline()) {
+        TernPrivileges::Instance().Open();
+        TernPrivileges::Instance().Load();
+    }
+}
+
+void TernMStartupShutdown::StartEngineMode()
+{
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Initializing Tern Engine";
+    TernClientConfig& config = TernClientConfig::Instance();
+    LxServerClient& client = LxServerClient::Instance();
+    mConnectionUsed = true;
+    client.SetLoginData(mLoginData.get());
+    client.SetClientKind(4);
+    client.SetUserName(config.GetEngineUsername());
+    client.SetPassword(config.GetEnginePassword());
+    TernEngine::Instance().Start();
+    client.Login();
+    client.Start(); // in any case: it logs in again while the login fails
+}
+
+void TernMStartupShutdown::StartCompanionMode()
+{
+    auto data = LoginData();
+    if (data) data->SetOffline(true);
+
+    clx__DatosSesion_Response answer;
+    int result;
+    {
+        LxClientServerCall call;
+        result = call.GetDatosSesion(nullptr, nullptr, answer);
+        if (result != SOAP_OK) {
+            // No desktop client: TernCore stays off line, without a message.
+            BOOST_LOG_SEV(Log(), ternlog::info) << L"Desktop client session not available (" << result << L")";
+            return;
+        }
+    }
+    TernEngine::Instance().Start();
+    if (data) {
+        data->SetUserId(answer.m_nIDUsuario);
+        data->SetUserName(answer.m_sUsuario);
+    }
+    LxServerClient& client = LxServerClient::Instance();
+    mConnectionUsed = true;
+    client.SetLoginData(mLoginData.get());
+    client.SetClientKind(data ? data->GetClientKind() : 2);
+    if (client.Login()) {
+        if (data) data->SetOffline(false);
+        client.Start();
+        return;
+    }
+    TernEngine::Instance().Stop();
+    // The host's start-up alert; headless, the log carries it.
+    BOOST_LOG_SEV(Log(), ternlog::error) << Translate(
+        L"Tern Server login error.\nTern will not be available.\nPlease close InDesign and try again.");
+}
+
+void TernMStartupShutdown::Shutdown()
+{
+    if (auto task = EngineIdleTask()) task->UninstallTask();
+    if (TernEngine* engine = TernEngine::Existing()) engine->Stop();
+    if (mEngineMode) BOOST_LOG_SEV(Log(), ternlog::info) << L"Stopping Tern Engine";
+    TernPrivileges::Instance().Close();
+    if (mConnectionUsed) {
+        LxServerClient::Instance().Stop();
+        LxServerClient::Instance().SetLoginData(nullptr);
+    }
+    mLoginData.reset();
+    TernLoginData::Instance().Close();
+}
+
+TERN_REGISTER_IMPLEMENTATION(TernMStartupShutdown, host::IStartupShutdownService, tern::kTernMStartupShutdownImpl);

@@ -1,0 +1,518 @@
+// The plug-in object, its registrations, the login data and the privileges.
+#include "EditorialStandin.h"
+#include "ITernLoginData.h"
+#include "OvModelPlugin.h"
+#include "SoapData.h"
+#include "TempHome.h"
+#include "TernIDs.h"
+#include "TernImplementationFactory.h"
+#include "TernLoginData.h"
+#include "TernPrivileges.h"
+#include "TernPrivilegesModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+// Registers TernCore's implementations in this process's object model once.
+void EnsureRegistered()
+{
+    static bool done = [] {
+        if (host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) return true;
+        OvModelPlugin plugin;
+        plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
+        host::PlugInRegistrar registrar(plugin.GetPluginID());
+        plugin.RegisterImplementations(registrar);
+        EXPECT_TRUE(registrar.Errors().empty());
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ReadAll(const boost::filesystem::path& folder)
+{
+    std::string all;
+    if (!boost::filesystem::exists(folder)) return all;
+    for (auto& f : boost::filesystem::directory_iterator(folder)) {
+        std::ifstream in(f.path().string());
+        all.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
+{
+    std::set<uint32_t> ids;
+    int count = 0;
+    for (auto* node = TernImplementationList(); node; node = node->next, ++count) {
+        uint32_t id = node->entry.id.value;
+        EXPECT_TRUE(ids.insert(id).second) << std::hex << id;
+        EXPECT_GE(id, 0xC1A07u);
+        EXPECT_LE(id, 0xC1AA9u);
+    }
+    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A84, 0xC1A88, 0xC1A89, 0xC1A8A, 0xC1A9B, 0xC1AA4}));
+}
+
+TEST(CorePlugin, LoginDataStartsWithItsDefaults)
+{
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetUserId(), 0);
+    EXPECT_EQ(data->GetSessionId(), 0);
+    EXPECT_TRUE(data->GetEngineMode()); // model started
+    EXPECT_TRUE(data->GetOffline());
+    EXPECT_EQ(data->GetPref17(), 72);
+    EXPECT_EQ(data->GetPref28(), 0xFFFFFF);
+    EXPECT_EQ(data->GetPref32(), 8080);
+    data->SetUserName(L"Ana");
+    EXPECT_EQ(data->GetUserName(), L"Ana");
+}
+
+// ternhost loads the built plug-in with dlopen, starts it, shuts it down and unloads it.
+TEST(CorePlugin, HostLoadsStartsAndUnloadsTernCore)
+{
+    struct Case {
+        const char* config;
+        const char* expectedLog;
+        const char* absentLog;
+    };
+    const Case cases[] = {
+        // Companion mode, nobody listening on the desktop client's port: off line, quietly.
+        {"[HOST]\nLocalPort2=1\n", "Desktop client session not available", "Initializing Tern Engine"},
+        // A malformed configuration: off line, reported in the log, no crash.
+        {"[HOST\nbroken", "Client configuration:", "Initializing Tern Engine"},
+        // Engine mode: the engine listens on loopback.
+        {"[HOST]\nHost=127.0.0.1\n[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n", "Listen on 127.0.0.1:",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        terntest::TempHome home;
+        std::ofstream(home.Path() / "TernClient.cfg") << c.config;
+        int status = -1;
+        std::string out = terntest::RunCapture(std::string(TERN_BINARY_DIR) + "/bin/ternhost --plugins " +
+                                                   TERN_BINARY_DIR + "/plugins --for 0.5 2>&1",
+                                               &status);
+        EXPECT_EQ(status, 0) << c.config << out;
+        EXPECT_NE(out.find("loaded TernCore.so"), std::string::npos) << out;
+        EXPECT_NE(out.find("shut down"), std::string::npos) << out;
+        std::string log = ReadAll(home.Path() / "TernLogs");
+        EXPECT_NE(log.find(c.expectedLog), std::string::npos) << log;
+        if (c.absentLog) {
+            EXPECT_EQ(log.find(c.absentLog), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find("Initializing Tern Engine"), std::string::npos) << log;
+            EXPECT_NE(log.find("Stopping Tern Engine"), std::string::npos) << log;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((home.Path() / "TernCrashReports").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+// ---------------------------------------------------------------- privileges
+
+namespace {
+
+struct Priv {
+    int id, value, hasStages;
+    std::vector<std::pair<int, int>> stages; // stage id, value
+};
+
+// A group record: field 1 the key, field 2 the list of privilege records.
+ovs__array* Group(struct soap* ctx, int key, const std::vector<Priv>& privileges)
+{
+    SoapData group(3, ctx);
+    group.SetInt(1, key);
+    ovs__array* list = group.GetOrCreateList(2);
+    for (const Priv& p : privileges) {
+        SoapData record(8, ctx);
+        record.SetInt(0, p.id);
+        record.SetInt(3, p.value);
+        record.SetInt(6, p.hasStages);
+        ovs__array* stages = record.GetOrCreateList(7);
+        for (auto [stage, value] : p.stages) {
+            SoapData s(2, ctx);
+            s.SetInt(0, stage);
+            s.SetInt(1, value);
+            stages->Append(s.GetArray());
+        }
+        list->Append(record.GetArray());
+    }
+    return group.GetArray();
+}
+
+ovs__array* List(struct soap* ctx, std::vector<ovs__array*> groups)
+{
+    ovs__array* list = soap_new_ovs__array(ctx);
+    for (auto* g : groups) list->Append(g);
+    return list;
+}
+
+} // namespace
+
+TEST(Privileges, DecisionTable)
+{
+    struct soap* ctx = soap_new();
+    TernPrivilegeTable table;
+    // Nothing loaded: nothing granted.
+    EXPECT_FALSE(table.HasPrivilege(12, 0, 0));
+    EXPECT_FALSE(table.HasStagePrivilege(12, 1, 0, 0));
+
+    ovs__array* groups = List(ctx, {
+        Group(ctx, 0, {{12, 1, 0, {}}, {20, 1, 1, {{3, 1}, {4, 0}}}, {30, 0, 0, {}}, {30, 1, 0, {}}}),
+        Group(ctx, 0, {{40, 1, 0, {}}}), // same key again: never consulted
+        Group(ctx, 5, {{12, 0, 0, {}}}),
+    });
+    ovs__array* scopes = List(ctx, {
+        Group(ctx, 9, {{12, 0, 0, {}}}),
+        Group(ctx, 8, {{50, 1, 0, {}}}),
+    });
+    groups->Append(soap_new_xsd__int_(ctx)); // not a record: skipped
+    table.Append(groups, scopes);
+
+    struct Case {
+        const char* what;
+        int privilege, stage, group, scope;
+        bool has, hasStage;
+    } cases[] = {
+        {"granted in the group", 12, 1, 0, 0, true, true},
+        {"scope 0 never consults the scopes", 50, 1, 0, 0, false, false},
+        {"scope denies: first entry decides; the stage check falls back to the group", 12, 1, 0, 9, false, true},
+        {"scope without the privilege falls back to the group", 12, 1, 0, 8, true, true},
+        {"granted in the scope", 50, 1, 0, 8, true, true},
+        {"stage granted", 20, 3, 0, 0, true, true},
+        {"stage denied", 20, 4, 0, 0, true, false},
+        {"stage missing", 20, 7, 0, 0, true, false},
+        {"denying first entry vs a later grant", 30, 1, 0, 0, false, true},
+        {"second group with the same key ignored", 40, 1, 0, 0, false, false},
+        {"denied in another group", 12, 1, 5, 0, false, false},
+        {"unknown group", 12, 1, 77, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.HasPrivilege(c.privilege, c.group, c.scope), c.has) << c.what;
+        EXPECT_EQ(table.HasStagePrivilege(c.privilege, c.stage, c.group, c.scope), c.hasStage) << c.what;
+    }
+    soap_destroy(ctx);
+    soap_end(ctx);
+    soap_free(ctx);
+}
+
+namespace {
+
+// An editorial-server stand-in for the whole process, with the client configuration
+// pointing at it (the server call keeps the endpoint of its first use).
+ternpeers::EditorialStandin& Server()
+{
+    static ternpeers::EditorialStandin* server = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        static terntest::TempHome home;
+        auto* s = new ternpeers::EditorialStandin((home.Path() / "server").string());
+        int port = s->Start();
+        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+        return s;
+    }();
+    return *server;
+}
+
+} // namespace
+
+TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> login(session.GetWorkspace());
+    ASSERT_TRUE(login);
+    login->SetUserId(31);
+    TernLoginData::Instance().Open();
+    TernPrivileges::Instance().Open();
+
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetArrayAt(0, List(d.soap, {Group(d.soap, 0, {{12, 1, 0, {}}})}));
+        d.mData->SetArrayAt(1, List(d.soap, {Group(d.soap, 4, {{12, 0, 0, {}}})}));
+    };
+    server.Queue(44, answer);
+    EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+    TernPrivileges::Instance().Load();
+    EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+    EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 4));
+
+    auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    const auto& request = *requests.back().request;
+    EXPECT_EQ(request.mCommandType, 44);
+    ASSERT_TRUE(request.mParams);
+    EXPECT_EQ(request.mParams->GetIntAt(0), 31);
+
+    // A refused command leaves the table as it was.
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 36;
+    refusal.errorText = L"refused";
+    server.Queue(44, refusal);
+    TernPrivileges::Instance().Load();
+    EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+
+    TernPrivileges::Instance().Close();
+    TernLoginData::Instance().Close();
+}
+
+// ---------------------------------------------------------------- login
+
+#include "LxServerClient.h"
+
+namespace {
+
+// A login answer (result fields 0, 1, 2, 9, 10, 11) and a preferences answer.
+ternpeers::StandinAnswer LoginAnswer()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(12);
+        d.mData->SetIntAt(0, 501);
+        d.mData->SetIntAt(1, 77);
+        d.mData->SetIntAt(2, 3);
+        d.mData->SetStringAt(9, L"login text");
+        d.mData->SetStringAt(10, L"Lu\u00eds");
+        d.mData->SetIntAt(11, 15);
+        d.mData->FillEmpty();
+    };
+    return answer;
+}
+
+ternpeers::StandinAnswer PreferencesAnswer()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(38);
+        d.mData->SetIntAt(4, 5);
+        d.mData->SetIntAt(17, 96);
+        d.mData->SetIntAt(28, 0x102030);
+        d.mData->SetStringAt(22, L"http://%TernHOST%/a/%TernHOST%");
+        d.mData->SetStringAt(23, L"%TernHOST%:8080");
+        d.mData->SetStringAt(24, L"keep %TernHOST%");
+        d.mData->SetStringAt(37, L"no macro");
+        d.mData->FillEmpty();
+    };
+    return answer;
+}
+
+} // namespace
+
+TEST(ServerLogin, StoresTheLoginAndThePreferences)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    ASSERT_TRUE(data);
+
+    LxServerClient client;
+    client.SetLoginData(data.get());
+    client.SetClientKind(4);
+    client.SetUserName(L"engine");
+    client.SetPassword(L"secret");
+    server.Queue(58, LoginAnswer());
+    server.Queue(55, PreferencesAnswer());
+    size_t before = server.Requests().size();
+    // The stand-in does not take the push channel: the login stops there.
+    EXPECT_FALSE(client.Login());
+    EXPECT_FALSE(client.HasGivenUp()); // retried by the connection thread
+    EXPECT_FALSE(client.IsConnected());
+
+    EXPECT_EQ(data->GetSessionId(), 501);
+    EXPECT_EQ(data->GetUserId(), 77);
+    EXPECT_EQ(data->GetLoginResult2(), 3);
+    EXPECT_EQ(data->GetLoginText(), L"login text");
+    EXPECT_EQ(data->GetUserName(), L"Lu\u00eds");
+    EXPECT_EQ(data->GetRefreshMinutes(), 15);
+    EXPECT_EQ(data->GetClientKind(), 4);
+    EXPECT_TRUE(data->GetPref4());
+    EXPECT_EQ(data->GetPref17(), 96);
+    EXPECT_EQ(data->GetPref28(), 0x102030);
+    EXPECT_EQ(data->GetPref22(), L"http://127.0.0.1/a/%TernHOST%"); // first occurrence only
+    EXPECT_EQ(data->GetPref23(), L"127.0.0.1:8080");
+    EXPECT_EQ(data->GetPref24(), L"keep %TernHOST%");                // not a host text
+    EXPECT_EQ(data->GetPref37(), L"no macro");
+
+    auto requests = server.Requests();
+    ASSERT_GE(requests.size(), before + 2);
+    const ovs__CRequest& login = *requests[before].request;
+    EXPECT_EQ(login.mCommandType, 58);
+    EXPECT_FALSE(login.mSessionNeeded);
+    ASSERT_TRUE(login.mParams);
+    EXPECT_EQ(login.mParams->__size, 9);
+    EXPECT_EQ(login.mParams->GetIntAt(0), 4);
+    EXPECT_EQ(login.mParams->GetStringAt(2), L"engine");
+    EXPECT_EQ(login.mParams->GetStringAt(3), L"secret");
+    EXPECT_EQ(login.mParams->GetIntAt(4), 0);
+    EXPECT_EQ(login.mParams->GetIntAt(5), 5);
+    EXPECT_EQ(login.mParams->GetIntAt(6), 10);
+    EXPECT_EQ(login.mParams->GetIntAt(7), 77);
+    EXPECT_EQ(requests[before + 1].request->mCommandType, 55);
+
+    // With a user id the login sends it instead of the name and password.
+    LxServerClient companion;
+    companion.SetLoginData(data.get());
+    companion.SetClientKind(2);
+    companion.SetUserName(L"ignored");
+    server.Queue(58, LoginAnswer());
+    before = server.Requests().size();
+    companion.Login();
+    requests = server.Requests();
+    ASSERT_GT(requests.size(), before);
+    const ovs__CRequest& second = *requests[before].request;
+    EXPECT_EQ(second.mParams->GetIntAt(4), 77);
+    EXPECT_EQ(second.mParams->GetStringAt(2), L"");
+    EXPECT_EQ(second.mParams->GetStringAt(3), L"");
+}
+
+TEST(ServerLogin, RefusedLoginChangesNothing)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    LxServerClient client;
+    client.SetLoginData(data.get());
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 12;
+    refusal.errorText = L"bad credentials";
+    server.Queue(58, refusal);
+    server.Queue(58, refusal);
+    EXPECT_FALSE(client.Login());
+    EXPECT_FALSE(client.Login());
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(data->GetSessionId(), 0);
+    EXPECT_TRUE(data->GetOffline());
+}
+
+TEST(ServerLogin, BackoffGrowsToTenSeconds)
+{
+    int pauses[8];
+    int pause = 0;
+    for (int& p : pauses) p = pause = LxServerClient::NextBackoffMs(pause);
+    EXPECT_EQ(std::vector<int>(pauses, pauses + 8), (std::vector<int>{100, 200, 400, 800, 1600, 3200, 6400, 10000}));
+    EXPECT_EQ(LxServerClient::NextBackoffMs(10000), 10000);
+}
+
+namespace {
+
+struct RecordingListener : LxServerClientListener {
+    void ConnectionLost() override { Add("lost"); }
+    void RetryFailed() override { Add("failed"); }
+    void RetryEnded() override { Add("ended"); }
+    void Stopped() override { Add("stopped"); }
+    void LoggedIn() override { Add("in"); }
+    void ServeError() override { Add("error"); }
+    void Add(const char* what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(what);
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    std::mutex mutex;
+    std::vector<std::string> events;
+};
+
+} // namespace
+
+// The stand-in logs in but refuses the push channel: the thread keeps trying, with
+// pauses, until stopped; refused credentials end it with one attempt.
+TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
+{
+    ternpeers::EditorialStandin& server = Server();
+    {
+        LxServerClient client;
+        RecordingListener listener;
+        client.AddListener(&listener);
+        client.AddListener(&listener); // once only
+        client.Start();
+        auto count = [&] {
+            auto e = listener.Events();
+            return std::count(e.begin(), e.end(), std::string("failed"));
+        };
+        while (count() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        client.Stop();
+        auto events = listener.Events();
+        ASSERT_GE(events.size(), 4u);
+        EXPECT_EQ(events.front(), "lost");
+        EXPECT_EQ(events[1], "failed");
+        EXPECT_EQ(events.back(), "ended");
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string("stopped")), 0);
+        EXPECT_FALSE(client.HasGivenUp());
+    }
+    {
+        ternpeers::StandinAnswer refusal;
+        refusal.errorCode = 12;
+        refusal.errorText = L"bad credentials";
+        server.Queue(58, refusal);
+        LxServerClient client;
+        RecordingListener listener;
+        client.AddListener(&listener);
+        client.Start();
+        while (!client.HasGivenUp()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        client.Stop();
+        EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "ended", "stopped"}));
+    }
+}
+
+// ---------------------------------------------------------------- engine registration
+
+#include "TernEngine.h"
+
+TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
+{
+    ternpeers::EditorialStandin& server = Server();
+    TernEngineCommangManager queue;
+    TernEngine engine({true, "127.0.0.1", 0, L"127.0.0.1"}, queue);
+    engine.Start();
+    while (!engine.BindDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        d.mData->SetIntAt(0, 9);
+    };
+    server.Queue(102, answer);
+    size_t before = server.Requests().size();
+    engine.LoggedIn();
+    EXPECT_TRUE(engine.IsConnected());
+    EXPECT_EQ(engine.GetEngineId(), 9);
+    engine.Stop();
+    EXPECT_FALSE(engine.IsConnected());
+
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    const ovs__CRequest& reg = *requests[before].request;
+    EXPECT_EQ(reg.mCommandType, 102);
+    EXPECT_FALSE(reg.mSessionNeeded);
+    ASSERT_TRUE(reg.mParams);
+    EXPECT_EQ(reg.mParams->__size, 5);
+    EXPECT_EQ(reg.mParams->GetIntAt(0), 0);
+    EXPECT_EQ(reg.mParams->GetCStringAt(1), "127.0.0.1");
+    EXPECT_EQ(reg.mParams->GetIntAt(2), engine.ListeningPort());
+    const ovs__CRequest& unreg = *requests[before + 1].request;
+    EXPECT_EQ(unreg.mCommandType, 103);
+    EXPECT_EQ(unreg.mParams->GetIntAt(0), 9);
+}

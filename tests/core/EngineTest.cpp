@@ -1,0 +1,207 @@
+// The engine over loopback: queueing, the idle task, the error answers and stopping.
+#include "OvException.h"
+#include "TernEngine.h"
+#include "soapLxEngineProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A job that records its run, or throws what the test asks for.
+class TestJob : public SoapCommand, public SoapCommandEng {
+public:
+    explicit TestJob(ovs__CRequest* request) : SoapCommand(request->mCommandType, request), SoapCommandEng(static_cast<SoapCommand&>(*this)) {}
+    void Execute() override
+    {
+        int kind = GetParams() ? GetParams()->GetIntAt(0) : 0;
+        if (kind == 1)
+            BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, L"Page not found"));
+        if (kind == 2) throw std::runtime_error("plain failure");
+        if (kind == 3) throw 42;
+        std::lock_guard<std::mutex> lock(gMutex);
+        gOrder.push_back(GetParams() ? GetParams()->GetIntAt(1) : -1);
+        if (!SoapCommand::GetResponse()->mData) SoapCommand::GetResponse()->mData = soap_new_ovs__array(SoapCommand::GetResponse()->soap);
+        SoapCommand::GetResponse()->mData->Resize(2);
+        SoapCommand::GetResponse()->mData->SetIntAt(0, 7);
+    }
+    static std::mutex gMutex;
+    static std::vector<int> gOrder;
+};
+std::mutex TestJob::gMutex;
+std::vector<int> TestJob::gOrder;
+
+SoapCommandEng* TestFactory(ovs__CRequest* request)
+{
+    return request->mCommandType == 900 ? new TestJob(request) : nullptr;
+}
+
+struct Engine {
+    explicit Engine(std::wstring serverHost = L"127.0.0.1", TernEngineJobFactory factory = TestFactory)
+        : engine({true, "127.0.0.1", 0, std::move(serverHost)}, queue, std::move(factory))
+    {
+        engine.Start();
+        while (!engine.BindDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(engine.ListeningPort()); }
+    TernEngineCommangManager queue;
+    TernEngine engine;
+};
+
+// One request on its own connection; returns the SOAP status and fills `out`.
+struct Answer {
+    int status = -1;
+    int commandType = 0, runStatus = 0, errorCode = 0, infoCount = 0, firstInfoCode = -1;
+    bool hasError = false;
+    std::wstring errorText, firstInfo;
+    int firstData = 0;
+};
+
+Answer Call(const std::string& endpoint, int commandType, std::vector<int> params = {})
+{
+    LxEngineProxy proxy(endpoint.c_str(), SOAP_C_UTFSTRING);
+    proxy.recv_timeout = 30;
+    ovs__CRequest request;
+    request.mCommandType = commandType;
+    if (!params.empty()) {
+        request.mParams = new ovs__array(); // the request deletes it
+        request.mParams->Resize(static_cast<int>(params.size()));
+        for (size_t i = 0; i < params.size(); ++i) request.mParams->SetIntAt(i, params[i]);
+    }
+    ide__EngineExecCommandResponse response;
+    Answer a;
+    a.status = proxy.EngineExecCommand(&request, response);
+    if (a.status == SOAP_OK && response.data) {
+        ovs__CResponseData* d = response.data;
+        a.commandType = d->mCommandType;
+        a.runStatus = d->mRunStatus;
+        a.hasError = d->mError != nullptr;
+        if (d->mError) {
+            a.errorCode = d->mError->GetIntAt(0);
+            a.errorText = d->mError->GetStringAt(1);
+        }
+        if (d->mInfo) {
+            a.infoCount = d->mInfo->__size / 2; // code, text, code, text...
+            a.firstInfoCode = d->mInfo->GetIntAt(0);
+            a.firstInfo = d->mInfo->GetStringAt(1);
+        }
+        if (d->mData) a.firstData = d->mData->GetIntAt(0);
+    }
+    proxy.destroy();
+    return a;
+}
+
+// Runs queued jobs on this thread (as the main thread's idle task does) until `n` ran.
+void RunJobs(TernEngineCommangManager& queue, int n)
+{
+    for (int ran = 0; ran < n;)
+        if (TernRunQueuedJob(queue))
+            ++ran;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+} // namespace
+
+TEST(Engine, UnknownJobCodeIsAnsweredWithAnErrorPair)
+{
+    Engine e(L"127.0.0.1", CreateEngineCommand);
+    ASSERT_GT(e.engine.ListeningPort(), 0);
+    for (int code : {0, 101, 555}) {
+        Answer a = Call(e.Endpoint(), code);
+        ASSERT_EQ(a.status, SOAP_OK) << code;
+        EXPECT_EQ(a.commandType, code);
+        EXPECT_TRUE(a.hasError);
+        EXPECT_EQ(a.errorCode, 36);
+        EXPECT_NE(a.runStatus, 3);
+    }
+    EXPECT_EQ(e.queue.DequeueCommand(), nullptr);
+}
+
+TEST(Engine, TwoConnectionsAreServedInQueueOrder)
+{
+    Engine e;
+    TestJob::gOrder.clear();
+    auto first = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900, {0, 1}); });
+    // The second request is sent only once the first one waits in the queue.
+    SoapCommandEng* queued = nullptr;
+    while (!(queued = e.queue.DequeueCommand())) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(e.queue.EnqueueCommand(queued));
+    auto second = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900, {0, 2}); });
+    RunJobs(e.queue, 2);
+    Answer a = first.get(), b = second.get();
+    for (const Answer& x : {a, b}) {
+        EXPECT_EQ(x.status, SOAP_OK);
+        EXPECT_FALSE(x.hasError);
+        EXPECT_EQ(x.runStatus, 3);
+        EXPECT_EQ(x.commandType, 900);
+        EXPECT_EQ(x.firstData, 7);
+    }
+    EXPECT_EQ(TestJob::gOrder, (std::vector<int>{1, 2}));
+}
+
+TEST(Engine, JobFailuresBecomeTheErrorAndInfoPairs)
+{
+    Engine e;
+    struct Case {
+        int kind, code;
+        std::wstring text, infoStart;
+        int infoCount;
+    } cases[] = {
+        {1, 36, L"Page not found", L"Source: ", 1},
+        {2, 36, L"", L"plain failure", 1},
+        {3, 36, L"", L"", 0},
+    };
+    for (const Case& c : cases) {
+        auto pending = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900, {c.kind}); });
+        RunJobs(e.queue, 1);
+        Answer a = pending.get();
+        ASSERT_EQ(a.status, SOAP_OK);
+        EXPECT_TRUE(a.hasError);
+        EXPECT_EQ(a.errorCode, c.code);
+        EXPECT_EQ(a.errorText, c.text);
+        EXPECT_EQ(a.infoCount, c.infoCount);
+        EXPECT_EQ(a.firstInfo.rfind(c.infoStart, 0), 0u) << a.firstInfo;
+        if (c.infoCount) {
+            EXPECT_EQ(a.firstInfoCode, 0);
+        }
+        EXPECT_EQ(a.runStatus, 3);
+    }
+}
+
+TEST(Engine, StopAnswersAPendingRequestAndReturns)
+{
+    auto e = std::make_unique<Engine>();
+    auto pending = std::async(std::launch::async, [&] { return Call(e->Endpoint(), 900, {0, 5}); });
+    SoapCommandEng* queued = nullptr;
+    while (!(queued = e->queue.DequeueCommand())) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(e->queue.EnqueueCommand(queued));
+    e->engine.Stop(); // never runs the job: answers it with an error
+    Answer a = pending.get();
+    EXPECT_EQ(a.status, SOAP_OK);
+    EXPECT_TRUE(a.hasError);
+    EXPECT_NE(a.runStatus, 3);
+    e->engine.Stop(); // a second stop returns
+    e.reset();
+}
+
+TEST(Engine, RequestsOnlyFromTheConfiguredServer)
+{
+    Engine e(L"192.0.2.1"); // a documentation address: loopback peers are refused
+    Answer a = Call(e.Endpoint(), 555);
+    EXPECT_NE(a.status, SOAP_OK);
+}
+
+TEST(Engine, IdleTaskHonoursFlagsAndRunsOneJob)
+{
+    host::Session session;
+    auto* task = new TernEngineIdleTask(nullptr);
+    EXPECT_EQ(task->RunTask(0x2), host::IIdleTask::kOnFlagChange);
+    EXPECT_EQ(task->RunTask(0), host::IIdleTask::kNextEventCycle); // empty queue
+    EXPECT_EQ(task->TaskName(), "Engine idle task");
+    delete task;
+}
