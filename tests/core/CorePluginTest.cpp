@@ -331,8 +331,10 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     server.Queue(58, LoginAnswer());
     server.Queue(55, PreferencesAnswer());
     size_t before = server.Requests().size();
-    // The stand-in does not take the push channel: the login stops there.
+    // A refused push channel: the login stops there.
+    server.RefuseClientConnect(true);
     EXPECT_FALSE(client.Login());
+    server.RefuseClientConnect(false);
     EXPECT_FALSE(client.HasGivenUp()); // retried by the connection thread
     EXPECT_FALSE(client.IsConnected());
 
@@ -442,6 +444,7 @@ struct RecordingListener : LxServerClientListener {
 TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
 {
     ternpeers::EditorialStandin& server = Server();
+    server.RefuseClientConnect(true);
     {
         LxServerClient client;
         RecordingListener listener;
@@ -475,6 +478,7 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
         client.Stop();
         EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "ended", "stopped"}));
     }
+    server.RefuseClientConnect(false);
 }
 
 // ---------------------------------------------------------------- engine registration
@@ -515,4 +519,138 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
     const ovs__CRequest& unreg = *requests[before + 1].request;
     EXPECT_EQ(unreg.mCommandType, 103);
     EXPECT_EQ(unreg.mParams->GetIntAt(0), 9);
+}
+
+// ---------------------------------------------------------------- push channel
+
+#include "ITernMessages.h"
+#include "TernPushService.h"
+
+namespace {
+
+// Polls `done` for up to ten seconds.
+template <class Done> bool WaitFor(Done done)
+{
+    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+bool Has(RecordingListener& listener, const char* event)
+{
+    auto e = listener.Events();
+    return std::find(e.begin(), e.end(), std::string(event)) != e.end();
+}
+
+} // namespace
+
+// The server pushes connection tests and check-in notices on the connection that
+// TernCore opened; a kill notice for another user is refused, ours ends the
+// connection for good and leaves the message for TernDesk.
+TEST(PushChannel, ServesPushedCallsAndEndsOnOurKill)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    host::InterfacePtr<ITernCheckinMessage> checkins(session.GetWorkspace());
+    host::InterfacePtr<ITernKillUserMessage> kills(session.GetWorkspace());
+    ASSERT_TRUE(data && checkins && kills);
+    TernLoginData::Instance().Open();
+    TernKillUserMessage::Instance(); // listens to the connection
+
+    LxServerClient& client = LxServerClient::Instance();
+    client.SetLoginData(data.get());
+    client.SetUserName(L"engine");
+    client.SetPassword(L"secret");
+    server.Queue(58, LoginAnswer());
+    const int connects = server.ClientConnects();
+    ASSERT_TRUE(client.Login());
+    EXPECT_TRUE(client.IsConnected());
+    ASSERT_TRUE(server.WaitForClient(connects + 1, 5000));
+    EXPECT_EQ(server.ClientSession(), 501);
+    RecordingListener listener;
+    client.AddListener(&listener);
+    client.Start();
+
+    int value = 0;
+    EXPECT_EQ(server.PushTestConnection(&value), SOAP_OK);
+    EXPECT_EQ(value, 1);
+    for (int id : {7, 9, 4}) EXPECT_EQ(server.PushCheckin(id), SOAP_OK);
+    TernCheckinMessageData message;
+    for (int id : {7, 9, 4}) {
+        ASSERT_TRUE(checkins->PopMessage(message));
+        EXPECT_EQ(message.documentId, id);
+    }
+    EXPECT_FALSE(checkins->PopMessage(message));
+    TernKillUserMessageData kill;
+
+    // The fault answer ends the connection (the runtime closes it after a fault):
+    // TernCore logs in again and the server gets a new channel.
+    server.Queue(58, LoginAnswer());
+    EXPECT_NE(server.PushKillUser(78), SOAP_OK);
+    EXPECT_FALSE(kills->IsKilled());
+    ASSERT_TRUE(server.WaitForClient(connects + 2, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Has(listener, "ended"); }));
+    value = 0;
+    EXPECT_EQ(server.PushTestConnection(&value), SOAP_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(kills->TakeMessage(kill));
+
+    server.PushKillUser(77); // the connection ends with it, answered or not
+    ASSERT_TRUE(WaitFor([&] { return Has(listener, "stopped"); }));
+    EXPECT_TRUE(kills->IsKilled());
+    EXPECT_FALSE(client.IsConnected());
+    ASSERT_TRUE(kills->TakeMessage(kill));
+    EXPECT_EQ(kill.userId, 77);
+    EXPECT_FALSE(kills->TakeMessage(kill));
+    EXPECT_NE(server.PushTestConnection(&value), SOAP_OK);
+    client.Stop();
+    EXPECT_EQ(server.ClientConnects(), connects + 2); // no re-login after a kill
+    client.RemoveListener(&listener);
+    TernLoginData::Instance().Close();
+}
+
+// The server drops the push channel: the thread reports the error and the loss, logs
+// in again (here after two refused channels, with pauses) and serves the new one.
+TEST(PushChannel, DroppedConnectionLogsInAgain)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    LxServerClient client;
+    client.SetLoginData(data.get());
+    server.Queue(58, LoginAnswer());
+    const int connects = server.ClientConnects();
+    ASSERT_TRUE(client.Login());
+    ASSERT_TRUE(server.WaitForClient(connects + 1, 5000));
+    RecordingListener listener;
+    client.AddListener(&listener);
+    client.Start();
+    int value = 0;
+    ASSERT_EQ(server.PushTestConnection(&value), SOAP_OK);
+
+    server.RefuseClientConnect(true);
+    server.DropClient();
+    auto failures = [&] {
+        auto e = listener.Events();
+        return std::count(e.begin(), e.end(), std::string("failed"));
+    };
+    ASSERT_TRUE(WaitFor([&] { return failures() >= 2; }));
+    EXPECT_FALSE(client.IsConnected());
+    server.RefuseClientConnect(false);
+    ASSERT_TRUE(server.WaitForClient(connects + 2, 15000));
+    ASSERT_TRUE(WaitFor([&] { return Has(listener, "ended"); }));
+    EXPECT_TRUE(client.IsConnected());
+    value = 0;
+    EXPECT_EQ(server.PushTestConnection(&value), SOAP_OK);
+    EXPECT_EQ(value, 1);
+    client.Stop();
+
+    auto events = listener.Events();
+    std::vector<std::string> expected{"error", "lost"};
+    expected.insert(expected.end(), static_cast<size_t>(failures()), "failed");
+    expected.insert(expected.end(), {"in", "ended"});
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(client.HasGivenUp());
 }

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include "soapLxSSvrProxy.h"
 
 namespace ternpeers {
 
@@ -65,6 +68,42 @@ class EditorialStandin::Service : public LxSSvrService
         fdimereadclose = ReadClose;
         accept_timeout = -200000; // 200 ms, to look at the stop flag
         recv_timeout = 10;        // a stalled client does not hold the loop for ever
+        fserveloop = AfterRequest;
+    }
+
+    // Accepts the client's connection as its push channel: the answer keeps it open
+    // and the serving loop hands it to the owner.
+    int clientConnect(int sessionId, struct nslx__clientConnectResponse &r) override
+    {
+        std::shared_ptr<DemoStore> demo;
+        {
+            std::lock_guard<std::mutex> lock(mOwner.mMutex);
+            demo = mOwner.mDemo;
+        }
+        if (!demo && mOwner.mRefuseConnect)
+            return soap_senderfault("Connection refused", nullptr);
+        if (demo && (sessionId == 0 || sessionId != demo->SessionId()))
+            return soap_senderfault("Unknown session", nullptr);
+        r.sessionId = sessionId;
+        omode |= SOAP_IO_KEEPALIVE;
+        keep_alive = 1;
+        mKeepSession = sessionId;
+        mKeep = true;
+        return SOAP_OK;
+    }
+
+    // The connection kept by clientConnect, or -1; the service lets go of it.
+    int TakeKeptSocket(int *sessionId)
+    {
+        omode &= ~SOAP_IO_KEEPALIVE;
+        if (!mKeep || !soap_valid_socket(socket))
+            return -1;
+        mKeep = false;
+        omode &= ~SOAP_IO_KEEPALIVE;
+        *sessionId = mKeepSession;
+        int fd = socket;
+        socket = SOAP_INVALID_SOCKET;
+        return fd;
     }
 
     int ExecCommand(ovs__CRequest *command, struct nslx__ExecCommandResponse &r) override
@@ -144,6 +183,14 @@ class EditorialStandin::Service : public LxSSvrService
 
     static Service &Self(struct soap *s) { return *static_cast<Service *>(s->user); }
 
+    // Ends the serving loop once the push channel was accepted.
+    static int AfterRequest(struct soap *s)
+    {
+        if (Self(s).mKeep)
+            s->keep_alive = 0;
+        return SOAP_OK;
+    }
+
     static int ParseHeader(struct soap *s, const char *key, const char *value)
     {
         if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
@@ -222,6 +269,8 @@ class EditorialStandin::Service : public LxSSvrService
     std::map<std::string, std::string> mHeaders;
     std::vector<std::string> mSaved;
     bool mAcceptsDeflate = false;
+    bool mKeep = false;
+    int mKeepSession = 0;
 };
 
 EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
@@ -255,8 +304,101 @@ void EditorialStandin::Loop()
         if (!soap_valid_socket(mService->accept()))
             continue;
         mService->serve();
+        int session = 0;
+        int fd = mService->TakeKeptSocket(&session);
+        if (fd >= 0)
+            KeepClient(fd, session);
         mService->destroy();
     }
+}
+
+void EditorialStandin::KeepClient(int fd, int sessionId)
+{
+    {
+        std::lock_guard<std::mutex> lock(mPushMutex);
+        if (mPushFd >= 0)
+            ::close(mPushFd);
+        mPushFd = fd;
+        mClientSession = sessionId;
+        ++mConnects;
+    }
+    mPushCond.notify_all();
+}
+
+bool EditorialStandin::WaitForClient(int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mPushMutex);
+    return mPushCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return mConnects >= count; });
+}
+
+template <class Call> int EditorialStandin::Push(Call call)
+{
+    std::lock_guard<std::mutex> lock(mPushMutex);
+    if (mPushFd < 0)
+        return SOAP_EOF;
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(mPushFd, reinterpret_cast<sockaddr *>(&peer), &len) != 0)
+        return SOAP_EOF;
+    const int port = ntohs(peer.sin_port);
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(port);
+    LxSSvrProxy proxy(SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK, SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK);
+    // The call goes out on the kept connection, not on a new one.
+    proxy.socket = mPushFd;
+    proxy.keep_alive = 1;
+    std::snprintf(proxy.host, sizeof proxy.host, "127.0.0.1");
+    proxy.port = port;
+    proxy.recv_timeout = 5;
+    proxy.send_timeout = 5;
+    proxy.socket_flags = MSG_NOSIGNAL; // a closed connection is an error, not a signal
+    int rc = call(proxy, endpoint.c_str());
+    if (!soap_valid_socket(proxy.socket) || proxy.socket != mPushFd) {
+        // The client closed the connection (or the runtime opened another one).
+        if (soap_valid_socket(proxy.socket) && proxy.socket != mPushFd)
+            ::close(proxy.socket);
+        ::close(mPushFd);
+        mPushFd = -1;
+    }
+    proxy.socket = SOAP_INVALID_SOCKET; // the stand-in owns the descriptor
+    proxy.destroy();
+    return rc;
+}
+
+int EditorialStandin::PushTestConnection(int *value)
+{
+    return Push([value](LxSSvrProxy &proxy, const char *endpoint) {
+        nslx__testConnectionResponse r{};
+        int rc = proxy.testConnection(endpoint, nullptr, r);
+        if (rc == SOAP_OK && value)
+            *value = r.value;
+        return rc;
+    });
+}
+
+int EditorialStandin::PushCheckin(int documentId)
+{
+    return Push([documentId](LxSSvrProxy &proxy, const char *endpoint) {
+        nslx__messageCheckinResponse r{};
+        return proxy.messageCheckin(endpoint, nullptr, documentId, &r);
+    });
+}
+
+int EditorialStandin::PushKillUser(int userId)
+{
+    return Push([userId](LxSSvrProxy &proxy, const char *endpoint) {
+        nslx__notifyKillUserResponse r{};
+        return proxy.notifyKillUser(endpoint, nullptr, userId, &r);
+    });
+}
+
+void EditorialStandin::DropClient()
+{
+    std::lock_guard<std::mutex> lock(mPushMutex);
+    if (mPushFd < 0)
+        return;
+    ::shutdown(mPushFd, SHUT_RDWR);
+    ::close(mPushFd);
+    mPushFd = -1;
 }
 
 void EditorialStandin::Stop()
@@ -266,6 +408,7 @@ void EditorialStandin::Stop()
     mStop = true;
     mThread.join();
     mService.reset();
+    DropClient();
 }
 
 void EditorialStandin::Queue(int commandId, StandinAnswer answer)

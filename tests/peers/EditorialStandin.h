@@ -3,6 +3,7 @@
 #include "soapLxSSvrService.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,9 +58,27 @@ class EditorialStandin
     DemoStore *Demo();
     std::vector<StandinRequest> Requests();
 
+    // The push channel: the connection on which a client called nslx:clientConnect
+    // (in demo mode only with the session the store issued) stays open, and the
+    // stand-in calls the client's service on it. The calls return the runtime's
+    // error code (SOAP_OK when answered); a channel that is not open gives SOAP_EOF.
+    // Scripted mode: answer clientConnect with a fault while set.
+    void RefuseClientConnect(bool refuse) { mRefuseConnect = refuse; }
+    int ClientConnects() const { return mConnects; }
+    // Waits until `count` clientConnect calls were accepted; false after `timeoutMs`.
+    bool WaitForClient(int count, int timeoutMs);
+    int ClientSession() const { return mClientSession; }
+    int PushTestConnection(int *value);
+    int PushCheckin(int documentId);
+    int PushKillUser(int userId);
+    // Closes the kept connection, as a server that goes away.
+    void DropClient();
+
   private:
     class Service;
     void Loop();
+    void KeepClient(int fd, int sessionId);
+    template <class Call> int Push(Call call);
 
     std::string mFolder;
     std::unique_ptr<Service> mService;
@@ -70,6 +89,12 @@ class EditorialStandin
     std::multimap<int, StandinAnswer> mAnswers;
     std::vector<StandinRequest> mRequests;
     std::shared_ptr<DemoStore> mDemo;
+    std::mutex mPushMutex; // the kept connection and the calls on it
+    std::condition_variable mPushCond;
+    int mPushFd = -1;
+    std::atomic<int> mConnects{0};
+    std::atomic<bool> mRefuseConnect{false};
+    std::atomic<int> mClientSession{0};
     friend class Service;
 };
 

@@ -1,6 +1,7 @@
 // The editorial-server stand-in as a program: --port N (0: a free one),
 // --record DIR, --demo DIR (answer from the store of DIR); prints "port N" once
-// it listens and stops on SIGTERM.
+// it listens and stops on SIGTERM. Each client that opens its push channel gets one
+// pushed connection test, and the answer is printed.
 #include "EditorialStandin.h"
 
 #include <csignal>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <thread>
 #include <string>
 
 int main(int argc, char **argv)
@@ -42,8 +45,25 @@ int main(int argc, char **argv)
     }
     std::printf("port %d\n", bound);
     std::fflush(stdout);
+    std::atomic<bool> stop{false};
+    std::thread pusher([&] {
+        for (int seen = 0; !stop;) {
+            if (!standin.WaitForClient(seen + 1, 200))
+                continue;
+            seen = standin.ClientConnects();
+            int value = 0;
+            int rc = standin.PushTestConnection(&value);
+            if (rc == SOAP_OK)
+                std::printf("push channel of session %d: testConnection answered %d\n", standin.ClientSession(), value);
+            else
+                std::printf("push channel of session %d: testConnection failed (%d)\n", standin.ClientSession(), rc);
+            std::fflush(stdout);
+        }
+    });
     int received = 0;
     sigwait(&stopSignals, &received);
+    stop = true;
+    pusher.join();
     standin.Stop();
     return 0;
 }
