@@ -654,3 +654,33 @@ TEST(PushChannel, DroppedConnectionLogsInAgain)
     EXPECT_EQ(events, expected);
     EXPECT_FALSE(client.HasGivenUp());
 }
+
+// In demo mode the stand-in takes the push channel only for the session it issued.
+TEST(PushChannel, DemoStoreTakesOnlyItsOwnSession)
+{
+    ternpeers::EditorialStandin& server = Server();
+    EnsureRegistered();
+    std::string error;
+    ASSERT_TRUE(server.LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;
+    host::Session session;
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    {
+        LxServerClient client;
+        client.SetLoginData(data.get());
+        client.SetUserName(L"demo");
+        client.SetPassword(L"demo");
+        const int connects = server.ClientConnects();
+        ASSERT_TRUE(client.Login());
+        ASSERT_TRUE(server.WaitForClient(connects + 1, 5000));
+        EXPECT_EQ(server.ClientSession(), server.Demo()->SessionId());
+        EXPECT_EQ(data->GetSessionId(), server.Demo()->SessionId());
+    }
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.Port());
+    for (int stray : {0, server.Demo()->SessionId() + 1}) {
+        LxSSvrProxy proxy(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+        nslx__clientConnectResponse r{};
+        EXPECT_NE(proxy.clientConnect(endpoint.c_str(), nullptr, stray, r), SOAP_OK) << stray;
+        proxy.destroy();
+    }
+    server.StopDemo();
+}

@@ -505,6 +505,12 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         }
         return;
     }
+    case 102: // engine registration: the one engine of the demo
+        results(1)->SetIntAt(0, 1);
+        return;
+    case 103: // engine unregistration
+        results(0);
+        return;
     case 120:
         results(3);
         for (size_t i = 0; i < 3 && i < mImagePrefs.size(); ++i)
