@@ -6,6 +6,7 @@
 #include "TernClientConfig.h"
 #include "TernLog/TernLog.h"
 #include "TernMachineConfig.h"
+#include "TernSoapHttp.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,13 +17,6 @@
 namespace {
 
 auto& Log() { return ternlog::ternlogger::get(); }
-
-std::wstring FaultText(struct soap* ctx)
-{
-    char buffer[1024] = {};
-    soap_sprint_fault(ctx, buffer, sizeof buffer);
-    return Utf8ToWide(buffer);
-}
 
 void StorePreferences(const SCGetPreferences& p, ITernLoginData& d)
 {
@@ -189,7 +183,7 @@ bool LxServerClient::ConnectToServer(int sessionId)
     max_keep_alive = 0x7FFFFFFF; // the connection serves as long as it stays open
     nslx__clientConnectResponse response{};
     if (clientConnect(sessionId, response) != SOAP_OK) {
-        BOOST_LOG_SEV(Log(), ternlog::error) << L"Error connecting to server: " << FaultText(this);
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Error connecting to server: " << TernSoapFaultText(this);
         return false;
     }
     int idle = 60;
@@ -257,7 +251,7 @@ void LxServerClient::ServeClientLoop()
             }
             service.socket = SOAP_INVALID_SOCKET; // this connection owns the descriptor
             if (result != SOAP_OK && !mStopRequested && !mKilled)
-                BOOST_LOG_SEV(Log(), ternlog::error) << L"Error en SCli_serve: " << FaultText(&service);
+                BOOST_LOG_SEV(Log(), ternlog::error) << L"Error en SCli_serve: " << TernSoapFaultText(&service);
             service.destroy();
         }
         if (result != SOAP_OK && !mStopRequested && !mKilled) {

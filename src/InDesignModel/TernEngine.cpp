@@ -22,13 +22,6 @@ namespace {
 
 auto& Log() { return ternlog::ternlogger::get(); }
 
-std::wstring FaultText(struct soap* ctx)
-{
-    char buffer[1024] = {};
-    soap_sprint_fault(ctx, buffer, sizeof buffer);
-    return Utf8ToWide(buffer);
-}
-
 std::string NumericAddress(const sockaddr* addr, socklen_t len)
 {
     char host[NI_MAXHOST] = {};
@@ -243,7 +236,7 @@ void TernEngine::RunEngineServer()
     mService.linger_time = 0;
     SOAP_SOCKET master = mService.bind(mSettings.host.empty() ? nullptr : mSettings.host.c_str(), mSettings.port, 50);
     if (!soap_valid_socket(master)) {
-        BOOST_LOG_SEV(Log(), ternlog::error) << FaultText(&mService);
+        BOOST_LOG_SEV(Log(), ternlog::error) << TernSoapFaultText(&mService);
         mRunning = false;
         mBindDone = true;
         BOOST_LOG_SEV(Log(), ternlog::info) << L"Stop Engine";
@@ -268,7 +261,7 @@ void TernEngine::RunEngineServer()
         if (!soap_valid_socket(sock)) {
             if (!mRunning) break;
             if (mService.error)
-                BOOST_LOG_SEV(Log(), ternlog::error) << FaultText(&mService);
+                BOOST_LOG_SEV(Log(), ternlog::error) << TernSoapFaultText(&mService);
             else
                 BOOST_LOG_SEV(Log(), ternlog::error) << L"Unknown error in soap_accept errno = " << errno
                                                       << L" errnum = " << mService.errnum;

@@ -2,6 +2,8 @@
 
 #include "stdsoap2.h"
 
+#include "OvUTF8Conv.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -50,4 +52,11 @@ void TernSoapUseDeflate(struct soap *ctx)
 {
     if (ctx)
         ctx->fprepareinitsend = DeflateOnSend;
+}
+
+std::wstring TernSoapFaultText(struct soap *ctx)
+{
+    char buffer[1024] = {};
+    soap_sprint_fault(ctx, buffer, sizeof buffer);
+    return Utf8ToWide(buffer);
 }

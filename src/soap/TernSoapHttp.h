@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct soap;
 
 // The HTTP identity of the system: User-Agent "Tern Client", Server
@@ -9,3 +11,6 @@ void TernSoapSetIdentity(struct soap *ctx);
 // Compressed messages (a context with SOAP_ENC_ZLIB output) go out as raw zlib
 // "deflate" rather than the runtime's default gzip framing, on every send.
 void TernSoapUseDeflate(struct soap *ctx);
+
+// The context's fault as one text (as the runtime prints it), for the log.
+std::wstring TernSoapFaultText(struct soap *ctx);
