@@ -10,8 +10,12 @@
 #include "TernLog/TernLog.h"
 #include "TernSoapHttp.h"
 
+#include "TernLoginData.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -175,7 +179,15 @@ void TernEngine::Stop()
         mRunning = false;
     }
     mStopCond.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(mOwnMutex);
+    }
+    mOwnCond.notify_all();
+    // Waiting requesters get their error answer first: a serve that waits for a job
+    // must end before its connection can be closed.
+    mQueue.Close();
     if (mConnected.exchange(false)) UnregisterEngine();
+    if (!mSettings.listening) DropOwnConnection();
     // A blocking accept wakes on shutdown(); closing alone does not wake it on Linux.
     int listen = mListenSocket.exchange(-1);
     if (listen >= 0) ::shutdown(listen, SHUT_RDWR);
@@ -183,9 +195,7 @@ void TernEngine::Stop()
     if (listen >= 0) ::close(listen);
     mService.socket = SOAP_INVALID_SOCKET;
     mService.master = SOAP_INVALID_SOCKET;
-    // Waiting requesters get their error answer; connections stop reading, so each
-    // serve ends once its answer is written.
-    mQueue.Close();
+    // Connections stop reading, so each serve ends once its answer is written.
     {
         std::lock_guard<std::mutex> lock(mConnMutex);
         for (auto& c : mConnections) {
@@ -329,23 +339,70 @@ void TernEngine::ReapFinished(bool all)
         if (c->thread.joinable()) c->thread.join();
 }
 
+namespace {
+// The client engine's serve loop must not close the descriptor: its connection
+// owns it, and other threads shut it down under the engine's lock.
+int KeepSocketOpen(struct soap*, SOAP_SOCKET) { return SOAP_OK; }
+} // namespace
+
 void TernEngine::ServeClientEngine()
 {
-    // Registration as a client engine comes with the server connection's login;
-    // until then there is nothing to serve: wait, without spinning, until stopped.
-    std::unique_lock<std::mutex> lock(mStopMutex);
-    mStopCond.wait(lock, [this] { return !mRunning.load(); });
+    std::unique_lock<std::mutex> lock(mOwnMutex);
+    while (mRunning) {
+        // Nothing to serve until a login registered the engine: wait, never spin.
+        mOwnCond.wait(lock, [this] { return !mRunning || (mConnected && mOwnConnection); });
+        if (!mRunning) break;
+        TernServer* connection = mOwnConnection.get();
+        TernIDEngineService service(mService);
+        service.socket = connection->socket;
+        service.master = SOAP_INVALID_SOCKET;
+        soap_set_imode(&service, SOAP_IO_KEEPALIVE);
+        soap_set_omode(&service, SOAP_IO_KEEPALIVE);
+        service.max_keep_alive = 0; // no limit on the requests of the connection
+        service.fclosesocket = KeepSocketOpen;
+        mServing = &service;
+        lock.unlock();
+        service.serve();
+        lock.lock();
+        mServing = nullptr;
+        service.socket = SOAP_INVALID_SOCKET;
+        service.destroy();
+        // The connection is spent (the server closed it, or it was cut): serving it
+        // again would only spin. The next login registers a new one.
+        if (mOwnConnection.get() == connection) mOwnConnection.reset();
+        mOwnCond.notify_all();
+    }
+}
+
+bool TernEngine::HasOwnConnection() const
+{
+    std::lock_guard<std::mutex> lock(mOwnMutex);
+    return mOwnConnection != nullptr;
+}
+
+void TernEngine::DropOwnConnection()
+{
+    std::unique_lock<std::mutex> lock(mOwnMutex);
+    // Stop reading: a request being answered still gets its answer out.
+    if (mServing && mOwnConnection && soap_valid_socket(mOwnConnection->socket))
+        ::shutdown(mOwnConnection->socket, SHUT_RD);
+    mOwnCond.wait(lock, [this] { return mServing == nullptr; });
+    mOwnConnection.reset();
 }
 
 void TernEngine::LoggedIn()
 {
     RegisterEngine();
-    mConnected = true; // whatever the registration answered
+    {
+        std::lock_guard<std::mutex> lock(mOwnMutex);
+        mConnected = true; // whatever the registration answered
+    }
+    mOwnCond.notify_all();
 }
 
 bool TernEngine::RegisterEngine()
 {
-    if (!mSettings.listening) return false; // the client engine registers with its own connection
+    if (!mSettings.listening) return RegisterClientEngine();
     SCRegisterEngine command;
     command.SetClientEngine(false);
     command.SetHost(mSettings.host);
@@ -357,15 +414,70 @@ bool TernEngine::RegisterEngine()
     return true;
 }
 
+bool TernEngine::RegisterClientEngine()
+{
+    DropOwnConnection();
+    auto connection = std::make_unique<TernServer>();
+    // One connection that stays open both ways: the server sends its engine
+    // requests back on it.
+    soap_set_imode(connection.get(), SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK);
+    soap_set_omode(connection.get(), SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK);
+    connection->keep_alive = 1;
+    connection->tcp_keep_alive = 1;
+    connection->max_keep_alive = 0;
+    {
+        SCRegisterEngine command;
+        command.SetClientEngine(true);
+        ovs__CRequest* request = command.PrepareRequest();
+        if (!request) return false;
+        const TernLoginData& login = TernLoginData::Instance();
+        const int sessionId = login.GetSessionId();
+        const int userId = login.GetUserId();
+        request->mIdSesion = sessionId;
+        request->mIdUsuario = userId;
+        connection->soap_header(static_cast<unsigned>(sessionId), true, static_cast<unsigned>(userId));
+        nslx__ExecCommandResponse response;
+        if (connection->ExecCommand(request, response) != SOAP_OK) {
+            BOOST_LOG_SEV(Log(), ternlog::error) << L"Client engine registration: " << TernSoapFaultText(connection.get());
+            return false;
+        }
+        command.SetResponse(response.data);
+        if (command.HasError()) {
+            BOOST_LOG_SEV(Log(), ternlog::error) << L"Client engine registration: (" << command.GetErrorCode()
+                                                 << L") " << command.GetErrorText();
+            return false;
+        }
+    }
+    connection->destroy(); // the answer's data; the connection stays open
+    if (!soap_valid_socket(connection->socket)) {
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Client engine registration: the server closed the connection";
+        return false;
+    }
+    int idle = 60;
+    if (::setsockopt(connection->socket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0)
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Error setting TCP_KEEPALIVE in TernEngine::RegisterEngine";
+    {
+        std::lock_guard<std::mutex> lock(mOwnMutex);
+        if (!mRunning) return false; // stopped meanwhile
+        mOwnConnection = std::move(connection);
+    }
+    mOwnCond.notify_all();
+    BOOST_LOG_SEV(Log(), ternlog::info) << L"Registered client engine";
+    return true;
+}
+
 bool TernEngine::UnregisterEngine()
 {
-    if (!mSettings.listening) return false;
     SCUnregisterEngine command;
-    command.SetEngineId(mEngineId);
+    if (mSettings.listening) command.SetEngineId(mEngineId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) return false;
-    BOOST_LOG_SEV(Log(), ternlog::info) << L"Unregistered engine id: " << mEngineId.load();
-    return true;
+    const bool ok = call.Execute(command, nullptr, true);
+    if (ok && mSettings.listening)
+        BOOST_LOG_SEV(Log(), ternlog::info) << L"Unregistered engine id: " << mEngineId.load();
+    else if (ok)
+        BOOST_LOG_SEV(Log(), ternlog::info) << L"Unregistered engine";
+    if (!mSettings.listening) DropOwnConnection();
+    return ok;
 }
 
 // ---------------------------------------------------------------- idle task

@@ -68,12 +68,18 @@ public:
     // After every login of the server connection: register, then count as connected.
     void LoggedIn() override;
     void ServeError() override { mConnected = false; }
+    // Client engine: whether its own connection to the server is open and waits for
+    // (or serves) the server's engine requests.
+    bool HasOwnConnection() const;
 
     struct Connection;
 
 private:
     void RunEngineServer();
     void ServeClientEngine();
+    bool RegisterClientEngine();
+    // Ends the client engine's serving and closes its own connection.
+    void DropOwnConnection();
     void ServeConnection(Connection* connection);
     void ReapFinished(bool all);
     bool PeerAllowed(int socket) const;
@@ -95,6 +101,13 @@ private:
     std::list<std::unique_ptr<Connection>> mConnections;
     std::vector<std::string> mAllowedPeers; // numeric addresses
     bool mAllowLoopback = false;
+
+    // Client engine: its own connection, and the service that serves it while the
+    // engine thread does.
+    mutable std::mutex mOwnMutex;
+    std::condition_variable mOwnCond;
+    std::unique_ptr<TernServer> mOwnConnection;
+    TernIDEngineService* mServing = nullptr;
 };
 
 // The idle task that runs queued jobs on the main thread.

@@ -205,3 +205,147 @@ TEST(Engine, IdleTaskHonoursFlagsAndRunsOneJob)
     EXPECT_EQ(task->TaskName(), "Engine idle task");
     delete task;
 }
+
+// ---------------------------------------------------------------- client engine
+
+#include "EditorialStandin.h"
+#include "TempHome.h"
+
+#include <csignal>
+#include <fstream>
+
+namespace {
+
+// The editorial stand-in, and the client configuration that points at it.
+ternpeers::EditorialStandin& Server()
+{
+    static ternpeers::EditorialStandin* server = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        static terntest::TempHome home;
+        auto* s = new ternpeers::EditorialStandin((home.Path() / "server").string());
+        int port = s->Start();
+        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+        return s;
+    }();
+    return *server;
+}
+
+struct ClientEngine {
+    explicit ClientEngine(TernEngineJobFactory factory = TestFactory) : engine({false, "", 0, L""}, queue, std::move(factory))
+    {
+        engine.Start();
+    }
+    TernEngineCommangManager queue;
+    TernEngine engine;
+};
+
+// Sends one engine request on the client engine's connection while this thread runs
+// the job, as the main thread's idle task does.
+ternpeers::StandinEngineAnswer Push(ClientEngine& e, int commandType, std::vector<int> params, bool runJob)
+{
+    ternpeers::StandinEngineAnswer answer;
+    auto pending = std::async(std::launch::async, [&] {
+        return Server().PushEngineCommand(commandType, params, &answer);
+    });
+    if (runJob) RunJobs(e.queue, 1);
+    EXPECT_EQ(pending.get(), SOAP_OK);
+    return answer;
+}
+
+} // namespace
+
+// A login registers the client engine on a connection of its own; the server's
+// engine requests come back on it and are answered in order; stopping unregisters.
+TEST(ClientEngine, RegistersAndServesRequestsOnItsOwnConnection)
+{
+    ternpeers::EditorialStandin& server = Server();
+    server.Requests();
+    const int before = server.ClientEngines();
+    ClientEngine e;
+    EXPECT_FALSE(e.engine.HasOwnConnection());
+    e.engine.LoggedIn();
+    ASSERT_TRUE(server.WaitForClientEngine(before + 1, 10000));
+    EXPECT_TRUE(e.engine.IsConnected());
+    EXPECT_TRUE(e.engine.HasOwnConnection());
+
+    TestJob::gOrder.clear();
+    for (int n : {1, 2}) {
+        auto a = Push(e, 900, {0, n}, true);
+        EXPECT_TRUE(a.hasData);
+        EXPECT_FALSE(a.hasError);
+        EXPECT_EQ(a.commandType, 900);
+        EXPECT_EQ(a.runStatus, 3);
+    }
+    EXPECT_EQ(TestJob::gOrder, (std::vector<int>{1, 2}));
+    auto unknown = Push(e, 555, {}, false);
+    EXPECT_TRUE(unknown.hasError);
+    EXPECT_EQ(unknown.errorCode, 36);
+
+    e.engine.Stop();
+    EXPECT_FALSE(e.engine.HasOwnConnection());
+    EXPECT_NE(server.PushEngineCommand(555, {}, nullptr), SOAP_OK); // the engine closed its connection
+
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const ovs__CRequest& reg = *requests[0].request;
+    EXPECT_EQ(reg.mCommandType, 102);
+    EXPECT_FALSE(reg.mSessionNeeded);
+    ASSERT_TRUE(reg.mParams);
+    EXPECT_EQ(reg.mParams->__size, 5);
+    EXPECT_EQ(reg.mParams->GetIntAt(0), 1);
+    EXPECT_TRUE(requests[0].hadHeader);
+    EXPECT_TRUE(requests[0].compressedResponse);
+    const ovs__CRequest& unreg = *requests[1].request;
+    EXPECT_EQ(unreg.mCommandType, 103);
+}
+
+// A refused registration leaves nothing to serve; a server that drops the engine's
+// connection leaves it waiting; each later login registers again.
+TEST(ClientEngine, RegistersAgainAfterARefusalOrADroppedConnection)
+{
+    ternpeers::EditorialStandin& server = Server();
+    const int before = server.ClientEngines();
+    ClientEngine e;
+    ternpeers::StandinAnswer refused;
+    refused.errorCode = 5;
+    refused.errorText = L"No engines";
+    server.Queue(102, refused);
+    e.engine.LoggedIn();
+    EXPECT_TRUE(e.engine.IsConnected()); // whatever the registration answered
+    EXPECT_FALSE(e.engine.HasOwnConnection());
+    EXPECT_EQ(server.ClientEngines(), before);
+
+    e.engine.LoggedIn();
+    ASSERT_TRUE(server.WaitForClientEngine(before + 1, 10000));
+    server.DropClientEngine();
+    for (int i = 0; i < 1000 && e.engine.HasOwnConnection(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(e.engine.HasOwnConnection());
+
+    e.engine.ServeError();
+    e.engine.LoggedIn();
+    ASSERT_TRUE(server.WaitForClientEngine(before + 2, 10000));
+    auto a = Push(e, 900, {0, 3}, true);
+    EXPECT_EQ(a.runStatus, 3);
+    e.engine.Stop();
+}
+
+// Stopping with a request waiting for its job answers it with an error and returns.
+TEST(ClientEngine, StopAnswersAPendingRequest)
+{
+    ternpeers::EditorialStandin& server = Server();
+    const int before = server.ClientEngines();
+    ClientEngine e;
+    e.engine.LoggedIn();
+    ASSERT_TRUE(server.WaitForClientEngine(before + 1, 10000));
+    ternpeers::StandinEngineAnswer answer;
+    auto pending = std::async(std::launch::async, [&] { return server.PushEngineCommand(900, {0, 4}, &answer); });
+    SoapCommandEng* queued = nullptr;
+    while (!(queued = e.queue.DequeueCommand())) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(e.queue.EnqueueCommand(queued));
+    e.engine.Stop();
+    EXPECT_EQ(pending.get(), SOAP_OK);
+    EXPECT_TRUE(answer.hasError);
+    EXPECT_NE(answer.runStatus, 3);
+    EXPECT_FALSE(e.engine.HasOwnConnection());
+}

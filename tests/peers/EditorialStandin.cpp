@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "soapLxEngineProxy.h"
 #include "soapLxSSvrProxy.h"
 
 namespace ternpeers {
@@ -85,21 +86,22 @@ class EditorialStandin::Service : public LxSSvrService
         if (demo && (sessionId == 0 || sessionId != demo->SessionId()))
             return soap_senderfault("Unknown session", nullptr);
         r.sessionId = sessionId;
-        omode |= SOAP_IO_KEEPALIVE;
-        keep_alive = 1;
+        Keep(kPushChannel);
         mKeepSession = sessionId;
-        mKeep = true;
         return SOAP_OK;
     }
 
-    // The connection kept by clientConnect, or -1; the service lets go of it.
-    int TakeKeptSocket(int *sessionId)
+    enum Kept { kNone, kPushChannel, kEngine };
+
+    // The connection kept by clientConnect or an engine registration, or -1; the
+    // service lets go of it.
+    int TakeKeptSocket(int *sessionId, Kept *kind)
     {
         omode &= ~SOAP_IO_KEEPALIVE;
-        if (!mKeep || !soap_valid_socket(socket))
+        *kind = mKeep;
+        mKeep = kNone;
+        if (*kind == kNone || !soap_valid_socket(socket))
             return -1;
-        mKeep = false;
-        omode &= ~SOAP_IO_KEEPALIVE;
         *sessionId = mKeepSession;
         int fd = socket;
         socket = SOAP_INVALID_SOCKET;
@@ -164,11 +166,22 @@ class EditorialStandin::Service : public LxSSvrService
                     data->mData->Append(MakeFile(path));
             }
         }
+        // A client engine's registration keeps its connection for engine requests.
+        if (command && command->mCommandType == 102 && command->mParams && command->mParams->__size > 0 &&
+            command->mParams->GetIntAt(0) == 1 && !data->mError)
+            Keep(kEngine);
         r.data = data;
         return SOAP_OK;
     }
 
   private:
+    void Keep(Kept kind)
+    {
+        omode |= SOAP_IO_KEEPALIVE;
+        keep_alive = 1;
+        mKeep = kind;
+    }
+
     // An attachment item that streams the file at `path`.
     ovs__attachedDataFile *MakeFile(const std::string &path)
     {
@@ -186,7 +199,7 @@ class EditorialStandin::Service : public LxSSvrService
     // Ends the serving loop once the push channel was accepted.
     static int AfterRequest(struct soap *s)
     {
-        if (Self(s).mKeep)
+        if (Self(s).mKeep != kNone)
             s->keep_alive = 0;
         return SOAP_OK;
     }
@@ -269,7 +282,7 @@ class EditorialStandin::Service : public LxSSvrService
     std::map<std::string, std::string> mHeaders;
     std::vector<std::string> mSaved;
     bool mAcceptsDeflate = false;
-    bool mKeep = false;
+    Kept mKeep = kNone;
     int mKeepSession = 0;
 };
 
@@ -305,9 +318,12 @@ void EditorialStandin::Loop()
             continue;
         mService->serve();
         int session = 0;
-        int fd = mService->TakeKeptSocket(&session);
-        if (fd >= 0)
+        Service::Kept kind = Service::kNone;
+        int fd = mService->TakeKeptSocket(&session, &kind);
+        if (fd >= 0 && kind == Service::kPushChannel)
             KeepClient(fd, session);
+        else if (fd >= 0)
+            KeepEngine(fd);
         mService->destroy();
     }
 }
@@ -325,39 +341,57 @@ void EditorialStandin::KeepClient(int fd, int sessionId)
     mPushCond.notify_all();
 }
 
+void EditorialStandin::KeepEngine(int fd)
+{
+    {
+        std::lock_guard<std::mutex> lock(mPushMutex);
+        if (mEngineFd >= 0)
+            ::close(mEngineFd);
+        mEngineFd = fd;
+        ++mEngineConnects;
+    }
+    mPushCond.notify_all();
+}
+
+bool EditorialStandin::WaitForClientEngine(int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mPushMutex);
+    return mPushCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return mEngineConnects >= count; });
+}
+
 bool EditorialStandin::WaitForClient(int count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(mPushMutex);
     return mPushCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return mConnects >= count; });
 }
 
-template <class Call> int EditorialStandin::Push(Call call)
+template <class Proxy, class Call> int EditorialStandin::Push(int &fd, int timeout, Call call)
 {
     std::lock_guard<std::mutex> lock(mPushMutex);
-    if (mPushFd < 0)
+    if (fd < 0)
         return SOAP_EOF;
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
-    if (::getpeername(mPushFd, reinterpret_cast<sockaddr *>(&peer), &len) != 0)
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0)
         return SOAP_EOF;
     const int port = ntohs(peer.sin_port);
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(port);
-    LxSSvrProxy proxy(SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK, SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK);
+    Proxy proxy(SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK | SOAP_C_UTFSTRING, SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK | SOAP_C_UTFSTRING);
     // The call goes out on the kept connection, not on a new one.
-    proxy.socket = mPushFd;
+    proxy.socket = fd;
     proxy.keep_alive = 1;
     std::snprintf(proxy.host, sizeof proxy.host, "127.0.0.1");
     proxy.port = port;
-    proxy.recv_timeout = 5;
-    proxy.send_timeout = 5;
+    proxy.recv_timeout = timeout;
+    proxy.send_timeout = timeout;
     proxy.socket_flags = MSG_NOSIGNAL; // a closed connection is an error, not a signal
     int rc = call(proxy, endpoint.c_str());
-    if (!soap_valid_socket(proxy.socket) || proxy.socket != mPushFd) {
+    if (!soap_valid_socket(proxy.socket) || proxy.socket != fd) {
         // The client closed the connection (or the runtime opened another one).
-        if (soap_valid_socket(proxy.socket) && proxy.socket != mPushFd)
+        if (soap_valid_socket(proxy.socket) && proxy.socket != fd)
             ::close(proxy.socket);
-        ::close(mPushFd);
-        mPushFd = -1;
+        ::close(fd);
+        fd = -1;
     }
     proxy.socket = SOAP_INVALID_SOCKET; // the stand-in owns the descriptor
     proxy.destroy();
@@ -366,7 +400,7 @@ template <class Call> int EditorialStandin::Push(Call call)
 
 int EditorialStandin::PushTestConnection(int *value)
 {
-    return Push([value](LxSSvrProxy &proxy, const char *endpoint) {
+    return Push<LxSSvrProxy>(mPushFd, 5, [value](LxSSvrProxy &proxy, const char *endpoint) {
         nslx__testConnectionResponse r{};
         int rc = proxy.testConnection(endpoint, nullptr, r);
         if (rc == SOAP_OK && value)
@@ -377,7 +411,7 @@ int EditorialStandin::PushTestConnection(int *value)
 
 int EditorialStandin::PushCheckin(int documentId)
 {
-    return Push([documentId](LxSSvrProxy &proxy, const char *endpoint) {
+    return Push<LxSSvrProxy>(mPushFd, 5, [documentId](LxSSvrProxy &proxy, const char *endpoint) {
         nslx__messageCheckinResponse r{};
         return proxy.messageCheckin(endpoint, nullptr, documentId, &r);
     });
@@ -385,21 +419,53 @@ int EditorialStandin::PushCheckin(int documentId)
 
 int EditorialStandin::PushKillUser(int userId)
 {
-    return Push([userId](LxSSvrProxy &proxy, const char *endpoint) {
+    return Push<LxSSvrProxy>(mPushFd, 5, [userId](LxSSvrProxy &proxy, const char *endpoint) {
         nslx__notifyKillUserResponse r{};
         return proxy.notifyKillUser(endpoint, nullptr, userId, &r);
     });
 }
 
-void EditorialStandin::DropClient()
+int EditorialStandin::PushEngineCommand(int commandType, const std::vector<int> &params, StandinEngineAnswer *answer)
+{
+    // A job may take a while on the engine's main thread.
+    return Push<LxEngineProxy>(mEngineFd, 30, [&](LxEngineProxy &proxy, const char *endpoint) {
+        ovs__CRequest request;
+        request.mCommandType = commandType;
+        if (!params.empty()) {
+            request.mParams = new ovs__array(); // the request deletes it
+            request.mParams->Resize(static_cast<int>(params.size()));
+            for (size_t i = 0; i < params.size(); ++i)
+                request.mParams->SetIntAt(i, params[i]);
+        }
+        ide__EngineExecCommandResponse r;
+        int rc = proxy.EngineExecCommand(endpoint, nullptr, &request, r);
+        if (rc == SOAP_OK && answer && r.data) {
+            answer->hasData = true;
+            answer->commandType = r.data->mCommandType;
+            answer->runStatus = r.data->mRunStatus;
+            if (r.data->mError) {
+                answer->hasError = true;
+                answer->errorCode = r.data->mError->GetIntAt(0);
+                answer->errorText = r.data->mError->GetStringAt(1);
+            }
+        }
+        return rc;
+    });
+}
+
+void EditorialStandin::Drop(int &fd)
 {
     std::lock_guard<std::mutex> lock(mPushMutex);
-    if (mPushFd < 0)
+    if (fd < 0)
         return;
-    ::shutdown(mPushFd, SHUT_RDWR);
-    ::close(mPushFd);
-    mPushFd = -1;
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    fd = -1;
 }
+
+void EditorialStandin::DropClient() { Drop(mPushFd); }
+
+void EditorialStandin::DropClientEngine() { Drop(mEngineFd); }
 
 void EditorialStandin::Stop()
 {
@@ -409,6 +475,7 @@ void EditorialStandin::Stop()
     mThread.join();
     mService.reset();
     DropClient();
+    DropClientEngine();
 }
 
 void EditorialStandin::Queue(int commandId, StandinAnswer answer)

@@ -39,6 +39,17 @@ struct StandinRequest
     std::vector<std::string> savedFiles;
 };
 
+// What a client engine answered to an engine request.
+struct StandinEngineAnswer
+{
+    bool hasData = false;
+    int commandType = 0;
+    int runStatus = 0;
+    bool hasError = false;
+    int errorCode = 0;
+    std::wstring errorText;
+};
+
 // The editorial server's SOAP service on 127.0.0.1, scripted by the tests.
 class EditorialStandin
 {
@@ -74,11 +85,23 @@ class EditorialStandin
     // Closes the kept connection, as a server that goes away.
     void DropClient();
 
+    // Client engines: the connection on which a client registered as a client engine
+    // (command 102 with 1 in its first parameter, answered without an error) stays
+    // open, and the stand-in sends it engine requests (ide:EngineExecCommand).
+    int ClientEngines() const { return mEngineConnects; }
+    bool WaitForClientEngine(int count, int timeoutMs);
+    // Sends one engine request with int parameters; SOAP_EOF when no engine is kept.
+    int PushEngineCommand(int commandType, const std::vector<int> &params, StandinEngineAnswer *answer);
+    // Closes the client engine's connection.
+    void DropClientEngine();
+
   private:
     class Service;
     void Loop();
     void KeepClient(int fd, int sessionId);
-    template <class Call> int Push(Call call);
+    void KeepEngine(int fd);
+    template <class Proxy, class Call> int Push(int &fd, int timeout, Call call);
+    void Drop(int &fd);
 
     std::string mFolder;
     std::unique_ptr<Service> mService;
@@ -95,6 +118,8 @@ class EditorialStandin
     std::atomic<int> mConnects{0};
     std::atomic<bool> mRefuseConnect{false};
     std::atomic<int> mClientSession{0};
+    int mEngineFd = -1; // under mPushMutex
+    std::atomic<int> mEngineConnects{0};
     friend class Service;
 };
 
