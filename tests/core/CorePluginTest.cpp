@@ -1,5 +1,5 @@
 // The plug-in object, its registrations, the login data and the privileges.
-#include "EditorialStandin.h"
+#include "CoreServer.h"
 #include "ITernLoginData.h"
 #include "OvModelPlugin.h"
 #include "SoapData.h"
@@ -210,22 +210,7 @@ TEST(Privileges, DecisionTable)
 }
 
 namespace {
-
-// An editorial-server stand-in for the whole process, with the client configuration
-// pointing at it (the server call keeps the endpoint of its first use).
-ternpeers::EditorialStandin& Server()
-{
-    static ternpeers::EditorialStandin* server = [] {
-        std::signal(SIGPIPE, SIG_IGN);
-        static terntest::TempHome home;
-        auto* s = new ternpeers::EditorialStandin((home.Path() / "server").string());
-        int port = s->Start();
-        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        return s;
-    }();
-    return *server;
-}
-
+ternpeers::EditorialStandin& Server() { return terntest::CoreServer(); }
 } // namespace
 
 TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)

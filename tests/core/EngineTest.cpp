@@ -208,27 +208,11 @@ TEST(Engine, IdleTaskHonoursFlagsAndRunsOneJob)
 
 // ---------------------------------------------------------------- client engine
 
-#include "EditorialStandin.h"
-#include "TempHome.h"
-
-#include <csignal>
-#include <fstream>
+#include "CoreServer.h"
 
 namespace {
 
-// The editorial stand-in, and the client configuration that points at it.
-ternpeers::EditorialStandin& Server()
-{
-    static ternpeers::EditorialStandin* server = [] {
-        std::signal(SIGPIPE, SIG_IGN);
-        static terntest::TempHome home;
-        auto* s = new ternpeers::EditorialStandin((home.Path() / "server").string());
-        int port = s->Start();
-        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        return s;
-    }();
-    return *server;
-}
+ternpeers::EditorialStandin& Server() { return terntest::CoreServer(); }
 
 struct ClientEngine {
     explicit ClientEngine(TernEngineJobFactory factory = TestFactory) : engine({false, "", 0, L""}, queue, std::move(factory))
