@@ -1,5 +1,6 @@
 #include "LxServerClient.h"
 
+#include "OvException.h"
 #include "OvUTF8Conv.h"
 #include "TernPushService.h"
 #include "SCCoreCommands.h"
@@ -139,16 +140,23 @@ bool LxServerClient::Login()
         login.SetPassword(mPassword);
     }
     TernServerCall call; // holds the answer while it is read
+    call.SetLogFailures(false); // logged here, once per outage
     if (!call.Execute(login, nullptr, false)) {
-        if (login.HasError()) {
+        if (login.HasError() && login.GetErrorCode() == kSCErrorWrongCredentials) {
             // Refused credentials: one error, and the retries end.
             BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error: (" << login.GetErrorCode() << L") "
                                                  << login.GetErrorText();
             mRefused = true;
             return false;
         }
-        // Logged once per outage, not once per attempt.
-        if (mServerReachable.exchange(false)) BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error";
+        // Unreachable, or busy: logged once per outage, not once per attempt.
+        if (mServerReachable.exchange(false)) {
+            if (login.HasError())
+                BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error: (" << login.GetErrorCode() << L") "
+                                                     << login.GetErrorText();
+            else
+                BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error";
+        }
         return false;
     }
     mServerReachable = true;
@@ -171,9 +179,16 @@ bool LxServerClient::Login()
         }
     }
 
-    // A refused push channel is retried like a lost connection.
+    // A refused push channel is retried like a lost connection; the session it was
+    // for is closed, so that the retries do not leave sessions open on the server.
     int sessionId = login.GetSessionId();
-    if (!ConnectToServer(sessionId)) return false;
+    if (!ConnectToServer(sessionId)) {
+        SCLogout logout;
+        TernServerCall logoutCall;
+        logoutCall.SetLogFailures(false);
+        logoutCall.Execute(logout, nullptr, false);
+        return false;
+    }
     for (auto* l : Listeners()) l->LoggedIn();
     return true;
 }
@@ -232,6 +247,8 @@ void LxServerClient::Start()
 
 void LxServerClient::ServeClientLoop()
 {
+    // Every server call of this thread gives up when the connection is stopped.
+    TernCallCancelScope cancel([this] { return mStopRequested.load() || mKilled.load(); });
     auto notify = [this](void (LxServerClientListener::*callback)()) {
         for (auto* l : Listeners()) (l->*callback)();
     };
@@ -239,12 +256,18 @@ void LxServerClient::ServeClientLoop()
         int result = SOAP_OK;
         if (soap_valid_socket(socket) && mConnected) {
             TernPushService service(*this); // reads and writes this connection's socket
+            // The service closes the shared socket (when the peer goes away) under the
+            // lock that Stop shuts it down under, so Stop never hits a reused descriptor.
+            service.SetCloseHook([this](SOAP_SOCKET fd) {
+                std::lock_guard<std::mutex> lock(mSocketMutex);
+                ::close(fd);
+                mSocketFd = -1;
+            });
             result = service.serve();
             {
                 std::lock_guard<std::mutex> lock(mSocketMutex);
-                // The service closed the shared socket when the peer went away.
-                if (!soap_valid_socket(service.socket) || !service.keep_alive) {
-                    if (soap_valid_socket(socket) && soap_valid_socket(service.socket)) ::close(socket);
+                if (mSocketFd < 0 || !service.keep_alive) {
+                    if (mSocketFd >= 0) ::close(mSocketFd);
                     socket = SOAP_INVALID_SOCKET;
                     mSocketFd = -1;
                 }
@@ -290,17 +313,22 @@ void LxServerClient::Stop()
         mStopRequested = true;
     }
     mPauseCond.notify_all();
-    if (mConnected.exchange(false)) {
-        SCLogout logout;
+    // A server that does not answer cannot hold up the shut-down.
+    TernCallCancelScope cancel(TernCallCancelScope::TimeLimit(std::chrono::seconds(kStopCallSeconds)));
+    auto logout = [this] {
+        if (!mConnected.exchange(false)) return;
+        SCLogout command;
         TernServerCall call;
-        call.Execute(logout, nullptr, true);
-    }
+        call.Execute(command, nullptr, true);
+    };
+    logout();
     CloseSocket();
     if (mThread.joinable()) {
         if (mThread.get_id() == std::this_thread::get_id())
             throw std::runtime_error("boost thread: trying joining itself");
         mThread.join();
     }
+    logout(); // a re-login that ended while stopping
     std::lock_guard<std::mutex> lock(mSocketMutex);
     mSocketFd = -1;
     keep_alive = 0;

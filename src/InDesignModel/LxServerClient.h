@@ -63,6 +63,8 @@ public:
     bool HasGivenUp() const { return mGaveUp; }
     // Pauses between re-logins: 100 ms doubling up to 10 s.
     static int NextBackoffMs(int previousMs);
+    // How long a server call at shut-down may wait for its answer.
+    static constexpr int kStopCallSeconds = 5;
 
 private:
     bool ConnectToServer(int sessionId);

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,6 +39,20 @@ std::string NumericAddress(const sockaddr* addr, socklen_t len)
 bool IsLoopback(const std::string& address)
 {
     return address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+// Whether `addr` belongs to this machine: only then can it be bound.
+bool IsLocalAddress(const sockaddr* addr, socklen_t len)
+{
+    int fd = ::socket(addr->sa_family, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_storage probe{};
+    std::memcpy(&probe, addr, std::min<size_t>(len, sizeof probe));
+    if (probe.ss_family == AF_INET) reinterpret_cast<sockaddr_in*>(&probe)->sin_port = 0;
+    if (probe.ss_family == AF_INET6) reinterpret_cast<sockaddr_in6*>(&probe)->sin6_port = 0;
+    bool local = ::bind(fd, reinterpret_cast<sockaddr*>(&probe), len) == 0;
+    ::close(fd);
+    return local;
 }
 
 } // namespace
@@ -94,10 +109,10 @@ int TernIDEngineService::EngineExecCommand(ovs__CRequest* command, struct ide__E
 
 struct TernEngine::Connection {
     TernEngine* engine = nullptr;
+    std::mutex mutex; // declared before the service: its close hook takes it
+    int socket = -1;  // -1 once the service closed it
     std::unique_ptr<LxEngineService> service;
     std::thread thread;
-    std::mutex mutex;
-    int socket = -1; // -1 once the service closed it
     std::atomic<bool> finished{false};
 };
 
@@ -118,8 +133,10 @@ int CloseConnectionSocket(struct soap* ctx, SOAP_SOCKET sock)
 
 TernEngine& TernEngine::Instance()
 {
-    // The queue is made first so that it outlives the engine at exit.
+    // The queue and the server connection are made first so that they outlive the
+    // engine at exit (its destructor leaves the connection's listener list).
     TernEngineCommangManager& queue = TernEngineCommangManager::Instance();
+    LxServerClient::Instance();
     static std::once_flag once;
     static std::unique_ptr<TernEngine> engine;
     std::call_once(once, [&queue] {
@@ -186,7 +203,12 @@ void TernEngine::Stop()
     // Waiting requesters get their error answer first: a serve that waits for a job
     // must end before its connection can be closed.
     mQueue.Close();
-    if (mConnected.exchange(false)) UnregisterEngine();
+    if (mConnected.exchange(false)) {
+        // A server that does not answer cannot hold up the shut-down.
+        TernCallCancelScope cancel(
+            TernCallCancelScope::TimeLimit(std::chrono::seconds(LxServerClient::kStopCallSeconds)));
+        UnregisterEngine();
+    }
     if (!mSettings.listening) DropOwnConnection();
     // A blocking accept wakes on shutdown(); closing alone does not wake it on Linux.
     int listen = mListenSocket.exchange(-1);
@@ -206,40 +228,60 @@ void TernEngine::Stop()
     ReapFinished(true);
 }
 
-bool TernEngine::PeerAllowed(int socket) const
+void TernEngine::ResolveServer()
+{
+    // Requests are taken only from the configured server, and from loopback when the
+    // server runs on this machine.
+    mAllowedPeers.clear();
+    mAllowLoopback = false;
+    std::string server = WideToUtf8(mSettings.serverHost);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (server.empty() || getaddrinfo(server.c_str(), nullptr, &hints, &found) != 0) return;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        std::string address = NumericAddress(a->ai_addr, a->ai_addrlen);
+        if (address.empty()) continue;
+        mAllowedPeers.push_back(address);
+        if (IsLoopback(address) || IsLocalAddress(a->ai_addr, a->ai_addrlen)) mAllowLoopback = true;
+    }
+    freeaddrinfo(found);
+}
+
+bool TernEngine::PeerAllowed(int socket)
 {
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;
     if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
     std::string address = NumericAddress(reinterpret_cast<sockaddr*>(&peer), len);
     if (address.empty()) return false;
-    if (mAllowLoopback && IsLoopback(address)) return true;
-    for (const auto& allowed : mAllowedPeers)
-        if (allowed == address) return true;
-    return false;
+    auto allowed = [&] {
+        if (mAllowLoopback && IsLoopback(address)) return true;
+        return std::find(mAllowedPeers.begin(), mAllowedPeers.end(), address) != mAllowedPeers.end();
+    };
+    if (allowed()) return true;
+    // The server's name may not have resolved yet, or may resolve elsewhere now.
+    ResolveServer();
+    return allowed();
+}
+
+void TernEngine::SetBindDone()
+{
+    {
+        std::lock_guard<std::mutex> lock(mStopMutex);
+        mBindDone = true;
+    }
+    mStopCond.notify_all();
 }
 
 void TernEngine::RunEngineServer()
 {
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Starting Engine";
     if (!mRunning) {
-        mBindDone = true;
+        SetBindDone();
         return;
     }
-    // Requests are taken only from the configured server (or loopback when it is local).
-    std::string server = WideToUtf8(mSettings.serverHost);
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (!server.empty() && getaddrinfo(server.c_str(), nullptr, &hints, &found) == 0) {
-        for (addrinfo* a = found; a; a = a->ai_next) {
-            std::string address = NumericAddress(a->ai_addr, a->ai_addrlen);
-            if (address.empty()) continue;
-            mAllowedPeers.push_back(address);
-            if (IsLoopback(address)) mAllowLoopback = true;
-        }
-        freeaddrinfo(found);
-    }
+    ResolveServer();
 
     mService.bind_flags = SO_REUSEADDR;
     mService.accept_flags |= SO_LINGER;
@@ -248,7 +290,7 @@ void TernEngine::RunEngineServer()
     if (!soap_valid_socket(master)) {
         BOOST_LOG_SEV(Log(), ternlog::error) << TernSoapFaultText(&mService);
         mRunning = false;
-        mBindDone = true;
+        SetBindDone();
         BOOST_LOG_SEV(Log(), ternlog::info) << L"Stop Engine";
         return;
     }
@@ -262,7 +304,7 @@ void TernEngine::RunEngineServer()
         int listen = mListenSocket.exchange(-1);
         if (listen >= 0) ::close(listen);
     }
-    mBindDone = true;
+    SetBindDone();
     BOOST_LOG_SEV(Log(), ternlog::info)
         << L"Listen on " << Utf8ToWide(mSettings.host) << L":" << mBoundPort.load();
 
@@ -295,6 +337,7 @@ void TernEngine::RunEngineServer()
         Connection* raw = connection.get();
         std::lock_guard<std::mutex> lock(mConnMutex);
         if (!mRunning) { // Stop already cut the connections; this one was never served
+            raw->service->socket = SOAP_INVALID_SOCKET;
             ::close(sock);
             break;
         }
@@ -395,14 +438,20 @@ void TernEngine::LoggedIn()
     RegisterEngine();
     {
         std::lock_guard<std::mutex> lock(mOwnMutex);
-        mConnected = true; // whatever the registration answered
+        if (mRunning) mConnected = true; // whatever the registration answered
     }
     mOwnCond.notify_all();
 }
 
 bool TernEngine::RegisterEngine()
 {
+    if (!mRunning) return false; // a re-login that ended after Stop
     if (!mSettings.listening) return RegisterClientEngine();
+    if (mThread.joinable()) {
+        // The server is told the bound port: wait until the engine thread has bound.
+        std::unique_lock<std::mutex> lock(mStopMutex);
+        mStopCond.wait(lock, [this] { return mBindDone.load() || !mRunning.load(); });
+    }
     SCRegisterEngine command;
     command.SetClientEngine(false);
     command.SetHost(mSettings.host);

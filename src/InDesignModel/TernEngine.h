@@ -76,13 +76,15 @@ public:
 
 private:
     void RunEngineServer();
+    void SetBindDone();
     void ServeClientEngine();
     bool RegisterClientEngine();
     // Ends the client engine's serving and closes its own connection.
     void DropOwnConnection();
     void ServeConnection(Connection* connection);
     void ReapFinished(bool all);
-    bool PeerAllowed(int socket) const;
+    void ResolveServer();
+    bool PeerAllowed(int socket);
 
     TernEngineSettings mSettings;
     TernEngineCommangManager& mQueue;

@@ -6,6 +6,7 @@
 #include "soapLxSSvrService.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -40,6 +41,15 @@ private:
 class TernPushService : public LxSSvrService {
 public:
     explicit TernPushService(const struct soap& connection) : LxSSvrService(connection) {}
+    // Closes the socket through `hook` instead of the runtime.
+    void SetCloseHook(std::function<void(SOAP_SOCKET)> hook)
+    {
+        mCloseHook = std::move(hook);
+        fclosesocket = [](struct soap* s, SOAP_SOCKET fd) {
+            static_cast<TernPushService*>(s)->mCloseHook(fd);
+            return SOAP_OK;
+        };
+    }
     int testConnection(struct nslx__testConnectionResponse& r) override;
     int messageCheckin(int servDocId, struct nslx__messageCheckinResponse* r) override;
     int notifyKillUser(int userId, struct nslx__notifyKillUserResponse* r) override;
@@ -56,6 +66,9 @@ public:
     int clientConnect(int, struct nslx__clientConnectResponse&) override { return SOAP_FAULT; }
     int messageReady(struct nslx__messageReadyResponse*) override { return SOAP_FAULT; }
     int notifyPublicity(int, bool, struct nslx__notifyPublicityResponse*) override { return SOAP_FAULT; }
+
+private:
+    std::function<void(SOAP_SOCKET)> mCloseHook;
 };
 
 class TernCheckinMessageImpl : public host::CPMUnknown<ITernCheckinMessage> {

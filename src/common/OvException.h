@@ -16,6 +16,7 @@ enum SCErrorTypes : int32_t {
     kSCErrorSoapConnection = 7,
     kSCErrorOpenDocument = 34,
     kSCErrorInternal = 36,
+    kSCErrorWrongCredentials = 43,
     kSCErrorLast = 68,
 };
 

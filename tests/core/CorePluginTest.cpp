@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <future>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -426,6 +431,41 @@ struct RecordingListener : LxServerClientListener {
 
 // The stand-in logs in but refuses the push channel: the thread keeps trying, with
 // pauses, until stopped; refused credentials end it with one attempt.
+// A server that takes connections but never answers cannot hold up Stop: the
+// connection thread's re-login gives up once the stop is asked for.
+TEST(ServerLogin, StopDoesNotWaitForASilentServer)
+{
+    // Listens, never accepts: connects succeed, requests get no answer.
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    // This process's configuration (read on first use) points at it.
+    std::ofstream(std::string(std::getenv("HOME")) + "/TernClient.cfg")
+        << "[HOST]\nHost=127.0.0.1\nPort=" << ntohs(addr.sin_port) << "\n";
+
+    LxServerClient client;
+    RecordingListener listener;
+    client.AddListener(&listener);
+    client.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the re-login is waiting
+    EXPECT_EQ(listener.Events(), std::vector<std::string>{"lost"});
+    std::promise<void> stopped;
+    std::thread([&] {
+        client.Stop();
+        stopped.set_value();
+    }).detach();
+    if (stopped.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "Stop waits for the silent server";
+        std::_Exit(1); // the stopping thread still uses the client
+    }
+    ::close(silent);
+}
+
 TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
 {
     ternpeers::EditorialStandin& server = Server();
@@ -451,9 +491,14 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
         EXPECT_FALSE(client.HasGivenUp());
     }
     {
+        // A busy server is tried again; refused credentials end the retries.
+        ternpeers::StandinAnswer busy;
+        busy.errorCode = 49;
+        busy.errorText = L"System is busy";
+        server.Queue(58, busy);
         ternpeers::StandinAnswer refusal;
-        refusal.errorCode = 12;
-        refusal.errorText = L"bad credentials";
+        refusal.errorCode = 43;
+        refusal.errorText = L"Wrong username or password.";
         server.Queue(58, refusal);
         LxServerClient client;
         RecordingListener listener;
@@ -461,7 +506,7 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
         client.Start();
         while (!client.HasGivenUp()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         client.Stop();
-        EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "ended", "stopped"}));
+        EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "failed", "ended", "stopped"}));
     }
     server.RefuseClientConnect(false);
 }

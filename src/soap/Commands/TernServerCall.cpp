@@ -8,9 +8,12 @@
 #include "TernLoginData.h"
 #include "TernSoapHttp.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 
 const char* const kTernClientVersion = "5.10.77";
@@ -45,6 +48,70 @@ void LogFailure(const SoapCommand& command, const std::wstring& text)
 
 } // namespace
 
+// ---------------------------------------------------------------- cancelling
+
+namespace {
+
+thread_local const std::function<bool()>* tCancelled = nullptr;
+thread_local TernCallCancelScope* tCancelScope = nullptr;
+
+// The runtime's own receive and connect, wrapped by the hooks below.
+size_t (*gRuntimeRecv)(struct soap*, char*, size_t) = nullptr;
+SOAP_SOCKET (*gRuntimeOpen)(struct soap*, const char*, const char*, int) = nullptr;
+
+constexpr int kCancelSliceMs = 100;
+constexpr int kCancelConnectSeconds = 5;
+
+// Inside a cancel scope: wait for data in slices and give up, as on a closed
+// connection, once the scope says so.
+size_t CancellableRecv(struct soap* soap, char* buffer, size_t length)
+{
+    const std::function<bool()>* cancelled = tCancelled;
+    if (cancelled && soap_valid_socket(soap->socket)) {
+        for (;;) {
+            pollfd p{soap->socket, POLLIN, 0};
+            const int ready = ::poll(&p, 1, kCancelSliceMs);
+            if (ready > 0 || (ready < 0 && errno != EINTR)) break; // the receive reports it
+            if ((*cancelled)()) {
+                soap->errnum = 0;
+                return 0;
+            }
+        }
+    }
+    return gRuntimeRecv(soap, buffer, length);
+}
+
+// Inside a cancel scope a connect that gets no answer gives up after a few seconds.
+SOAP_SOCKET CancellableOpen(struct soap* soap, const char* endpoint, const char* host, int port)
+{
+    if (!tCancelled || soap->connect_timeout != 0) return gRuntimeOpen(soap, endpoint, host, port);
+    soap->connect_timeout = kCancelConnectSeconds;
+    SOAP_SOCKET sock = gRuntimeOpen(soap, endpoint, host, port);
+    soap->connect_timeout = 0;
+    return sock;
+}
+
+} // namespace
+
+TernCallCancelScope::TernCallCancelScope(std::function<bool()> cancelled)
+    : mCancelled(std::move(cancelled)), mOuter(tCancelScope)
+{
+    tCancelScope = this;
+    tCancelled = &mCancelled;
+}
+
+TernCallCancelScope::~TernCallCancelScope()
+{
+    tCancelScope = mOuter;
+    tCancelled = mOuter ? &mOuter->mCancelled : nullptr;
+}
+
+std::function<bool()> TernCallCancelScope::TimeLimit(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    return [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+}
+
 // ---------------------------------------------------------------- proxy
 
 namespace TernServerAccess {
@@ -66,6 +133,14 @@ LxSSvrProxyConnect::LxSSvrProxyConnect() : LxSSvrProxy(SOAP_IO_CHUNK, SOAP_IO_CH
     fdimewriteclose = DimeWriteClose;
     recv_timeout = 0;
     send_timeout = 0;
+    // Calls inside a cancel scope can be given up (every copy of this context too).
+    static std::once_flag hooked;
+    std::call_once(hooked, [this] {
+        gRuntimeRecv = frecv;
+        gRuntimeOpen = fopen;
+    });
+    frecv = CancellableRecv;
+    fopen = CancellableOpen;
     // A peer that hangs up must fail the call, not raise SIGPIPE in the host.
     socket_flags = MSG_NOSIGNAL;
 }
@@ -245,14 +320,14 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
         const TernSoapFault fault = TernGetSoapFault(mProxy);
         if (showErrors)
             TernErrorManager::Instance().ShowSoapFault(&fault);
-        else
+        else if (mLogFailures)
             LogFailure(command, TernErrorManager::GetSoapFaultText(&fault, {}).value_or(std::wstring()));
         return false;
     }
     command.SetResponse(response.data);
     if (showErrors)
         TernErrorManager::Instance().ShowCommandError(command);
-    else if (command.HasError())
+    else if (command.HasError() && mLogFailures)
         LogFailure(command, TernErrorManager::Instance().GetErrorText(command.GetErrorCode(), command.GetErrorText()));
     return !command.HasError();
 }

@@ -5,7 +5,9 @@
 #include "TernErrorManager.h"
 #include "soapLxSSvrProxy.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +83,23 @@ private:
     std::vector<std::unique_ptr<TernServerAccess::LxSSvrProxyConnect>> mExtra;
 };
 
+// Server calls made on this thread while a scope lives give up, as on a broken
+// connection, once `cancelled` answers true: waits for the server are cut into short
+// slices, and a connect is limited to a few seconds. Scopes nest; the innermost holds.
+class TernCallCancelScope {
+public:
+    explicit TernCallCancelScope(std::function<bool()> cancelled);
+    // Gives up once `limit` has passed from now.
+    static std::function<bool()> TimeLimit(std::chrono::milliseconds limit);
+    ~TernCallCancelScope();
+    TernCallCancelScope(const TernCallCancelScope&) = delete;
+    TernCallCancelScope& operator=(const TernCallCancelScope&) = delete;
+
+private:
+    std::function<bool()> mCancelled;
+    TernCallCancelScope* mOuter;
+};
+
 class TernServerCall {
 public:
     TernServerCall();
@@ -94,12 +113,15 @@ public:
     bool Execute(SoapCommand& command, SoapUserContext* context, bool showErrors);
 
     TernServerAccess::LxSSvrProxyConnect* GetProxy() const { return mProxy; }
+    // Failures not shown are logged as warnings unless the caller logs them itself.
+    void SetLogFailures(bool log) { mLogFailures = log; }
 
     static TernProxyPool& GetProxyPool();
     static TernServerAccess::LxSSvrProxyConnect* AcquireProxy(TernProxyPool& pool);
 
 private:
     TernServerAccess::LxSSvrProxyConnect* mProxy;
+    bool mLogFailures = true;
 };
 
 // The fault parts of a SOAP context as the error manager reports them.
