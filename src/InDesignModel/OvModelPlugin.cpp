@@ -7,6 +7,7 @@
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
 #include "TernLog/TernLog.h"
+#include "ui/Alerts.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -45,7 +46,9 @@ bool OvModelPlugin::Load(host::Session* session)
         const XMLCh* msg = e.getMessage();
         std::u16string text;
         for (; msg && *msg; ++msg) text.push_back(static_cast<char16_t>(*msg));
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << Utf16ToWide(text);
+        const std::wstring message = Utf16ToWide(text);
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << message;
+        host::StartupModalAlert(message);
     }
 
     std::filesystem::path file = session ? session->GetPlugInFile(mId) : std::filesystem::path();

@@ -12,6 +12,7 @@
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
+#include "ui/Alerts.h"
 
 #include <Magick++.h>
 
@@ -109,13 +110,15 @@ void TernMStartupShutdown::StartCompanionMode()
             return;
         }
     }
+    // The connection first: the engine listens to it, so it must outlive the engine
+    // (singletons are destroyed in reverse order of creation).
+    LxServerClient& client = LxServerClient::Instance();
+    mConnectionUsed = true;
     TernEngine::Instance().Start();
     if (data) {
         data->SetUserId(answer.m_nIDUsuario);
         data->SetUserName(answer.m_sUsuario);
     }
-    LxServerClient& client = LxServerClient::Instance();
-    mConnectionUsed = true;
     client.SetLoginData(mLoginData.get());
     client.SetClientKind(data ? data->GetClientKind() : 2);
     if (client.Login()) {
@@ -124,9 +127,10 @@ void TernMStartupShutdown::StartCompanionMode()
         return;
     }
     TernEngine::Instance().Stop();
-    // The host's start-up alert; headless, the log carries it.
-    BOOST_LOG_SEV(Log(), ternlog::error) << Translate(
-        L"Tern Server login error.\nTern will not be available.\nPlease close InDesign and try again.");
+    const std::wstring message =
+        Translate(L"Tern Server login error.\nTern will not be available.\nPlease close InDesign and try again.");
+    BOOST_LOG_SEV(Log(), ternlog::error) << message;
+    host::StartupModalAlert(message);
 }
 
 void TernMStartupShutdown::Shutdown()

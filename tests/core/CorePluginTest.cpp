@@ -112,6 +112,7 @@ TEST(CorePlugin, HostLoadsStartsAndUnloadsTernCore)
         EXPECT_EQ(status, 0) << c.config << out;
         EXPECT_NE(out.find("loaded TernCore.so"), std::string::npos) << out;
         EXPECT_NE(out.find("shut down"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Alert: "), std::string::npos) << out; // none of these starts shows an alert
         std::string log = ReadAll(home.Path() / "TernLogs");
         EXPECT_NE(log.find(c.expectedLog), std::string::npos) << log;
         if (c.absentLog) {

@@ -1,0 +1,160 @@
+// Companion-mode start-up of the built TernCore in ternhost, against the desktop
+// client's and the editorial server's stand-ins on loopback.
+#include "DesktopStandin.h"
+#include "EditorialStandin.h"
+#include "SCCoreCommands.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A loopback port that nobody listens on: its socket is closed again.
+int ClosedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+std::string ReadFile(const boost::filesystem::path& file)
+{
+    std::stringstream text;
+    text << std::ifstream(file.string()).rdbuf();
+    return text.str();
+}
+
+std::string ReadLogs(const boost::filesystem::path& folder)
+{
+    std::string all;
+    if (!boost::filesystem::exists(folder)) return all;
+    for (auto& f : boost::filesystem::directory_iterator(folder)) all += ReadFile(f.path());
+    return all;
+}
+
+int CountLinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    int count = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) ++count;
+    return count;
+}
+
+std::vector<const ovs__CRequest*> OfCommand(const std::vector<ternpeers::StandinRequest>& requests, int command)
+{
+    std::vector<const ovs__CRequest*> found;
+    for (const auto& r : requests)
+        if (r.request && r.request->mCommandType == command) found.push_back(r.request.get());
+    return found;
+}
+
+const char* const kLoginAlert = "Alert: Tern Server login error.\n"
+                                "       Tern will not be available.\n"
+                                "       Please close InDesign and try again.\n";
+const char* const kLoginAlertEs = "Alert: Error al iniciar sesi\u00f3n en Tern Server.\n"
+                                  "       Tern no estar\u00e1 disponible.\n"
+                                  "       Cierre InDesign y vuelva a intentarlo.\n";
+
+} // namespace
+
+// ternhost starts TernCore in companion mode: it takes the desktop client's session
+// over and logs in as that user, or stays off line; a failed login (refused, or no
+// server) shows the start-up alert once, a missing desktop client shows nothing.
+TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    constexpr int kUser = 5; // the demo store's user
+    struct Case {
+        const char* what;
+        bool desktop;  // the desktop client's session service listens
+        bool server;   // the editorial server listens
+        bool refuse;   // the server refuses the login
+        bool online;
+        bool spanish;  // the host runs in Spanish
+    };
+    const Case cases[] = {
+        {"session taken over", true, true, false, true, false},
+        {"login refused", true, true, true, false, false},
+        {"no server", true, false, false, false, true},
+        {"no desktop client", false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terntest::TempHome home;
+        ternpeers::EditorialStandin server((home.Path() / "server").string());
+        std::string error;
+        ASSERT_TRUE(server.LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;
+        if (c.refuse) {
+            ternpeers::StandinAnswer refusal;
+            refusal.errorCode = ternpeers::DemoStore::kLoginError;
+            refusal.errorText = L"Wrong username or password.";
+            server.Queue(SCLogin::kCommandId, refusal);
+        }
+        const int serverPort = c.server ? server.Start() : ClosedPort();
+        ASSERT_GT(serverPort, 0);
+        ternpeers::DesktopStandin desktop;
+        desktop.SetSession({11, kUser, L"Demo User", 0});
+        const int desktopPort = c.desktop ? desktop.Start(0) : ClosedPort();
+        ASSERT_GT(desktopPort, 0);
+        std::ofstream((home.Path() / "TernClient.cfg").string())
+            << "[HOST]\nHost=127.0.0.1\nPort=" << serverPort << "\nLocalPort2=" << desktopPort << "\n";
+
+        int status = -1;
+        const std::string out = terntest::RunCapture(std::string(TERN_BINARY_DIR) + "/bin/ternhost --plugins " +
+                                                         TERN_BINARY_DIR + "/plugins --for 0.5" +
+                                                         (c.spanish ? " --language es" : "") + " 2>" +
+                                                         (home.Path() / "stderr.txt").string(),
+                                                     &status);
+        const std::string err = ReadFile(home.Path() / "stderr.txt");
+        const std::string log = ReadLogs(home.Path() / "TernLogs");
+        EXPECT_EQ(status, 0) << out << err;
+        EXPECT_NE(out.find("loaded TernCore.so"), std::string::npos) << out;
+        EXPECT_NE(out.find("shut down"), std::string::npos) << out;
+
+        EXPECT_EQ(desktop.Calls(), c.desktop ? 1 : 0);
+        const auto requests = server.Requests();
+        const auto logins = OfCommand(requests, SCLogin::kCommandId);
+        ASSERT_EQ(logins.size(), c.desktop && c.server ? 1u : 0u) << log;
+        if (!logins.empty()) {
+            const ovs__CRequest& login = *logins.front();
+            EXPECT_FALSE(login.mSessionNeeded);
+            ASSERT_TRUE(login.mParams);
+            EXPECT_EQ(login.mParams->__size, 9);
+            EXPECT_EQ(login.mParams->GetIntAt(0), 2);     // companion client
+            EXPECT_EQ(login.mParams->GetIntAt(4), kUser); // the handed-over user
+            EXPECT_EQ(login.mParams->GetStringAt(2), L"");
+            EXPECT_EQ(login.mParams->GetStringAt(3), L"");
+        }
+        const auto privileges = OfCommand(requests, SCGetUserPrivileges::kCommandId);
+        ASSERT_EQ(privileges.size(), c.online ? 1u : 0u) << log;
+        if (c.online) {
+            EXPECT_EQ(privileges.front()->mParams->GetIntAt(0), kUser);
+            EXPECT_EQ(server.ClientSession(), server.Demo()->SessionId());
+        }
+        EXPECT_EQ(server.ClientConnects(), c.online ? 1 : 0);
+        EXPECT_EQ(OfCommand(requests, SCLogout::kCommandId).size(), c.online ? 1u : 0u); // logged out at the end
+
+        const bool loginFailed = c.desktop && !c.online;
+        EXPECT_EQ(CountLinesStartingWith(err, "Alert: "), loginFailed ? 1 : 0) << err;
+        if (loginFailed) {
+            EXPECT_NE(err.find(c.spanish ? kLoginAlertEs : kLoginAlert), std::string::npos) << err;
+        }
+        EXPECT_EQ(log.find("Initializing Tern Engine"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Stopping Tern Engine"), std::string::npos) << log;
+    }
+}
