@@ -4,6 +4,7 @@
 #include "OvUTF8Conv.h"
 #include "OvUserProfile.h"
 #include "TernCrashReports.h"
+#include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
 #include "TernLog/TernLog.h"
@@ -34,11 +35,18 @@ host::PluginID OvModelPlugin::DeclaredPluginID() const { return host::PluginID(t
 bool OvModelPlugin::Load(host::Session* session)
 {
     ternlog::SetLogOwner(ternlog::LogOwner::Core);
+    // No user interface here: every error report goes to the log.
+    TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
     std::filesystem::path crashes = TernCrashReportFolder();
     TernInstallCrashHandler(crashes);
-    for (const auto& report : TernSymboliseCrashReports(crashes))
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
-            << L"Crash report of an earlier run: " << report.wstring();
+    try {
+        for (const auto& report : TernSymboliseCrashReports(crashes))
+            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+                << L"Crash report of an earlier run: " << report.wstring();
+    } catch (const std::exception& e) { // a damaged report never stops the load
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
+            << L"Crash reports: " << Utf8ToWide(e.what());
+    }
 
     try {
         xercesc::XMLPlatformUtils::Initialize("en_US");

@@ -102,9 +102,13 @@ std::vector<Mapping> ReadMaps(const std::filesystem::path& file)
         size_t dash = range.find('-');
         if (dash == std::string::npos || path.empty() || path[0] != '/') continue;
         Mapping m;
-        m.start = std::stoull(range.substr(0, dash), nullptr, 16);
-        m.end = std::stoull(range.substr(dash + 1), nullptr, 16);
-        m.offset = std::stoull(offset, nullptr, 16);
+        try {
+            m.start = std::stoull(range.substr(0, dash), nullptr, 16);
+            m.end = std::stoull(range.substr(dash + 1), nullptr, 16);
+            m.offset = std::stoull(offset, nullptr, 16);
+        } catch (const std::logic_error&) { // a damaged line of a cut-off file
+            continue;
+        }
         m.path = path;
         maps.push_back(m);
     }

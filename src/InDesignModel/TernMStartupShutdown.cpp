@@ -110,15 +110,13 @@ void TernMStartupShutdown::StartCompanionMode()
             return;
         }
     }
-    // The connection first: the engine listens to it, so it must outlive the engine
-    // (singletons are destroyed in reverse order of creation).
-    LxServerClient& client = LxServerClient::Instance();
-    mConnectionUsed = true;
     TernEngine::Instance().Start();
     if (data) {
         data->SetUserId(answer.m_nIDUsuario);
         data->SetUserName(answer.m_sUsuario);
     }
+    LxServerClient& client = LxServerClient::Instance();
+    mConnectionUsed = true;
     client.SetLoginData(mLoginData.get());
     client.SetClientKind(data ? data->GetClientKind() : 2);
     if (client.Login()) {

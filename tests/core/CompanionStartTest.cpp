@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <future>
 #include <fstream>
 #include <sstream>
 
@@ -115,11 +116,18 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
             << "[HOST]\nHost=127.0.0.1\nPort=" << serverPort << "\nLocalPort2=" << desktopPort << "\n";
 
         int status = -1;
-        const std::string out = terntest::RunCapture(std::string(TERN_BINARY_DIR) + "/bin/ternhost --plugins " +
-                                                         TERN_BINARY_DIR + "/plugins --for 0.5" +
-                                                         (c.spanish ? " --language es" : "") + " 2>" +
-                                                         (home.Path() / "stderr.txt").string(),
-                                                     &status);
+        // On line, the client engine gets one engine request while the host runs.
+        auto run = std::async(std::launch::async, [&] {
+            return terntest::RunCapture(std::string(TERN_BINARY_DIR) + "/bin/ternhost --plugins " + TERN_BINARY_DIR +
+                                            "/plugins --for " + (c.online ? "3" : "0.5") +
+                                            (c.spanish ? " --language es" : "") + " 2>" +
+                                            (home.Path() / "stderr.txt").string(),
+                                        &status);
+        });
+        ternpeers::StandinEngineAnswer engineAnswer;
+        if (c.online && server.WaitForClientEngine(1, 20000))
+            EXPECT_EQ(server.PushEngineCommand(555, {}, &engineAnswer), SOAP_OK);
+        const std::string out = run.get();
         const std::string err = ReadFile(home.Path() / "stderr.txt");
         const std::string log = ReadLogs(home.Path() / "TernLogs");
         EXPECT_EQ(status, 0) << out << err;
@@ -144,10 +152,18 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
         ASSERT_EQ(privileges.size(), c.online ? 1u : 0u) << log;
         if (c.online) {
             EXPECT_EQ(privileges.front()->mParams->GetIntAt(0), kUser);
-            EXPECT_EQ(server.ClientSession(), server.Demo()->SessionId());
+            EXPECT_EQ(server.ClientSession(), privileges.front()->mIdSesion);
+            EXPECT_EQ(server.ClientEngines(), 1);
+            EXPECT_TRUE(engineAnswer.hasError); // no job has that code
+            EXPECT_EQ(engineAnswer.errorCode, 36);
+            const auto registrations = OfCommand(requests, SCRegisterEngine::kCommandId);
+            ASSERT_EQ(registrations.size(), 1u);
+            EXPECT_EQ(registrations.front()->mParams->GetIntAt(0), 1); // a client engine
+            EXPECT_EQ(OfCommand(requests, SCUnregisterEngine::kCommandId).size(), 1u);
         }
         EXPECT_EQ(server.ClientConnects(), c.online ? 1 : 0);
         EXPECT_EQ(OfCommand(requests, SCLogout::kCommandId).size(), c.online ? 1u : 0u); // logged out at the end
+        EXPECT_EQ(log.find("Crash"), std::string::npos) << log;
 
         const bool loginFailed = c.desktop && !c.online;
         EXPECT_EQ(CountLinesStartingWith(err, "Alert: "), loginFailed ? 1 : 0) << err;

@@ -1,4 +1,5 @@
 #include "TempHome.h"
+#include "TernErrorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,12 @@ namespace {
 // real profile folder. Tests that need a fresh one make their own TempHome.
 class ProcessHome : public ::testing::Environment {
 public:
-    void SetUp() override { mHome = std::make_unique<terntest::TempHome>(); }
+    void SetUp() override
+    {
+        mHome = std::make_unique<terntest::TempHome>();
+        // As in the loaded plug-in: error reports go to the log.
+        TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
+    }
     void TearDown() override { mHome.reset(); }
 
 private:

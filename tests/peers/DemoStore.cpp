@@ -370,6 +370,10 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     };
 
     switch (command) {
+    case 59: // logout: the session ends
+        results(0);
+        mSession = 0;
+        return;
     case 55: // preferences
         results(38);
         for (int position = 0; position < 38; ++position) {
