@@ -195,7 +195,7 @@ bool LxServerClient::Login()
 
 bool LxServerClient::ConnectToServer(int sessionId)
 {
-    max_keep_alive = 0x7FFFFFFF; // the connection serves as long as it stays open
+    max_keep_alive = 0; // no limit: the connection serves as long as it stays open
     nslx__clientConnectResponse response{};
     if (clientConnect(sessionId, response) != SOAP_OK) {
         BOOST_LOG_SEV(Log(), ternlog::error) << L"Error connecting to server: " << TernSoapFaultText(this);

@@ -183,7 +183,8 @@ void TernErrorManager::ShowError(int code, const std::wstring& detail,
                                  const std::vector<TernErrorInfo>& infos)
 {
     const std::wstring text = GetErrorText(code, detail);
-    if (gReportMode == ReportMode::Log) {
+    // Without a message loop a dialog could never be shown: the log carries the report.
+    if (gReportMode == ReportMode::Log || juce::MessageManager::getInstanceWithoutCreating() == nullptr) {
         std::wstring record = Tr(L"Error: ") + text;
         for (const TernErrorInfo& info : infos)
             record += L"\n\n" + info.GetText();

@@ -290,3 +290,20 @@ TEST_F(ErrorManagerTest, LogModeWritesOneErrorRecordAndNoDialog)
     EXPECT_EQ(sink->records[0].message, L"Error: Could not lock this document\npage 12\n\nfirst\n\nsecond");
     EXPECT_EQ(sink->records[1].message, L"Error: Wrong username or password.");
 }
+
+// A process without a message loop (the model plug-in's host, or no UI yet) never
+// loses a report: it is logged instead of waiting for a dialog that cannot show.
+TEST(ErrorManagerWithoutMessageLoop, ReportGoesToTheLog)
+{
+    terntest::TempHome home;
+    ASSERT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    auto sink = boost::make_shared<RecordSink>();
+    auto frontend = boost::make_shared<boost::log::sinks::synchronous_sink<RecordSink>>(sink);
+    ternlog::ternlogger::get();
+    boost::log::core::get()->add_sink(frontend);
+    TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
+    std::thread([] { TernErrorManager::Instance().ShowError(36, L"from a worker", {}); }).join();
+    boost::log::core::get()->remove_sink(frontend);
+    ASSERT_EQ(sink->records.size(), 1u);
+    EXPECT_EQ(sink->records[0].message, L"Error: Internal error\nfrom a worker");
+}

@@ -9,7 +9,8 @@
 
 #include <fstream>
 
-extern "C" __attribute__((noinline)) void TernCrashProbeFunction(volatile int* p)
+// Not instrumented: the undefined-behaviour checks would stop the write before the signal.
+extern "C" __attribute__((noinline, no_sanitize("undefined"))) void TernCrashProbeFunction(volatile int* p)
 {
     *p = 1; // deliberate: writes through a null pointer
 }
