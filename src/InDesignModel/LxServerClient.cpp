@@ -197,7 +197,12 @@ bool LxServerClient::ConnectToServer(int sessionId)
 {
     max_keep_alive = 0; // no limit: the connection serves as long as it stays open
     nslx__clientConnectResponse response{};
-    if (clientConnect(sessionId, response) != SOAP_OK) {
+    int result;
+    {
+        TernExactReadScope exact(this); // the server may push right behind the answer
+        result = clientConnect(sessionId, response);
+    }
+    if (result != SOAP_OK) {
         BOOST_LOG_SEV(Log(), ternlog::error) << L"Error connecting to server: " << TernSoapFaultText(this);
         return false;
     }

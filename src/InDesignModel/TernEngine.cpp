@@ -486,6 +486,8 @@ bool TernEngine::RegisterClientEngine()
         request->mIdUsuario = userId;
         connection->soap_header(static_cast<unsigned>(sessionId), true, static_cast<unsigned>(userId));
         nslx__ExecCommandResponse response;
+        // The server may send its first engine request right behind the answer.
+        TernExactReadScope exact(connection.get());
         if (connection->ExecCommand(request, response) != SOAP_OK) {
             BOOST_LOG_SEV(Log(), ternlog::error) << L"Client engine registration: " << TernSoapFaultText(connection.get());
             return false;

@@ -283,6 +283,23 @@ TEST(ClientEngine, RegistersAndServesRequestsOnItsOwnConnection)
     EXPECT_EQ(unreg.mCommandType, 103);
 }
 
+// The server may send its first request right behind the registration's answer:
+// bytes read together with the answer still reach the engine service.
+TEST(ClientEngine, ServesARequestThatCameWithTheRegistrationAnswer)
+{
+    ternpeers::EditorialStandin& server = Server();
+    const int before = server.ClientEngines();
+    ClientEngine e;
+    server.HoldNextEngineRegistration();
+    auto login = std::async(std::launch::async, [&] { e.engine.LoggedIn(); });
+    ASSERT_TRUE(server.WaitForClientEngine(before + 1, 10000));
+    auto a = Push(e, 900, {0, 8}, true);
+    login.get();
+    EXPECT_EQ(a.runStatus, 3);
+    EXPECT_FALSE(a.hasError);
+    e.engine.Stop();
+}
+
 // A refused registration leaves nothing to serve; a server that drops the engine's
 // connection leaves it waiting; each later login registers again.
 TEST(ClientEngine, RegistersAgainAfterARefusalOrADroppedConnection)

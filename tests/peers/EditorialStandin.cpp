@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -168,8 +169,14 @@ class EditorialStandin::Service : public LxSSvrService
         }
         // A client engine's registration keeps its connection for engine requests.
         if (command && command->mCommandType == 102 && command->mParams && command->mParams->__size > 0 &&
-            command->mParams->GetIntAt(0) == 1 && !data->mError)
+            command->mParams->GetIntAt(0) == 1 && !data->mError) {
             Keep(kEngine);
+            if (mOwner.mHoldRegistration.exchange(false)) {
+                int on = 1;
+                ::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+                mHeld = true;
+            }
+        }
         r.data = data;
         return SOAP_OK;
     }
@@ -284,6 +291,9 @@ class EditorialStandin::Service : public LxSSvrService
     bool mAcceptsDeflate = false;
     Kept mKeep = kNone;
     int mKeepSession = 0;
+
+  public:
+    bool mHeld = false; // the kept engine connection is corked
 };
 
 EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
@@ -322,8 +332,10 @@ void EditorialStandin::Loop()
         int fd = mService->TakeKeptSocket(&session, &kind);
         if (fd >= 0 && kind == Service::kPushChannel)
             KeepClient(fd, session);
-        else if (fd >= 0)
-            KeepEngine(fd);
+        else if (fd >= 0) {
+            KeepEngine(fd, mService->mHeld);
+            mService->mHeld = false;
+        }
         mService->destroy();
     }
 }
@@ -341,13 +353,14 @@ void EditorialStandin::KeepClient(int fd, int sessionId)
     mPushCond.notify_all();
 }
 
-void EditorialStandin::KeepEngine(int fd)
+void EditorialStandin::KeepEngine(int fd, bool held)
 {
     {
         std::lock_guard<std::mutex> lock(mPushMutex);
         if (mEngineFd >= 0)
             ::close(mEngineFd);
         mEngineFd = fd;
+        mEngineHeld = held;
         ++mEngineConnects;
     }
     mPushCond.notify_all();
@@ -438,7 +451,14 @@ int EditorialStandin::PushEngineCommand(int commandType, const std::vector<int> 
                 request.mParams->SetIntAt(i, params[i]);
         }
         ide__EngineExecCommandResponse r;
-        int rc = proxy.EngineExecCommand(endpoint, nullptr, &request, r);
+        int rc = proxy.send_EngineExecCommand(endpoint, nullptr, &request);
+        if (mEngineHeld) { // the held registration answer leaves with this request
+            int off = 0;
+            ::setsockopt(mEngineFd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+            mEngineHeld = false;
+        }
+        if (rc == SOAP_OK)
+            rc = proxy.recv_EngineExecCommand(r);
         if (rc == SOAP_OK && answer && r.data) {
             answer->hasData = true;
             answer->commandType = r.data->mCommandType;

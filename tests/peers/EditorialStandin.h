@@ -94,12 +94,15 @@ class EditorialStandin
     int PushEngineCommand(int commandType, const std::vector<int> &params, StandinEngineAnswer *answer);
     // Closes the client engine's connection.
     void DropClientEngine();
+    // The next registration's answer is held back until the first engine request is
+    // sent, so that both reach the client engine together.
+    void HoldNextEngineRegistration() { mHoldRegistration = true; }
 
   private:
     class Service;
     void Loop();
     void KeepClient(int fd, int sessionId);
-    void KeepEngine(int fd);
+    void KeepEngine(int fd, bool held);
     template <class Proxy, class Call> int Push(int &fd, int timeout, Call call);
     void Drop(int &fd);
 
@@ -119,6 +122,8 @@ class EditorialStandin
     std::atomic<bool> mRefuseConnect{false};
     std::atomic<int> mClientSession{0};
     int mEngineFd = -1; // under mPushMutex
+    std::atomic<bool> mHoldRegistration{false};
+    bool mEngineHeld = false; // under mPushMutex: mEngineFd is corked
     std::atomic<int> mEngineConnects{0};
     friend class Service;
 };

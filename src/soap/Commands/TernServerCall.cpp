@@ -91,7 +91,19 @@ SOAP_SOCKET CancellableOpen(struct soap* soap, const char* endpoint, const char*
     return sock;
 }
 
+size_t ReceiveOneByte(struct soap* soap, char* buffer, size_t length)
+{
+    return CancellableRecv(soap, buffer, length < 1 ? length : 1);
+}
+
 } // namespace
+
+TernExactReadScope::TernExactReadScope(struct soap* ctx) : mCtx(ctx), mPrevious(ctx->frecv)
+{
+    ctx->frecv = ReceiveOneByte;
+}
+
+TernExactReadScope::~TernExactReadScope() { mCtx->frecv = mPrevious; }
 
 TernCallCancelScope::TernCallCancelScope(std::function<bool()> cancelled)
     : mCancelled(std::move(cancelled)), mOuter(tCancelScope)
