@@ -6,7 +6,7 @@ TernLoginDataModelImpl::TernLoginDataModelImpl(host::HostObject* boss) : CPMUnkn
 {
     // The model-started and off-line flags start set; these three preferences have
     // defaults of their own until the server's preferences arrive.
-    mEngineMode = true;
+    mModelStarted = true;
     mOffline = true;
     mPref17 = 72;
     mPref28 = 0xFFFFFF;

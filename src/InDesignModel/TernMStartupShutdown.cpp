@@ -57,7 +57,7 @@ void TernMStartupShutdown::Startup()
     TernLoginData::Instance().Open();
     mLoginData = LoginData();
     if (auto data = LoginData()) {
-        data->SetEngineMode(true); // the model-started flag
+        data->SetModelStarted(true);
         data->SetClientKind(2);
     }
     if (auto task = EngineIdleTask()) task->InstallTask(0);

@@ -67,7 +67,7 @@ TEST(LoginFacades, EveryGetterReadsItsOwnPair)
         bool (TernLoginData::*get)() const;
     } bools[] = {
         {&FakeLoginData::SetPref13, &TernLoginData::GetPrefBool16},
-        {&FakeLoginData::SetEngineMode, &TernLoginData::IsEngineMode},
+        {&FakeLoginData::SetModelStarted, &TernLoginData::IsEngineMode},
         {&FakeLoginData::SetOffline, &TernLoginData::IsOffline},
         {&FakeLoginData::SetPref3, &TernLoginData::GetPrefBool32},
         {&FakeLoginData::SetPref16, &TernLoginData::GetPrefBool44},

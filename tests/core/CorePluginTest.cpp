@@ -76,7 +76,7 @@ TEST(CorePlugin, LoginDataStartsWithItsDefaults)
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetUserId(), 0);
     EXPECT_EQ(data->GetSessionId(), 0);
-    EXPECT_TRUE(data->GetEngineMode()); // model started
+    EXPECT_TRUE(data->GetModelStarted());
     EXPECT_TRUE(data->GetOffline());
     EXPECT_EQ(data->GetPref17(), 72);
     EXPECT_EQ(data->GetPref28(), 0xFFFFFF);

@@ -10,7 +10,7 @@
 #define TERN_LOGIN_DATA_PAIRS_1_26(X)                                                          \
     X(int, UserId) X(int, SessionId) X(int, ClientKind) X(std::wstring, UserName)              \
     X(int, RefreshMinutes) X(std::wstring, LoginText) X(bool, Pref13) X(int, Pref14)           \
-    X(int, Pref15) X(bool, EngineMode) X(bool, Offline) X(bool, Pref0) X(bool, Pref1)          \
+    X(int, Pref15) X(bool, ModelStarted) X(bool, Offline) X(bool, Pref0) X(bool, Pref1)          \
     X(int, Pref2) X(bool, Pref3) X(bool, Pref4) X(int, Pref9) X(int, Pref10) X(int, Pref11)    \
     X(int, Pref12) X(bool, Pref16) X(int, Pref17) X(int, QueryLimit) X(bool, Pref19)           \
     X(bool, Pref20) X(int, LoginResult2)

@@ -124,7 +124,7 @@ int TernLoginData::GetRefreshMinutes() const { return mImpl->GetRefreshMinutes()
 std::wstring TernLoginData::GetLoginText14() const { return mImpl->GetLoginText(); }
 bool TernLoginData::GetPrefBool16() const { return mImpl->GetPref13(); }
 int TernLoginData::GetPrefInt18() const { return mImpl->GetPref14(); }
-bool TernLoginData::IsEngineMode() const { return mImpl->GetEngineMode(); }
+bool TernLoginData::IsEngineMode() const { return mImpl->GetModelStarted(); }
 bool TernLoginData::IsOffline() const { return mImpl->GetOffline(); }
 int TernLoginData::GetPrefInt30() const { return mImpl->GetPref2(); }
 bool TernLoginData::GetPrefBool32() const { return mImpl->GetPref3(); }

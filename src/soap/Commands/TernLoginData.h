@@ -27,6 +27,7 @@ public:
     std::wstring GetLoginText14() const;
     bool GetPrefBool16() const;
     int GetPrefInt18() const;
+    // The model-started flag: TernCore has started (in either mode).
     bool IsEngineMode() const;
     bool IsOffline() const;
     int GetPrefInt30() const;
