@@ -39,3 +39,13 @@ TEST(CrashReports, DeliberateCrashIsReportedWithItsFunction)
     // The raw files are gone: the next start does not report the crash again.
     EXPECT_TRUE(TernSymboliseCrashReports(folder).empty());
 }
+
+// Damaged leftovers of a crash never stop the next start.
+TEST(CrashReports, DamagedFilesAreSkipped)
+{
+    terntest::TempHome home;
+    std::filesystem::path folder = home.Path().string();
+    std::ofstream(folder / "1.dump") << "not a stack";
+    std::ofstream(folder / "1.maps") << "zz-yy r-xp nothex 00:00 0 /usr/lib/x\n55-\n";
+    EXPECT_NO_THROW(TernSymboliseCrashReports(folder));
+}

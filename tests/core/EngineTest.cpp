@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <cstring>
+
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -189,11 +195,35 @@ TEST(Engine, StopAnswersAPendingRequestAndReturns)
     e.reset();
 }
 
+// A non-loopback address of this machine, or empty.
+std::wstring OwnAddress()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    std::wstring found;
+    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        found = std::wstring(text, text + std::strlen(text));
+    }
+    freeifaddrs(list);
+    return found;
+}
+
 TEST(Engine, RequestsOnlyFromTheConfiguredServer)
 {
-    Engine e(L"192.0.2.1"); // a documentation address: loopback peers are refused
+    {
+        Engine e(L"192.0.2.1"); // a documentation address: loopback peers are refused
+        Answer a = Call(e.Endpoint(), 555);
+        EXPECT_NE(a.status, SOAP_OK);
+    }
+    // A server configured by an address of this machine reaches the engine from loopback.
+    const std::wstring own = OwnAddress();
+    if (own.empty()) GTEST_SKIP() << "no non-loopback address";
+    Engine e(own);
     Answer a = Call(e.Endpoint(), 555);
-    EXPECT_NE(a.status, SOAP_OK);
+    EXPECT_EQ(a.status, SOAP_OK);
 }
 
 TEST(Engine, IdleTaskHonoursFlagsAndRunsOneJob)
