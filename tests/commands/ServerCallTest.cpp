@@ -1,4 +1,5 @@
 #include "CommandsTestEnv.h"
+#include "Loopback.h"
 #include "OvFile.h"
 #include "ScriptedDialogBackend.h"
 #include "SoapData.h"
@@ -305,17 +306,9 @@ TEST(ServerCall, UnreachableServerIsATransportFault)
     LogIn();
     CallCommand command(33, 0);
     TernSoapFault fault;
-    // A port nothing listens on: bind one, note it, close it.
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
     TernServerCall call;
-    EXPECT_FALSE(ExecuteAt(call, "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), command, nullptr, &fault));
+    EXPECT_FALSE(ExecuteAt(call, "http://127.0.0.1:" + std::to_string(terntest::ClosedLoopbackPort()), command,
+                           nullptr, &fault));
     EXPECT_NE(fault.error, 0);
     EXPECT_EQ(command.GetResponse(), nullptr);
     EXPECT_FALSE(command.HasError());

@@ -2,6 +2,7 @@
 // client's and the editorial server's stand-ins on loopback.
 #include "DesktopStandin.h"
 #include "EditorialStandin.h"
+#include "Loopback.h"
 #include "SCCoreCommands.h"
 #include "TempHome.h"
 
@@ -18,19 +19,7 @@
 
 namespace {
 
-// A loopback port that nobody listens on: its socket is closed again.
-int ClosedPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+int ClosedPort() { return terntest::ClosedLoopbackPort(); }
 
 std::string ReadFile(const boost::filesystem::path& file)
 {

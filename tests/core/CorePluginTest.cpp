@@ -1,5 +1,6 @@
 // The plug-in object, its registrations, the login data and the privileges.
 #include "CoreServer.h"
+#include "Loopback.h"
 #include "ITernLoginData.h"
 #include "OvModelPlugin.h"
 #include "SoapData.h"
@@ -436,18 +437,10 @@ struct RecordingListener : LxServerClientListener {
 // connection thread's re-login gives up once the stop is asked for.
 TEST(ServerLogin, StopDoesNotWaitForASilentServer)
 {
-    // Listens, never accepts: connects succeed, requests get no answer.
-    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(silent, 16), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    terntest::SilentPeer silent;
     // This process's configuration (read on first use) points at it.
     std::ofstream(std::string(std::getenv("HOME")) + "/TernClient.cfg")
-        << "[HOST]\nHost=127.0.0.1\nPort=" << ntohs(addr.sin_port) << "\n";
+        << "[HOST]\nHost=127.0.0.1\nPort=" << silent.Port() << "\n";
 
     LxServerClient client;
     RecordingListener listener;
@@ -464,7 +457,6 @@ TEST(ServerLogin, StopDoesNotWaitForASilentServer)
         ADD_FAILURE() << "Stop waits for the silent server";
         std::_Exit(1); // the stopping thread still uses the client
     }
-    ::close(silent);
 }
 
 TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)

@@ -1,41 +1,14 @@
 // Taking the session over from the desktop client.
 #include "DesktopStandin.h"
+#include "Loopback.h"
 #include "LxClientServerCall.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-namespace {
+using terntest::SilentPeer;
 
-// A port with a listening socket that never answers; closed with the object.
-struct SilentPeer {
-    SilentPeer()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentPeer() { ::close(fd); }
-    int fd = -1;
-    int port = 0;
-};
-
-int FreePort()
-{
-    SilentPeer p;
-    return p.port; // closed again: nobody listens there afterwards
-}
-
-} // namespace
+int FreePort() { return terntest::ClosedLoopbackPort(); }
 
 TEST(HandOver, ReadsTheDesktopClientsSession)
 {
@@ -60,7 +33,7 @@ TEST(HandOver, NobodyListeningOrASilentPeerFails)
         EXPECT_NE(call.GetDatosSesion(nullptr, nullptr, answer), SOAP_OK);
     }
     SilentPeer silent; // accepts the connection, never answers: the receive time-out ends the call
-    LxClientServerCall call(silent.port);
+    LxClientServerCall call(silent.Port());
     clx__DatosSesion_Response answer;
     EXPECT_NE(call.GetDatosSesion(nullptr, nullptr, answer), SOAP_OK);
 }

@@ -1,0 +1,24 @@
+// Loopback sockets for tests of peers that do not answer.
+#pragma once
+
+namespace terntest {
+
+// A listening socket on 127.0.0.1 that never accepts: connects succeed, requests
+// get no answer. Closed with the object.
+class SilentPeer {
+public:
+    SilentPeer();
+    ~SilentPeer();
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    int Port() const { return mPort; }
+
+private:
+    int mFd = -1;
+    int mPort = 0;
+};
+
+// A loopback port that nobody listens on (bound once, then closed again).
+int ClosedLoopbackPort();
+
+} // namespace terntest
