@@ -96,10 +96,21 @@ size_t ReceiveOneByte(struct soap* soap, char* buffer, size_t length)
     return CancellableRecv(soap, buffer, length < 1 ? length : 1);
 }
 
+// Keeps the runtime's receive and connect of a fresh context, once.
+void KeepRuntimeHooks(const struct soap* fresh)
+{
+    static std::once_flag kept;
+    std::call_once(kept, [fresh] {
+        gRuntimeRecv = fresh->frecv;
+        gRuntimeOpen = fresh->fopen;
+    });
+}
+
 } // namespace
 
 TernExactReadScope::TernExactReadScope(struct soap* ctx) : mCtx(ctx), mPrevious(ctx->frecv)
 {
+    if (ctx->frecv != CancellableRecv) KeepRuntimeHooks(ctx);
     ctx->frecv = ReceiveOneByte;
 }
 
@@ -146,11 +157,7 @@ LxSSvrProxyConnect::LxSSvrProxyConnect() : LxSSvrProxy(SOAP_IO_CHUNK, SOAP_IO_CH
     recv_timeout = 0;
     send_timeout = 0;
     // Calls inside a cancel scope can be given up (every copy of this context too).
-    static std::once_flag hooked;
-    std::call_once(hooked, [this] {
-        gRuntimeRecv = frecv;
-        gRuntimeOpen = fopen;
-    });
+    KeepRuntimeHooks(this);
     frecv = CancellableRecv;
     fopen = CancellableOpen;
     // A peer that hangs up must fail the call, not raise SIGPIPE in the host.
