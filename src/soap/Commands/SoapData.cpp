@@ -8,22 +8,18 @@ ovs__array* NewArray(struct soap* ctx) { return ctx ? soap_new_ovs__array(ctx, -
 
 } // namespace
 
-// ---------------------------------------------------------------- SoapData
+// ---------------------------------------------------------------- array holder
 
-SoapData::SoapData(int fieldCount, struct soap* ctx)
+TernArrayHolder::TernArrayHolder(int fieldCount, struct soap* ctx)
     : mArray(NewArray(ctx)), mContext(ctx), mOwnsArray(ctx == nullptr)
 {
     if (mArray)
         mArray->Resize(fieldCount);
 }
 
-SoapData::SoapData(ovs__array* array) : mArray(array), mContext(array ? array->soap : nullptr), mOwnsArray(false) {}
+TernArrayHolder::TernArrayHolder(ovs__array* array) : mArray(array), mContext(array ? array->soap : nullptr) {}
 
-SoapData::SoapData(const SoapData& other) { *this = other; }
-
-SoapData::~SoapData() { Free(); }
-
-void SoapData::Free()
+void TernArrayHolder::Free()
 {
     if (mOwnsArray)
         delete mArray;
@@ -31,25 +27,16 @@ void SoapData::Free()
     mOwnsArray = false;
 }
 
-SoapData& SoapData::operator=(const SoapData& other)
+void TernArrayHolder::HoldCopyOf(const ovs__array* array)
 {
-    if (&other == this || (other.mArray && other.mArray == mArray))
-        return *this;
+    ovs__array* copy = array ? static_cast<ovs__array*>(array->Clone(nullptr)) : nullptr;
     Free();
-    if (!other.mArray) {
-        mContext = nullptr;
-    } else if (other.mArray->soap) {
-        mArray = other.mArray;
-        mContext = other.mArray->soap;
-    } else {
-        mArray = static_cast<ovs__array*>(other.mArray->Clone(nullptr));
-        mContext = nullptr;
-        mOwnsArray = mArray != nullptr;
-    }
-    return *this;
+    mArray = copy;
+    mContext = nullptr;
+    mOwnsArray = copy != nullptr;
 }
 
-void SoapData::LayOver(ovs__array* array)
+void TernArrayHolder::LayOver(ovs__array* array)
 {
     if (array == mArray)
         return;
@@ -58,11 +45,35 @@ void SoapData::LayOver(ovs__array* array)
     mContext = array ? array->soap : nullptr;
 }
 
-ovs__array* SoapData::GetArray()
+ovs__array* TernArrayHolder::GetArray()
 {
     if (mArray)
         mArray->FillEmpty();
     return mArray;
+}
+
+// ---------------------------------------------------------------- SoapData
+
+SoapData::SoapData(int fieldCount, struct soap* ctx) : TernArrayHolder(fieldCount, ctx) {}
+
+SoapData::SoapData(ovs__array* array) : TernArrayHolder(array) {}
+
+SoapData::SoapData(const SoapData& other) : TernArrayHolder() { *this = other; }
+
+SoapData::~SoapData() = default;
+
+SoapData& SoapData::operator=(const SoapData& other)
+{
+    if (&other == this || (other.mArray && other.mArray == mArray))
+        return *this;
+    if (other.mArray && other.mArray->soap) {
+        Free();
+        mArray = other.mArray;
+        mContext = other.mArray->soap;
+    } else {
+        HoldCopyOf(other.mArray);
+    }
+    return *this;
 }
 
 int SoapData::GetListCount(size_t field) const
@@ -181,54 +192,19 @@ void SDInfoEILayout::SetLayout(const int (&values)[6])
 
 // ---------------------------------------------------------------- SOAuxData
 
-SOAuxData::SOAuxData(struct soap* ctx) : mContext(ctx), mArray(NewArray(ctx)), mOwnsArray(ctx == nullptr)
-{
-    if (mArray)
-        mArray->Resize(kFields);
-}
+SOAuxData::SOAuxData(struct soap* ctx) : TernArrayHolder(kFields, ctx) {}
 
-SOAuxData::SOAuxData(ovs__array* array) : mContext(array ? array->soap : nullptr), mArray(array), mOwnsArray(false)
-{
-}
+SOAuxData::SOAuxData(ovs__array* array) : TernArrayHolder(array) {}
 
-SOAuxData::SOAuxData(const SOAuxData& other) { *this = other; }
+SOAuxData::SOAuxData(const SOAuxData& other) : TernArrayHolder() { *this = other; }
 
-SOAuxData::~SOAuxData() { Free(); }
-
-void SOAuxData::Free()
-{
-    if (mOwnsArray && !mContext)
-        delete mArray;
-    mArray = nullptr;
-    mOwnsArray = false;
-}
+SOAuxData::~SOAuxData() = default;
 
 SOAuxData& SOAuxData::operator=(const SOAuxData& other)
 {
-    if (&other == this)
-        return *this;
-    ovs__array* copy = other.mArray ? static_cast<ovs__array*>(other.mArray->Clone(nullptr)) : nullptr;
-    Free();
-    mArray = copy;
-    mContext = nullptr;
-    mOwnsArray = copy != nullptr;
+    if (&other != this)
+        HoldCopyOf(other.mArray);
     return *this;
-}
-
-void SOAuxData::LayOver(ovs__array* array)
-{
-    if (array == mArray)
-        return;
-    Free();
-    mArray = array;
-    mContext = array ? array->soap : nullptr;
-}
-
-ovs__array* SOAuxData::GetArray()
-{
-    if (mArray)
-        mArray->FillEmpty();
-    return mArray;
 }
 
 void SOAuxData::SetIntField0(int value)

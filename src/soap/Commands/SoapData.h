@@ -9,7 +9,35 @@
 
 class OvFile;
 
-class SoapData {
+// An ovs:array a record holds: owned when free-standing, borrowed when a context
+// (or another holder) frees it.
+class TernArrayHolder {
+public:
+    // Fills unset fields with ovs:empty and returns the array (to put it in a request).
+    ovs__array* GetArray();
+    ovs__array* Array() const { return mArray; }
+    // Replaces what the record holds by a borrowed view of `array`.
+    void LayOver(ovs__array* array);
+
+protected:
+    // A new array of `fieldCount` empty fields; inside `ctx` when given, else owned.
+    TernArrayHolder(int fieldCount, struct soap* ctx);
+    // A borrowed view of `array`, in the array's own context.
+    explicit TernArrayHolder(ovs__array* array);
+    TernArrayHolder() = default;
+    ~TernArrayHolder() { Free(); }
+    TernArrayHolder(const TernArrayHolder&) = delete;
+    TernArrayHolder& operator=(const TernArrayHolder&) = delete;
+    void Free();
+    // Holds an owned, free-standing deep copy of `array` (nothing for null).
+    void HoldCopyOf(const ovs__array* array);
+
+    ovs__array* mArray = nullptr;
+    struct soap* mContext = nullptr;
+    bool mOwnsArray = false;
+};
+
+class SoapData : public TernArrayHolder {
 public:
     // A new record of `fieldCount` empty fields; inside `ctx` when given (the context
     // frees it), else free-standing and owned.
@@ -21,9 +49,6 @@ public:
     // Shares an array that lives in a context; deep-copies a free-standing one.
     SoapData& operator=(const SoapData& other);
 
-    // Fills unset fields with ovs:empty and returns the array (to put it in a request).
-    ovs__array* GetArray();
-    ovs__array* Array() const { return mArray; }
     struct soap* GetContext() const { return mContext; }
     bool IsOwner() const { return mOwnsArray; }
     int GetFieldCount() const { return mArray ? mArray->__size : 0; }
@@ -71,16 +96,8 @@ public:
     // Renames the attachment in `field`, when it holds one.
     void RenameAttachedFile(size_t field, const std::wstring& name);
 
-    // Replaces what the record holds by a borrowed view of `array`.
-    void LayOver(ovs__array* array);
-
 private:
-    void Free();
     bool InRange(size_t field) const { return mArray && field < static_cast<size_t>(mArray->__size); }
-
-    ovs__array* mArray = nullptr;
-    struct soap* mContext = nullptr;
-    bool mOwnsArray = false;
 };
 
 // Object type codes of server objects.
@@ -186,7 +203,7 @@ public:
 // ---------------------------------------------------------------- aux data
 
 // An auxiliary data value or a user preference (11 fields); not a SoapData.
-class SOAuxData {
+class SOAuxData : public TernArrayHolder {
 public:
     static constexpr int kFields = 11;
     explicit SOAuxData(struct soap* ctx = nullptr);
@@ -195,11 +212,6 @@ public:
     virtual ~SOAuxData();
     // Always a free-standing deep copy, owned.
     SOAuxData& operator=(const SOAuxData& other);
-
-    ovs__array* GetArray();
-    ovs__array* Array() const { return mArray; }
-    // Replaces what the record holds by a borrowed view of `array`.
-    void LayOver(ovs__array* array);
 
     int GetIntField0() const { return mArray ? mArray->GetIntAt(0) : 0; }
     std::wstring GetStringField1() const { return mArray ? mArray->GetStringAt(1) : std::wstring(); }
@@ -222,11 +234,6 @@ public:
 
 private:
     bool Writable(size_t field) const { return mArray && field < static_cast<size_t>(mArray->__size); }
-    void Free();
-
-    struct soap* mContext = nullptr;
-    ovs__array* mArray = nullptr;
-    bool mOwnsArray = false;
 };
 
 // ---------------------------------------------------------------- SO records
