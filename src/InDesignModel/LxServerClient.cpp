@@ -142,15 +142,11 @@ bool LxServerClient::Login()
     TernServerCall call; // holds the answer while it is read
     call.SetLogFailures(false); // logged here, once per outage
     if (!call.Execute(login, nullptr, false)) {
-        if (login.HasError() && login.GetErrorCode() == kSCErrorWrongCredentials) {
-            // Refused credentials: one error, and the retries end.
-            BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error: (" << login.GetErrorCode() << L") "
-                                                 << login.GetErrorText();
-            mRefused = true;
-            return false;
-        }
-        // Unreachable, or busy: logged once per outage, not once per attempt.
-        if (mServerReachable.exchange(false)) {
+        // Refused credentials end the retries; an unreachable or busy server is
+        // logged once per outage, not once per attempt.
+        const bool refused = login.HasError() && login.GetErrorCode() == kSCErrorWrongCredentials;
+        if (refused) mRefused = true;
+        if (refused || mServerReachable.exchange(false)) {
             if (login.HasError())
                 BOOST_LOG_SEV(Log(), ternlog::error) << L"SCLogin error: (" << login.GetErrorCode() << L") "
                                                      << login.GetErrorText();

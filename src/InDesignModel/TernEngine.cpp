@@ -197,6 +197,8 @@ void TernEngine::Stop()
     }
     mStopCond.notify_all();
     {
+        // The client engine waits under this lock: taking it orders the flag before
+        // its next check, so the wake-up is not lost.
         std::lock_guard<std::mutex> lock(mOwnMutex);
     }
     mOwnCond.notify_all();

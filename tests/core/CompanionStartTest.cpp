@@ -19,8 +19,6 @@
 
 namespace {
 
-int ClosedPort() { return terntest::ClosedLoopbackPort(); }
-
 std::string ReadFile(const boost::filesystem::path& file)
 {
     std::stringstream text;
@@ -95,11 +93,11 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
             refusal.errorText = L"Wrong username or password.";
             server.Queue(SCLogin::kCommandId, refusal);
         }
-        const int serverPort = c.server ? server.Start() : ClosedPort();
+        const int serverPort = c.server ? server.Start() : terntest::ClosedLoopbackPort();
         ASSERT_GT(serverPort, 0);
         ternpeers::DesktopStandin desktop;
         desktop.SetSession({11, kUser, L"Demo User", 0});
-        const int desktopPort = c.desktop ? desktop.Start(0) : ClosedPort();
+        const int desktopPort = c.desktop ? desktop.Start(0) : terntest::ClosedLoopbackPort();
         ASSERT_GT(desktopPort, 0);
         std::ofstream((home.Path() / "TernClient.cfg").string())
             << "[HOST]\nHost=127.0.0.1\nPort=" << serverPort << "\nLocalPort2=" << desktopPort << "\n";

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-
 using terntest::SilentPeer;
-
-int FreePort() { return terntest::ClosedLoopbackPort(); }
 
 TEST(HandOver, ReadsTheDesktopClientsSession)
 {
@@ -28,7 +25,7 @@ TEST(HandOver, ReadsTheDesktopClientsSession)
 TEST(HandOver, NobodyListeningOrASilentPeerFails)
 {
     {
-        LxClientServerCall call(FreePort());
+        LxClientServerCall call(terntest::ClosedLoopbackPort());
         clx__DatosSesion_Response answer;
         EXPECT_NE(call.GetDatosSesion(nullptr, nullptr, answer), SOAP_OK);
     }

@@ -96,11 +96,13 @@ class EditorialStandin::Service : public LxSSvrService
 
     // The connection kept by clientConnect or an engine registration, or -1; the
     // service lets go of it.
-    int TakeKeptSocket(int *sessionId, Kept *kind)
+    int TakeKeptSocket(int *sessionId, Kept *kind, bool *held)
     {
         omode &= ~SOAP_IO_KEEPALIVE;
         *kind = mKeep;
+        *held = mHeld;
         mKeep = kNone;
+        mHeld = false;
         if (*kind == kNone || !soap_valid_socket(socket))
             return -1;
         *sessionId = mKeepSession;
@@ -291,8 +293,6 @@ class EditorialStandin::Service : public LxSSvrService
     bool mAcceptsDeflate = false;
     Kept mKeep = kNone;
     int mKeepSession = 0;
-
-  public:
     bool mHeld = false; // the kept engine connection is corked
 };
 
@@ -329,12 +329,12 @@ void EditorialStandin::Loop()
         mService->serve();
         int session = 0;
         Service::Kept kind = Service::kNone;
-        int fd = mService->TakeKeptSocket(&session, &kind);
+        bool held = false;
+        int fd = mService->TakeKeptSocket(&session, &kind, &held);
         if (fd >= 0 && kind == Service::kPushChannel)
             KeepClient(fd, session);
         else if (fd >= 0) {
-            KeepEngine(fd, mService->mHeld);
-            mService->mHeld = false;
+            KeepEngine(fd, held);
         }
         mService->destroy();
     }
