@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 TernImplementationFactory*& TernImplementationList()
 {
     static TernImplementationFactory* head = nullptr;
@@ -24,10 +26,17 @@ TernImplementationFactory*& TernImplementationList()
 std::filesystem::path TernCrashReportFolder()
 {
     std::filesystem::path folder = std::filesystem::path(GetUserProfileFolder()) / "TernCrashReports";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec) && ::mkdir(folder.c_str(), 0700) != 0)
-        return folder; // left missing; reports then cannot be written
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        ::mkdir(folder.c_str(), 0700); // when it fails, reports cannot be written
+    } else if (S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700) {
+        ::chmod(folder.c_str(), 0700); // reports are for the user only
+    }
     return folder;
+}
+
+namespace {
+std::unique_ptr<TernCrashReportSymboliser> gSymboliser;
 }
 
 host::PluginID OvModelPlugin::DeclaredPluginID() const { return host::PluginID(tern::kTernCorePrefix); }
@@ -39,14 +48,12 @@ bool OvModelPlugin::Load(host::Session* session)
     TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
     std::filesystem::path crashes = TernCrashReportFolder();
     TernInstallCrashHandler(crashes);
-    try {
-        for (const auto& report : TernSymboliseCrashReports(crashes))
-            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
-                << L"Crash report of an earlier run: " << report.wstring();
-    } catch (const std::exception& e) { // a damaged report never stops the load
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
-            << L"Crash reports: " << Utf8ToWide(e.what());
-    }
+    // Off the start-up path: addr2line may take long on a large report.
+    gSymboliser.reset();
+    gSymboliser = std::make_unique<TernCrashReportSymboliser>(crashes, [](const std::filesystem::path& report) {
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+            << L"Crash report of an earlier run: " << report.wstring();
+    });
 
     try {
         xercesc::XMLPlatformUtils::Initialize("en_US");
@@ -69,6 +76,7 @@ bool OvModelPlugin::Load(host::Session* session)
 
 bool OvModelPlugin::Unload()
 {
+    gSymboliser.reset(); // kills a running addr2line
     xercesc::XMLPlatformUtils::Terminate();
     return true;
 }

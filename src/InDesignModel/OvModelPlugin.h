@@ -16,5 +16,6 @@ private:
     host::PluginID mId;
 };
 
-// The folder of crash reports in the user's profile, made owner-only when missing.
+// The folder of crash reports in the user's profile, made owner-only (when missing,
+// or when it is a folder with other permissions).
 std::filesystem::path TernCrashReportFolder();

@@ -4,8 +4,10 @@
 #include <boost/stacktrace.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,7 +15,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -115,32 +121,78 @@ std::vector<Mapping> ReadMaps(const std::filesystem::path& file)
     return maps;
 }
 
-// Output of a program run with an argument vector (no shell); empty on failure.
-std::string RunProgram(const std::vector<std::string>& args)
+// Output of a program run with an argument vector (no shell) in a process group
+// of its own; nullopt when it could not start, ran past `deadline` or *stop
+// turned true (the group is then killed).
+std::optional<std::string> RunProgram(const std::vector<std::string>& args,
+                                      std::chrono::steady_clock::time_point deadline,
+                                      const std::atomic<bool>* stop)
 {
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        return std::nullopt;
+    }
+    auto expired = [&] {
+        return (stop && stop->load()) || std::chrono::steady_clock::now() >= deadline;
+    };
     std::string output;
-    if (rc == 0) {
+    bool open = true, failed = false;
+    while (open && !(failed = expired())) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
         char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n > 0)
+            output.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            open = false;
     }
     ::close(pipeFds[0]);
+    int status = 0;
+    while (!failed && ::waitpid(pid, &status, WNOHANG) == 0) {
+        if ((failed = expired())) break;
+        ::usleep(10 * 1000);
+    }
+    if (failed) {
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return std::nullopt;
+    }
     return output;
+}
+
+// True when the bytes at fileOffset of the module are the signal return
+// trampoline (x86-64 or AArch64): the frame after it is the interrupted
+// instruction itself, not a return address.
+bool IsSignalTrampoline(const std::string& module, uintptr_t fileOffset)
+{
+    static const unsigned char kX86_64[] = {0x48, 0xc7, 0xc0, 0x0f, 0x00, 0x00, 0x00, 0x0f, 0x05};
+    static const unsigned char kAarch64[] = {0x68, 0x11, 0x80, 0xd2, 0x01, 0x00, 0x00, 0xd4};
+    unsigned char bytes[sizeof kX86_64] = {};
+    int fd = ::open(module.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = ::pread(fd, bytes, sizeof bytes, static_cast<off_t>(fileOffset));
+    ::close(fd);
+    return (n >= static_cast<ssize_t>(sizeof kX86_64) && std::memcmp(bytes, kX86_64, sizeof kX86_64) == 0) ||
+           (n >= static_cast<ssize_t>(sizeof kAarch64) && std::memcmp(bytes, kAarch64, sizeof kAarch64) == 0);
 }
 
 std::string Hex(uintptr_t value)
@@ -167,52 +219,133 @@ void TernInstallCrashHandler(const std::filesystem::path& folder)
     for (int sig : kSignals) ::sigaction(sig, &action, nullptr);
 }
 
-std::vector<std::filesystem::path> TernSymboliseCrashReports(const std::filesystem::path& folder)
+namespace {
+
+struct Frame {
+    uintptr_t address = 0;
+    const Mapping* module = nullptr;
+    uintptr_t fileOffset = 0;
+    std::string function, where;
+};
+
+// Symbolises one dump into its report; false when stopped before the end.
+bool SymboliseDump(const std::filesystem::path& dump, const std::filesystem::path& mapsFile,
+                   const std::filesystem::path& report, const std::atomic<bool>* stop,
+                   std::chrono::milliseconds timeout)
+{
+    std::vector<Mapping> maps = ReadMaps(mapsFile);
+    std::vector<char> raw(kTernCrashMaxFrames * sizeof(void*));
+    {
+        std::ifstream in(dump, std::ios::binary);
+        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+        raw.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    boost::stacktrace::stacktrace trace = boost::stacktrace::stacktrace::from_dump(raw.data(), raw.size());
+
+    std::vector<Frame> frames;
+    bool exactPc = true; // the first frame, and the frame a signal interrupted
+    for (const auto& f : trace) {
+        if (frames.size() >= kTernCrashMaxFrames) break;
+        Frame frame;
+        frame.address = reinterpret_cast<uintptr_t>(f.address());
+        for (const auto& m : maps)
+            if (frame.address >= m.start && frame.address < m.end) frame.module = &m;
+        if (frame.module) {
+            uintptr_t offset = frame.address - frame.module->start + frame.module->offset;
+            // Return addresses point after the call: look up the byte before.
+            frame.fileOffset = offset - (exactPc || offset == 0 ? 0 : 1);
+            exactPc = IsSignalTrampoline(frame.module->path, offset);
+        } else {
+            exactPc = false;
+        }
+        frames.push_back(frame);
+    }
+
+    // One addr2line per module, with all of its addresses in frame order.
+    std::map<std::string, std::vector<Frame*>> byModule;
+    for (Frame& frame : frames)
+        if (frame.module) byModule[frame.module->path].push_back(&frame);
+    for (auto& [module, moduleFrames] : byModule) {
+        if (stop && stop->load()) return false;
+        std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
+        for (const Frame* frame : moduleFrames) args.push_back(Hex(frame->fileOffset));
+        std::optional<std::string> lines =
+            RunProgram(args, std::chrono::steady_clock::now() + timeout, stop);
+        if (stop && stop->load()) return false;
+        std::istringstream text(lines.value_or(std::string()));
+        for (Frame* frame : moduleFrames) {
+            std::getline(text, frame->function);
+            std::getline(text, frame->where);
+        }
+    }
+
+    std::string content = "Crash report\n";
+    int index = 0;
+    for (const Frame& frame : frames) {
+        content += '#' + std::to_string(index++) + ' ' + Hex(frame.address);
+        if (frame.module)
+            content += ' ' + (frame.function.empty() ? std::string("??") : frame.function) + " at " +
+                       (frame.where.empty() ? std::string("??") : frame.where) + " (" + frame.module->path + ")";
+        content += '\n';
+    }
+    int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    const char* p = content.data();
+    size_t left = content.size();
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> TernSymboliseCrashReports(const std::filesystem::path& folder,
+                                                             const std::atomic<bool>* stop,
+                                                             std::chrono::milliseconds timeout)
 {
     std::vector<std::filesystem::path> reports;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::filesystem::path dump = entry.path();
-        if (dump.extension() != ".dump") continue;
+    std::vector<std::filesystem::path> dumps;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".dump") dumps.push_back(entry.path());
+    for (const std::filesystem::path& dump : dumps) {
+        if (stop && stop->load()) break;
         std::filesystem::path mapsFile = dump, report = dump;
         mapsFile.replace_extension(".maps");
         report.replace_extension(".txt");
-        std::vector<Mapping> maps = ReadMaps(mapsFile);
-
-        std::ifstream in(dump, std::ios::binary);
-        boost::stacktrace::stacktrace trace = boost::stacktrace::stacktrace::from_dump(in);
-        std::ofstream out(report);
-        out << "Crash report\n";
-        int index = 0;
-        bool exactPc = true; // the first frame, and the frame a signal interrupted
-        for (const auto& frame : trace) {
-            auto address = reinterpret_cast<uintptr_t>(frame.address());
-            out << '#' << index++ << ' ' << Hex(address);
-            const Mapping* module = nullptr;
-            for (const auto& m : maps)
-                if (address >= m.start && address < m.end) module = &m;
-            if (module) {
-                // Return addresses point after the call: look up the byte before.
-                uintptr_t fileOffset = address - module->start + module->offset - (exactPc ? 0 : 1);
-                std::string lines =
-                    RunProgram({"addr2line", "-f", "-C", "-e", module->path, Hex(fileOffset)});
-                std::istringstream text(lines);
-                std::string function, where;
-                std::getline(text, function);
-                std::getline(text, where);
-                out << ' ' << (function.empty() ? "??" : function) << " at " << (where.empty() ? "??" : where)
-                    << " (" << module->path << ")";
-                exactPc = function.find("restore_rt") != std::string::npos ||
-                          function.find("sigaction") != std::string::npos;
-            } else {
-                exactPc = false;
-            }
-            out << '\n';
-        }
-        out.close();
+        if (!SymboliseDump(dump, mapsFile, report, stop, timeout)) break;
         std::filesystem::remove(dump, ec);
         std::filesystem::remove(mapsFile, ec);
         reports.push_back(report);
     }
     return reports;
+}
+
+TernCrashReportSymboliser::TernCrashReportSymboliser(std::filesystem::path folder,
+                                                     std::function<void(const std::filesystem::path&)> onReport)
+{
+    mThread = std::thread([this, folder = std::move(folder), onReport = std::move(onReport)] {
+        try {
+            for (const auto& report : TernSymboliseCrashReports(folder, &mStop))
+                if (onReport) onReport(report);
+        } catch (const std::exception&) { // a damaged report never stops the plug-in
+        }
+    });
+}
+
+TernCrashReportSymboliser::~TernCrashReportSymboliser() { Stop(); }
+
+void TernCrashReportSymboliser::Stop()
+{
+    mStop = true;
+    if (mThread.joinable()) mThread.join();
 }

@@ -6,6 +6,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernClientConfig.h"
+#include "TernMachineConfig.h"
 #include "TernEngine.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
@@ -17,6 +18,8 @@
 #include <Magick++.h>
 
 #include <boost/property_tree/ini_parser.hpp>
+
+#include <optional>
 
 namespace {
 
@@ -35,13 +38,16 @@ host::InterfacePtr<host::IIdleTask> EngineIdleTask()
                                                tern::IID_ITERNENGINEIDLETASK);
 }
 
-bool ConfiguredEngineMode()
+// Loads both configuration files; nullopt (with one error line) when either
+// cannot be read, parsed or written: TernCore then stays off line.
+std::optional<bool> ConfiguredEngineMode()
 {
     try {
+        TernMachineConfig::Instance();
         return TernClientConfig::Instance().GetEngineMode();
-    } catch (const boost::property_tree::ini_parser_error& e) {
+    } catch (const std::exception& e) {
         BOOST_LOG_SEV(Log(), ternlog::error) << L"Client configuration: " << Utf8ToWide(e.what());
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -62,7 +68,12 @@ void TernMStartupShutdown::Startup()
     }
     if (auto task = EngineIdleTask()) task->InstallTask(0);
 
-    mEngineMode = ConfiguredEngineMode();
+    const std::optional<bool> engineMode = ConfiguredEngineMode();
+    mEngineMode = engineMode.value_or(false);
+    if (!engineMode) {
+        if (auto data = LoginData()) data->SetOffline(true);
+        return;
+    }
     try {
         if (mEngineMode)
             StartEngineMode();

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +39,30 @@ bool WriteAll(int fd, const std::string& data)
 
 void OvReadIniFile(const boost::filesystem::path& file, pt::wptree& tree)
 {
-    std::ifstream in(file.string(), std::ios::binary);
-    if (!in)
+    // Plain reads: a folder or an unreadable file is the same error as a missing one.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         CannotOpen(file);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         CannotOpen(file);
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            CannotOpen(file);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     std::wistringstream text(Utf8ToWide(bytes));
     try {
         pt::read_ini(text, tree);

@@ -53,16 +53,15 @@ std::wstring Text(const pt::wptree& tree, const std::wstring& section, const std
     return Find(tree, section, key).value_or(def);
 }
 
-// Decimal, with an optional sign, within 32 bits; anything else is the default.
-int Int(const pt::wptree& tree, const std::wstring& section, const std::wstring& key, int def)
+// Decimal, with an optional sign, within 32 bits.
+std::optional<int> ParseInt(const std::wstring& text)
 {
-    auto v = Find(tree, section, key);
-    if (!v || v->empty())
-        return def;
+    if (text.empty())
+        return std::nullopt;
     std::string digits;
-    for (wchar_t c : *v) {
+    for (wchar_t c : text) {
         if (c > 0x7f)
-            return def;
+            return std::nullopt;
         digits += static_cast<char>(c);
     }
     const char* first = digits.data();
@@ -71,20 +70,90 @@ int Int(const pt::wptree& tree, const std::wstring& section, const std::wstring&
         ++first;
     int value = 0;
     auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last ? value : def;
+    if (ec != std::errc() || end != last)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParsePort(const std::wstring& text)
+{
+    auto value = ParseInt(text);
+    if (!value || *value < 0 || *value > 65535)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ParseBool(const std::wstring& text)
+{
+    if (text == L"true" || text == L"1")
+        return true;
+    if (text == L"false" || text == L"0")
+        return false;
+    return std::nullopt;
+}
+
+// A number as ParseInt reads it; anything else (an empty value too) is the default.
+int Int(const pt::wptree& tree, const std::wstring& section, const std::wstring& key, int def)
+{
+    auto v = Find(tree, section, key);
+    return v ? ParseInt(*v).value_or(def) : def;
+}
+
+// A port, 0 to 65535; anything else is the default.
+int Port(const pt::wptree& tree, const std::wstring& section, const std::wstring& key, int def)
+{
+    auto v = Find(tree, section, key);
+    return v ? ParsePort(*v).value_or(def) : def;
+}
+
+// The numeric and yes/no keys that loading writes back. A value of the file that
+// does not read as its kind is logged once and replaced by the default.
+enum class Kind { Number, Port, Flag };
+struct CheckedKey {
+    const wchar_t* section;
+    const wchar_t* key;
+    Kind kind;
+    const wchar_t* defaultValue;
+};
+const CheckedKey kCheckedKeys[] = {
+    {L"HOST", L"Port", Kind::Port, L"10350"},
+    {L"HOST", L"LocalPort1", Kind::Port, L"10357"},
+    {L"HOST", L"LocalPort2", Kind::Port, L"10358"},
+    {L"HOST", L"EditorPort", Kind::Port, L"10361"},
+    {L"TernENGINE", L"Port", Kind::Port, L"10362"},
+    {L"TernENGINE", L"EngineMode", Kind::Flag, L"false"},
+    {L"SETTINGS", L"ShowButton", Kind::Flag, L"false"},
+    {L"DEMO", L"id", Kind::Number, L"1"},
+};
+
+void ReplaceInvalidValues(pt::wptree& tree, const std::wstring& file)
+{
+    for (const CheckedKey& checked : kCheckedKeys) {
+        auto s = tree.find(checked.section);
+        if (s == tree.not_found())
+            continue;
+        auto k = s->second.find(checked.key);
+        if (k == s->second.not_found())
+            continue;
+        const std::wstring value = k->second.data();
+        const bool valid = checked.kind == Kind::Port     ? ParsePort(value).has_value()
+                           : checked.kind == Kind::Number ? ParseInt(value).has_value()
+                                                          : ParseBool(value).has_value();
+        if (valid)
+            continue;
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+            << L"Client configuration " << file << L": " << checked.section << L"." << checked.key << L" = \""
+            << value << L"\" is not valid" << (checked.kind == Kind::Port ? L" (a port is 0 to 65535)" : L"")
+            << L"; the default is used";
+        k->second.data() = checked.defaultValue;
+    }
 }
 
 // "true", "false", "1" or "0"; anything else is the default.
 bool Bool(const pt::wptree& tree, const std::wstring& section, const std::wstring& key, bool def)
 {
     auto v = Find(tree, section, key);
-    if (!v)
-        return def;
-    if (*v == L"true" || *v == L"1")
-        return true;
-    if (*v == L"false" || *v == L"0")
-        return false;
-    return def;
+    return v ? ParseBool(*v).value_or(def) : def;
 }
 
 std::wstring BoolText(bool b)
@@ -133,12 +202,13 @@ void TernClientConfig::Load()
         MigrateLegacy(OvPathToWide(legacy));
     else if (fs::exists(file))
         OvReadIniFile(file, mTree);
+    ReplaceInvalidValues(mTree, mPath);
 
     Put(mTree, L"HOST", L"Host", GetHost());
     Put(mTree, L"HOST", L"Port", std::to_wstring(GetPort()));
     Put(mTree, L"HOST", L"LocalPort1", std::to_wstring(GetLocalPort1()));
     Put(mTree, L"HOST", L"LocalPort2", std::to_wstring(GetLocalPort2()));
-    Put(mTree, L"HOST", L"EditorPort", std::to_wstring(Int(mTree, L"HOST", L"EditorPort", 10361)));
+    Put(mTree, L"HOST", L"EditorPort", std::to_wstring(Port(mTree, L"HOST", L"EditorPort", 10361)));
     Put(mTree, L"DOWNLOAD", L"localpath", GetLocalPath());
     Put(mTree, L"DOWNLOAD", L"path", GetDownloadPath());
     Put(mTree, L"TernENGINE", L"EngineMode", BoolText(GetEngineMode()));
@@ -193,14 +263,14 @@ void TernClientConfig::Save()
 }
 
 std::wstring TernClientConfig::GetHost() const { return Text(mTree, L"HOST", L"Host", kDefaultHost); }
-int TernClientConfig::GetPort() const { return Int(mTree, L"HOST", L"Port", 10350); }
-int TernClientConfig::GetLocalPort1() const { return Int(mTree, L"HOST", L"LocalPort1", 10357); }
-int TernClientConfig::GetLocalPort2() const { return Int(mTree, L"HOST", L"LocalPort2", 10358); }
+int TernClientConfig::GetPort() const { return Port(mTree, L"HOST", L"Port", 10350); }
+int TernClientConfig::GetLocalPort1() const { return Port(mTree, L"HOST", L"LocalPort1", 10357); }
+int TernClientConfig::GetLocalPort2() const { return Port(mTree, L"HOST", L"LocalPort2", 10358); }
 std::wstring TernClientConfig::GetLocalPath() const { return Text(mTree, L"DOWNLOAD", L"localpath", L""); }
 std::wstring TernClientConfig::GetDownloadPath() const { return Text(mTree, L"DOWNLOAD", L"path", L""); }
 bool TernClientConfig::GetEngineMode() const { return Bool(mTree, L"TernENGINE", L"EngineMode", false); }
 std::wstring TernClientConfig::GetEngineHost() const { return Text(mTree, L"TernENGINE", L"Host", L"localhost"); }
-int TernClientConfig::GetEnginePort() const { return Int(mTree, L"TernENGINE", L"Port", 10362); }
+int TernClientConfig::GetEnginePort() const { return Port(mTree, L"TernENGINE", L"Port", 10362); }
 
 std::wstring TernClientConfig::GetEngineUsername() const
 {

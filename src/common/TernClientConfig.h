@@ -14,7 +14,9 @@ public:
     static TernClientConfig& Instance();
 
     // Computes the path and loads. Throws boost::property_tree::ini_parser_error
-    // when the file is malformed or cannot be written.
+    // when the file is malformed or cannot be read or written. A numeric or
+    // yes/no value that does not read as one (a port outside 0 to 65535) is
+    // logged once and written back as the default.
     TernClientConfig();
     virtual ~TernClientConfig();
 
@@ -23,6 +25,7 @@ public:
     void Save();
 
     std::wstring GetHost() const;
+    // Ports are 0 to 65535; the default replaces anything else.
     int GetPort() const;
     int GetLocalPort1() const;
     int GetLocalPort2() const;

@@ -5,9 +5,19 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = boost::filesystem;
 
@@ -42,7 +52,113 @@ bool MatchesName(archive_entry* entry, const std::wstring& name)
     return path && name == path;
 }
 
+bool StartsWithGzipMagic(const fs::path& file)
+{
+    unsigned char magic[2] = {0, 0};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    return n == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+// Inflates every gzip member of the file, discarding the data; false when a
+// member is damaged or truncated, its CRC or length trailer does not match, or
+// more than maxOut bytes come out. Bytes after the last member that do not
+// start another member are ignored, as libarchive does.
+bool GzipStreamIntact(const fs::path& file, uint64_t maxOut)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
+    bool eof = false;
+    // Keeps the unread input at the front and reads more after it.
+    auto fill = [&]() {
+        if (z.avail_in > 0 && z.next_in != in.data())
+            std::memmove(in.data(), z.next_in, z.avail_in);
+        z.next_in = in.data();
+        for (;;) {
+            const ssize_t n = ::read(fd, in.data() + z.avail_in, in.size() - z.avail_in);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                eof = true;
+            z.avail_in += static_cast<uInt>(n);
+            return true;
+        }
+    };
+    uint64_t total = 0;
+    bool intact = false;
+    for (;;) {
+        if (z.avail_in == 0 && !eof && !fill())
+            break;
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        const int r = inflate(&z, Z_NO_FLUSH);
+        total += out.size() - z.avail_out;
+        if (total > maxOut)
+            break;
+        if (r == Z_STREAM_END) {
+            // Another member follows only when its magic does.
+            if (z.avail_in < 2 && !eof && !fill())
+                break;
+            if (z.avail_in >= 2 && z.next_in[0] == 0x1f && z.next_in[1] == 0x8b) {
+                if (inflateReset(&z) != Z_OK)
+                    break;
+                continue;
+            }
+            intact = true;
+            break;
+        }
+        if (r == Z_BUF_ERROR && z.avail_in == 0 && !eof)
+            continue;
+        if (r != Z_OK)
+            break; // damaged data, a trailer mismatch, or the input ended early
+    }
+    inflateEnd(&z);
+    ::close(fd);
+    return intact;
+}
+
+uint64_t SaturatingProduct(uint64_t a, uint64_t b)
+{
+    if (a != 0 && b > std::numeric_limits<uint64_t>::max() / a)
+        return std::numeric_limits<uint64_t>::max();
+    return a * b;
+}
+
+bool WriteAllAt(int fd, const void* data, size_t size, int64_t offset)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
 } // namespace
+
+uint64_t TernArchiveLimits::EntryBound(uint64_t archiveBytes) const
+{
+    const uint64_t byRatio = std::max(ratioFloorBytes, SaturatingProduct(maxRatio, archiveBytes));
+    return std::min(maxEntryBytes, byRatio);
+}
 
 TernCompression::TernCompression(const std::wstring& archivePath)
     : mPath(archivePath)
@@ -117,13 +233,34 @@ bool TernCompression::OpenForRead()
     mWrite = false;
     archive_read_support_filter_all(mArchive);
     archive_read_support_format_all(mArchive);
-    if (archive_read_open_filename(mArchive, OvWideToPath(mPath).c_str(), 10240) != ARCHIVE_OK) {
+    const fs::path file = OvWideToPath(mPath);
+    if (archive_read_open_filename(mArchive, file.c_str(), 10240) != ARCHIVE_OK) {
         archive_read_free(mArchive);
         mArchive = nullptr;
         return false;
     }
+    boost::system::error_code ec;
+    const uintmax_t bytes = fs::file_size(file, ec);
+    mArchiveBytes = ec ? 0 : static_cast<uint64_t>(bytes);
+    mGzip = StartsWithGzipMagic(file);
+    mGzipChecked = mGzipIntact = false;
+    mReadFailed = false;
+    mEntryRead = 0;
     mOpen = true;
     return true;
+}
+
+bool TernCompression::VerifyStreamEnd()
+{
+    if (!mGzip)
+        return true;
+    if (!mGzipChecked) {
+        const uint64_t bound =
+            std::max(mLimits.ratioFloorBytes, SaturatingProduct(mLimits.maxRatio, mArchiveBytes));
+        mGzipIntact = GzipStreamIntact(OvWideToPath(mPath), bound);
+        mGzipChecked = true;
+    }
+    return mGzipIntact;
 }
 
 bool TernCompression::FindEntry(const std::wstring& entryName)
@@ -133,8 +270,12 @@ bool TernCompression::FindEntry(const std::wstring& entryName)
     Utf8CtypeScope ctype;
     archive_entry* entry = nullptr;
     while (archive_read_next_header(mArchive, &entry) == ARCHIVE_OK) {
-        if (MatchesName(entry, entryName))
-            return true;
+        if (MatchesName(entry, entryName)) {
+            mReadFailed = archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0
+                && static_cast<uint64_t>(archive_entry_size(entry)) > EntryBound();
+            mEntryRead = 0;
+            return !mReadFailed;
+        }
     }
     return false;
 }
@@ -143,29 +284,25 @@ bool TernCompression::ReadBlock(const void** block, size_t* size, int64_t* offse
 {
     if (!mArchive || mWrite || !mOpen)
         return false;
+    if (mReadFailed)
+        return false;
     la_int64_t at = 0;
     const int r = archive_read_data_block(mArchive, block, size, &at);
     *offset = at;
-    return r == ARCHIVE_OK;
-}
-
-int TernCompression::CopyEntryData(archive* reader, archive* writer)
-{
-    for (;;) {
-        const void* block = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        int r = archive_read_data_block(reader, &block, &size, &offset);
-        if (r == ARCHIVE_EOF)
-            return ARCHIVE_OK;
-        if (r < ARCHIVE_OK)
-            return r;
-        const la_ssize_t w = archive_write_data_block(writer, block, size, offset);
-        if (w < ARCHIVE_OK) {
-            std::fprintf(stderr, "%s\n", archive_error_string(writer));
-            return static_cast<int>(w);
+    if (r == ARCHIVE_OK) {
+        const uint64_t end = static_cast<uint64_t>(at) + *size;
+        mEntryRead = std::max(mEntryRead, end);
+        if (at < 0 || mEntryRead > EntryBound()) {
+            mReadFailed = true;
+            return false;
         }
+        return true;
     }
+    // A warning is a damaged entry too (libarchive reports a zip CRC mismatch so).
+    if (r != ARCHIVE_EOF || !VerifyStreamEnd())
+        mReadFailed = true;
+    *size = 0;
+    return false;
 }
 
 bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wstring& destinationPath)
@@ -174,9 +311,9 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
         return false;
 
     // The destination is chosen by the caller, but may carry names from outside
-    // input: refuse ".." and let libarchive refuse to write through symbolic
-    // links. The caller's existing folder is resolved first so that a folder
-    // reached through a link of the user's own still works.
+    // input: refuse "..". The caller's existing folder is resolved first so that
+    // a folder reached through a link of the user's own still works; a link at
+    // the destination itself is replaced, never written through.
     const fs::path destination = OvWideToPath(destinationPath);
     for (const fs::path& part : destination)
         if (part == "..")
@@ -184,13 +321,13 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
     if (destination.filename().empty() || destination.filename() == ".")
         return false;
     boost::system::error_code ec;
-    fs::path target = destination;
+    fs::path folder = ".";
     if (destination.has_parent_path()) {
-        const fs::path parent = fs::weakly_canonical(destination.parent_path(), ec);
+        folder = fs::weakly_canonical(destination.parent_path(), ec);
         if (ec)
             return false;
-        target = parent / destination.filename();
     }
+    const fs::path target = folder / destination.filename();
 
     Utf8CtypeScope ctype;
     archive_entry* entry = nullptr;
@@ -206,34 +343,61 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
     if (!found || archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry)
         || archive_entry_symlink(entry))
         return false;
+    const uint64_t bound = EntryBound();
+    const bool sized = archive_entry_size_is_set(entry);
+    const la_int64_t declared = sized ? archive_entry_size(entry) : 0;
+    if (declared < 0 || static_cast<uint64_t>(declared) > bound)
+        return false;
+    const bool hasMtime = archive_entry_mtime_is_set(entry);
+    const time_t mtime = archive_entry_mtime(entry);
+    const long mtimeNs = archive_entry_mtime_nsec(entry);
+
+    fs::create_directories(folder, ec);
+    if (ec)
+        return false;
+    std::string temporary = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
 
     // None of the archive's owner, permissions, ACLs, extended attributes or flags.
-    const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_acl_clear(entry);
-    archive_entry_xattr_clear(entry);
-    archive_entry_set_fflags(entry, 0, 0);
-    archive_entry_set_uid(entry, 0);
-    archive_entry_set_gid(entry, 0);
-    archive_entry_set_uname(entry, nullptr);
-    archive_entry_set_gname(entry, nullptr);
-    archive_entry_set_pathname_utf8(entry, target.string().c_str());
-
-    archive* disk = archive_write_disk_new();
-    archive_write_disk_set_options(disk, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM
-                                             | ARCHIVE_EXTRACT_SECURE_SYMLINKS
-                                             | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-    archive_write_disk_set_standard_lookup(disk);
-
-    bool result = false;
-    int status = archive_write_header(disk, entry);
-    if (status >= ARCHIVE_WARN) {
-        status = size > 0 ? CopyEntryData(mArchive, disk) : ARCHIVE_OK;
-        if (status >= ARCHIVE_WARN)
-            result = archive_write_finish_entry(disk) >= ARCHIVE_WARN;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    uint64_t end = 0;
+    while (ok) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int r = archive_read_data_block(mArchive, &block, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            break;
+        // A warning is a damaged entry too (libarchive reports a zip CRC mismatch so).
+        if (r != ARCHIVE_OK || offset < 0) {
+            ok = false;
+            break;
+        }
+        const uint64_t blockEnd = static_cast<uint64_t>(offset) + size;
+        if (blockEnd > bound) {
+            ok = false;
+            break;
+        }
+        end = std::max(end, blockEnd);
+        ok = size == 0 || WriteAllAt(fd, block, size, offset);
     }
-    archive_write_free(disk);
-    return result;
+    // A sparse entry may end in a hole.
+    if (ok && sized && static_cast<uint64_t>(declared) > end)
+        end = static_cast<uint64_t>(declared);
+    ok = ok && VerifyStreamEnd() && ::ftruncate(fd, static_cast<off_t>(end)) == 0;
+    if (ok && hasMtime) {
+        const timespec times[2] = {{mtime, mtimeNs}, {mtime, mtimeNs}};
+        ::futimens(fd, times);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool TernCompression::Close()

@@ -1,6 +1,7 @@
 #include "XercesArchiveInput.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/RuntimeException.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,9 @@ XMLSize_t XercesArchiveInputStream::readBytes(XMLByte* const toFill, const XMLSi
             size_t size = 0;
             int64_t offset = 0;
             if (!mArchive.ReadBlock(&block, &size, &offset)) {
+                // Damaged data is never handed over as a complete document.
+                if (mArchive.Failed())
+                    ThrowXML(xercesc::RuntimeException, xercesc::XMLExcepts::File_CouldNotReadFromFile);
                 mEnd = true;
                 mBlock = nullptr;
                 mBlockSize = mBlockUsed = 0;

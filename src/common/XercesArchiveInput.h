@@ -6,7 +6,9 @@
 
 #include <string>
 
-// Streams one entry of an archive to the XML parser without extracting it.
+// Streams one entry of an archive to the XML parser without extracting it. Data
+// that proves damaged (a CRC or gzip trailer mismatch, truncation) or grows over
+// the archive bounds makes readBytes throw, so the parse fails with an error.
 class XercesArchiveInputStream : public xercesc::BinInputStream {
 public:
     XercesArchiveInputStream(const std::wstring& archivePath, const std::wstring& entryName);

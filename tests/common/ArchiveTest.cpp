@@ -17,6 +17,10 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <clocale>
 #include <locale.h>
@@ -525,4 +529,253 @@ TEST(TernCompression, ExtractEntryMatchesExactlyAndOnlyForward)
     fs::remove(dest);
     EXPECT_FALSE(archive.ExtractEntry(L"previews/a.png", dest.wstring()));
     EXPECT_FALSE(fs::exists(dest));
+}
+
+// ---- damaged archives and bounds -------------------------------------------
+
+namespace {
+
+// gzip of raw made of stored deflate blocks: a flipped data bit inflates without
+// error, so only the trailer can tell.
+std::string GzipStored(const std::string& raw)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 0, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(raw.size() + raw.size() / 100 + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// One ustar header block; the size in base-256 so that any size fits.
+std::string TarHeader(const std::string& name, uint64_t size)
+{
+    std::string h(512, '\0');
+    h.replace(0, name.size(), name);
+    h.replace(100, 7, "0000644");
+    h.replace(108, 7, "0000000");
+    h.replace(116, 7, "0000000");
+    h[124] = static_cast<char>(0x80);
+    for (int i = 0; i < 8; ++i)
+        h[135 - i] = static_cast<char>((size >> (8 * i)) & 0xff);
+    h.replace(136, 11, "00000000000");
+    h[156] = '0';
+    h.replace(257, 8, std::string("ustar\0" "00", 8));
+    h.replace(148, 8, "        ");
+    unsigned sum = 0;
+    for (unsigned char c : h)
+        sum += c;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06o", sum);
+    h.replace(148, 7, std::string(digits, 6) + '\0');
+    return h;
+}
+
+std::string Flip(std::string bytes, size_t at)
+{
+    bytes.at(at) ^= 0x10;
+    return bytes;
+}
+
+// Offset of a zip's first entry data, from its local header.
+size_t ZipDataOffset(const std::string& zip)
+{
+    auto u16 = [&](size_t at) { return size_t(uint8_t(zip[at])) | size_t(uint8_t(zip[at + 1])) << 8; };
+    return 30 + u16(26) + u16(28);
+}
+
+std::vector<std::string> Leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder), end; it != end; ++it)
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Reads the entry through ReadBlock as the XML stream does; the bytes read.
+uint64_t StreamEntry(TernCompression& archive, const std::wstring& entry, bool* failed)
+{
+    uint64_t total = 0;
+    if (archive.OpenForRead() && archive.FindEntry(entry)) {
+        const void* block = nullptr;
+        size_t size = 0;
+        int64_t offset = 0;
+        while (archive.ReadBlock(&block, &size, &offset))
+            total += size;
+    }
+    *failed = archive.Failed();
+    return total;
+}
+
+} // namespace
+
+TEST(TernCompression, DamagedOrTruncatedArchivesAreFailuresAndKeepTheOldFile)
+{
+    terntest::TempHome home;
+    const fs::path dir = home.Path();
+    const std::string data = Pattern(20000);
+    WriteFile(dir / "src" / "e.bin", data);
+
+    // Zip, stored and deflated.
+    std::string zipStored, zipDeflated;
+    for (bool compress : {false, true}) {
+        const fs::path p = dir / (compress ? "d.zip" : "s.zip");
+        OvZip zip(p.wstring(), true);
+        ASSERT_TRUE(zip.AddFile((dir / "src" / "e.bin").wstring(), L"e.bin", compress));
+        ASSERT_TRUE(zip.Close());
+        (compress ? zipDeflated : zipStored) = ReadFile(p);
+    }
+    ASSERT_NE(zipStored.find(data), std::string::npos);
+    // tar.gz, as written by the class, and one of stored blocks.
+    const fs::path tarPath = dir / "t.tar.gz";
+    {
+        TernCompression tar(tarPath.wstring());
+        ASSERT_TRUE(tar.OpenForWrite());
+        ASSERT_TRUE(tar.AddEntry(L"e.bin", data.data(), data.size()));
+        ASSERT_TRUE(tar.Close());
+    }
+    const std::string tgz = ReadFile(tarPath);
+    const std::string tgzStored = GzipStored(RunCapture("gzip -dc " + Quote(tarPath)));
+    const size_t storedAt = tgzStored.find(data.substr(0, 64));
+    ASSERT_NE(storedAt, std::string::npos);
+    const std::string tail = "hello" + std::string(507, '\0');
+
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool intact;
+    };
+    const Case cases[] = {
+        {"intact zip, stored", zipStored, true},
+        {"intact zip, deflated", zipDeflated, true},
+        {"intact tar.gz", tgz, true},
+        {"intact tar.gz of stored blocks", tgzStored, true},
+        {"zip stored, bit flipped in the data", Flip(zipStored, ZipDataOffset(zipStored) + 9000), false},
+        {"zip deflated, bit flipped in the data", Flip(zipDeflated, ZipDataOffset(zipDeflated) + 100), false},
+        {"tar.gz, bit flipped in the deflated data", Flip(tgz, tgz.size() / 2), false},
+        {"tar.gz of stored blocks, bit flipped in the data", Flip(tgzStored, storedAt + 9000), false},
+        {"tar.gz, bit flipped in the CRC trailer", Flip(tgz, tgz.size() - 6), false},
+        {"tar.gz, bit flipped in the length trailer", Flip(tgz, tgz.size() - 3), false},
+        {"tar.gz cut in half", tgz.substr(0, tgz.size() / 2), false},
+        {"tar.gz of stored blocks cut after the entry", tgzStored.substr(0, storedAt + data.size() + 600), false},
+        {"header claims 1 MiB, 5 bytes follow", GzipStored(TarHeader("e.bin", 1 << 20) + tail), false},
+        {"header claims 10 GiB, 5 bytes follow", GzipStored(TarHeader("e.bin", uint64_t(10) << 30) + tail), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / "case";
+        fs::remove_all(folder);
+        WriteFile(folder / "archive", c.archive);
+        WriteFile(folder / "out" / "e.bin", "old content");
+
+        TernCompression archive((folder / "archive").wstring());
+        // Damage found while opening counts the same.
+        const bool opened = archive.OpenForRead();
+        EXPECT_EQ(opened && archive.ExtractEntry(L"e.bin", (folder / "out" / "e.bin").wstring()), c.intact);
+        EXPECT_EQ(ReadFile(folder / "out" / "e.bin"), c.intact ? data : "old content");
+        EXPECT_EQ(Leftovers(folder / "out"), std::vector<std::string>{"e.bin"});
+        archive.Close();
+
+        bool failed = false;
+        TernCompression stream((folder / "archive").wstring());
+        const uint64_t read = StreamEntry(stream, L"e.bin", &failed);
+        EXPECT_EQ(failed || read == 0, !c.intact);
+    }
+
+    // The XML stream turns damage into a parse error.
+    std::string xml = "<a>" + Pattern(5000) + "</a>";
+    {
+        TernCompression tar((dir / "xml.tar.gz").wstring());
+        ASSERT_TRUE(tar.OpenForWrite());
+        ASSERT_TRUE(tar.AddEntry(L"d.xml", xml.data(), xml.size()));
+        ASSERT_TRUE(tar.Close());
+    }
+    std::string xmlStored = GzipStored(RunCapture("gzip -dc " + Quote(dir / "xml.tar.gz")));
+    WriteFile(dir / "xml.tar.gz", Flip(xmlStored, xmlStored.find(xml) + 2000));
+    XercesScope xerces;
+    xercesc::XercesDOMParser parser;
+    parser.setLoadExternalDTD(false);
+    XercesArchiveInputSource source((dir / "xml.tar.gz").wstring(), L"d.xml");
+    try {
+        parser.parse(source);
+    } catch (...) {
+    }
+    EXPECT_GT(parser.getErrorCount(), 0u);
+}
+
+TEST(TernCompression, EntriesStopAtTheSizeBound)
+{
+    EXPECT_EQ(TernArchiveLimits::kDefaultMaxEntryBytes, uint64_t(4) << 30);
+    EXPECT_EQ(TernArchiveLimits::kDefaultMaxRatio, 100u);
+
+    terntest::TempHome home;
+    const fs::path dir = home.Path();
+    const std::string zeros(4 << 20, '\0');
+    // A tar.gz bomb: a small archive that declares and holds 4 MiB.
+    {
+        TernCompression tar((dir / "bomb.tar.gz").wstring());
+        ASSERT_TRUE(tar.OpenForWrite());
+        ASSERT_TRUE(tar.AddEntry(L"z", zeros.data(), zeros.size()));
+        ASSERT_TRUE(tar.Close());
+    }
+    // A zip bomb whose headers declare 1,000 bytes.
+    {
+        OvZip zip((dir / "bomb.zip").wstring(), true);
+        ASSERT_TRUE(zip.AddBuffer(L"z", zeros.data(), zeros.size()));
+        ASSERT_TRUE(zip.Close());
+    }
+    std::string zip = ReadFile(dir / "bomb.zip");
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put32(22, 1000);
+    const size_t central = zip.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    put32(central + 24, 1000);
+    WriteFile(dir / "lying.zip", zip);
+
+    TernArchiveLimits small;
+    small.maxEntryBytes = 1 << 20;
+    small.ratioFloorBytes = 64 << 10;
+    struct Case {
+        const char* archive;
+        TernArchiveLimits limits;
+        bool extracted;
+    };
+    const Case cases[] = {
+        {"bomb.tar.gz", TernArchiveLimits{}, true}, // 4 MiB stays under the default floor
+        {"bomb.tar.gz", small, false},
+        {"bomb.zip", small, false},
+        {"lying.zip", small, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const uint64_t bound = c.limits.EntryBound(fs::file_size(dir / c.archive));
+        TernCompression archive((dir / c.archive).wstring());
+        archive.SetLimits(c.limits);
+        ASSERT_TRUE(archive.OpenForRead());
+        const fs::path out = dir / "out" / "z";
+        EXPECT_EQ(archive.ExtractEntry(L"z", out.wstring()), c.extracted);
+        EXPECT_EQ(fs::exists(out), c.extracted);
+        if (c.extracted) {
+            EXPECT_EQ(fs::file_size(out), zeros.size());
+        }
+        fs::remove_all(dir / "out");
+        archive.Close();
+
+        bool failed = false;
+        TernCompression stream((dir / c.archive).wstring());
+        stream.SetLimits(c.limits);
+        const uint64_t read = StreamEntry(stream, L"z", &failed);
+        EXPECT_EQ(failed, !c.extracted);
+        if (!c.extracted) {
+            EXPECT_LE(read, bound);
+        }
+    }
 }

@@ -8,7 +8,17 @@
 #include <boost/locale/encoding_utf.hpp>
 #include <boost/property_tree/ini_parser.hpp>
 
+#include "TernLog/TernLog.h"
+
+#include <boost/log/core.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
 #include <fstream>
+#include <unistd.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace fs = boost::filesystem;
@@ -46,6 +56,37 @@ std::string Tail()
 
 const char kEngineDefaults[] =
     "[TernENGINE]\nEngineMode=false\nHost=localhost\nPort=10362\nUsername=rotor42\nPassword=rotor42\n";
+
+// Collects the messages logged while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        ternlog::ternlogger::get(); // sets the log up first
+        boost::log::core::get()->add_sink(mFrontend);
+    }
+    ~LogCapture() { boost::log::core::get()->remove_sink(mFrontend); }
+    std::vector<std::wstring> Messages()
+    {
+        std::lock_guard<std::mutex> lock(mBackend->mutex);
+        return mBackend->messages;
+    }
+
+private:
+    struct Backend : boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+        void consume(const boost::log::record_view& rec)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (auto msg = boost::log::extract<std::wstring>("Message", rec))
+                messages.push_back(*msg);
+        }
+        std::mutex mutex;
+        std::vector<std::wstring> messages;
+    };
+    boost::shared_ptr<Backend> mBackend = boost::make_shared<Backend>();
+    boost::shared_ptr<boost::log::sinks::synchronous_sink<Backend>> mFrontend =
+        boost::make_shared<boost::log::sinks::synchronous_sink<Backend>>(mBackend);
+};
 
 } // namespace
 
@@ -122,7 +163,17 @@ TEST(ClientConfig, BadValuesBecomeDefaultsUnknownEntriesStay)
                     "[DEMO]\nid=-3\n"
                     "[MSGCHOICE_j.smith]\nreasign=0\n");
 
+    LogCapture log;
     TernClientConfig config;
+    // Each value replaced by its default is named once.
+    const std::vector<std::wstring> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    for (const wchar_t* key : {L"HOST.Port = \"abc\"", L"HOST.LocalPort1 = \"99999999999\"",
+                               L"TernENGINE.Port = \"12.5\""})
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [&](const std::wstring& m) { return m.find(key) != std::wstring::npos; }),
+                  1)
+            << key;
     EXPECT_EQ(config.GetPort(), 10350);
     EXPECT_EQ(config.GetLocalPort1(), 10357);
     EXPECT_EQ(config.GetLocalPort2(), 10400);
@@ -190,4 +241,54 @@ TEST(ClientConfig, UnwritableProfileFailsConstruction)
     setenv("HOME", (home.Path() / "missing").c_str(), 1);
     EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
     EXPECT_FALSE(fs::exists(home.Path() / "missing"));
+}
+
+TEST(ClientConfig, PortsOutsideTheRangeAreRefused)
+{
+    struct Case {
+        const char* value;
+        int port;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"70000", 10362, true}, {"65536", 10362, true}, {"-1", 10362, true},
+        {"65535", 65535, false}, {"0", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        terntest::TempHome home;
+        const fs::path file = home.Path() / "TernClient.cfg";
+        WriteText(file, std::string("[TernENGINE]\nPort=") + c.value + "\n[HOST]\nLocalPort2=" + c.value + "\n");
+        LogCapture log;
+        TernClientConfig config;
+        EXPECT_EQ(config.GetEnginePort(), c.port);
+        EXPECT_EQ(config.GetLocalPort2(), c.port == 10362 ? 10358 : c.port);
+        EXPECT_EQ(log.Messages().size(), c.logged ? 2u : 0u);
+        if (c.logged) {
+            EXPECT_NE(ReadText(file).find("Port=10362\n"), std::string::npos);
+        }
+    }
+}
+
+// A folder (or anything unreadable) in place of a configuration file is the
+// same error as a malformed file, never another exception.
+TEST(ClientConfig, FolderInPlaceOfAFileFailsConstruction)
+{
+    for (const char* name : {"TernClient.cfg", "TernMachine.cfg"}) {
+        SCOPED_TRACE(name);
+        terntest::TempHome home;
+        fs::create_directory(home.Path() / name);
+        if (std::string(name) == "TernClient.cfg")
+            EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
+        else
+            EXPECT_THROW(TernMachineConfig(), boost::property_tree::ini_parser_error);
+        EXPECT_TRUE(fs::is_directory(home.Path() / name));
+    }
+    terntest::TempHome home;
+    const fs::path file = home.Path() / "TernClient.cfg";
+    WriteText(file, "[HOST]\nPort=1\n");
+    ::chmod(file.c_str(), 0);
+    if (::access(file.c_str(), R_OK) != 0) { // root reads it all the same
+        EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
+    }
 }

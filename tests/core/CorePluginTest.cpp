@@ -128,6 +128,82 @@ TEST(CorePlugin, HostLoadsStartsAndUnloadsTernCore)
     }
 }
 
+// A folder in place of either configuration file: off line, one error line.
+TEST(CorePlugin, UnreadableConfigurationLeavesTernCoreOffLine)
+{
+    for (const char* name : {"TernClient.cfg", "TernMachine.cfg"}) {
+        SCOPED_TRACE(name);
+        terntest::TempHome home;
+        std::ofstream(home.Path() / "TernClient.cfg")
+            << "[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n[Autologin]\nUsername=a\nPassword=b\n";
+        boost::filesystem::remove(home.Path() / name);
+        boost::filesystem::create_directory(home.Path() / name);
+        int status = -1;
+        std::string out = terntest::RunCapture(std::string(TERN_BINARY_DIR) + "/bin/ternhost --plugins " +
+                                                   TERN_BINARY_DIR + "/plugins --for 0.5 2>&1",
+                                               &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("shut down"), std::string::npos) << out;
+        std::string log = ReadAll(home.Path() / "TernLogs");
+        size_t lines = 0;
+        for (size_t at = log.find("Client configuration:"); at != std::string::npos;
+             at = log.find("Client configuration:", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << log;
+        EXPECT_EQ(log.find("Initializing Tern Engine"), std::string::npos) << log;
+        EXPECT_TRUE(boost::filesystem::is_directory(home.Path() / name));
+    }
+}
+
+// Symbolising a planted 20,000-frame dump with an addr2line that hangs delays
+// neither the start nor the end: ternhost starts the engine and exits while the
+// stand-in still waits, and the stand-in got one call with at most 128 addresses.
+TEST(CorePlugin, OldCrashDumpNeverBlocksStartOrShutdown)
+{
+    terntest::TempHome home;
+    const boost::filesystem::path stub = home.Path() / "stub";
+    boost::filesystem::create_directories(stub);
+    std::ofstream(stub / "BLOCK") << "";
+    std::ofstream(stub / "addr2line") << "#!/bin/sh\n"
+                                         "echo \"$(($# - 4)) $4\" >> '" << (stub / "CALLS").string() << "'\n"
+                                         "i=0; while [ ! -e '" << (stub / "RELEASE").string()
+                                      << "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                         "echo finished >> '" << (stub / "CALLS").string() << "'\n";
+    boost::filesystem::permissions(stub / "addr2line", boost::filesystem::owner_all);
+
+    // A folder left world-writable is made owner-only.
+    const boost::filesystem::path crashes = home.Path() / "TernCrashReports";
+    boost::filesystem::create_directories(crashes);
+    ::chmod(crashes.c_str(), 0777);
+    std::ofstream(crashes / "crash-1-2.maps") << "400000-500000 r-xp 00000000 00:00 0 /opt/fake/lib.so\n";
+    {
+        std::ofstream dump((crashes / "crash-1-2.dump").string(), std::ios::binary);
+        for (uintptr_t i = 0; i < 20000; ++i) {
+            uintptr_t address = 0x401000 + i;
+            dump.write(reinterpret_cast<const char*>(&address), sizeof address);
+        }
+    }
+    std::ofstream(home.Path() / "TernClient.cfg")
+        << "[HOST]\nHost=127.0.0.1\n[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n";
+
+    int status = -1;
+    std::string out = terntest::RunCapture("PATH='" + stub.string() + "':\"$PATH\" " + TERN_BINARY_DIR +
+                                               "/bin/ternhost --plugins " + TERN_BINARY_DIR + "/plugins --for 1 2>&1",
+                                           &status);
+    const bool released = boost::filesystem::exists(stub / "RELEASE");
+    std::ofstream(stub / "RELEASE") << "";
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(released);
+    std::string log = ReadAll(home.Path() / "TernLogs");
+    EXPECT_NE(log.find("Initializing Tern Engine"), std::string::npos) << log;
+    std::ifstream in((stub / "CALLS").string());
+    std::string calls((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(calls, "128 /opt/fake/lib.so\n"); // one call, killed before it finished
+    struct stat st {};
+    ASSERT_EQ(::stat(crashes.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 // ---------------------------------------------------------------- privileges
 
 namespace {
