@@ -1,5 +1,7 @@
 #include "TernCrashReports.h"
 
+#include "TernLog/TernLog.h"
+
 #define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
 
@@ -337,7 +339,8 @@ TernCrashReportSymboliser::TernCrashReportSymboliser(std::filesystem::path folde
         try {
             for (const auto& report : TernSymboliseCrashReports(folder, &mStop))
                 if (onReport) onReport(report);
-        } catch (const std::exception&) { // a damaged report never stops the plug-in
+        } catch (const std::exception& e) { // a damaged report never stops the plug-in
+            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Crash reports: " << e.what();
         }
     });
 }
