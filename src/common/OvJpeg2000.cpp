@@ -1,5 +1,7 @@
 #include "OvJpeg2000.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -76,6 +78,19 @@ void ErrorFn(const char* msg, void* user)
 
 void QuietFn(const char*, void*) {}
 
+// Worker threads for the code-block coder: the CPUs this process may run on, unless
+// OPJ_NUM_THREADS is set, where the library takes its own count from it (0 here).
+int EncoderThreads()
+{
+    if (!opj_has_thread_support() || std::getenv("OPJ_NUM_THREADS"))
+        return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return opj_get_num_cpus();
+}
+
 } // namespace
 
 bool OvEncodeJp2(const unsigned char* samples, int width, int height, int components, bool hasAlpha, int quality,
@@ -151,8 +166,13 @@ bool OvEncodeJp2(const unsigned char* samples, int width, int height, int compon
         opj_stream_set_write_function(stream, WriteFn);
         opj_stream_set_skip_function(stream, SkipFn);
         opj_stream_set_seek_function(stream, SeekFn);
-        ok = opj_setup_encoder(codec, &params, image) && opj_start_compress(codec, image, stream) &&
-             opj_encode(codec, stream) && opj_end_compress(codec, stream) && !memory.failed;
+        ok = opj_setup_encoder(codec, &params, image);
+        const int threads = EncoderThreads();
+        // When the pool cannot be made, the codec falls back to the calling thread alone.
+        if (ok && threads > 1)
+            static_cast<void>(opj_codec_set_threads(codec, threads));
+        ok = ok && opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+             opj_end_compress(codec, stream) && !memory.failed;
     }
     if (stream)
         opj_stream_destroy(stream);

@@ -263,11 +263,13 @@ void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz
     fz_pixmap* converted = nullptr;
     fz_pixmap* scaled = nullptr;
     fz_buffer* buffer = nullptr;
+    fz_buffer* original = nullptr;
     OvJp2Blob blob;
     fz_var(decoded);
     fz_var(converted);
     fz_var(scaled);
     fz_var(buffer);
+    fz_var(original);
     fz_try(ctx)
     {
         decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
@@ -307,21 +309,28 @@ void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz
             if (!encoded)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 error: %s", message);
 
-            buffer = fz_new_buffer_from_copied_data(ctx, blob.data, blob.size);
-            pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
-            pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), sw);
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), sh);
-            pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace), gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
-            pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
-            pdf_update_stream(ctx, mDocument, reference, buffer, 1);
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(blob.size));
+            // A stream that would not shrink is not worth its fewer pixels: the image keeps
+            // its own, resolution included.
+            original = pdf_load_raw_stream(ctx, reference);
+            if (blob.size < fz_buffer_storage(ctx, original, nullptr)) {
+                buffer = fz_new_buffer_from_copied_data(ctx, blob.data, blob.size);
+                pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
+                pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
+                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), sw);
+                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), sh);
+                pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace),
+                             gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+                pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
+                pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
+                pdf_update_stream(ctx, mDocument, reference, buffer, 1);
+                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(blob.size));
+            }
         }
     }
     fz_always(ctx)
     {
         OvFreeJp2Blob(&blob);
+        fz_drop_buffer(ctx, original);
         fz_drop_buffer(ctx, buffer);
         fz_drop_pixmap(ctx, scaled);
         fz_drop_pixmap(ctx, converted);

@@ -1,6 +1,7 @@
 #pragma once
 // Makes a smaller copy of a PDF: every image that a page shows above the target
-// resolution is scaled down to it and stored again as JPEG 2000.
+// resolution is scaled down to it and stored again as JPEG 2000, unless that
+// stream would not be smaller than the image's own, which then stays as it is.
 #include <map>
 #include <string>
 

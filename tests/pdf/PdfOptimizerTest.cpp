@@ -1,5 +1,6 @@
 #include "OvPDFOptimizer.h"
 
+#include "JpegSamples.h"
 #include "OvJpeg2000.h"
 #include "PdfFixture.h"
 #include "TempHome.h"
@@ -68,6 +69,7 @@ struct ImageInfo {
     int width = 0, height = 0, bpc = 0;
     std::string filter, colorSpace;
     bool decodeParms = false, imageMask = false;
+    size_t streamBytes = 0; // as stored, still encoded
 };
 
 // Image dictionaries of a PDF by their /Name.
@@ -87,6 +89,9 @@ std::map<std::string, ImageInfo> ImagesByName(const std::string& path)
             info.colorSpace = pdf_to_name(ctx, pdf_dict_get(ctx, obj, PDF_NAME(ColorSpace)));
             info.decodeParms = pdf_dict_get(ctx, obj, PDF_NAME(DecodeParms)) != nullptr;
             info.imageMask = pdf_to_bool(ctx, pdf_dict_get(ctx, obj, PDF_NAME(ImageMask)));
+            fz_buffer* raw = pdf_load_raw_stream_number(ctx, doc, n);
+            info.streamBytes = fz_buffer_storage(ctx, raw, nullptr);
+            fz_drop_buffer(ctx, raw);
             result[pdf_to_name(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Name)))] = info;
         }
         pdf_drop_obj(ctx, obj);
@@ -203,7 +208,8 @@ TEST_F(OptimizerFixture, ResolutionDecidesWhatIsScaled)
         {"smaller axis rules", 300, 600, "DeviceRGB", 3, {{144, 72}}, 100, 200, 400, "JPXDecode", "DeviceRGB"},
         {"cmyk", 300, 300, "DeviceCMYK", 4, {{72, 72}}, 150, 150, 150, "JPXDecode", "DeviceRGB"},
         {"gray", 300, 300, "DeviceGray", 1, {{72, 72}}, 150, 150, 150, "JPXDecode", "DeviceGray"},
-        {"tiny placement", 1, 40, "DeviceGray", 1, {{0.05, 10}}, 150, 1, 20, "JPXDecode", "DeviceGray"},
+        // Scaled to 1 x 20, but no JPEG 2000 stream is as small as 40 deflated bytes.
+        {"tiny placement", 1, 40, "DeviceGray", 1, {{0.05, 10}}, 150, 1, 40, "FlateDecode", "DeviceGray"},
     };
     for (const auto& c : cases) {
         PdfBuilder b;
@@ -221,6 +227,53 @@ TEST_F(OptimizerFixture, ResolutionDecidesWhatIsScaled)
         EXPECT_EQ(info.filter, c.expectFilter) << c.name;
         EXPECT_EQ(info.colorSpace, c.expectColorSpace) << c.name;
         EXPECT_EQ(info.bpc, 8) << c.name;
+    }
+}
+
+// A JPEG photo and a deflated one, both at 300 dpi, the second with a soft mask.
+// Losslessly (quality 0, and 150 as the page check-in passes its 150-dpi preference)
+// the JPEG would grow and stays as it is; a lossy quality shrinks it too.
+TEST_F(OptimizerFixture, NoImageStreamGrows)
+{
+    const std::string photo = terntest::PhotoSamples(600, 600, 3, 7);
+    PdfBuilder b;
+    const int jpeg = b.AddStream("/Type /XObject /Subtype /Image /Name /Jpeg /Width 600 /Height 600 /ColorSpace "
+                                 "/DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                                 terntest::EncodeJpeg(photo, 600, 600, 3, 90));
+    const int soft = AddImage(b, "Soft", 600, 600, "/DeviceGray", 8, terntest::PhotoSamples(600, 600, 1, 8));
+    const int flate = AddImage(b, "Flate", 600, 600, "/DeviceRGB", 8, terntest::PhotoSamples(600, 600, 3, 9),
+                               "/SMask " + N(soft) + " 0 R");
+    Write("in.pdf", b.BuildDocument({{Draw("Jpeg", 144, 144, 36, 500) + Draw("Flate", 144, 144, 250, 500),
+                                      "<< /XObject << /Jpeg " + N(jpeg) + " 0 R /Flate " + N(flate) + " 0 R >> >>"}}));
+    const auto before = ImagesByName(Path("in.pdf"));
+
+    const struct {
+        int quality;
+        const char* jpegFilter;
+        int jpegWidth;
+    } cases[] = {{0, "DCTDecode", 600}, {150, "DCTDecode", 600}, {50, "JPXDecode", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        fs::remove(Path("out.pdf"));
+        OvPDFOptimizer optimizer(150, 0);
+        optimizer.SetQuality(c.quality);
+        ASSERT_TRUE(optimizer.Open(WPath("in.pdf")) && optimizer.Optimize(WPath("out.pdf")));
+
+        const auto after = ImagesByName(Path("out.pdf"));
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, info] : after)
+            EXPECT_LE(info.streamBytes, before.at(name).streamBytes) << name;
+        EXPECT_EQ(after.at("Jpeg").filter, c.jpegFilter);
+        EXPECT_EQ(after.at("Jpeg").width, c.jpegWidth);
+        EXPECT_EQ(after.at("Flate").filter, "JPXDecode");
+        EXPECT_EQ(after.at("Soft").filter, "JPXDecode");
+
+        int status = 0;
+        const std::string check = terntest::RunCapture("qpdf --check '" + Path("out.pdf") + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << check;
+        const std::string list = terntest::RunCapture("pdfimages -list '" + Path("out.pdf") + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << list;
+        EXPECT_EQ(list.find("rror"), std::string::npos) << list;
     }
 }
 
