@@ -35,23 +35,31 @@ struct EiList {
     }
 };
 
+// Counters: the wall time of the whole run (building the response included) against
+// its timed iterations (goal <= 2).
 void BM_ItemsFromListResponse(benchmark::State& state)
 {
+    const auto start = Clock::now();
     const int count = static_cast<int>(state.range(0));
     EiList response(count);
     std::vector<TernItem*> items;
     items.reserve(static_cast<size_t>(count));
+    double timed = 0;
     for (auto _ : state) {
+        auto t0 = Clock::now();
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<SOBase> record(SOBase::CreateServerObject(response.list->GetArrayAt(static_cast<size_t>(i))));
             items.push_back(record->GetItem());
         }
+        timed += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
         TernItem::ReleaseAll(items);
         items.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["wall_vs_timed"] = std::chrono::duration<double>(Clock::now() - start).count() / timed;
+    state.counters["wall_goal"] = 2.0;
 }
 BENCHMARK(BM_ItemsFromListResponse)->Arg(100000)->Unit(benchmark::kMillisecond);
 

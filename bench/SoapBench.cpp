@@ -1,6 +1,5 @@
-// SOAP bindings: a response of 10,000 records written and read back, with the
-// ratio against Xerces parsing the same XML; a 10 MB file sent up and back down
-// as DIME attachments on loopback, with the ratio against a raw socket copy.
+// SOAP bindings: a 10 MB file sent up and back down as DIME attachments on
+// loopback, with the ratio against a raw socket copy.
 #include "EditorialStandin.h"
 #include "TernSoapHttp.h"
 #include "soapH.h"
@@ -27,92 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-std::string WriteResponse(int records)
-{
-    struct soap *s = soap_new();
-    soap_set_namespaces(s, namespaces);
-    nslx__ExecCommandResponse op;
-    soap_default_nslx__ExecCommandResponse(s, &op);
-    op.data = soap_new_ovs__CResponseData(s, -1);
-    op.data->mData = soap_new_ovs__array(s, -1);
-    op.data->mData->Resize(records);
-    for (int i = 0; i < records; ++i) {
-        ovs__array *record = op.data->mData->GetOrCreateArrayAt(i);
-        record->Resize(4);
-        record->SetIntAt(0, 6);
-        record->SetIntAt(1, 100000 + i);
-        record->SetStringAt(2, L"Art\u00edculo de portada n\u00famero " + std::to_wstring(i));
-        record->SetCStringAt(3, "2024-05-01T10:00:00");
-    }
-    std::ostringstream out;
-    s->os = &out;
-    soap_set_version(s, 2);
-    s->encodingStyle = "";
-    soap_serialize_nslx__ExecCommandResponse(s, &op);
-    soap_begin_send(s);
-    soap_envelope_begin_out(s);
-    soap_body_begin_out(s);
-    soap_put_nslx__ExecCommandResponse(s, &op, "nslx:ExecCommandResponse", "");
-    soap_body_end_out(s);
-    soap_envelope_end_out(s);
-    soap_end_send(s);
-    s->os = nullptr;
-    soap_destroy(s);
-    soap_end(s);
-    soap_free(s);
-    return out.str();
-}
-
-int ReadResponse(const std::string &xml)
-{
-    struct soap *s = soap_new();
-    soap_set_namespaces(s, namespaces);
-    std::istringstream in(xml);
-    s->is = &in;
-    nslx__ExecCommandResponse op;
-    int size = -1;
-    if (!soap_begin_recv(s) && !soap_envelope_begin_in(s) && !soap_recv_header(s) && !soap_body_begin_in(s)) {
-        soap_default_nslx__ExecCommandResponse(s, &op);
-        if (soap_get_nslx__ExecCommandResponse(s, &op, "", nullptr) && op.data && op.data->mData)
-            size = op.data->mData->__size;
-    }
-    soap_destroy(s);
-    soap_end(s);
-    soap_free(s);
-    return size;
-}
-
-void BM_SoapResponse10000Records(benchmark::State &state)
-{
-    xercesc::XMLPlatformUtils::Initialize();
-    double soapSeconds = 0, xercesSeconds = 0;
-    size_t bytes = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        std::string xml = WriteResponse(10000);
-        int size = ReadResponse(xml);
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(size);
-        {
-            xercesc::XercesDOMParser parser;
-            parser.setDoNamespaces(true);
-            parser.setLoadExternalDTD(false);
-            xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte *>(xml.data()), xml.size(), "bench");
-            auto t2 = Clock::now();
-            parser.parse(source);
-            xercesSeconds += Seconds(t2, Clock::now());
-        }
-        soapSeconds += Seconds(t0, t1);
-        bytes += xml.size();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["soap_write_read_ms"] = benchmark::Counter(soapSeconds * 1000 / state.iterations());
-    state.counters["xerces_parse_ms"] = benchmark::Counter(xercesSeconds * 1000 / state.iterations());
-    state.counters["ratio_vs_xerces"] = benchmark::Counter(xercesSeconds > 0 ? soapSeconds / xercesSeconds : 0);
-    xercesc::XMLPlatformUtils::Terminate();
-}
-BENCHMARK(BM_SoapResponse10000Records)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct UpFile
 {

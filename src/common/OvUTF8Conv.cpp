@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -93,13 +94,164 @@ namespace {
 
 enum class Outcome { Ok, NoDescriptor, Failed };
 
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// UTF-8 to UTF-16 into out (room for n units), accepting exactly what iconv accepts:
+// shortest forms only, no surrogates, nothing beyond U+10FFFF. Returns the units
+// written, or -1 with iconv's error: EINVAL for a sequence cut short by the end of
+// the input, EILSEQ for anything else invalid.
+std::ptrdiff_t DecodeUtf8(const unsigned char* in, std::size_t n, char16_t* out, int& err)
+{
+    char16_t* o = out;
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if (word & kHighBits)
+                break;
+            for (int k = 0; k < 8; ++k)
+                o[k] = in[i + k];
+            o += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        unsigned c = in[i];
+        if (c < 0x80) {
+            *o++ = static_cast<char16_t>(c);
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned low = 0x80, high = 0xBF; // range of the second byte
+        if (c < 0xC2) {
+            err = EILSEQ;
+            return -1;
+        } else if (c < 0xE0) {
+            length = 2;
+        } else if (c < 0xF0) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0; // shorter forms
+            else if (c == 0xED)
+                high = 0x9F; // surrogates
+        } else if (c < 0xF5) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F; // beyond U+10FFFF
+        } else {
+            err = EILSEQ;
+            return -1;
+        }
+        std::size_t have = n - i < static_cast<std::size_t>(length) ? n - i : static_cast<std::size_t>(length);
+        for (std::size_t k = 1; k < have; ++k) {
+            unsigned b = in[i + k];
+            if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) {
+                err = EILSEQ;
+                return -1;
+            }
+        }
+        if (have < static_cast<std::size_t>(length)) {
+            err = EINVAL;
+            return -1;
+        }
+        if (length == 2) {
+            *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+        } else if (length == 3) {
+            *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((in[i + 1] & 0x3Fu) << 6) | (in[i + 2] & 0x3F));
+        } else {
+            char32_t cp = ((c & 0x07u) << 18) | ((in[i + 1] & 0x3Fu) << 12) | ((in[i + 2] & 0x3Fu) << 6) |
+                          (in[i + 3] & 0x3Fu);
+            cp -= 0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return o - out;
+}
+
+// UTF-16 to UTF-8, appended to out. Pairs are joined; an unpaired surrogate becomes
+// U+FFFD, or fails the conversion when strict (EILSEQ, or EINVAL for a high
+// surrogate ending the text, as iconv reports them).
+bool EncodeUtf8(const char16_t* in, std::size_t units, std::string& out, bool strict, int& err)
+{
+    // Exact size first, so that the result is written once and never zero-filled in excess.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        char16_t c = in[i];
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (IsHighSurrogate(c) && i + 1 < units && IsLowSurrogate(in[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            if (strict) {
+                err = IsHighSurrogate(c) && i + 1 == units ? EINVAL : EILSEQ;
+                return false;
+            }
+            bytes += 3;
+        } else
+            bytes += 3;
+    }
+    out.resize(bytes);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t c = in[i];
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            if (IsHighSurrogate(c) && i + 1 < units && IsLowSurrogate(in[i + 1])) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (in[++i] - 0xDC00);
+                *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (IsHighSurrogate(c) || IsLowSurrogate(c))
+                c = kReplacement;
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
 // Narrow bytes to UTF-16 through descriptor slot 0-3.
 Outcome NarrowToUtf16(const char* in, std::size_t n, int slot, std::u16string& out, int& err)
 {
+    // Each input byte yields at most one UTF-16 code unit.
+    if (slot == NarrowSetIndex(kOvEncodingUTF8)) {
+        out.resize(n);
+        std::ptrdiff_t units = DecodeUtf8(reinterpret_cast<const unsigned char*>(in), n, out.data(), err);
+        if (units < 0) {
+            out.clear();
+            return Outcome::Failed;
+        }
+        out.resize(static_cast<std::size_t>(units));
+        return Outcome::Ok;
+    }
+    if (slot == NarrowSetIndex(kOvEncodingLatin1)) {
+        out.assign(reinterpret_cast<const unsigned char*>(in), reinterpret_cast<const unsigned char*>(in) + n);
+        return Outcome::Ok;
+    }
     auto& conv = OvUTF8Conv::Converters::Instance();
     if (!conv.Valid(slot))
         return Outcome::NoDescriptor;
-    // Each input byte yields at most one UTF-16 code unit.
     out.resize(n + 1);
     std::ptrdiff_t bytes =
         conv.Run(slot, in, n, reinterpret_cast<char*>(out.data()), out.size() * 2, err);
@@ -121,9 +273,17 @@ Outcome NarrowToUtf16WithFallback(const char* in, std::size_t n, int encoding, s
     return r;
 }
 
-// UTF-16 to narrow through descriptor slot 4-7.
-Outcome Utf16ToNarrow(const char16_t* in, std::size_t units, int encoding, std::string& out, int& err)
+// UTF-16 to narrow through descriptor slot 4-7, UTF-8 directly. Unpaired surrogates
+// fail the conversion, or become U+FFFD in UTF-8 when lenient.
+Outcome Utf16ToNarrow(const char16_t* in, std::size_t units, int encoding, std::string& out, int& err,
+                      bool lenient = false)
 {
+    if (NarrowSetIndex(encoding) == NarrowSetIndex(kOvEncodingUTF8)) {
+        if (EncodeUtf8(in, units, out, !lenient, err))
+            return Outcome::Ok;
+        out.clear();
+        return Outcome::Failed;
+    }
     auto& conv = OvUTF8Conv::Converters::Instance();
     int slot = 4 + NarrowSetIndex(encoding);
     if (!conv.Valid(slot))
@@ -139,9 +299,6 @@ Outcome Utf16ToNarrow(const char16_t* in, std::size_t units, int encoding, std::
     out.resize(static_cast<std::size_t>(bytes));
     return Outcome::Ok;
 }
-
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Wide to UTF-16. Strict: false on a value beyond U+10FFFF; surrogate values are passed
 // through as units (iconv rejects them later). Lenient: both become U+FFFD.
@@ -184,31 +341,6 @@ std::wstring DecodeUtf16(std::u16string_view in)
         out.push_back(static_cast<wchar_t>(c));
     }
     return out;
-}
-
-// Replaces unpaired surrogates by U+FFFD; returns the view itself when there are none.
-std::u16string_view RepairUtf16(std::u16string_view in, std::u16string& storage)
-{
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char16_t c = in[i];
-        bool paired = IsHighSurrogate(c) && i + 1 < in.size() && IsLowSurrogate(in[i + 1]);
-        if (paired) {
-            ++i;
-            continue;
-        }
-        if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            storage.assign(in);
-            for (std::size_t j = i; j < storage.size(); ++j) {
-                char16_t u = storage[j];
-                if (IsHighSurrogate(u) && j + 1 < storage.size() && IsLowSurrogate(storage[j + 1]))
-                    ++j;
-                else if (IsHighSurrogate(u) || IsLowSurrogate(u))
-                    storage[j] = kReplacement;
-            }
-            return storage;
-        }
-    }
-    return in;
 }
 
 void LogIconvFailure(int err)
@@ -283,11 +415,9 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
 
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
-    std::u16string storage;
-    std::u16string_view text = RepairUtf16(utf16, storage);
     std::string out;
     int err = 0;
-    if (Utf16ToNarrow(text.data(), text.size(), kOvEncodingUTF8, out, err) == Outcome::Failed)
+    if (Utf16ToNarrow(utf16.data(), utf16.size(), kOvEncodingUTF8, out, err, true) == Outcome::Failed)
         LogIconvFailure(err);
     return out;
 }

@@ -242,6 +242,9 @@ class ovs__array : public xsd__anyType
   public:
     ovs__slot     *__ptr;
     int            __size;
+    // Not on the wire: slots allocated in mBlock. They count only while __ptr is
+    // still mBlock; a block put there by anyone else holds exactly __size slots.
+    [ void *mBlock; int mCapacity; ]
     ovs__array();
     virtual ~ovs__array();
     virtual xsd__anyType *Clone(struct soap *ctx) const;
@@ -274,6 +277,8 @@ class ovs__array : public xsd__anyType
     xsd__anyType *&AppendIntToArrayAt(size_t index, int value);
     xsd__anyType *&SetAttachedFileAt(size_t index, OvFile *file, const char *type, const std::wstring &name);
 
+    // Sets the count: new slots are null, dropped ones are released. Growing one
+    // slot at a time costs amortised constant time (the block grows geometrically).
     void Resize(int size);
     void Append(xsd__anyType *value);
     void FillEmpty();

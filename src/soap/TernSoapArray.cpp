@@ -3,6 +3,7 @@
 #include "OvFile.h"
 #include "OvUTF8Conv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,7 +186,7 @@ xsd__anyType *ovs__attachedDataFile::Clone(struct soap *ctx) const
 
 // ---------------------------------------------------------------- array
 
-ovs__array::ovs__array() : __ptr(nullptr), __size(0) {}
+ovs__array::ovs__array() : __ptr(nullptr), __size(0), mBlock(nullptr), mCapacity(0) {}
 
 ovs__array::~ovs__array()
 {
@@ -372,34 +373,91 @@ xsd__anyType *&ovs__array::AppendIntToArrayAt(size_t index, int value)
     ovs__array *nested = GetOrCreateArrayAt(index);
     if (!nested)
         throw std::bad_alloc();
-    nested->Resize(nested->__size + 1);
-    xsd__anyType *&last = nested->__ptr[nested->__size - 1];
     auto *item = Create<xsd__int_>(nested->soap);
     if (item)
         item->__item = value;
+    int before = nested->__size;
+    nested->Resize(before + 1);
+    if (nested->__size != before + 1) {
+        Release(item);
+        throw std::bad_alloc();
+    }
+    xsd__anyType *&last = nested->__ptr[before];
     last = item;
     return last;
 }
+
+namespace {
+
+// Slots the array's block holds: its capacity while the block is still the one it
+// allocated, else exactly __size (a block the runtime or a caller put there).
+int SlotCapacity(const ovs__array &array)
+{
+    if (!array.__ptr)
+        return 0;
+    return array.__ptr == array.mBlock && array.mCapacity >= array.__size ? array.mCapacity
+                                                                                          : array.__size;
+}
+
+// Room for `capacity` slots without changing the count; false when out of memory.
+bool Reserve(ovs__array &array, int capacity)
+{
+    if (capacity <= SlotCapacity(array))
+        return true;
+    if (static_cast<size_t>(capacity) > std::numeric_limits<size_t>::max() / sizeof(xsd__anyType *))
+        return false;
+    auto **block = static_cast<xsd__anyType **>(AllocBlock(array.soap, sizeof(xsd__anyType *) * capacity));
+    if (!block)
+        return false;
+    if (array.__size > 0 && array.__ptr)
+        std::memcpy(block, array.__ptr, sizeof(xsd__anyType *) * array.__size);
+    FreeBlock(array.soap, array.__ptr);
+    array.__ptr = block;
+    array.mBlock = block;
+    array.mCapacity = capacity;
+    return true;
+}
+
+// Room for `size` slots, growing the block geometrically.
+bool Grow(ovs__array &array, int size)
+{
+    int capacity = SlotCapacity(array);
+    if (size <= capacity)
+        return true;
+    // Doubling keeps appends one slot at a time linear in all; a first size is exact.
+    int doubled = capacity > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : capacity * 2;
+    return Reserve(array, std::max(size, doubled));
+}
+
+} // namespace
 
 void ovs__array::Resize(int size)
 {
     if (size < 0)
         size = 0;
-    auto **block = size > 0 ? static_cast<xsd__anyType **>(AllocBlock(soap, sizeof(xsd__anyType *) * size)) : nullptr;
-    if (size > 0 && !block)
-        return; // out of memory: the array stays as it was
-    for (int i = 0; i < size; ++i)
-        block[i] = nullptr;
-    if (__ptr) {
-        for (int i = 0; i < __size; ++i) {
-            if (i < size)
-                block[i] = __ptr[i];
-            else
-                Release(__ptr[i]);
-        }
+    if (!__ptr)
+        __size = 0;
+    if (size == 0) {
+        for (int i = 0; i < __size && __ptr; ++i)
+            Release(__ptr[i]);
         FreeBlock(soap, __ptr);
+        __ptr = nullptr;
+        __size = 0;
+        mBlock = nullptr;
+        mCapacity = 0;
+        return;
     }
-    __ptr = block;
+    if (size > __size) {
+        if (!Grow(*this, size))
+            return; // out of memory: the array stays as it was
+        for (int i = __size; i < size; ++i)
+            __ptr[i] = nullptr;
+    } else {
+        for (int i = size; i < __size; ++i) {
+            Release(__ptr[i]);
+            __ptr[i] = nullptr;
+        }
+    }
     __size = size;
 }
 
@@ -410,18 +468,12 @@ void ovs__array::Append(xsd__anyType *value)
     xsd__anyType *stored = soap && value->soap == soap ? value : value->Clone(soap);
     if (!stored)
         return;
-    auto **block = static_cast<xsd__anyType **>(AllocBlock(soap, sizeof(xsd__anyType *) * (__size + 1)));
-    if (!block) {
+    if (__size == std::numeric_limits<int>::max() || !Grow(*this, __size + 1)) {
         if (stored != value)
             Release(stored);
         return;
     }
-    for (int i = 0; i < __size; ++i)
-        block[i] = __ptr[i];
-    block[__size] = stored;
-    FreeBlock(soap, __ptr);
-    __ptr = block;
-    ++__size;
+    __ptr[__size++] = stored;
 }
 
 void ovs__array::FillEmpty()

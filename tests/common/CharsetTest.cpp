@@ -7,6 +7,10 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <iconv.h>
+#include <optional>
+#include <random>
 #include <clocale>
 #include <fstream>
 #include <iterator>
@@ -55,7 +59,169 @@ std::u16string FromUtf16LE(const std::string& bytes)
     return out;
 }
 
+// One in-process iconv call on the whole input; nothing when iconv refuses it.
+std::optional<std::string> Iconv(const std::string& bytes, const char* from, const char* to)
+{
+    iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out(bytes.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    char* o = out.data();
+    std::size_t inLeft = bytes.size(), outLeft = out.size();
+    bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string ToUtf16LE(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+// Inputs for the UTF-8 decoder: every length class at its limits, each kind of
+// invalid sequence, sequences cut short at the end and in the middle, and faults
+// placed after runs long enough for the ASCII fast path.
+std::vector<std::string> Utf8Cases()
+{
+    std::vector<std::string> cases = {
+        "", "plain", std::string("nul\0inside", 10), "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80",
+        "\xEF\xBF\xBF", "\xEF\xBF\xBE", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xEE\x80\x80",
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+        "\xED\xA0\x80", "\xED\xBF\xBF", "\xED\x9F\xBF", "\xED\xA0\x80\xED\xB0\x80", "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFC\x84\x80\x80\x80\x80", "\xFE", "\xFF", "\x80",
+        "\xBF", "a\x80" "b", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xE2\x82" "A", "\xF0\x9F\x98" "A", "\xC3\xC3\xA9",
+        "\xE0\x80", "\xED\xA0", "\xF4\x90",
+        "0123456789abcdef\xC3\xA9", "0123456789abc\xE9" "def", "0123456789abcdef\xF0\x9F\x98",
+        "Se\xC3\xB1or \xE2\x80\x9C\xE2\x82\xAC\xE2\x80\x9D \xF0\x9F\x93\xB0 plain ASCII words",
+    };
+    std::mt19937 random(17);
+    const unsigned char alphabet[] = {'a', ' ', 0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
+                                      0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i)
+            text.push_back(static_cast<char>(alphabet[random() % sizeof alphabet]));
+        cases.push_back(text);
+    }
+    // Well-formed random text of every length class.
+    for (int n = 0; n < 300; ++n) {
+        std::wstring wide;
+        for (int i = 0; i < 20; ++i) {
+            char32_t c = static_cast<char32_t>(random() % 0x110000);
+            if (i % 3)
+                c %= 0x80u << (i % 4 * 4);
+            if (c >= 0xD800 && c < 0xE000)
+                c = 'x';
+            wide.push_back(static_cast<wchar_t>(c));
+        }
+        cases.push_back(*Iconv(ToUtf32LE(wide), "UTF-32LE", "UTF-8"));
+    }
+    return cases;
+}
+
+// UTF-16 inputs: pairs, unpaired surrogates at the start, middle and end, reversed
+// pairs, and random units weighted towards surrogates.
+std::vector<std::u16string> Utf16Cases()
+{
+    std::vector<std::u16string> cases = {
+        u"", u"plain", std::u16string(u"nul\0in", 6), u"\u00E9\u07FF\u0800\uFFFF\uFFFE", u"\U0001F600\U0010FFFF",
+        {0xD800}, {0xDC00}, {u'a', 0xD83D}, {0xDE00, 0xD83D}, {0xD83D, 0xD83D, 0xDE00}, {0xD83D, u'x', 0xDE00},
+        {u'a', 0xD83D, u'b', 0xDE00},
+    };
+    std::mt19937 random(16);
+    const char16_t units[] = {u'a', u' ', 0x0000, 0x007F, 0x0080, 0x07FF, 0x0800, 0xD7FF, 0xD800, 0xDB80,
+                              0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
+    for (int n = 0; n < 3000; ++n) {
+        std::u16string text;
+        int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i)
+            text.push_back(units[random() % (sizeof units / sizeof units[0])]);
+        cases.push_back(text);
+    }
+    return cases;
+}
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Unpaired surrogates replaced by U+FFFD, written independently of the library.
+std::u16string Repaired(std::u16string text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (IsSurrogate(text[i]))
+            text[i] = 0xFFFD;
+    }
+    return text;
+}
+
 } // namespace
+
+// The UTF-8 paths give exactly what iconv gives, and where iconv refuses the input,
+// what the ISO-8859-1 fallback (or the failure of ConvertString) gives.
+TEST(Charset, Utf8ConversionsMatchIconv)
+{
+    terntest::TempHome home; // failures are logged
+    for (const std::string& text : Utf8Cases()) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::optional<std::string> strict = Iconv(text, "UTF-8", "UTF-16LE");
+        std::u16string want = FromUtf16LE(strict ? *strict : *Iconv(text, "ISO-8859-1", "UTF-16LE"));
+        EXPECT_EQ(Utf8ToUtf16(text), want);
+        OvUTF8Conv conv(0);
+        const wchar_t* converted = conv.ConvertString(text);
+        EXPECT_EQ(converted != nullptr, strict.has_value());
+        std::wstring wide = FromUtf32LE(*Iconv(ToUtf16LE(want), "UTF-16LE", "UTF-32LE"));
+        if (converted) {
+            EXPECT_EQ(std::wstring(converted), std::wstring(wide.c_str()));
+        }
+        if (text.find('\0') == std::string::npos) {
+            OvUTF8Conv fromNarrow(text.c_str(), kOvEncodingUTF8);
+            ASSERT_NE(fromNarrow.GetWide(), nullptr);
+            EXPECT_EQ(std::wstring(fromNarrow.GetWide()), wide);
+        }
+    }
+}
+
+// UTF-16 to UTF-8 gives iconv's output, unpaired surrogates becoming U+FFFD; the
+// strict wide form fails exactly where iconv fails.
+TEST(Charset, Utf16ToUtf8MatchesIconv)
+{
+    terntest::TempHome home; // failures are logged
+    for (const std::u16string& text : Utf16Cases()) {
+        SCOPED_TRACE(testing::PrintToString(ToUtf16LE(text)));
+        EXPECT_EQ(Utf16ToUtf8(text), *Iconv(ToUtf16LE(Repaired(text)), "UTF-16LE", "UTF-8"));
+        if (text.find(u'\0') != std::u16string::npos)
+            continue;
+        // The wide form carries surrogate values through as they are.
+        std::wstring wide;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                        text[i + 1] <= 0xDFFF;
+            if (pair) {
+                wide.push_back(static_cast<wchar_t>(0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+                ++i;
+            } else {
+                wide.push_back(static_cast<wchar_t>(text[i]));
+            }
+        }
+        std::optional<std::string> want = Iconv(ToUtf16LE(text), "UTF-16LE", "UTF-8");
+        OvUTF8Conv conv(wide.c_str(), kOvEncodingUTF8);
+        ASSERT_EQ(conv.GetNarrow() != nullptr, want.has_value());
+        if (want) {
+            EXPECT_EQ(std::string(conv.GetNarrow()), *want);
+        }
+    }
+}
 
 // Every encoding both ways, checked against the iconv tool on the same bytes.
 TEST(Charset, AgreesWithIconvTool)

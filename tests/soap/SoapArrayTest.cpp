@@ -230,3 +230,68 @@ TEST(SoapArray, DeepNesting)
         EXPECT_EQ(a != nullptr, depth < static_cast<int>(c.s->maxlevel)) << depth;
     }
 }
+
+TEST(SoapArray, GrowingOneSlotAtATimeKeepsTheWireForm)
+{
+    // Every way of growing an array writes the same items as one sized at once, in
+    // and out of a context, across several block growths, and after shrinking.
+    auto expected = [](int count) {
+        std::string xml = "<mParams xsi:type=\"ovs:array\">";
+        for (int i = 0; i < count; ++i)
+            xml += "<item xsi:type=\"xsd:int\">" + std::to_string(i) + "</item>";
+        return xml + "</mParams>";
+    };
+    for (bool managed : {false, true}) {
+        for (int count : {1, 2, 3, 5, 17, 100}) {
+            Ctx c;
+            struct soap *ctx = managed ? c.s : nullptr;
+            auto make = [&] { return managed ? soap_new_ovs__array(ctx, -1) : new ovs__array(); };
+            std::unique_ptr<ovs__array> owned[4];
+            ovs__array *byResize = make(), *byAppend = make(), *byOne = make(), *holder = make();
+            if (!managed) {
+                owned[0].reset(byResize);
+                owned[1].reset(byAppend);
+                owned[2].reset(byOne);
+                owned[3].reset(holder);
+            }
+            byResize->Resize(count);
+            holder->Resize(1);
+            for (int i = 0; i < count; ++i) {
+                byResize->SetIntAt(i, i);
+                xsd__int_ value(i);
+                byAppend->Append(&value);
+                byOne->Resize(i + 1);
+                byOne->SetIntAt(i, i);
+                holder->AppendIntToArrayAt(0, i);
+            }
+            std::string label = std::string(managed ? "managed " : "heap ") + std::to_string(count);
+            std::string want = expected(count);
+            EXPECT_NE(WriteArray(c, *byResize).find(want), std::string::npos) << label;
+            EXPECT_NE(WriteArray(c, *byAppend).find(want), std::string::npos) << label;
+            EXPECT_NE(WriteArray(c, *byOne).find(want), std::string::npos) << label;
+            EXPECT_NE(WriteArray(c, *holder->GetArrayAt(0)).find(want), std::string::npos) << label;
+
+            // Shrunk and grown again inside the block: the regrown slots are empty.
+            byAppend->Resize(count / 2);
+            byAppend->Resize(count);
+            for (int i = count / 2; i < count; ++i)
+                EXPECT_EQ(byAppend->GetAt(i), nullptr) << label;
+            for (int i = count / 2; i < count; ++i)
+                byAppend->SetIntAt(i, i);
+            EXPECT_NE(WriteArray(c, *byAppend).find(want), std::string::npos) << label;
+            byAppend->Resize(0);
+            EXPECT_EQ(byAppend->__ptr, nullptr);
+        }
+    }
+
+    // An array read by the runtime (a block of exactly its size) grows the same way.
+    Ctx c;
+    ovs__array *read = ReadArray(c, "<mParams><item xsi:type=\"xsd:int\">0</item><item xsi:type=\"xsd:int\">1</item>"
+                                    "</mParams>");
+    ASSERT_NE(read, nullptr);
+    for (int i = 2; i < 40; ++i) {
+        xsd__int_ value(i);
+        read->Append(&value);
+    }
+    EXPECT_NE(WriteArray(c, *read).find(expected(40)), std::string::npos);
+}
