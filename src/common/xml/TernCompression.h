@@ -16,30 +16,30 @@ public:
     TernCompression& operator=(const TernCompression&) = delete;
 
     // Creates the parent folder when missing and opens a new archive.
-    bool OpenForWrite();
+    [[nodiscard]] bool OpenForWrite();
     // Writes one regular-file entry (mode 0644, owner and time zero). False when
     // there is no writer or the entry could not be written completely.
-    bool AddEntry(const std::wstring& entryName, const void* data, size_t size);
+    [[nodiscard]] bool AddEntry(const std::wstring& entryName, const void* data, size_t size);
 
-    bool OpenForRead();
+    [[nodiscard]] bool OpenForRead();
     // Moves forward to the entry whose name equals entryName exactly.
-    bool FindEntry(const std::wstring& entryName);
+    [[nodiscard]] bool FindEntry(const std::wstring& entryName);
     // The next data block of the current entry; false at its end or on error.
-    bool ReadBlock(const void** block, size_t* size, int64_t* offset);
+    [[nodiscard]] bool ReadBlock(const void** block, size_t* size, int64_t* offset);
     // Finds the entry as FindEntry does and writes its data to destinationPath as
     // a file with mode 0644, ignoring the entry's owner, ACLs and flags. Only
     // regular-file entries are extracted; a destination with ".." is refused.
-    bool ExtractEntry(const std::wstring& entryName, const std::wstring& destinationPath);
+    [[nodiscard]] bool ExtractEntry(const std::wstring& entryName, const std::wstring& destinationPath);
 
     // Finishes and frees the archive. For a writer, false when the archive was
     // not written completely (an entry or the final write failed).
-    bool Close();
+    [[nodiscard]] bool Close();
 
     bool IsOpen() const { return mOpen; }
 
     // Copies the current entry's data blocks from reader to a disk writer;
     // returns a libarchive status.
-    static int CopyEntryData(archive* reader, archive* writer);
+    [[nodiscard]] static int CopyEntryData(archive* reader, archive* writer);
 
 private:
     std::wstring mPath;

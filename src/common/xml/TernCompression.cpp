@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
+#include <memory>
 
 namespace fs = boost::filesystem;
 
@@ -34,6 +35,13 @@ public:
 
 private:
     locale_t mPrevious = static_cast<locale_t>(0);
+};
+
+struct EntryFree {
+    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
+};
+struct WriterFree {
+    void operator()(archive* writer) const { archive_write_free(writer); }
 };
 
 bool MatchesName(archive_entry* entry, const std::wstring& name)
@@ -86,7 +94,10 @@ bool TernCompression::AddEntry(const std::wstring& entryName, const void* data, 
     if (!mArchive || !mWrite || !mOpen)
         return false;
     Utf8CtypeScope ctype;
-    archive_entry* entry = archive_entry_new();
+    const std::unique_ptr<archive_entry, EntryFree> newEntry(archive_entry_new());
+    archive_entry* entry = newEntry.get();
+    if (!entry)
+        return false;
     archive_entry_copy_pathname_w(entry, entryName.c_str());
     archive_entry_set_size(entry, static_cast<la_int64_t>(size));
     archive_entry_set_filetype(entry, AE_IFREG);
@@ -101,7 +112,6 @@ bool TernCompression::AddEntry(const std::wstring& entryName, const void* data, 
         const int finish = archive_write_finish_entry(mArchive);
         ok = header == ARCHIVE_OK && written == static_cast<la_ssize_t>(size) && finish == ARCHIVE_OK;
     }
-    archive_entry_free(entry);
     if (!ok)
         mWriteFailed = true;
     return ok;
@@ -219,7 +229,10 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
     archive_entry_set_gname(entry, nullptr);
     archive_entry_set_pathname_utf8(entry, target.string().c_str());
 
-    archive* disk = archive_write_disk_new();
+    const std::unique_ptr<archive, WriterFree> newDisk(archive_write_disk_new());
+    archive* disk = newDisk.get();
+    if (!disk)
+        return false;
     archive_write_disk_set_options(disk, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM
                                              | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                                              | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
@@ -232,7 +245,6 @@ bool TernCompression::ExtractEntry(const std::wstring& entryName, const std::wst
         if (status >= ARCHIVE_WARN)
             result = archive_write_finish_entry(disk) >= ARCHIVE_WARN;
     }
-    archive_write_free(disk);
     return result;
 }
 

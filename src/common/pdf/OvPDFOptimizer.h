@@ -1,6 +1,8 @@
 #pragma once
 // Makes a smaller copy of a PDF: every image that a page shows above the target
 // resolution is scaled down to it and stored again as JPEG 2000.
+#include "OvFzContext.h"
+
 #include <map>
 #include <string>
 
@@ -20,12 +22,12 @@ public:
     OvPDFOptimizer(const OvPDFOptimizer&) = delete;
     OvPDFOptimizer& operator=(const OvPDFOptimizer&) = delete;
 
-    bool Open(const std::wstring& path);
+    [[nodiscard]] bool Open(const std::wstring& path);
     // JPEG 2000 quality; 2..100 is applied, anything else leaves the encoder's default.
     void SetQuality(int quality);
     // Scans the pages, recompresses, and saves to outputPath with garbage collection
     // and compression. The changes stay in the open document.
-    bool Optimize(const std::wstring& outputPath);
+    [[nodiscard]] bool Optimize(const std::wstring& outputPath);
 
     // Records the lowest resolution at which a page shows the image.
     void RecordImageResolution(fz_image* image, const fz_matrix& transform);
@@ -38,8 +40,8 @@ public:
 private:
     void ClearResolutions();
 
+    OvFzContextPtr mContext;  // declared first: dropped after everything made with it
     pdf_document* mDocument = nullptr;
-    fz_context* mContext = nullptr;
     std::wstring mPath;
     std::map<fz_image*, ImageResolution> mResolutions; // each key holds a reference
     int mTargetDpi = 0;

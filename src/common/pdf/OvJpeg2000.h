@@ -11,6 +11,6 @@ struct OvJp2Blob {
 // components: 1 (gray), 2 (gray + alpha), 3 (RGB) or 4 (RGB + alpha); alpha last.
 // quality 2..99 asks for a compression ratio of (115 - quality)^2 / 100 (75 gives
 // 16:1); any other value encodes losslessly. False with error text on failure.
-bool OvEncodeJp2(const unsigned char* samples, int width, int height, int components, bool hasAlpha, int quality,
+[[nodiscard]] bool OvEncodeJp2(const unsigned char* samples, int width, int height, int components, bool hasAlpha, int quality,
                  OvJp2Blob* out, std::string* error);
 void OvFreeJp2Blob(OvJp2Blob* blob);
