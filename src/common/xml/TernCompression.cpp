@@ -59,12 +59,13 @@ TernCompression::TernCompression(const std::wstring& archivePath)
 
 TernCompression::~TernCompression()
 {
-    Close();
+    // Callers that need the outcome close first; a destructor cannot report it.
+    static_cast<void>(Close());
 }
 
 bool TernCompression::OpenForWrite()
 {
-    Close();
+    static_cast<void>(Close());  // an earlier package left open is abandoned
     boost::system::error_code ec;
     const fs::path parent = OvWideToPath(mPath).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) {
@@ -119,7 +120,7 @@ bool TernCompression::AddEntry(const std::wstring& entryName, const void* data, 
 
 bool TernCompression::OpenForRead()
 {
-    Close();
+    static_cast<void>(Close());  // an earlier package left open is abandoned
     Utf8CtypeScope ctype;
     mArchive = archive_read_new();
     if (!mArchive)
