@@ -141,7 +141,8 @@ void BM_ZipOvZip(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         OvZip zip(out.wstring(), true);
         for (const fs::path& file : folder.Files())
-            zip.AddFile(file.wstring(), folder.EntryName(file), true);
+            if (!zip.AddFile(file.wstring(), folder.EntryName(file), true))
+                state.SkipWithError("entry not added");
         if (!zip.Close())
             state.SkipWithError("zip not written");
         const double s = Seconds(start);
@@ -174,7 +175,8 @@ void BM_TarGzTernCompression(benchmark::State& state)
         for (const fs::path& file : folder.Files()) {
             std::ifstream in(file.string(), std::ios::binary);
             const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            tar.AddEntry(folder.EntryName(file), data.data(), data.size());
+            if (!tar.AddEntry(folder.EntryName(file), data.data(), data.size()))
+                state.SkipWithError("entry not added");
         }
         if (!tar.Close())
             state.SkipWithError("tar.gz not written");

@@ -18,3 +18,13 @@ function(tern_add_test_suite)
     PROPERTIES LABELS ${T_LABEL}
     TEST_PREFIX "${T_NAME}.")
 endfunction()
+
+# libFuzzer target of the SOAP readers (configured with clang, make asan). The
+# libraries it links are compiled with the fuzzer's coverage and the sanitizers.
+option(TERN_FUZZ "Build the libFuzzer target of the SOAP readers (needs clang)" OFF)
+function(tern_fuzz_instrument target)
+  if(TERN_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+  endif()
+endfunction()

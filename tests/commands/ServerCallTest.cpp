@@ -3,6 +3,7 @@
 #include "OvFile.h"
 #include "ScriptedDialogBackend.h"
 #include "SoapData.h"
+#include "TernErrorDialogPresenter.h"
 #include "TernLocalName.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
@@ -264,6 +265,7 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
             if (auto* label = terntest::FindChild<juce::Label>(content, "ErrorLabel"))
                 labels.push_back(label->getText());
         };
+        TernErrorDialogPresenter::Install();
         TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
         env.standin->Queue(30, fault);
         env.standin->Queue(31, refusal);

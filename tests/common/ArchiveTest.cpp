@@ -282,11 +282,11 @@ TEST(TernCompression, FindEntryMovesOnlyForwardAndMatchesExactly)
     EXPECT_FALSE(reader.FindEntry(L"a.xml")); // not open
     ASSERT_TRUE(reader.OpenForRead());
     EXPECT_FALSE(reader.FindEntry(L"previews/a.png")); // case differs; runs to the end
-    reader.Close();
+    EXPECT_TRUE(reader.Close());
     ASSERT_TRUE(reader.OpenForRead());
     EXPECT_TRUE(reader.FindEntry(L"b.xml"));
     EXPECT_FALSE(reader.FindEntry(L"a.xml")); // precedes the one found
-    reader.Close();
+    EXPECT_TRUE(reader.Close());
 
     TernCompression missing((home.Path() / "none.tar.gz").wstring());
     EXPECT_FALSE(missing.OpenForRead());
@@ -308,7 +308,8 @@ TEST(TernCompression, WriterReportsFailures)
     TernCompression full(L"/dev/full");
     ASSERT_TRUE(full.OpenForWrite());
     const std::string data = Pattern(200000);
-    full.AddEntry(L"data.bin", data.data(), data.size());
+    // The refusal may show here already or only when the buffers are flushed.
+    static_cast<void>(full.AddEntry(L"data.bin", data.data(), data.size()));
     EXPECT_FALSE(full.Close());
 }
 

@@ -2,6 +2,7 @@
 #include "ScriptedDialogBackend.h"
 #include "TempHome.h"
 #include "TernErrorDialog.h"
+#include "TernErrorDialogPresenter.h"
 #include "TernErrorManager.h"
 #include "TernLog/TernLog.h"
 
@@ -77,11 +78,13 @@ protected:
     void SetUp() override
     {
         TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
+        TernErrorDialogPresenter::Install();
         mLocale = gTranslationLocale;
     }
     void TearDown() override
     {
         TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
+        TernErrorManager::SetPresenter(nullptr);
         gTranslationLocale = mLocale;
     }
     static void UseSpanish() { SetTranslationLocale("es", "TernClient", TERN_BINARY_DIR "/locale"); }
@@ -306,4 +309,21 @@ TEST(ErrorManagerWithoutMessageLoop, ReportGoesToTheLog)
     boost::log::core::get()->remove_sink(frontend);
     ASSERT_EQ(sink->records.size(), 1u);
     EXPECT_EQ(sink->records[0].message, L"Error: Internal error\nfrom a worker");
+}
+
+// Dialog mode without an installed presenter (no dialog library in the process)
+// logs the report even with a message loop running.
+TEST_F(ErrorManagerTest, DialogModeWithoutPresenterLogs)
+{
+    DialogCapture capture;
+    auto sink = boost::make_shared<RecordSink>();
+    auto frontend = boost::make_shared<boost::log::sinks::synchronous_sink<RecordSink>>(sink);
+    ternlog::ternlogger::get();
+    boost::log::core::get()->add_sink(frontend);
+    TernErrorManager::SetPresenter(nullptr);
+    mManager.ShowError(5, L"page 12", {});
+    boost::log::core::get()->remove_sink(frontend);
+    EXPECT_TRUE(capture.backend.calls.empty());
+    ASSERT_EQ(sink->records.size(), 1u);
+    EXPECT_EQ(sink->records[0].message, L"Error: Could not lock this document\npage 12");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -213,6 +214,59 @@ TEST(Serializer, ReadCases)
         WriteFile(path, c.bytes);
         OvFileSerializer file(path.wstring(), false);
         c.check(file);
+    }
+}
+
+namespace {
+
+// A memory reader that records the largest read the storage was asked for.
+class RecordingReader : public OvMemSerializer {
+public:
+    using OvMemSerializer::OvMemSerializer;
+    bool ReadRaw(void* buffer, std::size_t count) override
+    {
+        largestRead = std::max(largestRead, count);
+        return OvMemSerializer::ReadRaw(buffer, count);
+    }
+    std::size_t largestRead = 0;
+};
+
+} // namespace
+
+// A length prefix beyond the data left is refused before anything is allocated
+// or read for it, and the reader fails.
+TEST(Serializer, HugeLengthPrefixIsRefusedBeforeAllocation)
+{
+    terntest::TempHome home;
+    struct Case {
+        const char* name;
+        std::function<bool(OvSerializer&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"ReadString", [](OvSerializer& s) { std::string t = "kept"; return s.ReadString(t) || t != "kept"; }},
+        {"ReadWString", [](OvSerializer& s) { std::wstring t = L"kept"; return s.ReadWString(t) || t != L"kept"; }},
+        {"SkipBlock", [](OvSerializer& s) { return s.SkipBlock(); }},
+    };
+    const std::vector<Bytes> prefixes = {
+        {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'},
+        {0x00, 0x00, 0x00, 0x80, 'a'},
+        {0x03, 0x00, 0x00, 0x00, 'a', 'b'},  // one byte short
+    };
+    for (const Case& c : cases) {
+        for (const Bytes& bytes : prefixes) {
+            SCOPED_TRACE(::testing::Message() << c.name << " length byte " << int(bytes[0]));
+            Bytes copy = bytes;
+            RecordingReader mem(copy.data(), copy.size(), false);
+            EXPECT_FALSE(c.read(mem));
+            EXPECT_LE(mem.largestRead, 4u) << "read attempted for the refused length";
+
+            const auto path = home.Path() / "huge.bin";
+            WriteFile(path, bytes);
+            OvFileSerializer file(path.wstring(), false);
+            EXPECT_FALSE(c.read(file));
+            int32_t v = 0;
+            EXPECT_FALSE(file.ReadInt32(v)) << "a refused read leaves the file serializer failed";
+        }
     }
 }
 

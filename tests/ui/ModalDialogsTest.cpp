@@ -1,6 +1,7 @@
 // The JUCE backend of the modal dialogs and message boxes, with real windows.
 #include "OvMessageBoxes.h"
 #include "OvXErrorHandler.h"
+#include "TernErrorDialogPresenter.h"
 #include "TernErrorManager.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,7 @@ TEST_F(ModalDialogs, ShowMessageGivesFocusBack)
 
 TEST_F(ModalDialogs, ErrorReportFromWorkerOpensDialogOnMessageThread)
 {
+    TernErrorDialogPresenter::Install();
     std::thread([] { TernErrorManager::Instance().ShowError(36, L"from a worker", {}); }).join();
 
     // Polls for the dialog that the posted report opens, reads it and closes it.

@@ -255,7 +255,8 @@ void DimeWriteClose(struct soap* soap, void* handle)
     if (soap->error)
         received->file.SetDeleteOnClose(true);
     else if (received->written == 0)
-        received->file.Write("", 0); // an empty attachment still makes its file
+        // An empty attachment still makes its file; a zero-length write reports nothing.
+        static_cast<void>(received->file.Write("", 0));
     received->file.Close();
     delete received;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "TernErrorPresenter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,9 +41,11 @@ struct TernSoapFault {
     std::optional<std::string> detail;
 };
 
-// Reports errors to the user. The UI plug-in shows a modal error dialog (from
-// other threads it is shown later on the message thread); the model plug-in has
-// no user interface and writes each report to its log.
+// Reports errors to the user. In Dialog mode each report goes to the installed
+// presenter (the UI plug-in installs the error dialog, which shows reports from
+// other threads later on the message thread); the model plug-in has no user
+// interface and writes each report to its log, as does Dialog mode while no
+// presenter is installed or the presenter cannot show the report.
 class TernErrorManager {
 public:
     enum class ReportMode { Dialog, Log };
@@ -52,6 +56,11 @@ public:
     // Chosen once by the plug-in at load; default Dialog.
     static void SetReportMode(ReportMode mode);
     static ReportMode GetReportMode();
+
+    // Installs the presenter of Dialog mode; null removes it. Not owned: it must
+    // stay alive while installed.
+    static void SetPresenter(TernErrorPresenter* presenter);
+    static TernErrorPresenter* GetPresenter();
 
     // The translated text of the code, a line feed and the detail; the detail
     // alone for a code without text.

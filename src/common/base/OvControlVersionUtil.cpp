@@ -1,7 +1,7 @@
 #include "OvControlVersionUtil.h"
 #include "LxRepositorioLocal.h"
+#include "OvLocaleNumbers.h"
 #include "OvPathConv.h"
-#include "OvXmlHelpers.h"
 #include "TernLoginSource.h"
 
 #include <boost/filesystem.hpp>

@@ -1,5 +1,6 @@
 #include "OvPDFEngine.h"
 
+#include "OvFzContext.h"
 #include "OvMuPdf.h"
 #include "OvScopedCLocale.h"
 #include "OvUTF8Conv.h"
@@ -23,21 +24,11 @@ constexpr size_t kStoreLimit = 268435456; // 256 MiB
 
 } // namespace
 
-OvPDFEngine::OvPDFEngine()
-{
-    mContext = fz_new_context(nullptr, nullptr, kStoreLimit);
-    if (mContext) {
-        // Failures are reported by results only; the library prints nothing.
-        fz_set_error_callback(mContext, nullptr, nullptr);
-        fz_set_warning_callback(mContext, nullptr, nullptr);
-        fz_register_document_handlers(mContext);
-    }
-}
+OvPDFEngine::OvPDFEngine() : mContext(OvNewFzContext(kStoreLimit)) {}
 
 OvPDFEngine::~OvPDFEngine()
 {
     Close();
-    fz_drop_context(mContext);
 }
 
 void OvPDFEngine::SetFolder(const std::wstring& folder)
@@ -57,27 +48,27 @@ std::wstring OvPDFEngine::FullPath() const
 bool OvPDFEngine::Open(const std::wstring& fileName, bool deleteOnClose)
 {
     Close();
-    if (!mContext)
+    if (!mContext.get())
         return false;
     mDeleteOnClose = deleteOnClose;
     OvScopedCLocale cLocale;
     mFileName = fileName;
 
-    pdf_document* doc = OvOpenPdfDocument(mContext, FullPath());
+    pdf_document* doc = OvOpenPdfDocument(mContext.get(), FullPath());
     if (!doc)
         return false;
     mDocument = doc;
     mOpen = true;
 
     bool ok = true;
-    fz_try(mContext)
+    fz_try(mContext.get())
     {
-        mPageCount = pdf_count_pages(mContext, mDocument);
-        mPages = static_cast<fz_page**>(fz_calloc(mContext, mPageCount > 0 ? mPageCount : 1, sizeof(fz_page*)));
+        mPageCount = pdf_count_pages(mContext.get(), mDocument);
+        mPages = static_cast<fz_page**>(fz_calloc(mContext.get(), mPageCount > 0 ? mPageCount : 1, sizeof(fz_page*)));
         mDisplayLists = static_cast<fz_display_list**>(
-            fz_calloc(mContext, mPageCount > 0 ? mPageCount : 1, sizeof(fz_display_list*)));
+            fz_calloc(mContext.get(), mPageCount > 0 ? mPageCount : 1, sizeof(fz_display_list*)));
     }
-    fz_catch(mContext)
+    fz_catch(mContext.get())
     {
         ok = false;
     }
@@ -88,21 +79,21 @@ void OvPDFEngine::Close()
 {
     if (mPages) {
         for (int i = 0; i < mPageCount; ++i)
-            fz_drop_page(mContext, mPages[i]);
-        fz_free(mContext, mPages);
+            fz_drop_page(mContext.get(), mPages[i]);
+        fz_free(mContext.get(), mPages);
         mPages = nullptr;
     }
     if (mDisplayLists) {
         for (int i = 0; i < mPageCount; ++i)
-            fz_drop_display_list(mContext, mDisplayLists[i]);
-        fz_free(mContext, mDisplayLists);
+            fz_drop_display_list(mContext.get(), mDisplayLists[i]);
+        fz_free(mContext.get(), mDisplayLists);
         mDisplayLists = nullptr;
     }
     for (fz_page* page : mUncachedPages)
-        fz_drop_page(mContext, page);
+        fz_drop_page(mContext.get(), page);
     mUncachedPages.clear();
     if (mDocument) {
-        pdf_drop_document(mContext, mDocument);
+        pdf_drop_document(mContext.get(), mDocument);
         mDocument = nullptr;
     }
     if (mOpen && mDeleteOnClose) {
@@ -121,11 +112,11 @@ int OvPDFEngine::GetPageCount()
         return 0;
     int count = 0;
     fz_var(count);
-    fz_try(mContext)
+    fz_try(mContext.get())
     {
-        count = pdf_count_pages(mContext, mDocument);
+        count = pdf_count_pages(mContext.get(), mDocument);
     }
-    fz_catch(mContext)
+    fz_catch(mContext.get())
     {
         count = 0;
     }
@@ -149,27 +140,27 @@ fz_page* OvPDFEngine::GetPage(int pageNumber, fz_display_list** displayList)
     fz_var(page);
     fz_var(list);
     fz_var(device);
-    fz_try(mContext)
+    fz_try(mContext.get())
     {
-        page = fz_load_page(mContext, &mDocument->super, i);
-        const fz_rect bounds = fz_bound_page(mContext, page);
-        list = fz_new_display_list(mContext, bounds);
-        device = fz_new_list_device(mContext, list);
+        page = fz_load_page(mContext.get(), &mDocument->super, i);
+        const fz_rect bounds = fz_bound_page(mContext.get(), page);
+        list = fz_new_display_list(mContext.get(), bounds);
+        device = fz_new_list_device(mContext.get(), list);
         fz_cookie cookie;
         std::memset(&cookie, 0, sizeof cookie);
-        pdf_run_page(mContext, reinterpret_cast<pdf_page*>(page), device, fz_identity, &cookie);
-        fz_close_device(mContext, device);
-        fz_drop_device(mContext, device);
+        pdf_run_page(mContext.get(), reinterpret_cast<pdf_page*>(page), device, fz_identity, &cookie);
+        fz_close_device(mContext.get(), device);
+        fz_drop_device(mContext.get(), device);
         device = nullptr;
         mDisplayLists[i] = list;
         mPages[i] = page;
         if (displayList)
             *displayList = list;
     }
-    fz_catch(mContext)
+    fz_catch(mContext.get())
     {
-        fz_drop_device(mContext, device);
-        fz_drop_display_list(mContext, list);
+        fz_drop_device(mContext.get(), device);
+        fz_drop_display_list(mContext.get(), list);
         if (page)
             mUncachedPages.push_back(page);
     }
@@ -184,11 +175,11 @@ void OvPDFEngine::GetPageSize(int pageNumber, double& width, double& height)
     if (!page)
         return;
     fz_rect bounds = fz_empty_rect;
-    fz_try(mContext)
+    fz_try(mContext.get())
     {
-        bounds = fz_bound_page(mContext, page);
+        bounds = fz_bound_page(mContext.get(), page);
     }
-    fz_catch(mContext)
+    fz_catch(mContext.get())
     {
         return;
     }
@@ -222,9 +213,9 @@ bool OvPDFEngine::DrawPage(juce::Graphics& g, int x, int y, const juce::Rectangl
     fz_var(pixmap);
     fz_var(device);
     bool ok = true;
-    fz_try(mContext)
+    fz_try(mContext.get())
     {
-        const fz_rect bounds = fz_bound_page(mContext, page);
+        const fz_rect bounds = fz_bound_page(mContext.get(), page);
         const fz_matrix ctm = fz_make_matrix(static_cast<float>(mZoomX), 0, 0, static_cast<float>(mZoomY), 0,
                                              bounds.y0);
         area = fz_round_rect(fz_transform_rect(bounds, ctm));
@@ -233,33 +224,33 @@ bool OvPDFEngine::DrawPage(juce::Graphics& g, int x, int y, const juce::Rectangl
         area = fz_intersect_irect(area, clipRect);
         area = fz_translate_irect(area, -x, -y);
         if (area.x0 < area.x1 && area.y0 < area.y1) {
-            pixmap = fz_new_pixmap_with_bbox(mContext, fz_device_bgr(mContext), area, nullptr, 1);
-            fz_clear_pixmap_with_value(mContext, pixmap, 255);
-            device = fz_new_draw_device(mContext, fz_identity, pixmap);
+            pixmap = fz_new_pixmap_with_bbox(mContext.get(), fz_device_bgr(mContext.get()), area, nullptr, 1);
+            fz_clear_pixmap_with_value(mContext.get(), pixmap, 255);
+            device = fz_new_draw_device(mContext.get(), fz_identity, pixmap);
             fz_cookie cookie;
             std::memset(&cookie, 0, sizeof cookie);
-            fz_run_display_list(mContext, list, device, ctm, fz_infinite_rect, &cookie);
-            fz_close_device(mContext, device);
+            fz_run_display_list(mContext.get(), list, device, ctm, fz_infinite_rect, &cookie);
+            fz_close_device(mContext.get(), device);
         }
     }
-    fz_always(mContext)
+    fz_always(mContext.get())
     {
-        fz_drop_device(mContext, device);
+        fz_drop_device(mContext.get(), device);
     }
-    fz_catch(mContext)
+    fz_catch(mContext.get())
     {
         ok = false;
     }
     if (!ok || !pixmap) {
-        fz_drop_pixmap(mContext, pixmap);
+        fz_drop_pixmap(mContext.get(), pixmap);
         return ok;
     }
 
-    const int w = fz_pixmap_width(mContext, pixmap);
-    const int h = fz_pixmap_height(mContext, pixmap);
-    const int n = fz_pixmap_components(mContext, pixmap);
-    const ptrdiff_t stride = fz_pixmap_stride(mContext, pixmap);
-    const unsigned char* samples = fz_pixmap_samples(mContext, pixmap);
+    const int w = fz_pixmap_width(mContext.get(), pixmap);
+    const int h = fz_pixmap_height(mContext.get(), pixmap);
+    const int n = fz_pixmap_components(mContext.get(), pixmap);
+    const ptrdiff_t stride = fz_pixmap_stride(mContext.get(), pixmap);
+    const unsigned char* samples = fz_pixmap_samples(mContext.get(), pixmap);
     {
         juce::Image image(juce::Image::ARGB, w, h, true);
         {
@@ -273,6 +264,6 @@ bool OvPDFEngine::DrawPage(juce::Graphics& g, int x, int y, const juce::Rectangl
         g.drawImageAt(image, x + area.x0, y + area.y0, false);
         g.restoreState();
     }
-    fz_drop_pixmap(mContext, pixmap);
+    fz_drop_pixmap(mContext.get(), pixmap);
     return true;
 }

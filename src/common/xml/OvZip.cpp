@@ -40,7 +40,8 @@ OvZip::OvZip(const std::wstring& path, bool truncate)
 
 OvZip::~OvZip()
 {
-    Close();
+    // Callers that need the outcome close first; a destructor cannot report it.
+    static_cast<void>(Close());
 }
 
 bool OvZip::AddBuffer(const std::wstring& entryName, const void* data, size_t size)

@@ -10,7 +10,7 @@ public:
 
     // True when both pictures were written. Two sources with the same stem get
     // different names ("<stem>-2_small.png" ...), so no picture is overwritten.
-    bool Create(const std::wstring& sourcePath);
+    [[nodiscard]] bool Create(const std::wstring& sourcePath);
     std::wstring GetSmallPath() const { return mSmallPath; }
     std::wstring GetMediumPath() const { return mMediumPath; }
     // Removes the pictures; the paths stay stored.

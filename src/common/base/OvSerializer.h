@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 
 // The binary encoding of persisted records: little-endian integers and doubles, one-byte
@@ -16,45 +17,53 @@ public:
     OvSerializer& operator=(const OvSerializer&) = delete;
 
     virtual bool IsValid() const { return false; }
-    virtual bool WriteInt32(int32_t value);
-    virtual bool WriteUInt32(uint32_t value);
-    virtual bool ReadInt32(int32_t& value);
-    virtual bool ReadUInt32(uint32_t& value);
+    [[nodiscard]] virtual bool WriteInt32(int32_t value);
+    [[nodiscard]] virtual bool WriteUInt32(uint32_t value);
+    [[nodiscard]] virtual bool ReadInt32(int32_t& value);
+    [[nodiscard]] virtual bool ReadUInt32(uint32_t& value);
     // Steps back over the 32-bit value just read (to peek at a type tag).
     virtual void UnreadInt32();
     // The length as 4 bytes, then the bytes; a negative length writes nothing.
-    virtual bool WriteBlock(const void* bytes, int32_t length);
-    virtual bool ReadLength(uint32_t& length);
-    virtual bool ReadBytes(void* buffer, uint32_t count);
+    [[nodiscard]] virtual bool WriteBlock(const void* bytes, int32_t length);
+    [[nodiscard]] virtual bool ReadLength(uint32_t& length);
+    [[nodiscard]] virtual bool ReadBytes(void* buffer, uint32_t count);
     // The string's bytes as they are, its full size.
-    virtual bool WriteString(const std::string& text);
+    [[nodiscard]] virtual bool WriteString(const std::string& text);
     // UTF-16LE code units up to the first NUL, surrogate pairs for characters beyond U+FFFF.
-    virtual bool WriteWString(const std::wstring& text);
+    [[nodiscard]] virtual bool WriteWString(const std::wstring& text);
     // Read back up to the first NUL; the string is unchanged on failure.
-    virtual bool ReadString(std::string& text);
-    virtual bool ReadWString(std::wstring& text);
-    virtual bool SkipBlock();
-    virtual bool WriteBool(bool value);
+    [[nodiscard]] virtual bool ReadString(std::string& text);
+    [[nodiscard]] virtual bool ReadWString(std::wstring& text);
+    [[nodiscard]] virtual bool SkipBlock();
+    [[nodiscard]] virtual bool WriteBool(bool value);
     // Any non-zero byte is true; a failed read yields false.
-    virtual bool ReadBool(bool& value);
-    virtual bool WriteDouble(double value);
-    virtual bool ReadDouble(double& value);
-    virtual bool WriteInt64(int64_t value);
+    [[nodiscard]] virtual bool ReadBool(bool& value);
+    [[nodiscard]] virtual bool WriteDouble(double value);
+    [[nodiscard]] virtual bool ReadDouble(double& value);
+    [[nodiscard]] virtual bool WriteInt64(int64_t value);
     // The value is unchanged on failure.
-    virtual bool ReadInt64(int64_t& value);
+    [[nodiscard]] virtual bool ReadInt64(int64_t& value);
 
     // Storage operations of derived classes.
     virtual void Rewind() = 0;
-    virtual bool WriteRaw(const void* bytes, std::size_t count) = 0;
+    [[nodiscard]] virtual bool WriteRaw(const void* bytes, std::size_t count) = 0;
     // Reads exactly count bytes or fails.
-    virtual bool ReadRaw(void* buffer, std::size_t count) = 0;
+    [[nodiscard]] virtual bool ReadRaw(void* buffer, std::size_t count) = 0;
     // Moves back count bytes when at least that many precede the position.
     virtual void Unread(std::size_t count) = 0;
+    // The bytes left to read from the position; 0 when the object is failed or invalid.
+    virtual std::size_t Remaining() = 0;
 
 protected:
     bool IsWriting() const { return mWriting; }
+    // Called when a read is refused before it reaches the storage; a storage whose
+    // failures stick fails here too.
+    virtual void RefuseRead() {}
 
 private:
+    // Reads a block's length, refusing one beyond the data left.
+    [[nodiscard]] bool ReadBlockLength(uint32_t& length);
+
     bool mWriting;
 };
 
@@ -71,6 +80,10 @@ public:
     bool WriteRaw(const void* bytes, std::size_t count) override;
     bool ReadRaw(void* buffer, std::size_t count) override;
     void Unread(std::size_t count) override;
+    std::size_t Remaining() override;
+
+protected:
+    void RefuseRead() override;
 
 private:
     std::fstream mStream;
@@ -93,12 +106,17 @@ public:
     bool WriteRaw(const void* bytes, std::size_t count) override;
     bool ReadRaw(void* buffer, std::size_t count) override;
     void Unread(std::size_t count) override;
+    std::size_t Remaining() override { return mValid ? mSize - mPosition : 0; }
 
 private:
     std::size_t mPosition = 0;
     std::size_t mSize = 0;
     bool mValid = false;
-    unsigned char* mData = nullptr;
+    unsigned char* mData = nullptr;  // the owned buffer when writing, else the caller's
+    struct FreeDeleter {
+        void operator()(unsigned char* p) const;
+    };
+    std::unique_ptr<unsigned char, FreeDeleter> mOwned;  // grown with realloc
     bool mOwnsData = false;
 };
 
@@ -106,7 +124,7 @@ private:
 // one fixed order. Both return false at the first failing operation.
 class OvSerializable {
 public:
-    virtual bool Write(OvSerializer& out) = 0;
-    virtual bool Read(OvSerializer& in) = 0;
+    [[nodiscard]] virtual bool Write(OvSerializer& out) = 0;
+    [[nodiscard]] virtual bool Read(OvSerializer& in) = 0;
     virtual ~OvSerializable() = default;
 };

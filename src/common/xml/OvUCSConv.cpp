@@ -27,16 +27,17 @@ OvUCSConv::OvUCSConv(const XMLCh* text)
 OvUCSConv::OvUCSConv(const char* text)
 {
     if (text)
-        mTranscoded = xercesc::XMLString::transcode(text);
-    mXMLCh = mTranscoded ? mTranscoded : kEmpty;
+        mTranscoded.reset(xercesc::XMLString::transcode(text));
+    mXMLCh = mTranscoded ? mTranscoded.get() : kEmpty;
     mWide = Utf16ToWide(reinterpret_cast<const char16_t*>(mXMLCh));
     mWChar = mWide.c_str();
 }
 
-OvUCSConv::~OvUCSConv()
+OvUCSConv::~OvUCSConv() = default;
+
+void OvUCSConv::TranscodedRelease::operator()(XMLCh* text) const
 {
-    if (mTranscoded)
-        xercesc::XMLString::release(&mTranscoded);
+    xercesc::XMLString::release(&text);
 }
 
 std::size_t OvUCSConv::Length() const

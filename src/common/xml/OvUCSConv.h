@@ -2,6 +2,7 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // A view of one text in the XML library's form (XMLCh, UTF-16) and as wide characters.
@@ -27,7 +28,11 @@ public:
 private:
     const XMLCh* mXMLCh = nullptr;
     const wchar_t* mWChar = nullptr;
-    XMLCh* mTranscoded = nullptr; // released through the XML library's memory manager
+    // Releases a text that the XML library transcoded.
+    struct TranscodedRelease {
+        void operator()(XMLCh* text) const;
+    };
+    std::unique_ptr<XMLCh, TranscodedRelease> mTranscoded;
     std::u16string mUtf16;
     std::wstring mWide;
 };

@@ -28,11 +28,11 @@ public:
     bool IsOpen() const;
     // Read mode: opens the stream, returns whether it is open. Write mode: marks
     // the write as pending (the file is created by the first Write) and returns false.
-    bool Open();
+    [[nodiscard]] bool Open();
     // Up to length bytes; 0 at the end of the file or when the file is not open.
     std::size_t Read(char* buffer, std::size_t length);
     // Opens the file first when needed; returns length, or 0 when the stream failed.
-    std::size_t Write(const char* data, std::size_t length);
+    [[nodiscard]] std::size_t Write(const char* data, std::size_t length);
     // Size of the file on disk (plus the header when it is presented); throws
     // boost::filesystem::filesystem_error for a missing path or a directory.
     std::uint64_t GetSize() const;
@@ -62,10 +62,10 @@ private:
 void EmptyDirectory(const std::wstring& path);
 // False when the source is missing or not a regular file; else copies it. Without
 // overwrite an existing destination makes the copy throw.
-bool CopyFileTo(const std::wstring& source, const std::wstring& destination, bool overwrite);
+[[nodiscard]] bool CopyFileTo(const std::wstring& source, const std::wstring& destination, bool overwrite);
 // False when nothing is at the path; else removes it (a file or an empty directory).
 bool DeleteFileIfExists(const std::wstring& path);
 // False when the source is missing, and then the destination is not touched. Else,
 // with replace, removes the destination first; then renames (an existing destination
 // file is replaced; across file systems the file is copied and the source removed).
-bool MoveFileTo(const std::wstring& source, const std::wstring& destination, bool replace);
+[[nodiscard]] bool MoveFileTo(const std::wstring& source, const std::wstring& destination, bool replace);

@@ -2,6 +2,8 @@
 // Makes a smaller copy of a PDF: every image that a page shows above the target
 // resolution is scaled down to it and stored again as JPEG 2000, unless that
 // stream would not be smaller than the image's own, which then stays as it is.
+#include "OvFzContext.h"
+
 #include <map>
 #include <string>
 
@@ -21,12 +23,12 @@ public:
     OvPDFOptimizer(const OvPDFOptimizer&) = delete;
     OvPDFOptimizer& operator=(const OvPDFOptimizer&) = delete;
 
-    bool Open(const std::wstring& path);
+    [[nodiscard]] bool Open(const std::wstring& path);
     // JPEG 2000 quality; 2..100 is applied, anything else leaves the encoder's default.
     void SetQuality(int quality);
     // Scans the pages, recompresses, and saves to outputPath with garbage collection
     // and compression. The changes stay in the open document.
-    bool Optimize(const std::wstring& outputPath);
+    [[nodiscard]] bool Optimize(const std::wstring& outputPath);
 
     // Records the lowest resolution at which a page shows the image.
     void RecordImageResolution(fz_image* image, const fz_matrix& transform);
@@ -39,8 +41,8 @@ public:
 private:
     void ClearResolutions();
 
+    OvFzContextPtr mContext;  // declared first: dropped after everything made with it
     pdf_document* mDocument = nullptr;
-    fz_context* mContext = nullptr;
     std::wstring mPath;
     std::map<fz_image*, ImageResolution> mResolutions; // each key holds a reference
     int mTargetDpi = 0;

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <typeinfo>
 
 void TernXercesMemBufFormatTarget::writeChars(const XMLByte* const toWrite, const XMLSize_t count,
@@ -29,34 +27,6 @@ void TernXercesMemBufFormatTarget::writeChars(const XMLByte* const toWrite, cons
     }
     if (count > runStart)
         MemBufFormatTarget::writeChars(toWrite + runStart, count - runStart, formatter);
-}
-
-namespace {
-
-template <typename T>
-T ParseInLocale(const wchar_t* text, const std::string& localeName)
-{
-    std::wistringstream stream(text ? text : L"");
-    stream.imbue(std::locale(localeName.c_str()));
-    T value{};
-    if (!(stream >> value))
-        throw std::bad_cast();
-    stream >> std::ws;
-    if (!stream.eof())
-        throw std::bad_cast();
-    return value;
-}
-
-} // namespace
-
-double ParseDoubleInLocale(const wchar_t* text, const std::string& localeName)
-{
-    return ParseInLocale<double>(text, localeName);
-}
-
-int ParseIntInLocale(const wchar_t* text, const std::string& localeName)
-{
-    return ParseInLocale<int>(text, localeName);
 }
 
 double GetAttributeDouble(const xercesc::DOMElement* element, const XMLCh* name, double defaultValue)

@@ -44,6 +44,21 @@ bool OvSerializer::ReadLength(uint32_t& length) { return ReadRaw(&length, 4); }
 
 bool OvSerializer::ReadBytes(void* buffer, uint32_t count) { return ReadRaw(buffer, count); }
 
+// Checked before anything is allocated, so that a corrupt or hostile length
+// never is.
+bool OvSerializer::ReadBlockLength(uint32_t& length)
+{
+    uint32_t n = 0;
+    if (!ReadLength(n))
+        return false;
+    if (n > Remaining()) {
+        RefuseRead();
+        return false;
+    }
+    length = n;
+    return true;
+}
+
 bool OvSerializer::WriteString(const std::string& text)
 {
     if (text.size() > INT32_MAX)
@@ -62,7 +77,7 @@ bool OvSerializer::WriteWString(const std::wstring& text)
 bool OvSerializer::ReadString(std::string& text)
 {
     uint32_t n = 0;
-    if (!ReadLength(n))
+    if (!ReadBlockLength(n))
         return false;
     Buffer buf = Allocate(n, 1);
     if (!buf || !ReadBytes(buf.get(), n))
@@ -75,7 +90,7 @@ bool OvSerializer::ReadString(std::string& text)
 bool OvSerializer::ReadWString(std::wstring& text)
 {
     uint32_t n = 0;
-    if (!ReadLength(n))
+    if (!ReadBlockLength(n))
         return false;
     Buffer buf = Allocate(n, 2);
     if (!buf || !ReadBytes(buf.get(), n))
@@ -90,7 +105,7 @@ bool OvSerializer::ReadWString(std::wstring& text)
 bool OvSerializer::SkipBlock()
 {
     uint32_t n = 0;
-    if (!ReadLength(n))
+    if (!ReadBlockLength(n))
         return false;
     Buffer buf = Allocate(n, 2);
     return buf && ReadBytes(buf.get(), n);
@@ -156,6 +171,24 @@ bool OvFileSerializer::ReadRaw(void* buffer, std::size_t count)
     return !mStream.fail();
 }
 
+std::size_t OvFileSerializer::Remaining()
+{
+    if (IsWriting() || !mStream.is_open() || mStream.fail())
+        return 0;
+    const std::streampos position = mStream.tellg();
+    mStream.seekg(0, std::ios::end);
+    const std::streampos end = mStream.tellg();
+    mStream.seekg(position);
+    if (position < 0 || end < position)
+        return 0;
+    return static_cast<std::size_t>(end - position);
+}
+
+void OvFileSerializer::RefuseRead()
+{
+    mStream.setstate(std::ios::failbit);
+}
+
 void OvFileSerializer::Unread(std::size_t count)
 {
     if (mStream.fail())
@@ -181,10 +214,11 @@ OvMemSerializer::OvMemSerializer(void* data, std::size_t size, bool writing) : O
     }
 }
 
-OvMemSerializer::~OvMemSerializer()
+OvMemSerializer::~OvMemSerializer() = default;
+
+void OvMemSerializer::FreeDeleter::operator()(unsigned char* p) const
 {
-    if (mOwnsData)
-        std::free(mData);
+    std::free(p);
 }
 
 bool OvMemSerializer::WriteRaw(const void* bytes, std::size_t count)
@@ -195,10 +229,12 @@ bool OvMemSerializer::WriteRaw(const void* bytes, std::size_t count)
         return true;
     if (count > SIZE_MAX - mSize)
         return false;
-    void* grown = std::realloc(mData, mSize + count);
+    void* grown = std::realloc(mOwned.get(), mSize + count);
     if (!grown)
         return false;
-    mData = static_cast<unsigned char*>(grown);
+    (void)mOwned.release();  // realloc moved or kept it; grown owns it now
+    mOwned.reset(static_cast<unsigned char*>(grown));
+    mData = mOwned.get();
     std::memcpy(mData + mPosition, bytes, count);
     mPosition += count;
     mSize += count;

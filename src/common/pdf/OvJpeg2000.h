@@ -13,6 +13,6 @@ struct OvJp2Blob {
 // 16:1); any other value encodes losslessly. The code blocks are coded on as many
 // threads as the process may use CPUs (OPJ_NUM_THREADS, when set, decides instead).
 // False with error text on failure.
-bool OvEncodeJp2(const unsigned char* samples, int width, int height, int components, bool hasAlpha, int quality,
+[[nodiscard]] bool OvEncodeJp2(const unsigned char* samples, int width, int height, int components, bool hasAlpha, int quality,
                  OvJp2Blob* out, std::string* error);
 void OvFreeJp2Blob(OvJp2Blob* blob);

@@ -1,6 +1,8 @@
 #pragma once
 // Shows the pages of one PDF file: page sizes, and the visible part of a page
 // painted at a zoom factor into a JUCE graphics context.
+#include "OvFzContext.h"
+
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ public:
 
     void SetFolder(const std::wstring& folder);
     // Opens folder/fileName; with deleteOnClose the file is removed when the document closes.
-    bool Open(const std::wstring& fileName, bool deleteOnClose);
+    [[nodiscard]] bool Open(const std::wstring& fileName, bool deleteOnClose);
     void Close();
 
     int GetPageCount();
@@ -37,15 +39,15 @@ public:
 
     // Paints the part of the page inside clip (corner form, the context's coordinates)
     // with the page's top-left corner at (x, y). True also when nothing overlaps.
-    bool DrawPage(juce::Graphics& g, int x, int y, const juce::Rectangle<int>& clip, int pageNumber);
+    [[nodiscard]] bool DrawPage(juce::Graphics& g, int x, int y, const juce::Rectangle<int>& clip, int pageNumber);
 
 private:
     std::wstring FullPath() const;
 
+    OvFzContextPtr mContext;  // declared first: dropped after everything made with it
     pdf_document* mDocument = nullptr;
     fz_page** mPages = nullptr;
     fz_display_list** mDisplayLists = nullptr;
-    fz_context* mContext = nullptr;
     int mPageCount = 0;
     double mZoomX = 1.0;
     double mZoomY = 1.0;

@@ -22,19 +22,19 @@ public:
     // Adds an entry from memory with the default (deflate) compression.
     // Backslashes in the name become forward slashes. False when the archive is
     // not open or the entry is refused (for instance a name already present).
-    bool AddBuffer(const std::wstring& entryName, const void* data, size_t size);
-    bool AddBuffer(const std::wstring& entryName, const std::vector<unsigned char>& bytes);
+    [[nodiscard]] bool AddBuffer(const std::wstring& entryName, const void* data, size_t size);
+    [[nodiscard]] bool AddBuffer(const std::wstring& entryName, const std::vector<unsigned char>& bytes);
     // A temporary would be gone before the archive is written.
     bool AddBuffer(const std::wstring& entryName, std::vector<unsigned char>&& bytes) = delete;
 
     // Adds a file by reference, deflated or stored. An empty entry name takes
     // the source's file name.
-    bool AddFile(const std::wstring& sourcePath, const std::wstring& entryName, bool compress);
+    [[nodiscard]] bool AddFile(const std::wstring& sourcePath, const std::wstring& entryName, bool compress);
 
     // Writes the archive and closes it. False when no archive was written: it was
     // not open, writing failed (the file at the path is then left as it was), or
     // it had no entries (libzip writes no file then).
-    bool Close();
+    [[nodiscard]] bool Close();
 
 private:
     std::wstring mPath;

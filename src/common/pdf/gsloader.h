@@ -24,7 +24,7 @@ struct OvDelegateInfo {
 void RegisterBuiltinDelegates();
 void OvSetDelegateInfo(const OvDelegateInfo& info);
 // A copy of the registered delegate for decode/encode/mode; empty when there is none.
-std::optional<OvDelegateInfo> OvGetDelegateInfo(const std::string& decode, const std::string& encode, int mode);
+[[nodiscard]] std::optional<OvDelegateInfo> OvGetDelegateInfo(const std::string& decode, const std::string& encode, int mode);
 std::vector<OvDelegateInfo> OvListDelegates();
 
 // Runs one Ghostscript command line (the delegate template's syntax) in the process.

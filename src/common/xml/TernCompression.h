@@ -35,10 +35,10 @@ public:
     TernCompression& operator=(const TernCompression&) = delete;
 
     // Creates the parent folder when missing and opens a new archive.
-    bool OpenForWrite();
+    [[nodiscard]] bool OpenForWrite();
     // Writes one regular-file entry (mode 0644, owner and time zero). False when
     // there is no writer or the entry could not be written completely.
-    bool AddEntry(const std::wstring& entryName, const void* data, size_t size);
+    [[nodiscard]] bool AddEntry(const std::wstring& entryName, const void* data, size_t size);
 
     // Bounds for the reads that follow (set before OpenForRead or after it).
     void SetLimits(const TernArchiveLimits& limits) { mLimits = limits; }
@@ -64,14 +64,14 @@ public:
 
     // Finishes and frees the archive. For a writer, false when the archive was
     // not written completely (an entry or the final write failed).
-    bool Close();
+    [[nodiscard]] bool Close();
 
     bool IsOpen() const { return mOpen; }
 
 private:
     // For a gzip-compressed archive, inflates the whole file once and checks
     // every member's trailer; true for other formats.
-    bool VerifyStreamEnd();
+    [[nodiscard]] bool VerifyStreamEnd();
     uint64_t EntryBound() const { return mLimits.EntryBound(mArchiveBytes); }
 
     std::wstring mPath;

@@ -11,4 +11,4 @@ bool IsBareLocalName(const std::wstring& name);
 
 // The path of `name` inside `folder`; false when the name is not a bare name or
 // the resolved path (symbolic links followed) would leave the folder.
-bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path);
+[[nodiscard]] bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path);

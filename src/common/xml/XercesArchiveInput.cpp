@@ -15,7 +15,7 @@ XercesArchiveInputStream::XercesArchiveInputStream(const std::wstring& archivePa
 
 XercesArchiveInputStream::~XercesArchiveInputStream()
 {
-    mArchive.Close();
+    static_cast<void>(mArchive.Close());  // closing a reader has nothing to report
 }
 
 XMLFilePos XercesArchiveInputStream::curPos() const

@@ -1,15 +1,11 @@
 #include "TernErrorManager.h"
 
-#include "OvTranslate.h"
 #include "OvException.h"
-#include "OvMessageBoxes.h"
+#include "OvTranslate.h"
 #include "OvUTF8Conv.h"
-#include "TernErrorDialog.h"
 #include "TernLog/TernLog.h"
 
 #include <atomic>
-
-#include <juce_events/juce_events.h>
 
 const wchar_t* const kErrorMessages[kErrorMessageCount] = {
     L"",
@@ -86,45 +82,11 @@ const wchar_t* const kErrorMessages[kErrorMessageCount] = {
 namespace {
 
 std::atomic<TernErrorManager::ReportMode> gReportMode{TernErrorManager::ReportMode::Dialog};
+std::atomic<TernErrorPresenter*> gPresenter{nullptr};
 
 std::wstring Tr(const wchar_t* englishText)
 {
     return Translate(englishText, gTranslationLocale);
-}
-
-void RunErrorDialog(int32_t code, const std::wstring& text, const std::vector<TernErrorInfo>& infos)
-{
-    TernErrorDialog dialog(code, text, infos);
-    RunModalDialog(dialog, Tr(L"Tern Error"), false);
-}
-
-// Carries one report from another thread to the message thread, shows it there
-// and deletes itself.
-class TernAsyncError : public juce::AsyncUpdater {
-public:
-    TernAsyncError(int32_t code, std::wstring text, std::vector<TernErrorInfo> infos)
-        : mCode(code), mText(std::move(text)), mInfos(std::move(infos))
-    {
-    }
-
-    void handleAsyncUpdate() override
-    {
-        auto dialog = std::make_unique<TernErrorDialog>(mCode, mText, mInfos);
-        delete this;
-        RunModalDialog(*dialog, Tr(L"Tern Error"), false);
-    }
-
-private:
-    int32_t mCode;
-    std::wstring mText;
-    std::vector<TernErrorInfo> mInfos;
-};
-
-bool OnMessageThread()
-{
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr &&
-           (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
 }
 
 std::wstring FaultPart(OvUTF8Conv& conv, const std::optional<std::string>& part,
@@ -165,6 +127,16 @@ TernErrorManager::ReportMode TernErrorManager::GetReportMode()
     return gReportMode;
 }
 
+void TernErrorManager::SetPresenter(TernErrorPresenter* presenter)
+{
+    gPresenter = presenter;
+}
+
+TernErrorPresenter* TernErrorManager::GetPresenter()
+{
+    return gPresenter;
+}
+
 std::wstring TernErrorManager::GetErrorText(int code, const std::wstring& detail) const
 {
     std::wstring text;
@@ -183,19 +155,13 @@ void TernErrorManager::ShowError(int code, const std::wstring& detail,
                                  const std::vector<TernErrorInfo>& infos)
 {
     const std::wstring text = GetErrorText(code, detail);
-    // Without a message loop a dialog could never be shown: the log carries the report.
-    if (gReportMode == ReportMode::Log || juce::MessageManager::getInstanceWithoutCreating() == nullptr) {
-        std::wstring record = Tr(L"Error: ") + text;
-        for (const TernErrorInfo& info : infos)
-            record += L"\n\n" + info.GetText();
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << record;
+    TernErrorPresenter* presenter = gPresenter;
+    if (gReportMode == ReportMode::Dialog && presenter != nullptr && presenter->Present(code, text, infos))
         return;
-    }
-    if (OnMessageThread()) {
-        RunErrorDialog(code, text, infos);
-        return;
-    }
-    (new TernAsyncError(code, text, infos))->triggerAsyncUpdate();
+    std::wstring record = Tr(L"Error: ") + text;
+    for (const TernErrorInfo& info : infos)
+        record += L"\n\n" + info.GetText();
+    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << record;
 }
 
 std::optional<std::wstring> TernErrorManager::GetSoapFaultText(const TernSoapFault* fault,

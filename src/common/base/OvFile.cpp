@@ -54,7 +54,7 @@ OvFile::OvFile(const std::wstring& path, std::ios_base::openmode mode, bool open
     , mMode(mode)
 {
     if (openNow)
-        Open();
+        static_cast<void>(Open());  // the outcome is read through IsOpen
 }
 
 OvFile::~OvFile()

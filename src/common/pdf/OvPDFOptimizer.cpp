@@ -70,29 +70,22 @@ int Resolution(int pixels, float a, float b)
 
 } // namespace
 
-OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality) : mTargetDpi(targetDpi), mQuality(quality)
+OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality)
+    : mContext(OvNewFzContext(FZ_STORE_UNLIMITED)), mTargetDpi(targetDpi), mQuality(quality)
 {
-    mContext = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
-    if (mContext) {
-        // Failures are reported by results only; the library prints nothing.
-        fz_set_error_callback(mContext, nullptr, nullptr);
-        fz_set_warning_callback(mContext, nullptr, nullptr);
-        fz_register_document_handlers(mContext);
-    }
 }
 
 OvPDFOptimizer::~OvPDFOptimizer()
 {
     if (mDocument)
-        pdf_drop_document(mContext, mDocument);
+        pdf_drop_document(mContext.get(), mDocument);
     ClearResolutions();
-    fz_drop_context(mContext);
 }
 
 void OvPDFOptimizer::ClearResolutions()
 {
     for (auto& entry : mResolutions)
-        fz_drop_image(mContext, entry.second.image);
+        fz_drop_image(mContext.get(), entry.second.image);
     mResolutions.clear();
 }
 
@@ -104,14 +97,14 @@ void OvPDFOptimizer::SetQuality(int quality)
 bool OvPDFOptimizer::Open(const std::wstring& path)
 {
     if (mDocument) {
-        pdf_drop_document(mContext, mDocument);
+        pdf_drop_document(mContext.get(), mDocument);
         mDocument = nullptr;
     }
-    if (!mContext)
+    if (!mContext.get())
         return false;
     OvScopedCLocale cLocale;
     mPath = path;
-    mDocument = OvOpenPdfDocument(mContext, path);
+    mDocument = OvOpenPdfDocument(mContext.get(), path);
     return mDocument != nullptr;
 }
 
@@ -129,7 +122,7 @@ void OvPDFOptimizer::RecordImageResolution(fz_image* image, const fz_matrix& m)
     const int yres = Resolution(image->h, m.c, m.d);
     auto it = mResolutions.find(image);
     if (it == mResolutions.end()) {
-        mResolutions.emplace(image, ImageResolution{fz_keep_image(mContext, image), xres, yres});
+        mResolutions.emplace(image, ImageResolution{fz_keep_image(mContext.get(), image), xres, yres});
         return;
     }
     if (xres >= it->second.xres && yres >= it->second.yres)
@@ -148,7 +141,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         return false;
     const char* output = utf8.GetNarrow();
 
-    fz_context* ctx = mContext;
+    fz_context* ctx = mContext.get();
     fz_device* device = nullptr;
     fz_page* page = nullptr;
     pdf_obj* obj = nullptr;
@@ -213,7 +206,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
 
 void OvPDFOptimizer::ProcessImageObject(int objectNumber)
 {
-    fz_context* ctx = mContext;
+    fz_context* ctx = mContext.get();
     pdf_obj* ref = nullptr;
     fz_image* image = nullptr;
     fz_var(ref);
@@ -248,7 +241,7 @@ void OvPDFOptimizer::ProcessImageObject(int objectNumber)
 
 void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
 {
-    fz_context* ctx = mContext;
+    fz_context* ctx = mContext.get();
     // A stencil mask is 1-bit by definition; it keeps its stream.
     if (pdf_to_bool(ctx, pdf_dict_get(ctx, dictionary, PDF_NAME(ImageMask))))
         return;

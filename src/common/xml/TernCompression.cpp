@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <locale.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +45,10 @@ public:
 
 private:
     locale_t mPrevious = static_cast<locale_t>(0);
+};
+
+struct EntryFree {
+    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
 };
 
 bool MatchesName(archive_entry* entry, const std::wstring& name)
@@ -167,12 +172,13 @@ TernCompression::TernCompression(const std::wstring& archivePath)
 
 TernCompression::~TernCompression()
 {
-    Close();
+    // Callers that need the outcome close first; a destructor cannot report it.
+    static_cast<void>(Close());
 }
 
 bool TernCompression::OpenForWrite()
 {
-    Close();
+    static_cast<void>(Close());  // an earlier package left open is abandoned
     boost::system::error_code ec;
     const fs::path parent = OvWideToPath(mPath).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) {
@@ -202,7 +208,10 @@ bool TernCompression::AddEntry(const std::wstring& entryName, const void* data, 
     if (!mArchive || !mWrite || !mOpen)
         return false;
     Utf8CtypeScope ctype;
-    archive_entry* entry = archive_entry_new();
+    const std::unique_ptr<archive_entry, EntryFree> newEntry(archive_entry_new());
+    archive_entry* entry = newEntry.get();
+    if (!entry)
+        return false;
     archive_entry_copy_pathname_w(entry, entryName.c_str());
     archive_entry_set_size(entry, static_cast<la_int64_t>(size));
     archive_entry_set_filetype(entry, AE_IFREG);
@@ -217,7 +226,6 @@ bool TernCompression::AddEntry(const std::wstring& entryName, const void* data, 
         const int finish = archive_write_finish_entry(mArchive);
         ok = header == ARCHIVE_OK && written == static_cast<la_ssize_t>(size) && finish == ARCHIVE_OK;
     }
-    archive_entry_free(entry);
     if (!ok)
         mWriteFailed = true;
     return ok;
@@ -225,7 +233,7 @@ bool TernCompression::AddEntry(const std::wstring& entryName, const void* data, 
 
 bool TernCompression::OpenForRead()
 {
-    Close();
+    static_cast<void>(Close());  // an earlier package left open is abandoned
     Utf8CtypeScope ctype;
     mArchive = archive_read_new();
     if (!mArchive)

@@ -1,4 +1,6 @@
 #pragma once
+#include "OvLocaleNumbers.h"
+
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 
@@ -15,12 +17,6 @@ public:
     void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
                     xercesc::XMLFormatter* const formatter) override;
 };
-
-// Read one number out of the whole text in the named locale ("C" for the
-// system's own data); leading and trailing white space is allowed, anything
-// else throws std::bad_cast.
-double ParseDoubleInLocale(const wchar_t* text, const std::string& localeName);
-int ParseIntInLocale(const wchar_t* text, const std::string& localeName);
 
 // The attribute's value as a number written in the "C" locale; the default when
 // the attribute is missing or its value is not such a number.
