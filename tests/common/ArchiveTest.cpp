@@ -681,7 +681,7 @@ TEST(TernCompression, DamagedOrTruncatedArchivesAreFailuresAndKeepTheOldFile)
         EXPECT_EQ(opened && archive.ExtractEntry(L"e.bin", (folder / "out" / "e.bin").wstring()), c.intact);
         EXPECT_EQ(ReadFile(folder / "out" / "e.bin"), c.intact ? data : "old content");
         EXPECT_EQ(Leftovers(folder / "out"), std::vector<std::string>{"e.bin"});
-        archive.Close();
+        EXPECT_TRUE(archive.Close());
 
         bool failed = false;
         TernCompression stream((folder / "archive").wstring());
@@ -768,7 +768,7 @@ TEST(TernCompression, EntriesStopAtTheSizeBound)
             EXPECT_EQ(fs::file_size(out), zeros.size());
         }
         fs::remove_all(dir / "out");
-        archive.Close();
+        EXPECT_TRUE(archive.Close());
 
         bool failed = false;
         TernCompression stream((dir / c.archive).wstring());

@@ -227,7 +227,7 @@ TEST(FileHelpers, CopyAndDelete)
     EXPECT_FALSE(CopyFileTo(W(dir), W(home.Path() / "copy"), true));
     EXPECT_FALSE(fs::exists(home.Path() / "copy"));
     EXPECT_FALSE(CopyFileTo(W(home.Path() / "missing"), W(dst), true));
-    EXPECT_THROW(CopyFileTo(W(src), W(dst), false), fs::filesystem_error);
+    EXPECT_THROW(static_cast<void>(CopyFileTo(W(src), W(dst), false)), fs::filesystem_error);
     EXPECT_EQ(ReadBytes(dst), "old");
     EXPECT_TRUE(CopyFileTo(W(src), W(dst), true));
     EXPECT_EQ(ReadBytes(dst), "new");
@@ -293,7 +293,7 @@ TEST(FileHelpers, CopyAndMoveToAnotherFileSystem)
     WriteBytes(src, Pattern(3000));
     ASSERT_TRUE(CopyFileTo(W(src), W(other), false));
     EXPECT_EQ(ReadBytes(other), Pattern(3000));
-    EXPECT_THROW(CopyFileTo(W(src), W(other), false), fs::filesystem_error);
+    EXPECT_THROW(static_cast<void>(CopyFileTo(W(src), W(other), false)), fs::filesystem_error);
     WriteBytes(other, "old");
     EXPECT_TRUE(MoveFileTo(W(src), W(other), true));
     EXPECT_FALSE(fs::exists(src));

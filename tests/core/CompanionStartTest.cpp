@@ -112,8 +112,9 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
                                         &status);
         });
         ternpeers::StandinEngineAnswer engineAnswer;
-        if (c.online && server.WaitForClientEngine(1, 20000))
+        if (c.online && server.WaitForClientEngine(1, 20000)) {
             EXPECT_EQ(server.PushEngineCommand(555, {}, &engineAnswer), SOAP_OK);
+        }
         const std::string out = run.get();
         const std::string err = ReadFile(home.Path() / "stderr.txt");
         const std::string log = ReadLogs(home.Path() / "TernLogs");
