@@ -27,8 +27,9 @@ TEST(SoapFrame, DispatchOfIndependentElements)
         if (c.type) {
             EXPECT_NE(p, nullptr) << c.element;
             EXPECT_EQ(type, c.type) << c.element;
-            if (p && type == SOAP_TYPE_xsd__decimal)
+            if (p && type == SOAP_TYPE_xsd__decimal) {
                 EXPECT_EQ(*static_cast<double *>(p), -12.75);
+            }
         } else {
             EXPECT_EQ(p, nullptr) << c.element;
             EXPECT_EQ(ctx.s->error, SOAP_TAG_MISMATCH) << c.element;
