@@ -1,6 +1,7 @@
 // Items built from a list response, and an update group broadcast to the views.
 #include "SCCatalogue.h"
 #include "TernItemContainer.h"
+#include "TernUpdateManager.h"
 #include "TernItemKinds.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,14 @@
 #include "OvUTF8Conv.h"
 #include "TernPushService.h"
 #include "SCCoreCommands.h"
+#include "TernCallCancelScope.h"
 #include "TernClientConfig.h"
+#include "TernExactReadScope.h"
 #include "TernLog/TernLog.h"
 #include "TernMachineConfig.h"
+#include "TernSocketPeer.h"
 #include "TernSoapHttp.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <memory>
@@ -182,7 +183,8 @@ bool LxServerClient::Login()
         SCLogout logout;
         TernServerCall logoutCall;
         logoutCall.SetLogFailures(false);
-        logoutCall.Execute(logout, nullptr, false);
+        if (!logoutCall.Execute(logout, nullptr, false))
+            BOOST_LOG_SEV(Log(), ternlog::warning) << L"Logout after the refused push channel failed";
         return false;
     }
     for (auto* l : Listeners()) l->LoggedIn();
@@ -202,18 +204,12 @@ bool LxServerClient::ConnectToServer(int sessionId)
         BOOST_LOG_SEV(Log(), ternlog::error) << L"Error connecting to server: " << TernSoapFaultText(this);
         return false;
     }
-    int idle = 60;
-    if (::setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0)
+    if (!TernSocketPeer::SetKeepAliveIdle(socket, 60))
         BOOST_LOG_SEV(Log(), ternlog::error) << L"Error setting TCP_KEEPALIVE";
-    sockaddr_storage local{};
-    socklen_t len = sizeof local;
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
-        int port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
-                                                     : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+    if (const int port = TernSocketPeer::LocalPort(socket))
         BOOST_LOG_SEV(Log(), ternlog::info) << L"New connection on port " << port;
-    } else {
+    else
         BOOST_LOG_SEV(Log(), ternlog::info) << L"New connection on port ";
-    }
     mSocketFd = socket;
     mConnected = true;
     return true;
@@ -303,7 +299,7 @@ void LxServerClient::ServeClientLoop()
             notify(&LxServerClientListener::RetryEnded);
             if (mGaveUp) notify(&LxServerClientListener::Stopped);
         }
-        Pause(100);
+        if (!Pause(100)) break; // stopped during the pause
     }
 }
 
@@ -320,7 +316,9 @@ void LxServerClient::Stop()
         if (!mConnected.exchange(false)) return;
         SCLogout command;
         TernServerCall call;
-        call.Execute(command, nullptr, true);
+        // A failed logout is shown to the user by the call itself; the shut-down goes on.
+        if (!call.Execute(command, nullptr, true))
+            BOOST_LOG_SEV(Log(), ternlog::warning) << L"Logout at stop failed";
     };
     logout();
     CloseSocket();

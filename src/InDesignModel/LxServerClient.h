@@ -41,7 +41,7 @@ public:
     // Logs in (with the login data's user id when it has one, otherwise with the
     // connection's user name and password), stores the login and the server's
     // preferences, and connects the push channel. False when any step failed.
-    bool Login();
+    [[nodiscard]] bool Login();
     // Starts the connection thread: it serves the server's pushed requests and, when
     // the connection drops, logs in again at once and then with a growing pause
     // (100 ms doubling up to 10 s) until it succeeds, is stopped, or the server
@@ -67,10 +67,10 @@ public:
     static constexpr int kStopCallSeconds = 5;
 
 private:
-    bool ConnectToServer(int sessionId);
+    [[nodiscard]] bool ConnectToServer(int sessionId);
     void ServeClientLoop();
     // Waits up to `ms`; false when a stop ended the wait.
-    bool Pause(int ms);
+    [[nodiscard]] bool Pause(int ms);
     void CloseSocket();
     std::vector<LxServerClientListener*> Listeners() const;
 

@@ -58,7 +58,7 @@ public:
     static TernEngineCommangManager& Instance();
 
     // False when the queue is closed (the job is not queued).
-    bool EnqueueCommand(SoapCommandEng* job);
+    [[nodiscard]] bool EnqueueCommand(SoapCommandEng* job);
     SoapCommandEng* DequeueCommand();
     // Closes the queue; each waiting job is answered with an error and released.
     void Close();

@@ -101,7 +101,8 @@ void TernMStartupShutdown::StartEngineMode()
     client.SetUserName(config.GetEngineUsername());
     client.SetPassword(config.GetEnginePassword());
     TernEngine::Instance().Start();
-    client.Login();
+    // A failed first login is logged by Login; the connection thread keeps retrying.
+    static_cast<void>(client.Login());
     client.Start(); // in any case: it logs in again while the login fails
 }
 

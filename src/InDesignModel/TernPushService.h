@@ -15,7 +15,7 @@ class TernCheckinMessage {
 public:
     static TernCheckinMessage& Instance();
     void Enqueue(const TernCheckinMessageData& message);
-    bool Dequeue(TernCheckinMessageData& out);
+    [[nodiscard]] bool Dequeue(TernCheckinMessageData& out);
 
 private:
     std::mutex mMutex;
@@ -29,7 +29,7 @@ public:
     static TernKillUserMessage& Instance();
     // True (the connection is aborted) when `userId` is the logged-in user.
     bool HandleKill(int userId);
-    bool TakeMessage(TernKillUserMessageData& out);
+    [[nodiscard]] bool TakeMessage(TernKillUserMessageData& out);
     void Stopped() override;
 
 private:
@@ -74,7 +74,7 @@ private:
 class TernCheckinMessageImpl : public host::CPMUnknown<ITernCheckinMessage> {
 public:
     using CPMUnknown::CPMUnknown;
-    bool PopMessage(TernCheckinMessageData& out) override;
+    [[nodiscard]] bool PopMessage(TernCheckinMessageData& out) override;
     void SetPaused(int paused) override { mPaused = paused; }
 
 private:
@@ -84,6 +84,6 @@ private:
 class TernKillUserMessageImpl : public host::CPMUnknown<ITernKillUserMessage> {
 public:
     using CPMUnknown::CPMUnknown;
-    bool TakeMessage(TernKillUserMessageData& out) override { return TernKillUserMessage::Instance().TakeMessage(out); }
+    [[nodiscard]] bool TakeMessage(TernKillUserMessageData& out) override { return TernKillUserMessage::Instance().TakeMessage(out); }
     bool IsKilled() const override { return LxServerClient::Instance().IsAborted(); }
 };

@@ -45,6 +45,8 @@ typedef std::string  xsd__date     "[-+]?\\d{4,}-\\d{2}-\\d{2}(Z|[-+]\\d{2}:\\d{
 typedef std::string  xsd__dateTime "[-+]?\\d{4,}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[-+]\\d{2}:\\d{2})?";
 typedef std::string  xsd__time     "\\d{2}:\\d{2}:\\d{2}(Z|[-+]\\d{2}:\\d{2})?";
 typedef std::wstring xsd__string;
+// No value class: an element of this type reads as the plain double.
+typedef double       xsd__decimal;
 
 /// Byte holder of a base64 value.
 class xsd__base64Binary

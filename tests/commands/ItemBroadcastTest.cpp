@@ -1,4 +1,6 @@
 #include "TernItemContainer.h"
+#include "TernCurrentSelection.h"
+#include "TernUpdateManager.h"
 #include "TernItemKinds.h"
 
 #include <gtest/gtest.h>

@@ -444,7 +444,7 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     companion.SetUserName(L"ignored");
     server.Queue(58, LoginAnswer());
     before = server.Requests().size();
-    companion.Login();
+    static_cast<void>(companion.Login()); // only the request it sends matters here
     requests = server.Requests();
     ASSERT_GT(requests.size(), before);
     const ovs__CRequest& second = *requests[before].request;

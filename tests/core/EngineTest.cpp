@@ -1,6 +1,7 @@
 // The engine over loopback: queueing, the idle task, the error answers and stopping.
 #include "OvException.h"
 #include "TernEngine.h"
+#include "TernEngineIdleTask.h"
 #include "soapLxEngineProxy.h"
 
 #include <gtest/gtest.h>

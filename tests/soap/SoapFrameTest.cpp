@@ -14,6 +14,7 @@ TEST(SoapFrame, DispatchOfIndependentElements)
         {"<item xsi:type=\"xsd:string\">a</item>", SOAP_TYPE_xsd__string_},
         {"<item xsi:type=\"xsd:int\">1</item>", SOAP_TYPE_xsd__int_},
         {"<item xsi:type=\"xsd:long\">1</item>", SOAP_TYPE_LONG64},
+        {"<item xsi:type=\"xsd:decimal\">-12.75</item>", SOAP_TYPE_xsd__decimal},
         {"<nslx:ExecCommand/>", SOAP_TYPE_nslx__ExecCommand},
         {"<mlx:Command/>", SOAP_TYPE_mlx__Command},
         {"<nslx:ExecCommand xsi:type=\"nslx:Nothing\"/>", 0},
@@ -26,6 +27,9 @@ TEST(SoapFrame, DispatchOfIndependentElements)
         if (c.type) {
             EXPECT_NE(p, nullptr) << c.element;
             EXPECT_EQ(type, c.type) << c.element;
+            if (p && type == SOAP_TYPE_xsd__decimal) {
+                EXPECT_EQ(*static_cast<double *>(p), -12.75);
+            }
         } else {
             EXPECT_EQ(p, nullptr) << c.element;
             EXPECT_EQ(ctx.s->error, SOAP_TAG_MISMATCH) << c.element;

@@ -55,6 +55,7 @@ TEST(SoapValues, DispatchByXsiType)
         {"<item xsi:type=\"ovs:empty\"/>", SOAP_TYPE_ovs__empty, L""},
         {"<item xsi:type=\"ovs:array\"><item xsi:type=\"xsd:int\">1</item></item>", SOAP_TYPE_ovs__array, L""},
         {"<item xsi:type=\"xsd:long\">5</item>", SOAP_TYPE_xsd__anyType, L""},
+        {"<item xsi:type=\"xsd:decimal\">5.5</item>", SOAP_TYPE_xsd__anyType, L""},
         {"<item>5</item>", SOAP_TYPE_xsd__anyType, L""},
         {"<item xsi:type=\"xsd:anySimpleType\"/>", SOAP_TYPE_xsd__anySimpleType, L""},
         {"<item xsi:type=\"nslx:Unknown\"><x>1</x></item>", SOAP_TYPE_xsd__anyType, L""},

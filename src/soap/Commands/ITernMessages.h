@@ -16,7 +16,7 @@ class ITernCheckinMessage : public host::IPMUnknown {
 public:
     static constexpr host::InterfaceID kDefaultIID = tern::IID_ITERNCHECKINMESSAGE;
     // The oldest message; false when none is queued or delivery is paused.
-    virtual bool PopMessage(TernCheckinMessageData& out) = 0;
+    [[nodiscard]] virtual bool PopMessage(TernCheckinMessageData& out) = 0;
     // Not 0: delivery paused.
     virtual void SetPaused(int paused) = 0;
 };
@@ -25,7 +25,7 @@ class ITernKillUserMessage : public host::IPMUnknown {
 public:
     static constexpr host::InterfaceID kDefaultIID = tern::IID_ITERNKILLUSERMESSAGE;
     // The pending message, once; false when none is pending.
-    virtual bool TakeMessage(TernKillUserMessageData& out) = 0;
+    [[nodiscard]] virtual bool TakeMessage(TernKillUserMessageData& out) = 0;
     // Whether the server ended this user's connection.
     virtual bool IsKilled() const = 0;
 };

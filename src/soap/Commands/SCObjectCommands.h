@@ -107,10 +107,10 @@ TERN_COMMAND(SCExportGroup, 27, 5)
     void SetModelValue(int value) { SetIntParam(3, value); }
     int GetExportParamCount() const { return GetResultCount(0); }
     // Copies the first parameter whose name equals `name` exactly.
-    bool FindExportParam(const std::wstring& name, SDExportParam& out) const;
+    [[nodiscard]] bool FindExportParam(const std::wstring& name, SDExportParam& out) const;
     // Opens an http or https URL in the user's default application (xdg-open, no
     // shell); any other text is refused. True when the opener was started.
-    static bool OpenUrl(const std::wstring& url);
+    [[nodiscard]] static bool OpenUrl(const std::wstring& url);
     // The test for OpenUrl: http:// or https:// followed by a host, no control
     // characters and no leading '-'.
     static bool IsWebUrl(const std::wstring& url);

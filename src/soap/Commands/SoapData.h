@@ -255,6 +255,7 @@ public:
 
     // The item of the record's object with one reference for the caller, or null for
     // kinds without items. A cached item is refreshed from the record unless noRefresh.
+    // The caller releases the item, or adopts it: TernItemRef(record.GetItem()).
     TernItem* GetItem(bool noRefresh = false) const;
 
 protected:

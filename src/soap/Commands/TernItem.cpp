@@ -108,7 +108,7 @@ TernItem* MakeItem(int32_t kind, const SOBase* record)
 
 } // namespace
 
-TernItem* TernItem::Create(int32_t kind, const SOBase& record) { return MakeItem(kind, &record); }
+TernItemRef TernItem::Create(int32_t kind, const SOBase& record) { return TernItemRef(MakeItem(kind, &record)); }
 
 std::wstring TernItem::GetKindName(int32_t kind)
 {
@@ -198,7 +198,9 @@ TernItem* SOBase::GetItem(bool noRefresh) const
             item->Update(*this);
         return item;
     }
-    TernItem* item = TernItem::Create(kind, *this);
-    cache.Add(item);
-    return item;
+    TernItemRef item = TernItem::Create(kind, *this);
+    if (!item)
+        return nullptr;
+    cache.Add(item.Get());
+    return item.Detach(); // the caller's reference
 }

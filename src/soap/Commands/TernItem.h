@@ -1,5 +1,10 @@
 // Client objects of server objects: one reference-counted TernItem per server
 // object, found again through the process-wide item cache.
+//
+// Counting: an item starts with a count of 1, owned by whoever made it. Every
+// function that returns a TernItem* "with one reference for the caller" hands that
+// reference over: the caller releases it, or adopts it into a TernItemRef. Where the
+// interface does not fix a raw pointer, such functions return the TernItemRef.
 #pragma once
 #include "SoapData.h"
 
@@ -10,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+class TernItemRef;
 
 class TernItem {
 public:
@@ -48,7 +55,8 @@ public:
     virtual std::wstring GetKindName() const { return std::wstring(); }
     virtual int32_t GetId() const { return mId; }
     virtual int32_t GetKind() const { return mKind; }
-    // The parent with one reference added for the caller, or null.
+    // The parent with one reference added for the caller, or null. The caller
+    // releases it (or adopts it: TernItemRef(item->GetParent())).
     virtual TernItem* GetParent() const { return nullptr; }
     virtual void Retain();
     // The last release takes the item out of the cache and deletes it.
@@ -67,7 +75,7 @@ public:
     int32_t GetRefCount() const { return mRefCount.load(); }
 
     // Busy flag shared with the thumbnail downloader thread.
-    bool TryLock();
+    [[nodiscard]] bool TryLock();
     void Unlock();
 
     TernItem* AsPage();
@@ -76,9 +84,9 @@ public:
     static std::wstring GetKindName(int32_t kind);
     // True for the object type codes that have an item class.
     static bool HasItemClass(int32_t kind);
-    // A new item of the kind from its record (count 1, not cached); null for kinds
-    // without a class.
-    static TernItem* Create(int32_t kind, const SOBase& record);
+    // A new item of the kind from its record, not cached; the holder owns its one
+    // reference. Empty for kinds without a class.
+    static TernItemRef Create(int32_t kind, const SOBase& record);
     static void RetainAll(const std::vector<TernItem*>& items);
     static void ReleaseAll(const std::vector<TernItem*>& items);
 
@@ -118,12 +126,22 @@ private:
     std::mutex mBusyMutex;
 };
 
-// The one reference a holder owns of an item (parent items, tests, views).
+// The one reference a holder owns of an item (parent items, tests, views). Made
+// from a raw pointer it adopts the reference that pointer carries; Keep shares an
+// item the caller does not own by adding a reference. Moving transfers the
+// reference; copying is not allowed.
 class TernItemRef {
 public:
     TernItemRef() = default;
     // Adopts the reference the caller owns.
     explicit TernItemRef(TernItem* item) : mItem(item) {}
+    // Adds a reference of the holder's own to an item the caller does not own.
+    [[nodiscard]] static TernItemRef Keep(TernItem* item)
+    {
+        if (item)
+            item->Retain();
+        return TernItemRef(item);
+    }
     ~TernItemRef() { Reset(); }
     TernItemRef(const TernItemRef&) = delete;
     TernItemRef& operator=(const TernItemRef&) = delete;
@@ -137,6 +155,7 @@ public:
         }
         return *this;
     }
+    // Adopts `item`'s reference and releases the one held before.
     void Reset(TernItem* item = nullptr)
     {
         TernItem* old = mItem;
@@ -144,6 +163,14 @@ public:
         if (old)
             old->Release();
     }
+    // Hands the held reference to the caller, who releases it; the holder is empty.
+    [[nodiscard]] TernItem* Detach()
+    {
+        TernItem* item = mItem;
+        mItem = nullptr;
+        return item;
+    }
+    // The item without a reference for the caller.
     TernItem* Get() const { return mItem; }
     TernItem* operator->() const { return mItem; }
     explicit operator bool() const { return mItem != nullptr; }
@@ -160,6 +187,8 @@ public:
     static TernCacheItems& Instance();
     virtual ~TernCacheItems() = default;
 
+    // The cached item with one reference added for the caller (who releases it, or
+    // adopts it into a TernItemRef), or null.
     TernItem* FindByKey(int64_t key);
     TernItem* Find(int32_t id, int32_t kind) { return FindByKey(TernItem::MakeKey(id, kind)); }
     void Add(TernItem* item);
@@ -171,7 +200,7 @@ private:
     friend class TernItem;
     TernCacheItems() = default;
     // Drops one reference; true when it was the last (the entry is gone then).
-    bool DropReference(TernItem* item);
+    [[nodiscard]] bool DropReference(TernItem* item);
 
     std::map<int64_t, TernItem*> mItems;
     std::mutex mLock;

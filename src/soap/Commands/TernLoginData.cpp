@@ -1,38 +1,13 @@
 #include "TernLoginData.h"
-#include "TernPrivileges.h"
 
 #include "ITernLoginData.h"
-#include "ITernPrivileges.h"
 #include "TernLoginSource.h"
-#include "app/Session.h"
-
-#include <atomic>
+#include "TernWorkspaceBinding.h"
 
 namespace {
 
-// The interface `iid` of the session's workspace, with a reference; null without one.
-host::IPMUnknown* QueryWorkspace(host::InterfaceID iid)
-{
-    host::Session* session = host::Session::Get();
-    host::HostObject* workspace = session ? session->GetWorkspace() : nullptr;
-    return workspace ? workspace->QueryInterface(iid) : nullptr;
-}
-
-// A bound interface, readable from any thread while the main thread rebinds it.
-// Not released at exit: the host's objects may be gone by then; Close releases it.
-template <class I>
-class Binding {
-public:
-    I* Get() const { return mPtr.load(std::memory_order_acquire); }
-    void Reset(I* adopted)
-    {
-        if (I* old = mPtr.exchange(adopted, std::memory_order_acq_rel))
-            old->Release();
-    }
-
-private:
-    std::atomic<I*> mPtr{nullptr};
-};
+using tern_facade::Binding;
+using tern_facade::QueryWorkspace;
 
 template <class T>
 T Neutral()
@@ -140,70 +115,3 @@ int TernLoginData::GetPrefInt68() const { return mImpl->GetPref28(); }
 bool TernLoginData::GetPrefBool78() const { return mImpl->GetPref33(); }
 bool TernLoginData::GetPrefBool80() const { return mImpl->GetPref34(); }
 std::wstring TernLoginData::GetPrefText82() const { return mImpl->GetPref37(); }
-
-// ---------------------------------------------------------------- privileges
-
-class TernPrivileges::Impl {
-public:
-    virtual ~Impl() = default;
-    virtual void Load() = 0;
-    virtual bool HasStagePrivilege(int privilegeId, int stageId, int groupKey, int scopeKey) const = 0;
-    virtual bool HasPrivilege(int privilegeId, int groupKey, int scopeKey) const = 0;
-    virtual void Close() = 0;
-    virtual void Open() = 0;
-};
-
-namespace {
-
-class TernPrivilegesImpl final : public TernPrivileges::Impl {
-public:
-    TernPrivilegesImpl() { Open(); }
-    void Load() override
-    {
-        if (ITernPrivileges* p = mPrivileges.Get())
-            p->Load();
-    }
-    bool HasStagePrivilege(int privilegeId, int stageId, int groupKey, int scopeKey) const override
-    {
-        ITernPrivileges* p = mPrivileges.Get();
-        return p && p->HasStagePrivilege(privilegeId, stageId, groupKey, scopeKey);
-    }
-    bool HasPrivilege(int privilegeId, int groupKey, int scopeKey) const override
-    {
-        ITernPrivileges* p = mPrivileges.Get();
-        return p && p->HasPrivilege(privilegeId, groupKey, scopeKey);
-    }
-    void Close() override { mPrivileges.Reset(nullptr); }
-    void Open() override
-    {
-        mPrivileges.Reset(static_cast<ITernPrivileges*>(QueryWorkspace(tern::IID_ITERNPRIVILEGES)));
-    }
-
-private:
-    Binding<ITernPrivileges> mPrivileges;
-};
-
-} // namespace
-
-TernPrivileges& TernPrivileges::Instance()
-{
-    static TernPrivileges instance;
-    return instance;
-}
-
-TernPrivileges::TernPrivileges() : mImpl(std::make_unique<TernPrivilegesImpl>()) {}
-TernPrivileges::~TernPrivileges() = default;
-
-void TernPrivileges::Open() { mImpl->Open(); }
-void TernPrivileges::Close() { mImpl->Close(); }
-void TernPrivileges::Load() { mImpl->Load(); }
-
-bool TernPrivileges::HasPrivilege(int privilegeId, int groupKey, int scopeKey) const
-{
-    return mImpl->HasPrivilege(privilegeId, groupKey, scopeKey);
-}
-
-bool TernPrivileges::HasStagePrivilege(int privilegeId, int stageId, int groupKey, int scopeKey) const
-{
-    return mImpl->HasStagePrivilege(privilegeId, stageId, groupKey, scopeKey);
-}

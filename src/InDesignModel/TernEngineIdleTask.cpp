@@ -1,0 +1,17 @@
+#include "TernEngineIdleTask.h"
+
+#include "TernEngineJobs.h"
+#include "TernIDs.h"
+#include "TernImplementationFactory.h"
+
+uint32_t TernEngineIdleTask::RunTask(uint32_t flags)
+{
+    if (flags & 0x1E) return kOnFlagChange;
+    if (mBusy) return kNextEventCycle; // re-entered from a running job
+    mBusy = true;
+    TernRunQueuedJob(TernEngineCommangManager::Instance());
+    mBusy = false;
+    return kNextEventCycle;
+}
+
+TERN_REGISTER_IMPLEMENTATION(TernEngineIdleTask, host::IIdleTask, tern::kTernEngineIdleTaskImpl);

@@ -1,0 +1,132 @@
+#include "TernDimeCallbacks.h"
+
+#include "OvFile.h"
+#include "OvUTF8Conv.h"
+#include "SoapUserContext.h"
+#include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "stdsoap2.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One attachment being received: its file and how much of its declared size arrived.
+struct ReceivedFile {
+    ReceivedFile(const std::wstring& path, int64_t declaredSize, bool sized)
+        : file(path, std::ios_base::out | std::ios_base::binary, true), declared(declaredSize), hasSize(sized)
+    {
+    }
+    OvFile file;
+    int64_t declared;
+    bool hasSize;
+    int64_t written = 0;
+};
+
+SoapUserContext* UserContext(struct soap* soap) { return soap ? static_cast<SoapUserContext*>(soap->user) : nullptr; }
+
+void LogWarning(const std::wstring& text)
+{
+    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning) << text;
+}
+
+} // namespace
+
+namespace TernServerAccess {
+
+// ---------------------------------------------------------------- sending
+
+void* DimeReadOpen(struct soap* soap, void* handle, const char*, const char*, const char*)
+{
+    std::unique_ptr<OvFile> file(static_cast<OvFile*>(handle));
+    if (file && (file->IsOpen() || file->Open()))
+        return file.release(); // back to the runtime, until DimeReadClose
+    const std::string detail = "Can not open " + (file ? WideToUtf8(file->GetPath()) : std::string());
+    soap_sender_fault(soap, "Read error", detail.c_str());
+    soap->error = SOAP_EOF;
+    return nullptr;
+}
+
+size_t DimeRead(struct soap*, void* handle, char* buffer, size_t length)
+{
+    return static_cast<OvFile*>(handle)->Read(buffer, length);
+}
+
+void DimeReadClose(struct soap*, void* handle) { std::unique_ptr<OvFile> done(static_cast<OvFile*>(handle)); }
+
+// ---------------------------------------------------------------- receiving
+
+void* DimeWriteOpen(struct soap* soap, const char*, const char* type, const char* options)
+{
+    if (!options) {
+        soap_receiver_fault(soap, "Cannot save to file, because no file name was present in attachment", nullptr);
+        return nullptr;
+    }
+    SoapUserContext* context = UserContext(soap);
+    if (!context) {
+        soap_receiver_fault(soap, "Cannot save to file, because no valid context", nullptr);
+        return nullptr;
+    }
+    // Option record: 2 bytes type, 2 bytes big-endian length, then "name:size".
+    const size_t declared = (static_cast<unsigned char>(options[2]) << 8) | static_cast<unsigned char>(options[3]);
+    const std::string text(options + 4, strnlen(options + 4, declared));
+    const size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    int64_t size = 0;
+    if (colon != std::string::npos)
+        size = std::strtoll(text.c_str() + colon + 1, nullptr, 10);
+
+    const std::wstring wideName = Utf8ToWide(name);
+    context->SetAttachmentName(wideName);
+    context->SetAttachmentType(Utf8ToWide(type ? type : ""));
+    context->SetAttachmentSize(static_cast<int>(size));
+
+    std::wstring path;
+    if (!MakeLocalPathFromServerName(context->GetFolder(), wideName, path)) {
+        LogWarning(L"Attachment refused, its name is not a plain file name: \"" + wideName + L"\"");
+        soap->error = SOAP_EOF;
+        return nullptr;
+    }
+    auto received = std::make_unique<ReceivedFile>(path, size, colon != std::string::npos);
+    if (!received->file.IsOpen()) {
+        soap->error = SOAP_EOF;
+        return nullptr;
+    }
+    return received.release(); // back to the runtime, until DimeWriteClose
+}
+
+int DimeWrite(struct soap* soap, void* handle, const char* buffer, size_t length)
+{
+    auto* received = static_cast<ReceivedFile*>(handle);
+    if (received->hasSize && received->written + static_cast<int64_t>(length) > received->declared) {
+        LogWarning(L"Attachment larger than its declared size: \"" + received->file.GetPath() + L"\"");
+        return SOAP_EOF;
+    }
+    size_t done = 0;
+    while (done < length) {
+        const size_t n = received->file.Write(buffer + done, length - done);
+        if (n == 0)
+            return SOAP_EOF;
+        done += n;
+    }
+    received->written += static_cast<int64_t>(length);
+    if (SoapUserContext* context = UserContext(soap))
+        context->AddTransferred(static_cast<int64_t>(length));
+    return SOAP_OK;
+}
+
+void DimeWriteClose(struct soap* soap, void* handle)
+{
+    std::unique_ptr<ReceivedFile> received(static_cast<ReceivedFile*>(handle));
+    if (soap->error)
+        received->file.SetDeleteOnClose(true);
+    else if (received->written == 0)
+        static_cast<void>(received->file.Write("", 0)); // creates the file of an empty attachment; a failure shows at Close
+    received->file.Close();
+}
+
+} // namespace TernServerAccess

@@ -1,0 +1,22 @@
+// The DIME attachment callbacks of the server proxy: attachments are streamed from
+// and to files, never held in memory.
+#pragma once
+#include <cstddef>
+
+struct soap;
+
+namespace TernServerAccess {
+
+// Sending: the handle is the OvFile of an ovs:attachedDataFile, owned by the
+// attachment until the transfer ends; DimeReadClose (or a failed DimeReadOpen)
+// deletes it.
+void* DimeReadOpen(struct soap* soap, void* handle, const char* id, const char* type, const char* options);
+size_t DimeRead(struct soap* soap, void* handle, char* buffer, size_t length);
+void DimeReadClose(struct soap* soap, void* handle);
+// Receiving into the folder of the call's SoapUserContext (soap->user). A file
+// whose transfer failed is removed; a name that is not a plain file name is refused.
+void* DimeWriteOpen(struct soap* soap, const char* id, const char* type, const char* options);
+int DimeWrite(struct soap* soap, void* handle, const char* buffer, size_t length);
+void DimeWriteClose(struct soap* soap, void* handle);
+
+} // namespace TernServerAccess
