@@ -1,6 +1,7 @@
 // Saving and reopening a large document in the host's file format, and the cost of
 // one undo step at that size.
 #include "app/Session.h"
+#include "core/DatabaseTransaction.h"
 
 #include <benchmark/benchmark.h>
 

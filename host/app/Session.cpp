@@ -1,280 +1,34 @@
-#include "Session.h"
-#include "../model/Tables.h"
-#include "../output/Output.h"
+#include "app/Session.h"
+#include "model/DocumentFile.h"
+#include "core/private/Hex.h"
+#include "model/Tables.h"
+#include "output/Output.h"
 
 #include <dlfcn.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
-#include <thread>
 
 namespace host {
 
 namespace {
 Session* gSession = nullptr;
-
-std::string Hex(uint32_t v)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%X", v);
-    return buf;
-}
-
-constexpr char kMagic[8] = {'T', 'E', 'R', 'N', 'D', 'O', 'C', 0};
-constexpr size_t kHeaderSize = 8 + 4 + 8 + 4;
-
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 } // namespace
 
-// ---- Registrar
+// The session as the model and output layers see it.
+class SessionSink : public SessionServices {
+public:
+    explicit SessionSink(Session* s) : mSession(s) {}
+    std::vector<ClassID> ProvidersOf(ServiceID id) const override { return mSession->ProvidersOf(id); }
+    void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target) override { mSession->Signal(id, doc, target); }
+    std::vector<Database*> Documents() const override { return mSession->Documents(); }
+    Database* SessionDatabase() override { return mSession->GetSessionDatabase(); }
+    HostObject* SessionObject() override { return mSession->GetSessionObject(); }
+    HostObject* Workspace() override { return mSession->GetWorkspace(); }
 
-void PlugInRegistrar::RegisterImplementation(ImplementationEntry entry)
-{
-    entry.owner = mId;
-    if (auto e = GetObjectModel().RegisterImplementation(entry); !e.empty()) mErrors.push_back(e);
-}
-
-void PlugInRegistrar::RegisterClass(const ClassDefinition& def)
-{
-    if (auto e = GetObjectModel().RegisterClass(def, mId); !e.empty()) mErrors.push_back(e);
-}
-
-void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
-{
-    if (auto e = GetObjectModel().RegisterAddIn(def, mId); !e.empty()) mErrors.push_back(e);
-}
-
-// ---- Idle tasks
-
-void IIdleTask::InstallTask(uint32_t delayMs)
-{
-    if (Session* s = Session::Get()) s->Loop().Install(this, delayMs);
-}
-
-void IIdleTask::UninstallTask()
-{
-    if (Session* s = Session::Get()) s->Loop().Uninstall(this);
-}
-
-// ---- Document file: header (magic, version, payload length, CRC-32), then the objects.
-
-std::vector<uint8_t> DocumentFile::Serialize(Database* db)
-{
-    HostStream body;
-    UID root = db->GetRootUID(), next = db->PeekNextUID();
-    body.XferInt(root);
-    body.XferInt(next);
-    std::vector<UID> uids = db->AllUIDs();
-    uint32_t n = static_cast<uint32_t>(uids.size());
-    body.XferInt(n);
-    for (UID uid : uids) {
-        HostObject* o = db->Instantiate(uid);
-        UID u = uid;
-        ClassID cls = o->GetClass();
-        body.XferInt(u);
-        body.XferID(cls);
-        o->WriteState(body);
-    }
-    std::vector<uint8_t> payload = body.TakeBuffer();
-    HostStream out;
-    out.Write(kMagic, 8);
-    uint32_t version = kFormatVersion;
-    uint64_t length = payload.size();
-    uint32_t crc = static_cast<uint32_t>(crc32(0, payload.data(), static_cast<uInt>(payload.size())));
-    out.XferInt(version);
-    out.XferInt(length);
-    out.XferInt(crc);
-    out.Write(payload.data(), payload.size());
-    return out.TakeBuffer();
-}
-
-std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error,
-                                                    ErrorCode& code)
-{
-    code = kCorruptDocumentError;
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) {
-        error = L"The file is not a document.";
-        return nullptr;
-    }
-    HostStream head(bytes.data() + 8, kHeaderSize - 8);
-    uint32_t version = 0, crc = 0;
-    uint64_t length = 0;
-    head.XferInt(version);
-    head.XferInt(length);
-    head.XferInt(crc);
-    if (version > kFormatVersion) {
-        code = kNewerDocumentVersionError;
-        error = L"The document was saved by a newer version (format " + std::to_wstring(version) +
-                L"); this version reads format " + std::to_wstring(kFormatVersion) + L" and older.";
-        return nullptr;
-    }
-    if (version == 0 || length != bytes.size() - kHeaderSize ||
-        crc != static_cast<uint32_t>(crc32(0, bytes.data() + kHeaderSize, static_cast<uInt>(length)))) {
-        error = L"The document is damaged and cannot be opened.";
-        return nullptr;
-    }
-    auto db = std::make_unique<Database>();
-    try {
-        HostStream in(bytes.data() + kHeaderSize, length);
-        UID root = 0, next = 0;
-        uint32_t n = 0;
-        in.XferInt(root);
-        in.XferInt(next);
-        in.XferInt(n);
-        for (uint32_t k = 0; k < n; ++k) {
-            UID uid = 0;
-            ClassID cls;
-            in.XferInt(uid);
-            in.XferID(cls);
-            ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
-            if (!obj) {
-                code = kMissingPlugInError;
-                error = Widen("The document needs class " + Hex(cls.value) + ", which no loaded plug-in provides.");
-                return nullptr;
-            }
-            HostObject* o = db->Adopt(uid, obj);
-            if (!o) throw StreamError("duplicate object");
-            o->ReadState(in);
-        }
-        if (in.Remaining() != 0 || !db->IsValidUID(root)) throw StreamError("bad layout");
-        db->SetRootUID(root);
-        if (!GetDocument(db.get())) throw StreamError("no document");
-        if (!IsHierarchyConsistent(db.get())) throw StreamError("inconsistent hierarchy");
-        db->SetNextUID(std::max(next, db->PeekNextUID()));
-    } catch (const StreamError& e) {
-        std::string what = e.what();
-        if (what.find("is not registered") != std::string::npos) {
-            code = kMissingPlugInError;
-            error = Widen("The document needs a plug-in that is not loaded: " + what + ".");
-        } else {
-            error = L"The document is damaged and cannot be opened.";
-        }
-        return nullptr;
-    } catch (...) {
-        // A plug-in's read routine may fail its own way on damaged data.
-        error = L"The document is damaged and cannot be opened.";
-        return nullptr;
-    }
-    TextModel::GetWorkspace(db.get()); // files without text get theirs outside any undo step
-    db->SetModified(false);
-    db->ClearUndo();
-    code = kSuccess;
-    return db;
-}
-
-// ---- Main loop
-
-MainLoop::MainLoop(const Clock* clock) : mClock(clock) {}
-
-uint64_t MainLoop::Now() const
-{
-    if (mClock) return mClock->NowMs();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
-void MainLoop::Post(std::function<void()> work, bool onePerCycle)
-{
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (onePerCycle)
-            mPostedOneByOne.push_back(std::move(work));
-        else
-            mPosted.push_back(std::move(work));
-    }
-    mWake.notify_all();
-}
-
-void MainLoop::Install(IIdleTask* task, uint32_t delayMs)
-{
-    Uninstall(task);
-    mTasks.push_back({task, Now() + delayMs, false, mFlags});
-}
-
-void MainLoop::Uninstall(IIdleTask* task)
-{
-    std::erase_if(mTasks, [task](const Task& t) { return t.task == task; });
-}
-
-bool MainLoop::IsInstalled(IIdleTask* task) const
-{
-    return std::any_of(mTasks.begin(), mTasks.end(), [task](const Task& t) { return t.task == task; });
-}
-
-bool MainLoop::RunOnce()
-{
-    AssertMainThread();
-    bool ran = false;
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        work.swap(mPosted);
-        if (!mPostedOneByOne.empty()) {
-            work.push_back(std::move(mPostedOneByOne.front()));
-            mPostedOneByOne.pop_front();
-        }
-    }
-    for (auto& w : work) {
-        w();
-        ran = true;
-    }
-    if (ChangeManager::DeliverLazyNotifications() > 0) ran = true;
-    uint64_t now = Now();
-    // Tasks may install or uninstall tasks while they run: go by a copy.
-    std::vector<IIdleTask*> due;
-    for (const Task& t : mTasks)
-        if (t.onFlagChange ? t.flagsSeen != mFlags : t.due <= now) due.push_back(t.task);
-    for (IIdleTask* task : due) {
-        auto it = std::find_if(mTasks.begin(), mTasks.end(), [task](const Task& t) { return t.task == task; });
-        if (it == mTasks.end()) continue;
-        uint32_t next = task->RunTask(mFlags);
-        ran = true;
-        it = std::find_if(mTasks.begin(), mTasks.end(), [task](const Task& t) { return t.task == task; });
-        if (it == mTasks.end()) continue;
-        if (next == IIdleTask::kEndOfTime) {
-            mTasks.erase(it);
-        } else if (next == IIdleTask::kOnFlagChange) {
-            *it = {task, now, true, mFlags};
-        } else if (next == IIdleTask::kNextEventCycle) {
-            *it = {task, now, false, mFlags};
-        } else {
-            *it = {task, now + next, false, mFlags};
-        }
-    }
-    return ran;
-}
-
-int MainLoop::RunUntilIdle(int maxCycles)
-{
-    int cycles = 0;
-    while (cycles < maxCycles && RunOnce()) ++cycles;
-    return cycles;
-}
-
-void MainLoop::Run(std::chrono::milliseconds duration)
-{
-    auto start = std::chrono::steady_clock::now();
-    auto end = duration == std::chrono::milliseconds::max() ? std::chrono::steady_clock::time_point::max()
-                                                            : start + duration;
-    mStop = false;
-    while (!mStop && std::chrono::steady_clock::now() < end) {
-        RunOnce();
-        // Sleep until posted work arrives, a short tick passes, or the end.
-        std::unique_lock<std::mutex> lock(mMutex);
-        auto wake = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
-        mWake.wait_until(lock, wake,
-                         [this] { return !mPosted.empty() || !mPostedOneByOne.empty() || mStop.load(); });
-    }
-}
-
-void MainLoop::Stop()
-{
-    mStop = true;
-    mWake.notify_all();
-}
+private:
+    Session* mSession;
+};
 
 // ---- Session
 
@@ -318,6 +72,8 @@ Session::Session(const Clock* clock) : mLoop(clock)
     mSessionDb->SetRootUID(mSessionUid);
     mSessionDb->SetModified(false);
     gSession = this;
+    mSink = std::make_unique<SessionSink>(this);
+    SessionServices::Install(mSink.get());
 }
 
 Session::~Session()
@@ -326,6 +82,7 @@ Session::~Session()
     mStartupObjects.clear();
     mSessionDb.reset();
     UnloadPlugIns();
+    SessionServices::Remove(mSink.get());
     if (gSession == this) gSession = nullptr;
 }
 
@@ -442,7 +199,8 @@ void Session::Shutdown()
 
 void Session::Quit()
 {
-    while (!mDocs.empty()) CloseDocument(mDocs.back().get());
+    // Closing an open document cannot fail.
+    while (!mDocs.empty()) static_cast<void>(CloseDocument(mDocs.back().get()));
     Shutdown();
 }
 

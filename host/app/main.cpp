@@ -1,6 +1,6 @@
 // ternhost: the headless host. Loads the plug-ins of a folder, runs their start-up
 // services, loops until SIGINT/SIGTERM or the given duration, then shuts down.
-#include "Session.h"
+#include "app/Session.h"
 
 #include <unistd.h>
 

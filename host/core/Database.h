@@ -2,51 +2,17 @@
 // transactions, the modified state and the undo record of changes.
 #pragma once
 
-#include "ObjectModel.h"
+#include "core/IDatabaseObserver.h"
+#include "core/ObjectModel.h"
+#include "core/UndoBatch.h"
+#include "core/UndoStep.h"
 
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <unordered_set>
+#include <memory>
 
 namespace host {
-
-// The states of the objects one undo step changed; swapping them in and out
-// undoes and redoes the step.
-struct UndoEntry {
-    UID uid = kInvalidUID;
-    ClassID cls;
-    bool existed = false;
-    std::vector<uint8_t> state;
-};
-
-// How far a database's open step had got (to roll back to).
-struct UndoMark {
-    Database* db = nullptr;
-    size_t entries = 0;
-    size_t replays = 0;
-};
-
-struct UndoStep {
-    ClassID cmdClass;
-    std::string name;
-    std::vector<UndoEntry> entries;
-    std::unordered_set<UID> seen;
-    // Run after the step is undone (true) or redone (false).
-    std::vector<std::function<void(bool undoing)>> replays;
-};
-
-// Told about changes of a database's objects, as they happen (not during undo and
-// redo, which restore earlier states).
-class IDatabaseObserver : public IPMUnknown {
-public:
-    static constexpr InterfaceID kDefaultIID = IID_IDATABASEOBSERVER;
-    // Before an object changes; `changer` is the implementation that changes, 0 for
-    // the object's built-in state.
-    virtual void Changing(Database* db, UID uid, ClassID cls, ImplementationID changer) = 0;
-    virtual void Created(Database* db, UID uid, ClassID cls, ImplementationID) = 0;
-    virtual void Deleting(Database* db, UID uid, ClassID cls, ImplementationID) = 0;
-};
 
 class Database {
 public:
@@ -92,14 +58,14 @@ public:
     UndoMark OpenStepMark() { return {this, mOpen ? mOpen->entries.size() : 0, mOpen ? mOpen->replays.size() : 0}; }
     // Restores every change recorded in the open step since `mark` and forgets them.
     void RollbackOpenStep(const UndoMark& mark);
-    ErrorCode Undo();
-    ErrorCode Redo();
+    [[nodiscard]] ErrorCode Undo();
+    [[nodiscard]] ErrorCode Redo();
     int CountUndoSteps() const { return static_cast<int>(mUndo.size()); }
     int CountRedoSteps() const { return static_cast<int>(mRedo.size()); }
     // The undo level: the number of steps that can be undone. Undoes or redoes until
     // the level is reached.
     int GetUndoLevel() const { return CountUndoSteps(); }
-    ErrorCode ReturnToUndoLevel(int level);
+    [[nodiscard]] ErrorCode ReturnToUndoLevel(int level);
     const UndoStep* UndoStepAt(int fromTop) const;
     void ClearUndo();
     void SetUndoLimit(size_t n) { mUndoLimit = n; }
@@ -138,36 +104,11 @@ private:
     std::vector<IDatabaseObserver*> mObservers;
 };
 
-// The batch of changes that one outermost command or command sequence makes. Each
-// database touched during it gets one undo step, closed when the batch ends.
-class UndoBatch {
-public:
-    static void Begin(ClassID cls, const std::string& name);
-    static void End();
-    static int Depth();
-    static void SetName(const std::string& name);
-    // The size of each touched database's open step (to roll back to it).
-    static std::vector<UndoMark> Marks();
-    static void Rollback(const std::vector<UndoMark>& marks);
-    static void Forget(Database* db);
-};
-
-// Scoped database transaction.
-class DatabaseTransaction {
-public:
-    explicit DatabaseTransaction(Database* db) : mDb(db) { if (mDb) mDb->BeginTransaction(); }
-    ~DatabaseTransaction() { if (mDb) mDb->EndTransaction(); }
-    DatabaseTransaction(const DatabaseTransaction&) = delete;
-    DatabaseTransaction& operator=(const DatabaseTransaction&) = delete;
-
-private:
-    Database* mDb;
-};
 
 template <class T>
 InterfacePtr<T>::InterfacePtr(const UIDRef& ref, InterfaceID iid)
 {
-    if (ref.db) mP = static_cast<T*>(QueryAs<T>(ref.db->Instantiate(ref.uid), iid));
+    if (ref.db) mP = QueryAs<T>(ref.db->Instantiate(ref.uid), iid).forget();
 }
 
 } // namespace host

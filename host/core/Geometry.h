@@ -1,7 +1,7 @@
 // 2D geometry in points: points, rectangles and affine matrices.
 #pragma once
 
-#include "HostStream.h"
+#include "core/HostStream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The host's own class, interface, protocol, command and signal IDs.
 #pragma once
 
-#include "HostIds.h"
+#include "core/HostIds.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 // implementations read and write their state through it.
 #pragma once
 
-#include "HostIds.h"
+#include "core/HostIds.h"
 
 #include <algorithm>
 #include <cstdint>

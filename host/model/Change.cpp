@@ -1,4 +1,4 @@
-#include "Change.h"
+#include "model/Change.h"
 
 #include <algorithm>
 #include <deque>
@@ -190,7 +190,7 @@ ErrorCode ProcessCommandImpl(ICommand* cmd)
 
     Database* db = cmd->GetTarget();
     HostObject* root = db ? db->Instantiate(db->GetRootUID()) : nullptr;
-    ObjRef<HostObject> keepRoot(root);
+    ObjRef<HostObject> keepRoot = ObjRef<HostObject>::Keep(root);
     Subject* subject = root ? root->GetSubject() : nullptr;
     auto notifications = cmd->Notifications();
     // Before the command only regular observers hear of it; after it, lazy ones too.

@@ -1,8 +1,8 @@
 // Commands, subjects and observers, and the global error code.
 #pragma once
 
-#include "../core/Database.h"
-#include "../core/Geometry.h"
+#include "core/Database.h"
+#include "core/Geometry.h"
 
 #include <map>
 #include <memory>
@@ -16,7 +16,7 @@ class Subject;
 // The global error code of the running operation, with an optional message.
 namespace ErrorUtils {
 void PMSetGlobalErrorCode(ErrorCode code, const std::wstring& message = {});
-ErrorCode PMGetGlobalErrorCode();
+[[nodiscard]] ErrorCode PMGetGlobalErrorCode();
 const std::wstring& PMGetGlobalErrorString();
 } // namespace ErrorUtils
 
@@ -193,7 +193,7 @@ public:
     }
     const std::string& GetName() const { return mName; }
     void SetError(ErrorCode e) { if (!mError) mError = e; }
-    ErrorCode GetError() const { return mError; }
+    [[nodiscard]] ErrorCode GetError() const { return mError; }
 
 private:
     friend struct CmdUtilsAccess;
@@ -207,10 +207,10 @@ namespace CmdUtils {
 // A new command of `cls`; null when the class has no ICommand.
 InterfacePtr<ICommand> CreateCommand(ClassID cls);
 // Runs the command with its notifications; returns its error code (0 = success).
-ErrorCode ProcessCommand(ICommand* cmd);
+[[nodiscard]] ErrorCode ProcessCommand(ICommand* cmd);
 CommandSequence* BeginCommandSequence();
 // Ends the sequence; returns its error (after undoing its changes when it failed).
-ErrorCode EndCommandSequence(CommandSequence* seq);
+[[nodiscard]] ErrorCode EndCommandSequence(CommandSequence* seq);
 } // namespace CmdUtils
 
 } // namespace host

@@ -1,4 +1,7 @@
-#include "Compose.h"
+#include "model/Compose.h"
+#include "model/FontFamily.h"
+#include "model/Style.h"
+#include "model/TextWorkspace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

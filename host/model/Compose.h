@@ -1,7 +1,7 @@
 // Installed fonts (FreeType) and a simple line composer that lays a story into its frames.
 #pragma once
 
-#include "Text.h"
+#include "model/Story.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,5 @@
-#include "Layout.h"
+#include "model/Layout.h"
+#include "model/private/Persist.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -7,23 +8,6 @@ namespace host {
 
 namespace {
 const std::vector<UID> kNoChildren;
-
-void XferUIDs(HostStream& s, std::vector<UID>& v)
-{
-    uint32_t n = static_cast<uint32_t>(v.size());
-    s.XferInt(n);
-    if (s.IsReading()) {
-        if (n > s.Remaining() / 4) throw StreamError("list longer than the data");
-        v.resize(n);
-    }
-    for (auto& u : v) s.XferInt(u);
-}
-
-void InsertAt(std::vector<UID>& v, UID uid, int32_t index)
-{
-    if (index < 0 || index > static_cast<int32_t>(v.size())) index = static_cast<int32_t>(v.size());
-    v.insert(v.begin() + index, uid);
-}
 
 void XferMargins(HostStream& s, Margins& m)
 {
@@ -35,8 +19,6 @@ void XferMargins(HostStream& s, Margins& m)
 
 ModelObject* Obj(Database* db, UID uid) { return db ? db->Get<ModelObject>(uid) : nullptr; }
 
-template <class T>
-HostObject* Make(ClassID cls) { return new T(cls); }
 } // namespace
 
 // ---- ModelObject

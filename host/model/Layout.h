@@ -2,7 +2,7 @@
 // hierarchy, geometry and black-box data.
 #pragma once
 
-#include "Change.h"
+#include "model/Change.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "LayoutCmds.h"
+#include "model/LayoutCmds.h"
 
 #include <algorithm>
 

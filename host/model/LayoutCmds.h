@@ -3,7 +3,7 @@
 // undo step unless it runs inside an enclosing command or sequence.
 #pragma once
 
-#include "Layout.h"
+#include "model/Layout.h"
 
 namespace host {
 
@@ -12,36 +12,36 @@ constexpr InterfaceID IID_ICOUNTDATA{0x7308};
 
 namespace LayoutCmds {
 // A spread of `pages` new pages at `index` (-1: at the end).
-ErrorCode NewSpread(Database* db, int32_t index, int32_t pages, bool master, UID* out = nullptr);
+[[nodiscard]] ErrorCode NewSpread(Database* db, int32_t index, int32_t pages, bool master, UID* out = nullptr);
 // New pages in a spread at `index` within it (-1: at the end).
-ErrorCode NewPages(const UIDRef& spread, int32_t index, int32_t count, UIDList* out = nullptr);
+[[nodiscard]] ErrorCode NewPages(const UIDRef& spread, int32_t index, int32_t count, UIDList* out = nullptr);
 // Deletes a page with the items that lie on it; an emptied spread goes too.
-ErrorCode DeletePage(const UIDRef& page);
+[[nodiscard]] ErrorCode DeletePage(const UIDRef& page);
 // Moves a page (with its items) to `position` in the document's page order.
-ErrorCode MovePage(const UIDRef& page, int32_t position);
-ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
-ErrorCode SetMaster(const UIDRef& page, UID master);
+[[nodiscard]] ErrorCode MovePage(const UIDRef& page, int32_t position);
+[[nodiscard]] ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
+[[nodiscard]] ErrorCode SetMaster(const UIDRef& page, UID master);
 
 // A page item of `cls` under `parent` (a spread, spread layer, group or frame); a spread
 // takes the item on its first content layer. `bounds` are in the parent's coordinates.
-ErrorCode NewPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, ItemShape shape = ItemShape::kRectangle,
+[[nodiscard]] ErrorCode NewPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, ItemShape shape = ItemShape::kRectangle,
                       UID* out = nullptr, const std::vector<PMPoint>& points = {});
 // Deletes the items with their children.
-ErrorCode DeleteItems(const UIDList& items);
-ErrorCode MoveItems(const UIDList& items, PMPoint delta);
+[[nodiscard]] ErrorCode DeleteItems(const UIDList& items);
+[[nodiscard]] ErrorCode MoveItems(const UIDList& items, PMPoint delta);
 // New inner bounds (the transform stays).
-ErrorCode ResizeItems(const UIDList& items, const PMRect& bounds);
+[[nodiscard]] ErrorCode ResizeItems(const UIDList& items, const PMRect& bounds);
 // Applies `m` after each item's inner-to-parent transform.
-ErrorCode TransformItems(const UIDList& items, const PMMatrix& m);
+[[nodiscard]] ErrorCode TransformItems(const UIDList& items, const PMMatrix& m);
 // Groups items of one parent, in their stacking order; the group takes the place of the frontmost.
-ErrorCode GroupItems(const UIDList& items, UID* group = nullptr);
-ErrorCode SetLocked(const UIDList& items, bool locked);
-ErrorCode SetPositionLocked(const UIDList& items, bool locked);
+[[nodiscard]] ErrorCode GroupItems(const UIDList& items, UID* group = nullptr);
+[[nodiscard]] ErrorCode SetLocked(const UIDList& items, bool locked);
+[[nodiscard]] ErrorCode SetPositionLocked(const UIDList& items, bool locked);
 // Moves an item to `index` among its siblings (stacking order, 0 = back).
-ErrorCode Arrange(const UIDRef& item, int32_t index);
+[[nodiscard]] ErrorCode Arrange(const UIDRef& item, int32_t index);
 
-ErrorCode NewLayer(Database* db, const std::wstring& name, UID* out = nullptr);
-ErrorCode SetLayerAttributes(const UIDRef& layer, const std::wstring& name, bool visible, bool locked, bool printable);
+[[nodiscard]] ErrorCode NewLayer(Database* db, const std::wstring& name, UID* out = nullptr);
+[[nodiscard]] ErrorCode SetLayerAttributes(const UIDRef& layer, const std::wstring& name, bool visible, bool locked, bool printable);
 } // namespace LayoutCmds
 
 // Building blocks that run inside commands (they record their changes for undo).

@@ -1,4 +1,5 @@
-#include "Tables.h"
+#include "model/Tables.h"
+#include "model/private/Persist.h"
 
 #include <algorithm>
 #include <functional>
@@ -34,9 +35,6 @@ ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<voi
     c->body = std::move(body);
     return CmdUtils::ProcessCommand(cmd.get());
 }
-
-template <class T>
-HostObject* Make(ClassID cls) { return new T(cls); }
 } // namespace
 
 GridAddress Table::AnchorOf(GridAddress a) const

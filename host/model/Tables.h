@@ -1,7 +1,7 @@
 // Items owned by the text: inline frames and tables whose cells keep their text in the story.
 #pragma once
 
-#include "TextCmds.h"
+#include "model/TextCmds.h"
 
 namespace host {
 
@@ -70,16 +70,16 @@ enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 }
 
 namespace TextCmds {
 // Makes the U+FFFC character at `pos` the anchor of a page item that has no parent.
-ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item);
+[[nodiscard]] ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item);
 // An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
-ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
+[[nodiscard]] ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
 // A table anchored at `pos` with an empty text per cell.
-ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
+[[nodiscard]] ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
                    int32_t footer = 0, UID* out = nullptr);
 // Merges a rectangle of cells into its top-left cell; the covered cells' text is appended to it.
-ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
+[[nodiscard]] ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
 // Sets attributes (over those set before) of the table, a row (at.row), a column (at.col) or a cell.
-ErrorCode ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs);
+[[nodiscard]] ErrorCode ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs);
 } // namespace TextCmds
 
 namespace TextModel {

@@ -1,8 +1,9 @@
-#include "TextCmds.h"
+#include "model/TextCmds.h"
+#include "model/LayoutCmds.h"
 
-#include "../app/Session.h"
-#include "TextSelection.h"
-#include "Tables.h"
+#include "core/SessionServices.h"
+#include "model/TextSelection.h"
+#include "model/Tables.h"
 
 #include <algorithm>
 #include <functional>
@@ -62,7 +63,7 @@ struct ActiveProcessors {
 
     ActiveProcessors()
     {
-        if (Session* s = Session::Get()) {
+        if (SessionServices* s = SessionServices::Get()) {
             for (ClassID cls : s->ProvidersOf(kTextCommandPreProcessService)) {
                 ObjRef<HostObject> boss = GetObjectModel().CreateObject(cls);
                 InterfacePtr<ITextCommandPreProcess> p(boss.get(), IID_ITEXTCOMMANDPREPROCESS);
@@ -138,7 +139,7 @@ ErrorCode TextCmds::NewStory(Database* db, UID* out, UID frame)
     });
     if (!err) {
         if (out) *out = made;
-        if (Session* s = Session::Get()) s->Signal(kNewStorySignal, UIDRef(db, made));
+        if (SessionServices* s = SessionServices::Get()) s->Signal(kNewStorySignal, UIDRef(db, made));
     }
     return err;
 }
@@ -454,8 +455,9 @@ ErrorCode TextCmds::ThreadAfter(const UIDRef& frame, UID next)
     if (it != frames.end()) {
         CommandSequence* seq = CmdUtils::BeginCommandSequence();
         UID alone = kInvalidUID;
+        // A failure inside the sequence sets the global error code, which ending it reports.
         if (UnthreadFrame(UIDRef(frame.db, next), &alone) == kSuccess)
-            ThreadFrame(UIDRef(frame.db, story), next, at);
+            static_cast<void>(ThreadFrame(UIDRef(frame.db, story), next, at));
         return CmdUtils::EndCommandSequence(seq);
     }
     return ThreadFrame(UIDRef(frame.db, story), next, at);

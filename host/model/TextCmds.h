@@ -2,7 +2,13 @@
 // the processors' interfaces.
 #pragma once
 
-#include "Text.h"
+#include "model/FontFamily.h"
+#include "model/Language.h"
+#include "model/Story.h"
+#include "model/Style.h"
+#include "model/StyleGroup.h"
+#include "model/Swatch.h"
+#include "model/TextWorkspace.h"
 
 namespace host {
 
@@ -74,44 +80,44 @@ void Remove(ITextCommandPostProcess* p);
 
 namespace TextCmds {
 // A new empty story, shown in `frame` when given.
-ErrorCode NewStory(Database* db, UID* out = nullptr, UID frame = kInvalidUID);
-ErrorCode InsertText(const UIDRef& story, int32_t pos, const std::wstring& text);
-ErrorCode DeleteText(const UIDRef& story, int32_t pos, int32_t len);
-ErrorCode ReplaceText(const UIDRef& story, int32_t pos, int32_t len, const std::wstring& text);
+[[nodiscard]] ErrorCode NewStory(Database* db, UID* out = nullptr, UID frame = kInvalidUID);
+[[nodiscard]] ErrorCode InsertText(const UIDRef& story, int32_t pos, const std::wstring& text);
+[[nodiscard]] ErrorCode DeleteText(const UIDRef& story, int32_t pos, int32_t len);
+[[nodiscard]] ErrorCode ReplaceText(const UIDRef& story, int32_t pos, int32_t len, const std::wstring& text);
 // Copies [pos, pos + len) of `from` with its formatting over [dstPos, dstPos + dstLen) of `to`
 // (a length of 0 inserts). Owned items in the range are not copied: their anchors are.
-ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos, int32_t dstLen = 0);
+[[nodiscard]] ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos, int32_t dstLen = 0);
 // Replaces every occurrence of `find` in the story; the count goes to *count. One undo step.
-ErrorCode FindAndReplace(const UIDRef& story, const std::wstring& find, const std::wstring& replace,
+[[nodiscard]] ErrorCode FindAndReplace(const UIDRef& story, const std::wstring& find, const std::wstring& replace,
                          bool ignoreCase = false, int32_t* count = nullptr);
-ErrorCode ApplyAttributes(const UIDRef& story, int32_t pos, int32_t len, const AttributeSet& attrs,
+[[nodiscard]] ErrorCode ApplyAttributes(const UIDRef& story, int32_t pos, int32_t len, const AttributeSet& attrs,
                           bool paragraph = false);
 // Clears the given overrides (all when the list is empty).
-ErrorCode ClearAttributes(const UIDRef& story, int32_t pos, int32_t len, const std::vector<ClassID>& classes,
+[[nodiscard]] ErrorCode ClearAttributes(const UIDRef& story, int32_t pos, int32_t len, const std::vector<ClassID>& classes,
                           bool paragraph = false);
-ErrorCode ApplyStyle(const UIDRef& story, int32_t pos, int32_t len, UID style, bool paragraph,
+[[nodiscard]] ErrorCode ApplyStyle(const UIDRef& story, int32_t pos, int32_t len, UID style, bool paragraph,
                      bool clearOverrides = false);
 // A style in `group` (0: the root group of its kind), based on `basedOn` (0: the root style).
-ErrorCode NewStyle(Database* db, bool paragraph, const std::wstring& name, const AttributeSet& attrs,
+[[nodiscard]] ErrorCode NewStyle(Database* db, bool paragraph, const std::wstring& name, const AttributeSet& attrs,
                    UID basedOn = kInvalidUID, UID group = kInvalidUID, UID* out = nullptr);
-ErrorCode EditStyle(const UIDRef& style, const AttributeSet& attrs);
-ErrorCode NewStyleGroup(Database* db, bool paragraph, const std::wstring& name, UID parent = kInvalidUID,
+[[nodiscard]] ErrorCode EditStyle(const UIDRef& style, const AttributeSet& attrs);
+[[nodiscard]] ErrorCode NewStyleGroup(Database* db, bool paragraph, const std::wstring& name, UID parent = kInvalidUID,
                         UID* out = nullptr);
-ErrorCode NewColorSwatch(Database* db, const std::wstring& name, const Color& color, UID* out = nullptr);
-ErrorCode NewGradientSwatch(Database* db, const std::wstring& name, int32_t type,
+[[nodiscard]] ErrorCode NewColorSwatch(Database* db, const std::wstring& name, const Color& color, UID* out = nullptr);
+[[nodiscard]] ErrorCode NewGradientSwatch(Database* db, const std::wstring& name, int32_t type,
                             const std::vector<GradientStop>& stops, UID* out = nullptr);
 // Threads `frame` into the story at `index` of its frame list (-1: at the end). A frame
 // that shows another story leaves it; when that story has text, its text is appended to
 // this one and the story goes (merge).
-ErrorCode ThreadFrame(const UIDRef& story, UID frame, int32_t index = -1);
+[[nodiscard]] ErrorCode ThreadFrame(const UIDRef& story, UID frame, int32_t index = -1);
 // Makes `next` follow `frame` in its thread (merging next's story when it has text).
-ErrorCode ThreadAfter(const UIDRef& frame, UID next);
+[[nodiscard]] ErrorCode ThreadAfter(const UIDRef& frame, UID next);
 // Takes the frame out of its thread; it gets a new empty story.
-ErrorCode UnthreadFrame(const UIDRef& frame, UID* newStory = nullptr);
+[[nodiscard]] ErrorCode UnthreadFrame(const UIDRef& frame, UID* newStory = nullptr);
 // Adds an application language to the document's list.
-ErrorCode AddLanguage(Database* db, int16_t languageId, UID* out = nullptr);
+[[nodiscard]] ErrorCode AddLanguage(Database* db, int16_t languageId, UID* out = nullptr);
 // A document font family (installed or not).
-ErrorCode AddFontFamily(Database* db, const std::wstring& name, UID* out = nullptr);
+[[nodiscard]] ErrorCode AddFontFamily(Database* db, const std::wstring& name, UID* out = nullptr);
 } // namespace TextCmds
 
 void RegisterTextCommands(ObjectModel& om);

@@ -1,7 +1,7 @@
-#include "TextSelection.h"
+#include "model/TextSelection.h"
 
-#include "../app/Session.h"
-#include "Compose.h"
+#include "core/SessionServices.h"
+#include "model/Compose.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ Story* TextSelection::Live() const
 {
     if (mStory.IsNull()) return nullptr;
     // The document may have closed since.
-    Session* s = Session::Get();
+    SessionServices* s = SessionServices::Get();
     if (!s) return nullptr;
     auto docs = s->Documents();
     if (std::find(docs.begin(), docs.end(), mStory.db) == docs.end()) return nullptr;

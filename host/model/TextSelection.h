@@ -1,7 +1,7 @@
 // The text selection: a range (or a caret) in one story, with observers.
 #pragma once
 
-#include "Text.h"
+#include "model/Story.h"
 
 namespace host {
 

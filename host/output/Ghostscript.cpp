@@ -1,4 +1,4 @@
-#include "Ghostscript.h"
+#include "output/Ghostscript.h"
 
 #include <dlfcn.h>
 

@@ -12,7 +12,7 @@ struct EPSBounds {
 };
 
 // The "%%BoundingBox" of an EPS file (plain or with a binary header).
-bool ReadEPSBounds(const std::filesystem::path& file, EPSBounds& out);
+[[nodiscard]] bool ReadEPSBounds(const std::filesystem::path& file, EPSBounds& out);
 // Renders the EPS at `dpi` into an RGBA PNG file. False with the reason when the
 // library is missing or fails.
 bool RasterizeEPS(const std::filesystem::path& file, double dpi, const std::filesystem::path& png, std::wstring& error);

@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include "output/Graphics.h"
 
 #include <cmath>
 #include <functional>

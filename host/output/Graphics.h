@@ -100,9 +100,9 @@ namespace GraphicAttrs {
 // The item's attributes (defaults for an object without a graphic style).
 GraphicAttributes Of(Database* db, UID item);
 // Applies the attributes to every item: one undo step.
-ErrorCode Apply(const UIDList& items, const GraphicAttributes& a);
-ErrorCode SetFill(const UIDList& items, UID swatch, double tint = 100);
-ErrorCode SetStroke(const UIDList& items, UID swatch, double weight, double tint = 100);
+[[nodiscard]] ErrorCode Apply(const UIDList& items, const GraphicAttributes& a);
+[[nodiscard]] ErrorCode SetFill(const UIDList& items, UID swatch, double tint = 100);
+[[nodiscard]] ErrorCode SetStroke(const UIDList& items, UID swatch, double weight, double tint = 100);
 // The outline of an item in its inner coordinates: rectangles and graphic frames as four
 // corners, ovals as four curves, polygons through their points. Groups and placed
 // content have none.

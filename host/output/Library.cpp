@@ -1,8 +1,9 @@
-#include "Library.h"
+#include "output/Library.h"
 
-#include "Scrap.h"
-#include "app/Session.h"
-#include "model/Text.h"
+#include "output/Scrap.h"
+#include "core/SessionServices.h"
+#include "model/DocumentFile.h"
+#include "model/TextCmds.h"
 
 #include <fstream>
 #include <functional>
@@ -75,8 +76,8 @@ struct LibraryList : CPMUnknown<ILibraryList> {
 };
 ILibraryList* List()
 {
-    Session* s = Session::Get();
-    InterfacePtr<ILibraryList> l(s ? s->GetSessionObject() : nullptr, IID_ILIBRARYLIST);
+    SessionServices* s = SessionServices::Get();
+    InterfacePtr<ILibraryList> l(s ? s->SessionObject() : nullptr, IID_ILIBRARYLIST);
     return l.get();
 }
 

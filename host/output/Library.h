@@ -31,18 +31,18 @@ public:
     int32_t IndexOf(const std::wstring& name) const;
 
     // Adds copies of the items as one asset; refused for a read-only library. Saved at once.
-    ErrorCode AddAsset(const UIDList& items, const std::wstring& name,
+    [[nodiscard]] ErrorCode AddAsset(const UIDList& items, const std::wstring& name,
                        const std::map<std::wstring, std::wstring>& data = {}, int32_t* index = nullptr);
-    ErrorCode RemoveAsset(int32_t index);
-    ErrorCode SetAssetData(int32_t index, const std::wstring& key, const std::wstring& value);
+    [[nodiscard]] ErrorCode RemoveAsset(int32_t index);
+    [[nodiscard]] ErrorCode SetAssetData(int32_t index, const std::wstring& key, const std::wstring& value);
     // Copies of the asset's items placed on a spread (or a spread layer, or into a frame)
     // where they were when added, moved by `offset`. One undo step in the document.
-    ErrorCode PlaceAsset(int32_t index, const UIDRef& target, PMPoint offset = {}, UIDList* placed = nullptr,
+    [[nodiscard]] ErrorCode PlaceAsset(int32_t index, const UIDRef& target, PMPoint offset = {}, UIDList* placed = nullptr,
                          bool intoFrame = false) const;
 
 private:
     friend struct LibraryAccess;
-    ErrorCode Save();
+    [[nodiscard]] ErrorCode Save();
     std::filesystem::path mFile;
     bool mReadOnly = false;
     std::unique_ptr<Database> mDb;

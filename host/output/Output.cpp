@@ -1,10 +1,10 @@
-#include "Output.h"
+#include "output/Output.h"
 
-#include "Graphics.h"
-#include "Library.h"
-#include "PdfPresets.h"
-#include "Place.h"
-#include "Scrap.h"
+#include "output/Graphics.h"
+#include "output/Library.h"
+#include "output/PdfPresets.h"
+#include "output/Place.h"
+#include "output/Scrap.h"
 
 namespace host {
 

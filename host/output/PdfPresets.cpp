@@ -1,7 +1,7 @@
-#include "PdfPresets.h"
+#include "output/PdfPresets.h"
 
-#include "app/Session.h"
-#include "model/Text.h"
+#include "core/SessionServices.h"
+#include "model/TextCmds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -480,9 +480,9 @@ void PdfExportSettings::SetDescription(const std::wstring& text)
 
 IPdfExportPresetList* PdfPresets::List()
 {
-    Session* s = Session::Get();
-    if (!s || !s->GetWorkspace()) return nullptr;
-    InterfacePtr<IPdfExportPresetList> list(s->GetWorkspace(), IID_IPDFEXPORTPRESETLIST);
+    SessionServices* s = SessionServices::Get();
+    if (!s || !s->Workspace()) return nullptr;
+    InterfacePtr<IPdfExportPresetList> list(s->Workspace(), IID_IPDFEXPORTPRESETLIST);
     return list.get(); // the workspace keeps it
 }
 
@@ -503,8 +503,8 @@ ErrorCode PdfPresets::AddPreset(const PdfExportPreset& preset, int32_t position)
 {
     InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kAddPdfPresetCmdBoss);
     if (!cmd) return kFailure;
-    Session* s = Session::Get();
-    cmd->SetTarget(s ? s->GetSessionDatabase() : nullptr);
+    SessionServices* s = SessionServices::Get();
+    cmd->SetTarget(s ? s->SessionDatabase() : nullptr);
     std::string text = preset.settings.Text();
     cmd->Data().Set<std::vector<uint8_t>>(IID_IPRESETCMDDATA, std::vector<uint8_t>(text.begin(), text.end()));
     cmd->Data().Set<std::wstring>(IID_ISTRINGDATA, preset.name);
@@ -516,8 +516,8 @@ ErrorCode PdfPresets::RemovePreset(int32_t index)
 {
     InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kRemovePdfPresetCmdBoss);
     if (!cmd) return kFailure;
-    Session* s = Session::Get();
-    cmd->SetTarget(s ? s->GetSessionDatabase() : nullptr);
+    SessionServices* s = SessionServices::Get();
+    cmd->SetTarget(s ? s->SessionDatabase() : nullptr);
     cmd->Data().Set<int64_t>(IID_IINTDATA, index);
     return CmdUtils::ProcessCommand(cmd.get());
 }

@@ -21,8 +21,8 @@ constexpr ClassID kRemovePdfPresetCmdBoss{0x2515};
 class PdfExportSettings {
 public:
     // False with the reason when the file cannot be read or has no parameter dictionary.
-    bool Load(const std::filesystem::path& file, std::wstring& error);
-    bool Save(const std::filesystem::path& file, std::wstring& error) const;
+    [[nodiscard]] bool Load(const std::filesystem::path& file, std::wstring& error);
+    [[nodiscard]] bool Save(const std::filesystem::path& file, std::wstring& error) const;
     // The file's text with the changes applied.
     std::string Text() const;
     bool Parse(const std::string& text, std::wstring& error);
@@ -88,11 +88,11 @@ IPdfExportPresetList* List();
 // The preset of that name (case ignored); null when none.
 const PdfExportPreset* Find(const std::wstring& name);
 // A preset from a job-options file: the name is the file's stem unless given.
-bool LoadFile(const std::filesystem::path& file, PdfExportPreset& out, std::wstring& error,
+[[nodiscard]] bool LoadFile(const std::filesystem::path& file, PdfExportPreset& out, std::wstring& error,
               const std::wstring& name = {});
 // The add and remove commands: 0 on success.
-ErrorCode AddPreset(const PdfExportPreset& preset, int32_t position = -2);
-ErrorCode RemovePreset(int32_t index);
+[[nodiscard]] ErrorCode AddPreset(const PdfExportPreset& preset, int32_t position = -2);
+[[nodiscard]] ErrorCode RemovePreset(int32_t index);
 void SetEditor(PdfPresetEditor editor);
 // The presets a fresh session has.
 std::vector<PdfExportPreset> BuiltIn();

@@ -1,6 +1,6 @@
-#include "Place.h"
+#include "output/Place.h"
 
-#include "Ghostscript.h"
+#include "output/Ghostscript.h"
 #include "model/TextCmds.h"
 
 #include <Magick++.h>

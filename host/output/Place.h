@@ -128,10 +128,10 @@ bool IsRelinkable(Database* db, UID link);
 // Out of date links of existing files can be updated.
 bool IsUpdatable(Database* db, UID link);
 // Reads the file again into the content (size and resolution); the link becomes normal.
-ErrorCode Update(const UIDRef& link);
+[[nodiscard]] ErrorCode Update(const UIDRef& link);
 // Points the link at another file (a "file:" URI). The content keeps its place; a
 // missing file leaves the link missing, an existing one out of date until updated.
-ErrorCode Relink(const UIDRef& link, const std::wstring& uri, UID* result = nullptr);
+[[nodiscard]] ErrorCode Relink(const UIDRef& link, const std::wstring& uri, UID* result = nullptr);
 } // namespace Links
 
 namespace Place {
@@ -140,14 +140,14 @@ bool Inspect(const std::filesystem::path& file, PlacedInfo& info, std::wstring& 
 // Places a file into a frame (one undo step): images, PDF pages and EPS into a graphic
 // frame (replacing its content, at the frame's top left), text files into a text
 // frame's story. `content` gets the placed item (the story for text).
-ErrorCode PlaceFileInFrame(Database* db, const std::filesystem::path& file, UID frame, UID* content = nullptr,
+[[nodiscard]] ErrorCode PlaceFileInFrame(Database* db, const std::filesystem::path& file, UID frame, UID* content = nullptr,
                            int32_t pdfPage = 0);
 // The placed content of a frame (its first child); 0 when empty.
 UID ContentOf(Database* db, UID frame);
 const PlacedInfo* InfoOf(Database* db, UID content);
 // The full-resolution pixels of placed image content, read from its linked file:
 // RGB, or RGBA when the image has alpha. False when the file cannot be read.
-bool ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring* error = nullptr);
+[[nodiscard]] bool ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring* error = nullptr);
 } // namespace Place
 
 constexpr ClassID kFitContentCmdBoss{0x7335};
@@ -164,9 +164,9 @@ enum class FitMode : int32_t {
 namespace FrameContent {
 // Applies a fit to the content of each frame (a frame without content is left alone);
 // one undo step.
-ErrorCode Fit(const UIDList& frames, FitMode mode);
+[[nodiscard]] ErrorCode Fit(const UIDList& frames, FitMode mode);
 // Sets each content item's transform inside its frame; one undo step.
-ErrorCode SetTransform(const UIDList& contents, const PMMatrix& m);
+[[nodiscard]] ErrorCode SetTransform(const UIDList& contents, const PMMatrix& m);
 } // namespace FrameContent
 
 void RegisterPlaceClasses(ObjectModel& om);

@@ -1,9 +1,10 @@
-#include "Render.h"
+#include "output/Render.h"
 
-#include "Ghostscript.h"
-#include "Graphics.h"
-#include "Place.h"
+#include "output/Ghostscript.h"
+#include "output/Graphics.h"
+#include "output/Place.h"
 #include "model/Compose.h"
+#include "model/Swatch.h"
 
 extern "C" {
 #include <mupdf/fitz.h>

@@ -1,26 +1,26 @@
 // Output of the layout: PDF export with a preset, and PNG snapshots drawn by the same code.
 #pragma once
 
-#include "PdfPresets.h"
+#include "output/PdfPresets.h"
 
 namespace host {
 
 namespace Output {
 // Exports the pages (all pages when empty) to a PDF with the named preset (case ignored).
 // Hidden layers and non-printing items are left out; page labels follow the folios.
-ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
+[[nodiscard]] ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
                     const std::wstring& presetName);
-ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
+[[nodiscard]] ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
                     const PdfExportSettings& settings);
 
 // A PNG of a page item, a page or a spread: width = bounds width in points × scale ×
 // resolution / 72 (likewise the height); the resolution is recorded in the file.
-ErrorCode SnapshotItem(Database* db, UID item, const std::filesystem::path& png, double xScale, double yScale,
+[[nodiscard]] ErrorCode SnapshotItem(Database* db, UID item, const std::filesystem::path& png, double xScale, double yScale,
                        double xResolution, double yResolution);
-ErrorCode SnapshotPage(Database* db, UID page, const std::filesystem::path& png, double scale, double resolution);
-ErrorCode SnapshotSpread(Database* db, UID spread, const std::filesystem::path& png, double scale, double resolution);
+[[nodiscard]] ErrorCode SnapshotPage(Database* db, UID page, const std::filesystem::path& png, double scale, double resolution);
+[[nodiscard]] ErrorCode SnapshotSpread(Database* db, UID spread, const std::filesystem::path& png, double scale, double resolution);
 // The same for any rectangle of a spread.
-ErrorCode SnapshotArea(Database* db, UID spread, const PMRect& spreadArea, const std::vector<UID>& onlyItems,
+[[nodiscard]] ErrorCode SnapshotArea(Database* db, UID spread, const PMRect& spreadArea, const std::vector<UID>& onlyItems,
                        const std::filesystem::path& png, double xScale, double yScale, double xResolution,
                        double yResolution);
 } // namespace Output

@@ -1,8 +1,8 @@
-#include "Scrap.h"
+#include "output/Scrap.h"
 
-#include "Graphics.h"
-#include "Place.h"
-#include "app/Session.h"
+#include "output/Graphics.h"
+#include "output/Place.h"
+#include "core/SessionServices.h"
 #include "model/TextCmds.h"
 
 #include <map>
@@ -163,8 +163,8 @@ struct ScrapHolder : CPMUnknown<IScrapHolder> {
 
 IScrapHolder* Holder()
 {
-    Session* s = Session::Get();
-    InterfacePtr<IScrapHolder> h(s ? s->GetSessionObject() : nullptr, IID_ISCRAPHOLDER);
+    SessionServices* s = SessionServices::Get();
+    InterfacePtr<IScrapHolder> h(s ? s->SessionObject() : nullptr, IID_ISCRAPHOLDER);
     return h.get(); // the session object keeps it
 }
 

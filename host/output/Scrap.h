@@ -18,7 +18,7 @@ namespace ItemCopy {
 std::vector<UID> CopyInto(Database* src, const std::vector<UID>& items, Database* dst, UID dstParent,
                           const PMMatrix& place);
 // Copies of items of `src` pasted into a document as Scrap::Paste does (one undo step).
-ErrorCode Paste(Database* src, const std::vector<UID>& items, const UIDRef& target, PMPoint offset, bool intoFrame,
+[[nodiscard]] ErrorCode Paste(Database* src, const std::vector<UID>& items, const UIDRef& target, PMPoint offset, bool intoFrame,
                 UIDList* pasted = nullptr);
 // A database that holds copies outside any document (its root is an empty document).
 std::unique_ptr<Database> NewHolder();
@@ -26,7 +26,7 @@ std::unique_ptr<Database> NewHolder();
 
 namespace Scrap {
 // Replaces the scrap's content with copies of the items (top-level items of one spread).
-ErrorCode Copy(const UIDList& items);
+[[nodiscard]] ErrorCode Copy(const UIDList& items);
 bool IsEmpty();
 void Clear();
 // The scrap's database and its items, in the order they were copied.
@@ -35,7 +35,7 @@ std::vector<UID> Items();
 // Pastes copies into a spread (its first content layer), a spread layer, or, with
 // `intoFrame`, into a frame (replacing its content, at its top left). Pasted items keep
 // their place on the spread moved by `offset`. One undo step.
-ErrorCode Paste(const UIDRef& target, PMPoint offset = {}, bool intoFrame = false, UIDList* pasted = nullptr);
+[[nodiscard]] ErrorCode Paste(const UIDRef& target, PMPoint offset = {}, bool intoFrame = false, UIDList* pasted = nullptr);
 } // namespace Scrap
 
 void RegisterScrapClasses(ObjectModel& om);

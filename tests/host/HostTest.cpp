@@ -1,4 +1,6 @@
 #include "app/Session.h"
+#include "core/DatabaseTransaction.h"
+#include "model/DocumentFile.h"
 
 #include "TempHome.h"
 #include "plugin/TestData.h"

@@ -1,0 +1,87 @@
+// The main loop: posted work and idle tasks, on a clock tests can drive.
+#pragma once
+
+#include "core/ObjectModel.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Idle tasks run on the main thread; RunTask returns the delay before the next run.
+class IIdleTask : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IIDLETASK;
+    static constexpr uint32_t kEndOfTime = 0xFFFFFFFF;     // do not run again (uninstalls)
+    static constexpr uint32_t kOnFlagChange = 0xFFFFFFFE;  // when the idle flags change
+    static constexpr uint32_t kNextEventCycle = 0xFFFFFFFD; // in the next idle cycle
+    virtual uint32_t RunTask(uint32_t flags) = 0;
+    virtual std::string TaskName() const = 0;
+    // Installs the task to run after `delayMs`; uninstalls it.
+    void InstallTask(uint32_t delayMs);
+    void UninstallTask();
+};
+
+
+
+// Milliseconds of a clock that tests can drive.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint64_t NowMs() const = 0;
+};
+
+class ManualClock : public Clock {
+public:
+    uint64_t NowMs() const override { return mNow; }
+    void Advance(uint64_t ms) { mNow += ms; }
+
+private:
+    uint64_t mNow = 0;
+};
+
+class MainLoop {
+public:
+    explicit MainLoop(const Clock* clock = nullptr);
+    // From any thread: work to run on the main thread. Work posted with `onePerCycle`
+    // runs one item per cycle, in order; other work all at once.
+    void Post(std::function<void()> work, bool onePerCycle = false);
+    void Install(IIdleTask* task, uint32_t delayMs);
+    void Uninstall(IIdleTask* task);
+    bool IsInstalled(IIdleTask* task) const;
+    void SetIdleFlags(uint32_t flags) { mFlags = flags; }
+
+    // One cycle: posted work, lazy notifications, due idle tasks. Returns whether anything ran.
+    bool RunOnce();
+    // Cycles until nothing more is due now (bounded).
+    int RunUntilIdle(int maxCycles = 1000);
+    // Runs until Stop() or the duration ends (real time).
+    void Run(std::chrono::milliseconds duration = std::chrono::milliseconds::max());
+    void Stop();
+    bool StopRequested() const { return mStop; }
+
+private:
+    struct Task {
+        IIdleTask* task;
+        uint64_t due;
+        bool onFlagChange;
+        uint32_t flagsSeen;
+    };
+    uint64_t Now() const;
+    const Clock* mClock;
+    std::vector<Task> mTasks;
+    uint32_t mFlags = 0;
+    mutable std::mutex mMutex;
+    std::condition_variable mWake;
+    std::vector<std::function<void()>> mPosted;
+    std::deque<std::function<void()>> mPostedOneByOne;
+    std::atomic<bool> mStop{false};
+};
+
+} // namespace host

@@ -1,0 +1,45 @@
+// A plug-in as the host loads it, and the registrar it registers through.
+#pragma once
+
+#include "core/ObjectModel.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Session;
+
+
+// A plug-in's object, returned by its exported `GetPlugIn`.
+class IPlugIn {
+public:
+    virtual ~IPlugIn() = default;
+    virtual bool Load(Session* session) = 0;
+    virtual bool Unload() = 0;
+    virtual PluginID GetPluginID() const = 0;
+    virtual void SetPluginID(PluginID id) = 0;
+    // The plug-in's own ID, as its resources declare it; 0 lets the host choose one.
+    virtual PluginID DeclaredPluginID() const { return PluginID(); }
+    // Registers implementations, classes and add-ins with the registrar.
+    virtual void RegisterImplementations(class PlugInRegistrar& registrar) = 0;
+};
+
+// Collects a plug-in's registrations; the first error refuses the whole plug-in.
+class PlugInRegistrar {
+public:
+    explicit PlugInRegistrar(PluginID id) : mId(id) {}
+    PluginID GetPluginID() const { return mId; }
+    void RegisterImplementation(ImplementationEntry entry);
+    void RegisterClass(const ClassDefinition& def);
+    void RegisterAddIn(const AddInDefinition& def);
+    const std::vector<std::string>& Errors() const { return mErrors; }
+
+private:
+    PluginID mId;
+    std::vector<std::string> mErrors;
+};
+
+using GetPlugInFn = IPlugIn* (*)();
+
+} // namespace host

@@ -1,0 +1,21 @@
+#include "app/PlugIn.h"
+
+namespace host {
+
+void PlugInRegistrar::RegisterImplementation(ImplementationEntry entry)
+{
+    entry.owner = mId;
+    if (auto e = GetObjectModel().RegisterImplementation(entry); !e.empty()) mErrors.push_back(e);
+}
+
+void PlugInRegistrar::RegisterClass(const ClassDefinition& def)
+{
+    if (auto e = GetObjectModel().RegisterClass(def, mId); !e.empty()) mErrors.push_back(e);
+}
+
+void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
+{
+    if (auto e = GetObjectModel().RegisterAddIn(def, mId); !e.empty()) mErrors.push_back(e);
+}
+
+} // namespace host

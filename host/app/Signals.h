@@ -1,0 +1,47 @@
+// Services, signals and the responders that receive them.
+#pragma once
+
+#include "core/ObjectModel.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace host {
+
+class IK2ServiceProvider : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IK2SERVICEPROVIDER;
+    virtual std::vector<ServiceID> GetServiceIDs() const = 0;
+    virtual std::wstring GetName() const { return {}; }
+};
+
+class IStartupShutdownService : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_ISTARTUPSHUTDOWN;
+    virtual void Startup() = 0;
+    virtual void Shutdown() = 0;
+};
+
+// What a responder is told about a signal.
+class SignalMgr {
+public:
+    SignalMgr(ServiceID id, UIDRef doc, std::filesystem::path target = {})
+        : mId(id), mDoc(doc), mTarget(std::move(target)) {}
+    ServiceID GetServiceID() const { return mId; }
+    UIDRef GetDocument() const { return mDoc; }
+    // The file a save-as or copy writes to; empty otherwise.
+    const std::filesystem::path& GetTargetFile() const { return mTarget; }
+
+private:
+    ServiceID mId;
+    UIDRef mDoc;
+    std::filesystem::path mTarget;
+};
+
+class IResponder : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IRESPONDER;
+    virtual void Respond(SignalMgr* signal) = 0;
+};
+
+} // namespace host

@@ -1,0 +1,217 @@
+#include "core/Database.h"
+
+#include <algorithm>
+
+namespace host {
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    UndoBatch::Forget(this);
+    mOpen.reset();
+    mUndo.clear();
+    mRedo.clear();
+    for (auto& [uid, obj] : mObjects) obj->mDb = nullptr;
+    mObjects.clear();
+}
+
+HostObject* Database::Instantiate(UID uid) const
+{
+    auto it = mObjects.find(uid);
+    return it == mObjects.end() ? nullptr : it->second.get();
+}
+
+ClassID Database::GetClass(UID uid) const
+{
+    HostObject* o = Instantiate(uid);
+    return o ? o->GetClass() : ClassID();
+}
+
+std::vector<UID> Database::AllUIDs() const
+{
+    std::vector<UID> out;
+    out.reserve(mObjects.size());
+    for (const auto& [uid, obj] : mObjects) out.push_back(uid);
+    return out;
+}
+
+HostObject* Database::Adopt(UID uid, ObjRef<HostObject> obj)
+{
+    if (!obj || uid == kInvalidUID || mObjects.count(uid)) return nullptr;
+    obj->mDb = this;
+    obj->mUid = uid;
+    if (uid >= mNextUid) mNextUid = uid + 1;
+    HostObject* raw = obj.get();
+    mObjects.emplace(uid, std::move(obj));
+    return raw;
+}
+
+UID Database::NewUID(ClassID cls)
+{
+    AssertMainThread();
+    ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+    if (!obj) return kInvalidUID;
+    UID uid = mNextUid;
+    Adopt(uid, obj);
+    mModified = true;
+    if (!mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Created, uid, cls, ImplementationID());
+    if (!mRestoring) UndoBatch::OpenFor(this, mOpen);
+    if (mOpen && !mRestoring && mOpen->seen.insert(uid).second)
+        mOpen->entries.push_back(UndoEntry{uid, cls, false, {}});
+    return uid;
+}
+
+void Database::DeleteUID(UID uid)
+{
+    AssertMainThread();
+    auto it = mObjects.find(uid);
+    if (it == mObjects.end()) return;
+    if (!mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Deleting, uid, it->second->GetClass(), ImplementationID());
+    it = mObjects.find(uid);
+    if (it == mObjects.end()) return;
+    RecordState(it->second.get());
+    ObjRef<HostObject> keep = it->second;
+    mObjects.erase(it);
+    keep->mDb = nullptr;
+    keep->mUid = kInvalidUID;
+}
+
+void Database::RecordChange(HostObject* obj, ImplementationID changer)
+{
+    if (obj && !mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Changing, obj->GetUID(), obj->GetClass(), changer);
+    RecordState(obj);
+}
+
+void Database::RecordState(HostObject* obj)
+{
+    mModified = true;
+    if (mRestoring || !obj) return;
+    UndoBatch::OpenFor(this, mOpen);
+    if (!mOpen) return;
+    if (!mOpen->seen.insert(obj->GetUID()).second) return;
+    mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
+}
+
+void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
+{
+    if (mRestoring) return;
+    UndoBatch::OpenFor(this, mOpen);
+    if (mOpen) mOpen->replays.push_back(std::move(fn));
+}
+
+void Database::AddObserver(IDatabaseObserver* o)
+{
+    if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+}
+
+void Database::RemoveObserver(IDatabaseObserver* o) { std::erase(mObservers, o); }
+
+void Database::NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
+                               ClassID cls, ImplementationID impl)
+{
+    // Observers may unregister while notified.
+    std::vector<IDatabaseObserver*> observers = mObservers;
+    for (IDatabaseObserver* o : observers)
+        if (std::find(mObservers.begin(), mObservers.end(), o) != mObservers.end()) (o->*fn)(this, uid, cls, impl);
+}
+
+void Database::EndUndoStep()
+{
+    if (!mOpen) return;
+    std::unique_ptr<UndoStep> step = std::move(mOpen);
+    if (step->entries.empty() && step->replays.empty()) return;
+    step->seen.clear();
+    mUndo.push_back(std::move(step));
+    mRedo.clear();
+    if (mUndo.size() > mUndoLimit) mUndo.erase(mUndo.begin());
+}
+
+// Exchanges the recorded states (entries from `from` on) with the current ones.
+void Database::Swap(UndoStep& step, size_t from)
+{
+    mRestoring = true;
+    for (size_t k = step.entries.size(); k-- > from;) {
+        UndoEntry& e = step.entries[k];
+        HostObject* cur = Instantiate(e.uid);
+        UndoEntry now{e.uid, e.cls, cur != nullptr, cur ? cur->StateBytes() : std::vector<uint8_t>()};
+        if (!e.existed) {
+            if (cur) {
+                ObjRef<HostObject> keep = mObjects[e.uid];
+                mObjects.erase(e.uid);
+                keep->mDb = nullptr;
+                keep->mUid = kInvalidUID;
+            }
+        } else {
+            if (!cur) cur = Adopt(e.uid, GetObjectModel().CreateObject(e.cls));
+            if (cur) {
+                HostStream in(e.state);
+                cur->ReadState(in);
+            }
+        }
+        e = std::move(now);
+    }
+    mRestoring = false;
+    mModified = true;
+}
+
+void Database::RollbackOpenStep(const UndoMark& mark)
+{
+    if (!mOpen) return;
+    if (mark.replays < mOpen->replays.size()) mOpen->replays.resize(mark.replays);
+    if (mark.entries >= mOpen->entries.size()) return;
+    Swap(*mOpen, mark.entries);
+    for (size_t k = mark.entries; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
+    mOpen->entries.resize(mark.entries);
+}
+
+ErrorCode Database::Undo()
+{
+    AssertMainThread();
+    if (mUndo.empty() || mOpen) return kNoUndoStepError;
+    std::unique_ptr<UndoStep> step = std::move(mUndo.back());
+    mUndo.pop_back();
+    Swap(*step, 0);
+    for (auto& replay : step->replays) replay(true);
+    mRedo.push_back(std::move(step));
+    return kSuccess;
+}
+
+ErrorCode Database::Redo()
+{
+    AssertMainThread();
+    if (mRedo.empty() || mOpen) return kNoUndoStepError;
+    std::unique_ptr<UndoStep> step = std::move(mRedo.back());
+    mRedo.pop_back();
+    Swap(*step, 0);
+    for (auto& replay : step->replays) replay(false);
+    mUndo.push_back(std::move(step));
+    return kSuccess;
+}
+
+ErrorCode Database::ReturnToUndoLevel(int level)
+{
+    if (level < 0 || level > CountUndoSteps() + CountRedoSteps()) return kNoUndoStepError;
+    while (GetUndoLevel() > level)
+        if (ErrorCode e = Undo()) return e;
+    while (GetUndoLevel() < level)
+        if (ErrorCode e = Redo()) return e;
+    return kSuccess;
+}
+
+const UndoStep* Database::UndoStepAt(int fromTop) const
+{
+    if (fromTop < 0 || fromTop >= CountUndoSteps()) return nullptr;
+    return mUndo[mUndo.size() - 1 - static_cast<size_t>(fromTop)].get();
+}
+
+void Database::ClearUndo()
+{
+    mUndo.clear();
+    mRedo.clear();
+}
+
+} // namespace host

@@ -1,0 +1,128 @@
+#include "core/HostObject.h"
+#include "core/Database.h"
+#include "core/private/Hex.h"
+
+namespace host {
+
+HostObject::~HostObject()
+{
+    for (auto& [id, inst] : mInstances)
+        if (inst.ptr && inst.impl && inst.impl->destroy) inst.impl->destroy(inst.ptr);
+}
+
+void HostObject::Release() const
+{
+    if (--mRefs == 0) delete this;
+}
+
+HostObject::Instance* HostObject::FindOrCreate(ImplementationID implId)
+{
+    for (auto& [id, inst] : mInstances)
+        if (id == implId) return &inst;
+    const ImplementationEntry* impl = GetObjectModel().FindImplementation(implId);
+    if (!impl || !impl->create) return nullptr;
+    IPMUnknown* p = impl->create(this);
+    if (!p) return nullptr;
+    mInstances.push_back({implId, Instance{p, impl}});
+    return &mInstances.back().second;
+}
+
+IPMUnknown* HostObject::QueryInterface(InterfaceID iid)
+{
+    ImplementationID implId = GetObjectModel().ImplementationOf(mClass, iid);
+    if (!implId.IsValid()) return nullptr;
+    Instance* inst = FindOrCreate(implId);
+    if (!inst) return nullptr;
+    AddRef();
+    return inst->ptr;
+}
+
+bool HostObject::HasInterface(InterfaceID iid) const
+{
+    return GetObjectModel().ImplementationOf(mClass, iid).IsValid();
+}
+
+void HostObject::PreDirty(const IPMUnknown* changer)
+{
+    if (!mDb) return;
+    ImplementationID impl;
+    if (changer)
+        for (auto& [id, inst] : mInstances)
+            if (inst.ptr == changer) impl = id;
+    mDb->RecordChange(this, impl);
+}
+
+// State: built-in part, then one block per persistent implementation that exists.
+void HostObject::WriteState(HostStream& out, StateKind kind)
+{
+    std::vector<uint8_t> model;
+    {
+        HostStream s;
+        ReadWriteModel(s);
+        model = s.TakeBuffer();
+    }
+    out.XferBytes(model);
+    // Per block: implementation ID, 0 (persistent) or 1 (undo snapshot), the bytes.
+    struct Block {
+        ImplementationID id;
+        uint8_t snapshot;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Block> blocks;
+    for (auto& [id, inst] : mInstances) {
+        ReadWriteFn fn = inst.impl->readWrite;
+        uint8_t snapshot = 0;
+        if (!fn && kind == StateKind::kUndo && inst.impl->snapshotReadWrite) {
+            fn = inst.impl->snapshotReadWrite;
+            snapshot = 1;
+        }
+        if (!fn) continue;
+        HostStream s;
+        fn(inst.ptr, s, id);
+        blocks.push_back({id, snapshot, s.TakeBuffer()});
+    }
+    uint32_t n = static_cast<uint32_t>(blocks.size());
+    out.XferInt(n);
+    for (auto& b : blocks) {
+        out.XferID(b.id);
+        out.XferInt(b.snapshot);
+        out.XferBytes(b.bytes);
+    }
+}
+
+void HostObject::ReadState(HostStream& in)
+{
+    std::vector<uint8_t> model;
+    in.XferBytes(model);
+    {
+        HostStream s(model);
+        ReadWriteModel(s);
+    }
+    uint32_t n = 0;
+    in.XferInt(n);
+    for (uint32_t k = 0; k < n; ++k) {
+        ImplementationID id;
+        uint8_t snapshot = 0;
+        in.XferID(id);
+        in.XferInt(snapshot);
+        std::vector<uint8_t> bytes;
+        in.XferBytes(bytes);
+        const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
+        ReadWriteFn fn = !impl ? nullptr : snapshot ? impl->snapshotReadWrite : impl->readWrite;
+        if (!fn) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
+        Instance* inst = FindOrCreate(id);
+        if (!inst) throw StreamError("implementation " + Hex(id.value) + " cannot be created");
+        HostStream s(bytes);
+        fn(inst->ptr, s, id);
+    }
+    StateRestored();
+}
+
+std::vector<uint8_t> HostObject::StateBytes(StateKind kind)
+{
+    HostStream s;
+    WriteState(s, kind);
+    return s.TakeBuffer();
+}
+
+} // namespace host

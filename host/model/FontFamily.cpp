@@ -1,0 +1,13 @@
+#include "model/FontFamily.h"
+
+namespace host {
+
+void FontFamily::SetName(const std::wstring& n)
+{
+    PreDirty();
+    mName = n;
+}
+
+void FontFamily::XferOwn(HostStream& s) { s.XferWString(mName); }
+
+} // namespace host

@@ -1,0 +1,447 @@
+#include "model/Story.h"
+#include "model/Style.h"
+#include "model/TextWorkspace.h"
+#include "model/private/Surrogates.h"
+#include "model/private/Persist.h"
+
+#include <algorithm>
+
+namespace host {
+
+Story::Story(ClassID cls) : ModelObject(cls), mSubject(this), mText(1, kTextChar_CR), mVersion(NextVersion())
+{
+    mChars.Reset(1, {});
+    mParas.Reset(1, {});
+}
+
+uint64_t Story::NextVersion()
+{
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+void Story::Changed()
+{
+    PreDirty();
+    mVersion = NextVersion();
+}
+
+std::u16string Story::Text(int32_t pos, int32_t len) const
+{
+    pos = std::clamp(pos, 0, Length());
+    len = std::clamp(len, 0, Length() - pos);
+    return mText.substr(static_cast<size_t>(pos), static_cast<size_t>(len));
+}
+
+std::wstring Story::WideText(int32_t pos, int32_t len) const { return FromUTF16(Text(pos, len)); }
+
+char32_t Story::CodePointAt(int32_t pos, int32_t* units) const
+{
+    if (units) *units = 0;
+    if (pos < 0 || pos >= Length()) return 0;
+    char16_t c = mText[static_cast<size_t>(pos)];
+    if (IsHigh(c) && pos + 1 < Length() && IsLow(mText[static_cast<size_t>(pos) + 1])) {
+        if (units) *units = 2;
+        return 0x10000 + ((c - 0xD800) << 10) + (mText[static_cast<size_t>(pos) + 1] - 0xDC00);
+    }
+    if (units) *units = 1;
+    return c;
+}
+
+std::vector<std::pair<int32_t, char32_t>> Story::CodePoints(int32_t pos, int32_t len) const
+{
+    std::vector<std::pair<int32_t, char32_t>> out;
+    int32_t end = std::min(pos + len, Length());
+    for (int32_t i = std::max(pos, 0); i < end;) {
+        int32_t n = 1;
+        char32_t c = CodePointAt(i, &n);
+        out.emplace_back(i, c);
+        i += n;
+    }
+    return out;
+}
+
+int32_t Story::Find(const std::wstring& what, int32_t from, bool ignoreCase) const
+{
+    std::u16string needle = ToUTF16(what);
+    if (needle.empty() || from < 0) return -1;
+    if (!ignoreCase) {
+        size_t at = mText.find(needle, static_cast<size_t>(from));
+        return at == std::u16string::npos || static_cast<int32_t>(at + needle.size()) > TextLength()
+                   ? -1
+                   : static_cast<int32_t>(at);
+    }
+    auto up = [](char16_t c) { return static_cast<char16_t>(std::towupper(c)); };
+    auto it = std::search(mText.begin() + std::min<size_t>(static_cast<size_t>(from), mText.size()), mText.end(),
+                          needle.begin(), needle.end(), [&](char16_t a, char16_t b) { return up(a) == up(b); });
+    int32_t at = static_cast<int32_t>(it - mText.begin());
+    return it == mText.end() || at + static_cast<int32_t>(needle.size()) > TextLength() ? -1 : at;
+}
+
+void Story::ParagraphRange(int32_t pos, int32_t* start, int32_t* end) const
+{
+    pos = std::clamp(pos, 0, Length() - 1);
+    size_t s = pos == 0 ? std::u16string::npos : mText.rfind(kTextChar_CR, static_cast<size_t>(pos) - 1);
+    size_t e = mText.find(kTextChar_CR, static_cast<size_t>(pos));
+    if (start) *start = s == std::u16string::npos ? 0 : static_cast<int32_t>(s) + 1;
+    if (end) *end = e == std::u16string::npos ? Length() : static_cast<int32_t>(e) + 1;
+}
+
+void Story::ParagraphSpan(int32_t pos, int32_t len, int32_t* start, int32_t* end) const
+{
+    int32_t s = 0, e = 0, s2 = 0;
+    ParagraphRange(pos, &s, &e);
+    ParagraphRange(std::max(pos, pos + len - 1), &s2, &e);
+    *start = s;
+    *end = e;
+}
+
+UID Story::CharStyleAt(int32_t pos, int32_t* runStart, int32_t* runLength) const
+{
+    int32_t start = 0;
+    const TextRun* r = mChars.RunAt(pos, &start);
+    if (runStart) *runStart = start;
+    if (runLength) *runLength = r ? r->length : 0;
+    return r ? r->style : kInvalidUID;
+}
+
+UID Story::ParaStyleAt(int32_t pos, int32_t* runStart, int32_t* runLength) const
+{
+    int32_t start = 0;
+    const TextRun* r = mParas.RunAt(pos, &start);
+    if (runStart) *runStart = start;
+    if (runLength) *runLength = r ? r->length : 0;
+    return r ? r->style : kInvalidUID;
+}
+
+AttributeSet Story::StyleAt(int32_t pos, int32_t* runLength) const
+{
+    Database* db = GetDataBase();
+    AttributeSet out;
+    if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
+    auto layer = [&](const AttributeSet& a) {
+        for (const auto& [k, v] : a) out[k] = v;
+    };
+    int32_t ps = 0, cs = 0;
+    const TextRun* pr = mParas.RunAt(pos, &ps);
+    const TextRun* cr = mChars.RunAt(pos, &cs);
+    if (pr) {
+        if (auto* st = db ? db->Get<Style>(pr->style) : nullptr) layer(st->Resolved());
+        layer(pr->attrs);
+    }
+    if (cr) {
+        if (auto* st = db ? db->Get<Style>(cr->style) : nullptr) layer(st->Resolved());
+        layer(cr->attrs);
+    }
+    if (runLength) {
+        int32_t end = Length();
+        if (pr) end = std::min(end, ps + pr->length);
+        if (cr) end = std::min(end, cs + cr->length);
+        *runLength = std::max(0, end - pos);
+    }
+    return out;
+}
+
+std::optional<AttrValue> Story::AttributeAt(int32_t pos, ClassID cls) const
+{
+    AttributeSet s = StyleAt(pos);
+    auto it = s.find(cls);
+    if (it == s.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<AttrValue> Story::AttributeOver(int32_t pos, int32_t len, ClassID cls) const
+{
+    std::optional<AttrValue> first;
+    int32_t end = std::min(pos + std::max(len, 1), Length());
+    for (int32_t i = std::max(pos, 0); i < end;) {
+        int32_t run = 0;
+        AttributeSet s = StyleAt(i, &run);
+        auto it = s.find(cls);
+        std::optional<AttrValue> here = it == s.end() ? std::nullopt : std::optional<AttrValue>(it->second);
+        if (i == pos) first = here;
+        else if (here != first) return std::nullopt;
+        i += std::max(run, 1);
+    }
+    return first;
+}
+
+std::vector<std::pair<int32_t, OwnedItem>> Story::OwnedItemsIn(int32_t pos, int32_t len) const
+{
+    std::vector<std::pair<int32_t, OwnedItem>> out;
+    for (auto it = mOwned.lower_bound(pos); it != mOwned.end() && it->first < pos + len; ++it) out.push_back(*it);
+    return out;
+}
+
+int32_t Story::AnchorOf(UID owned) const
+{
+    for (const auto& [pos, item] : mOwned)
+        if (item.uid == owned) return pos;
+    return -1;
+}
+
+int32_t Story::PrimaryLength() const
+{
+    int32_t n = Length();
+    for (const auto& t : mThreads) n -= t.length;
+    return n;
+}
+
+bool Story::ThreadRange(UID dict, int32_t* start, int32_t* length) const
+{
+    int32_t at = PrimaryLength();
+    for (const auto& t : mThreads) {
+        if (t.dict == dict) {
+            *start = at;
+            *length = t.length - 1;
+            return true;
+        }
+        at += t.length;
+    }
+    return false;
+}
+
+bool Story::IsEditableRange(int32_t pos, int32_t len) const
+{
+    if (pos < 0 || len < 0) return false;
+    // An edit may not split a surrogate pair.
+    auto inPair = [this](int32_t i) {
+        return i > 0 && i < Length() && IsHigh(mText[static_cast<size_t>(i) - 1]) && IsLow(mText[static_cast<size_t>(i)]);
+    };
+    if (inPair(pos) || inPair(pos + len)) return false;
+    int32_t start = 0, end = PrimaryLength();
+    for (size_t k = 0;; ++k) {
+        if (pos < end) return pos + len <= end - 1;
+        if (k >= mThreads.size()) return false;
+        start = end;
+        end = start + mThreads[k].length;
+    }
+}
+
+int32_t Story::AddThread(UID dict)
+{
+    Changed();
+    int32_t start = Length();
+    mText.push_back(kTextChar_CR);
+    mChars.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
+    mParas.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
+    mThreads.push_back({dict, 1});
+    return start;
+}
+
+bool Story::RemoveThread(UID dict)
+{
+    int32_t at = PrimaryLength();
+    for (auto it = mThreads.begin(); it != mThreads.end(); ++it) {
+        if (it->dict != dict) {
+            at += it->length;
+            continue;
+        }
+        Changed();
+        int32_t n = it->length;
+        mText.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+        mChars.Erase(at, n);
+        mParas.Erase(at, n);
+        std::map<int32_t, OwnedItem> moved;
+        for (auto& [p, item] : mOwned)
+            if (p < at || p >= at + n) moved[p >= at + n ? p - n : p] = item;
+        mOwned = std::move(moved);
+        mThreads.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// The thread that holds `pos` grows or shrinks by `delta` (-1: the primary).
+static void AdjustThread(std::vector<StoryThread>& threads, int32_t primary, int32_t pos, int32_t delta)
+{
+    int32_t at = primary;
+    if (pos < at) return;
+    for (auto& t : threads) {
+        if (pos < at + t.length) {
+            t.length += delta;
+            return;
+        }
+        at += t.length;
+    }
+}
+
+void Story::InsertUnits(int32_t pos, const std::u16string& text)
+{
+    if (text.empty()) return;
+    pos = std::clamp(pos, 0, Length() - 1);
+    Changed();
+    int32_t n = static_cast<int32_t>(text.size());
+    AdjustThread(mThreads, PrimaryLength(), pos, n);
+    mText.insert(static_cast<size_t>(pos), text);
+    mChars.Insert(pos, n);
+    mParas.Insert(pos, n);
+    std::map<int32_t, OwnedItem> moved;
+    for (auto& [p, item] : mOwned) moved[p >= pos ? p + n : p] = item;
+    mOwned = std::move(moved);
+}
+
+void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::vector<TextRun>& chars,
+                            const std::vector<TextRun>& paras)
+{
+    if (text.empty()) return;
+    pos = std::clamp(pos, 0, Length() - 1);
+    InsertUnits(pos, text);
+    int32_t n = static_cast<int32_t>(text.size());
+    mChars.Erase(pos, n);
+    mChars.InsertRuns(pos, chars);
+    mParas.Erase(pos, n);
+    mParas.InsertRuns(pos, paras);
+}
+
+std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
+{
+    std::vector<OwnedItem> removed;
+    if (len <= 0 || !IsEditableRange(pos, len)) return removed;
+    Changed();
+    AdjustThread(mThreads, PrimaryLength(), pos, -len);
+    // The paragraph that keeps the joined text keeps the format of its first part.
+    int32_t ps = 0, pe = 0;
+    ParagraphRange(pos, &ps, &pe);
+    mText.erase(static_cast<size_t>(pos), static_cast<size_t>(len));
+    mChars.Erase(pos, len);
+    mParas.Erase(pos, len);
+    std::map<int32_t, OwnedItem> moved;
+    for (auto& [p, item] : mOwned) {
+        if (p >= pos && p < pos + len) removed.push_back(item);
+        else moved[p >= pos + len ? p - len : p] = item;
+    }
+    mOwned = std::move(moved);
+    int32_t ns = 0, ne = 0;
+    ParagraphRange(ps, &ns, &ne);
+    if (const TextRun* first = mParas.RunAt(ns)) {
+        TextRun keep = *first;
+        mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
+            r.style = keep.style;
+            r.attrs = keep.attrs;
+        });
+    }
+    return removed;
+}
+
+void Story::ApplyAttributes(int32_t pos, int32_t len, const AttributeSet& attrs, bool paragraph)
+{
+    Changed();
+    if (paragraph) {
+        int32_t s = 0, e = 0;
+        ParagraphSpan(pos, len, &s, &e);
+        mParas.Edit(s, e - s, [&](TextRun& r) {
+            for (const auto& [k, v] : attrs) r.attrs[k] = v;
+        });
+    } else {
+        mChars.Edit(pos, len, [&](TextRun& r) {
+            for (const auto& [k, v] : attrs) r.attrs[k] = v;
+        });
+    }
+}
+
+void Story::ClearAttributes(int32_t pos, int32_t len, const std::vector<ClassID>& classes, bool paragraph)
+{
+    Changed();
+    auto clear = [&](TextRun& r) {
+        if (classes.empty()) r.attrs.clear();
+        for (ClassID c : classes) r.attrs.erase(c);
+    };
+    if (paragraph) {
+        int32_t s = 0, e = 0;
+        ParagraphSpan(pos, len, &s, &e);
+        mParas.Edit(s, e - s, clear);
+    } else {
+        mChars.Edit(pos, len, clear);
+    }
+}
+
+void Story::ApplyStyle(int32_t pos, int32_t len, UID style, bool paragraph, bool clearOverrides)
+{
+    Changed();
+    auto apply = [&](TextRun& r) {
+        r.style = style;
+        if (clearOverrides) r.attrs.clear();
+    };
+    if (paragraph) {
+        int32_t s = 0, e = 0;
+        ParagraphSpan(pos, len, &s, &e);
+        mParas.Edit(s, e - s, apply);
+    } else {
+        mChars.Edit(pos, len, apply);
+    }
+}
+
+void Story::SetFrames(const std::vector<UID>& frames)
+{
+    Changed();
+    mFrames = frames;
+}
+
+void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)
+{
+    Changed();
+    mOwned[pos] = item;
+}
+
+void Story::RemoveOwnedItem(int32_t pos)
+{
+    if (!mOwned.count(pos)) return;
+    Changed();
+    mOwned.erase(pos);
+}
+
+void Story::XferOwn(HostStream& s)
+{
+    XferU16(s, mText);
+    mChars.Xfer(s);
+    mParas.Xfer(s);
+    XferUIDs(s, mFrames);
+    uint32_t n = static_cast<uint32_t>(mOwned.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        mOwned.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            int32_t pos = 0;
+            OwnedItem item;
+            s.XferInt(pos);
+            s.XferInt(item.uid);
+            s.XferID(item.cls);
+            mOwned[pos] = item;
+        }
+        XferVector(s, mThreads, [&s](StoryThread& t) {
+            s.XferInt(t.dict);
+            s.XferInt(t.length);
+        });
+        // Every thread ends with its end character and the primary one is not empty.
+        int64_t threadUnits = 0;
+        bool threadsOk = true;
+        for (const auto& t : mThreads) {
+            threadsOk = threadsOk && t.length >= 1;
+            threadUnits += t.length;
+        }
+        threadsOk = threadsOk && threadUnits < static_cast<int64_t>(mText.size()) &&
+                    mText[static_cast<size_t>(PrimaryLength()) - 1] == kTextChar_CR;
+        if (threadsOk)
+            for (int32_t at = PrimaryLength(); const auto& t : mThreads) {
+                at += t.length;
+                threadsOk = threadsOk && mText[static_cast<size_t>(at) - 1] == kTextChar_CR;
+            }
+        if (mText.empty() || !threadsOk || mChars.Total() != Length() || mParas.Total() != Length())
+            throw StreamError("story text and runs disagree");
+    } else {
+        for (auto& [pos, item] : mOwned) {
+            int32_t p = pos;
+            OwnedItem i = item;
+            s.XferInt(p);
+            s.XferInt(i.uid);
+            s.XferID(i.cls);
+        }
+        XferVector(s, mThreads, [&s](StoryThread& t) {
+            s.XferInt(t.dict);
+            s.XferInt(t.length);
+        });
+    }
+}
+
+} // namespace host

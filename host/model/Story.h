@@ -1,0 +1,116 @@
+// A story: UTF-16 text, its character and paragraph runs, owned items and threads.
+#pragma once
+
+#include "model/Strand.h"
+#include "model/TextModel.h"
+
+#include <optional>
+
+namespace host {
+
+// An item owned by the text: anchored at the index of its anchor character.
+struct OwnedItem {
+    UID uid = kInvalidUID;
+    ClassID cls; // the class of its entry (inline, table, footnote, a plug-in's)
+    bool operator==(const OwnedItem&) const = default;
+};
+
+// A story thread besides the primary one: text kept in the story (saved, copied with its
+// owner, undone) but never composed, owned by the object `dict` (e.g. hidden text).
+struct StoryThread {
+    UID dict = kInvalidUID;
+    int32_t length = 0; // with its own end character
+    bool operator==(const StoryThread&) const = default;
+};
+
+class Story : public ModelObject {
+public:
+    explicit Story(ClassID cls);
+    Subject* GetSubject() override { return &mSubject; }
+
+    // Total length in UTF-16 units of every thread, each with its end character. The
+    // primary thread comes first; further threads follow it.
+    int32_t Length() const { return static_cast<int32_t>(mText.size()); }
+    // The primary thread with its end-of-story character.
+    int32_t PrimaryLength() const;
+    // The primary thread's text without the end-of-story character.
+    int32_t TextLength() const { return PrimaryLength() - 1; }
+    const std::vector<StoryThread>& Threads() const { return mThreads; }
+    // The text of the thread that `dict` owns: [start, start + length) without its end character.
+    bool ThreadRange(UID dict, int32_t* start, int32_t* length) const;
+    // True when [pos, pos + len) lies in the text of one thread (end characters excluded).
+    bool IsEditableRange(int32_t pos, int32_t len) const;
+    const std::u16string& Units() const { return mText; }
+    std::u16string Text(int32_t pos, int32_t len) const;
+    std::wstring WideText(int32_t pos, int32_t len) const;
+    std::wstring WideText() const { return WideText(0, TextLength()); }
+    // The code point at `pos` with the number of units it takes (surrogate pairs decoded).
+    char32_t CodePointAt(int32_t pos, int32_t* units = nullptr) const;
+    // Every code point of [pos, pos + len) with its index.
+    std::vector<std::pair<int32_t, char32_t>> CodePoints(int32_t pos, int32_t len) const;
+    // The first index at or after `from` where `what` occurs; -1 when none.
+    int32_t Find(const std::wstring& what, int32_t from = 0, bool ignoreCase = false) const;
+    // Paragraph bounds around `pos`: [start, end) with end after its CR.
+    void ParagraphRange(int32_t pos, int32_t* start, int32_t* end) const;
+
+    const Strand& CharStrand() const { return mChars; }
+    const Strand& ParaStrand() const { return mParas; }
+    // Character and paragraph styles in force at `pos`, with the run's start and length.
+    UID CharStyleAt(int32_t pos, int32_t* runStart = nullptr, int32_t* runLength = nullptr) const;
+    UID ParaStyleAt(int32_t pos, int32_t* runStart = nullptr, int32_t* runLength = nullptr) const;
+    // The complete attributes in force at `pos`: the text workspace's defaults, the paragraph
+    // style chain, paragraph overrides, the character style chain and character overrides.
+    // `runLength` gets the length from `pos` over which all of this stays the same.
+    AttributeSet StyleAt(int32_t pos, int32_t* runLength = nullptr) const;
+    // One attribute at `pos`, from the complete style.
+    std::optional<AttrValue> AttributeAt(int32_t pos, ClassID cls) const;
+    // The value of one attribute over [pos, pos + len): set when it is the same all over.
+    std::optional<AttrValue> AttributeOver(int32_t pos, int32_t len, ClassID cls) const;
+
+    const std::vector<UID>& Frames() const { return mFrames; }
+    UID FirstFrame() const { return mFrames.empty() ? kInvalidUID : mFrames.front(); }
+    const std::map<int32_t, OwnedItem>& OwnedItems() const { return mOwned; }
+    // Owned items anchored in [pos, pos + len).
+    std::vector<std::pair<int32_t, OwnedItem>> OwnedItemsIn(int32_t pos, int32_t len) const;
+    int32_t AnchorOf(UID owned) const;
+    // Changes with every change; unique among all stories of the process (composition
+    // caches compare it).
+    uint64_t Version() const { return mVersion; }
+
+    // Editing: commands call these (they record the change for undo).
+    // New text takes the format of the character before (or at) `pos`.
+    void InsertUnits(int32_t pos, const std::u16string& text);
+    void InsertFormatted(int32_t pos, const std::u16string& text, const std::vector<TextRun>& chars,
+                         const std::vector<TextRun>& paras);
+    // Removes [pos, pos + len); never the end-of-story character. Returns the owned items removed.
+    std::vector<OwnedItem> EraseUnits(int32_t pos, int32_t len);
+    void ApplyAttributes(int32_t pos, int32_t len, const AttributeSet& attrs, bool paragraph);
+    void ClearAttributes(int32_t pos, int32_t len, const std::vector<ClassID>& classes, bool paragraph);
+    void ApplyStyle(int32_t pos, int32_t len, UID style, bool paragraph, bool clearOverrides);
+    void SetFrames(const std::vector<UID>& frames);
+    void SetOwnedItem(int32_t pos, const OwnedItem& item);
+    void RemoveOwnedItem(int32_t pos);
+    // Adds an empty thread owned by `dict` at the end; returns its start.
+    int32_t AddThread(UID dict);
+    // Removes the thread with its text; false when `dict` owns none.
+    bool RemoveThread(UID dict);
+    // Widens [pos, pos + len) to whole paragraphs.
+    void ParagraphSpan(int32_t pos, int32_t len, int32_t* start, int32_t* end) const;
+
+protected:
+    void XferOwn(HostStream& s) override;
+    void StateRestored() override { mVersion = NextVersion(); }
+
+private:
+    void Changed();
+    static uint64_t NextVersion();
+    Subject mSubject;
+    std::u16string mText;
+    Strand mChars, mParas;
+    std::vector<UID> mFrames;
+    std::map<int32_t, OwnedItem> mOwned;
+    std::vector<StoryThread> mThreads;
+    uint64_t mVersion = 0;
+};
+
+} // namespace host

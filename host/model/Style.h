@@ -1,0 +1,36 @@
+// A paragraph or character style.
+#pragma once
+
+#include "model/TextAttributes.h"
+#include "model/TextModel.h"
+
+namespace host {
+
+class Style : public ModelObject {
+public:
+    using ModelObject::ModelObject;
+    bool IsParagraphStyle() const { return GetClass() == kParaStyleBoss; }
+    const std::wstring& GetName() const { return mName; }
+    UID BasedOn() const { return mBasedOn; }
+    UID NextStyle() const { return mNext; }
+    UID Group() const { return mGroup; }
+    UID Parent() const override { return mGroup; }
+    const AttributeSet& Attributes() const { return mAttrs; }
+    // Own attributes over those of the parents (own win).
+    AttributeSet Resolved() const;
+
+    void Set(const std::wstring& name, UID basedOn, const AttributeSet& attrs);
+    void SetAttributes(const AttributeSet& attrs);
+    void SetNextStyle(UID next);
+    void SetGroup(UID group);
+
+protected:
+    void XferOwn(HostStream& s) override;
+
+private:
+    std::wstring mName;
+    UID mBasedOn = kInvalidUID, mNext = kInvalidUID, mGroup = kInvalidUID;
+    AttributeSet mAttrs;
+};
+
+} // namespace host

@@ -1,0 +1,31 @@
+// A group of styles and nested groups.
+#pragma once
+
+#include "model/TextModel.h"
+
+namespace host {
+
+// A style group: styles and nested groups, in order.
+class StyleGroup : public ModelObject {
+public:
+    using ModelObject::ModelObject;
+    const std::wstring& GetName() const { return mName; }
+    UID Parent() const override { return mParent; }
+    const std::vector<UID>& Children() const override { return mChildren; }
+    bool IsParagraphGroup() const { return mParagraph; }
+
+    void Init(const std::wstring& name, UID parent, bool paragraph);
+    void InsertChild(UID child, int32_t index);
+    void RemoveChild(UID child);
+
+protected:
+    void XferOwn(HostStream& s) override;
+
+private:
+    std::wstring mName;
+    UID mParent = kInvalidUID;
+    bool mParagraph = true;
+    std::vector<UID> mChildren;
+};
+
+} // namespace host

@@ -1,0 +1,112 @@
+#include "model/TextAttributes.h"
+#include "model/private/Persist.h"
+
+#include <bit>
+
+namespace host {
+
+bool PlugInAttr::operator==(const PlugInAttr& o) const
+{
+    if (!boss || !o.boss) return !boss && !o.boss;
+    return boss->GetClass() == o.boss->GetClass() && boss->StateBytes() == o.boss->StateBytes();
+}
+
+PlugInAttr MakePlugInAttr(ClassID cls) { return PlugInAttr{GetObjectModel().CreateObject(cls)}; }
+
+void XferAttrValue(HostStream& s, AttrValue& v)
+{
+    uint8_t tag = static_cast<uint8_t>(v.index());
+    s.XferInt(tag);
+    if (s.IsReading()) {
+        switch (tag) {
+        case 0: v = false; break;
+        case 1: v = int16_t(0); break;
+        case 2: v = int32_t(0); break;
+        case 3: v = 0.0; break;
+        case 4: v = UIDValue{}; break;
+        case 5: v = ClassID{}; break;
+        case 6: v = std::wstring(); break;
+        case 7: v = IntPair{}; break;
+        case 8: v = TabStopTable{}; break;
+        case 9: v = OpenTypeFeatureList{}; break;
+        case 10: v = BulletChar{}; break;
+        case 11: v = GradientGeometry{}; break;
+        case 12: v = PlugInAttr{}; break;
+        default: throw StreamError("unknown attribute value type");
+        }
+    }
+    std::visit(
+        [&s](auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, bool>) s.XferBool(x);
+            else if constexpr (std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t>) s.XferInt(x);
+            else if constexpr (std::is_same_v<T, double>) s.XferDouble(x);
+            else if constexpr (std::is_same_v<T, UIDValue>) s.XferInt(x.uid);
+            else if constexpr (std::is_same_v<T, ClassID>) s.XferID(x);
+            else if constexpr (std::is_same_v<T, std::wstring>) s.XferWString(x);
+            else if constexpr (std::is_same_v<T, IntPair>) {
+                s.XferInt(x.first);
+                s.XferInt(x.second);
+            } else if constexpr (std::is_same_v<T, TabStopTable>) {
+                XferVector(s, x, [&s](TabStop& t) {
+                    s.XferDouble(t.position);
+                    s.XferInt(t.alignment);
+                    s.XferWString(t.alignChar);
+                    s.XferWString(t.leader);
+                });
+            } else if constexpr (std::is_same_v<T, OpenTypeFeatureList>) {
+                XferVector(s, x, [&s](OpenTypeFeature& f) {
+                    s.XferString(f.tag);
+                    s.XferInt(f.value);
+                });
+            } else if constexpr (std::is_same_v<T, BulletChar>) {
+                s.XferInt(x.type);
+                s.XferInt(x.code);
+                s.XferInt(x.fontFamily);
+                s.XferWString(x.fontStyle);
+            } else if constexpr (std::is_same_v<T, GradientGeometry>) {
+                s.XferDouble(x.angle);
+                s.XferDouble(x.length);
+                s.XferDouble(x.center.x);
+                s.XferDouble(x.center.y);
+                s.XferDouble(x.hiliteAngle);
+                s.XferDouble(x.hiliteLength);
+            } else if constexpr (std::is_same_v<T, PlugInAttr>) {
+                ClassID cls = x.boss ? x.boss->GetClass() : ClassID();
+                s.XferID(cls);
+                std::vector<uint8_t> state = x.boss && s.IsWriting() ? x.boss->StateBytes() : std::vector<uint8_t>();
+                s.XferBytes(state);
+                if (s.IsReading()) {
+                    x.boss = GetObjectModel().CreateObject(cls);
+                    if (!x.boss) throw StreamError("attribute class is not registered");
+                    HostStream in(state);
+                    x.boss->ReadState(in);
+                }
+            }
+        },
+        v);
+}
+
+void XferAttributeSet(HostStream& s, AttributeSet& set)
+{
+    uint32_t n = static_cast<uint32_t>(set.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        set.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            ClassID cls;
+            s.XferID(cls);
+            AttrValue v;
+            XferAttrValue(s, v);
+            set[cls] = std::move(v);
+        }
+    } else {
+        for (auto& [cls, v] : set) {
+            ClassID c = cls;
+            s.XferID(c);
+            XferAttrValue(s, v);
+        }
+    }
+}
+
+} // namespace host

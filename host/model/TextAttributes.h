@@ -1,0 +1,67 @@
+// Attribute values of text: one value per attribute class.
+#pragma once
+
+#include "core/Geometry.h"
+#include "core/ObjectModel.h"
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+struct UIDValue {
+    UID uid = kInvalidUID;
+    bool operator==(const UIDValue&) const = default;
+};
+struct TabStop {
+    double position = 0;
+    int32_t alignment = 0; // 0 left, 1 centre, 2 right, 3 on a character
+    std::wstring alignChar;
+    std::wstring leader;
+    bool operator==(const TabStop&) const = default;
+};
+using TabStopTable = std::vector<TabStop>;
+struct OpenTypeFeature {
+    std::string tag;
+    int32_t value = 1;
+    bool operator==(const OpenTypeFeature&) const = default;
+};
+using OpenTypeFeatureList = std::vector<OpenTypeFeature>;
+struct BulletChar {
+    int32_t type = 0;   // 0 Unicode, 1 glyph
+    uint32_t code = 0;  // code point or glyph ID
+    UID fontFamily = kInvalidUID;
+    std::wstring fontStyle;
+    bool operator==(const BulletChar&) const = default;
+};
+struct GradientGeometry {
+    double angle = 0, length = 0;
+    PMPoint center;
+    double hiliteAngle = 0, hiliteLength = 0;
+    bool operator==(const GradientGeometry&) const = default;
+};
+using IntPair = std::pair<int32_t, int32_t>;
+
+// An attribute of a class that a plug-in defines: a free-standing object of that class,
+// saved and compared through its persistent implementations.
+struct PlugInAttr {
+    ObjRef<HostObject> boss;
+    bool operator==(const PlugInAttr& o) const;
+};
+
+// The value of one attribute. int32 also carries enumerations.
+using AttrValue = std::variant<bool, int16_t, int32_t, double, UIDValue, ClassID, std::wstring, IntPair, TabStopTable,
+                               OpenTypeFeatureList, BulletChar, GradientGeometry, PlugInAttr>;
+
+// Attributes by class ID.
+using AttributeSet = std::map<ClassID, AttrValue>;
+
+// A plug-in attribute object of `cls` (null for an unknown class).
+PlugInAttr MakePlugInAttr(ClassID cls);
+
+void XferAttrValue(HostStream& s, AttrValue& v);
+void XferAttributeSet(HostStream& s, AttributeSet& set);
+
+} // namespace host

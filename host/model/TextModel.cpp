@@ -1,0 +1,265 @@
+#include "model/TextModel.h"
+#include "model/FontFamily.h"
+#include "model/Language.h"
+#include "model/Story.h"
+#include "model/Style.h"
+#include "model/StyleGroup.h"
+#include "model/Swatch.h"
+#include "model/TextWorkspace.h"
+#include "model/private/Surrogates.h"
+#include "model/private/Persist.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <unordered_map>
+
+namespace host {
+
+// ---- UTF-16
+
+std::u16string ToUTF16(const std::wstring& s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (wchar_t wc : s) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::wstring FromUTF16(const std::u16string& s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        char16_t c = s[i];
+        if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) {
+            out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00)));
+            ++i;
+        } else {
+            out.push_back(static_cast<wchar_t>(c));
+        }
+    }
+    return out;
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i]))) return false;
+    return true;
+}
+
+// ---- Lookups
+
+namespace {
+// The text workspace's UID per database, checked on each use.
+std::unordered_map<const Database*, UID>& WorkspaceCache()
+{
+    static std::unordered_map<const Database*, UID> cache;
+    return cache;
+}
+
+UID MakeSwatch(Database* db, TextWorkspace* ws, const std::wstring& name, const Color& c, bool standard)
+{
+    UID uid = db->NewUID(kColorSwatchBoss);
+    db->Get<Swatch>(uid)->SetColor(name, c, standard);
+    ws->AddSwatch(uid);
+    return uid;
+}
+
+void Walk(Database* db, UID group, std::vector<UID>& out)
+{
+    auto* g = db->Get<StyleGroup>(group);
+    if (!g) return;
+    for (UID c : g->Children()) {
+        if (db->Get<StyleGroup>(c)) Walk(db, c, out);
+        else if (db->Get<Style>(c)) out.push_back(c);
+    }
+}
+} // namespace
+
+TextWorkspace* TextModel::GetWorkspace(Database* db)
+{
+    if (!db) return nullptr;
+    auto& cache = WorkspaceCache();
+    auto it = cache.find(db);
+    if (it != cache.end())
+        if (auto* ws = db->Get<TextWorkspace>(it->second)) return ws;
+    for (UID uid : db->AllUIDs())
+        if (db->GetClass(uid) == kTextWorkspaceBoss) {
+            cache[db] = uid;
+            return db->Get<TextWorkspace>(uid);
+        }
+    // First use: the workspace with its root styles, default attributes and standard swatches.
+    UID wsUid = db->NewUID(kTextWorkspaceBoss);
+    auto* ws = db->Get<TextWorkspace>(wsUid);
+    UID paraRoot = db->NewUID(kStyleGroupBoss), charRoot = db->NewUID(kStyleGroupBoss);
+    db->Get<StyleGroup>(paraRoot)->Init(L"", kInvalidUID, true);
+    db->Get<StyleGroup>(charRoot)->Init(L"", kInvalidUID, false);
+    UID rootPara = db->NewUID(kParaStyleBoss), rootChar = db->NewUID(kCharStyleBoss);
+    db->Get<Style>(rootPara)->Set(L"[No Paragraph Style]", kInvalidUID, {});
+    db->Get<Style>(rootChar)->Set(L"[None]", kInvalidUID, {});
+    db->Get<Style>(rootPara)->SetGroup(paraRoot);
+    db->Get<Style>(rootChar)->SetGroup(charRoot);
+    db->Get<StyleGroup>(paraRoot)->InsertChild(rootPara, -1);
+    db->Get<StyleGroup>(charRoot)->InsertChild(rootChar, -1);
+    ws->Init(paraRoot, charRoot, rootPara, rootChar);
+    ws->SetDefaultStyles(rootPara, rootChar);
+    MakeSwatch(db, ws, L"None", {ColorSpace::kNone, {}}, true);
+    MakeSwatch(db, ws, L"Paper", Color::CMYK(0, 0, 0, 0), true);
+    UID black = MakeSwatch(db, ws, L"Black", Color::CMYK(0, 0, 0, 1), true);
+    MakeSwatch(db, ws, L"Registration", Color::CMYK(1, 1, 1, 1), true);
+    UID lang = db->NewUID(kLanguageBoss);
+    db->Get<Language>(lang)->Set(ApplicationLanguages().front().first, ApplicationLanguages().front().second);
+    ws->AddLanguage(lang);
+    ws->SetDefaults({{kTextAttrPointSizeBoss, 12.0},
+                     {kTextAttrFontStyleBoss, std::wstring(L"Book")},
+                     {kTextAttrLanguageBoss, UIDValue{lang}},
+                     {kTextAttrColorBoss, UIDValue{black}}});
+    cache[db] = wsUid;
+    return ws;
+}
+
+std::vector<UID> TextModel::Stories(Database* db)
+{
+    TextWorkspace* ws = GetWorkspace(db);
+    return ws ? ws->Stories() : std::vector<UID>();
+}
+
+Story* TextModel::GetStory(Database* db, UID uid) { return db ? db->Get<Story>(uid) : nullptr; }
+
+UID TextModel::StoryOfFrame(Database* db, UID frame)
+{
+    for (UID s : Stories(db))
+        if (auto* st = GetStory(db, s)) {
+            const auto& f = st->Frames();
+            if (std::find(f.begin(), f.end(), frame) != f.end()) return s;
+        }
+    return kInvalidUID;
+}
+
+std::vector<UID> TextModel::AllStyles(Database* db, bool paragraph)
+{
+    std::vector<UID> out;
+    if (TextWorkspace* ws = GetWorkspace(db)) Walk(db, paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot(), out);
+    return out;
+}
+
+UID TextModel::FindStyleByName(Database* db, const std::wstring& name, bool paragraph)
+{
+    for (UID s : AllStyles(db, paragraph))
+        if (EqualNoCase(db->Get<Style>(s)->GetName(), name)) return s;
+    return kInvalidUID;
+}
+
+UID TextModel::FindStyleByPath(Database* db, const std::wstring& path, bool paragraph)
+{
+    TextWorkspace* ws = GetWorkspace(db);
+    if (!ws) return kInvalidUID;
+    UID group = paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot();
+    size_t from = 0;
+    for (;;) {
+        size_t slash = path.find(L'/', from);
+        std::wstring part = path.substr(from, slash == std::wstring::npos ? std::wstring::npos : slash - from);
+        auto* g = db->Get<StyleGroup>(group);
+        if (!g) return kInvalidUID;
+        UID next = kInvalidUID;
+        for (UID c : g->Children()) {
+            bool isGroup = db->Get<StyleGroup>(c) != nullptr;
+            const std::wstring& n = isGroup ? db->Get<StyleGroup>(c)->GetName() : db->Get<Style>(c)->GetName();
+            if (isGroup == (slash != std::wstring::npos) && EqualNoCase(n, part)) {
+                next = c;
+                break;
+            }
+        }
+        if (slash == std::wstring::npos || !next) return next;
+        group = next;
+        from = slash + 1;
+    }
+}
+
+UID TextModel::FindSwatchByName(Database* db, const std::wstring& name)
+{
+    if (TextWorkspace* ws = GetWorkspace(db))
+        for (UID s : ws->Swatches())
+            if (auto* sw = db->Get<Swatch>(s); sw && sw->GetName() == name) return s;
+    return kInvalidUID;
+}
+
+std::wstring TextModel::SwatchToHex(Database* db, UID swatch)
+{
+    auto* sw = db ? db->Get<Swatch>(swatch) : nullptr;
+    return sw ? sw->Hex() : L"#000000";
+}
+
+UID TextModel::FindSwatchByColor(Database* db, const Color& c)
+{
+    double rgb[3];
+    if (!c.ToRGB(rgb)) return kInvalidUID;
+    wchar_t buf[16];
+    std::swprintf(buf, 16, L"#%02X%02X%02X", static_cast<unsigned>(rgb[0] * 255), static_cast<unsigned>(rgb[1] * 255),
+                  static_cast<unsigned>(rgb[2] * 255));
+    if (TextWorkspace* ws = GetWorkspace(db))
+        for (UID s : ws->Swatches())
+            if (db->GetClass(s) == kColorSwatchBoss && db->Get<Swatch>(s)->GetColor().space != ColorSpace::kNone &&
+                db->Get<Swatch>(s)->Hex() == buf)
+                return s;
+    return kInvalidUID;
+}
+
+UID TextModel::FindFontFamily(Database* db, const std::wstring& name)
+{
+    if (TextWorkspace* ws = GetWorkspace(db))
+        for (UID f : ws->FontFamilies())
+            if (auto* ff = db->Get<FontFamily>(f); ff && EqualNoCase(ff->GetName(), name)) return f;
+    return kInvalidUID;
+}
+
+UID TextModel::FindLanguage(Database* db, int16_t id)
+{
+    if (TextWorkspace* ws = GetWorkspace(db))
+        for (UID l : ws->Languages())
+            if (auto* lg = db->Get<Language>(l); lg && lg->GetLanguageID() == id) return l;
+    return kInvalidUID;
+}
+
+UID TextModel::FindLanguageByName(Database* db, const std::wstring& name)
+{
+    if (TextWorkspace* ws = GetWorkspace(db))
+        for (UID l : ws->Languages())
+            if (auto* lg = db->Get<Language>(l); lg && lg->GetLanguageID() != 0 && lg->GetName() == name) return l;
+    return kInvalidUID;
+}
+
+const std::vector<std::pair<int16_t, std::wstring>>& TextModel::ApplicationLanguages()
+{
+    static const std::vector<std::pair<int16_t, std::wstring>> langs = {
+        {269, L"English: USA"}, {525, L"English: UK"}, {266, L"Spanish: Castilian"}, {263, L"German: 2006 Reform"},
+        {259, L"French"},       {272, L"Italian"},     {274, L"Dutch"},              {0, L"[No Language]"}};
+    return langs;
+}
+
+void RegisterTextClasses(ObjectModel& om)
+{
+    om.RegisterBuiltinClass(kTextStoryBoss, ClassID(), &Make<Story>);
+    om.RegisterBuiltinClass(kTextWorkspaceBoss, ClassID(), &Make<TextWorkspace>);
+    om.RegisterBuiltinClass(kParaStyleBoss, ClassID(), &Make<Style>);
+    om.RegisterBuiltinClass(kCharStyleBoss, ClassID(), &Make<Style>);
+    om.RegisterBuiltinClass(kStyleGroupBoss, ClassID(), &Make<StyleGroup>);
+    om.RegisterBuiltinClass(kFontFamilyBoss, ClassID(), &Make<FontFamily>);
+    om.RegisterBuiltinClass(kLanguageBoss, ClassID(), &Make<Language>);
+    om.RegisterBuiltinClass(kColorSwatchBoss, ClassID(), &Make<Swatch>);
+    om.RegisterBuiltinClass(kGradientSwatchBoss, ClassID(), &Make<Swatch>);
+}
+
+} // namespace host

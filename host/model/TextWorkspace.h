@@ -1,0 +1,45 @@
+// The text workspace of a database: its stories, style roots, swatches, languages and fonts.
+#pragma once
+
+#include "model/TextAttributes.h"
+#include "model/TextModel.h"
+
+namespace host {
+
+class TextWorkspace : public ModelObject {
+public:
+    using ModelObject::ModelObject;
+    const std::vector<UID>& Stories() const { return mStories; }
+    UID ParaStyleRoot() const { return mParaRoot; }   // the root group of paragraph styles
+    UID CharStyleRoot() const { return mCharRoot; }   // the root group of character styles
+    UID RootParaStyle() const { return mRootPara; }   // "[No Paragraph Style]"
+    UID RootCharStyle() const { return mRootChar; }   // "[None]"
+    UID DefaultParaStyle() const { return mDefaultPara; }
+    UID DefaultCharStyle() const { return mDefaultChar; }
+    const std::vector<UID>& Swatches() const { return mSwatches; }
+    const std::vector<UID>& Languages() const { return mLanguages; }
+    const std::vector<UID>& FontFamilies() const { return mFonts; }
+    // The attributes every text starts with (font, size, leading, language, colour).
+    const AttributeSet& Defaults() const { return mDefaults; }
+
+    void AddStory(UID story, int32_t index = -1);
+    void RemoveStory(UID story);
+    void AddSwatch(UID swatch);
+    void RemoveSwatch(UID swatch);
+    void AddLanguage(UID lang);
+    void AddFontFamily(UID family);
+    void SetDefaultStyles(UID para, UID chr);
+    void SetDefaults(const AttributeSet& d);
+    void Init(UID paraRoot, UID charRoot, UID rootPara, UID rootChar);
+
+protected:
+    void XferOwn(HostStream& s) override;
+
+private:
+    std::vector<UID> mStories, mSwatches, mLanguages, mFonts;
+    UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;
+    UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
+    AttributeSet mDefaults;
+};
+
+} // namespace host
