@@ -2,24 +2,57 @@
 #include "OvMessageBoxes.h"
 #include "OvXErrorHandler.h"
 #include "TernErrorManager.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
 
-// Runs the action on the modal component once the modal loop has started.
+using namespace std::chrono_literals;
+
+// Runs the action on the modal component once the modal loop has started. When no
+// modal component comes within the bound, or the action leaves it open, the test
+// fails and the component is dismissed, so that the modal loop always returns.
 void WhenModal(std::function<void(juce::Component&)> action)
 {
-    juce::Timer::callAfterDelay(100, [action] {
-        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
-        ASSERT_NE(modal, nullptr);
-        action(*modal);
-    });
+    struct Watch : juce::Timer {
+        explicit Watch(std::function<void(juce::Component&)> a) : action(std::move(a)) { startTimer(10); }
+        void timerCallback() override
+        {
+            juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+            const bool late = std::chrono::steady_clock::now() > deadline;
+            if (!acted) {
+                if (modal) {
+                    acted = modal;
+                    deadline = std::chrono::steady_clock::now() + 10s;
+                    action(*modal);
+                } else if (late) {
+                    ADD_FAILURE() << "no modal component came up";
+                    delete this;
+                }
+                return;
+            }
+            if (modal != acted) {
+                delete this;
+            } else if (late) {
+                ADD_FAILURE() << "the modal component stayed open";
+                modal->exitModalState(0);
+                delete this;
+            }
+        }
+        std::function<void(juce::Component&)> action;
+        juce::Component::SafePointer<juce::Component> acted;
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + 10s;
+    };
+    new Watch(std::move(action));
 }
 
 void Press(juce::Component& component, int keyCode)
@@ -44,8 +77,15 @@ public:
 
 class ModalDialogs : public ::testing::Test {
 protected:
-    void SetUp() override { InstallLenientXErrorHandler(); }
-    juce::ScopedJuceInitialiser_GUI mJuce;
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+        InstallLenientXErrorHandler();
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
 };
 
 } // namespace
@@ -159,11 +199,14 @@ TEST_F(ModalDialogs, ShowMessageGivesFocusBack)
     window.addToDesktop();
     window.setVisible(true);
     // Without a window manager the X server settles the focus in its own time.
-    for (int i = 0; i < 100 && !editor->hasKeyboardFocus(true); ++i) {
-        editor->grabKeyboardFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    }
-    ASSERT_TRUE(editor->hasKeyboardFocus(true));
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            if (editor->hasKeyboardFocus(true)) return true;
+            editor->grabKeyboardFocus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            return false;
+        },
+        10s));
 
     WhenModal([](juce::Component& m) { Press(m, juce::KeyPress::returnKey); });
     ShowMessage(3, "Tern", "Saved");
@@ -197,9 +240,13 @@ TEST_F(ModalDialogs, ErrorReportFromWorkerOpensDialogOnMessageThread)
     } closer;
     closer.startTimer(20);
     auto* mm = juce::MessageManager::getInstance();
-    for (int i = 0; i < 500 && !closer.closed; ++i)
-        mm->runDispatchLoopUntil(20);
+    const bool closed = terntest::WaitUntil(
+        [&] {
+            mm->runDispatchLoopUntil(20);
+            return closer.closed;
+        },
+        10s);
     closer.stopTimer();
-    ASSERT_TRUE(closer.closed);
+    ASSERT_TRUE(closed);
     EXPECT_EQ(closer.label, "36 Internal error\nfrom a worker");
 }
