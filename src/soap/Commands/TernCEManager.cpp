@@ -3,6 +3,8 @@
 #include "SCMasterDataCommands.h"
 #include "TernServerCall.h"
 
+#include <new>
+
 namespace {
 
 template <class Command>
@@ -379,3 +381,10 @@ int32_t TernCEManager::GetVirtualPathValue(int32_t ceId, int32_t pathId)
 bool TernCEManager::IsCEFlag3Set(int32_t ceId) { return Get(ceId).GetFlag3() == 1; }
 
 int32_t TernCEManager::GetCEField15(int32_t ceId) { return Get(ceId).GetCEField15(); }
+
+void TernCEManager::ResetForTesting()
+{
+    TernCEManager& instance = Instance();
+    instance.~TernCEManager();
+    new (&instance) TernCEManager();
+}
