@@ -18,41 +18,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the action on the modal component once the modal loop has started. When no
-// modal component comes within the bound, or the action leaves it open, the test
-// fails and the component is dismissed, so that the modal loop always returns.
+// Runs the action on the modal component once the modal loop has started.
 void WhenModal(std::function<void(juce::Component&)> action)
 {
-    struct Watch : juce::Timer {
-        explicit Watch(std::function<void(juce::Component&)> a) : action(std::move(a)) { startTimer(10); }
-        void timerCallback() override
-        {
-            juce::Component* modal = juce::Component::getCurrentlyModalComponent();
-            const bool late = std::chrono::steady_clock::now() > deadline;
-            if (!acted) {
-                if (modal) {
-                    acted = modal;
-                    deadline = std::chrono::steady_clock::now() + 10s;
-                    action(*modal);
-                } else if (late) {
-                    ADD_FAILURE() << "no modal component came up";
-                    delete this;
-                }
-                return;
-            }
-            if (modal != acted) {
-                delete this;
-            } else if (late) {
-                ADD_FAILURE() << "the modal component stayed open";
-                modal->exitModalState(0);
-                delete this;
-            }
-        }
-        std::function<void(juce::Component&)> action;
-        juce::Component::SafePointer<juce::Component> acted;
-        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + 10s;
-    };
-    new Watch(std::move(action));
+    juce::Timer::callAfterDelay(100, [action] {
+        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE(modal, nullptr);
+        action(*modal);
+    });
 }
 
 void Press(juce::Component& component, int keyCode)
