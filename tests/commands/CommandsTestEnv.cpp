@@ -1,4 +1,6 @@
 #include "CommandsTestEnv.h"
+#include "TernCEManager.h"
+#include "TernGlobalData.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
 
@@ -34,18 +36,24 @@ FakePrivileges* Privileges() { return WorkspaceFake<FakePrivileges, ITernPrivile
 
 namespace {
 
-// Stops the stand-in and unbinds the facades before the session goes away.
+// Unbinds the facades after each run of the tests; stops the stand-in and drops
+// the session once, at the end of the program (the stand-in and the HOME that the
+// configuration points at live as long as the process, also across --gtest_repeat).
 class EnvCleanup : public ::testing::Environment {
 public:
     void TearDown() override
     {
         TernLoginData::Instance().Close();
         TernPrivileges::Instance().Close();
+    }
+};
+
+class EnvEnd : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        TernLoginData::Instance().Close();
+        TernPrivileges::Instance().Close();
         // Only what GetEnv made; the object itself stays for late readers.
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
         commandstest::Env& env = commandstest::GetEnv();
         env.standin->Stop();
         env.session.reset();
@@ -53,6 +61,30 @@ public:
     }
 };
 
+// Each test starts as in a fresh process: the stand-in's script, the fakes of the
+// workspace and the master-data caches as new; the facades are unbound after it.
+class EnvPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        commandstest::Env& env = commandstest::GetEnv();
+        env.standin->ResetScript();
+        commandstest::Login()->Reset();
+        commandstest::Privileges()->Reset();
+        TernCEManager::ResetForTesting();
+        TernGlobalData::ResetForTesting();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        TernLoginData::Instance().Close();
+        TernPrivileges::Instance().Close();
+    }
+};
+
 const auto* gCleanup = ::testing::AddGlobalTestEnvironment(new EnvCleanup);
+const bool gEnd = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EnvPerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EnvEnd);
+    return true;
+}();
 
 } // namespace

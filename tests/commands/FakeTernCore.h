@@ -19,6 +19,13 @@ public:
     T m##Name{};
     TERN_LOGIN_DATA_PAIRS(FAKE_PAIR)
 #undef FAKE_PAIR
+    // Every value back to its default, for the next test.
+    void Reset()
+    {
+#define FAKE_RESET(T, Name) m##Name = T{};
+        TERN_LOGIN_DATA_PAIRS(FAKE_RESET)
+#undef FAKE_RESET
+    }
 };
 
 // Grants what `granted` lists: (privilege, group, scope) and (privilege, stage, group, scope).
@@ -37,6 +44,12 @@ public:
     int loads = 0;
     std::map<std::tuple<int, int, int>, bool> granted;
     std::map<std::tuple<int, int, int, int>, bool> staged;
+    void Reset()
+    {
+        loads = 0;
+        granted.clear();
+        staged.clear();
+    }
 };
 
 // Registers both once per process.

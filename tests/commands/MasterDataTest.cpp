@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <variant>
@@ -81,7 +82,24 @@ std::vector<ternpeers::StandinRequest> Sent(int commandId)
     return matching;
 }
 
-// Occurrences of the text in this process's logs.
+// How far each log file of this process was written when the current test began.
+std::map<fs::path, std::streamoff>& LogMarks()
+{
+    static std::map<fs::path, std::streamoff> marks;
+    return marks;
+}
+
+void MarkLogs()
+{
+    LogMarks().clear();
+    const fs::path folder = GetEnv().home->Path() / "TernLogs";
+    if (!fs::exists(folder))
+        return;
+    for (const auto& entry : fs::directory_iterator(folder))
+        LogMarks()[entry.path()] = static_cast<std::streamoff>(fs::file_size(entry.path()));
+}
+
+// Occurrences of the text in what this process logged since the test began.
 int CountInLog(const std::string& text)
 {
     int count = 0;
@@ -90,6 +108,8 @@ int CountInLog(const std::string& text)
         return 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         std::ifstream in(entry.path().string());
+        if (auto mark = LogMarks().find(entry.path()); mark != LogMarks().end())
+            in.seekg(mark->second);
         std::stringstream s;
         s << in.rdbuf();
         const std::string all = s.str();
@@ -108,18 +128,15 @@ struct LoggedSession {
         Login()->SetSessionId(77);
         TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
         GetEnv().standin->Requests();
+        MarkLogs();
     }
     ~LoggedSession() { TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog); }
 };
 
-// The configuration list, loaded once per process: CE 10 with four page stages,
-// CE 11 without a final stage.
+// The configuration list (each test starts with none loaded): CE 10 with four
+// page stages, CE 11 without a final stage.
 void LoadConfigurations()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     GetEnv().standin->Queue(SCGetCE::kCommandId, ListAnswer([](ovs__array& list, struct soap* ctx) {
         Add(list, ctx, {{10, std::wstring(L"Daily"), 2, 1, 4, 5, 6, 7, 8, 9, 10, 1, 1200, 1300, 14, 15}});
         Add(list, ctx, {{11, std::wstring(L"Weekly"), 0, 0}}, 16);

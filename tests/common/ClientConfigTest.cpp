@@ -106,12 +106,13 @@ TEST(ClientConfig, FreshFileHasEveryStandardKeyOwnerOnly)
     EXPECT_EQ(config.GetAutologinUsername(), TernMachineConfig::Instance().GetUid());
     EXPECT_FALSE(config.GetReimportImages());
 
-    // Nothing but the two settings files is left in the folder (no temporary file).
+    // Nothing but the settings files is left in the folder (no temporary file). The
+    // machine file is made once per process, here only when this test is the first.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(home.Path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"TernClient.cfg", "TernMachine.cfg"}));
+        if (e.path().filename() != "TernMachine.cfg")
+            names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"TernClient.cfg"});
 }
 
 TEST(ClientConfig, LegacyFileIsMigratedOnce)

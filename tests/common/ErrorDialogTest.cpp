@@ -1,5 +1,6 @@
 #include "ScriptedDialogBackend.h"
 #include "TempHome.h"
+#include "TestOutput.h"
 #include "TernErrorDialog.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ Layout LayoutOf(TernErrorDialog& dialog)
 }
 
 // Renders the dialog without a display, writes it as PNG into the folder and
-// returns the image read back from the file. With TERN_SNAPSHOT_DIR set, a copy
-// is kept there for a look by eye.
+// returns the image read back from the file. A copy is kept for a look by eye
+// when TERN_OUTPUT_DIR is set.
 juce::Image Snapshot(TernErrorDialog& dialog, const boost::filesystem::path& folder, const char* name)
 {
     const juce::Image image = dialog.createComponentSnapshot(dialog.getLocalBounds(), true, 1.0f);
@@ -37,8 +38,7 @@ juce::Image Snapshot(TernErrorDialog& dialog, const boost::filesystem::path& fol
         juce::PNGImageFormat png;
         EXPECT_TRUE(out.openedOk() && png.writeImageToStream(image, out));
     }
-    if (const char* keep = std::getenv("TERN_SNAPSHOT_DIR"))
-        file.copyFileTo(juce::File(juce::String(keep)).getChildFile(name));
+    terntest::KeepOutputFile("common", name, folder / name);
     return juce::ImageFileFormat::loadFrom(file);
 }
 

@@ -10,6 +10,8 @@
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
 #include "TernPrivilegesModel.h"
+#include "OwnProcess.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <unistd.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
+#include <functional>
 #include <future>
 #include <csignal>
 #include <mutex>
@@ -42,6 +45,24 @@ void EnsureRegistered()
     }();
     (void)done;
 }
+
+// Binds the process-wide login data and privileges facades to the session made
+// before it, and releases them before the session goes, also when a test stops
+// early.
+struct BoundFacades {
+    BoundFacades()
+    {
+        TernLoginData::Instance().Open();
+        TernPrivileges::Instance().Open();
+    }
+    ~BoundFacades()
+    {
+        TernPrivileges::Instance().Close();
+        TernLoginData::Instance().Close();
+    }
+    BoundFacades(const BoundFacades&) = delete;
+    BoundFacades& operator=(const BoundFacades&) = delete;
+};
 
 std::string ReadAll(const boost::filesystem::path& folder)
 {
@@ -304,8 +325,7 @@ TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
     host::InterfacePtr<ITernLoginData> login(session.GetWorkspace());
     ASSERT_TRUE(login);
     login->SetUserId(31);
-    TernLoginData::Instance().Open();
-    TernPrivileges::Instance().Open();
+    BoundFacades bound;
 
     ternpeers::StandinAnswer answer;
     answer.fill = [](ovs__CResponseData& d) {
@@ -334,9 +354,6 @@ TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
     server.Queue(44, refusal);
     TernPrivileges::Instance().Load();
     EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
-
-    TernPrivileges::Instance().Close();
-    TernLoginData::Instance().Close();
 }
 
 // ---------------------------------------------------------------- login
@@ -398,7 +415,7 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     client.SetPassword(L"secret");
     server.Queue(58, LoginAnswer());
     server.Queue(55, PreferencesAnswer());
-    size_t before = server.Requests().size();
+    server.Requests(); // Requests() hands over what arrived so far: from here on, this test's
     // A refused push channel: the login stops there.
     server.RefuseClientConnect(true);
     EXPECT_FALSE(client.Login());
@@ -422,8 +439,8 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     EXPECT_EQ(data->GetPref37(), L"no macro");
 
     auto requests = server.Requests();
-    ASSERT_GE(requests.size(), before + 2);
-    const ovs__CRequest& login = *requests[before].request;
+    ASSERT_GE(requests.size(), 2u);
+    const ovs__CRequest& login = *requests[0].request;
     EXPECT_EQ(login.mCommandType, 58);
     EXPECT_FALSE(login.mSessionNeeded);
     ASSERT_TRUE(login.mParams);
@@ -435,7 +452,7 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     EXPECT_EQ(login.mParams->GetIntAt(5), 5);
     EXPECT_EQ(login.mParams->GetIntAt(6), 10);
     EXPECT_EQ(login.mParams->GetIntAt(7), 77);
-    EXPECT_EQ(requests[before + 1].request->mCommandType, 55);
+    EXPECT_EQ(requests[1].request->mCommandType, 55);
 
     // With a user id the login sends it instead of the name and password.
     LxServerClient companion;
@@ -443,11 +460,11 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
     companion.SetClientKind(2);
     companion.SetUserName(L"ignored");
     server.Queue(58, LoginAnswer());
-    before = server.Requests().size();
+    server.Requests();
     static_cast<void>(companion.Login()); // only the request it sends matters here
     requests = server.Requests();
-    ASSERT_GT(requests.size(), before);
-    const ovs__CRequest& second = *requests[before].request;
+    ASSERT_FALSE(requests.empty());
+    const ovs__CRequest& second = *requests[0].request;
     EXPECT_EQ(second.mParams->GetIntAt(4), 77);
     EXPECT_EQ(second.mParams->GetStringAt(2), L"");
     EXPECT_EQ(second.mParams->GetStringAt(3), L"");
@@ -513,6 +530,7 @@ struct RecordingListener : LxServerClientListener {
 // connection thread's re-login gives up once the stop is asked for.
 TEST(ServerLogin, StopDoesNotWaitForASilentServer)
 {
+    if (!terntest::InOwnProcess()) return; // points the configuration elsewhere
     terntest::SilentPeer silent;
     // This process's configuration (read on first use) points at it.
     std::ofstream(std::string(std::getenv("HOME")) + "/TernClient.cfg")
@@ -522,7 +540,8 @@ TEST(ServerLogin, StopDoesNotWaitForASilentServer)
     RecordingListener listener;
     client.AddListener(&listener);
     client.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the re-login is waiting
+    // The re-login waits for the silent server.
+    ASSERT_TRUE(terntest::WaitUntil([&] { return !listener.Events().empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(listener.Events(), std::vector<std::string>{"lost"});
     std::promise<void> stopped;
     std::thread([&] {
@@ -549,8 +568,9 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
             auto e = listener.Events();
             return std::count(e.begin(), e.end(), std::string("failed"));
         };
-        while (count() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool retried = terntest::WaitUntil([&] { return count() >= 2; }, std::chrono::seconds(20));
         client.Stop();
+        ASSERT_TRUE(retried);
         auto events = listener.Events();
         ASSERT_GE(events.size(), 4u);
         EXPECT_EQ(events.front(), "lost");
@@ -573,8 +593,9 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
         RecordingListener listener;
         client.AddListener(&listener);
         client.Start();
-        while (!client.HasGivenUp()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool gaveUp = terntest::WaitUntil([&] { return client.HasGivenUp(); }, std::chrono::seconds(20));
         client.Stop();
+        ASSERT_TRUE(gaveUp);
         EXPECT_EQ(listener.Events(), (std::vector<std::string>{"lost", "failed", "ended", "stopped"}));
     }
     server.RefuseClientConnect(false);
@@ -590,7 +611,7 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
     TernEngineCommangManager queue;
     TernEngine engine({true, "127.0.0.1", 0, L"127.0.0.1"}, queue);
     engine.Start();
-    while (!engine.BindDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return engine.BindDone(); }, std::chrono::seconds(10)));
     ternpeers::StandinAnswer answer;
     answer.fill = [](ovs__CResponseData& d) {
         d.mData = soap_new_ovs__array(d.soap, -1);
@@ -598,7 +619,7 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
         d.mData->SetIntAt(0, 9);
     };
     server.Queue(102, answer);
-    size_t before = server.Requests().size();
+    server.Requests(); // from here on, this test's
     engine.LoggedIn();
     EXPECT_TRUE(engine.IsConnected());
     EXPECT_EQ(engine.GetEngineId(), 9);
@@ -606,8 +627,8 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
     EXPECT_FALSE(engine.IsConnected());
 
     auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), before + 2);
-    const ovs__CRequest& reg = *requests[before].request;
+    ASSERT_EQ(requests.size(), 2u);
+    const ovs__CRequest& reg = *requests[0].request;
     EXPECT_EQ(reg.mCommandType, 102);
     EXPECT_FALSE(reg.mSessionNeeded);
     ASSERT_TRUE(reg.mParams);
@@ -615,7 +636,7 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
     EXPECT_EQ(reg.mParams->GetIntAt(0), 0);
     EXPECT_EQ(reg.mParams->GetCStringAt(1), "127.0.0.1");
     EXPECT_EQ(reg.mParams->GetIntAt(2), engine.ListeningPort());
-    const ovs__CRequest& unreg = *requests[before + 1].request;
+    const ovs__CRequest& unreg = *requests[1].request;
     EXPECT_EQ(unreg.mCommandType, 103);
     EXPECT_EQ(unreg.mParams->GetIntAt(0), 9);
 }
@@ -627,11 +648,10 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
 
 namespace {
 
-// Polls `done` for up to ten seconds.
-template <class Done> bool WaitFor(Done done)
+// Waits for `done` for up to ten seconds.
+bool WaitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
+    return terntest::WaitUntil(done, std::chrono::seconds(10));
 }
 
 bool Has(RecordingListener& listener, const char* event)
@@ -647,6 +667,7 @@ bool Has(RecordingListener& listener, const char* event)
 // connection for good and leaves the message for TernDesk.
 TEST(PushChannel, ServesPushedCallsAndEndsOnOurKill)
 {
+    if (!terntest::InOwnProcess()) return; // the kill ends the process's connection for good
     ternpeers::EditorialStandin& server = Server();
     EnsureRegistered();
     host::Session session;
@@ -654,7 +675,7 @@ TEST(PushChannel, ServesPushedCallsAndEndsOnOurKill)
     host::InterfacePtr<ITernCheckinMessage> checkins(session.GetWorkspace());
     host::InterfacePtr<ITernKillUserMessage> kills(session.GetWorkspace());
     ASSERT_TRUE(data && checkins && kills);
-    TernLoginData::Instance().Open();
+    BoundFacades bound;
     TernKillUserMessage::Instance(); // listens to the connection
 
     LxServerClient& client = LxServerClient::Instance();
@@ -706,7 +727,6 @@ TEST(PushChannel, ServesPushedCallsAndEndsOnOurKill)
     client.Stop();
     EXPECT_EQ(server.ClientConnects(), connects + 2); // no re-login after a kill
     client.RemoveListener(&listener);
-    TernLoginData::Instance().Close();
 }
 
 // The server drops the push channel: the thread reports the error and the loss, logs

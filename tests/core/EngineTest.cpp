@@ -3,6 +3,7 @@
 #include "TernEngine.h"
 #include "TernEngineIdleTask.h"
 #include "soapLxEngineProxy.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
+constexpr std::chrono::milliseconds kWait = 10s;
 
 // A job that records its run, or throws what the test asks for.
 class TestJob : public SoapCommand, public SoapCommandEng {
@@ -52,7 +56,7 @@ struct Engine {
         : engine({true, "127.0.0.1", 0, std::move(serverHost)}, queue, std::move(factory))
     {
         engine.Start();
-        while (!engine.BindDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(terntest::WaitUntil([&] { return engine.BindDone(); }, kWait)) << "the engine never bound";
     }
     std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(engine.ListeningPort()); }
     TernEngineCommangManager queue;
@@ -102,14 +106,26 @@ Answer Call(const std::string& endpoint, int commandType, std::vector<int> param
     return a;
 }
 
-// Runs queued jobs on this thread (as the main thread's idle task does) until `n` ran.
+// Runs queued jobs on this thread (as the main thread's idle task does) until `n`
+// ran; fails when they do not come within the bound.
 void RunJobs(TernEngineCommangManager& queue, int n)
 {
-    for (int ran = 0; ran < n;)
-        if (TernRunQueuedJob(queue))
-            ++ran;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    int ran = 0;
+    EXPECT_TRUE(terntest::WaitUntil(
+        [&] {
+            if (TernRunQueuedJob(queue)) ++ran;
+            return ran >= n;
+        },
+        kWait))
+        << ran << " of " << n << " jobs ran";
+}
+
+// Takes the next queued job off the queue, or null when none comes within the bound.
+SoapCommandEng* NextQueued(TernEngineCommangManager& queue)
+{
+    SoapCommandEng* queued = nullptr;
+    (void)terntest::WaitUntil([&] { return (queued = queue.DequeueCommand()) != nullptr; }, kWait);
+    return queued;
 }
 
 } // namespace
@@ -135,8 +151,8 @@ TEST(Engine, TwoConnectionsAreServedInQueueOrder)
     TestJob::gOrder.clear();
     auto first = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900, {0, 1}); });
     // The second request is sent only once the first one waits in the queue.
-    SoapCommandEng* queued = nullptr;
-    while (!(queued = e.queue.DequeueCommand())) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SoapCommandEng* queued = NextQueued(e.queue);
+    ASSERT_TRUE(queued);
     ASSERT_TRUE(e.queue.EnqueueCommand(queued));
     auto second = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900, {0, 2}); });
     RunJobs(e.queue, 2);
@@ -184,8 +200,8 @@ TEST(Engine, StopAnswersAPendingRequestAndReturns)
 {
     auto e = std::make_unique<Engine>();
     auto pending = std::async(std::launch::async, [&] { return Call(e->Endpoint(), 900, {0, 5}); });
-    SoapCommandEng* queued = nullptr;
-    while (!(queued = e->queue.DequeueCommand())) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SoapCommandEng* queued = NextQueued(e->queue);
+    ASSERT_TRUE(queued);
     ASSERT_TRUE(e->queue.EnqueueCommand(queued));
     e->engine.Stop(); // never runs the job: answers it with an error
     Answer a = pending.get();
@@ -350,9 +366,7 @@ TEST(ClientEngine, RegistersAgainAfterARefusalOrADroppedConnection)
     e.engine.LoggedIn();
     ASSERT_TRUE(server.WaitForClientEngine(before + 1, 10000));
     server.DropClientEngine();
-    for (int i = 0; i < 1000 && e.engine.HasOwnConnection(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(e.engine.HasOwnConnection());
+    EXPECT_TRUE(terntest::WaitUntil([&] { return !e.engine.HasOwnConnection(); }, kWait));
 
     e.engine.ServeError();
     e.engine.LoggedIn();
@@ -372,8 +386,8 @@ TEST(ClientEngine, StopAnswersAPendingRequest)
     ASSERT_TRUE(server.WaitForClientEngine(before + 1, 10000));
     ternpeers::StandinEngineAnswer answer;
     auto pending = std::async(std::launch::async, [&] { return server.PushEngineCommand(900, {0, 4}, &answer); });
-    SoapCommandEng* queued = nullptr;
-    while (!(queued = e.queue.DequeueCommand())) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SoapCommandEng* queued = NextQueued(e.queue);
+    ASSERT_TRUE(queued);
     ASSERT_TRUE(e.queue.EnqueueCommand(queued));
     e.engine.Stop();
     EXPECT_EQ(pending.get(), SOAP_OK);

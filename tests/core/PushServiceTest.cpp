@@ -2,6 +2,7 @@
 #include "ITernLoginData.h"
 #include "ITernMessages.h"
 #include "OvModelPlugin.h"
+#include "OwnProcess.h"
 #include "TernLoginData.h"
 #include "TernPushService.h"
 
@@ -26,6 +27,7 @@ void RegisterOnce()
 
 TEST(PushService, AnswersTestsQueuesCheckinsAndHandlesKills)
 {
+    if (!terntest::InOwnProcess()) return; // the kill ends the process's connection for good
     RegisterOnce();
     host::Session session;
     host::InterfacePtr<ITernLoginData> login(session.GetWorkspace());
@@ -33,7 +35,11 @@ TEST(PushService, AnswersTestsQueuesCheckinsAndHandlesKills)
     host::InterfacePtr<ITernKillUserMessage> kills(session.GetWorkspace());
     ASSERT_TRUE(login && checkins && kills);
     login->SetUserId(77);
-    TernLoginData::Instance().Open();
+    // Released before the session goes, also when the test stops early.
+    struct BoundLoginData {
+        BoundLoginData() { TernLoginData::Instance().Open(); }
+        ~BoundLoginData() { TernLoginData::Instance().Close(); }
+    } bound;
 
     struct soap ctx;
     soap_init(&ctx);
@@ -74,5 +80,4 @@ TEST(PushService, AnswersTestsQueuesCheckinsAndHandlesKills)
 
     service.destroy();
     soap_done(&ctx);
-    TernLoginData::Instance().Close();
 }

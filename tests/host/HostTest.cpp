@@ -3,6 +3,7 @@
 #include "model/DocumentFile.h"
 
 #include "TempHome.h"
+#include "WaitUntil.h"
 #include "plugin/TestData.h"
 
 #include <gtest/gtest.h>
@@ -946,15 +947,12 @@ TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
         _exit(127);
     }
     // Wait until it has started (its idle tasks log), then stop it.
-    for (int k = 0; k < 500 && ReadLines(log).size() < 6; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool started = terntest::WaitUntil([&] { return ReadLines(log).size() >= 6; }, std::chrono::seconds(10));
+    EXPECT_TRUE(started) << "ternhost did not start its plug-ins";
     kill(pid, SIGTERM);
     int status = 0;
     pid_t done = 0;
-    for (int k = 0; k < 1000 && done == 0; ++k) {
-        done = waitpid(pid, &status, WNOHANG);
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
+    if (!terntest::WaitUntil([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; }, std::chrono::seconds(10))) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         FAIL() << "ternhost did not stop on SIGTERM";

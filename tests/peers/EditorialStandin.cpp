@@ -487,6 +487,22 @@ void EditorialStandin::DropClient() { Drop(mPushFd); }
 
 void EditorialStandin::DropClientEngine() { Drop(mEngineFd); }
 
+void EditorialStandin::ResetScript()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mAnswers.clear();
+        mRequests.clear();
+        mDemo.reset();
+    }
+    mRefuseConnect = false;
+    mHoldRegistration = false;
+    DropClient();
+    DropClientEngine();
+    std::lock_guard<std::mutex> lock(mPushMutex);
+    mEngineHeld = false;
+}
+
 void EditorialStandin::Stop()
 {
     if (!mThread.joinable())

@@ -98,6 +98,12 @@ class EditorialStandin
     // sent, so that both reach the client engine together.
     void HoldNextEngineRegistration() { mHoldRegistration = true; }
 
+    // Back to a freshly started stand-in's script, for the next test of a process
+    // that shares one: drops the queued answers, the recorded requests, the demo
+    // store, the kept connections and the refuse and hold settings. The counters
+    // (ClientConnects, ClientEngines) keep counting.
+    void ResetScript();
+
   private:
     class Service;
     void Loop();

@@ -1,6 +1,7 @@
 // The editorial-server stand-in as a program: --port N (0: a free one),
-// --record DIR, --demo DIR (answer from the store of DIR); prints "port N" once
-// it listens and stops on SIGTERM. Each client that opens its push channel gets one
+// --record DIR (default: a new folder under $TMPDIR, named on standard error),
+// --demo DIR (answer from the store of DIR); prints "port N" once it listens and
+// stops on SIGTERM. Each client that opens its push channel gets one
 // pushed connection test, and the answer is printed.
 #include "EditorialStandin.h"
 
@@ -16,7 +17,7 @@
 int main(int argc, char **argv)
 {
     int port = 0;
-    std::string record = "standin-record";
+    std::string record;
     std::string demo;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--port"))
@@ -25,6 +26,16 @@ int main(int argc, char **argv)
             record = argv[i + 1];
         else if (!std::strcmp(argv[i], "--demo"))
             demo = argv[i + 1];
+    }
+    if (record.empty()) {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/standin-record-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("cannot make the record folder");
+            return 1;
+        }
+        record = pattern;
+        std::fprintf(stderr, "record folder %s\n", record.c_str());
     }
     // The signals are taken by sigwait below, never by a serving thread.
     sigset_t stopSignals;

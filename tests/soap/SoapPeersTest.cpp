@@ -1,6 +1,7 @@
 #include "DesktopStandin.h"
 #include "SoapTestUtil.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 #include "soapLxClientProxy.h"
 #include "soapLxEngineProxy.h"
 #include "soapLxEngineService.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <strings.h>
 #include <cstdio>
 #include <sys/wait.h>
@@ -41,7 +45,7 @@ pid_t StartProgram(const std::string &program, int &port)
     if (pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
-        execl(program.c_str(), program.c_str(), "--port", "0", "--record", "record", static_cast<char *>(nullptr));
+        execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -107,9 +111,16 @@ TEST(SoapPeers, EngineCommandRoundTrip)
     EXPECT_EQ(r.data->mCommandType, -1);
 }
 
+// The editorial stand-in records into a new folder under TMPDIR unless told
+// otherwise, never into the working folder.
 TEST(SoapPeers, ProgramsReportTheirPortAndStopOnSigterm)
 {
     terntest::TempHome home;
+    const boost::filesystem::path tmp = home.Path() / "tmp";
+    boost::filesystem::create_directories(tmp);
+    const char *oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
     for (const char *name : {"editorial-standin", "desktop-standin"}) {
         int port = -1;
         pid_t pid = StartProgram(std::string(TERN_BINARY_DIR) + "/bin/" + name, port);
@@ -118,12 +129,9 @@ TEST(SoapPeers, ProgramsReportTheirPortAndStopOnSigterm)
         kill(pid, SIGTERM);
         int status = 0;
         pid_t done = 0;
-        for (int i = 0; i < 200 && done == 0; ++i) { // up to 10 s: a peer that ignores SIGTERM fails
-            done = waitpid(pid, &status, WNOHANG);
-            if (done == 0)
-                usleep(50000);
-        }
-        if (done == 0) {
+        // A peer that ignores SIGTERM fails.
+        if (!terntest::WaitUntil([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; },
+                                 std::chrono::seconds(10))) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             ADD_FAILURE() << name << " did not stop on SIGTERM";
@@ -131,4 +139,15 @@ TEST(SoapPeers, ProgramsReportTheirPortAndStopOnSigterm)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
         }
     }
+    if (oldTmp)
+        setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::vector<std::string> made;
+    for (auto &entry : boost::filesystem::directory_iterator(tmp))
+        made.push_back(entry.path().filename().string());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].rfind("standin-record-", 0), 0u) << made[0];
+    EXPECT_TRUE(boost::filesystem::is_directory(tmp / made[0]));
+    EXPECT_FALSE(boost::filesystem::exists(home.Path() / "standin-record"));
 }

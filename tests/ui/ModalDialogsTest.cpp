@@ -3,15 +3,21 @@
 #include "OvXErrorHandler.h"
 #include "TernErrorDialogPresenter.h"
 #include "TernErrorManager.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Runs the action on the modal component once the modal loop has started.
 void WhenModal(std::function<void(juce::Component&)> action)
@@ -45,8 +51,15 @@ public:
 
 class ModalDialogs : public ::testing::Test {
 protected:
-    void SetUp() override { InstallLenientXErrorHandler(); }
-    juce::ScopedJuceInitialiser_GUI mJuce;
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+        InstallLenientXErrorHandler();
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
 };
 
 } // namespace
@@ -160,11 +173,14 @@ TEST_F(ModalDialogs, ShowMessageGivesFocusBack)
     window.addToDesktop();
     window.setVisible(true);
     // Without a window manager the X server settles the focus in its own time.
-    for (int i = 0; i < 100 && !editor->hasKeyboardFocus(true); ++i) {
-        editor->grabKeyboardFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    }
-    ASSERT_TRUE(editor->hasKeyboardFocus(true));
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            if (editor->hasKeyboardFocus(true)) return true;
+            editor->grabKeyboardFocus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            return false;
+        },
+        10s));
 
     WhenModal([](juce::Component& m) { Press(m, juce::KeyPress::returnKey); });
     ShowMessage(3, "Tern", "Saved");
@@ -199,9 +215,13 @@ TEST_F(ModalDialogs, ErrorReportFromWorkerOpensDialogOnMessageThread)
     } closer;
     closer.startTimer(20);
     auto* mm = juce::MessageManager::getInstance();
-    for (int i = 0; i < 500 && !closer.closed; ++i)
-        mm->runDispatchLoopUntil(20);
+    const bool closed = terntest::WaitUntil(
+        [&] {
+            mm->runDispatchLoopUntil(20);
+            return closer.closed;
+        },
+        10s);
     closer.stopTimer();
-    ASSERT_TRUE(closer.closed);
+    ASSERT_TRUE(closed);
     EXPECT_EQ(closer.label, "36 Internal error\nfrom a worker");
 }

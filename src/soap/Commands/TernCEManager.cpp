@@ -3,6 +3,7 @@
 #include "SCMasterDataCommands.h"
 #include "TernServerCall.h"
 
+#include <new>
 TernCEManager::TernCEManager() : mDefault(0, std::wstring(), 0, 0) {}
 
 TernCEManager::~TernCEManager() = default;
@@ -140,3 +141,10 @@ int32_t TernCEManager::GetVirtualPathValue(int32_t ceId, int32_t pathId)
 bool TernCEManager::IsCEFlag3Set(int32_t ceId) { return Get(ceId).GetFlag3() == 1; }
 
 int32_t TernCEManager::GetCEField15(int32_t ceId) { return Get(ceId).GetCEField15(); }
+
+void TernCEManager::ResetForTesting()
+{
+    TernCEManager& instance = Instance();
+    instance.~TernCEManager();
+    new (&instance) TernCEManager();
+}

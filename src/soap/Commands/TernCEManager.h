@@ -19,6 +19,9 @@ public:
     TernCEManager(const TernCEManager&) = delete;
     TernCEManager& operator=(const TernCEManager&) = delete;
 
+    // Tests only: forgets everything loaded, as in a new process.
+    static void ResetForTesting();
+
     // Fetches the list of configurations the first time; never again after that.
     void EnsureLoaded();
 

@@ -3,6 +3,7 @@
 #include "SCMasterDataCommands.h"
 #include "TernServerCall.h"
 
+#include <new>
 #include <mutex>
 
 namespace {
@@ -324,4 +325,11 @@ const std::map<int32_t, TernDummyLayoutData>& TernGlobalData::GetDummyLayouts()
 {
     LoadDummyLayouts();
     return mDummyLayouts;
+}
+
+void TernGlobalData::ResetForTesting()
+{
+    TernGlobalData& instance = Instance();
+    instance.~TernGlobalData();
+    new (&instance) TernGlobalData();
 }

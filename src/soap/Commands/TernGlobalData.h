@@ -17,6 +17,9 @@ public:
     TernGlobalData(const TernGlobalData&) = delete;
     TernGlobalData& operator=(const TernGlobalData&) = delete;
 
+    // Tests only: forgets everything loaded, as in a new process.
+    static void ResetForTesting();
+
     const std::map<int32_t, TernUserData>& GetUsers();
     // The user's name; the empty text for an unknown id.
     const std::wstring& GetUserName(int32_t userId);
