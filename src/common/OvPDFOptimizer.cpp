@@ -5,9 +5,18 @@
 #include "OvScopedCLocale.h"
 #include "OvUTF8Conv.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -68,7 +77,173 @@ int Resolution(int pixels, float a, float b)
     return static_cast<int>(res);
 }
 
+constexpr int kMaxThreads = 8;
+
+// The CPUs this process may run on, at most kMaxThreads.
+int AvailableThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int count = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        count = CPU_COUNT(&set);
+    if (count <= 0)
+        count = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, kMaxThreads);
+}
+
 } // namespace
+
+// An image to recompress, decoded and scaled, and once encoded its JPEG 2000 stream.
+// The encoder reads only samples; every MuPDF object is used on the optimizer's thread.
+struct OvPDFOptimizer::ScaledImage {
+    pdf_obj* reference = nullptr;  // kept
+    pdf_obj* dictionary = nullptr; // kept
+    fz_pixmap* pixmap = nullptr;   // kept; interleaved, no padding
+    const unsigned char* samples = nullptr;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    bool alpha = false;
+    bool gray = false;
+    int quality = 0;
+
+    OvJp2Blob blob;
+    bool encoded = false;
+    std::string error;
+    bool done = false; // the encoder has finished; guarded by the queue's mutex
+
+    void Encode(int codecThreads)
+    {
+        try {
+            encoded = OvEncodeJp2(samples, width, height, components, alpha, quality, codecThreads, &blob, &error);
+        } catch (const std::bad_alloc&) {
+            encoded = false;
+            error = "out of memory";
+        }
+    }
+
+    static void Drop(fz_context* ctx, ScaledImage* image)
+    {
+        if (!image)
+            return;
+        OvFreeJp2Blob(&image->blob);
+        fz_drop_pixmap(ctx, image->pixmap);
+        pdf_drop_obj(ctx, image->dictionary);
+        pdf_drop_obj(ctx, image->reference);
+        delete image;
+    }
+};
+
+// Encodes the images pushed to it on worker threads, each image on one thread, and
+// hands them back oldest first. Without workers an image is encoded when it is taken.
+// Called from one thread only.
+class OvPDFOptimizer::EncodeQueue {
+public:
+    explicit EncodeQueue(int workers)
+    {
+        for (int i = 0; i < workers; ++i)
+            mWorkers.emplace_back([this] { Work(); });
+    }
+    // Images still held must have been dropped by Clear.
+    ~EncodeQueue()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStopping = true;
+        }
+        mWork.notify_all();
+        for (auto& worker : mWorkers)
+            worker.join();
+    }
+    EncodeQueue(const EncodeQueue&) = delete;
+    EncodeQueue& operator=(const EncodeQueue&) = delete;
+
+    // Images held before the oldest is written back: enough to keep every worker busy.
+    size_t Capacity() const { return mWorkers.size() * 2; }
+    size_t Size() const { return mImages.size(); }
+
+    // Takes ownership.
+    void Push(ScaledImage* image)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mImages.push_back(image);
+            if (!mWorkers.empty())
+                mWaiting.push_back(image);
+        }
+        mWork.notify_one();
+    }
+
+    // The oldest image once encoded; it stays held until PopFront.
+    ScaledImage& Front()
+    {
+        ScaledImage* front = mImages.front();
+        if (mWorkers.empty()) {
+            if (!front->done) {
+                front->Encode(1);
+                front->done = true;
+            }
+            return *front;
+        }
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [&] { return front->done; });
+        return *front;
+    }
+
+    void PopFront(fz_context* ctx)
+    {
+        ScaledImage* image = mImages.front();
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mImages.pop_front();
+        }
+        ScaledImage::Drop(ctx, image);
+    }
+
+    // Drops every image held, after the encodings under way have finished.
+    void Clear(fz_context* ctx)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mWaiting.clear();
+        mDone.wait(lock, [&] { return mRunning == 0; });
+        std::deque<ScaledImage*> images;
+        images.swap(mImages);
+        lock.unlock();
+        for (ScaledImage* image : images)
+            ScaledImage::Drop(ctx, image);
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mWork.wait(lock, [&] { return mStopping || !mWaiting.empty(); });
+            if (mWaiting.empty())
+                return;
+            ScaledImage* image = mWaiting.front();
+            mWaiting.pop_front();
+            ++mRunning;
+            lock.unlock();
+            // Several images at once: the codec's own threads would only wait on each other.
+            image->Encode(1);
+            lock.lock();
+            --mRunning;
+            image->done = true;
+            mDone.notify_all();
+        }
+    }
+
+    std::vector<std::thread> mWorkers;
+    std::mutex mMutex;
+    std::condition_variable mWork;
+    std::condition_variable mDone;
+    std::deque<ScaledImage*> mImages;  // oldest first
+    std::deque<ScaledImage*> mWaiting; // not yet taken by a worker
+    int mRunning = 0;
+    bool mStopping = false;
+};
 
 OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality) : mTargetDpi(targetDpi), mQuality(quality)
 {
@@ -99,6 +274,11 @@ void OvPDFOptimizer::ClearResolutions()
 void OvPDFOptimizer::SetQuality(int quality)
 {
     mQuality = quality;
+}
+
+void OvPDFOptimizer::SetThreads(int threads)
+{
+    mThreads = threads;
 }
 
 bool OvPDFOptimizer::Open(const std::wstring& path)
@@ -149,6 +329,8 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
     const char* output = utf8.GetNarrow();
 
     fz_context* ctx = mContext;
+    const int threads = mThreads > 0 ? std::min(mThreads, kMaxThreads) : AvailableThreads();
+    EncodeQueue queue(threads > 1 ? threads : 0);
     fz_device* device = nullptr;
     fz_page* page = nullptr;
     pdf_obj* obj = nullptr;
@@ -180,10 +362,11 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         for (int n = 1; n < xrefLength; ++n) {
             obj = pdf_load_object(ctx, mDocument, n);
             if (pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Image)))
-                ProcessImageObject(n);
+                ProcessImage(n, &queue);
             pdf_drop_obj(ctx, obj);
             obj = nullptr;
         }
+        WriteBackWhileAbove(&queue, 0);
 
         pdf_write_options options = pdf_default_write_options;
         options.do_garbage = 3;
@@ -198,6 +381,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         pdf_drop_obj(ctx, obj);
         fz_drop_page(ctx, page);
         fz_drop_device(ctx, device);
+        queue.Clear(ctx);
     }
     fz_catch(ctx)
     {
@@ -212,6 +396,16 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
 }
 
 void OvPDFOptimizer::ProcessImageObject(int objectNumber)
+{
+    ProcessImage(objectNumber, nullptr);
+}
+
+void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
+{
+    Recompress(reference, dictionary, image, nullptr);
+}
+
+void OvPDFOptimizer::ProcessImage(int objectNumber, EncodeQueue* queue)
 {
     fz_context* ctx = mContext;
     pdf_obj* ref = nullptr;
@@ -230,10 +424,10 @@ void OvPDFOptimizer::ProcessImageObject(int objectNumber)
             if (!maskEntry)
                 maskEntry = pdf_dict_get(ctx, dict, PDF_NAME(Mask));
             if (pdf_is_dict(ctx, maskEntry))
-                RecompressImage(maskEntry, pdf_resolve_indirect(ctx, maskEntry), image->mask);
+                Recompress(maskEntry, pdf_resolve_indirect(ctx, maskEntry), image->mask, queue);
         }
         if (image->bpc == 8)
-            RecompressImage(ref, dict, image);
+            Recompress(ref, dict, image, queue);
     }
     fz_always(ctx)
     {
@@ -246,30 +440,62 @@ void OvPDFOptimizer::ProcessImageObject(int objectNumber)
     }
 }
 
-void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
+void OvPDFOptimizer::Recompress(pdf_obj* reference, pdf_obj* dictionary, fz_image* image, EncodeQueue* queue)
+{
+    ScaledImage* scaled = NewScaledImage(reference, dictionary, image);
+    if (!scaled)
+        return;
+    if (queue) {
+        queue->Push(scaled);
+        WriteBackWhileAbove(queue, queue->Capacity());
+        return;
+    }
+    // Alone: the codec may use threads of its own.
+    scaled->Encode(0);
+    fz_context* ctx = mContext;
+    fz_try(ctx)
+    {
+        WriteBack(*scaled);
+    }
+    fz_always(ctx)
+    {
+        ScaledImage::Drop(ctx, scaled);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+void OvPDFOptimizer::WriteBackWhileAbove(EncodeQueue* queue, size_t pending)
+{
+    while (queue->Size() > pending) {
+        WriteBack(queue->Front());
+        queue->PopFront(mContext);
+    }
+}
+
+OvPDFOptimizer::ScaledImage* OvPDFOptimizer::NewScaledImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
 {
     fz_context* ctx = mContext;
     // A stencil mask is 1-bit by definition; it keeps its stream.
     if (pdf_to_bool(ctx, pdf_dict_get(ctx, dictionary, PDF_NAME(ImageMask))))
-        return;
+        return nullptr;
     const ImageResolution* found = FindResolution(image);
     if (!found)
-        return;
+        return nullptr;
     const int m = std::min(found->xres, found->yres);
     if (!(m > mTargetDpi) || m == 0 || mTargetDpi == 0)
-        return;
+        return nullptr;
 
     fz_pixmap* decoded = nullptr;
     fz_pixmap* converted = nullptr;
     fz_pixmap* scaled = nullptr;
-    fz_buffer* buffer = nullptr;
-    fz_buffer* original = nullptr;
-    OvJp2Blob blob;
+    ScaledImage* result = nullptr;
     fz_var(decoded);
     fz_var(converted);
     fz_var(scaled);
-    fz_var(buffer);
-    fz_var(original);
+    fz_var(result);
     fz_try(ctx)
     {
         decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
@@ -277,7 +503,6 @@ void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz
         if (cs) {
             const bool gray = std::strcmp(fz_colorspace_name(ctx, cs), "DeviceGray") == 0;
             fz_colorspace* target = gray ? fz_device_gray(ctx) : fz_device_rgb(ctx);
-            const bool alpha = fz_pixmap_alpha(ctx, decoded) != 0;
             fz_pixmap* source = decoded;
             if (cs != target) {
                 converted = fz_convert_pixmap(ctx, decoded, target, nullptr, nullptr, fz_default_color_params, 1);
@@ -291,50 +516,74 @@ void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz
             scaled = fz_scale_pixmap(ctx, source, 0, 0, static_cast<float>(newW), static_cast<float>(newH), nullptr);
             if (!scaled)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image");
-
             const int sw = fz_pixmap_width(ctx, scaled);
-            const int sh = fz_pixmap_height(ctx, scaled);
             const int n = fz_pixmap_components(ctx, scaled);
-            const ptrdiff_t stride = fz_pixmap_stride(ctx, scaled);
-            if (stride != static_cast<ptrdiff_t>(sw) * n)
+            if (fz_pixmap_stride(ctx, scaled) != static_cast<ptrdiff_t>(sw) * n)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "unexpected pixmap layout");
-            char message[256] = "";
-            bool encoded;
-            {
-                std::string error;
-                encoded = OvEncodeJp2(fz_pixmap_samples(ctx, scaled), sw, sh, n, alpha, mQuality, &blob, &error);
-                if (!encoded)
-                    std::snprintf(message, sizeof message, "%s", error.c_str());
-            }
-            if (!encoded)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 error: %s", message);
 
-            // A stream that would not shrink is not worth its fewer pixels: the image keeps
-            // its own, resolution included.
-            original = pdf_load_raw_stream(ctx, reference);
-            if (blob.size < fz_buffer_storage(ctx, original, nullptr)) {
-                buffer = fz_new_buffer_from_copied_data(ctx, blob.data, blob.size);
-                pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
-                pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), sw);
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), sh);
-                pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace),
-                             gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
-                pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
-                pdf_update_stream(ctx, mDocument, reference, buffer, 1);
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(blob.size));
-            }
+            result = new (std::nothrow) ScaledImage;
+            if (!result)
+                fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
+            result->reference = pdf_keep_obj(ctx, reference);
+            result->dictionary = pdf_keep_obj(ctx, dictionary);
+            result->pixmap = scaled;
+            scaled = nullptr;
+            result->samples = fz_pixmap_samples(ctx, result->pixmap);
+            result->width = sw;
+            result->height = fz_pixmap_height(ctx, result->pixmap);
+            result->components = n;
+            result->alpha = fz_pixmap_alpha(ctx, decoded) != 0;
+            result->gray = gray;
+            result->quality = mQuality;
         }
     }
     fz_always(ctx)
     {
-        OvFreeJp2Blob(&blob);
-        fz_drop_buffer(ctx, original);
-        fz_drop_buffer(ctx, buffer);
         fz_drop_pixmap(ctx, scaled);
         fz_drop_pixmap(ctx, converted);
         fz_drop_pixmap(ctx, decoded);
+    }
+    fz_catch(ctx)
+    {
+        ScaledImage::Drop(ctx, result);
+        fz_rethrow(ctx);
+    }
+    return result;
+}
+
+void OvPDFOptimizer::WriteBack(const ScaledImage& scaled)
+{
+    fz_context* ctx = mContext;
+    if (!scaled.encoded)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 error: %s", scaled.error.c_str());
+    fz_buffer* buffer = nullptr;
+    fz_buffer* original = nullptr;
+    fz_var(buffer);
+    fz_var(original);
+    fz_try(ctx)
+    {
+        // A stream that would not shrink is not worth its fewer pixels: the image keeps
+        // its own, resolution included.
+        original = pdf_load_raw_stream(ctx, scaled.reference);
+        if (scaled.blob.size < fz_buffer_storage(ctx, original, nullptr)) {
+            pdf_obj* dictionary = scaled.dictionary;
+            buffer = fz_new_buffer_from_copied_data(ctx, scaled.blob.data, scaled.blob.size);
+            pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
+            pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), scaled.width);
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), scaled.height);
+            pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace),
+                         scaled.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+            pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
+            pdf_update_stream(ctx, mDocument, scaled.reference, buffer, 1);
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(scaled.blob.size));
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, original);
+        fz_drop_buffer(ctx, buffer);
     }
     fz_catch(ctx)
     {

@@ -2,6 +2,9 @@
 // Makes a smaller copy of a PDF: every image that a page shows above the target
 // resolution is scaled down to it and stored again as JPEG 2000, unless that
 // stream would not be smaller than the image's own, which then stays as it is.
+// Optimize decodes and scales on the calling thread and encodes several images at
+// once on worker threads; the images are written back in document order, so the
+// result does not depend on the thread count.
 #include <map>
 #include <string>
 
@@ -24,12 +27,16 @@ public:
     bool Open(const std::wstring& path);
     // JPEG 2000 quality; 2..100 is applied, anything else leaves the encoder's default.
     void SetQuality(int quality);
+    // Images that Optimize encodes at once: 1 encodes each in turn on the calling
+    // thread; 0 (the default) as many as the process may use CPUs, at most 8.
+    void SetThreads(int threads);
     // Scans the pages, recompresses, and saves to outputPath with garbage collection
     // and compression. The changes stay in the open document.
     bool Optimize(const std::wstring& outputPath);
 
     // Records the lowest resolution at which a page shows the image.
     void RecordImageResolution(fz_image* image, const fz_matrix& transform);
+    // Both change the document before they return.
     void ProcessImageObject(int objectNumber);
     void RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image);
 
@@ -37,7 +44,21 @@ public:
     const ImageResolution* FindResolution(fz_image* image) const;
 
 private:
+    struct ScaledImage;
+    class EncodeQueue;
+
     void ClearResolutions();
+    // With a queue, the image's encoding is queued and older ones are written back
+    // while the queue is full; without, it is encoded and written back at once.
+    void ProcessImage(int objectNumber, EncodeQueue* queue);
+    void Recompress(pdf_obj* reference, pdf_obj* dictionary, fz_image* image, EncodeQueue* queue);
+    // The image decoded, in RGB or gray, scaled to the target resolution; null when
+    // it keeps its stream.
+    ScaledImage* NewScaledImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image);
+    // Stores the encoded stream in place of the image's own when it is smaller;
+    // throws when the encoding failed.
+    void WriteBack(const ScaledImage& scaled);
+    void WriteBackWhileAbove(EncodeQueue* queue, size_t pending);
 
     pdf_document* mDocument = nullptr;
     fz_context* mContext = nullptr;
@@ -45,4 +66,5 @@ private:
     std::map<fz_image*, ImageResolution> mResolutions; // each key holds a reference
     int mTargetDpi = 0;
     int mQuality = 0;
+    int mThreads = 0;
 };
