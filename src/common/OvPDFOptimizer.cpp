@@ -94,58 +94,148 @@ int AvailableThreads()
 
 } // namespace
 
-// An image to recompress, decoded and scaled, and once encoded its JPEG 2000 stream.
-// The encoder reads only samples; every MuPDF object is used on the optimizer's thread.
-struct OvPDFOptimizer::ScaledImage {
+// MuPDF's locks, which let contexts cloned from the optimizer's work on other threads.
+struct OvPDFOptimizer::ContextLocks {
+    std::mutex mutexes[FZ_LOCK_MAX];
+
+    static void Lock(void* user, int lock) { static_cast<ContextLocks*>(user)->mutexes[lock].lock(); }
+    static void Unlock(void* user, int lock) { static_cast<ContextLocks*>(user)->mutexes[lock].unlock(); }
+};
+
+// An image to recompress: decoded, scaled to the target resolution and encoded by
+// Run, on any thread that has a context of its own. Only the optimizer's thread
+// touches the PDF objects.
+struct OvPDFOptimizer::ImageJob {
     pdf_obj* reference = nullptr;  // kept
     pdf_obj* dictionary = nullptr; // kept
-    fz_pixmap* pixmap = nullptr;   // kept; interleaved, no padding
-    const unsigned char* samples = nullptr;
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    bool alpha = false;
-    bool gray = false;
+    fz_image* image = nullptr;     // kept
+    int resolution = 0;            // lowest at which a page shows the image, above targetDpi
+    int targetDpi = 0;
     int quality = 0;
 
-    OvJp2Blob blob;
-    bool encoded = false;
+    // Set by Run.
+    bool failed = false;
     std::string error;
-    bool done = false; // the encoder has finished; guarded by the queue's mutex
+    bool keep = false; // no colour space: the image keeps its stream
+    int width = 0;
+    int height = 0;
+    bool gray = false;
+    OvJp2Blob blob;
+    bool done = false; // guarded by the queue's mutex
 
-    void Encode(int codecThreads)
+    void Run(fz_context* ctx, int codecThreads)
     {
-        try {
-            encoded = OvEncodeJp2(samples, width, height, components, alpha, quality, codecThreads, &blob, &error);
-        } catch (const std::bad_alloc&) {
-            encoded = false;
-            error = "out of memory";
+        fz_pixmap* decoded = nullptr;
+        fz_pixmap* converted = nullptr;
+        fz_pixmap* scaled = nullptr;
+        bool alpha = false;
+        fz_var(decoded);
+        fz_var(converted);
+        fz_var(scaled);
+        fz_var(alpha);
+        fz_try(ctx)
+        {
+            decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+            fz_colorspace* cs = fz_pixmap_colorspace(ctx, decoded);
+            keep = !cs;
+            if (cs) {
+                gray = std::strcmp(fz_colorspace_name(ctx, cs), "DeviceGray") == 0;
+                fz_colorspace* target = gray ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+                alpha = fz_pixmap_alpha(ctx, decoded) != 0;
+                fz_pixmap* source = decoded;
+                if (cs != target) {
+                    converted = fz_convert_pixmap(ctx, decoded, target, nullptr, nullptr, fz_default_color_params, 1);
+                    source = converted;
+                }
+                const int w = fz_pixmap_width(ctx, source);
+                const int h = fz_pixmap_height(ctx, source);
+                // At least one pixel on each axis, however small the placement.
+                const int newW = std::max(1, static_cast<int>(static_cast<long long>(targetDpi) * w / resolution));
+                const int newH = std::max(1, static_cast<int>(static_cast<long long>(targetDpi) * h / resolution));
+                scaled =
+                    fz_scale_pixmap(ctx, source, 0, 0, static_cast<float>(newW), static_cast<float>(newH), nullptr);
+                if (!scaled)
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image");
+                width = fz_pixmap_width(ctx, scaled);
+                height = fz_pixmap_height(ctx, scaled);
+                if (fz_pixmap_stride(ctx, scaled) != static_cast<ptrdiff_t>(width) * fz_pixmap_components(ctx, scaled))
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "unexpected pixmap layout");
+            }
+        }
+        fz_always(ctx)
+        {
+            fz_drop_pixmap(ctx, converted);
+            fz_drop_pixmap(ctx, decoded);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_pixmap(ctx, scaled);
+            scaled = nullptr;
+            failed = true;
+            SetError(fz_caught_message(ctx));
+        }
+        if (scaled) {
+            const int n = fz_pixmap_components(ctx, scaled);
+            Encode(fz_pixmap_samples(ctx, scaled), n, alpha, codecThreads);
+            fz_drop_pixmap(ctx, scaled);
         }
     }
 
-    static void Drop(fz_context* ctx, ScaledImage* image)
+    static void Drop(fz_context* ctx, ImageJob* job)
     {
-        if (!image)
+        if (!job)
             return;
-        OvFreeJp2Blob(&image->blob);
-        fz_drop_pixmap(ctx, image->pixmap);
-        pdf_drop_obj(ctx, image->dictionary);
-        pdf_drop_obj(ctx, image->reference);
-        delete image;
+        OvFreeJp2Blob(&job->blob);
+        fz_drop_image(ctx, job->image);
+        pdf_drop_obj(ctx, job->dictionary);
+        pdf_drop_obj(ctx, job->reference);
+        delete job;
+    }
+
+private:
+    void Encode(const unsigned char* samples, int components, bool hasAlpha, int codecThreads)
+    {
+        try {
+            std::string message;
+            if (!OvEncodeJp2(samples, width, height, components, hasAlpha, quality, codecThreads, &blob, &message)) {
+                failed = true;
+                error = "JPEG 2000 error: " + message;
+            }
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            SetError("out of memory");
+        }
+    }
+
+    void SetError(const char* message) noexcept
+    {
+        try {
+            error = message;
+        } catch (const std::bad_alloc&) {
+        }
     }
 };
 
-// Encodes the images pushed to it on worker threads, each image on one thread, and
-// hands them back oldest first. Without workers an image is encoded when it is taken.
-// Called from one thread only.
+// Runs the jobs pushed to it on worker threads, each with a context cloned from the
+// optimizer's and one codec thread (several images at once: the codec's own threads
+// would only wait on each other), and hands them back oldest first. Without workers
+// a job runs on the calling thread when it is taken. Called from one thread only.
 class OvPDFOptimizer::EncodeQueue {
 public:
-    explicit EncodeQueue(int workers)
+    EncodeQueue(fz_context* ctx, int workers) : mContext(ctx)
     {
-        for (int i = 0; i < workers; ++i)
-            mWorkers.emplace_back([this] { Work(); });
+        for (int i = 0; i < workers; ++i) {
+            fz_context* clone = fz_clone_context(ctx);
+            if (!clone)
+                break; // fewer workers, or none
+            fz_set_error_callback(clone, nullptr, nullptr);
+            fz_set_warning_callback(clone, nullptr, nullptr);
+            mClones.push_back(clone);
+        }
+        for (fz_context* clone : mClones)
+            mWorkers.emplace_back([this, clone] { Work(clone); });
     }
-    // Images still held must have been dropped by Clear.
+    // Jobs still held must have been dropped by Clear.
     ~EncodeQueue()
     {
         {
@@ -155,33 +245,35 @@ public:
         mWork.notify_all();
         for (auto& worker : mWorkers)
             worker.join();
+        for (fz_context* clone : mClones)
+            fz_drop_context(clone);
     }
     EncodeQueue(const EncodeQueue&) = delete;
     EncodeQueue& operator=(const EncodeQueue&) = delete;
 
-    // Images held before the oldest is written back: enough to keep every worker busy.
+    // Jobs held before the oldest is written back: enough to keep every worker busy.
     size_t Capacity() const { return mWorkers.size() * 2; }
-    size_t Size() const { return mImages.size(); }
+    size_t Size() const { return mJobs.size(); }
 
     // Takes ownership.
-    void Push(ScaledImage* image)
+    void Push(ImageJob* job)
     {
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            mImages.push_back(image);
+            mJobs.push_back(job);
             if (!mWorkers.empty())
-                mWaiting.push_back(image);
+                mWaiting.push_back(job);
         }
         mWork.notify_one();
     }
 
-    // The oldest image once encoded; it stays held until PopFront.
-    ScaledImage& Front()
+    // The oldest job once run; it stays held until PopFront.
+    ImageJob& Front()
     {
-        ScaledImage* front = mImages.front();
+        ImageJob* front = mJobs.front();
         if (mWorkers.empty()) {
             if (!front->done) {
-                front->Encode(1);
+                front->Run(mContext, 1);
                 front->done = true;
             }
             return *front;
@@ -191,63 +283,66 @@ public:
         return *front;
     }
 
-    void PopFront(fz_context* ctx)
+    void PopFront()
     {
-        ScaledImage* image = mImages.front();
+        ImageJob* job = mJobs.front();
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            mImages.pop_front();
+            mJobs.pop_front();
         }
-        ScaledImage::Drop(ctx, image);
+        ImageJob::Drop(mContext, job);
     }
 
-    // Drops every image held, after the encodings under way have finished.
-    void Clear(fz_context* ctx)
+    // Drops every job held, after the ones under way have finished.
+    void Clear()
     {
         std::unique_lock<std::mutex> lock(mMutex);
         mWaiting.clear();
         mDone.wait(lock, [&] { return mRunning == 0; });
-        std::deque<ScaledImage*> images;
-        images.swap(mImages);
+        std::deque<ImageJob*> jobs;
+        jobs.swap(mJobs);
         lock.unlock();
-        for (ScaledImage* image : images)
-            ScaledImage::Drop(ctx, image);
+        for (ImageJob* job : jobs)
+            ImageJob::Drop(mContext, job);
     }
 
 private:
-    void Work()
+    void Work(fz_context* ctx)
     {
         std::unique_lock<std::mutex> lock(mMutex);
         for (;;) {
             mWork.wait(lock, [&] { return mStopping || !mWaiting.empty(); });
             if (mWaiting.empty())
                 return;
-            ScaledImage* image = mWaiting.front();
+            ImageJob* job = mWaiting.front();
             mWaiting.pop_front();
             ++mRunning;
             lock.unlock();
-            // Several images at once: the codec's own threads would only wait on each other.
-            image->Encode(1);
+            job->Run(ctx, 1);
             lock.lock();
             --mRunning;
-            image->done = true;
+            job->done = true;
             mDone.notify_all();
         }
     }
 
+    fz_context* mContext;
+    std::vector<fz_context*> mClones;
     std::vector<std::thread> mWorkers;
     std::mutex mMutex;
     std::condition_variable mWork;
     std::condition_variable mDone;
-    std::deque<ScaledImage*> mImages;  // oldest first
-    std::deque<ScaledImage*> mWaiting; // not yet taken by a worker
+    std::deque<ImageJob*> mJobs;     // oldest first
+    std::deque<ImageJob*> mWaiting; // not yet taken by a worker
     int mRunning = 0;
     bool mStopping = false;
 };
 
 OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality) : mTargetDpi(targetDpi), mQuality(quality)
 {
-    mContext = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    mLocks = std::make_unique<ContextLocks>();
+    fz_locks_context locks{mLocks.get(), ContextLocks::Lock, ContextLocks::Unlock};
+    mContext = fz_new_context(nullptr, &locks, FZ_STORE_UNLIMITED);
     if (mContext) {
         // Failures are reported by results only; the library prints nothing.
         fz_set_error_callback(mContext, nullptr, nullptr);
@@ -330,7 +425,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
 
     fz_context* ctx = mContext;
     const int threads = mThreads > 0 ? std::min(mThreads, kMaxThreads) : AvailableThreads();
-    EncodeQueue queue(threads > 1 ? threads : 0);
+    EncodeQueue queue(ctx, threads > 1 ? threads : 0);
     fz_device* device = nullptr;
     fz_page* page = nullptr;
     pdf_obj* obj = nullptr;
@@ -381,7 +476,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         pdf_drop_obj(ctx, obj);
         fz_drop_page(ctx, page);
         fz_drop_device(ctx, device);
-        queue.Clear(ctx);
+        queue.Clear();
     }
     fz_catch(ctx)
     {
@@ -442,24 +537,24 @@ void OvPDFOptimizer::ProcessImage(int objectNumber, EncodeQueue* queue)
 
 void OvPDFOptimizer::Recompress(pdf_obj* reference, pdf_obj* dictionary, fz_image* image, EncodeQueue* queue)
 {
-    ScaledImage* scaled = NewScaledImage(reference, dictionary, image);
-    if (!scaled)
+    ImageJob* job = NewImageJob(reference, dictionary, image);
+    if (!job)
         return;
     if (queue) {
-        queue->Push(scaled);
+        queue->Push(job);
         WriteBackWhileAbove(queue, queue->Capacity());
         return;
     }
     // Alone: the codec may use threads of its own.
-    scaled->Encode(0);
     fz_context* ctx = mContext;
+    job->Run(ctx, 0);
     fz_try(ctx)
     {
-        WriteBack(*scaled);
+        WriteBack(*job);
     }
     fz_always(ctx)
     {
-        ScaledImage::Drop(ctx, scaled);
+        ImageJob::Drop(ctx, job);
     }
     fz_catch(ctx)
     {
@@ -471,11 +566,11 @@ void OvPDFOptimizer::WriteBackWhileAbove(EncodeQueue* queue, size_t pending)
 {
     while (queue->Size() > pending) {
         WriteBack(queue->Front());
-        queue->PopFront(mContext);
+        queue->PopFront();
     }
 }
 
-OvPDFOptimizer::ScaledImage* OvPDFOptimizer::NewScaledImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
+OvPDFOptimizer::ImageJob* OvPDFOptimizer::NewImageJob(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
 {
     fz_context* ctx = mContext;
     // A stencil mask is 1-bit by definition; it keeps its stream.
@@ -487,75 +582,25 @@ OvPDFOptimizer::ScaledImage* OvPDFOptimizer::NewScaledImage(pdf_obj* reference, 
     const int m = std::min(found->xres, found->yres);
     if (!(m > mTargetDpi) || m == 0 || mTargetDpi == 0)
         return nullptr;
-
-    fz_pixmap* decoded = nullptr;
-    fz_pixmap* converted = nullptr;
-    fz_pixmap* scaled = nullptr;
-    ScaledImage* result = nullptr;
-    fz_var(decoded);
-    fz_var(converted);
-    fz_var(scaled);
-    fz_var(result);
-    fz_try(ctx)
-    {
-        decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
-        fz_colorspace* cs = fz_pixmap_colorspace(ctx, decoded);
-        if (cs) {
-            const bool gray = std::strcmp(fz_colorspace_name(ctx, cs), "DeviceGray") == 0;
-            fz_colorspace* target = gray ? fz_device_gray(ctx) : fz_device_rgb(ctx);
-            fz_pixmap* source = decoded;
-            if (cs != target) {
-                converted = fz_convert_pixmap(ctx, decoded, target, nullptr, nullptr, fz_default_color_params, 1);
-                source = converted;
-            }
-            const int w = fz_pixmap_width(ctx, source);
-            const int h = fz_pixmap_height(ctx, source);
-            // At least one pixel on each axis, however small the placement.
-            const int newW = std::max(1, static_cast<int>(static_cast<long long>(mTargetDpi) * w / m));
-            const int newH = std::max(1, static_cast<int>(static_cast<long long>(mTargetDpi) * h / m));
-            scaled = fz_scale_pixmap(ctx, source, 0, 0, static_cast<float>(newW), static_cast<float>(newH), nullptr);
-            if (!scaled)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image");
-            const int sw = fz_pixmap_width(ctx, scaled);
-            const int n = fz_pixmap_components(ctx, scaled);
-            if (fz_pixmap_stride(ctx, scaled) != static_cast<ptrdiff_t>(sw) * n)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "unexpected pixmap layout");
-
-            result = new (std::nothrow) ScaledImage;
-            if (!result)
-                fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
-            result->reference = pdf_keep_obj(ctx, reference);
-            result->dictionary = pdf_keep_obj(ctx, dictionary);
-            result->pixmap = scaled;
-            scaled = nullptr;
-            result->samples = fz_pixmap_samples(ctx, result->pixmap);
-            result->width = sw;
-            result->height = fz_pixmap_height(ctx, result->pixmap);
-            result->components = n;
-            result->alpha = fz_pixmap_alpha(ctx, decoded) != 0;
-            result->gray = gray;
-            result->quality = mQuality;
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_pixmap(ctx, scaled);
-        fz_drop_pixmap(ctx, converted);
-        fz_drop_pixmap(ctx, decoded);
-    }
-    fz_catch(ctx)
-    {
-        ScaledImage::Drop(ctx, result);
-        fz_rethrow(ctx);
-    }
-    return result;
+    auto* job = new (std::nothrow) ImageJob;
+    if (!job)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
+    job->reference = pdf_keep_obj(ctx, reference);
+    job->dictionary = pdf_keep_obj(ctx, dictionary);
+    job->image = fz_keep_image(ctx, image);
+    job->resolution = m;
+    job->targetDpi = mTargetDpi;
+    job->quality = mQuality;
+    return job;
 }
 
-void OvPDFOptimizer::WriteBack(const ScaledImage& scaled)
+void OvPDFOptimizer::WriteBack(const ImageJob& job)
 {
     fz_context* ctx = mContext;
-    if (!scaled.encoded)
-        fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 error: %s", scaled.error.c_str());
+    if (job.failed)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", job.error.c_str());
+    if (job.keep)
+        return;
     fz_buffer* buffer = nullptr;
     fz_buffer* original = nullptr;
     fz_var(buffer);
@@ -564,20 +609,19 @@ void OvPDFOptimizer::WriteBack(const ScaledImage& scaled)
     {
         // A stream that would not shrink is not worth its fewer pixels: the image keeps
         // its own, resolution included.
-        original = pdf_load_raw_stream(ctx, scaled.reference);
-        if (scaled.blob.size < fz_buffer_storage(ctx, original, nullptr)) {
-            pdf_obj* dictionary = scaled.dictionary;
-            buffer = fz_new_buffer_from_copied_data(ctx, scaled.blob.data, scaled.blob.size);
+        original = pdf_load_raw_stream(ctx, job.reference);
+        if (job.blob.size < fz_buffer_storage(ctx, original, nullptr)) {
+            pdf_obj* dictionary = job.dictionary;
+            buffer = fz_new_buffer_from_copied_data(ctx, job.blob.data, job.blob.size);
             pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
             pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), scaled.width);
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), scaled.height);
-            pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace),
-                         scaled.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), job.width);
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), job.height);
+            pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace), job.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
             pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
             pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
-            pdf_update_stream(ctx, mDocument, scaled.reference, buffer, 1);
-            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(scaled.blob.size));
+            pdf_update_stream(ctx, mDocument, job.reference, buffer, 1);
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(job.blob.size));
         }
     }
     fz_always(ctx)

@@ -2,10 +2,11 @@
 // Makes a smaller copy of a PDF: every image that a page shows above the target
 // resolution is scaled down to it and stored again as JPEG 2000, unless that
 // stream would not be smaller than the image's own, which then stays as it is.
-// Optimize decodes and scales on the calling thread and encodes several images at
-// once on worker threads; the images are written back in document order, so the
-// result does not depend on the thread count.
+// Optimize decodes, scales and encodes several images at once on worker threads
+// and writes them back in document order, so the result does not depend on the
+// thread count.
 #include <map>
+#include <memory>
 #include <string>
 
 #include <mupdf/fitz.h>
@@ -44,7 +45,8 @@ public:
     const ImageResolution* FindResolution(fz_image* image) const;
 
 private:
-    struct ScaledImage;
+    struct ContextLocks;
+    struct ImageJob;
     class EncodeQueue;
 
     void ClearResolutions();
@@ -52,16 +54,16 @@ private:
     // while the queue is full; without, it is encoded and written back at once.
     void ProcessImage(int objectNumber, EncodeQueue* queue);
     void Recompress(pdf_obj* reference, pdf_obj* dictionary, fz_image* image, EncodeQueue* queue);
-    // The image decoded, in RGB or gray, scaled to the target resolution; null when
-    // it keeps its stream.
-    ScaledImage* NewScaledImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image);
-    // Stores the encoded stream in place of the image's own when it is smaller;
-    // throws when the encoding failed.
-    void WriteBack(const ScaledImage& scaled);
+    // The job that recompresses the image; null when it keeps its stream.
+    ImageJob* NewImageJob(pdf_obj* reference, pdf_obj* dictionary, fz_image* image);
+    // Stores the job's stream in place of the image's own when it is smaller; throws
+    // when the job failed.
+    void WriteBack(const ImageJob& job);
     void WriteBackWhileAbove(EncodeQueue* queue, size_t pending);
 
-    pdf_document* mDocument = nullptr;
+    std::unique_ptr<ContextLocks> mLocks; // outlives mContext
     fz_context* mContext = nullptr;
+    pdf_document* mDocument = nullptr;
     std::wstring mPath;
     std::map<fz_image*, ImageResolution> mResolutions; // each key holds a reference
     int mTargetDpi = 0;
