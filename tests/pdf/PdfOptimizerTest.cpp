@@ -331,8 +331,8 @@ TEST_F(OptimizerFixture, FreeObjectsArePassedOver)
 
 // Encoding on several threads writes the same file as encoding each image in turn:
 // more images than the workers hold at once, two images sharing one soft mask, a
-// JPEG that keeps its stream at quality 0, colour spaces that are converted, and
-// the mixed document.
+// JPEG that keeps its stream at quality 0, colour spaces that are converted, a
+// damaged JPEG, and the mixed document.
 TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
 {
     PdfBuilder b;
@@ -343,7 +343,11 @@ TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
         const std::string name = "Im" + N(i);
         const int size = 200 + 50 * (i % 5);
         int object = 0;
-        if (i % 4 == 1) {
+        if (i == 13) { // loads, but its data is damaged
+            object = b.AddStream("/Type /XObject /Subtype /Image /Name /" + name + " /Width " + N(size) + " /Height " +
+                                     N(size) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                                 std::string("\xff\xd8\xff\xdb") + std::string(400, '\x17'));
+        } else if (i % 4 == 1) {
             object = b.AddStream("/Type /XObject /Subtype /Image /Name /" + name + " /Width " + N(size) + " /Height " +
                                      N(size) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
                                  terntest::EncodeJpeg(terntest::PhotoSamples(size, size, 3, 30 + i), size, size, 3,
