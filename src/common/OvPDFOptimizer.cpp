@@ -120,19 +120,26 @@ struct OvPDFOptimizer::ImageJob {
     int width = 0;
     int height = 0;
     bool gray = false;
+    bool alpha = false;
     OvJp2Blob blob;
     bool done = false; // guarded by the queue's mutex
 
     void Run(fz_context* ctx, int codecThreads)
     {
+        if (fz_pixmap* scaled = NewScaledPixmap(ctx))
+            Encode(ctx, scaled, codecThreads);
+    }
+
+    // The image decoded, in RGB or gray, and scaled; null when the job failed or the
+    // image keeps its stream.
+    fz_pixmap* NewScaledPixmap(fz_context* ctx)
+    {
         fz_pixmap* decoded = nullptr;
         fz_pixmap* converted = nullptr;
         fz_pixmap* scaled = nullptr;
-        bool alpha = false;
         fz_var(decoded);
         fz_var(converted);
         fz_var(scaled);
-        fz_var(alpha);
         fz_try(ctx)
         {
             decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
@@ -174,11 +181,24 @@ struct OvPDFOptimizer::ImageJob {
             failed = true;
             SetError(fz_caught_message(ctx));
         }
-        if (scaled) {
-            const int n = fz_pixmap_components(ctx, scaled);
-            Encode(fz_pixmap_samples(ctx, scaled), n, alpha, codecThreads);
-            fz_drop_pixmap(ctx, scaled);
+        return scaled;
+    }
+
+    // Encodes a pixmap from NewScaledPixmap and drops it.
+    void Encode(fz_context* ctx, fz_pixmap* scaled, int codecThreads)
+    {
+        try {
+            std::string message;
+            if (!OvEncodeJp2(fz_pixmap_samples(ctx, scaled), width, height, fz_pixmap_components(ctx, scaled), alpha,
+                             quality, codecThreads, &blob, &message)) {
+                failed = true;
+                error = "JPEG 2000 error: " + message;
+            }
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            SetError("out of memory");
         }
+        fz_drop_pixmap(ctx, scaled);
     }
 
     static void Drop(fz_context* ctx, ImageJob* job)
@@ -193,20 +213,6 @@ struct OvPDFOptimizer::ImageJob {
     }
 
 private:
-    void Encode(const unsigned char* samples, int components, bool hasAlpha, int codecThreads)
-    {
-        try {
-            std::string message;
-            if (!OvEncodeJp2(samples, width, height, components, hasAlpha, quality, codecThreads, &blob, &message)) {
-                failed = true;
-                error = "JPEG 2000 error: " + message;
-            }
-        } catch (const std::bad_alloc&) {
-            failed = true;
-            SetError("out of memory");
-        }
-    }
-
     void SetError(const char* message) noexcept
     {
         try {
@@ -217,8 +223,8 @@ private:
 };
 
 // Runs the jobs pushed to it on worker threads, each with a context cloned from the
-// optimizer's and one codec thread (several images at once: the codec's own threads
-// would only wait on each other), and hands them back oldest first. Without workers
+// optimizer's, and hands them back oldest first. Several images at once are coded
+// on one thread each: the codec's own threads would only wait on each other. Without workers
 // a job runs on the calling thread when it is taken. Called from one thread only.
 class OvPDFOptimizer::EncodeQueue {
 public:
@@ -318,13 +324,28 @@ private:
             mWaiting.pop_front();
             ++mRunning;
             lock.unlock();
-            job->Run(ctx, 1);
+            if (fz_pixmap* scaled = job->NewScaledPixmap(ctx))
+                job->Encode(ctx, scaled, CodecThreads(static_cast<long long>(job->width) * job->height));
             lock.lock();
             --mRunning;
             job->done = true;
             mDone.notify_all();
         }
     }
+
+    // One, unless the image is large and fewer jobs than workers are under way or
+    // waiting: then the workers' share each, as one image alone is coded faster on
+    // several threads.
+    int CodecThreads(long long pixels)
+    {
+        if (pixels < kLargeImage)
+            return 1;
+        std::lock_guard<std::mutex> lock(mMutex);
+        const size_t jobs = std::max<size_t>(1, static_cast<size_t>(mRunning) + mWaiting.size());
+        return std::max(1, static_cast<int>(mWorkers.size() / jobs));
+    }
+
+    static constexpr long long kLargeImage = 512 * 512;
 
     fz_context* mContext;
     std::vector<fz_context*> mClones;

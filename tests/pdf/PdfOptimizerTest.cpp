@@ -332,7 +332,7 @@ TEST_F(OptimizerFixture, FreeObjectsArePassedOver)
 // Encoding on several threads writes the same file as encoding each image in turn:
 // more images than the workers hold at once, two images sharing one soft mask, a
 // JPEG that keeps its stream at quality 0, colour spaces that are converted, a
-// damaged JPEG, and the mixed document.
+// damaged JPEG; the mixed document; a large image alone.
 TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
 {
     PdfBuilder b;
@@ -363,6 +363,11 @@ TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
     }
     Write("many.pdf", b.BuildDocument(pages));
     Write("mixed.pdf", MixedPdf());
+    // One large image alone is coded on the threads of the idle workers.
+    PdfBuilder one;
+    const int large = AddImage(one, "Large", 1100, 1100, "/DeviceGray", 8, terntest::PhotoSamples(1100, 1100, 1, 50));
+    Write("large.pdf", one.BuildDocument({{Draw("Large", 264, 264, 36, 300),
+                                            "<< /XObject << /Large " + N(large) + " 0 R >> >>"}}));
 
     const auto run = [&](const std::string& in, int quality, int threads) {
         OvPDFOptimizer optimizer(150, quality);
@@ -373,7 +378,7 @@ TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
         std::ifstream file(Path(out), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
-    for (const char* in : {"many.pdf", "mixed.pdf"}) {
+    for (const char* in : {"many.pdf", "mixed.pdf", "large.pdf"}) {
         for (int quality : {0, 50}) {
             SCOPED_TRACE(std::string(in) + " quality " + N(quality));
             const std::string sequential = run(in, quality, 1);
