@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -224,8 +225,9 @@ private:
 
 // Runs the jobs pushed to it on worker threads, each with a context cloned from the
 // optimizer's, and hands them back oldest first. Several images at once are coded
-// on one thread each: the codec's own threads would only wait on each other. Without workers
-// a job runs on the calling thread when it is taken. Called from one thread only.
+// on one thread each: the codec's own threads would only wait on each other.
+// Without workers a job runs on the calling thread when it is taken. Called from
+// one thread only.
 class OvPDFOptimizer::EncodeQueue {
 public:
     EncodeQueue(fz_context* ctx, int workers) : mContext(ctx)
@@ -238,8 +240,13 @@ public:
             fz_set_warning_callback(clone, nullptr, nullptr);
             mClones.push_back(clone);
         }
-        for (fz_context* clone : mClones)
-            mWorkers.emplace_back([this, clone] { Work(clone); });
+        for (fz_context* clone : mClones) {
+            try {
+                mWorkers.emplace_back([this, clone] { Work(clone); });
+            } catch (const std::system_error&) {
+                break; // fewer workers, or none
+            }
+        }
     }
     // Jobs still held must have been dropped by Clear.
     ~EncodeQueue()

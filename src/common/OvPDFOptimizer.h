@@ -28,8 +28,9 @@ public:
     bool Open(const std::wstring& path);
     // JPEG 2000 quality; 2..100 is applied, anything else leaves the encoder's default.
     void SetQuality(int quality);
-    // Images that Optimize encodes at once: 1 encodes each in turn on the calling
-    // thread; 0 (the default) as many as the process may use CPUs, at most 8.
+    // Images that Optimize decodes, scales and encodes at once: 1 does each in turn
+    // on the calling thread; 0 (the default) as many as the process may use CPUs,
+    // at most 8. The output does not depend on it.
     void SetThreads(int threads);
     // Scans the pages, recompresses, and saves to outputPath with garbage collection
     // and compression. The changes stay in the open document.
