@@ -2,6 +2,8 @@
 // Ghostscript's pdfwrite (/ebook image settings, downsampling to the same
 // resolution). Both run in this process on the same input, warmed up once, and
 // alternate in every timed iteration, so that load on the machine hits both alike.
+// Times are wall times: ours works on as many threads as the process may use CPUs
+// (at most 8; run it under taskset to choose), Ghostscript on one.
 //
 // BM_OptimizePdf/quality:150 is the page check-in's use (its resolution preference
 // doubles as the quality, which leaves the encoder's lossless default);

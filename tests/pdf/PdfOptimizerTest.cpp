@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -328,13 +329,78 @@ TEST_F(OptimizerFixture, FreeObjectsArePassedOver)
     EXPECT_EQ(ImagesByName(Path("out.pdf"))["Img"].width, 150);
 }
 
+// Encoding on several threads writes the same file as encoding each image in turn:
+// more images than the workers hold at once, two images sharing one soft mask, a
+// JPEG that keeps its stream at quality 0, colour spaces that are converted, a
+// damaged JPEG; the mixed document; a large image alone.
+TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
+{
+    PdfBuilder b;
+    const int shared = AddImage(b, "Shared", 400, 400, "/DeviceGray", 8, terntest::PhotoSamples(400, 400, 1, 20));
+    std::string xobjects;
+    std::vector<PdfBuilder::Page> pages;
+    for (int i = 0; i < 14; ++i) {
+        const std::string name = "Im" + N(i);
+        const int size = 200 + 50 * (i % 5);
+        int object = 0;
+        if (i == 13) { // loads, but its data is damaged
+            object = b.AddStream("/Type /XObject /Subtype /Image /Name /" + name + " /Width " + N(size) + " /Height " +
+                                     N(size) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                                 std::string("\xff\xd8\xff\xdb") + std::string(400, '\x17'));
+        } else if (i % 4 == 1) {
+            object = b.AddStream("/Type /XObject /Subtype /Image /Name /" + name + " /Width " + N(size) + " /Height " +
+                                     N(size) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                                 terntest::EncodeJpeg(terntest::PhotoSamples(size, size, 3, 30 + i), size, size, 3,
+                                                      90));
+        } else {
+            const char* cs = i % 4 == 0 ? "/DeviceRGB" : i % 4 == 2 ? "/DeviceCMYK" : "/DeviceGray";
+            const int components = i % 4 == 0 ? 3 : i % 4 == 2 ? 4 : 1;
+            object = AddImage(b, name, size, size, cs, 8, terntest::PhotoSamples(size, size, components, 30 + i),
+                              i == 0 || i == 8 ? "/SMask " + N(shared) + " 0 R" : "");
+        }
+        xobjects = "/" + name + " " + N(object) + " 0 R";
+        pages.push_back({Draw(name, 72 + 4 * i, 72 + 4 * i, 36, 500), "<< /XObject << " + xobjects + " >> >>"});
+    }
+    Write("many.pdf", b.BuildDocument(pages));
+    Write("mixed.pdf", MixedPdf());
+    // One large image alone is coded on the threads of the idle workers.
+    PdfBuilder one;
+    const int large = AddImage(one, "Large", 1100, 1100, "/DeviceGray", 8, terntest::PhotoSamples(1100, 1100, 1, 50));
+    Write("large.pdf", one.BuildDocument({{Draw("Large", 264, 264, 36, 300),
+                                            "<< /XObject << /Large " + N(large) + " 0 R >> >>"}}));
+
+    const auto run = [&](const std::string& in, int quality, int threads) {
+        OvPDFOptimizer optimizer(150, quality);
+        optimizer.SetThreads(threads);
+        const std::string out = "out-" + N(threads) + ".pdf";
+        fs::remove(Path(out));
+        EXPECT_TRUE(optimizer.Open(WPath(in)) && optimizer.Optimize(WPath(out)));
+        std::ifstream file(Path(out), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    for (const char* in : {"many.pdf", "mixed.pdf", "large.pdf"}) {
+        for (int quality : {0, 50}) {
+            SCOPED_TRACE(std::string(in) + " quality " + N(quality));
+            const std::string sequential = run(in, quality, 1);
+            ASSERT_FALSE(sequential.empty());
+            for (int threads : {2, 5})
+                EXPECT_TRUE(run(in, quality, threads) == sequential) << threads << " threads";
+            if (std::string(in) == "many.pdf" && quality == 50) {
+                const auto images = ImagesByName(Path("out-1.pdf"));
+                EXPECT_EQ(images.at("Shared").filter, "JPXDecode");
+                EXPECT_EQ(images.at("Im9").filter, "JPXDecode"); // the JPEG shrinks too
+            }
+        }
+    }
+}
+
 TEST(Jpeg2000, QualityOutsideTwoToNinetyNineIsLossless)
 {
     const std::string samples = terntest::PhotoSamples(64, 48, 3);
     const auto encode = [&](int quality) {
         OvJp2Blob blob;
         std::string error;
-        EXPECT_TRUE(OvEncodeJp2(reinterpret_cast<const unsigned char*>(samples.data()), 64, 48, 3, false, quality,
+        EXPECT_TRUE(OvEncodeJp2(reinterpret_cast<const unsigned char*>(samples.data()), 64, 48, 3, false, quality, 1,
                                 &blob, &error))
             << error;
         std::string bytes(reinterpret_cast<const char*>(blob.data), blob.size);

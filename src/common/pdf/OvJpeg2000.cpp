@@ -94,7 +94,7 @@ int EncoderThreads()
 } // namespace
 
 bool OvEncodeJp2(const unsigned char* samples, int width, int height, int components, bool hasAlpha, int quality,
-                 OvJp2Blob* out, std::string* error)
+                 int threads, OvJp2Blob* out, std::string* error)
 {
     std::string message;
     auto fail = [&](const char* what) {
@@ -167,7 +167,8 @@ bool OvEncodeJp2(const unsigned char* samples, int width, int height, int compon
         opj_stream_set_skip_function(stream, SkipFn);
         opj_stream_set_seek_function(stream, SeekFn);
         ok = opj_setup_encoder(codec, &params, image);
-        const int threads = EncoderThreads();
+        if (threads == 0)
+            threads = EncoderThreads();
         // When the pool cannot be made, the codec falls back to the calling thread alone.
         if (ok && threads > 1)
             static_cast<void>(opj_codec_set_threads(codec, threads));

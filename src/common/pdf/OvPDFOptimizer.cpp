@@ -5,9 +5,19 @@
 #include "OvScopedCLocale.h"
 #include "OvUTF8Conv.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -68,11 +78,299 @@ int Resolution(int pixels, float a, float b)
     return static_cast<int>(res);
 }
 
+constexpr int kMaxThreads = 8;
+
+// The CPUs this process may run on, at most kMaxThreads.
+int AvailableThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int count = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        count = CPU_COUNT(&set);
+    if (count <= 0)
+        count = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, kMaxThreads);
+}
+
 } // namespace
 
-OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality)
-    : mContext(OvNewFzContext(FZ_STORE_UNLIMITED)), mTargetDpi(targetDpi), mQuality(quality)
+// MuPDF's locks, which let contexts cloned from the optimizer's work on other threads.
+struct OvPDFOptimizer::ContextLocks {
+    std::mutex mutexes[FZ_LOCK_MAX];
+
+    static void Lock(void* user, int lock) { static_cast<ContextLocks*>(user)->mutexes[lock].lock(); }
+    static void Unlock(void* user, int lock) { static_cast<ContextLocks*>(user)->mutexes[lock].unlock(); }
+};
+
+// An image to recompress: decoded, scaled to the target resolution and encoded by
+// Run, on any thread that has a context of its own. Only the optimizer's thread
+// touches the PDF objects.
+struct OvPDFOptimizer::ImageJob {
+    pdf_obj* reference = nullptr;  // kept
+    pdf_obj* dictionary = nullptr; // kept
+    fz_image* image = nullptr;     // kept
+    int resolution = 0;            // lowest at which a page shows the image, above targetDpi
+    int targetDpi = 0;
+    int quality = 0;
+
+    // Set by Run.
+    bool failed = false;
+    std::string error;
+    bool keep = false; // no colour space: the image keeps its stream
+    int width = 0;
+    int height = 0;
+    bool gray = false;
+    bool alpha = false;
+    OvJp2Blob blob;
+    bool done = false; // guarded by the queue's mutex
+
+    void Run(fz_context* ctx, int codecThreads)
+    {
+        if (fz_pixmap* scaled = NewScaledPixmap(ctx))
+            Encode(ctx, scaled, codecThreads);
+    }
+
+    // The image decoded, in RGB or gray, and scaled; null when the job failed or the
+    // image keeps its stream.
+    fz_pixmap* NewScaledPixmap(fz_context* ctx)
+    {
+        fz_pixmap* decoded = nullptr;
+        fz_pixmap* converted = nullptr;
+        fz_pixmap* scaled = nullptr;
+        fz_var(decoded);
+        fz_var(converted);
+        fz_var(scaled);
+        fz_try(ctx)
+        {
+            decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+            fz_colorspace* cs = fz_pixmap_colorspace(ctx, decoded);
+            keep = !cs;
+            if (cs) {
+                gray = std::strcmp(fz_colorspace_name(ctx, cs), "DeviceGray") == 0;
+                fz_colorspace* target = gray ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+                alpha = fz_pixmap_alpha(ctx, decoded) != 0;
+                fz_pixmap* source = decoded;
+                if (cs != target) {
+                    converted = fz_convert_pixmap(ctx, decoded, target, nullptr, nullptr, fz_default_color_params, 1);
+                    source = converted;
+                }
+                const int w = fz_pixmap_width(ctx, source);
+                const int h = fz_pixmap_height(ctx, source);
+                // At least one pixel on each axis, however small the placement.
+                const int newW = std::max(1, static_cast<int>(static_cast<long long>(targetDpi) * w / resolution));
+                const int newH = std::max(1, static_cast<int>(static_cast<long long>(targetDpi) * h / resolution));
+                scaled =
+                    fz_scale_pixmap(ctx, source, 0, 0, static_cast<float>(newW), static_cast<float>(newH), nullptr);
+                if (!scaled)
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image");
+                width = fz_pixmap_width(ctx, scaled);
+                height = fz_pixmap_height(ctx, scaled);
+                if (fz_pixmap_stride(ctx, scaled) != static_cast<ptrdiff_t>(width) * fz_pixmap_components(ctx, scaled))
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "unexpected pixmap layout");
+            }
+        }
+        fz_always(ctx)
+        {
+            fz_drop_pixmap(ctx, converted);
+            fz_drop_pixmap(ctx, decoded);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_pixmap(ctx, scaled);
+            scaled = nullptr;
+            failed = true;
+            SetError(fz_caught_message(ctx));
+        }
+        return scaled;
+    }
+
+    // Encodes a pixmap from NewScaledPixmap and drops it.
+    void Encode(fz_context* ctx, fz_pixmap* scaled, int codecThreads)
+    {
+        try {
+            std::string message;
+            if (!OvEncodeJp2(fz_pixmap_samples(ctx, scaled), width, height, fz_pixmap_components(ctx, scaled), alpha,
+                             quality, codecThreads, &blob, &message)) {
+                failed = true;
+                error = "JPEG 2000 error: " + message;
+            }
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            SetError("out of memory");
+        }
+        fz_drop_pixmap(ctx, scaled);
+    }
+
+    static void Drop(fz_context* ctx, ImageJob* job)
+    {
+        if (!job)
+            return;
+        OvFreeJp2Blob(&job->blob);
+        fz_drop_image(ctx, job->image);
+        pdf_drop_obj(ctx, job->dictionary);
+        pdf_drop_obj(ctx, job->reference);
+        delete job;
+    }
+
+private:
+    void SetError(const char* message) noexcept
+    {
+        try {
+            error = message;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+};
+
+// Runs the jobs pushed to it on worker threads, each with a context cloned from the
+// optimizer's, and hands them back oldest first. Several images at once are coded
+// on one thread each: the codec's own threads would only wait on each other.
+// Without workers a job runs on the calling thread when it is taken. Called from
+// one thread only.
+class OvPDFOptimizer::EncodeQueue {
+public:
+    EncodeQueue(fz_context* ctx, int workers) : mContext(ctx)
+    {
+        for (int i = 0; i < workers; ++i) {
+            fz_context* clone = fz_clone_context(ctx);
+            if (!clone)
+                break; // fewer workers, or none
+            fz_set_error_callback(clone, nullptr, nullptr);
+            fz_set_warning_callback(clone, nullptr, nullptr);
+            mClones.push_back(clone);
+        }
+        for (fz_context* clone : mClones) {
+            try {
+                mWorkers.emplace_back([this, clone] { Work(clone); });
+            } catch (const std::system_error&) {
+                break; // fewer workers, or none
+            }
+        }
+    }
+    // Jobs still held must have been dropped by Clear.
+    ~EncodeQueue()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStopping = true;
+        }
+        mWork.notify_all();
+        for (auto& worker : mWorkers)
+            worker.join();
+        for (fz_context* clone : mClones)
+            fz_drop_context(clone);
+    }
+    EncodeQueue(const EncodeQueue&) = delete;
+    EncodeQueue& operator=(const EncodeQueue&) = delete;
+
+    // Jobs held before the oldest is written back: enough to keep every worker busy.
+    size_t Capacity() const { return mWorkers.size() * 2; }
+    size_t Size() const { return mJobs.size(); }
+
+    // Takes ownership.
+    void Push(ImageJob* job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mJobs.push_back(job);
+            if (!mWorkers.empty())
+                mWaiting.push_back(job);
+        }
+        mWork.notify_one();
+    }
+
+    // The oldest job once run; it stays held until PopFront.
+    ImageJob& Front()
+    {
+        ImageJob* front = mJobs.front();
+        if (mWorkers.empty()) {
+            if (!front->done) {
+                front->Run(mContext, 1);
+                front->done = true;
+            }
+            return *front;
+        }
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [&] { return front->done; });
+        return *front;
+    }
+
+    void PopFront()
+    {
+        ImageJob* job = mJobs.front();
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mJobs.pop_front();
+        }
+        ImageJob::Drop(mContext, job);
+    }
+
+    // Drops every job held, after the ones under way have finished.
+    void Clear()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mWaiting.clear();
+        mDone.wait(lock, [&] { return mRunning == 0; });
+        std::deque<ImageJob*> jobs;
+        jobs.swap(mJobs);
+        lock.unlock();
+        for (ImageJob* job : jobs)
+            ImageJob::Drop(mContext, job);
+    }
+
+private:
+    void Work(fz_context* ctx)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mWork.wait(lock, [&] { return mStopping || !mWaiting.empty(); });
+            if (mWaiting.empty())
+                return;
+            ImageJob* job = mWaiting.front();
+            mWaiting.pop_front();
+            ++mRunning;
+            lock.unlock();
+            if (fz_pixmap* scaled = job->NewScaledPixmap(ctx))
+                job->Encode(ctx, scaled, CodecThreads(static_cast<long long>(job->width) * job->height));
+            lock.lock();
+            --mRunning;
+            job->done = true;
+            mDone.notify_all();
+        }
+    }
+
+    // One, unless the image is large and fewer jobs than workers are under way or
+    // waiting: then the workers' share each, as one image alone is coded faster on
+    // several threads.
+    int CodecThreads(long long pixels)
+    {
+        if (pixels < kLargeImage)
+            return 1;
+        std::lock_guard<std::mutex> lock(mMutex);
+        const size_t jobs = std::max<size_t>(1, static_cast<size_t>(mRunning) + mWaiting.size());
+        return std::max(1, static_cast<int>(mWorkers.size() / jobs));
+    }
+
+    static constexpr long long kLargeImage = 512 * 512;
+
+    fz_context* mContext;
+    std::vector<fz_context*> mClones;
+    std::vector<std::thread> mWorkers;
+    std::mutex mMutex;
+    std::condition_variable mWork;
+    std::condition_variable mDone;
+    std::deque<ImageJob*> mJobs;     // oldest first
+    std::deque<ImageJob*> mWaiting; // not yet taken by a worker
+    int mRunning = 0;
+    bool mStopping = false;
+};
+
+OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality) : mTargetDpi(targetDpi), mQuality(quality)
 {
+    mLocks = std::make_unique<ContextLocks>();
+    fz_locks_context locks{mLocks.get(), ContextLocks::Lock, ContextLocks::Unlock};
+    mContext = OvNewFzContext(FZ_STORE_UNLIMITED, &locks);
 }
 
 OvPDFOptimizer::~OvPDFOptimizer()
@@ -92,6 +390,11 @@ void OvPDFOptimizer::ClearResolutions()
 void OvPDFOptimizer::SetQuality(int quality)
 {
     mQuality = quality;
+}
+
+void OvPDFOptimizer::SetThreads(int threads)
+{
+    mThreads = threads;
 }
 
 bool OvPDFOptimizer::Open(const std::wstring& path)
@@ -142,6 +445,8 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
     const char* output = utf8.GetNarrow();
 
     fz_context* ctx = mContext.get();
+    const int threads = mThreads > 0 ? std::min(mThreads, kMaxThreads) : AvailableThreads();
+    EncodeQueue queue(ctx, threads > 1 ? threads : 0);
     fz_device* device = nullptr;
     fz_page* page = nullptr;
     pdf_obj* obj = nullptr;
@@ -173,10 +478,11 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         for (int n = 1; n < xrefLength; ++n) {
             obj = pdf_load_object(ctx, mDocument, n);
             if (pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Image)))
-                ProcessImageObject(n);
+                ProcessImage(n, &queue);
             pdf_drop_obj(ctx, obj);
             obj = nullptr;
         }
+        WriteBackWhileAbove(&queue, 0);
 
         pdf_write_options options = pdf_default_write_options;
         options.do_garbage = 3;
@@ -191,6 +497,7 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         pdf_drop_obj(ctx, obj);
         fz_drop_page(ctx, page);
         fz_drop_device(ctx, device);
+        queue.Clear();
     }
     fz_catch(ctx)
     {
@@ -205,6 +512,16 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
 }
 
 void OvPDFOptimizer::ProcessImageObject(int objectNumber)
+{
+    ProcessImage(objectNumber, nullptr);
+}
+
+void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
+{
+    Recompress(reference, dictionary, image, nullptr);
+}
+
+void OvPDFOptimizer::ProcessImage(int objectNumber, EncodeQueue* queue)
 {
     fz_context* ctx = mContext.get();
     pdf_obj* ref = nullptr;
@@ -223,10 +540,10 @@ void OvPDFOptimizer::ProcessImageObject(int objectNumber)
             if (!maskEntry)
                 maskEntry = pdf_dict_get(ctx, dict, PDF_NAME(Mask));
             if (pdf_is_dict(ctx, maskEntry))
-                RecompressImage(maskEntry, pdf_resolve_indirect(ctx, maskEntry), image->mask);
+                Recompress(maskEntry, pdf_resolve_indirect(ctx, maskEntry), image->mask, queue);
         }
         if (image->bpc == 8)
-            RecompressImage(ref, dict, image);
+            Recompress(ref, dict, image, queue);
     }
     fz_always(ctx)
     {
@@ -239,95 +556,99 @@ void OvPDFOptimizer::ProcessImageObject(int objectNumber)
     }
 }
 
-void OvPDFOptimizer::RecompressImage(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
+void OvPDFOptimizer::Recompress(pdf_obj* reference, pdf_obj* dictionary, fz_image* image, EncodeQueue* queue)
+{
+    ImageJob* job = NewImageJob(reference, dictionary, image);
+    if (!job)
+        return;
+    if (queue) {
+        queue->Push(job);
+        WriteBackWhileAbove(queue, queue->Capacity());
+        return;
+    }
+    // Alone: the codec may use threads of its own.
+    fz_context* ctx = mContext.get();
+    job->Run(ctx, 0);
+    fz_try(ctx)
+    {
+        WriteBack(*job);
+    }
+    fz_always(ctx)
+    {
+        ImageJob::Drop(ctx, job);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+void OvPDFOptimizer::WriteBackWhileAbove(EncodeQueue* queue, size_t pending)
+{
+    while (queue->Size() > pending) {
+        WriteBack(queue->Front());
+        queue->PopFront();
+    }
+}
+
+OvPDFOptimizer::ImageJob* OvPDFOptimizer::NewImageJob(pdf_obj* reference, pdf_obj* dictionary, fz_image* image)
 {
     fz_context* ctx = mContext.get();
     // A stencil mask is 1-bit by definition; it keeps its stream.
     if (pdf_to_bool(ctx, pdf_dict_get(ctx, dictionary, PDF_NAME(ImageMask))))
-        return;
+        return nullptr;
     const ImageResolution* found = FindResolution(image);
     if (!found)
-        return;
+        return nullptr;
     const int m = std::min(found->xres, found->yres);
     if (!(m > mTargetDpi) || m == 0 || mTargetDpi == 0)
-        return;
+        return nullptr;
+    auto* job = new (std::nothrow) ImageJob;
+    if (!job)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
+    job->reference = pdf_keep_obj(ctx, reference);
+    job->dictionary = pdf_keep_obj(ctx, dictionary);
+    job->image = fz_keep_image(ctx, image);
+    job->resolution = m;
+    job->targetDpi = mTargetDpi;
+    job->quality = mQuality;
+    return job;
+}
 
-    fz_pixmap* decoded = nullptr;
-    fz_pixmap* converted = nullptr;
-    fz_pixmap* scaled = nullptr;
+void OvPDFOptimizer::WriteBack(const ImageJob& job)
+{
+    fz_context* ctx = mContext.get();
+    if (job.failed)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", job.error.c_str());
+    if (job.keep)
+        return;
     fz_buffer* buffer = nullptr;
     fz_buffer* original = nullptr;
-    OvJp2Blob blob;
-    fz_var(decoded);
-    fz_var(converted);
-    fz_var(scaled);
     fz_var(buffer);
     fz_var(original);
     fz_try(ctx)
     {
-        decoded = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
-        fz_colorspace* cs = fz_pixmap_colorspace(ctx, decoded);
-        if (cs) {
-            const bool gray = std::strcmp(fz_colorspace_name(ctx, cs), "DeviceGray") == 0;
-            fz_colorspace* target = gray ? fz_device_gray(ctx) : fz_device_rgb(ctx);
-            const bool alpha = fz_pixmap_alpha(ctx, decoded) != 0;
-            fz_pixmap* source = decoded;
-            if (cs != target) {
-                converted = fz_convert_pixmap(ctx, decoded, target, nullptr, nullptr, fz_default_color_params, 1);
-                source = converted;
-            }
-            const int w = fz_pixmap_width(ctx, source);
-            const int h = fz_pixmap_height(ctx, source);
-            // At least one pixel on each axis, however small the placement.
-            const int newW = std::max(1, static_cast<int>(static_cast<long long>(mTargetDpi) * w / m));
-            const int newH = std::max(1, static_cast<int>(static_cast<long long>(mTargetDpi) * h / m));
-            scaled = fz_scale_pixmap(ctx, source, 0, 0, static_cast<float>(newW), static_cast<float>(newH), nullptr);
-            if (!scaled)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "cannot scale image");
-
-            const int sw = fz_pixmap_width(ctx, scaled);
-            const int sh = fz_pixmap_height(ctx, scaled);
-            const int n = fz_pixmap_components(ctx, scaled);
-            const ptrdiff_t stride = fz_pixmap_stride(ctx, scaled);
-            if (stride != static_cast<ptrdiff_t>(sw) * n)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "unexpected pixmap layout");
-            char message[256] = "";
-            bool encoded;
-            {
-                std::string error;
-                encoded = OvEncodeJp2(fz_pixmap_samples(ctx, scaled), sw, sh, n, alpha, mQuality, &blob, &error);
-                if (!encoded)
-                    std::snprintf(message, sizeof message, "%s", error.c_str());
-            }
-            if (!encoded)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 error: %s", message);
-
-            // A stream that would not shrink is not worth its fewer pixels: the image keeps
-            // its own, resolution included.
-            original = pdf_load_raw_stream(ctx, reference);
-            if (blob.size < fz_buffer_storage(ctx, original, nullptr)) {
-                buffer = fz_new_buffer_from_copied_data(ctx, blob.data, blob.size);
-                pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
-                pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), sw);
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), sh);
-                pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace),
-                             gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
-                pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
-                pdf_update_stream(ctx, mDocument, reference, buffer, 1);
-                pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(blob.size));
-            }
+        // A stream that would not shrink is not worth its fewer pixels: the image keeps
+        // its own, resolution included.
+        original = pdf_load_raw_stream(ctx, job.reference);
+        if (job.blob.size < fz_buffer_storage(ctx, original, nullptr)) {
+            pdf_obj* dictionary = job.dictionary;
+            buffer = fz_new_buffer_from_copied_data(ctx, job.blob.data, job.blob.size);
+            pdf_dict_del(ctx, dictionary, PDF_NAME(Decode));
+            pdf_dict_del(ctx, dictionary, PDF_NAME(DecodeParms));
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Width), job.width);
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Height), job.height);
+            pdf_dict_put(ctx, dictionary, PDF_NAME(ColorSpace), job.gray ? PDF_NAME(DeviceGray) : PDF_NAME(DeviceRGB));
+            pdf_dict_put(ctx, dictionary, PDF_NAME(Filter), PDF_NAME(JPXDecode));
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(BitsPerComponent), 8);
+            pdf_update_stream(ctx, mDocument, job.reference, buffer, 1);
+            pdf_dict_put_int(ctx, dictionary, PDF_NAME(Length), static_cast<int64_t>(job.blob.size));
         }
     }
     fz_always(ctx)
     {
-        OvFreeJp2Blob(&blob);
         fz_drop_buffer(ctx, original);
         fz_drop_buffer(ctx, buffer);
-        fz_drop_pixmap(ctx, scaled);
-        fz_drop_pixmap(ctx, converted);
-        fz_drop_pixmap(ctx, decoded);
     }
     fz_catch(ctx)
     {
