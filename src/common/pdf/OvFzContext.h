@@ -2,8 +2,9 @@
 #include <cstddef>
 #include <memory>
 
-typedef struct fz_context fz_context;
-typedef struct fz_locks_context fz_locks_context;
+extern "C" {
+#include <mupdf/fitz.h>
+}
 
 struct OvFzContextDrop {
     void operator()(fz_context* ctx) const;
