@@ -38,6 +38,7 @@ DesktopStandin::~DesktopStandin() { Stop(); }
 int DesktopStandin::Start(int port) { return mLoop->Start(port); }
 void DesktopStandin::Stop() { mLoop->Stop(); }
 int DesktopStandin::Port() const { return mLoop->Port(); }
+int DesktopStandin::OpenConnections() { return mLoop->OpenConnections(); }
 
 void DesktopStandin::SetTimeout(int seconds) { mLoop->SetTimeout(seconds); }
 void DesktopStandin::SetMaxConnections(int limit) { mLoop->SetMaxConnections(limit); }

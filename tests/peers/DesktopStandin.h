@@ -31,6 +31,7 @@ class DesktopStandin
     int Start(int port = 0);
     void Stop();
     int Port() const;
+    int OpenConnections(); // being served now
     void SetSession(const DesktopSession &session);
     int Calls() const;
 
