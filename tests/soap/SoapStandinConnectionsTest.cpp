@@ -142,7 +142,7 @@ TEST(SoapStandinConnections, AStalledClientDoesNotHoldAnother)
         ASSERT_TRUE(WaitFor([&] { return peer.open() == 1; })) << peer.name;
         // Answered while the stalled request is still being read.
         EXPECT_TRUE(Answered(soaptest::Post(peer.port(), peer.body))) << peer.name;
-        EXPECT_EQ(peer.open(), 1) << peer.name;
+        EXPECT_TRUE(WaitFor([&] { return peer.open() == 1; })) << peer.name; // the stalled one is still held
     }
 }
 
