@@ -3,6 +3,7 @@
 #include "soapLxClientService.h"
 #include "soapLxMiniSSvrProxy.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -23,14 +24,21 @@ class DesktopStandin
   public:
     DesktopStandin();
     ~DesktopStandin();
+    // Receive and send time-out of each connection, in seconds, and the connections
+    // served at once (PeerConnections); both before Start.
+    void SetTimeout(int seconds);
+    void SetMaxConnections(int limit);
     int Start(int port = 0);
     void Stop();
     int Port() const;
+    int OpenConnections(); // being served now
     void SetSession(const DesktopSession &session);
     int Calls() const;
 
   private:
+    struct State;
     class Service;
+    std::shared_ptr<State> mState;
     std::unique_ptr<PeerLoop<Service>> mLoop;
 };
 

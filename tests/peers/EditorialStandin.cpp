@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
@@ -23,6 +24,7 @@ struct DimeFile
 {
     FILE *fp = nullptr;
     std::string path;
+    std::string part; // while received: the file written, renamed to `path` when complete
 };
 
 // HTTP header parser of the runtime, kept to chain the recorder to it.
@@ -35,19 +37,38 @@ std::string Lower(std::string s)
     return s;
 }
 
-// "name:size" option text of a DIME record, name reduced to its last element.
+// The file name of a DIME record's option field: 2 bytes type, 2 bytes big-endian
+// length, then "name:size", the name reduced to its last element. The runtime ends
+// the field with a NUL right after its last byte, so the text is read up to that NUL
+// at most, never as far as the record merely declares; a record whose text is
+// shorter than it declares gives no name ("attachment").
 std::string OptionName(const char *options)
 {
+    const std::string fallback = "attachment";
     if (!options)
-        return std::string();
-    size_t n = (static_cast<unsigned char>(options[2]) << 8) | static_cast<unsigned char>(options[3]);
-    std::string text(options + 4, n);
-    std::string name = text.substr(0, text.find(':'));
-    name = boost::filesystem::path(name).filename().string();
+        return fallback;
+    const size_t declared = (static_cast<unsigned char>(options[2]) << 8) | static_cast<unsigned char>(options[3]);
+    const size_t length = strnlen(options + 4, declared);
+    if (length != declared)
+        return fallback;
+    const std::string text(options + 4, length);
+    std::string name = boost::filesystem::path(text.substr(0, text.find(':'))).filename().string();
     if (name.empty() || name == "." || name == "..")
-        name = "attachment";
+        return fallback;
     return name;
 }
+
+// HEAD and OPTIONS get the runtime's empty answer, never compressed: a client reads
+// the status line and headers as plain text.
+int PlainEmptyAnswer(struct soap *s)
+{
+    s->omode &= ~SOAP_ENC_ZLIB;
+    s->mode &= ~SOAP_ENC_ZLIB;
+    s->zlib_out = SOAP_ZLIB_NONE;
+    return soap_send_empty_response(s, 200); // what the runtime answers by itself
+}
+
+std::atomic<unsigned> gPartCounter{0};
 
 } // namespace
 
@@ -68,8 +89,8 @@ class EditorialStandin::Service : public LxSSvrService
         fdimereadopen = ReadOpen;
         fdimeread = Read;
         fdimereadclose = ReadClose;
-        accept_timeout = -200000; // 200 ms, to look at the stop flag
-        recv_timeout = 10;        // a stalled client does not hold the loop for ever
+        fhead = PlainEmptyAnswer;
+        fopt = PlainEmptyAnswer;
         fserveloop = AfterRequest;
     }
 
@@ -93,6 +114,18 @@ class EditorialStandin::Service : public LxSSvrService
     }
 
     enum Kept { kNone, kPushChannel, kEngine };
+
+    // Forgets what the last connection left: headers, attachments, compression.
+    void BeginConnection()
+    {
+        mHeaders.clear();
+        mSaved.clear();
+        mAcceptsDeflate = false;
+        mKeep = kNone;
+        mKeepSession = 0;
+        mHeld = false;
+        omode |= SOAP_ENC_ZLIB; // taken away for a client that does not ask for it
+    }
 
     // The connection kept by clientConnect or an engine registration, or -1; the
     // service lets go of it.
@@ -143,6 +176,8 @@ class EditorialStandin::Service : public LxSSvrService
             }
             demo = mOwner.mDemo;
             mOwner.mRequests.push_back(std::move(record));
+            while (mOwner.mRequests.size() > kKeptRequests)
+                mOwner.mRequests.pop_front();
         }
         if (found && answer.faultVersion) {
             soap_set_version(this, answer.faultVersion);
@@ -195,7 +230,7 @@ class EditorialStandin::Service : public LxSSvrService
     ovs__attachedDataFile *MakeFile(const std::string &path)
     {
         auto *file = soap_new_ovs__attachedDataFile(this, -1);
-        auto *handle = new DimeFile{nullptr, path};
+        auto *handle = new DimeFile{nullptr, path, std::string()};
         file->SetDataType("File");
         file->SetDataHandle(handle);
         file->SetName(boost::filesystem::path(path).filename().wstring());
@@ -240,13 +275,15 @@ class EditorialStandin::Service : public LxSSvrService
     {
         auto &self = Self(s);
         std::string path = (boost::filesystem::path(self.mOwner.mFolder) / OptionName(options)).string();
-        FILE *fp = std::fopen(path.c_str(), "wb");
+        // Connections that send a file of the same name at once each write their own.
+        std::string part = path + ".part" + std::to_string(++gPartCounter);
+        FILE *fp = std::fopen(part.c_str(), "wb");
         if (!fp) {
             s->error = SOAP_EOF;
             return nullptr;
         }
         self.mSaved.push_back(path);
-        return new DimeFile{fp, path};
+        return new DimeFile{fp, path, part};
     }
 
     static int Write(struct soap *, void *handle, const char *buf, size_t len)
@@ -258,7 +295,9 @@ class EditorialStandin::Service : public LxSSvrService
     static void WriteClose(struct soap *, void *handle)
     {
         auto *f = static_cast<DimeFile *>(handle);
-        std::fclose(f->fp);
+        const bool written = std::fclose(f->fp) == 0;
+        if (!written || std::rename(f->part.c_str(), f->path.c_str()) != 0)
+            std::remove(f->part.c_str());
         delete f;
     }
 
@@ -307,37 +346,61 @@ EditorialStandin::~EditorialStandin() { Stop(); }
 
 int EditorialStandin::Start(int port)
 {
-    mService = std::make_unique<Service>(*this);
-    mService->bind_flags = SO_REUSEADDR;
-    if (!soap_valid_socket(mService->bind("127.0.0.1", port, 16)))
+    mListener = std::make_unique<Service>(*this);
+    mListener->bind_flags = SO_REUSEADDR;
+    mListener->accept_timeout = -200000; // 200 ms, to look at the stop flag
+    if (!soap_valid_socket(mListener->bind("127.0.0.1", port, 64)))
         return -1;
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
-    getsockname(mService->master, reinterpret_cast<sockaddr *>(&addr), &len);
+    getsockname(mListener->master, reinterpret_cast<sockaddr *>(&addr), &len);
     mPort = ntohs(addr.sin_port);
     mStop = false;
+    mConnections = std::make_unique<PeerConnections>(
+        [this]() -> PeerConnections::Server {
+            auto service = std::make_shared<Service>(*this);
+            return [this, service](int socket) { Serve(*service, socket); };
+        },
+        mLimit);
     mThread = std::thread([this] { Loop(); });
     return mPort;
 }
 
+int EditorialStandin::OpenConnections() { return mConnections ? mConnections->Open() : 0; }
+
 void EditorialStandin::Loop()
 {
     while (!mStop) {
-        mService->omode |= SOAP_ENC_ZLIB;
-        if (!soap_valid_socket(mService->accept()))
+        const SOAP_SOCKET fd = mListener->accept();
+        if (!soap_valid_socket(fd)) {
+            if (mListener->errnum != 0) // not the time-out: e.g. out of descriptors
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
-        mService->serve();
-        int session = 0;
-        Service::Kept kind = Service::kNone;
-        bool held = false;
-        int fd = mService->TakeKeptSocket(&session, &kind, &held);
-        if (fd >= 0 && kind == Service::kPushChannel)
-            KeepClient(fd, session);
-        else if (fd >= 0) {
-            KeepEngine(fd, held);
         }
-        mService->destroy();
+        mListener->socket = SOAP_INVALID_SOCKET; // the connection's service owns it
+        (void)mConnections->Run(fd); // refused: closed at once
     }
+}
+
+// One connection, on a worker of its own, with the worker's service object.
+void EditorialStandin::Serve(Service &service, int fd)
+{
+    service.BeginConnection();
+    service.socket = fd;
+    service.recv_timeout = mTimeout;
+    service.send_timeout = mTimeout;
+    service.keep_alive = ((service.imode | service.omode) & SOAP_IO_KEEPALIVE) != 0;
+    service.serve();
+    int session = 0;
+    Service::Kept kind = Service::kNone;
+    bool held = false;
+    const int kept = service.TakeKeptSocket(&session, &kind, &held);
+    if (kept >= 0 && kind == Service::kPushChannel)
+        KeepClient(kept, session);
+    else if (kept >= 0)
+        KeepEngine(kept, held);
+    service.destroy();
+    service.soap_force_close_socket();
 }
 
 void EditorialStandin::KeepClient(int fd, int sessionId)
@@ -509,7 +572,8 @@ void EditorialStandin::Stop()
         return;
     mStop = true;
     mThread.join();
-    mService.reset();
+    mConnections->CloseAll();
+    mListener.reset();
     DropClient();
     DropClientEngine();
 }
@@ -551,7 +615,10 @@ DemoStore *EditorialStandin::Demo()
 std::vector<StandinRequest> EditorialStandin::Requests()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return std::move(mRequests);
+    std::vector<StandinRequest> taken(std::make_move_iterator(mRequests.begin()),
+                                      std::make_move_iterator(mRequests.end()));
+    mRequests.clear();
+    return taken;
 }
 
 } // namespace ternpeers

@@ -1,9 +1,11 @@
 #pragma once
 #include "DemoStore.h"
+#include "PeerConnections.h"
 #include "soapLxSSvrService.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,11 +56,21 @@ struct StandinEngineAnswer
 class EditorialStandin
 {
   public:
+    // Requests kept in memory for Requests(); older ones are dropped. Attachments are
+    // saved to the record folder whatever this bound.
+    static constexpr size_t kKeptRequests = 1024;
+
     explicit EditorialStandin(std::string recordFolder);
     ~EditorialStandin();
+    // Receive and send time-out of each connection, in seconds, and the connections
+    // served at once (PeerConnections); both before Start.
+    void SetTimeout(int seconds) { mTimeout = seconds; }
+    void SetMaxConnections(int limit) { mLimit = limit; }
     int Start(int port = 0); // returns the port, or -1
     void Stop();
     int Port() const { return mPort; }
+    // Connections being served now (kept push and engine connections not counted).
+    int OpenConnections();
 
     void Queue(int commandId, StandinAnswer answer);
     // Demo mode: commands without a queued answer are answered from the store of
@@ -67,6 +79,8 @@ class EditorialStandin
     void StopDemo();
     // The demo store, or null outside demo mode.
     DemoStore *Demo();
+    // Takes the requests that arrived since the last call (at most the last
+    // kKeptRequests), oldest first.
     std::vector<StandinRequest> Requests();
 
     // The push channel: the connection on which a client called nslx:clientConnect
@@ -107,19 +121,23 @@ class EditorialStandin
   private:
     class Service;
     void Loop();
+    void Serve(Service &service, int fd);
     void KeepClient(int fd, int sessionId);
     void KeepEngine(int fd, bool held);
     template <class Proxy, class Call> int Push(int &fd, int timeout, Call call);
     void Drop(int &fd);
 
     std::string mFolder;
-    std::unique_ptr<Service> mService;
+    std::unique_ptr<Service> mListener;
+    std::unique_ptr<PeerConnections> mConnections;
+    int mTimeout = PeerConnections::kTimeoutSeconds;
+    int mLimit = PeerConnections::kMaxConnections;
     std::thread mThread;
     std::atomic<bool> mStop{false};
     int mPort = -1;
     std::mutex mMutex;
     std::multimap<int, StandinAnswer> mAnswers;
-    std::vector<StandinRequest> mRequests;
+    std::deque<StandinRequest> mRequests; // the last kKeptRequests
     std::shared_ptr<DemoStore> mDemo;
     std::mutex mPushMutex; // the kept connection and the calls on it
     std::condition_variable mPushCond;
