@@ -173,6 +173,45 @@ TEST(SoapArray, ReadingItems)
     EXPECT_EQ(ReadArray(bad, "<mParams><item xsi:type=\"xsd:int\">x</item></mParams>"), nullptr);
 }
 
+TEST(SoapArray, ReferencesIntoNestedArrays)
+{
+    // A slot of a nested array may refer to an element read later (its address is
+    // kept until then, while the slots still grow and move) or earlier; both resolve
+    // to that element, in both encodings.
+    struct Encoding
+    {
+        bool soap11;
+        std::string id, ref; // attribute forms of the defining and the referring element
+    } encodings[] = {{false, "SOAP-ENC:id=\"s\"", "SOAP-ENC:ref=\"s\""}, {true, "id=\"s\"", "href=\"#s\""}};
+    for (const auto &e : encodings) {
+        std::string ints;
+        for (int i = 1; i <= 20; ++i)
+            ints += "<item xsi:type=\"xsd:int\">" + std::to_string(i) + "</item>";
+        std::string element = "<mParams><item xsi:type=\"ovs:array\"><item " + e.ref + "/>" + ints + "<item " + e.ref +
+                              "/></item><item " + e.id + " xsi:type=\"xsd:string\">shared</item>"
+                              "<item xsi:type=\"ovs:array\"><item " + e.ref + "/>" + ints + "</item></mParams>";
+        Ctx c;
+        ASSERT_TRUE(c.BeginRead(Envelope(element, "", e.soap11))) << e.soap11;
+        ovs__array *a = soap_in_ovs__array(c.s, "mParams", nullptr, nullptr);
+        ASSERT_NE(a, nullptr) << e.soap11;
+        ASSERT_TRUE(c.EndRead()) << e.soap11;
+        ASSERT_EQ(a->__size, 3);
+        ovs__array *forward = a->GetArrayAt(0), *backward = a->GetArrayAt(2);
+        ASSERT_NE(forward, nullptr);
+        ASSERT_NE(backward, nullptr);
+        ASSERT_EQ(forward->__size, 22);
+        ASSERT_EQ(backward->__size, 21);
+        EXPECT_EQ(forward->GetAt(0), a->GetAt(1)) << e.soap11;
+        EXPECT_EQ(forward->GetAt(21), a->GetAt(1)) << e.soap11;
+        EXPECT_EQ(backward->GetAt(0), a->GetAt(1)) << e.soap11;
+        EXPECT_EQ(forward->GetStringAt(0), L"shared");
+        for (int i = 1; i <= 20; ++i) {
+            EXPECT_EQ(forward->GetIntAt(static_cast<size_t>(i)), i);
+            EXPECT_EQ(backward->GetIntAt(static_cast<size_t>(i)), i);
+        }
+    }
+}
+
 TEST(SoapArray, AttachedFiles)
 {
     terntest::TempHome home;
