@@ -118,6 +118,35 @@ TEST(SoapArray, ResizeAppendFillAndClone)
                         "</item><item xsi:type=\"ovs:empty\"></item></mParams>"),
               std::string::npos)
         << with;
+
+    // A managed array writes the same: each placeholder its own value, none shared
+    // (no id or ref), and replacing one leaves the others in place.
+    ovs__array *managed = soap_new_ovs__array(c.s, -1);
+    managed->Resize(3);
+    managed->SetIntAt(1, 5);
+    managed->FillEmpty();
+    ASSERT_NE(managed->GetAt(0), managed->GetAt(2));
+    EXPECT_NE(WriteArray(c, *managed).find(with.substr(with.find("<mParams"), with.find("</mParams>") - with.find("<mParams"))),
+              std::string::npos);
+    managed->SetIntAt(0, 7);
+    std::string replaced = WriteArray(c, *managed);
+    EXPECT_NE(replaced.find("<item xsi:type=\"xsd:int\">7</item><item xsi:type=\"xsd:int\">5</item><item "
+                            "xsi:type=\"ovs:empty\"></item></mParams>"),
+              std::string::npos)
+        << replaced;
+    managed->Resize(2);
+    managed->FillEmpty();
+    managed->SetIntAt(0, 8);
+    std::string refilled = WriteArray(c, *managed);
+    EXPECT_NE(refilled.find("<mParams xsi:type=\"ovs:array\"><item xsi:type=\"xsd:int\">8</item><item "
+                            "xsi:type=\"xsd:int\">5</item></mParams>"),
+              std::string::npos)
+        << refilled;
+    managed->Resize(4);
+    managed->FillEmpty();
+    EXPECT_TRUE(managed->GetAt(2)->IsEmpty());
+    EXPECT_TRUE(managed->GetAt(3)->IsEmpty());
+    EXPECT_EQ(managed->GetAt(2)->soap, c.s);
 }
 
 TEST(SoapArray, ReadingItems)
