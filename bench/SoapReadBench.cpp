@@ -37,7 +37,9 @@ constexpr int kRunsPerChild = 5; // the fastest of them counts
 
 std::string WriteResponse(int records)
 {
-    struct soap *s = soap_new();
+    // Buffered as on a socket, where the runtime buffers whatever mode it was given;
+    // on a stream the default mode would write every piece through the stream.
+    struct soap *s = soap_new1(SOAP_IO_BUFFER);
     soap_set_namespaces(s, namespaces);
     nslx__ExecCommandResponse op;
     soap_default_nslx__ExecCommandResponse(s, &op);

@@ -478,9 +478,23 @@ void ovs__array::Append(xsd__anyType *value)
 
 void ovs__array::FillEmpty()
 {
-    for (int i = 0; i < __size && __ptr; ++i)
+    if (!__ptr)
+        return;
+    int missing = 0;
+    for (int i = 0; i < __size; ++i)
+        missing += __ptr[i] ? 0 : 1;
+    if (missing == 0)
+        return;
+    // In a context all placeholders come from one block: two allocations in all
+    // instead of two for each. Each slot still has its own object (the wire form
+    // has no shared values). The context gives back a managed object only by the
+    // address it was made at, the block's first element: that one no slot uses,
+    // so releasing a slot never frees its neighbours.
+    ovs__empty *block = soap ? soap_new_ovs__empty(soap, missing + 1) : nullptr;
+    int next = 1;
+    for (int i = 0; i < __size; ++i)
         if (!__ptr[i])
-            __ptr[i] = Create<ovs__empty>(soap);
+            __ptr[i] = block ? &block[next++] : Create<ovs__empty>(soap);
 }
 
 xsd__anyType *ovs__array::Clone(struct soap *ctx) const

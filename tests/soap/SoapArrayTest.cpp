@@ -118,6 +118,35 @@ TEST(SoapArray, ResizeAppendFillAndClone)
                         "</item><item xsi:type=\"ovs:empty\"></item></mParams>"),
               std::string::npos)
         << with;
+
+    // A managed array writes the same: each placeholder its own value, none shared
+    // (no id or ref), and replacing one leaves the others in place.
+    ovs__array *managed = soap_new_ovs__array(c.s, -1);
+    managed->Resize(3);
+    managed->SetIntAt(1, 5);
+    managed->FillEmpty();
+    ASSERT_NE(managed->GetAt(0), managed->GetAt(2));
+    EXPECT_NE(WriteArray(c, *managed).find(with.substr(with.find("<mParams"), with.find("</mParams>") - with.find("<mParams"))),
+              std::string::npos);
+    managed->SetIntAt(0, 7);
+    std::string replaced = WriteArray(c, *managed);
+    EXPECT_NE(replaced.find("<item xsi:type=\"xsd:int\">7</item><item xsi:type=\"xsd:int\">5</item><item "
+                            "xsi:type=\"ovs:empty\"></item></mParams>"),
+              std::string::npos)
+        << replaced;
+    managed->Resize(2);
+    managed->FillEmpty();
+    managed->SetIntAt(0, 8);
+    std::string refilled = WriteArray(c, *managed);
+    EXPECT_NE(refilled.find("<mParams xsi:type=\"ovs:array\"><item xsi:type=\"xsd:int\">8</item><item "
+                            "xsi:type=\"xsd:int\">5</item></mParams>"),
+              std::string::npos)
+        << refilled;
+    managed->Resize(4);
+    managed->FillEmpty();
+    EXPECT_TRUE(managed->GetAt(2)->IsEmpty());
+    EXPECT_TRUE(managed->GetAt(3)->IsEmpty());
+    EXPECT_EQ(managed->GetAt(2)->soap, c.s);
 }
 
 TEST(SoapArray, ReadingItems)
@@ -171,6 +200,45 @@ TEST(SoapArray, ReadingItems)
 
     Ctx bad;
     EXPECT_EQ(ReadArray(bad, "<mParams><item xsi:type=\"xsd:int\">x</item></mParams>"), nullptr);
+}
+
+TEST(SoapArray, ReferencesIntoNestedArrays)
+{
+    // A slot of a nested array may refer to an element read later (its address is
+    // kept until then, while the slots still grow and move) or earlier; both resolve
+    // to that element, in both encodings.
+    struct Encoding
+    {
+        bool soap11;
+        std::string id, ref; // attribute forms of the defining and the referring element
+    } encodings[] = {{false, "SOAP-ENC:id=\"s\"", "SOAP-ENC:ref=\"s\""}, {true, "id=\"s\"", "href=\"#s\""}};
+    for (const auto &e : encodings) {
+        std::string ints;
+        for (int i = 1; i <= 20; ++i)
+            ints += "<item xsi:type=\"xsd:int\">" + std::to_string(i) + "</item>";
+        std::string element = "<mParams><item xsi:type=\"ovs:array\"><item " + e.ref + "/>" + ints + "<item " + e.ref +
+                              "/></item><item " + e.id + " xsi:type=\"xsd:string\">shared</item>"
+                              "<item xsi:type=\"ovs:array\"><item " + e.ref + "/>" + ints + "</item></mParams>";
+        Ctx c;
+        ASSERT_TRUE(c.BeginRead(Envelope(element, "", e.soap11))) << e.soap11;
+        ovs__array *a = soap_in_ovs__array(c.s, "mParams", nullptr, nullptr);
+        ASSERT_NE(a, nullptr) << e.soap11;
+        ASSERT_TRUE(c.EndRead()) << e.soap11;
+        ASSERT_EQ(a->__size, 3);
+        ovs__array *forward = a->GetArrayAt(0), *backward = a->GetArrayAt(2);
+        ASSERT_NE(forward, nullptr);
+        ASSERT_NE(backward, nullptr);
+        ASSERT_EQ(forward->__size, 22);
+        ASSERT_EQ(backward->__size, 21);
+        EXPECT_EQ(forward->GetAt(0), a->GetAt(1)) << e.soap11;
+        EXPECT_EQ(forward->GetAt(21), a->GetAt(1)) << e.soap11;
+        EXPECT_EQ(backward->GetAt(0), a->GetAt(1)) << e.soap11;
+        EXPECT_EQ(forward->GetStringAt(0), L"shared");
+        for (int i = 1; i <= 20; ++i) {
+            EXPECT_EQ(forward->GetIntAt(static_cast<size_t>(i)), i);
+            EXPECT_EQ(backward->GetIntAt(static_cast<size_t>(i)), i);
+        }
+    }
 }
 
 TEST(SoapArray, AttachedFiles)
