@@ -1,4 +1,4 @@
-// "0x..." text of an ID for error messages. Private to the core library.
+// "0x..." text of an ID for error messages. Private to the host libraries.
 #pragma once
 
 #ifndef TERN_HOST_PRIVATE
