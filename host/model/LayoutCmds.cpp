@@ -1,4 +1,5 @@
 #include "model/LayoutCmds.h"
+#include "model/private/Fail.h"
 
 #include <algorithm>
 
@@ -6,7 +7,6 @@ namespace host {
 
 namespace {
 
-void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
 
 template <class T>
 T* As(Database* db, UID uid) { return db ? db->Get<T>(uid) : nullptr; }

@@ -1,4 +1,5 @@
 #include "model/Tables.h"
+#include "model/private/Fail.h"
 #include "model/private/Persist.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 namespace host {
 
 namespace {
-void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
 constexpr ImplementationID kOwnedCommandImpl{0x7A45};
 
 struct OwnedCommand : Command {

@@ -1,4 +1,5 @@
 #include "model/TextCmds.h"
+#include "model/private/Fail.h"
 #include "model/LayoutCmds.h"
 
 #include "core/SessionServices.h"
@@ -12,7 +13,6 @@ namespace host {
 
 namespace {
 
-void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
 
 constexpr ImplementationID kTextCommandImpl{0x7A30};
 

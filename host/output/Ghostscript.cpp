@@ -48,7 +48,7 @@ struct GsLibrary {
     bool Ok() const { return newInstance && deleteInstance && setArgEncoding && initWithArgs && exit; }
 };
 
-GsLibrary& Library()
+GsLibrary& LoadedLibrary()
 {
     static GsLibrary lib = [] {
         GsLibrary l;
@@ -89,7 +89,7 @@ bool RasterizeEPS(const fs::path& file, double dpi, const fs::path& png, std::ws
         error = L"The EPS file has no bounding box.";
         return false;
     }
-    GsLibrary& gs = Library();
+    GsLibrary& gs = LoadedLibrary();
     if (!gs.Ok()) {
         error = L"The Ghostscript library (libgs.so.10) cannot be loaded.";
         return false;

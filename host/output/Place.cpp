@@ -1,4 +1,5 @@
 #include "output/Place.h"
+#include "model/private/Fail.h"
 
 #include "output/Ghostscript.h"
 #include "model/TextCmds.h"
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
 
 std::wstring Widen(const std::string& s) { return fs::path(s).wstring(); }
 

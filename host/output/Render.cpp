@@ -1,4 +1,5 @@
 #include "output/Render.h"
+#include "model/private/Fail.h"
 
 #include "output/Ghostscript.h"
 #include "output/Graphics.h"
@@ -475,11 +476,6 @@ void WritePageLabels(fz_context* ctx, pdf_document* pdf, Database* db, const std
     }
 }
 
-ErrorCode Fail(ErrorCode e, const std::wstring& msg)
-{
-    ErrorUtils::PMSetGlobalErrorCode(e, msg);
-    return e;
-}
 
 std::wstring Wide(const char* s) { return fs::path(s ? s : "").wstring(); }
 
@@ -489,7 +485,7 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
                             const std::wstring& presetName)
 {
     const PdfExportPreset* preset = PdfPresets::Find(presetName);
-    if (!preset) return Fail(kFailure, L"No PDF export preset \"" + presetName + L"\".");
+    if (!preset) return FailWith(kFailure, L"No PDF export preset \"" + presetName + L"\".");
     PdfExportSettings settings = preset->settings;
     return ExportPDF(db, pagesIn, file, settings);
 }
@@ -498,11 +494,11 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
                             const PdfExportSettings& settings)
 {
     Document* doc = GetDocument(db);
-    if (!doc) return Fail(kInvalidItemError, L"No document.");
+    if (!doc) return FailWith(kInvalidItemError, L"No document.");
     std::vector<UID> pages = pagesIn.empty() ? doc->Pages() : pagesIn;
     for (UID p : pages)
-        if (!db->Get<Page>(p)) return Fail(kInvalidItemError, L"Not a page of the document.");
-    if (pages.empty()) return Fail(kFailure, L"Nothing to export.");
+        if (!db->Get<Page>(p)) return FailWith(kInvalidItemError, L"Not a page of the document.");
+    if (pages.empty()) return FailWith(kFailure, L"Nothing to export.");
     try {
         Context c;
         fz_context* ctx = c.ctx;
@@ -564,7 +560,7 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
     } catch (const std::exception& e) {
         std::error_code ec;
         fs::remove(file, ec);
-        return Fail(kFileIOError, L"PDF export failed: " + Wide(e.what()));
+        return FailWith(kFileIOError, L"PDF export failed: " + Wide(e.what()));
     }
     return kSuccess;
 }
@@ -575,12 +571,12 @@ ErrorCode Snapshot(Database* db, const PMRect& area, const fs::path& png, double
                    double yRes, const std::function<void(Painter&, fz_matrix)>& draw)
 {
     if (!db || area.IsEmpty() || xScale <= 0 || yScale <= 0 || xRes <= 0 || yRes <= 0)
-        return Fail(kFailure, L"Nothing to draw.");
+        return FailWith(kFailure, L"Nothing to draw.");
     double fx = xScale * xRes / 72.0, fy = yScale * yRes / 72.0;
     long w = std::lround(area.Width() * fx), h = std::lround(area.Height() * fy);
     // Beyond this a snapshot is a mistake, not a picture.
     constexpr long kMaxSide = 30000;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return Fail(kFailure, L"The snapshot size is out of range.");
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return FailWith(kFailure, L"The snapshot size is out of range.");
     try {
         Context c;
         fz_context* ctx = c.ctx;
@@ -611,7 +607,7 @@ ErrorCode Snapshot(Database* db, const PMRect& area, const fs::path& png, double
         }
         fz_drop_pixmap(ctx, pix);
     } catch (const std::exception& e) {
-        return Fail(kFileIOError, L"Snapshot failed: " + Wide(e.what()));
+        return FailWith(kFileIOError, L"Snapshot failed: " + Wide(e.what()));
     }
     return kSuccess;
 }
@@ -633,7 +629,7 @@ ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, con
 ErrorCode Output::SnapshotItem(Database* db, UID item, const fs::path& png, double xScale, double yScale, double xRes,
                                double yRes)
 {
-    if (!db || !db->Get<PageItem>(item)) return Fail(kInvalidItemError, L"Not a page item.");
+    if (!db || !db->Get<PageItem>(item)) return FailWith(kInvalidItemError, L"Not a page item.");
     return SnapshotArea(db, Geometry::SpreadOf(db, item), Geometry::SpreadBounds(db, item), {item}, png, xScale,
                         yScale, xRes, yRes);
 }
@@ -641,7 +637,7 @@ ErrorCode Output::SnapshotItem(Database* db, UID item, const fs::path& png, doub
 ErrorCode Output::SnapshotPage(Database* db, UID pageUid, const fs::path& png, double scale, double resolution)
 {
     auto* page = db ? db->Get<Page>(pageUid) : nullptr;
-    if (!page) return Fail(kInvalidItemError, L"Not a page.");
+    if (!page) return FailWith(kInvalidItemError, L"Not a page.");
     // A page shows its master's items too.
     PMMatrix toSpread = page->InnerToParent();
     return Snapshot(db, toSpread.Transform(page->InnerBounds()), png, scale, scale, resolution, resolution,
@@ -651,7 +647,7 @@ ErrorCode Output::SnapshotPage(Database* db, UID pageUid, const fs::path& png, d
 ErrorCode Output::SnapshotSpread(Database* db, UID spreadUid, const fs::path& png, double scale, double resolution)
 {
     auto* sp = db ? db->Get<Spread>(spreadUid) : nullptr;
-    if (!sp || sp->Pages().empty()) return Fail(kInvalidItemError, L"Not a spread.");
+    if (!sp || sp->Pages().empty()) return FailWith(kInvalidItemError, L"Not a spread.");
     PMRect all;
     bool first = true;
     for (UID p : sp->Pages()) {

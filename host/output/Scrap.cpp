@@ -1,4 +1,5 @@
 #include "output/Scrap.h"
+#include "model/private/Fail.h"
 
 #include "output/Graphics.h"
 #include "output/Place.h"
@@ -189,7 +190,6 @@ std::vector<UID>& ScrapItems()
     return h->items;
 }
 
-void Fail(ErrorCode e, const std::wstring& msg = {}) { ErrorUtils::PMSetGlobalErrorCode(e, msg); }
 
 // What the paste command copies from (set by its caller, on the main thread).
 struct PasteSource {

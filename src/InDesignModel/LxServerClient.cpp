@@ -18,7 +18,7 @@
 
 namespace {
 
-auto& Log() { return ternlog::ternlogger::get(); }
+using ternlog::Log;
 
 void StorePreferences(const SCGetPreferences& p, ITernLoginData& d)
 {

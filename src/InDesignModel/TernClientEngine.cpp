@@ -11,7 +11,7 @@
 
 namespace {
 
-auto& Log() { return ternlog::ternlogger::get(); }
+using ternlog::Log;
 
 // The serve loop must not close the descriptor: its connection owns it, and other
 // threads shut it down under the engine's lock.

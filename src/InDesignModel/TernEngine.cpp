@@ -14,7 +14,7 @@
 
 namespace {
 
-auto& Log() { return ternlog::ternlogger::get(); }
+using ternlog::Log;
 
 } // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-auto& Log() { return ternlog::ternlogger::get(); }
+using ternlog::Log;
 
 } // namespace
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-auto& Log() { return ternlog::ternlogger::get(); }
+using ternlog::Log;
 
 host::InterfacePtr<ITernLoginData> LoginData()
 {

@@ -9,6 +9,7 @@
 #include "SCMasterDataCommands.h"
 #include "SCObjectCommands.h"
 #include "SCQueryCommands.h"
+#include "TestRecords.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <utility>
 
 namespace {
+
+using commandstest::ReleaseAttachments;
 
 // A free-standing response whose mData the test fills; the command frees it.
 ovs__array* Respond(SoapCommand& command, int slots)
@@ -75,15 +78,6 @@ public:
     std::vector<TernPendingContentFile> pending;
 };
 
-// Attachments that are never sent still hold their file objects: give them back.
-void ReleaseAttachments(ovs__array* array)
-{
-    for (int i = 0; array && i < array->__size; ++i)
-        if (auto* file = dynamic_cast<ovs__attachedDataFile*>(array->__ptr[i]); file && file->file) {
-            delete reinterpret_cast<OvFile*>(file->file->__ptr);
-            file->file->__ptr = nullptr;
-        }
-}
 
 } // namespace
 

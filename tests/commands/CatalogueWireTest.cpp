@@ -10,6 +10,7 @@
 #include "SCObjectCommands.h"
 #include "SCQueryCommands.h"
 #include "SoapTestUtil.h"
+#include "TestRecords.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using commandstest::ReleaseAttachments;
 
 namespace fs = boost::filesystem;
 
@@ -62,20 +65,6 @@ void AttachmentTypes(const ovs__array* array, std::vector<std::string>& types)
     }
 }
 
-// Attachments that are never sent still hold their file objects: give them back.
-void ReleaseAttachments(ovs__array* array)
-{
-    for (int i = 0; array && i < array->__size; ++i) {
-        if (auto* file = dynamic_cast<ovs__attachedDataFile*>(array->__ptr[i])) {
-            if (file->file) {
-                delete reinterpret_cast<OvFile*>(file->file->__ptr);
-                file->file->__ptr = nullptr;
-            }
-        } else {
-            ReleaseAttachments(dynamic_cast<ovs__array*>(array->__ptr[i]));
-        }
-    }
-}
 
 // The written mParams element in short form: lists as [..], values as type(value),
 // ovs:empty as "-", attachments as file(name;DIME type).

@@ -2,6 +2,7 @@
 #include "TernCurrentSelection.h"
 #include "TernUpdateManager.h"
 #include "TernItemKinds.h"
+#include "TestRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-SOBase Record(int kind, int id, int fields = 46)
-{
-    SOBase record(kind, nullptr, fields);
-    record.SetInt(1, id);
-    return record;
-}
+using commandstest::Record;
+
 
 // An update group: field 0 modified, 1 added, 2 deleted.
 struct Group {

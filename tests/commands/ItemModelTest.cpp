@@ -3,6 +3,7 @@
 #include "TernItemContainer.h"
 #include "TernItemKinds.h"
 #include "TernLoginData.h"
+#include "TestRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// A free-standing record of the kind with the id in field 1.
-SOBase Record(int kind, int id, int fields = 46)
-{
-    SOBase record(kind, nullptr, fields);
-    record.SetInt(1, id);
-    return record;
-}
+using commandstest::Record;
+
 
 // Appends a record of `fields` ints (given values first) to the list in `field`.
 void AddListRecord(SoapData& owner, size_t field, std::initializer_list<int> values, int fields = 0)

@@ -313,13 +313,9 @@ TEST(Privileges, DecisionTable)
     soap_free(ctx);
 }
 
-namespace {
-ternpeers::EditorialStandin& Server() { return terntest::CoreServer(); }
-} // namespace
-
 TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     host::Session session;
     host::InterfacePtr<ITernLoginData> login(session.GetWorkspace());
@@ -402,7 +398,7 @@ ternpeers::StandinAnswer PreferencesAnswer()
 
 TEST(ServerLogin, StoresTheLoginAndThePreferences)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     host::Session session;
     host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
@@ -472,7 +468,7 @@ TEST(ServerLogin, StoresTheLoginAndThePreferences)
 
 TEST(ServerLogin, RefusedLoginChangesNothing)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     host::Session session;
     host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
@@ -556,7 +552,7 @@ TEST(ServerLogin, StopDoesNotWaitForASilentServer)
 
 TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     server.RefuseClientConnect(true);
     {
         LxServerClient client;
@@ -607,7 +603,7 @@ TEST(ServerLogin, ConnectionThreadRetriesUntilStoppedOrRefused)
 
 TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     TernEngineCommangManager queue;
     TernEngine engine({true, "127.0.0.1", 0, L"127.0.0.1"}, queue);
     engine.Start();
@@ -668,7 +664,7 @@ bool Has(RecordingListener& listener, const char* event)
 TEST(PushChannel, ServesPushedCallsAndEndsOnOurKill)
 {
     if (!terntest::InOwnProcess()) return; // the kill ends the process's connection for good
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     host::Session session;
     host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
@@ -733,7 +729,7 @@ TEST(PushChannel, ServesPushedCallsAndEndsOnOurKill)
 // in again (here after two refused channels, with pauses) and serves the new one.
 TEST(PushChannel, DroppedConnectionLogsInAgain)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     host::Session session;
     host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
@@ -777,7 +773,7 @@ TEST(PushChannel, DroppedConnectionLogsInAgain)
 // In demo mode the stand-in takes the push channel only for the session it issued.
 TEST(PushChannel, DemoStoreTakesOnlyItsOwnSession)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     std::string error;
     ASSERT_TRUE(server.LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;

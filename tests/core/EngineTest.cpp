@@ -259,8 +259,6 @@ TEST(Engine, IdleTaskHonoursFlagsAndRunsOneJob)
 
 namespace {
 
-ternpeers::EditorialStandin& Server() { return terntest::CoreServer(); }
-
 struct ClientEngine {
     explicit ClientEngine(TernEngineJobFactory factory = TestFactory) : engine({false, "", 0, L""}, queue, std::move(factory))
     {
@@ -276,7 +274,7 @@ ternpeers::StandinEngineAnswer Push(ClientEngine& e, int commandType, std::vecto
 {
     ternpeers::StandinEngineAnswer answer;
     auto pending = std::async(std::launch::async, [&] {
-        return Server().PushEngineCommand(commandType, params, &answer);
+        return terntest::CoreServer().PushEngineCommand(commandType, params, &answer);
     });
     if (runJob) RunJobs(e.queue, 1);
     EXPECT_EQ(pending.get(), SOAP_OK);
@@ -289,7 +287,7 @@ ternpeers::StandinEngineAnswer Push(ClientEngine& e, int commandType, std::vecto
 // engine requests come back on it and are answered in order; stopping unregisters.
 TEST(ClientEngine, RegistersAndServesRequestsOnItsOwnConnection)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     server.Requests();
     const int before = server.ClientEngines();
     ClientEngine e;
@@ -334,7 +332,7 @@ TEST(ClientEngine, RegistersAndServesRequestsOnItsOwnConnection)
 // bytes read together with the answer still reach the engine service.
 TEST(ClientEngine, ServesARequestThatCameWithTheRegistrationAnswer)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     const int before = server.ClientEngines();
     ClientEngine e;
     server.HoldNextEngineRegistration();
@@ -351,7 +349,7 @@ TEST(ClientEngine, ServesARequestThatCameWithTheRegistrationAnswer)
 // connection leaves it waiting; each later login registers again.
 TEST(ClientEngine, RegistersAgainAfterARefusalOrADroppedConnection)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     const int before = server.ClientEngines();
     ClientEngine e;
     ternpeers::StandinAnswer refused;
@@ -379,7 +377,7 @@ TEST(ClientEngine, RegistersAgainAfterARefusalOrADroppedConnection)
 // Stopping with a request waiting for its job answers it with an error and returns.
 TEST(ClientEngine, StopAnswersAPendingRequest)
 {
-    ternpeers::EditorialStandin& server = Server();
+    ternpeers::EditorialStandin& server = terntest::CoreServer();
     const int before = server.ClientEngines();
     ClientEngine e;
     e.engine.LoggedIn();

@@ -30,6 +30,9 @@ struct ternlogger {
     static logger_type& get();
 };
 
+// The module's logger, shorter: BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"text";
+inline ternlogger::logger_type& Log() { return ternlogger::get(); }
+
 // Sets up the file sink, attributes and filter. Run by the logger's first use; throws
 // boost::filesystem::filesystem_error when the log folder cannot be made or listed.
 void InitLogging();
