@@ -37,8 +37,9 @@ asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz
-	scripts/fuzz-soap $(FUZZ) 60
+	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz
+	scripts/fuzz-soap $(FUZZ) 30
+	scripts/fuzz-engine $(FUZZ) 30
 
 # ThreadSanitizer run of the suites that use threads.
 tsan: deps

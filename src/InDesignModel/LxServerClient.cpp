@@ -10,6 +10,7 @@
 #include "TernLog/TernLog.h"
 #include "TernMachineConfig.h"
 #include "TernSocketPeer.h"
+#include "TernServeLimits.h"
 #include "TernSoapHttp.h"
 
 #include <sys/socket.h>
@@ -260,6 +261,11 @@ void LxServerClient::ServeClientLoop()
                 ::close(fd);
                 mSocketFd = -1;
             });
+            // The server pushes when it has news: only a request under way is timed.
+            TernServeLimits::Settings limits;
+            limits.idleBounded = false;
+            if (!TernServeLimits::Install(&service, limits))
+                BOOST_LOG_SEV(Log(), ternlog::warning) << L"Push channel: serving without time-outs";
             result = service.serve();
             {
                 std::lock_guard<std::mutex> lock(mSocketMutex);

@@ -20,9 +20,10 @@ int KeepSocketOpen(struct soap*, SOAP_SOCKET) { return SOAP_OK; }
 } // namespace
 
 TernClientEngine::TernClientEngine(const TernIDEngineService& service, const std::atomic<bool>& running,
-                                   const std::atomic<bool>& connected)
-    : mPrototype(service), mRunning(running), mConnected(connected)
+                                   const std::atomic<bool>& connected, TernServeLimits::Settings limits)
+    : mPrototype(service), mRunning(running), mConnected(connected), mLimits(limits)
 {
+    mLimits.idleBounded = false; // the server sends its requests when it has them
 }
 
 TernClientEngine::~TernClientEngine() = default;
@@ -52,6 +53,8 @@ void TernClientEngine::Serve()
         soap_set_omode(&service, SOAP_IO_KEEPALIVE);
         service.max_keep_alive = 0; // no limit on the requests of the connection
         service.fclosesocket = KeepSocketOpen;
+        if (!TernServeLimits::Install(&service, mLimits))
+            BOOST_LOG_SEV(Log(), ternlog::warning) << L"Client engine: serving without time-outs";
         mServing = &service;
         lock.unlock();
         service.serve();

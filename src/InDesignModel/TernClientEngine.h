@@ -3,6 +3,7 @@
 #pragma once
 #include "LxServerClient.h"
 #include "TernIDEngineService.h"
+#include "TernServeLimits.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -14,9 +15,10 @@ class TernClientEngine {
 public:
     // Serves with copies of `service`; `running` (cleared to stop) and `connected`
     // (set once the login registered the engine) belong to the caller, which changes
-    // them through Wake. All three outlive this object.
+    // them through Wake. All three outlive this object. A request is read and its
+    // answer written within `limits`; the wait between requests is not limited.
     TernClientEngine(const TernIDEngineService& service, const std::atomic<bool>& running,
-                     const std::atomic<bool>& connected);
+                     const std::atomic<bool>& connected, TernServeLimits::Settings limits = {});
     ~TernClientEngine();
     TernClientEngine(const TernClientEngine&) = delete;
     TernClientEngine& operator=(const TernClientEngine&) = delete;
@@ -41,6 +43,7 @@ private:
     const TernIDEngineService& mPrototype;
     const std::atomic<bool>& mRunning;
     const std::atomic<bool>& mConnected;
+    TernServeLimits::Settings mLimits;
     mutable std::mutex mMutex;
     std::condition_variable mCond;
     std::unique_ptr<TernServer> mConnection;

@@ -53,9 +53,10 @@ TernEngine::TernEngine(TernEngineSettings settings, TernEngineCommangManager& qu
 {
     if (mSettings.listening)
         mListening = std::make_unique<TernListeningEngine>(mService, mRunning, mSettings.host, mSettings.port,
-                                                           mSettings.serverHost);
+                                                           mSettings.serverHost, mSettings.maxConnections,
+                                                           mSettings.limits);
     else
-        mClient = std::make_unique<TernClientEngine>(mService, mRunning, mConnected);
+        mClient = std::make_unique<TernClientEngine>(mService, mRunning, mConnected, mSettings.limits);
     TernEngine* none = nullptr;
     gEngine.compare_exchange_strong(none, this);
 }

@@ -7,6 +7,7 @@
 #include "LxServerClient.h"
 #include "TernEngineJobs.h"
 #include "TernIDEngineService.h"
+#include "TernServeLimits.h"
 
 #include <atomic>
 #include <memory>
@@ -21,6 +22,12 @@ struct TernEngineSettings {
     std::string host;         // interface to listen on (UTF-8)
     int port = 0;             // 0: a free port
     std::wstring serverHost;  // only this server (or loopback, for a local one) may connect
+    // Listening engine: connections served at once; one more is closed at once.
+    int maxConnections = kEngineMaxConnections;
+    // Time-out and message bound of each connection (TernServeLimits).
+    TernServeLimits::Settings limits;
+
+    static constexpr int kEngineMaxConnections = 64;
 };
 
 class TernEngine : public LxServerClientListener {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,9 +41,17 @@ int CloseConnectionSocket(struct soap* ctx, SOAP_SOCKET sock)
 } // namespace
 
 TernListeningEngine::TernListeningEngine(TernIDEngineService& service, std::atomic<bool>& running,
-                                         std::string host, int port, std::wstring serverHost)
-    : mService(service), mRunning(running), mHost(std::move(host)), mPort(port), mServerHost(std::move(serverHost))
+                                         std::string host, int port, std::wstring serverHost, int maxConnections,
+                                         TernServeLimits::Settings limits)
+    : mService(service), mRunning(running), mHost(std::move(host)), mPort(port), mServerHost(std::move(serverHost)),
+      mMaxConnections(maxConnections), mLimits(limits)
 {
+}
+
+void TernListeningEngine::Pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(mBindMutex);
+    mBindCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !mRunning.load(); });
 }
 
 TernListeningEngine::~TernListeningEngine() = default;
@@ -123,6 +132,8 @@ void TernListeningEngine::Run()
     }
     ResolveServer();
 
+    if (!TernServeLimits::Install(&mService, mLimits))
+        BOOST_LOG_SEV(Log(), ternlog::warning) << L"Engine: serving without time-outs";
     mService.bind_flags = SO_REUSEADDR;
     mService.accept_flags |= SO_LINGER;
     mService.linger_time = 0;
@@ -147,16 +158,30 @@ void TernListeningEngine::Run()
         SOAP_SOCKET sock = mService.accept();
         if (!soap_valid_socket(sock)) {
             if (!mRunning) break;
-            if (mService.error)
-                BOOST_LOG_SEV(Log(), ternlog::error) << TernSoapFaultText(&mService);
-            else
-                BOOST_LOG_SEV(Log(), ternlog::error) << L"Unknown error in soap_accept errno = " << errno
-                                                      << L" errnum = " << mService.errnum;
+            // Out of descriptors, the pending connection stays queued and accept fails
+            // again at once: pause, and log the repeats once per interval.
+            const int failure = mService.errnum ? mService.errnum : errno;
+            mAcceptErrors.Report(L"Engine: accept failed: " +
+                                 Utf8ToWide(std::error_code(failure, std::generic_category()).message()));
+            const bool exhausted = failure == EMFILE || failure == ENFILE || failure == ENOBUFS || failure == ENOMEM;
+            Pause(exhausted ? kAcceptBackoffMs : kAcceptRetryMs);
             continue;
         }
         ReapFinished(false);
+        bool full;
+        {
+            std::lock_guard<std::mutex> lock(mConnMutex);
+            full = static_cast<int>(mConnections.size()) >= mMaxConnections;
+        }
+        if (full) {
+            mRefusals.Report(L"Engine: connection refused, " + std::to_wstring(mMaxConnections) +
+                                 L" connections are open");
+            ::close(sock);
+            mService.socket = SOAP_INVALID_SOCKET;
+            continue;
+        }
         if (!PeerAllowed(sock)) {
-            BOOST_LOG_SEV(Log(), ternlog::warning) << L"Engine: connection refused from an unknown peer";
+            mRefusals.Report(L"Engine: connection refused from an unknown peer");
             ::close(sock);
             mService.socket = SOAP_INVALID_SOCKET;
             continue;
@@ -178,6 +203,8 @@ void TernListeningEngine::Run()
         raw->thread = std::thread([this, raw] { ServeConnection(raw); });
         mConnections.push_back(std::move(connection));
     }
+    mAcceptErrors.Flush();
+    mRefusals.Flush();
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Stop Engine";
 }
 

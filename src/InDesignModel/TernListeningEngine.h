@@ -2,6 +2,8 @@
 // connects to with its jobs.
 #pragma once
 #include "TernIDEngineService.h"
+#include "TernRepeatedError.h"
+#include "TernServeLimits.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,17 +18,25 @@ class TernListeningEngine {
 public:
     // `service` is bound and accepts here, and is copied for each connection; it and
     // `running` (cleared to stop, and here when the bind fails) belong to the caller
-    // and outlive this object.
+    // and outlive this object. At most `maxConnections` are served at once, each
+    // within `limits`.
     TernListeningEngine(TernIDEngineService& service, std::atomic<bool>& running, std::string host, int port,
-                        std::wstring serverHost);
+                        std::wstring serverHost, int maxConnections, TernServeLimits::Settings limits);
     ~TernListeningEngine();
     TernListeningEngine(const TernListeningEngine&) = delete;
     TernListeningEngine& operator=(const TernListeningEngine&) = delete;
 
     // On the engine thread: binds, then serves each connection of the configured
     // server (or of loopback, for a server on this machine) on a thread of its own
-    // until stopped. Connections of other peers are closed at once.
+    // until stopped. Connections of other peers, and those over the limit, are closed
+    // at once. After a failed accept it pauses (kAcceptBackoffMs when out of
+    // descriptors or memory) and logs the failure at most once per second.
     void Run();
+
+    // The pause after an accept failed for want of descriptors or memory, and after
+    // any other failure.
+    static constexpr int kAcceptBackoffMs = 100;
+    static constexpr int kAcceptRetryMs = 10;
     // Wakes the waits for the bind, after `running` was cleared.
     void WakeWaiters();
     // Waits until the bind ended (either way) or the engine stops.
@@ -50,12 +60,18 @@ private:
     void ReapFinished(bool all);
     void ResolveServer();
     bool PeerAllowed(int socket);
+    // Waits up to `ms` or until stopped.
+    void Pause(int ms);
 
     TernIDEngineService& mService;
     std::atomic<bool>& mRunning;
     std::string mHost; // interface to listen on (UTF-8); empty: every interface
     int mPort;         // 0: a free port
     std::wstring mServerHost;
+    const int mMaxConnections;
+    const TernServeLimits::Settings mLimits;
+    TernRepeatedError mAcceptErrors{std::chrono::seconds(1)};
+    TernRepeatedError mRefusals{std::chrono::seconds(1)};
     std::atomic<bool> mBindDone{false};
     std::atomic<int> mBoundPort{0};
     std::atomic<int> mListenSocket{-1};

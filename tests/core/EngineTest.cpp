@@ -53,7 +53,7 @@ SoapCommandEng* TestFactory(ovs__CRequest* request)
 
 struct Engine {
     explicit Engine(std::wstring serverHost = L"127.0.0.1", TernEngineJobFactory factory = TestFactory)
-        : engine({true, "127.0.0.1", 0, std::move(serverHost)}, queue, std::move(factory))
+        : engine(TernEngineSettings{true, "127.0.0.1", 0, std::move(serverHost), TernEngineSettings::kEngineMaxConnections, {}}, queue, std::move(factory))
     {
         engine.Start();
         EXPECT_TRUE(terntest::WaitUntil([&] { return engine.BindDone(); }, kWait)) << "the engine never bound";
@@ -260,7 +260,7 @@ TEST(Engine, IdleTaskHonoursFlagsAndRunsOneJob)
 namespace {
 
 struct ClientEngine {
-    explicit ClientEngine(TernEngineJobFactory factory = TestFactory) : engine({false, "", 0, L""}, queue, std::move(factory))
+    explicit ClientEngine(TernEngineJobFactory factory = TestFactory) : engine(TernEngineSettings{false, "", 0, L"", TernEngineSettings::kEngineMaxConnections, {}}, queue, std::move(factory))
     {
         engine.Start();
     }

@@ -1,0 +1,170 @@
+#include "TernServeLimits.h"
+
+#include "stdsoap2.h"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char kPluginId[] = "TernServeLimits";
+
+enum class Phase { Waiting, Reading, Writing };
+
+// The limits of one context, kept as a runtime plug-in so that copies of the
+// context get their own.
+struct Limits {
+    TernServeLimits::Settings settings;
+    size_t (*previousRecv)(struct soap *, char *, size_t) = nullptr;
+    int (*previousSend)(struct soap *, const char *, size_t) = nullptr;
+    int (*previousInitRecv)(struct soap *) = nullptr;
+    Phase phase = Phase::Waiting;
+    bool started = false; // the deadline below runs
+    Clock::time_point deadline;
+};
+
+Limits *Find(struct soap *ctx) { return static_cast<Limits *>(soap_lookup_plugin(ctx, kPluginId)); }
+
+void StartClock(Limits &limits)
+{
+    limits.deadline = Clock::now() + std::chrono::milliseconds(limits.settings.timeoutMs);
+    limits.started = true;
+}
+
+// Milliseconds left before the deadline; 0 once it passed.
+int Remaining(const Limits &limits)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limits.deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits until `fd` is ready for `events`, up to the deadline (or without bound
+// when `bounded` is false). False on the time-out or an error.
+bool WaitReady(const Limits &limits, int fd, short events, bool bounded)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int timeout = bounded ? Remaining(limits) : -1;
+        if (bounded && timeout == 0)
+            return false;
+        const int ready = ::poll(&p, 1, timeout);
+        if (ready > 0)
+            return true; // also on a hang-up or an error: the I/O call reports it
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// A new message starts: the previous answer (if any) is complete.
+int InitRecv(struct soap *ctx)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    limits->phase = Phase::Waiting;
+    limits->started = false;
+    return limits->previousInitRecv ? limits->previousInitRecv(ctx) : SOAP_OK;
+}
+
+size_t Recv(struct soap *ctx, char *buffer, size_t length)
+{
+    Limits *limits = Find(ctx);
+    if (!limits || !soap_valid_socket(ctx->socket))
+        return limits && limits->previousRecv ? limits->previousRecv(ctx, buffer, length) : 0;
+    if (limits->phase == Phase::Writing) {
+        // More of the request after an interim answer ("100 Continue").
+        limits->phase = Phase::Reading;
+        StartClock(*limits);
+    }
+    if (limits->phase == Phase::Waiting) {
+        if (limits->settings.idleBounded) {
+            if (!limits->started)
+                StartClock(*limits);
+        } else if (!WaitReady(*limits, ctx->socket, POLLIN, false)) {
+            ctx->errnum = errno;
+            return 0;
+        } else {
+            StartClock(*limits);
+        }
+        limits->phase = Phase::Reading;
+    }
+    if (!WaitReady(*limits, ctx->socket, POLLIN, true)) {
+        ctx->errnum = ETIMEDOUT;
+        return 0;
+    }
+    return limits->previousRecv(ctx, buffer, length);
+}
+
+int Send(struct soap *ctx, const char *data, size_t length)
+{
+    Limits *limits = Find(ctx);
+    if (!limits || !soap_valid_socket(ctx->socket))
+        return limits && limits->previousSend ? limits->previousSend(ctx, data, length) : SOAP_EOF;
+    if (limits->phase != Phase::Writing) {
+        limits->phase = Phase::Writing;
+        StartClock(*limits);
+    }
+    while (length > 0) {
+        if (!WaitReady(*limits, ctx->socket, POLLOUT, true)) {
+            ctx->errnum = ETIMEDOUT;
+            return SOAP_EOF;
+        }
+        const ssize_t sent = ::send(ctx->socket, data, length, ctx->socket_flags | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            ctx->errnum = errno;
+            return SOAP_EOF;
+        }
+        data += sent;
+        length -= static_cast<size_t>(sent);
+    }
+    return SOAP_OK;
+}
+
+int CopyLimits(struct soap *, struct soap_plugin *dst, struct soap_plugin *src)
+{
+    auto *copy = new Limits(*static_cast<Limits *>(src->data));
+    copy->phase = Phase::Waiting;
+    copy->started = false;
+    dst->data = copy;
+    return SOAP_OK;
+}
+
+void DeleteLimits(struct soap *, struct soap_plugin *p) { delete static_cast<Limits *>(p->data); }
+
+int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
+{
+    auto *limits = new Limits();
+    limits->settings = *static_cast<const TernServeLimits::Settings *>(arg);
+    limits->previousRecv = ctx->frecv;
+    limits->previousSend = ctx->fsend;
+    limits->previousInitRecv = ctx->fprepareinitrecv;
+    p->id = kPluginId;
+    p->data = limits;
+    p->fcopy = CopyLimits;
+    p->fdelete = DeleteLimits;
+    ctx->frecv = Recv;
+    ctx->fsend = Send;
+    ctx->fprepareinitrecv = InitRecv;
+    return SOAP_OK;
+}
+
+} // namespace
+
+bool TernServeLimits::Install(struct soap *ctx, const Settings &settings)
+{
+    ctx->recv_maxlength = settings.maxMessageBytes;
+    if (Limits *limits = Find(ctx)) {
+        limits->settings = settings;
+        return true;
+    }
+    Settings copy = settings;
+    return soap_register_plugin_arg(ctx, CreateLimits, &copy) == SOAP_OK;
+}

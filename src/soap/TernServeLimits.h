@@ -1,0 +1,35 @@
+// Limits of a connection a service serves: receive and send time-outs while a
+// request is read and its answer written, and a bound on the received message.
+#pragma once
+#include <cstdint>
+
+struct soap;
+
+class TernServeLimits {
+public:
+    // Default receive and send time-out of a served connection, in seconds.
+    static constexpr int kTimeoutSeconds = 30;
+    // Default bound on a received message: the SOAP envelope after any inflating,
+    // with its HTTP headers (the largest real request is a few megabytes).
+    static constexpr uint64_t kMaxMessageBytes = 64ull << 20;
+
+    struct Settings {
+        int timeoutMs = kTimeoutSeconds * 1000;
+        // True: the wait for a request counts against the time-out, so an idle
+        // connection is closed (a connection the peer opened to us). False: the
+        // wait is unbounded and the time-out starts with the request's first bytes
+        // (a connection we keep open for the peer's requests).
+        bool idleBounded = true;
+        uint64_t maxMessageBytes = kMaxMessageBytes;
+    };
+
+    // Serves `ctx`'s socket with these limits: the time-out covers reading one
+    // request (from its first received byte, or from the end of the last answer
+    // when idle waits are bounded) and, on its own, writing the answer; the time
+    // between the two (a queued job running) is not limited. A read or write past
+    // its time-out ends the connection as the peer's close would. A message over
+    // the bound is refused with a fault. Copies of `ctx` keep the limits, each with
+    // its own clock. Installing again replaces the settings. False when the runtime
+    // could not take them (out of memory): the context then has no time-outs.
+    [[nodiscard]] static bool Install(struct soap* ctx, const Settings& settings);
+};

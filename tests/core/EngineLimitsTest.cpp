@@ -1,0 +1,435 @@
+// The listening engine under hostile load: time-outs, the connection cap, malformed
+// and over-size requests, and running out of descriptors.
+#include "OwnProcess.h"
+#include "TernEngine.h"
+#include "TernEngineIdleTask.h"
+#include "TernListeningEngine.h"
+#include "soapLxEngineProxy.h"
+#include "WaitUntil.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A job that answers once the test runs it.
+class WaitingJob : public SoapCommand, public SoapCommandEng {
+public:
+    explicit WaitingJob(ovs__CRequest* request)
+        : SoapCommand(request->mCommandType, request), SoapCommandEng(static_cast<SoapCommand&>(*this))
+    {
+    }
+    void Execute() override {}
+};
+
+SoapCommandEng* Factory(ovs__CRequest* request)
+{
+    return request->mCommandType == 900 ? new WaitingJob(request) : nullptr;
+}
+
+struct Engine {
+    explicit Engine(int timeoutMs, int maxConnections = TernEngineSettings::kEngineMaxConnections,
+                    uint64_t maxBytes = TernServeLimits::kMaxMessageBytes)
+        : engine(Settings(timeoutMs, maxConnections, maxBytes), queue, Factory)
+    {
+        engine.Start();
+        EXPECT_TRUE(terntest::WaitUntil([&] { return engine.BindDone(); }, 10s)) << "the engine never bound";
+    }
+    static TernEngineSettings Settings(int timeoutMs, int maxConnections, uint64_t maxBytes)
+    {
+        TernEngineSettings s;
+        s.listening = true;
+        s.host = "127.0.0.1";
+        s.serverHost = L"127.0.0.1";
+        s.maxConnections = maxConnections;
+        s.limits.timeoutMs = timeoutMs;
+        s.limits.maxMessageBytes = maxBytes;
+        return s;
+    }
+    int Port() const { return engine.ListeningPort(); }
+    std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+    TernEngineCommangManager queue;
+    TernEngine engine;
+};
+
+// The answer's status of one request on its own connection (SOAP_OK when answered).
+int Call(const std::string& endpoint, int commandType)
+{
+    LxEngineProxy proxy(endpoint.c_str(), SOAP_C_UTFSTRING);
+    proxy.recv_timeout = 10;
+    proxy.send_timeout = 10;
+    proxy.connect_timeout = 10;
+    ovs__CRequest request;
+    request.mCommandType = commandType;
+    ide__EngineExecCommandResponse response;
+    const int status = proxy.EngineExecCommand(&request, response);
+    proxy.destroy();
+    return status;
+}
+
+// The bytes of an engine request as the proxy writes them.
+std::string RequestBytes(int commandType, bool compressedAnswer = false, const std::wstring& text = {})
+{
+    LxEngineProxy proxy("http://127.0.0.1:9", SOAP_C_UTFSTRING);
+    std::string out;
+    proxy.user = &out;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return {};
+    static int openedSocket;
+    openedSocket = pair[0];
+    proxy.fopen = [](struct soap*, const char*, const char*, int) -> SOAP_SOCKET { return openedSocket; };
+    proxy.fsend = [](struct soap* s, const char* d, size_t n) {
+        static_cast<std::string*>(s->user)->append(d, n);
+        return SOAP_OK;
+    };
+    proxy.frecv = [](struct soap*, char*, size_t) -> size_t { return 0; };
+    if (compressedAnswer) {
+        proxy.soap_header(1, true, 1);
+        soap_set_omode(&proxy, SOAP_IO_KEEPALIVE); // the connection stays open for the next request
+    }
+    ovs__CRequest request;
+    request.mCommandType = commandType;
+    if (!text.empty()) {
+        request.mParams = new ovs__array(); // the request deletes it
+        request.mParams->Resize(1);
+        request.mParams->SetStringAt(0, text);
+    }
+    ide__EngineExecCommandResponse response;
+    static_cast<void>(proxy.EngineExecCommand(&request, response)); // fails at the answer
+    proxy.destroy();
+    ::close(pair[1]);
+    return out;
+}
+
+int Connect(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return; // the engine closed: what it answered is read next
+        done += static_cast<size_t>(n);
+    }
+}
+
+// What the peer sent until it closed, or until `bound`; `closed` tells which.
+std::string ReadUntilClosed(int fd, std::chrono::milliseconds bound, bool& closed)
+{
+    std::string got;
+    closed = false;
+    const auto end = Clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return got;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed = true;
+            return got;
+        }
+        got.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool IsErrorAnswer(const std::string& answer)
+{
+    return answer.rfind("HTTP/1.1 4", 0) == 0 || answer.rfind("HTTP/1.1 5", 0) == 0;
+}
+
+std::string Deflated(const std::string& data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY); // gzip framing
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string Post(const std::string& body, const std::string& extraHeaders = {})
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n" + extraHeaders +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
+// Each malformed request is answered with an error status at once, or its connection
+// is closed at the time-out; it never stays open. The engine answers normally after.
+TEST(EngineLimits, MalformedRequestsAreAnsweredOrClosed)
+{
+    Engine e(1000);
+    ASSERT_GT(e.Port(), 0);
+    const std::string valid = RequestBytes(555);
+    const std::string envelope = valid.substr(valid.find("\r\n\r\n") + 4);
+    ASSERT_FALSE(envelope.empty());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"non-XML body", Post("this is not XML at all")},
+        {"truncated envelope with its own length", Post(envelope.substr(0, envelope.size() / 2))},
+        {"body shorter than its Content-Length",
+         "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: 5000\r\n\r\n" +
+             envelope.substr(0, envelope.size() / 2)},
+        {"garbage method", "FROB / HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"HTTP/0.9 request line", "GET /\r\n"},
+        {"chunked, negative size",
+         "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n-10\r\n<a/>\r\n"},
+        {"chunked, short chunk",
+         "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" +
+             envelope.substr(0, 40)},
+        {"chunked, no terminator", "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nTransfer-Encoding: "
+                                   "chunked\r\n\r\n10\r\n0123456789abcdef\r\n"},
+        {"gzip garbage", Post(std::string("\x1f\x8b\x08\x00garbage-garbage-garbage", 27), "Content-Encoding: gzip\r\n")},
+    };
+    for (const auto& c : cases) {
+        int fd = Connect(e.Port());
+        ASSERT_GE(fd, 0) << c.name;
+        SendAll(fd, c.bytes);
+        bool closed = false;
+        const std::string answer = ReadUntilClosed(fd, 5s, closed);
+        ::close(fd);
+        EXPECT_TRUE(closed) << c.name << ": the connection stayed open";
+        if (!answer.empty()) {
+            EXPECT_TRUE(IsErrorAnswer(answer)) << c.name << ": " << answer.substr(0, 80);
+            EXPECT_NE(answer.find("Fault"), std::string::npos) << c.name << ": " << answer.substr(0, 200);
+        }
+    }
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
+}
+
+// An idle connection, and one that sends its request a byte at a time, are closed
+// at the time-out; a job that runs longer than it still gets its answer out.
+TEST(EngineLimits, TimeOutCutsSlowPeersButNeverAQueuedJob)
+{
+    Engine e(1000);
+    int idle = Connect(e.Port());
+    int slow = Connect(e.Port());
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(slow, 0);
+    const std::string request = RequestBytes(555);
+    bool slowClosed = false;
+    const auto start = Clock::now();
+    for (size_t i = 0; i < request.size() && Clock::now() - start < 10s; ++i) {
+        if (::send(slow, request.data() + i, 1, MSG_NOSIGNAL) != 1) {
+            slowClosed = true;
+            break;
+        }
+        pollfd p{slow, POLLIN, 0};
+        if (::poll(&p, 1, 200) > 0) { // the engine closed it
+            char b;
+            slowClosed = ::recv(slow, &b, 1, 0) <= 0;
+            if (slowClosed) break;
+        }
+    }
+    EXPECT_TRUE(slowClosed) << "a request sent a byte every 200 ms was held for 10 s";
+    bool idleClosed = false;
+    static_cast<void>(ReadUntilClosed(idle, 5s, idleClosed));
+    EXPECT_TRUE(idleClosed);
+    ::close(idle);
+    ::close(slow);
+
+    // The job waits in the queue for twice the time-out before it runs.
+    auto answer = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); });
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(terntest::WaitUntil([&] { return TernRunQueuedJob(e.queue); }, 10s));
+    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(answer.get(), SOAP_OK);
+}
+
+// Over the connection cap, a new connection is closed at once.
+TEST(EngineLimits, ConnectionsOverTheCapAreClosedAtOnce)
+{
+    Engine e(10000, 3);
+    int held[3];
+    for (int& fd : held) {
+        fd = Connect(e.Port());
+        ASSERT_GE(fd, 0);
+        SendAll(fd, "POST / HTTP/1.1\r\n"); // accepted and being read
+    }
+    std::this_thread::sleep_for(300ms);
+    int extra = Connect(e.Port());
+    ASSERT_GE(extra, 0);
+    bool closed = false;
+    static_cast<void>(ReadUntilClosed(extra, 5s, closed));
+    EXPECT_TRUE(closed) << "a fourth connection was held";
+    ::close(extra);
+    for (int fd : held) ::close(fd);
+    EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, 10s));
+}
+
+// A message over the bound, plain or as a compression bomb, is refused before it is
+// read whole; a normal one still passes.
+TEST(EngineLimits, OverSizeRequestsAreRefused)
+{
+    constexpr uint64_t kBound = 1 << 20;
+    Engine e(5000, TernEngineSettings::kEngineMaxConnections, kBound);
+    const std::string big = RequestBytes(555, false, std::wstring(4 << 20, L'x'));
+    std::string bomb = RequestBytes(555);
+    {
+        // The same request with a 64 MB string, gzip-compressed to a few kilobytes.
+        const std::string body = RequestBytes(555, false, std::wstring(1, L'Q'));
+        const std::string envelope = body.substr(body.find("\r\n\r\n") + 4);
+        const size_t at = envelope.find('Q');
+        ASSERT_NE(at, std::string::npos);
+        const std::string inflated = envelope.substr(0, at) + std::string(64 << 20, 'Q') + envelope.substr(at + 1);
+        bomb = Post(Deflated(inflated), "Content-Encoding: gzip\r\n");
+        EXPECT_LT(bomb.size(), 1u << 20);
+    }
+    for (const std::string* request : std::vector<const std::string*>{&big, &bomb}) {
+        int fd = Connect(e.Port());
+        ASSERT_GE(fd, 0);
+        std::thread writer([&] { SendAll(fd, *request); });
+        bool closed = false;
+        const std::string answer = ReadUntilClosed(fd, 10s, closed);
+        ::shutdown(fd, SHUT_RDWR);
+        writer.join();
+        ::close(fd);
+        EXPECT_TRUE(closed);
+        if (!answer.empty()) {
+            EXPECT_TRUE(IsErrorAnswer(answer)) << answer.substr(0, 80);
+        }
+    }
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
+}
+
+// After an answer with a compressed body, the next answers on the connection (a
+// HEAD, an error) start with a plain status line.
+TEST(EngineLimits, AnswersAfterACompressedOneStartPlain)
+{
+    Engine e(2000);
+    int fd = Connect(e.Port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, RequestBytes(555, true) + "HEAD / HTTP/1.1\r\nHost: x\r\n\r\n");
+    bool closed = false;
+    const std::string answer = ReadUntilClosed(fd, 5s, closed);
+    ::close(fd);
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 80);
+    const size_t second = answer.find("HTTP/1.1 ", 1);
+    EXPECT_NE(second, std::string::npos) << "the second answer's status line is missing or compressed:\n" << answer;
+}
+
+namespace {
+
+std::string ReadLogs()
+{
+    std::string all;
+    const char* home = std::getenv("HOME");
+    const boost::filesystem::path folder = boost::filesystem::path(home ? home : ".") / "TernLogs";
+    if (!boost::filesystem::exists(folder)) return all;
+    for (auto& f : boost::filesystem::directory_iterator(folder)) {
+        std::stringstream text;
+        text << std::ifstream(f.path().string()).rdbuf();
+        all += text.str();
+    }
+    return all;
+}
+
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// With 64 descriptors and 100 idle connections held for 3 s, the failed accepts are
+// logged at most once a second with their count, and a normal request is answered.
+TEST(EngineLimits, OutOfDescriptorsBacksOffAndLogsOncePerInterval)
+{
+    if (!terntest::InOwnProcess()) return;
+    Engine e(1000);
+    const int port = e.Port();
+    ASSERT_GT(port, 0);
+    const std::string before = ReadLogs();
+
+    const pid_t clients = ::fork();
+    ASSERT_GE(clients, 0);
+    if (clients == 0) {
+        // Only system calls here: the parent has threads.
+        int fds[100];
+        for (int& fd : fds) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(static_cast<uint16_t>(port));
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd >= 0) static_cast<void>(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        }
+        ::sleep(3);
+        ::_exit(0);
+    }
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto start = Clock::now();
+
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, 20s))
+        << "no normal request was answered";
+    int status = 0;
+    EXPECT_TRUE(terntest::WaitUntil([&] { return ::waitpid(clients, &status, WNOHANG) == clients; }, 20s));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    const std::string added = ReadLogs().substr(before.size());
+    const auto lines = LinesWith(added, "Too many open files");
+    ASSERT_FALSE(lines.empty()) << "the descriptor limit was never reached";
+    EXPECT_LE(static_cast<double>(lines.size()), seconds + 1.0) << added.substr(0, 2000);
+    long long failures = 0;
+    for (const auto& line : lines) {
+        const size_t open = line.rfind(" (");
+        failures += open == std::string::npos ? 1 : std::atoll(line.c_str() + open + 2);
+    }
+    // With a 100 ms pause after each failure, the count stays near ten a second.
+    EXPECT_LE(static_cast<double>(failures), seconds * 1000.0 / TernListeningEngine::kAcceptBackoffMs * 2 + 10)
+        << added.substr(0, 2000);
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find("times in the last"), std::string::npos) << lines[i];
+}
