@@ -605,7 +605,7 @@ TEST(EngineRegistration, LoginRegistersAndStopUnregisters)
 {
     ternpeers::EditorialStandin& server = terntest::CoreServer();
     TernEngineCommangManager queue;
-    TernEngine engine({true, "127.0.0.1", 0, L"127.0.0.1"}, queue);
+    TernEngine engine({true, "127.0.0.1", 0, L"127.0.0.1", TernEngineSettings::kEngineMaxConnections, {}}, queue);
     engine.Start();
     ASSERT_TRUE(terntest::WaitUntil([&] { return engine.BindDone(); }, std::chrono::seconds(10)));
     ternpeers::StandinAnswer answer;
