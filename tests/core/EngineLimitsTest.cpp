@@ -9,6 +9,8 @@
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+
+#include <map>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -352,18 +354,32 @@ TEST(EngineLimits, AnswersAfterACompressedOneStartPlain)
 
 namespace {
 
-std::string ReadLogs()
+// The text of each log file of this HOME, by file (other processes of the run log
+// beside this one).
+std::map<std::string, std::string> ReadLogs()
 {
-    std::string all;
+    std::map<std::string, std::string> all;
     const char* home = std::getenv("HOME");
     const boost::filesystem::path folder = boost::filesystem::path(home ? home : ".") / "TernLogs";
     if (!boost::filesystem::exists(folder)) return all;
     for (auto& f : boost::filesystem::directory_iterator(folder)) {
         std::stringstream text;
         text << std::ifstream(f.path().string()).rdbuf();
-        all += text.str();
+        all[f.path().string()] = text.str();
     }
     return all;
+}
+
+// What the log files gained since `before`.
+std::string AddedSince(const std::map<std::string, std::string>& before)
+{
+    std::string added;
+    for (const auto& [file, text] : ReadLogs()) {
+        const auto old = before.find(file);
+        const size_t from = old == before.end() ? 0 : std::min(old->second.size(), text.size());
+        added += text.substr(from);
+    }
+    return added;
 }
 
 std::vector<std::string> LinesWith(const std::string& text, const std::string& part)
@@ -382,15 +398,25 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 TEST(EngineLimits, OutOfDescriptorsBacksOffAndLogsOncePerInterval)
 {
     if (!terntest::InOwnProcess()) return;
-    Engine e(1000);
+    Engine e(5000); // the idle connections hold their descriptors while the clients last
     const int port = e.Port();
     ASSERT_GT(port, 0);
-    const std::string before = ReadLogs();
+    const auto before = ReadLogs();
+
+    // The limit is lowered before the clients connect, so the engine cannot have
+    // accepted them all while it was still high.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto start = Clock::now();
 
     const pid_t clients = ::fork();
     ASSERT_GE(clients, 0);
     if (clients == 0) {
-        // Only system calls here: the parent has threads.
+        // Only system calls here: the parent has threads. The clients need their 100.
+        static_cast<void>(::setrlimit(RLIMIT_NOFILE, &old));
         int fds[100];
         for (int& fd : fds) {
             fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -403,12 +429,6 @@ TEST(EngineLimits, OutOfDescriptorsBacksOffAndLogsOncePerInterval)
         ::sleep(3);
         ::_exit(0);
     }
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    const auto start = Clock::now();
 
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, 20s))
@@ -418,9 +438,9 @@ TEST(EngineLimits, OutOfDescriptorsBacksOffAndLogsOncePerInterval)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
 
-    const std::string added = ReadLogs().substr(before.size());
+    const std::string added = AddedSince(before);
     const auto lines = LinesWith(added, "Too many open files");
-    ASSERT_FALSE(lines.empty()) << "the descriptor limit was never reached";
+    ASSERT_FALSE(lines.empty()) << "the descriptor limit was never reached:\n" << added.substr(0, 3000);
     EXPECT_LE(static_cast<double>(lines.size()), seconds + 1.0) << added.substr(0, 2000);
     long long failures = 0;
     for (const auto& line : lines) {
