@@ -28,15 +28,18 @@ void Story::Changed()
 
 // What a change can touch: the text [textPos, textPos + textLen) (replaced by text of any
 // length; the owned items there go with it, those after it move), and the runs each strand's
-// Window gives for the positions [from, to] (before the change). The threads are kept whole.
+// Window gives for the positions [from, to] (before the change). The threads are kept whole,
+// the frames when `frames` is set.
 struct Story::EditSpan {
     int32_t textPos = 0, textLen = 0;
     bool chars = false, paras = false;
     int32_t charFrom = 0, charTo = 0, paraFrom = 0, paraTo = 0;
+    bool frames = false;
 };
 
 // A recorded change: swapping it into the story replaces the text [pos, pos + len), its owned
-// items, the runs [at, at + count) of each strand and the threads by what it holds.
+// items, the runs [at, at + count) of each strand, the threads and the frames (when it has
+// them) by what it holds.
 class Story::Delta : public UndoDelta {
 public:
     void Swap(HostObject& obj) override
@@ -49,6 +52,8 @@ public:
     size_t charAt = 0, charCount = 0, paraAt = 0, paraCount = 0;
     std::vector<TextRun> chars, paras;
     std::vector<StoryThread> threads;
+    bool hasFrames = false;
+    std::vector<UID> frames;
 };
 
 void Story::Edit(const EditSpan& span, const std::function<void()>& change)
@@ -72,6 +77,8 @@ void Story::Edit(const EditSpan& span, const std::function<void()>& change)
         keep(mChars, span.chars, span.charFrom, span.charTo, &d->charAt, &d->chars);
         keep(mParas, span.paras, span.paraFrom, span.paraTo, &d->paraAt, &d->paras);
         d->threads = mThreads;
+        d->hasFrames = span.frames;
+        if (span.frames) d->frames = mFrames;
     }
     const size_t chars = mChars.Runs().size(), paras = mParas.Runs().size();
     const int32_t length = Length();
@@ -111,6 +118,7 @@ void Story::Swap(Delta& d)
     mParas.SwapRuns(d.paraAt, d.paraCount, d.paras);
     d.paraCount = count;
     std::swap(mThreads, d.threads);
+    if (d.hasFrames) std::swap(mFrames, d.frames);
     mVersion = NextVersion();
 }
 
@@ -462,8 +470,9 @@ void Story::ApplyStyle(int32_t pos, int32_t len, UID style, bool paragraph, bool
 
 void Story::SetFrames(const std::vector<UID>& frames)
 {
-    Changed();
-    mFrames = frames;
+    EditSpan span;
+    span.frames = true;
+    Edit(span, [&] { mFrames = frames; });
 }
 
 void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)

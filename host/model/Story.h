@@ -105,7 +105,7 @@ protected:
 private:
     struct EditSpan;
     class Delta;
-    // Before a change recorded with the whole state (frames).
+    // Before a change recorded with the whole state.
     void Changed();
     // Makes a change of the text and runs within `span`, recording only that span for undo.
     void Edit(const EditSpan& span, const std::function<void()>& change);

@@ -101,6 +101,17 @@ public:
         });
     }
 
+    // A new text frame threaded at the end of the story's frames.
+    void Thread()
+    {
+        UID frame = kInvalidUID;
+        UID spread = GetDocument(db)->Spreads().front();
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, {0, 0, 100, 100}, ItemShape::kRectangle,
+                                          &frame),
+                  kSuccess);
+        EXPECT_EQ(TextCmds::ThreadFrame(story, frame), kSuccess);
+    }
+
     std::unique_ptr<terntest::TempHome> home;
     std::unique_ptr<Session> session;
     Database* db = nullptr;
@@ -181,6 +192,15 @@ std::vector<Script> Scripts()
           [](TextUndoTest& t) { t.Ins(t.End(), L" more"); },
           [](TextUndoTest& t) { t.Del(0, t.End() - 2); }},
          0xadd9188bef9ba31cull},
+        {"frames",
+         {[](TextUndoTest& t) { t.Ins(0, L"threaded text"); },
+          [](TextUndoTest& t) { t.Thread(); },
+          [](TextUndoTest& t) {
+              t.Thread();
+              t.Ins(4, L" more");
+              t.Thread();
+          }},
+         0x75511a45c9b515b3ull},
     };
 }
 
