@@ -145,6 +145,7 @@ void BM_TextScaling(benchmark::State& state)
 {
     double edit100 = 0, line100 = 0, edit1000 = 0, line1000 = 0;
     FontManager::Get().Faces();
+    EditAndCompose(1000, &edit100, &line100); // warms the caches and the allocator
     for (auto _ : state) {
         EditAndCompose(1000, &edit100, &line100);
         EditAndCompose(10000, &edit1000, &line1000);
