@@ -1,6 +1,9 @@
 // Typing a large story through the text commands (with alternating attributes), then
 // composing it into 500 threaded frames. The argument is the number of edits of
 // 100 characters each: 1,000 edits give 100 KB of text, 10,000 give 1 MB.
+// BM_TextScaling and BM_NodeInserts compare two story sizes in one run: their *_ratio
+// counters are the cost at the larger size over the cost at the smaller, next to the
+// *_goal each must stay under.
 #include "app/Session.h"
 #include "model/Compose.h"
 #include "model/TextCmds.h"
@@ -37,26 +40,32 @@ void BM_TypeAndCompose(benchmark::State& state)
         Database* db = session.NewDocument(setup).db;
         db->SetUndoLimit(20);
         UID story = kInvalidUID;
-        TextCmds::NewStory(db, &story);
+        bool ok = TextCmds::NewStory(db, &story) == kSuccess;
         UIDRef ref(db, story);
         auto t0 = std::chrono::steady_clock::now();
         for (int k = 0; k < edits; ++k) {
             // Each edit types a chunk at the end and formats it: one undo step.
             CommandSequence* seq = CmdUtils::BeginCommandSequence();
             int32_t at = db->Get<Story>(story)->TextLength();
-            TextCmds::InsertText(ref, at, Chunk(k));
-            TextCmds::ApplyAttributes(ref, at, 100, {{kBenchAttr, int32_t(k % 2)}});
-            CmdUtils::EndCommandSequence(seq);
+            ok = ok && TextCmds::InsertText(ref, at, Chunk(k)) == kSuccess &&
+                 TextCmds::ApplyAttributes(ref, at, 100, {{kBenchAttr, int32_t(k % 2)}}) == kSuccess;
+            ok = CmdUtils::EndCommandSequence(seq) == kSuccess && ok;
         }
         auto t1 = std::chrono::steady_clock::now();
         UID spread = GetDocument(db)->Spreads().front();
         CommandSequence* seq = CmdUtils::BeginCommandSequence();
         for (int f = 0; f < kFrames; ++f) {
             UID frame = kInvalidUID;
-            LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, {0, 0, 400, 700}, ItemShape::kRectangle, &frame);
-            TextCmds::ThreadFrame(ref, frame);
+            ok = ok &&
+                 LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, {0, 0, 400, 700}, ItemShape::kRectangle,
+                                         &frame) == kSuccess &&
+                 TextCmds::ThreadFrame(ref, frame) == kSuccess;
         }
-        CmdUtils::EndCommandSequence(seq);
+        ok = CmdUtils::EndCommandSequence(seq) == kSuccess && ok;
+        if (!ok) {
+            state.SkipWithError("an edit failed");
+            return;
+        }
         auto t2 = std::chrono::steady_clock::now();
         lines = Composer::Compose(db, story).lines.size();
         overset = Composer::IsOverset(db, story);
@@ -72,6 +81,118 @@ void BM_TypeAndCompose(benchmark::State& state)
     state.counters["KB"] = edits * 100.0 / 1000.0;
     state.counters["overset"] = overset ? 1 : 0;
 }
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// A document with a story of `chunks` chunks of 100 characters, one character run each, filled
+// without undo recording; with `frames` threaded frames.
+struct Filled {
+    Session session;
+    Database* db = nullptr;
+    UID story = kInvalidUID;
+    UIDRef ref;
+    Filled(int chunks, int frames)
+    {
+        DocumentSetup setup;
+        setup.pages = 1;
+        db = session.NewDocument(setup).db;
+        db->SetUndoLimit(20);
+        if (TextCmds::NewStory(db, &story)) return;
+        ref = UIDRef(db, story);
+        Story* s = db->Get<Story>(story);
+        for (int k = 0; k < chunks; ++k) {
+            int32_t at = s->TextLength();
+            std::wstring chunk = Chunk(k);
+            s->InsertUnits(at, std::u16string(chunk.begin(), chunk.end()));
+            s->ApplyAttributes(at, 100, {{kBenchAttr, int32_t(k % 2)}}, false);
+        }
+        UID spread = GetDocument(db)->Spreads().front();
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        for (int f = 0; f < frames; ++f) {
+            UID frame = kInvalidUID;
+            if (LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss, {0, 0, 400, 700}, ItemShape::kRectangle, &frame))
+                break;
+            if (TextCmds::ThreadFrame(ref, frame)) break;
+        }
+        if (CmdUtils::EndCommandSequence(seq)) story = kInvalidUID;
+        db->ClearUndo();
+    }
+};
+
+// Microseconds per typing edit (a chunk typed at the end and formatted, one undo step each)
+// and per composed line, for a story of `chunks` chunks.
+void EditAndCompose(int chunks, double* usPerEdit, double* usPerLine)
+{
+    constexpr int kEdits = 300;
+    Filled doc(chunks, kFrames);
+    if (!doc.story) return;
+    auto t0 = Clock::now();
+    for (int k = 0; k < kEdits; ++k) {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        int32_t at = doc.db->Get<Story>(doc.story)->TextLength();
+        if (TextCmds::InsertText(doc.ref, at, Chunk(k)) == kSuccess)
+            (void)TextCmds::ApplyAttributes(doc.ref, at, 100, {{kBenchAttr, int32_t(k % 2)}});
+        (void)CmdUtils::EndCommandSequence(seq);
+    }
+    auto t1 = Clock::now();
+    size_t lines = Composer::Compose(doc.db, doc.story).lines.size();
+    auto t2 = Clock::now();
+    *usPerEdit = Seconds(t0, t1) / kEdits * 1e6;
+    *usPerLine = Seconds(t1, t2) / static_cast<double>(std::max<size_t>(lines, 1)) * 1e6;
+}
+
+void BM_TextScaling(benchmark::State& state)
+{
+    double edit100 = 0, line100 = 0, edit1000 = 0, line1000 = 0;
+    FontManager::Get().Faces();
+    EditAndCompose(1000, &edit100, &line100); // warms the caches and the allocator
+    for (auto _ : state) {
+        EditAndCompose(1000, &edit100, &line100);
+        EditAndCompose(10000, &edit1000, &line1000);
+    }
+    state.counters["edit_us_100KB"] = edit100;
+    state.counters["edit_us_1MB"] = edit1000;
+    state.counters["edit_ratio"] = edit1000 / std::max(edit100, 1e-9);
+    state.counters["edit_goal"] = 1.5;
+    state.counters["line_us_100KB"] = line100;
+    state.counters["line_us_1MB"] = line1000;
+    state.counters["compose_ratio"] = line1000 / std::max(line100, 1e-9);
+    state.counters["compose_goal"] = 1.2; // constant, within measuring noise
+}
+
+// Microseconds per node for 10,000 single-node inserts (a short text appended and formatted,
+// each by its own commands, all in one command sequence as a markup reader makes them) into
+// a story of `chunks` chunks.
+double NodeInserts(int chunks)
+{
+    constexpr int kNodes = 10000;
+    Filled doc(chunks, 0);
+    if (!doc.story) return 0;
+    auto t0 = Clock::now();
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    for (int k = 0; k < kNodes; ++k) {
+        int32_t at = doc.db->Get<Story>(doc.story)->TextLength();
+        if (TextCmds::InsertText(doc.ref, at, L"node " + std::to_wstring(k)) == kSuccess)
+            (void)TextCmds::ApplyAttributes(doc.ref, at, 4, {{kBenchAttr, int32_t(k % 3)}});
+    }
+    (void)CmdUtils::EndCommandSequence(seq);
+    return Seconds(t0, Clock::now()) / kNodes * 1e6;
+}
+
+void BM_NodeInserts(benchmark::State& state)
+{
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        small = NodeInserts(100);
+        large = NodeInserts(10000);
+    }
+    state.counters["insert_us_10KB"] = small;
+    state.counters["insert_us_1MB"] = large;
+    state.counters["insert_ratio"] = large / std::max(small, 1e-9);
+    state.counters["insert_goal"] = 1.5;
+}
 } // namespace
 
+BENCHMARK(BM_TextScaling)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypeAndCompose)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

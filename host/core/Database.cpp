@@ -59,7 +59,7 @@ UID Database::NewUID(ClassID cls)
         NotifyObservers(&IDatabaseObserver::Created, uid, cls, ImplementationID());
     if (!mRestoring) UndoBatch::OpenFor(this, mOpen);
     if (mOpen && !mRestoring && mOpen->seen.insert(uid).second)
-        mOpen->entries.push_back(UndoEntry{uid, cls, false, {}});
+        mOpen->entries.push_back(UndoEntry{uid, cls, false, {}, nullptr});
     return uid;
 }
 
@@ -86,6 +86,30 @@ void Database::RecordChange(HostObject* obj, ImplementationID changer)
     RecordState(obj);
 }
 
+bool Database::RecordChangeAsDelta(HostObject* obj, ImplementationID changer)
+{
+    if (obj && !mRestoring && !mObservers.empty())
+        NotifyObservers(&IDatabaseObserver::Changing, obj->GetUID(), obj->GetClass(), changer);
+    mModified = true;
+    if (mRestoring || !obj) return false;
+    UndoBatch::OpenFor(this, mOpen);
+    return mOpen && !mOpen->seen.count(obj->GetUID());
+}
+
+void Database::AddDelta(HostObject* obj, std::unique_ptr<UndoDelta> delta)
+{
+    if (!mOpen || !obj || !delta) return;
+    mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, {}, std::move(delta)});
+}
+
+UndoMark Database::OpenStepMark()
+{
+    if (!mOpen) return {this, 0, 0};
+    // A change after the mark must be restorable to the state at the mark.
+    mOpen->seen.clear();
+    return {this, mOpen->entries.size(), mOpen->replays.size()};
+}
+
 void Database::RecordState(HostObject* obj)
 {
     mModified = true;
@@ -93,7 +117,7 @@ void Database::RecordState(HostObject* obj)
     UndoBatch::OpenFor(this, mOpen);
     if (!mOpen) return;
     if (!mOpen->seen.insert(obj->GetUID()).second) return;
-    mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes()});
+    mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes(), nullptr});
 }
 
 void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
@@ -130,14 +154,18 @@ void Database::EndUndoStep()
     if (mUndo.size() > mUndoLimit) mUndo.erase(mUndo.begin());
 }
 
-// Exchanges the recorded states (entries from `from` on) with the current ones.
-void Database::Swap(UndoStep& step, size_t from)
+void Database::Swap(UndoStep& step, size_t from, bool redo)
 {
     mRestoring = true;
-    for (size_t k = step.entries.size(); k-- > from;) {
-        UndoEntry& e = step.entries[k];
+    const size_t n = step.entries.size();
+    for (size_t i = from; i < n; ++i) {
+        UndoEntry& e = step.entries[redo ? i : n - 1 - (i - from)];
         HostObject* cur = Instantiate(e.uid);
-        UndoEntry now{e.uid, e.cls, cur != nullptr, cur ? cur->StateBytes() : std::vector<uint8_t>()};
+        if (e.delta) {
+            if (cur) e.delta->Swap(*cur);
+            continue;
+        }
+        UndoEntry now{e.uid, e.cls, cur != nullptr, cur ? cur->StateBytes() : std::vector<uint8_t>(), nullptr};
         if (!e.existed) {
             if (cur) {
                 ObjRef<HostObject> keep = mObjects[e.uid];
@@ -163,9 +191,10 @@ void Database::RollbackOpenStep(const UndoMark& mark)
     if (!mOpen) return;
     if (mark.replays < mOpen->replays.size()) mOpen->replays.resize(mark.replays);
     if (mark.entries >= mOpen->entries.size()) return;
-    Swap(*mOpen, mark.entries);
-    for (size_t k = mark.entries; k < mOpen->entries.size(); ++k) mOpen->seen.erase(mOpen->entries[k].uid);
+    Swap(*mOpen, mark.entries, false);
     mOpen->entries.resize(mark.entries);
+    // States recorded before the mark may be older than the state now: record again.
+    mOpen->seen.clear();
 }
 
 ErrorCode Database::Undo()
@@ -174,7 +203,7 @@ ErrorCode Database::Undo()
     if (mUndo.empty() || mOpen) return kNoUndoStepError;
     std::unique_ptr<UndoStep> step = std::move(mUndo.back());
     mUndo.pop_back();
-    Swap(*step, 0);
+    Swap(*step, 0, false);
     for (auto& replay : step->replays) replay(true);
     mRedo.push_back(std::move(step));
     return kSuccess;
@@ -186,7 +215,7 @@ ErrorCode Database::Redo()
     if (mRedo.empty() || mOpen) return kNoUndoStepError;
     std::unique_ptr<UndoStep> step = std::move(mRedo.back());
     mRedo.pop_back();
-    Swap(*step, 0);
+    Swap(*step, 0, true);
     for (auto& replay : step->replays) replay(false);
     mUndo.push_back(std::move(step));
     return kSuccess;

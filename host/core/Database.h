@@ -52,10 +52,13 @@ public:
     void SetSourceFile(const std::filesystem::path& p) { mSourceFile = p; }
 
     // Undo. While a batch (UndoBatch) is open, every first change of an object records its
-    // previous state; closing a step with changes makes it the newest undo level.
+    // previous state (again after each mark); closing a step with changes makes it the
+    // newest undo level.
     void EndUndoStep();
     bool IsRecording() const { return mOpen != nullptr; }
-    UndoMark OpenStepMark() { return {this, mOpen ? mOpen->entries.size() : 0, mOpen ? mOpen->replays.size() : 0}; }
+    // How far the open step has got; changes after it are recorded so that RollbackOpenStep
+    // can restore them.
+    UndoMark OpenStepMark();
     // Restores every change recorded in the open step since `mark` and forgets them.
     void RollbackOpenStep(const UndoMark& mark);
     [[nodiscard]] ErrorCode Undo();
@@ -75,6 +78,14 @@ public:
     void AddUndoReplay(std::function<void(bool undoing)> fn);
     // Called by HostObject::PreDirty.
     void RecordChange(HostObject* obj, ImplementationID changer = ImplementationID());
+    // For objects that record their changes themselves: called before a change instead of
+    // RecordChange (same notification, marks the database modified). True when the object
+    // must record this change with AddDelta; false when nothing needs recording (no undo
+    // batch, undo or redo running, or the object's whole state is already recorded).
+    [[nodiscard]] bool RecordChangeAsDelta(HostObject* obj, ImplementationID changer = ImplementationID());
+    // Records a change announced by RecordChangeAsDelta, after it was made: `delta` takes
+    // the object back to its state before the change.
+    void AddDelta(HostObject* obj, std::unique_ptr<UndoDelta> delta);
 
     // Database observers (not counted: unregister before the observer goes).
     void AddObserver(IDatabaseObserver* o);
@@ -86,7 +97,9 @@ public:
     void SetNextUID(UID uid) { mNextUid = uid; }
 
 private:
-    void Swap(UndoStep& step, size_t from);
+    // Swaps the recorded states and deltas of entries [from, end) with the current ones:
+    // newest first to undo, oldest first to redo.
+    void Swap(UndoStep& step, size_t from, bool redo);
     void RecordState(HostObject* obj);
     void NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
                          ClassID cls, ImplementationID impl);

@@ -5,19 +5,32 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace host {
 
+class HostObject;
+
+// A change an object records itself instead of its whole state. Swap applies the
+// recorded change to the object (undoing or redoing it) and keeps the change back.
+class UndoDelta {
+public:
+    virtual ~UndoDelta() = default;
+    virtual void Swap(HostObject& obj) = 0;
+};
+
 // The states of the objects one undo step changed; swapping them in and out
-// undoes and redoes the step.
+// undoes and redoes the step. An entry with a delta holds that change instead of a
+// state. Entries are undone newest first and redone oldest first.
 struct UndoEntry {
     UID uid = kInvalidUID;
     ClassID cls;
     bool existed = false;
     std::vector<uint8_t> state;
+    std::unique_ptr<UndoDelta> delta;
 };
 
 class Database;
@@ -33,6 +46,7 @@ struct UndoStep {
     ClassID cmdClass;
     std::string name;
     std::vector<UndoEntry> entries;
+    // Objects whose state is recorded since the last mark (their further changes need none).
     std::unordered_set<UID> seen;
     // Run after the step is undone (true) or redone (false).
     std::vector<std::function<void(bool undoing)>> replays;

@@ -26,6 +26,102 @@ void Story::Changed()
     mVersion = NextVersion();
 }
 
+// What a change can touch: the text [textPos, textPos + textLen) (replaced by text of any
+// length; the owned items there go with it, those after it move), and the runs each strand's
+// Window gives for the positions [from, to] (before the change). The threads are kept whole,
+// the frames when `frames` is set.
+struct Story::EditSpan {
+    int32_t textPos = 0, textLen = 0;
+    bool chars = false, paras = false;
+    int32_t charFrom = 0, charTo = 0, paraFrom = 0, paraTo = 0;
+    bool frames = false;
+};
+
+// A recorded change: swapping it into the story replaces the text [pos, pos + len), its owned
+// items, the runs [at, at + count) of each strand, the threads and the frames (when it has
+// them) by what it holds.
+class Story::Delta : public UndoDelta {
+public:
+    void Swap(HostObject& obj) override
+    {
+        if (auto* story = dynamic_cast<Story*>(&obj)) story->Swap(*this);
+    }
+    int32_t pos = 0, len = 0;
+    std::u16string text;
+    std::vector<std::pair<int32_t, OwnedItem>> owned;
+    size_t charAt = 0, charCount = 0, paraAt = 0, paraCount = 0;
+    std::vector<TextRun> chars, paras;
+    std::vector<StoryThread> threads;
+    bool hasFrames = false;
+    std::vector<UID> frames;
+};
+
+void Story::Edit(const EditSpan& span, const std::function<void()>& change)
+{
+    Database* db = GetDataBase();
+    std::unique_ptr<Delta> d;
+    if (db && db->RecordChangeAsDelta(this)) {
+        d = std::make_unique<Delta>();
+        d->pos = span.textPos;
+        d->text = mText.substr(static_cast<size_t>(span.textPos), static_cast<size_t>(span.textLen));
+        if (span.textLen > 0)
+            for (auto it = mOwned.lower_bound(span.textPos); it != mOwned.end() && it->first < span.textPos + span.textLen; ++it)
+                d->owned.emplace_back(*it);
+        auto keep = [](const Strand& strand, bool touched, int32_t from, int32_t to, size_t* at, std::vector<TextRun>* runs) {
+            if (!touched) return;
+            auto [first, last] = strand.Window(from, to);
+            *at = first;
+            runs->assign(strand.Runs().begin() + static_cast<std::ptrdiff_t>(first),
+                         strand.Runs().begin() + static_cast<std::ptrdiff_t>(last));
+        };
+        keep(mChars, span.chars, span.charFrom, span.charTo, &d->charAt, &d->chars);
+        keep(mParas, span.paras, span.paraFrom, span.paraTo, &d->paraAt, &d->paras);
+        d->threads = mThreads;
+        d->hasFrames = span.frames;
+        if (span.frames) d->frames = mFrames;
+    }
+    const size_t chars = mChars.Runs().size(), paras = mParas.Runs().size();
+    const int32_t length = Length();
+    mVersion = NextVersion();
+    change();
+    if (!d) return;
+    // The span after the change: the runs outside the windows and the text outside the span
+    // are the same as before.
+    d->len = span.textLen + Length() - length;
+    d->charCount = mChars.Runs().size() + d->chars.size() - chars;
+    d->paraCount = mParas.Runs().size() + d->paras.size() - paras;
+    db->AddDelta(this, std::move(d));
+}
+
+void Story::Swap(Delta& d)
+{
+    const int32_t added = static_cast<int32_t>(d.text.size());
+    std::u16string text = mText.substr(static_cast<size_t>(d.pos), static_cast<size_t>(d.len));
+    mText.replace(static_cast<size_t>(d.pos), static_cast<size_t>(d.len), d.text);
+    d.text = std::move(text);
+    if (d.len > 0 || added > 0 || !d.owned.empty()) {
+        std::vector<std::pair<int32_t, OwnedItem>> owned;
+        std::map<int32_t, OwnedItem> moved;
+        for (auto& [p, item] : mOwned) {
+            if (p >= d.pos && p < d.pos + d.len) owned.emplace_back(p, item);
+            else moved[p >= d.pos + d.len ? p + added - d.len : p] = item;
+        }
+        for (auto& [p, item] : d.owned) moved[p] = item;
+        mOwned = std::move(moved);
+        d.owned = std::move(owned);
+    }
+    d.len = added;
+    size_t count = d.chars.size();
+    mChars.SwapRuns(d.charAt, d.charCount, d.chars);
+    d.charCount = count;
+    count = d.paras.size();
+    mParas.SwapRuns(d.paraAt, d.paraCount, d.paras);
+    d.paraCount = count;
+    std::swap(mThreads, d.threads);
+    if (d.hasFrames) std::swap(mFrames, d.frames);
+    mVersion = NextVersion();
+}
+
 std::u16string Story::Text(int32_t pos, int32_t len) const
 {
     pos = std::clamp(pos, 0, Length());
@@ -220,12 +316,13 @@ bool Story::IsEditableRange(int32_t pos, int32_t len) const
 
 int32_t Story::AddThread(UID dict)
 {
-    Changed();
     int32_t start = Length();
-    mText.push_back(kTextChar_CR);
-    mChars.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
-    mParas.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
-    mThreads.push_back({dict, 1});
+    Edit({start, 0, true, true, start, start, start, start}, [&] {
+        mText.push_back(kTextChar_CR);
+        mChars.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
+        mParas.InsertRuns(start, {TextRun{1, kInvalidUID, {}}});
+        mThreads.push_back({dict, 1});
+    });
     return start;
 }
 
@@ -237,16 +334,17 @@ bool Story::RemoveThread(UID dict)
             at += it->length;
             continue;
         }
-        Changed();
         int32_t n = it->length;
-        mText.erase(static_cast<size_t>(at), static_cast<size_t>(n));
-        mChars.Erase(at, n);
-        mParas.Erase(at, n);
-        std::map<int32_t, OwnedItem> moved;
-        for (auto& [p, item] : mOwned)
-            if (p < at || p >= at + n) moved[p >= at + n ? p - n : p] = item;
-        mOwned = std::move(moved);
-        mThreads.erase(it);
+        Edit({at, n, true, true, at, at + n, at, at + n}, [&] {
+            mText.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+            mChars.Erase(at, n);
+            mParas.Erase(at, n);
+            std::map<int32_t, OwnedItem> moved;
+            for (auto& [p, item] : mOwned)
+                if (p < at || p >= at + n) moved[p >= at + n ? p - n : p] = item;
+            mOwned = std::move(moved);
+            mThreads.erase(it);
+        });
         return true;
     }
     return false;
@@ -266,19 +364,25 @@ static void AdjustThread(std::vector<StoryThread>& threads, int32_t primary, int
     }
 }
 
-void Story::InsertUnits(int32_t pos, const std::u16string& text)
+void Story::InsertRaw(int32_t pos, const std::u16string& text)
 {
-    if (text.empty()) return;
-    pos = std::clamp(pos, 0, Length() - 1);
-    Changed();
     int32_t n = static_cast<int32_t>(text.size());
     AdjustThread(mThreads, PrimaryLength(), pos, n);
     mText.insert(static_cast<size_t>(pos), text);
     mChars.Insert(pos, n);
     mParas.Insert(pos, n);
-    std::map<int32_t, OwnedItem> moved;
-    for (auto& [p, item] : mOwned) moved[p >= pos ? p + n : p] = item;
-    mOwned = std::move(moved);
+    if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
+        std::map<int32_t, OwnedItem> moved;
+        for (auto& [p, item] : mOwned) moved[p >= pos ? p + n : p] = item;
+        mOwned = std::move(moved);
+    }
+}
+
+void Story::InsertUnits(int32_t pos, const std::u16string& text)
+{
+    if (text.empty()) return;
+    pos = std::clamp(pos, 0, Length() - 1);
+    Edit({pos, 0, true, true, pos, pos, pos, pos}, [&] { InsertRaw(pos, text); });
 }
 
 void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::vector<TextRun>& chars,
@@ -286,100 +390,95 @@ void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::
 {
     if (text.empty()) return;
     pos = std::clamp(pos, 0, Length() - 1);
-    InsertUnits(pos, text);
-    int32_t n = static_cast<int32_t>(text.size());
-    mChars.Erase(pos, n);
-    mChars.InsertRuns(pos, chars);
-    mParas.Erase(pos, n);
-    mParas.InsertRuns(pos, paras);
+    Edit({pos, 0, true, true, pos, pos, pos, pos}, [&] {
+        InsertRaw(pos, text);
+        int32_t n = static_cast<int32_t>(text.size());
+        mChars.Erase(pos, n);
+        mChars.InsertRuns(pos, chars);
+        mParas.Erase(pos, n);
+        mParas.InsertRuns(pos, paras);
+    });
 }
 
 std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
 {
     std::vector<OwnedItem> removed;
     if (len <= 0 || !IsEditableRange(pos, len)) return removed;
-    Changed();
-    AdjustThread(mThreads, PrimaryLength(), pos, -len);
     // The paragraph that keeps the joined text keeps the format of its first part.
-    int32_t ps = 0, pe = 0;
+    int32_t ps = 0, pe = 0, joinedEnd = 0;
     ParagraphRange(pos, &ps, &pe);
-    mText.erase(static_cast<size_t>(pos), static_cast<size_t>(len));
-    mChars.Erase(pos, len);
-    mParas.Erase(pos, len);
-    std::map<int32_t, OwnedItem> moved;
-    for (auto& [p, item] : mOwned) {
-        if (p >= pos && p < pos + len) removed.push_back(item);
-        else moved[p >= pos + len ? p - len : p] = item;
-    }
-    mOwned = std::move(moved);
-    int32_t ns = 0, ne = 0;
-    ParagraphRange(ps, &ns, &ne);
-    if (const TextRun* first = mParas.RunAt(ns)) {
-        TextRun keep = *first;
-        mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
-            r.style = keep.style;
-            r.attrs = keep.attrs;
-        });
-    }
+    ParagraphRange(pos + len, nullptr, &joinedEnd);
+    Edit({pos, len, true, true, pos, pos + len, ps, joinedEnd}, [&] {
+        AdjustThread(mThreads, PrimaryLength(), pos, -len);
+        mText.erase(static_cast<size_t>(pos), static_cast<size_t>(len));
+        mChars.Erase(pos, len);
+        mParas.Erase(pos, len);
+        if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
+            std::map<int32_t, OwnedItem> moved;
+            for (auto& [p, item] : mOwned) {
+                if (p >= pos && p < pos + len) removed.push_back(item);
+                else moved[p >= pos + len ? p - len : p] = item;
+            }
+            mOwned = std::move(moved);
+        }
+        int32_t ns = 0, ne = 0;
+        ParagraphRange(ps, &ns, &ne);
+        if (const TextRun* first = mParas.RunAt(ns)) {
+            TextRun keep = *first;
+            mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
+                r.style = keep.style;
+                r.attrs = keep.attrs;
+            });
+        }
+    });
     return removed;
+}
+
+void Story::EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit)
+{
+    if (paragraph) {
+        int32_t s = 0, e = 0;
+        ParagraphSpan(pos, len, &s, &e);
+        Edit({0, 0, false, true, 0, 0, s, e}, [&] { mParas.Edit(s, e - s, edit); });
+    } else {
+        Edit({0, 0, true, false, pos, pos + len, 0, 0}, [&] { mChars.Edit(pos, len, edit); });
+    }
 }
 
 void Story::ApplyAttributes(int32_t pos, int32_t len, const AttributeSet& attrs, bool paragraph)
 {
-    Changed();
-    if (paragraph) {
-        int32_t s = 0, e = 0;
-        ParagraphSpan(pos, len, &s, &e);
-        mParas.Edit(s, e - s, [&](TextRun& r) {
-            for (const auto& [k, v] : attrs) r.attrs[k] = v;
-        });
-    } else {
-        mChars.Edit(pos, len, [&](TextRun& r) {
-            for (const auto& [k, v] : attrs) r.attrs[k] = v;
-        });
-    }
+    EditRuns(pos, len, paragraph, [&](TextRun& r) {
+        for (const auto& [k, v] : attrs) r.attrs[k] = v;
+    });
 }
 
 void Story::ClearAttributes(int32_t pos, int32_t len, const std::vector<ClassID>& classes, bool paragraph)
 {
-    Changed();
-    auto clear = [&](TextRun& r) {
+    EditRuns(pos, len, paragraph, [&](TextRun& r) {
         if (classes.empty()) r.attrs.clear();
         for (ClassID c : classes) r.attrs.erase(c);
-    };
-    if (paragraph) {
-        int32_t s = 0, e = 0;
-        ParagraphSpan(pos, len, &s, &e);
-        mParas.Edit(s, e - s, clear);
-    } else {
-        mChars.Edit(pos, len, clear);
-    }
+    });
 }
 
 void Story::ApplyStyle(int32_t pos, int32_t len, UID style, bool paragraph, bool clearOverrides)
 {
-    Changed();
-    auto apply = [&](TextRun& r) {
+    EditRuns(pos, len, paragraph, [&](TextRun& r) {
         r.style = style;
         if (clearOverrides) r.attrs.clear();
-    };
-    if (paragraph) {
-        int32_t s = 0, e = 0;
-        ParagraphSpan(pos, len, &s, &e);
-        mParas.Edit(s, e - s, apply);
-    } else {
-        mChars.Edit(pos, len, apply);
-    }
+    });
 }
 
 void Story::SetFrames(const std::vector<UID>& frames)
 {
-    Changed();
-    mFrames = frames;
+    EditSpan span;
+    span.frames = true;
+    Edit(span, [&] { mFrames = frames; });
 }
 
 void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)
 {
+    // An anchor in the text is recorded with its character; any other position with the whole state.
+    if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned[pos] = item; });
     Changed();
     mOwned[pos] = item;
 }
@@ -387,6 +486,7 @@ void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)
 void Story::RemoveOwnedItem(int32_t pos)
 {
     if (!mOwned.count(pos)) return;
+    if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned.erase(pos); });
     Changed();
     mOwned.erase(pos);
 }

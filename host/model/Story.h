@@ -4,6 +4,7 @@
 #include "model/Strand.h"
 #include "model/TextModel.h"
 
+#include <functional>
 #include <optional>
 
 namespace host {
@@ -102,7 +103,16 @@ protected:
     void StateRestored() override { mVersion = NextVersion(); }
 
 private:
+    struct EditSpan;
+    class Delta;
+    // Before a change recorded with the whole state.
     void Changed();
+    // Makes a change of the text and runs within `span`, recording only that span for undo.
+    void Edit(const EditSpan& span, const std::function<void()>& change);
+    void Swap(Delta& d);
+    // Edits the runs of [pos, pos + len) (widened to whole paragraphs for paragraph runs).
+    void EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit);
+    void InsertRaw(int32_t pos, const std::u16string& text);
     static uint64_t NextVersion();
     Subject mSubject;
     std::u16string mText;

@@ -13,13 +13,19 @@ struct TextRun {
     bool SameFormat(const TextRun& o) const { return style == o.style && attrs == o.attrs; }
 };
 
-// Runs covering the whole text; neighbours of the same format are merged.
+// Runs covering the whole text; neighbours of the same format are merged. Runs are found
+// by position in logarithmic time (the start of every run is kept).
 class Strand {
 public:
     int32_t Total() const;
     const std::vector<TextRun>& Runs() const { return mRuns; }
     // The run at `pos` with the run's start.
     const TextRun* RunAt(int32_t pos, int32_t* runStart = nullptr) const;
+    // The runs [first, last) that any edit of the text positions [from, to] (Insert, InsertRuns,
+    // Erase, Edit) can change, remove or merge; the runs outside keep their order.
+    std::pair<size_t, size_t> Window(int32_t from, int32_t to) const;
+    // Replaces the runs [at, at + count) by `runs` and gives back the runs replaced in `runs`.
+    void SwapRuns(size_t at, size_t count, std::vector<TextRun>& runs);
     // Grows the run that holds `pos` (or the one before it, at a run end) by `len`.
     void Insert(int32_t pos, int32_t len);
     // Inserts runs of their own format (copied text).
@@ -40,10 +46,15 @@ public:
     void Xfer(HostStream& s);
 
 private:
+    // The index of the run that RunAt finds.
+    size_t IndexAt(int32_t pos) const;
+    // Recomputes the starts of the runs from `first` on.
+    void Reindex(size_t first);
     size_t SplitAt(int32_t pos);
     // Drops empty runs and merges neighbours of one format around runs [first, last).
     void Coalesce(size_t first, size_t last);
     std::vector<TextRun> mRuns;
+    std::vector<int32_t> mStarts; // mStarts[k]: the start of mRuns[k]
 };
 
 } // namespace host
