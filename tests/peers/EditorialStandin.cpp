@@ -262,6 +262,7 @@ class EditorialStandin::Service : public LxSSvrService
         auto &self = Self(s);
         if (self.mAcceptsDeflate) {
             s->zlib_out = SOAP_ZLIB_DEFLATE;
+            TernSoapSetDeflateLevel(s); // attachments go uncompressed inside the deflate stream
         } else {
             s->omode &= ~SOAP_ENC_ZLIB;
             s->mode &= ~SOAP_ENC_ZLIB;
