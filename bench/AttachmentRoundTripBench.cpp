@@ -1,9 +1,11 @@
 // A file sent up and back down as a DIME attachment through TernServerCall
-// against the editorial-server stand-in on loopback, beside a raw loopback socket
-// copy of the same bytes in the same run. Counters: "ratio_vs_raw" (goal
-// "ratio_goal") and the growth of the peak resident set during the transfers of
-// that size ("peak_rss_growth_mb"; the peak is reset before each transfer, so sizes
-// run in any order), which should not grow with the file size.
+// against the editorial-server stand-in on loopback, beside raw loopback socket
+// copies of the same bytes in the same run: "ratio_vs_raw" (goal "ratio_goal")
+// against the same job done with plain sockets and files (file up into a copy,
+// the copy back down into a file), "ratio_vs_raw_memory" against the bytes alone
+// echoed through a socket from memory. "peak_rss_growth_mb": how far the peak
+// resident set rose above the resident set during the transfers (the peak is reset
+// before each), which should not grow with the file size.
 #include "EditorialStandin.h"
 #include "OvFile.h"
 #include "SoapUserContext.h"
@@ -98,10 +100,10 @@ void SendAll(int fd, const char* data, size_t size)
     }
 }
 
-// The bytes sent through a loopback socket to an echo thread and read back.
-void RawCopy(const std::vector<char>& bytes)
+// A connected pair of loopback TCP sockets.
+void SocketPair(int* a, int* b)
 {
-    int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -109,30 +111,65 @@ void RawCopy(const std::vector<char>& bytes)
     if (::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(server, 1) != 0 ||
         ::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         std::abort();
-    std::thread echo([server] {
-        const int c = ::accept(server, nullptr, nullptr);
+    *a = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(*a, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        std::abort();
+    *b = ::accept(server, nullptr, nullptr);
+    ::close(server);
+}
+
+// One file through a socket into another, in 64 KiB pieces, as plain read/write.
+void FileThroughSocket(const fs::path& from, const fs::path& to)
+{
+    int a, b;
+    SocketPair(&a, &b);
+    std::thread sender([&] {
+        std::FILE* in = std::fopen(from.c_str(), "rb");
+        std::vector<char> buf(65536);
+        size_t n;
+        while (in && (n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+            SendAll(a, buf.data(), n);
+        if (in)
+            std::fclose(in);
+        ::shutdown(a, SHUT_WR);
+    });
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    std::vector<char> buf(65536);
+    ssize_t n;
+    while ((n = ::recv(b, buf.data(), buf.size(), 0)) > 0)
+        if (std::fwrite(buf.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n))
+            std::abort();
+    std::fclose(out);
+    sender.join();
+    ::close(a);
+    ::close(b);
+}
+
+// The bytes, in memory, sent through a loopback socket to an echo thread and read back.
+void MemoryEcho(const std::vector<char>& bytes)
+{
+    int a, b;
+    SocketPair(&a, &b);
+    std::thread echo([b] {
         std::vector<char> buf(65536);
         ssize_t n;
-        while ((n = ::recv(c, buf.data(), buf.size(), 0)) > 0)
-            SendAll(c, buf.data(), static_cast<size_t>(n));
-        ::close(c);
+        while ((n = ::recv(b, buf.data(), buf.size(), 0)) > 0)
+            SendAll(b, buf.data(), static_cast<size_t>(n));
+        ::shutdown(b, SHUT_WR);
     });
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        std::abort();
     std::thread writer([&] {
-        SendAll(client, bytes.data(), bytes.size());
-        ::shutdown(client, SHUT_WR);
+        SendAll(a, bytes.data(), bytes.size());
+        ::shutdown(a, SHUT_WR);
     });
     std::vector<char> buf(65536);
     size_t got = 0;
     ssize_t n;
-    while ((n = ::recv(client, buf.data(), buf.size(), 0)) > 0)
+    while ((n = ::recv(a, buf.data(), buf.size(), 0)) > 0)
         got += static_cast<size_t>(n);
     writer.join();
     echo.join();
-    ::close(client);
-    ::close(server);
+    ::close(a);
+    ::close(b);
     if (got != bytes.size())
         std::abort();
 }
@@ -155,7 +192,7 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
     const fs::path received = loopback.dir / "server" / "up.bin";
     loopback.standin->Requests();
 
-    double soapSeconds = 0, rawSeconds = 0;
+    double soapSeconds = 0, rawSeconds = 0, memorySeconds = 0;
     long growthKb = 0;
     for (auto _ : state) {
         // Up: the file as the first parameter; the stand-in saves it to its folder.
@@ -182,14 +219,19 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
         loopback.standin->Requests();
         soapSeconds += Seconds(t0, t1);
 
-        // The same bytes once up and once down a raw socket, read from and written to disk as above.
-        std::vector<char> bytes(size);
+        // The same job on raw sockets: the file up into a copy, the copy back down.
         const auto t2 = Clock::now();
+        FileThroughSocket(upPath, loopback.dir / "raw-server.bin");
+        FileThroughSocket(loopback.dir / "raw-server.bin", loopback.dir / "raw-down.bin");
+        const auto t3 = Clock::now();
+        rawSeconds += Seconds(t2, t3);
+
+        // The bytes alone, in memory, once up and once down a socket.
+        std::vector<char> bytes(size);
         std::ifstream(upPath.string(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
-        RawCopy(bytes);
-        std::ofstream((loopback.dir / "raw.bin").string(), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(size));
-        rawSeconds += Seconds(t2, Clock::now());
+        const auto t4 = Clock::now();
+        MemoryEcho(bytes);
+        memorySeconds += Seconds(t4, Clock::now());
     }
     const double n = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * static_cast<int64_t>(size));
@@ -197,12 +239,15 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
     state.counters["raw_ms"] = rawSeconds * 1000 / n;
     state.counters["ratio_vs_raw"] = rawSeconds > 0 ? soapSeconds / rawSeconds : 0;
     state.counters["ratio_goal"] = kRatioGoal;
+    state.counters["raw_memory_ms"] = memorySeconds * 1000 / n;
+    state.counters["ratio_vs_raw_memory"] = memorySeconds > 0 ? soapSeconds / memorySeconds : 0;
     state.counters["peak_rss_growth_mb"] = static_cast<double>(growthKb) / 1024.0;
     boost::system::error_code ec;
     fs::remove(upPath, ec);
     fs::remove(received, ec);
     fs::remove(loopback.dir / "down" / "up.bin", ec);
-    fs::remove(loopback.dir / "raw.bin", ec);
+    fs::remove(loopback.dir / "raw-server.bin", ec);
+    fs::remove(loopback.dir / "raw-down.bin", ec);
 }
 // Sizes in MB.
 BENCHMARK(BM_AttachmentRoundTrip)->Arg(200)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond);

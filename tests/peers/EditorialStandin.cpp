@@ -92,6 +92,8 @@ class EditorialStandin::Service : public LxSSvrService
         fhead = PlainEmptyAnswer;
         fopt = PlainEmptyAnswer;
         fserveloop = AfterRequest;
+        sndbuf = 0; // socket buffers sized by the kernel, as the client's
+        rcvbuf = 0;
     }
 
     // Accepts the client's connection as its push channel: the answer keeps it open
