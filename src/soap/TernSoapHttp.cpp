@@ -30,6 +30,7 @@ int DeflateOnSend(struct soap *ctx)
 {
     if (ctx->mode & SOAP_ENC_ZLIB)
         ctx->zlib_out = SOAP_ZLIB_DEFLATE;
+    TernSoapSetDeflateLevel(ctx);
     return SOAP_OK;
 }
 
@@ -46,6 +47,12 @@ void TernSoapSetIdentity(struct soap *ctx)
     }
     if (!ctx->authrealm)
         ctx->authrealm = "Tern Web Service";
+}
+
+void TernSoapSetDeflateLevel(struct soap *ctx)
+{
+    if (ctx)
+        ctx->z_level = (ctx->mode & SOAP_ENC_DIME) ? kTernDeflateLevelAttachments : kTernDeflateLevelDefault;
 }
 
 void TernSoapUseDeflate(struct soap *ctx)

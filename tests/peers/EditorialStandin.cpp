@@ -92,6 +92,8 @@ class EditorialStandin::Service : public LxSSvrService
         fhead = PlainEmptyAnswer;
         fopt = PlainEmptyAnswer;
         fserveloop = AfterRequest;
+        sndbuf = 0; // socket buffers sized by the kernel, as the client's
+        rcvbuf = 0;
     }
 
     // Accepts the client's connection as its push channel: the answer keeps it open
@@ -262,6 +264,7 @@ class EditorialStandin::Service : public LxSSvrService
         auto &self = Self(s);
         if (self.mAcceptsDeflate) {
             s->zlib_out = SOAP_ZLIB_DEFLATE;
+            TernSoapSetDeflateLevel(s); // attachments go uncompressed inside the deflate stream
         } else {
             s->omode &= ~SOAP_ENC_ZLIB;
             s->mode &= ~SOAP_ENC_ZLIB;

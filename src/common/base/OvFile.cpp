@@ -78,7 +78,7 @@ bool OvFile::Open()
         return true;
     bool opened = false;
     if (mMode & std::ios_base::in) {
-        mStream->open(OvWideToPath(mPath), mMode);
+        OpenStream();
         opened = mStream->is_open();
     } else if (mMode & std::ios_base::out) {
         mWritePending = true;
@@ -86,6 +86,15 @@ bool OvFile::Open()
     if (opened && mHeaderOption)
         BuildHeader();
     return opened;
+}
+
+void OvFile::OpenStream()
+{
+    if (!mStreamBuffer) {
+        mStreamBuffer = std::make_unique<char[]>(kStreamBufferSize);
+        mStream->rdbuf()->pubsetbuf(mStreamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
+    }
+    mStream->open(OvWideToPath(mPath), mMode);
 }
 
 void OvFile::BuildHeader()
@@ -122,7 +131,7 @@ std::size_t OvFile::Read(char* buffer, std::size_t length)
 std::size_t OvFile::Write(const char* data, std::size_t length)
 {
     if (!mStream->is_open()) {
-        mStream->open(OvWideToPath(mPath), mMode);
+        OpenStream();
         if (!mStream->is_open())
             return 0;
     }

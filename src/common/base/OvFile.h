@@ -46,10 +46,17 @@ public:
     void SetHeaderOption(bool on) { mHeaderOption = on; }
 
 private:
+    // Size of the stream's buffer: attachments move through in pieces of 1 KiB, and
+    // the file is read and written in far fewer, larger system calls.
+    static constexpr std::size_t kStreamBufferSize = 256 * 1024;
+
     void BuildHeader();
+    // Opens the stream with the large buffer; the buffer lives as long as the object.
+    void OpenStream();
 
     std::array<unsigned char, kHeaderSize> mHeader{};
     std::size_t mHeaderSent = 0; // header bytes handed out so far
+    std::unique_ptr<char[]> mStreamBuffer;
     std::unique_ptr<boost::filesystem::fstream> mStream;
     std::wstring mPath;
     std::ios_base::openmode mMode;

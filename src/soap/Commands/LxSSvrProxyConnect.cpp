@@ -33,6 +33,10 @@ LxSSvrProxyConnect::LxSSvrProxyConnect() : LxSSvrProxy(SOAP_IO_CHUNK, SOAP_IO_CH
     TernCallCancelScope::MakeCancellable(this);
     // A peer that hangs up must fail the call, not raise SIGPIPE in the host.
     socket_flags = MSG_NOSIGNAL;
+    // Socket buffers sized by the kernel (which grows them for large transfers)
+    // rather than fixed at the runtime's 64 KiB.
+    sndbuf = 0;
+    rcvbuf = 0;
 }
 
 LxSSvrProxyConnect::~LxSSvrProxyConnect() = default;

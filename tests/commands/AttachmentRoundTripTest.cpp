@@ -1,0 +1,113 @@
+// Files up and back down through the server call and the editorial-server stand-in:
+// the bytes arrive unchanged at sizes around the buffers the transfer passes
+// through, and the request is still a deflate-encoded HTTP body.
+#include "CommandsTestEnv.h"
+#include "OvFile.h"
+#include "SoapUserContext.h"
+#include "TernServerCall.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+namespace fs = boost::filesystem;
+using namespace commandstest;
+
+namespace {
+
+class FileCommand : public SoapCommand {
+public:
+    FileCommand(int id, int slots) : SoapCommand(id) { InitParams(slots); }
+};
+
+struct Folder {
+    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-attach-%%%%-%%%%");
+    Folder() { fs::create_directories(path); }
+    ~Folder()
+    {
+        boost::system::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Bytes with no period that lines up with a buffer.
+std::string Bytes(size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t x = 2463534242u;
+    for (auto& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+uint64_t Fnv1a(const std::string& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+TEST(AttachmentRoundTrip, BytesEqualAroundBufferSizes)
+{
+    Env& env = GetEnv();
+    env.standin->Requests();
+    // 1 KiB: the runtime's attachment buffer; 64 KiB: its socket buffer and the
+    // largest stored deflate block; the last size spans many of each.
+    const size_t sizes[] = {0, 1, 1023, 1024, 1025, 65535, 65536, 65537, 3 * 1048576 + 7};
+    for (const size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        Folder source, target;
+        const std::string bytes = Bytes(size);
+        const fs::path upPath = source.path / "payload.bin";
+        std::ofstream(upPath.string(), std::ios::binary) << bytes;
+
+        FileCommand up(277, 1);
+        up.GetParams()->SetAttachedFileAt(0, new OvFile(upPath.wstring(), std::ios_base::in | std::ios_base::binary, false),
+                                          "File", L"payload.bin");
+        {
+            TernServerCall call;
+            ASSERT_TRUE(call.Execute(up, nullptr, false));
+        }
+        std::vector<ternpeers::StandinRequest> requests = env.standin->Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].httpHeaders["content-encoding"], "deflate");
+        ASSERT_EQ(requests[0].savedFiles.size(), 1u);
+        const std::string uploaded = ReadAll(requests[0].savedFiles[0]);
+        EXPECT_EQ(uploaded.size(), size);
+        EXPECT_EQ(Fnv1a(uploaded), Fnv1a(bytes));
+
+        ternpeers::StandinAnswer answer;
+        answer.files = {requests[0].savedFiles[0]};
+        env.standin->Queue(83, answer);
+        FileCommand down(83, 0);
+        SoapUserContext context;
+        context.SetFolder(target.path.wstring());
+        {
+            TernServerCall call;
+            ASSERT_TRUE(call.Execute(down, &context, false));
+        }
+        env.standin->Requests();
+        EXPECT_EQ(context.GetTransferred(), static_cast<int64_t>(size));
+        const std::string downloaded = ReadAll(target.path / "payload.bin");
+        EXPECT_EQ(downloaded.size(), size);
+        EXPECT_EQ(Fnv1a(downloaded), Fnv1a(bytes));
+        boost::system::error_code ec;
+        fs::remove(requests[0].savedFiles[0], ec);
+    }
+}
