@@ -1,6 +1,7 @@
-# Warnings for our own targets only.
+# Warnings for our own targets only. In a unity batch every file is an included
+# one, so the anonymous-namespace fixtures of tests would warn as if in headers.
 function(tern_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TERN_UNITY}>:-Wno-subobject-linkage>)
 endfunction()
 
 # A GoogleTest executable of one area, registered with ctest under the area's label.

@@ -5,6 +5,7 @@
 #include "OvFile.h"
 #include "SoapUserContext.h"
 #include "TernServerCall.h"
+#include "ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,7 @@ std::string Bytes(size_t size)
     return bytes;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path.string(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using terntest::ReadAll;
 
 uint64_t Fnv1a(const std::string& bytes)
 {

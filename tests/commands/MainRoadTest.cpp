@@ -11,6 +11,7 @@
 #include "SCObjectCommands.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "ReadAll.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -33,13 +34,7 @@ struct Folder {
     }
 };
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path.string(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using terntest::ReadAll;
 
 // Leaves demo mode and the session however the test ends.
 struct DemoMode {

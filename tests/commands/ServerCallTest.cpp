@@ -9,6 +9,7 @@
 #include "TernServerCall.h"
 #include "TernSoapHttp.h"
 #include "soapLxSSvrService.h"
+#include "ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,7 @@ std::string Pattern(size_t size)
     return bytes;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path.string(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using terntest::ReadAll;
 
 // Logs in as session 4001, user 17.
 void LogIn()
