@@ -22,6 +22,7 @@ struct Fixture {
     UID lastItem = kInvalidUID;
     fs::path dir;
     fs::path file;
+    const char* error = nullptr; // why the document could not be built
 
     Fixture()
     {
@@ -38,15 +39,18 @@ struct Fixture {
             UID spread = db->Get<Page>(page)->GetSpread();
             for (int k = 0; k < kItemsPerPage; ++k) {
                 double x = -250 + (k % 10) * 50, y = -400 + (k / 10) * 80;
-                LayoutCmds::NewPageItem(UIDRef(db, spread), kSplineItemBoss, {x, y, x + 40, y + 60},
-                                        ItemShape::kRectangle, &lastItem);
+                if (LayoutCmds::NewPageItem(UIDRef(db, spread), kSplineItemBoss, {x, y, x + 40, y + 60},
+                                            ItemShape::kRectangle, &lastItem) != kSuccess) {
+                    error = "item creation failed";
+                    return;
+                }
                 DatabaseTransaction txn(db);
                 db->Get<PageItem>(lastItem)->WriteBlackBox(0xC1A01, record.data(), static_cast<int32_t>(record.size()));
             }
             db->Get<Page>(page)->WriteBlackBox(0xC1A03, record.data(), static_cast<int32_t>(record.size()));
         }
         d->WriteBlackBox(0xC1A00, record.data(), static_cast<int32_t>(record.size()));
-        session.SaveDocumentAs(db, file);
+        if (session.SaveDocumentAs(db, file) != kSuccess) error = "first save failed";
     }
     ~Fixture()
     {
@@ -55,15 +59,22 @@ struct Fixture {
     }
 };
 
-Fixture& Get()
+// The shared document, or null (the benchmark skipped) when it could not be built.
+Fixture* Get(benchmark::State& state)
 {
     static Fixture f;
-    return f;
+    if (f.error) {
+        state.SkipWithError(f.error);
+        return nullptr;
+    }
+    return &f;
 }
 
 void BM_SaveLargeDocument(benchmark::State& state)
 {
-    Fixture& f = Get();
+    Fixture* fixture = Get(state);
+    if (!fixture) return;
+    Fixture& f = *fixture;
     for (auto _ : state) {
         GetDocument(f.doc.db)->SetName(L"large.indd"); // a change, so that the save writes
         if (f.session.SaveDocument(f.doc.db) != kSuccess) state.SkipWithError("save failed");
@@ -79,14 +90,19 @@ BENCHMARK(BM_SaveLargeDocument)->Unit(benchmark::kMillisecond);
 
 void BM_ReopenLargeDocument(benchmark::State& state)
 {
-    Fixture& f = Get();
+    Fixture* fixture = Get(state);
+    if (!fixture) return;
+    Fixture& f = *fixture;
     for (auto _ : state) {
         UIDRef r = f.session.OpenDocument(f.file);
         if (r.IsNull()) {
             state.SkipWithError("open failed");
             break;
         }
-        f.session.CloseDocument(r.db);
+        if (f.session.CloseDocument(r.db) != kSuccess) {
+            state.SkipWithError("close failed");
+            break;
+        }
     }
     state.counters["time_per_item"] =
         benchmark::Counter(static_cast<double>(kItems), benchmark::Counter::kIsIterationInvariantRate |
@@ -97,12 +113,17 @@ BENCHMARK(BM_ReopenLargeDocument)->Unit(benchmark::kMillisecond);
 // One move of one item, then its undo: the undo step restores that item's state only.
 void BM_UndoOneStep(benchmark::State& state)
 {
-    Fixture& f = Get();
+    Fixture* fixture = Get(state);
+    if (!fixture) return;
+    Fixture& f = *fixture;
     Database* db = f.doc.db;
     UIDList item(UIDRef(db, f.lastItem));
     for (auto _ : state) {
         state.PauseTiming();
-        LayoutCmds::MoveItems(item, {1, 1});
+        if (LayoutCmds::MoveItems(item, {1, 1}) != kSuccess) {
+            state.SkipWithError("move failed");
+            break;
+        }
         state.ResumeTiming();
         if (db->Undo() != kSuccess) state.SkipWithError("undo failed");
     }

@@ -51,28 +51,33 @@ std::wstring Copy()
     return s;
 }
 
-// A document of `pages` pages, each with a text frame, a filled rectangle and a photo.
+// A document of `pages` pages, each with a text frame, a filled rectangle and a photo;
+// null when a step fails.
 Database* Build(Session& session, const Fixture& fx, int pages, std::vector<UID>* items = nullptr)
 {
     DocumentSetup setup;
     setup.pages = pages;
     Database* db = session.NewDocument(setup).db;
     UID grey = kInvalidUID;
-    TextCmds::NewColorSwatch(db, L"Grey", Color::RGB(0.8, 0.8, 0.8), &grey);
+    if (!db || TextCmds::NewColorSwatch(db, L"Grey", Color::RGB(0.8, 0.8, 0.8), &grey) != kSuccess) return nullptr;
     std::wstring text = Copy();
     for (int p = 0; p < pages; ++p) {
         auto* page = db->Get<Page>(GetDocument(db)->Pages()[static_cast<size_t>(p)]);
         PMMatrix m = page->InnerToParent();
         UIDRef spread(db, page->GetSpread());
         UID frame = kInvalidUID, rect = kInvalidUID, pic = kInvalidUID, story = kInvalidUID;
-        LayoutCmds::NewPageItem(spread, kTextFrameBoss, m.Transform(PMRect{40, 40, 555, 400}), ItemShape::kRectangle, &frame);
-        TextCmds::NewStory(db, &story, frame);
-        TextCmds::InsertText(UIDRef(db, story), 0, text);
-        LayoutCmds::NewPageItem(spread, kSplineItemBoss, m.Transform(PMRect{40, 420, 555, 440}), ItemShape::kRectangle, &rect);
-        GraphicAttrs::SetFill(UIDList(UIDRef(db, rect)), grey);
-        LayoutCmds::NewPageItem(spread, kSplineItemBoss, m.Transform(PMRect{40, 460, 328, 652}),
-                                ItemShape::kGraphicFrame, &pic);
-        Place::PlaceFileInFrame(db, fx.dir / ("photo" + std::to_string(p % 3) + ".jpg"), pic);
+        bool built =
+            LayoutCmds::NewPageItem(spread, kTextFrameBoss, m.Transform(PMRect{40, 40, 555, 400}), ItemShape::kRectangle,
+                                    &frame) == kSuccess &&
+            TextCmds::NewStory(db, &story, frame) == kSuccess &&
+            TextCmds::InsertText(UIDRef(db, story), 0, text) == kSuccess &&
+            LayoutCmds::NewPageItem(spread, kSplineItemBoss, m.Transform(PMRect{40, 420, 555, 440}),
+                                    ItemShape::kRectangle, &rect) == kSuccess &&
+            GraphicAttrs::SetFill(UIDList(UIDRef(db, rect)), grey) == kSuccess &&
+            LayoutCmds::NewPageItem(spread, kSplineItemBoss, m.Transform(PMRect{40, 460, 328, 652}),
+                                    ItemShape::kGraphicFrame, &pic) == kSuccess &&
+            Place::PlaceFileInFrame(db, fx.dir / ("photo" + std::to_string(p % 3) + ".jpg"), pic) == kSuccess;
+        if (!built) return nullptr;
         if (items) {
             items->push_back(frame);
             items->push_back(pic);
@@ -86,6 +91,10 @@ void BM_ExportPdf100Pages(benchmark::State& state)
     Fixture fx;
     Session session;
     Database* db = Build(session, fx, kPages);
+    if (!db) {
+        state.SkipWithError("document setup failed");
+        return;
+    }
     fs::path out = fx.dir / "out.pdf";
     for (auto _ : state) {
         if (Output::ExportPDF(db, {}, out, L"MARLET") != kSuccess) state.SkipWithError("export failed");
@@ -111,6 +120,10 @@ void BM_SnapshotPerItem(benchmark::State& state)
     Session session;
     std::vector<UID> items;
     Database* db = Build(session, fx, 5, &items);
+    if (!db) {
+        state.SkipWithError("document setup failed");
+        return;
+    }
     fs::path png = fx.dir / "snap.png";
     size_t k = 0;
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 // The editorial-server stand-in under load: 8 raw-socket clients post requests
 // back to back, alone (stalled:0) and while one client holds a half-sent request
-// open (stalled:1). Reports the p99
+// open (stalled:1). Reports the p99 (to 10 µs)
 // latency and the growth of the resident set after warm-up, each with its goal.
 // TERN_STANDIN_LOAD_SECONDS sets the length of the run (default 5; the goal is
 // stated for 60).
@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
+#include <cstdint>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -35,6 +35,39 @@ constexpr int kClients = 8;
 constexpr double kWarmUpShare = 0.2;           // of the run, before the resident set is first read
 constexpr int kMaxRequestsPerClient = 10000000; // the loops end at the deadline long before
 constexpr int kAnswerTimeoutSeconds = 15;
+
+// Latencies counted in buckets of 10 µs up to 1 s (the last bucket takes the rest),
+// so that what the clients note does not grow the resident set it measures.
+struct Latencies {
+    static constexpr size_t kBuckets = 100000;
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kBuckets, 0);
+    size_t total = 0;
+    void Add(double ms)
+    {
+        ++counts[std::min(kBuckets - 1, static_cast<size_t>(std::max(0.0, ms) * 100))];
+        ++total;
+    }
+    void Merge(const Latencies &other)
+    {
+        for (size_t i = 0; i < kBuckets; ++i)
+            counts[i] += other.counts[i];
+        total += other.total;
+    }
+    // The upper bound of the bucket holding the 99th percentile, in milliseconds.
+    double P99() const
+    {
+        if (total == 0)
+            return -1;
+        const size_t rank = (total * 99) / 100;
+        size_t seen = 0;
+        for (size_t i = 0; i < kBuckets; ++i) {
+            seen += counts[i];
+            if (seen > rank)
+                return static_cast<double>(i + 1) / 100;
+        }
+        return static_cast<double>(kBuckets) / 100;
+    }
+};
 
 long ResidentKb()
 {
@@ -133,8 +166,7 @@ void BM_StandinUnderLoad(benchmark::State &state)
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the stalled client is in first
 
         long baselineKb = 0;
-        std::mutex latencyMutex;
-        std::vector<double> latencies; // milliseconds, after warm-up
+        Latencies latencies; // after warm-up
         std::atomic<long> failures{0};
         const auto begin = Clock::now();
         const auto warmedUp = begin + std::chrono::duration_cast<Clock::duration>(
@@ -142,9 +174,10 @@ void BM_StandinUnderLoad(benchmark::State &state)
         const auto deadline =
             begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         std::vector<std::thread> clients;
+        std::vector<Latencies> perClient(kClients); // made before the resident set is read
         for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&] {
-                std::vector<double> mine;
+            clients.emplace_back([&, c] {
+                Latencies &mine = perClient[static_cast<size_t>(c)];
                 for (int i = 0; i < kMaxRequestsPerClient && Clock::now() < deadline; ++i) {
                     const auto start = Clock::now();
                     const bool ok = Post(port, request);
@@ -152,10 +185,8 @@ void BM_StandinUnderLoad(benchmark::State &state)
                     if (!ok)
                         ++failures;
                     if (start >= warmedUp)
-                        mine.push_back(ms);
+                        mine.Add(ms);
                 }
-                std::lock_guard<std::mutex> lock(latencyMutex);
-                latencies.insert(latencies.end(), mine.begin(), mine.end());
             });
         }
         std::this_thread::sleep_until(warmedUp);
@@ -163,14 +194,15 @@ void BM_StandinUnderLoad(benchmark::State &state)
         for (auto &t : clients)
             t.join();
         const long endKb = ResidentKb();
+        for (const Latencies &mine : perClient)
+            latencies.Merge(mine);
         stop = true;
         stalled.join();
         standin.Stop();
 
-        std::sort(latencies.begin(), latencies.end());
-        const double p99 = latencies.empty() ? -1 : latencies[(latencies.size() * 99) / 100];
+        const double p99 = latencies.P99();
         const double growth = baselineKb > 0 ? 100.0 * static_cast<double>(endKb - baselineKb) / baselineKb : -1;
-        state.counters["requests"] = benchmark::Counter(static_cast<double>(latencies.size()));
+        state.counters["requests"] = benchmark::Counter(static_cast<double>(latencies.total));
         state.counters["failed"] = benchmark::Counter(static_cast<double>(failures));
         state.counters["p99_ms"] = benchmark::Counter(p99);
         state.counters["p99_goal_ms"] = benchmark::Counter(10);

@@ -49,7 +49,7 @@ void RegisterHostClasses()
         {kStartupShutdownProviderImpl,
          [](HostObject* boss) -> IPMUnknown* { return static_cast<IK2ServiceProvider*>(new StartupShutdownProvider(boss)); },
          [](IPMUnknown* p) { delete static_cast<StartupShutdownProvider*>(static_cast<IK2ServiceProvider*>(p)); },
-         []() -> int32_t { return sizeof(StartupShutdownProvider); }});
+         []() -> int32_t { return sizeof(StartupShutdownProvider); }, nullptr, PluginID()});
     om.RegisterBuiltinClass(kSessionBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });

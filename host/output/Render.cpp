@@ -4,6 +4,7 @@
 #include "output/Ghostscript.h"
 #include "output/Graphics.h"
 #include "output/Place.h"
+#include "output/private/FzHolder.h"
 #include "model/Compose.h"
 #include "model/Swatch.h"
 
@@ -49,6 +50,17 @@ auto Fz(fz_context* ctx, F f)
     }
 }
 
+// The object a MuPDF call creates, or null when the call fails.
+template <class F>
+auto FzOrNull(fz_context* ctx, F f)
+{
+    using R = decltype(f());
+    R volatile r = nullptr;
+    fz_try(ctx) { r = f(); }
+    fz_catch(ctx) { r = nullptr; }
+    return static_cast<R>(r);
+}
+
 fz_matrix ToFz(const PMMatrix& m) { return fz_make_matrix(static_cast<float>(m.a), static_cast<float>(m.b),
                                                           static_cast<float>(m.c), static_cast<float>(m.d),
                                                           static_cast<float>(m.tx), static_cast<float>(m.ty)); }
@@ -82,9 +94,6 @@ public:
     Painter(fz_context* ctx, Database* db, bool forPrint) : mCtx(ctx), mDb(db), mPrint(forPrint) {}
     ~Painter()
     {
-        for (auto& [f, font] : mFonts) fz_drop_font(mCtx, font);
-        for (auto& [u, img] : mImages) fz_drop_image(mCtx, img);
-        for (auto& [p, doc] : mDocs) fz_drop_document(mCtx, doc);
         if (!mTemp.empty()) {
             std::error_code ec;
             fs::remove_all(mTemp, ec);
@@ -103,7 +112,7 @@ public:
     {
         for (auto& [face, chars] : mUsed) {
             if (!face || mFonts.count(face)) continue;
-            if (fz_font* sub = Subset(face, chars)) mFonts[face] = sub;
+            if (FzFont sub = Subset(face, chars)) mFonts.emplace(face, std::move(sub));
         }
     }
 
@@ -160,36 +169,30 @@ public:
             DrawContent(uid, m, alpha);
             return;
         }
-        fz_path* path = BuildPath(uid);
+        FzPath path = BuildPath(uid);
         if (!path) {
             for (UID c : item->Children()) DrawChild(c, m);
             return;
         }
-        try {
-            float rgb[3];
-            if (ga.fillSwatch != kInvalidUID && SwatchRGB(mDb, ga.fillSwatch, ga.fillTint, rgb))
-                Fz(mCtx, [&] { fz_fill_path(mCtx, mDev, path, 0, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
-            if (!item->Children().empty()) {
-                Fz(mCtx, [&] { fz_clip_path(mCtx, mDev, path, 0, m, fz_infinite_rect); });
-                for (UID c : item->Children()) DrawChild(c, m);
-                Fz(mCtx, [&] { fz_pop_clip(mCtx, mDev); });
-            }
-            if (item->IsTextFrame()) DrawText(item, m, alpha);
-            if (ga.strokeSwatch != kInvalidUID && ga.strokeWeight > 0 && SwatchRGB(mDb, ga.strokeSwatch, ga.strokeTint, rgb)) {
-                fz_stroke_state* ss = Fz(mCtx, [&] { return fz_new_stroke_state(mCtx); });
-                ss->linewidth = static_cast<float>(ga.strokeWeight);
-                ss->start_cap = ss->dash_cap = ss->end_cap = static_cast<fz_linecap>(std::clamp(ga.strokeCap, 0, 2));
-                ss->linejoin = static_cast<fz_linejoin>(std::clamp(ga.strokeJoin, 0, 2));
-                ss->miterlimit = static_cast<float>(ga.miterLimit);
-                fz_try(mCtx) { fz_stroke_path(mCtx, mDev, path, ss, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); }
-                fz_always(mCtx) { fz_drop_stroke_state(mCtx, ss); }
-                fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
-            }
-        } catch (...) {
-            fz_drop_path(mCtx, path);
-            throw;
+        float rgb[3];
+        if (ga.fillSwatch != kInvalidUID && SwatchRGB(mDb, ga.fillSwatch, ga.fillTint, rgb))
+            Fz(mCtx, [&] { fz_fill_path(mCtx, mDev, path.get(), 0, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
+        if (!item->Children().empty()) {
+            Fz(mCtx, [&] { fz_clip_path(mCtx, mDev, path.get(), 0, m, fz_infinite_rect); });
+            for (UID c : item->Children()) DrawChild(c, m);
+            Fz(mCtx, [&] { fz_pop_clip(mCtx, mDev); });
         }
-        fz_drop_path(mCtx, path);
+        if (item->IsTextFrame()) DrawText(item, m, alpha);
+        if (ga.strokeSwatch != kInvalidUID && ga.strokeWeight > 0 && SwatchRGB(mDb, ga.strokeSwatch, ga.strokeTint, rgb)) {
+            FzStrokeState ss(mCtx, Fz(mCtx, [&] { return fz_new_stroke_state(mCtx); }));
+            ss->linewidth = static_cast<float>(ga.strokeWeight);
+            ss->start_cap = ss->dash_cap = ss->end_cap = static_cast<fz_linecap>(std::clamp(ga.strokeCap, 0, 2));
+            ss->linejoin = static_cast<fz_linejoin>(std::clamp(ga.strokeJoin, 0, 2));
+            ss->miterlimit = static_cast<float>(ga.miterLimit);
+            Fz(mCtx, [&] {
+                fz_stroke_path(mCtx, mDev, path.get(), ss.get(), m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params);
+            });
+        }
     }
 
 private:
@@ -206,43 +209,39 @@ private:
         if (child) DrawItem(c, fz_concat(ToFz(child->InnerToParent()), parent));
     }
 
-    fz_path* BuildPath(UID uid)
+    FzPath BuildPath(UID uid)
     {
         std::vector<ItemPath> paths = GraphicAttrs::Paths(mDb, uid);
-        if (paths.empty()) return nullptr;
-        fz_path* path = Fz(mCtx, [&] { return fz_new_path(mCtx); });
-        try {
-            for (const ItemPath& p : paths) {
-                if (p.points.empty()) continue;
-                const auto& pts = p.points;
-                auto f = [](double v) { return static_cast<float>(v); };
-                Fz(mCtx, [&] { fz_moveto(mCtx, path, f(pts[0].anchor.x), f(pts[0].anchor.y)); });
-                size_t n = pts.size();
-                for (size_t k = 1; k <= n; ++k) {
-                    if (k == n && !p.closed) break;
-                    const PathPoint& a = pts[k - 1];
-                    const PathPoint& b = pts[k % n];
-                    if (!GraphicAttrs::IsCurveSegment(p, k - 1))
-                        Fz(mCtx, [&] { fz_lineto(mCtx, path, f(b.anchor.x), f(b.anchor.y)); });
-                    else
-                        Fz(mCtx, [&] {
-                            fz_curveto(mCtx, path, f(a.right.x), f(a.right.y), f(b.left.x), f(b.left.y), f(b.anchor.x),
-                                       f(b.anchor.y));
-                        });
-                }
-                if (p.closed) Fz(mCtx, [&] { fz_closepath(mCtx, path); });
+        if (paths.empty()) return FzPath(mCtx);
+        FzPath holder(mCtx, Fz(mCtx, [&] { return fz_new_path(mCtx); }));
+        fz_path* path = holder.get();
+        for (const ItemPath& p : paths) {
+            if (p.points.empty()) continue;
+            const auto& pts = p.points;
+            auto f = [](double v) { return static_cast<float>(v); };
+            Fz(mCtx, [&] { fz_moveto(mCtx, path, f(pts[0].anchor.x), f(pts[0].anchor.y)); });
+            size_t n = pts.size();
+            for (size_t k = 1; k <= n; ++k) {
+                if (k == n && !p.closed) break;
+                const PathPoint& a = pts[k - 1];
+                const PathPoint& b = pts[k % n];
+                if (!GraphicAttrs::IsCurveSegment(p, k - 1))
+                    Fz(mCtx, [&] { fz_lineto(mCtx, path, f(b.anchor.x), f(b.anchor.y)); });
+                else
+                    Fz(mCtx, [&] {
+                        fz_curveto(mCtx, path, f(a.right.x), f(a.right.y), f(b.left.x), f(b.left.y), f(b.anchor.x),
+                                   f(b.anchor.y));
+                    });
             }
-        } catch (...) {
-            fz_drop_path(mCtx, path);
-            throw;
+            if (p.closed) Fz(mCtx, [&] { fz_closepath(mCtx, path); });
         }
-        return path;
+        return holder;
     }
 
-    fz_font* Subset(const FontFace* face, const std::set<char32_t>& chars)
+    FzFont Subset(const FontFace* face, const std::set<char32_t>& chars)
     {
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
-        if (!blob) return nullptr;
+        if (!blob) return FzFont(mCtx);
         hb_face_t* hf = hb_face_create(blob, static_cast<unsigned>(face->index));
         hb_blob_destroy(blob);
         hb_subset_input_t* input = hb_subset_input_create_or_fail();
@@ -255,19 +254,15 @@ private:
             hb_subset_input_destroy(input);
         }
         hb_face_destroy(hf);
-        if (!sub) return nullptr;
+        if (!sub) return FzFont(mCtx);
         hb_blob_t* out = hb_face_reference_blob(sub);
         unsigned len = 0;
         const char* data = hb_blob_get_data(out, &len);
-        fz_font* volatile font = nullptr;
-        fz_buffer* volatile buf = nullptr;
-        fz_try(mCtx)
-        {
-            buf = fz_new_buffer_from_copied_data(mCtx, reinterpret_cast<const unsigned char*>(data), len);
-            font = fz_new_font_from_buffer(mCtx, nullptr, buf, 0, 0);
-        }
-        fz_always(mCtx) { fz_drop_buffer(mCtx, buf); }
-        fz_catch(mCtx) { font = nullptr; }
+        FzBuffer buf(mCtx, FzOrNull(mCtx, [&] {
+            return fz_new_buffer_from_copied_data(mCtx, reinterpret_cast<const unsigned char*>(data), len);
+        }));
+        FzFont font(mCtx);
+        if (buf) font = FzFont(mCtx, FzOrNull(mCtx, [&] { return fz_new_font_from_buffer(mCtx, nullptr, buf.get(), 0, 0); }));
         hb_blob_destroy(out);
         hb_face_destroy(sub);
         return font;
@@ -277,13 +272,10 @@ private:
     {
         if (!face) return nullptr;
         auto it = mFonts.find(face);
-        if (it != mFonts.end()) return it->second;
+        if (it != mFonts.end()) return it->second.get();
         std::string file = face->file.string();
-        fz_font* font = nullptr;
-        fz_try(mCtx) { font = fz_new_font_from_file(mCtx, nullptr, file.c_str(), face->index, 0); }
-        fz_catch(mCtx) { font = nullptr; }
-        mFonts[face] = font;
-        return font;
+        FzFont font(mCtx, FzOrNull(mCtx, [&] { return fz_new_font_from_file(mCtx, nullptr, file.c_str(), face->index, 0); }));
+        return mFonts.emplace(face, std::move(font)).first->second.get();
     }
 
     void DrawText(PageItem* frame, fz_matrix m, float alpha)
@@ -314,38 +306,33 @@ private:
                     continue;
                 }
                 fz_font* font = Font(face);
-                fz_text* text = font ? Fz(mCtx, [&] { return fz_new_text(mCtx); }) : nullptr;
+                FzText holder(mCtx, font ? Fz(mCtx, [&] { return fz_new_text(mCtx); }) : nullptr);
+                fz_text* text = holder.get();
                 bool any = false;
-                try {
-                    for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) {
-                        double adv = fm.Advance(face, cp, size);
-                        bool visible = cp >= 0x20 && cp != kTextChar_LineSeparator && cp != kTextChar_ObjectReplacement &&
-                                       cp != 0x7F;
-                        if (text && visible && cp != U' ') {
-                            int gid = fz_encode_character(mCtx, font, static_cast<int>(cp));
-                            fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
-                                                           static_cast<float>(x), static_cast<float>(y));
-                            Fz(mCtx, [&] {
-                                fz_show_glyph(mCtx, text, font, trm, gid, static_cast<int>(cp), 0, 0, FZ_BIDI_LTR,
-                                              FZ_LANG_UNSET);
-                            });
-                            any = true;
-                        } else if (text && cp == U' ') {
-                            // Spaces are kept so that extracted text has its word breaks.
-                            int gid = fz_encode_character(mCtx, font, ' ');
-                            fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
-                                                           static_cast<float>(x), static_cast<float>(y));
-                            Fz(mCtx, [&] { fz_show_glyph(mCtx, text, font, trm, gid, ' ', 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET); });
-                        }
-                        if (visible || cp == U'\t') x += adv;
+                for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) {
+                    double adv = fm.Advance(face, cp, size);
+                    bool visible = cp >= 0x20 && cp != kTextChar_LineSeparator && cp != kTextChar_ObjectReplacement &&
+                                   cp != 0x7F;
+                    if (text && visible && cp != U' ') {
+                        int gid = fz_encode_character(mCtx, font, static_cast<int>(cp));
+                        fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
+                                                       static_cast<float>(x), static_cast<float>(y));
+                        Fz(mCtx, [&] {
+                            fz_show_glyph(mCtx, text, font, trm, gid, static_cast<int>(cp), 0, 0, FZ_BIDI_LTR,
+                                          FZ_LANG_UNSET);
+                        });
+                        any = true;
+                    } else if (text && cp == U' ') {
+                        // Spaces are kept so that extracted text has its word breaks.
+                        int gid = fz_encode_character(mCtx, font, ' ');
+                        fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
+                                                       static_cast<float>(x), static_cast<float>(y));
+                        Fz(mCtx, [&] { fz_show_glyph(mCtx, text, font, trm, gid, ' ', 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET); });
                     }
-                    if (any)
-                        Fz(mCtx, [&] { fz_fill_text(mCtx, mDev, text, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
-                } catch (...) {
-                    fz_drop_text(mCtx, text);
-                    throw;
+                    if (visible || cp == U'\t') x += adv;
                 }
-                fz_drop_text(mCtx, text);
+                if (any)
+                    Fz(mCtx, [&] { fz_fill_text(mCtx, mDev, text, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
                 pos = runEnd;
             }
         }
@@ -357,8 +344,7 @@ private:
         fs::path file = Links::FileOf(mDb, content);
         std::string key = file.string() + (info.kind == ContentKind::kEPS ? "#eps" : "");
         auto it = mImages.find(key);
-        if (it != mImages.end()) return it->second;
-        fz_image* volatile img = nullptr;
+        if (it != mImages.end()) return it->second.get();
         std::error_code ec;
         if (info.kind == ContentKind::kEPS && fs::exists(file, ec)) {
             // Ghostscript renders the EPS; the raster stands for it.
@@ -371,25 +357,21 @@ private:
             if (!mTemp.empty() && RasterizeEPS(file, 300, png, error)) file = png;
             else file.clear();
         }
+        FzImage img(mCtx);
         if (!file.empty() && fs::exists(file, ec)) {
             std::string path = file.string();
-            fz_try(mCtx) { img = fz_new_image_from_file(mCtx, path.c_str()); }
-            fz_catch(mCtx) { img = nullptr; }
+            img = FzImage(mCtx, FzOrNull(mCtx, [&] { return fz_new_image_from_file(mCtx, path.c_str()); }));
         }
-        mImages[key] = img;
-        return img;
+        return mImages.emplace(key, std::move(img)).first->second.get();
     }
 
     fz_document* PdfDoc(const fs::path& file)
     {
         std::string path = file.string();
         auto it = mDocs.find(path);
-        if (it != mDocs.end()) return it->second;
-        fz_document* volatile doc = nullptr;
-        fz_try(mCtx) { doc = fz_open_document(mCtx, path.c_str()); }
-        fz_catch(mCtx) { doc = nullptr; }
-        mDocs[path] = doc;
-        return doc;
+        if (it != mDocs.end()) return it->second.get();
+        FzDocument doc(mCtx, FzOrNull(mCtx, [&] { return fz_open_document(mCtx, path.c_str()); }));
+        return mDocs.emplace(path, std::move(doc)).first->second.get();
     }
 
     void DrawContent(UID uid, fz_matrix m, float alpha)
@@ -400,15 +382,11 @@ private:
         if (info->kind == ContentKind::kPDF) {
             fz_document* doc = PdfDoc(Links::FileOf(mDb, uid));
             if (doc) {
-                fz_page* volatile page = nullptr;
-                fz_try(mCtx) { page = fz_load_page(mCtx, doc, info->page); }
-                fz_catch(mCtx) { page = nullptr; }
+                FzPage page(mCtx, FzOrNull(mCtx, [&] { return fz_load_page(mCtx, doc, info->page); }));
                 if (page) {
-                    fz_rect r = fz_bound_page(mCtx, page);
+                    fz_rect r = fz_bound_page(mCtx, page.get());
                     fz_matrix pm = fz_concat(fz_translate(-r.x0, -r.y0), m);
-                    fz_try(mCtx) { fz_run_page(mCtx, page, mDev, pm, nullptr); }
-                    fz_always(mCtx) { fz_drop_page(mCtx, page); }
-                    fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
+                    Fz(mCtx, [&] { fz_run_page(mCtx, page.get(), mDev, pm, nullptr); });
                     return;
                 }
             }
@@ -420,15 +398,12 @@ private:
         }
         // A missing file: a grey box stands for it.
         float grey[3] = {0.8f, 0.8f, 0.8f};
-        fz_path* path = Fz(mCtx, [&] { return fz_new_path(mCtx); });
-        fz_try(mCtx)
-        {
-            fz_rectto(mCtx, path, static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
-                      static_cast<float>(box.bottom));
-            fz_fill_path(mCtx, mDev, path, 0, m, fz_device_rgb(mCtx), grey, alpha, fz_default_color_params);
-        }
-        fz_always(mCtx) { fz_drop_path(mCtx, path); }
-        fz_catch(mCtx) { throw FzError(fz_caught_message(mCtx)); }
+        FzPath path(mCtx, Fz(mCtx, [&] { return fz_new_path(mCtx); }));
+        Fz(mCtx, [&] {
+            fz_rectto(mCtx, path.get(), static_cast<float>(box.left), static_cast<float>(box.top),
+                      static_cast<float>(box.right), static_cast<float>(box.bottom));
+            fz_fill_path(mCtx, mDev, path.get(), 0, m, fz_device_rgb(mCtx), grey, alpha, fz_default_color_params);
+        });
     }
 
     fz_context* mCtx;
@@ -437,9 +412,9 @@ private:
     bool mPrint;
     bool mCollect = false;
     std::unordered_map<const FontFace*, std::set<char32_t>> mUsed;
-    std::unordered_map<const FontFace*, fz_font*> mFonts;
-    std::unordered_map<std::string, fz_image*> mImages;
-    std::map<std::string, fz_document*> mDocs;
+    std::unordered_map<const FontFace*, FzFont> mFonts;
+    std::unordered_map<std::string, FzImage> mImages;
+    std::map<std::string, FzDocument> mDocs;
     fs::path mTemp;
 };
 
@@ -502,61 +477,44 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
     try {
         Context c;
         fz_context* ctx = c.ctx;
-        pdf_document* pdf = Fz(ctx, [&] { return pdf_create_document(ctx); });
-        try {
-            Painter painter(ctx, db, true);
-            // Fonts are embedded as subsets of the characters the pages show.
-            painter.SetCollect(true);
-            for (UID p : pages) painter.DrawPage(p, fz_identity);
-            painter.SetCollect(false);
-            painter.UseSubsets();
-            for (UID p : pages) {
-                auto* page = db->Get<Page>(p);
-                PMRect b = page->InnerBounds();
-                fz_rect media = fz_make_rect(0, 0, static_cast<float>(b.Width()), static_cast<float>(b.Height()));
-                pdf_obj* resources = nullptr;
-                fz_buffer* contents = nullptr;
-                fz_device* dev = Fz(ctx, [&] { return pdf_page_write(ctx, pdf, media, &resources, &contents); });
-                try {
-                    painter.SetDevice(dev);
-                    painter.DrawPage(p, fz_translate(static_cast<float>(-b.left), static_cast<float>(-b.top)));
-                    Fz(ctx, [&] { fz_close_device(ctx, dev); });
-                    pdf_obj* obj = Fz(ctx, [&] { return pdf_add_page(ctx, pdf, media, 0, resources, contents); });
-                    fz_try(ctx) { pdf_insert_page(ctx, pdf, -1, obj); }
-                    fz_always(ctx) { pdf_drop_obj(ctx, obj); }
-                    fz_catch(ctx) { throw FzError(fz_caught_message(ctx)); }
-                } catch (...) {
-                    fz_drop_device(ctx, dev);
-                    pdf_drop_obj(ctx, resources);
-                    fz_drop_buffer(ctx, contents);
-                    throw;
-                }
-                fz_drop_device(ctx, dev);
-                pdf_drop_obj(ctx, resources);
-                fz_drop_buffer(ctx, contents);
-            }
-            Fz(ctx, [&] { WritePageLabels(ctx, pdf, db, pages); });
-            std::string title = fs::path(doc->GetName()).string();
-            if (!title.empty()) {
-                Fz(ctx, [&] {
-                    pdf_obj* info = pdf_new_dict(ctx, pdf, 1);
-                    pdf_dict_put_drop(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Info), pdf_add_object_drop(ctx, pdf, info));
-                    pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), title.c_str());
-                });
-            }
-            pdf_write_options opts = pdf_default_write_options;
-            bool compress = settings.GetBool("CompressPages", true);
-            opts.do_compress = compress ? 1 : 0;
-            opts.do_compress_images = 1;
-            opts.do_compress_fonts = 1;
-            opts.do_garbage = 4; // merges the copies of images and fonts that pages share
-            std::string out = file.string();
-            Fz(ctx, [&] { pdf_save_document(ctx, pdf, out.c_str(), &opts); });
-        } catch (...) {
-            pdf_drop_document(ctx, pdf);
-            throw;
+        PdfDocument holder(ctx, Fz(ctx, [&] { return pdf_create_document(ctx); }));
+        pdf_document* pdf = holder.get();
+        Painter painter(ctx, db, true);
+        // Fonts are embedded as subsets of the characters the pages show.
+        painter.SetCollect(true);
+        for (UID p : pages) painter.DrawPage(p, fz_identity);
+        painter.SetCollect(false);
+        painter.UseSubsets();
+        for (UID p : pages) {
+            auto* page = db->Get<Page>(p);
+            PMRect b = page->InnerBounds();
+            fz_rect media = fz_make_rect(0, 0, static_cast<float>(b.Width()), static_cast<float>(b.Height()));
+            PdfObj resources(ctx);
+            FzBuffer contents(ctx);
+            FzDevice dev(ctx, Fz(ctx, [&] { return pdf_page_write(ctx, pdf, media, resources.Out(), contents.Out()); }));
+            painter.SetDevice(dev.get());
+            painter.DrawPage(p, fz_translate(static_cast<float>(-b.left), static_cast<float>(-b.top)));
+            Fz(ctx, [&] { fz_close_device(ctx, dev.get()); });
+            PdfObj obj(ctx, Fz(ctx, [&] { return pdf_add_page(ctx, pdf, media, 0, resources.get(), contents.get()); }));
+            Fz(ctx, [&] { pdf_insert_page(ctx, pdf, -1, obj.get()); });
         }
-        pdf_drop_document(ctx, pdf);
+        Fz(ctx, [&] { WritePageLabels(ctx, pdf, db, pages); });
+        std::string title = fs::path(doc->GetName()).string();
+        if (!title.empty()) {
+            Fz(ctx, [&] {
+                pdf_obj* info = pdf_new_dict(ctx, pdf, 1);
+                pdf_dict_put_drop(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Info), pdf_add_object_drop(ctx, pdf, info));
+                pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), title.c_str());
+            });
+        }
+        pdf_write_options opts = pdf_default_write_options;
+        bool compress = settings.GetBool("CompressPages", true);
+        opts.do_compress = compress ? 1 : 0;
+        opts.do_compress_images = 1;
+        opts.do_compress_fonts = 1;
+        opts.do_garbage = 4; // merges the copies of images and fonts that pages share
+        std::string out = file.string();
+        Fz(ctx, [&] { pdf_save_document(ctx, pdf, out.c_str(), &opts); });
     } catch (const std::exception& e) {
         std::error_code ec;
         fs::remove(file, ec);
@@ -580,32 +538,22 @@ ErrorCode Snapshot(Database* db, const PMRect& area, const fs::path& png, double
     try {
         Context c;
         fz_context* ctx = c.ctx;
-        fz_pixmap* pix = Fz(ctx, [&] {
+        FzPixmap pix(ctx, Fz(ctx, [&] {
             return fz_new_pixmap(ctx, fz_device_rgb(ctx), static_cast<int>(w), static_cast<int>(h), nullptr, 0);
-        });
-        try {
-            fz_clear_pixmap_with_value(ctx, pix, 255);
-            fz_set_pixmap_resolution(ctx, pix, static_cast<int>(std::lround(xRes)), static_cast<int>(std::lround(yRes)));
-            fz_device* dev = Fz(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pix); });
-            try {
-                Painter painter(ctx, db, false);
-                painter.SetDevice(dev);
-                fz_matrix toDev = fz_concat(fz_translate(static_cast<float>(-area.left), static_cast<float>(-area.top)),
-                                            fz_scale(static_cast<float>(w / area.Width()), static_cast<float>(h / area.Height())));
-                draw(painter, toDev);
-                Fz(ctx, [&] { fz_close_device(ctx, dev); });
-            } catch (...) {
-                fz_drop_device(ctx, dev);
-                throw;
-            }
-            fz_drop_device(ctx, dev);
-            std::string out = png.string();
-            Fz(ctx, [&] { fz_save_pixmap_as_png(ctx, pix, out.c_str()); });
-        } catch (...) {
-            fz_drop_pixmap(ctx, pix);
-            throw;
+        }));
+        fz_clear_pixmap_with_value(ctx, pix.get(), 255);
+        fz_set_pixmap_resolution(ctx, pix.get(), static_cast<int>(std::lround(xRes)), static_cast<int>(std::lround(yRes)));
+        {
+            FzDevice dev(ctx, Fz(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pix.get()); }));
+            Painter painter(ctx, db, false);
+            painter.SetDevice(dev.get());
+            fz_matrix toDev = fz_concat(fz_translate(static_cast<float>(-area.left), static_cast<float>(-area.top)),
+                                        fz_scale(static_cast<float>(w / area.Width()), static_cast<float>(h / area.Height())));
+            draw(painter, toDev);
+            Fz(ctx, [&] { fz_close_device(ctx, dev.get()); });
         }
-        fz_drop_pixmap(ctx, pix);
+        std::string out = png.string();
+        Fz(ctx, [&] { fz_save_pixmap_as_png(ctx, pix.get(), out.c_str()); });
     } catch (const std::exception& e) {
         return FailWith(kFileIOError, L"Snapshot failed: " + Wide(e.what()));
     }

@@ -154,7 +154,7 @@ TEST_F(HostTest, AddInsPersistentDataBlackBoxAndLayoutSurviveReopen)
             EXPECT_EQ(!r.db->GetFile().empty(), c.hasOwnFile) << c.flags;
             EXPECT_EQ(r.db->GetSourceFile().empty(), c.hasOwnFile) << c.flags;
             EXPECT_EQ(session.SaveDocument(r.db) == kNeedsSaveAsError, c.needsSaveAs) << c.flags;
-            session.CloseDocument(r.db);
+            EXPECT_EQ(session.CloseDocument(r.db), kSuccess) << c.flags;
         }
     }
     // A fresh process reads it back.
@@ -349,7 +349,7 @@ TEST_F(HostTest, ServicesRespondersAndIdleTasksRunInOrder)
         ASSERT_EQ(session.SaveDocumentAs(ref.db, Dir() / "x.indd"), kSuccess);
         GetDocument(ref.db)->SetName(L"changed");
         ASSERT_EQ(session.SaveDocument(ref.db), kSuccess);
-        session.CloseDocument(ref.db);
+        ASSERT_EQ(session.CloseDocument(ref.db), kSuccess);
         ASSERT_FALSE(session.OpenDocument(Dir() / "x.indd").IsNull());
         session.Quit();
     }
@@ -481,7 +481,7 @@ TEST_F(HostTest, ObserversSeeBeforeAndAfterAndLazyOncePerBatch)
     rec->SetEnabled(true);
     subject->DetachObserver(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55));
     EXPECT_FALSE(subject->IsAttached(obs.get(), IID_IDOCUMENT_COMMANDS, InterfaceID(0x55)));
-    session.CloseDocument(db);
+    EXPECT_EQ(session.CloseDocument(db), kSuccess);
 }
 
 TEST_F(HostTest, DatabaseObserversSeeCreationChangesAndDeletion)

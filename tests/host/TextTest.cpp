@@ -161,7 +161,7 @@ UID AddHiddenText(Database* db, UID story, int32_t anchor, const std::wstring& t
         hidden = db->NewUID(kTagAttrBoss);
         s->SetOwnedItem(anchor, {hidden, kTagAttrBoss});
         int32_t start = s->AddThread(hidden);
-        TextCmds::InsertText(UIDRef(db, story), start, text);
+        EXPECT_EQ(TextCmds::InsertText(UIDRef(db, story), start, text), kSuccess);
     }
     EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
     return hidden;

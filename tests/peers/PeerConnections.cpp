@@ -1,30 +1,43 @@
 #include "PeerConnections.h"
 
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace ternpeers {
 
-PeerConnections::PeerConnections(std::function<Server()> newServer, int limit)
-    : mNewServer(std::move(newServer)), mLimit(limit)
+PeerConnections::PeerConnections(std::function<Server()> newServer, int limit) : mNewServer(std::move(newServer))
 {
+    int started = 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (; started < limit; ++started) {
+            Worker *worker = &mWorkers.emplace_back();
+            try {
+                worker->thread = std::thread([this, worker] { Work(worker); });
+            } catch (const std::system_error &) {
+                mWorkers.pop_back();
+                break;
+            }
+        }
+    }
+    std::unique_lock<std::mutex> lock(mMutex);
+    mStarted.wait(lock, [&] { return mReady == started; });
 }
 
 bool PeerConnections::Run(int fd)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mClosing || mBusy + static_cast<int>(mWaiting.size()) >= mLimit) {
+    if (mClosing || mIdle.empty()) {
         ::close(fd);
         return false;
     }
-    mWaiting.push_back(fd);
-    if (mIdle < static_cast<int>(mWaiting.size())) {
-        mWorkers.emplace_back();
-        Worker *worker = &mWorkers.back();
-        worker->thread = std::thread([this, worker] { Work(worker); });
-    } else {
-        mReady.notify_one();
-    }
+    Worker *worker = mIdle.back();
+    mIdle.pop_back();
+    worker->fd = fd;
+    worker->wake = ::dup(fd);
+    ++mBusy;
+    worker->handed.notify_one();
     return true;
 }
 
@@ -32,16 +45,15 @@ void PeerConnections::Work(Worker *self)
 {
     const Server serve = mNewServer();
     std::unique_lock<std::mutex> lock(mMutex);
+    ++mReady;
+    mStarted.notify_all();
     for (;;) {
-        ++mIdle;
-        mReady.wait(lock, [this] { return mClosing || !mWaiting.empty(); });
-        --mIdle;
-        if (mClosing)
-            return;
-        const int fd = mWaiting.front();
-        mWaiting.pop_front();
-        self->wake = ::dup(fd);
-        ++mBusy;
+        mIdle.push_back(self);
+        self->handed.wait(lock, [&] { return mClosing || self->fd >= 0; });
+        if (self->fd < 0)
+            return; // closing
+        const int fd = self->fd;
+        self->fd = -1;
         lock.unlock();
         serve(fd);
         lock.lock();
@@ -49,6 +61,8 @@ void PeerConnections::Work(Worker *self)
         if (self->wake >= 0)
             ::close(self->wake);
         self->wake = -1;
+        if (mClosing)
+            return;
     }
 }
 
@@ -58,15 +72,14 @@ void PeerConnections::CloseAll()
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mClosing = true;
-        for (int fd : mWaiting)
-            ::close(fd);
-        mWaiting.clear();
-        for (auto &worker : mWorkers)
+        mIdle.clear();
+        for (auto &worker : mWorkers) {
             if (worker.wake >= 0)
                 ::shutdown(worker.wake, SHUT_RDWR);
+            worker.handed.notify_one();
+        }
         ending.splice(ending.end(), mWorkers);
     }
-    mReady.notify_all();
     for (auto &worker : ending)
         worker.thread.join();
 }
@@ -74,7 +87,7 @@ void PeerConnections::CloseAll()
 int PeerConnections::Open()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mBusy + static_cast<int>(mWaiting.size());
+    return mBusy;
 }
 
 } // namespace ternpeers

@@ -1,17 +1,18 @@
 #pragma once
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ternpeers {
 
 // The connections a peer serves at once, each on a worker thread of its own, so
-// that one slow client holds only its own worker. Workers are started as needed up
-// to the limit and kept for the next connections, with what they serve with (a
-// runtime context is costly to set up).
+// that one slow client holds only its own worker. All workers, with what they serve
+// with (a runtime context is costly to set up), are started with the pool, so that
+// memory does not grow with the load. A connection goes to the worker that became
+// idle last: a steady load keeps using the same few workers and their memory.
 class PeerConnections
 {
   public:
@@ -23,40 +24,41 @@ class PeerConnections
     // Serves one connection; owns `fd` and closes it.
     using Server = std::function<void(int fd)>;
 
-    // `newServer` runs once on each worker, which then serves its connections with
-    // the function it returned.
+    // Starts `limit` workers and waits until they are ready. `newServer` runs once on
+    // each worker, which then serves its connections with the function it returned.
+    // Fewer workers (and so fewer connections at once) when threads cannot be started.
     explicit PeerConnections(std::function<Server()> newServer, int limit = kMaxConnections);
     ~PeerConnections() { CloseAll(); }
     PeerConnections(const PeerConnections &) = delete;
     PeerConnections &operator=(const PeerConnections &) = delete;
 
-    // Hands an accepted connection to a worker. With `limit` connections open (or
+    // Hands an accepted connection to an idle worker. With every worker busy (or
     // after CloseAll) closes `fd` at once and answers false.
     [[nodiscard]] bool Run(int fd);
 
-    // Closes the connections waiting for a worker, shuts down the socket of every
-    // connection being served, so that a blocked read or write ends, and waits for
-    // the workers. Run refuses from then on.
+    // Shuts down the socket of every connection being served, so that a blocked read
+    // or write ends, and waits for the workers. Run refuses from then on.
     void CloseAll();
 
-    // Connections being served or waiting for a worker.
+    // Connections being served.
     int Open();
 
   private:
     struct Worker
     {
         std::thread thread;
+        std::condition_variable handed;
+        int fd = -1;   // the connection handed over, until the worker takes it
         int wake = -1; // a duplicate of the socket served, for shutdown(); -1 when idle
     };
     void Work(Worker *self);
 
     const std::function<Server()> mNewServer;
-    const int mLimit;
     std::mutex mMutex;
-    std::condition_variable mReady;
-    std::deque<int> mWaiting;
+    std::condition_variable mStarted;
     std::list<Worker> mWorkers; // nodes stay where they are
-    int mIdle = 0;
+    std::vector<Worker *> mIdle; // the last to become idle at the back
+    int mReady = 0;              // workers that have made their server
     int mBusy = 0;
     bool mClosing = false;
 };

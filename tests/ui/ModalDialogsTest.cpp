@@ -19,14 +19,51 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the action on the modal component once the modal loop has started.
+// True once `modal` is ready for input: it is the modal component, showing on the
+// screen in a window of its own, laid out (it and, for a dialog window, its
+// content have a size), and the keyboard focus is in it (without a window manager
+// the X server gives the focus a little after the window appears).
+bool ReadyForInput(juce::Component& modal)
+{
+    if (!modal.isCurrentlyModal(false) || !modal.isShowing() || modal.getPeer() == nullptr ||
+        modal.getPeer()->isMinimised() || modal.getBounds().isEmpty())
+        return false;
+    if (auto* dialog = dynamic_cast<juce::DialogWindow*>(&modal)) {
+        juce::Component* content = dialog->getContentComponent();
+        if (content == nullptr || content->getBounds().isEmpty() || !content->isShowing())
+            return false;
+    }
+    return modal.hasKeyboardFocus(true);
+}
+
+// Runs the action on the modal component, on the message thread, once the dialog
+// is ready for input. Polls within the modal loop; when the dialog is not ready
+// within the bound the test fails and the dialog is closed, so the loop ends.
 void WhenModal(std::function<void(juce::Component&)> action)
 {
-    juce::Timer::callAfterDelay(100, [action] {
-        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
-        ASSERT_NE(modal, nullptr);
-        action(*modal);
-    });
+    struct Poll : juce::Timer {
+        std::function<void(juce::Component&)> action;
+        juce::Time deadline = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(10);
+        void timerCallback() override
+        {
+            juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+            const bool ready = modal != nullptr && ReadyForInput(*modal);
+            if (!ready && juce::Time::getCurrentTime() < deadline)
+                return;
+            stopTimer();
+            if (ready) {
+                action(*modal);
+            } else {
+                ADD_FAILURE() << "the dialog was not ready for input within 10 s";
+                if (modal != nullptr)
+                    modal->exitModalState(0);
+            }
+            delete this;
+        }
+    };
+    auto* poll = new Poll;
+    poll->action = std::move(action);
+    poll->startTimer(10);
 }
 
 void Press(juce::Component& component, int keyCode)
