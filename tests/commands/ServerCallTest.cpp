@@ -10,6 +10,7 @@
 #include "TernSoapHttp.h"
 #include "soapLxSSvrService.h"
 #include "ReadAll.h"
+#include "TernDimeCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,20 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
         EXPECT_TRUE(target.Entries().empty()) << c.what;
         EXPECT_TRUE(outside.Entries().empty()) << c.what;
     }
+
+    // Over the bound of received files: refused, no file left.
+    TernServerAccess::SetMaxAttachmentBytes(5000);
+    {
+        TempFolder target;
+        server.attachments = {A{L"d.bin", 6000}};
+        TernServerCall call;
+        CallCommand command(83, 0);
+        SoapUserContext context;
+        context.SetFolder(target.Wide());
+        EXPECT_FALSE(ExecuteAt(call, endpoint, command, &context, nullptr));
+        EXPECT_TRUE(target.Entries().empty());
+    }
+    TernServerAccess::SetMaxAttachmentBytes(TernServerAccess::kDefaultMaxAttachmentBytes);
 
     // The same server delivers a sound attachment.
     TempFolder target;

@@ -7,6 +7,7 @@
 #include "TernLog/TernLog.h"
 #include "stdsoap2.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ struct ReceivedFile {
     int64_t written = 0;
 };
 
+std::atomic<uint64_t> gMaxAttachmentBytes{TernServerAccess::kDefaultMaxAttachmentBytes};
+
 SoapUserContext* UserContext(struct soap* soap) { return soap ? static_cast<SoapUserContext*>(soap->user) : nullptr; }
 
 void LogWarning(const std::wstring& text)
@@ -37,6 +40,10 @@ void LogWarning(const std::wstring& text)
 } // namespace
 
 namespace TernServerAccess {
+
+void SetMaxAttachmentBytes(uint64_t bytes) { gMaxAttachmentBytes = bytes; }
+
+uint64_t GetMaxAttachmentBytes() { return gMaxAttachmentBytes; }
 
 // ---------------------------------------------------------------- sending
 
@@ -81,6 +88,11 @@ void* DimeWriteOpen(struct soap* soap, const char*, const char* type, const char
         size = std::strtoll(text.c_str() + colon + 1, nullptr, 10);
 
     const std::wstring wideName = Utf8ToWide(name);
+    if (size < 0 || static_cast<uint64_t>(size) > gMaxAttachmentBytes) {
+        LogWarning(L"Attachment refused, its declared size is over the bound: \"" + wideName + L"\"");
+        soap->error = SOAP_EOF;
+        return nullptr;
+    }
     context->SetAttachmentName(wideName);
     context->SetAttachmentType(Utf8ToWide(type ? type : ""));
     context->SetAttachmentSize(static_cast<int>(size));
@@ -104,6 +116,10 @@ int DimeWrite(struct soap* soap, void* handle, const char* buffer, size_t length
     auto* received = static_cast<ReceivedFile*>(handle);
     if (received->hasSize && received->written + static_cast<int64_t>(length) > received->declared) {
         LogWarning(L"Attachment larger than its declared size: \"" + received->file.GetPath() + L"\"");
+        return SOAP_EOF;
+    }
+    if (static_cast<uint64_t>(received->written) + length > gMaxAttachmentBytes) {
+        LogWarning(L"Attachment larger than the bound of received files: \"" + received->file.GetPath() + L"\"");
         return SOAP_EOF;
     }
     size_t done = 0;

@@ -2,6 +2,7 @@
 // and to files, never held in memory.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 struct soap;
 
@@ -18,5 +19,12 @@ void DimeReadClose(struct soap* soap, void* handle);
 void* DimeWriteOpen(struct soap* soap, const char* id, const char* type, const char* options);
 int DimeWrite(struct soap* soap, void* handle, const char* buffer, size_t length);
 void DimeWriteClose(struct soap* soap, void* handle);
+
+// The most bytes one received attachment may have on disk; a larger one (declared
+// or arriving) fails its call and leaves no file. Process-wide, far above any
+// real document by default.
+inline constexpr uint64_t kDefaultMaxAttachmentBytes = uint64_t{16} << 30;
+void SetMaxAttachmentBytes(uint64_t bytes);
+[[nodiscard]] uint64_t GetMaxAttachmentBytes();
 
 } // namespace TernServerAccess
