@@ -6,6 +6,7 @@
 #include "TernListeningEngine.h"
 #include "soapLxEngineProxy.h"
 #include "WaitUntil.h"
+#include "Loopback.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -122,20 +123,7 @@ std::string RequestBytes(int commandType, bool compressedAnswer = false, const s
     return out;
 }
 
-int Connect(int port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+int Connect(int port) { return terntest::ConnectLoopback(port); }
 
 void SendAll(int fd, const std::string& bytes)
 {

@@ -6,6 +6,7 @@
 #include "SoapTestUtil.h"
 #include "TempHome.h"
 #include "soapLxClientProxy.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,7 @@ struct Raw
     int fd = -1;
     Raw(int port, int seconds = 10)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval limit{seconds, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
+        fd = terntest::ConnectLoopback(port, seconds);
     }
     ~Raw()
     {

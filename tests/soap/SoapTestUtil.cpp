@@ -1,5 +1,6 @@
 #include "SoapTestUtil.h"
 #include "TempHome.h"
+#include "Loopback.h"
 
 #include <boost/filesystem.hpp>
 #include <fstream>
@@ -114,17 +115,9 @@ std::string ReadFixture(const std::string &name)
 // Posts a raw envelope and returns the whole HTTP answer.
 std::string Post(int port, const std::string &body, const char *contentType)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval limit{10, 0}; // a service that stops answering fails the test instead of hanging it
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-        ::close(fd);
+    const int fd = terntest::ConnectLoopback(port, 10);
+    if (fd < 0)
         return std::string();
-    }
     std::string req = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + std::string(contentType) +
                       "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     ::send(fd, req.data(), req.size(), 0);

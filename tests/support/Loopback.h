@@ -21,4 +21,9 @@ private:
 // A loopback port that nobody listens on (bound once, then closed again).
 int ClosedLoopbackPort();
 
+// A blocking TCP connection to 127.0.0.1:port, or -1. With receiveSeconds > 0 a
+// receive waits at most that long, so a silent peer fails the test instead of
+// hanging it. The caller closes the descriptor.
+int ConnectLoopback(int port, int receiveSeconds = 0);
+
 } // namespace terntest
