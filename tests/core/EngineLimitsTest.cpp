@@ -385,6 +385,11 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 // logged at most once a second with their count, and a normal request is answered.
 TEST(EngineLimits, OutOfDescriptorsBacksOffAndLogsOncePerInterval)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' own checks open descriptors (a pipe to probe memory), so at
+    // the lowered limit they report errors of their own.
+    GTEST_SKIP() << "needs descriptors the sanitizer runtime takes";
+#endif
     if (!terntest::InOwnProcess()) return;
     Engine e(5000); // the idle connections hold their descriptors while the clients last
     const int port = e.Port();
