@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -140,6 +141,31 @@ TEST_F(KdRecordsTest, ItemVersion7RoundTripsByteExact)
     Reopen();
     EXPECT_EQ(ItemBlock(kItemKey), fixture);
     EXPECT_EQ(CommonFields(OvKdItemData(Item())), kCommon);
+
+    // A fresh process reads the saved record back.
+    std::string cmd = "TERN_KD_REOPEN=" + doc.db->GetFile().string() + " TERN_KD_ITEM=" + std::to_string(item) + " " +
+                      TERN_BINARY_DIR + "/bin/test_kd --gtest_filter=KdReopen.ReadBack 2>&1";
+    int status = 0;
+    std::string out = terntest::RunCapture(cmd, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// Runs only as the second process of the test above.
+TEST(KdReopen, ReadBack)
+{
+    const char* file = std::getenv("TERN_KD_REOPEN");
+    if (!file)
+        GTEST_SKIP() << "run by ItemVersion7RoundTripsByteExact";
+    kdtest::RegisterFakeByteBlocks();
+    Session session;
+    UIDRef ref = session.OpenDocument(file);
+    ASSERT_FALSE(ref.IsNull());
+    UIDRef itemRef(ref.db, static_cast<UID>(std::stoul(std::getenv("TERN_KD_ITEM"))));
+    OvKdItemData r(itemRef);
+    EXPECT_EQ(CommonFields(r), kCommon);
+    EXPECT_EQ(r.GetUuid(), kFixtureUuid);
+    EXPECT_FALSE(r.IsDirty());
 }
 
 TEST_F(KdRecordsTest, OlderNewerAndCutItemRecords)
