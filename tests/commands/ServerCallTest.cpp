@@ -395,28 +395,28 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
         EXPECT_TRUE(outside.Entries().empty()) << c.what;
     }
 
-    // Over the bound of received files: refused, no file left.
-    TernServerAccess::SetMaxAttachmentBytes(5000);
-    {
-        TempFolder target;
-        server.attachments = {A{L"d.bin", 6000}};
+    // One attachment from the same server into a folder of its own.
+    const auto receive = [&](const A& attachment, const TempFolder& target) {
+        server.attachments = {attachment};
         TernServerCall call;
         CallCommand command(83, 0);
         SoapUserContext context;
         context.SetFolder(target.Wide());
-        EXPECT_FALSE(ExecuteAt(call, endpoint, command, &context, nullptr));
+        return ExecuteAt(call, endpoint, command, &context, nullptr);
+    };
+
+    // Over the bound of received files: refused, no file left.
+    TernServerAccess::SetMaxAttachmentBytes(5000);
+    {
+        TempFolder target;
+        EXPECT_FALSE(receive(A{L"d.bin", 6000}, target));
         EXPECT_TRUE(target.Entries().empty());
     }
     TernServerAccess::SetMaxAttachmentBytes(TernServerAccess::kDefaultMaxAttachmentBytes);
 
     // The same server delivers a sound attachment.
     TempFolder target;
-    server.attachments = {A{L"ok.bin", 70000}};
-    TernServerCall call;
-    CallCommand command(83, 0);
-    SoapUserContext context;
-    context.SetFolder(target.Wide());
-    EXPECT_TRUE(ExecuteAt(call, endpoint, command, &context, nullptr));
+    EXPECT_TRUE(receive(A{L"ok.bin", 70000}, target));
     EXPECT_EQ(ReadAll(target.path / "ok.bin"), Pattern(70000));
 }
 
