@@ -286,6 +286,7 @@ private:
         FontManager& fm = FontManager::Get();
         PMRect ib = frame->InnerBounds();
         for (const ComposedLine& line : Composer::LinesOfFrame(mDb, frame->GetUID())) {
+            if (line.kind == LineBreak::kTable) continue; // drawn as a grid
             double x = ib.left, y = ib.top + line.baseline;
             int32_t pos = line.start, end = line.start + line.length;
             while (pos < end) {

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 #include "model/Compose.h"
+#include "model/Anchors.h"
 #include "model/Tables.h"
 #include "model/TextSelection.h"
 
@@ -609,6 +610,87 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     EXPECT_EQ(S()->Units().find(kTextChar_CellEnd), std::u16string::npos);
 }
 
+TEST_F(TextTest, AnchoredObjectsAndInlineItemsAnswerTheirFrame)
+{
+    // Two spreads of one page each, a frame on each, threaded.
+    UID spread2 = 0;
+    ASSERT_EQ(LayoutCmds::NewSpread(db, 1, 1, false, &spread2), kSuccess);
+    UID spread1 = GetDocument(db)->Spreads().front();
+    UID page1 = db->Get<Spread>(spread1)->Pages().front(), page2 = db->Get<Spread>(spread2)->Pages().front();
+    auto frameOn = [&](UID spread, UID page, double height) {
+        PMRect pb = Geometry::SpreadBounds(db, page);
+        UID uid = kInvalidUID;
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss,
+                                          {pb.left + 36, pb.top + 36, pb.left + 236, pb.top + 36 + height},
+                                          ItemShape::kRectangle, &uid),
+                  kSuccess);
+        return uid;
+    };
+    UID f1 = frameOn(spread1, page1, 60), f2 = frameOn(spread2, page2, 60);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab\r"), kSuccess);
+    UID inl = 0, anchored = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, 1, kSplineItemBoss, {0, 0, 10, 10}, &inl), kSuccess);
+    ASSERT_EQ(TextCmds::InsertAnchored(story, 0, kSplineItemBoss, {0, 0, 30, 30}, &anchored), kSuccess);
+    EXPECT_EQ(S()->OwnedItems().at(0), (OwnedItem{anchored, kAnchoredBoss}));
+    EXPECT_EQ(S()->OwnedItems().at(2), (OwnedItem{inl, kInlineBoss}));
+    EXPECT_EQ(TextModel::CollectInlineItems(db, storyUid, 0, S()->TextLength(), false), std::vector<UID>{inl});
+    // An existing item anchored by kind; only the two kinds are accepted.
+    UID freeItem = 0;
+    {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        freeItem = db->NewUID(kSplineItemBoss);
+        db->Get<PageItem>(freeItem)->Init(kInvalidUID, {0, 0, 5, 5}, ItemShape::kRectangle, {});
+        ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    }
+    ASSERT_EQ(TextCmds::InsertText(story, 4, L"\uFFFC"), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 4, freeItem, kTableModelBoss), kSuccess);
+    ASSERT_EQ(TextCmds::AnchorItem(story, 4, freeItem, kAnchoredBoss), kSuccess);
+    EXPECT_EQ(S()->OwnedItems().at(4).cls, kAnchoredBoss);
+
+    // On the first line of the first frame: after the anchored object's character and the 'a'.
+    AnchorPlace p;
+    ASSERT_TRUE(Anchors::Place(db, inl, &p));
+    EXPECT_EQ(p.story, storyUid);
+    EXPECT_EQ(p.anchor, 2);
+    EXPECT_EQ(p.frame, f1);
+    EXPECT_EQ(p.spread, spread1);
+    EXPECT_EQ(p.page, page1);
+    PMRect ib = db->Get<PageItem>(f1)->InnerBounds();
+    const ComposedLine first = Composer::LinesOfFrame(db, f1).front();
+    EXPECT_GT(p.inFrame.x, ib.left);
+    EXPECT_LT(p.inFrame.x, ib.left + first.width);
+    EXPECT_DOUBLE_EQ(p.inFrame.y, ib.top + first.baseline);
+    EXPECT_EQ(p.inSpread, Geometry::InnerToSpread(db, f1).Transform(p.inFrame));
+    AnchorPlace a;
+    ASSERT_TRUE(Anchors::Place(db, anchored, &a));
+    EXPECT_EQ(a.frame, f1);
+    EXPECT_DOUBLE_EQ(a.inFrame.x, ib.left);
+    EXPECT_LT(a.inFrame.x, p.inFrame.x);
+
+    // Text before it pushes the inline item into the second frame, on page 2.
+    std::wstring lines;
+    for (int i = 0; i < 5; ++i) lines += L"line " + std::to_wstring(i) + L"\r";
+    ASSERT_EQ(TextCmds::InsertText(story, 1, lines), kSuccess);
+    ASSERT_TRUE(Anchors::Place(db, inl, &p));
+    EXPECT_EQ(p.frame, f2);
+    EXPECT_EQ(p.spread, spread2);
+    EXPECT_EQ(p.page, page2);
+    EXPECT_EQ(p.inSpread, Geometry::InnerToSpread(db, f2).Transform(p.inFrame));
+    ASSERT_TRUE(Anchors::Place(db, anchored, &a));
+    EXPECT_EQ(a.frame, f1);
+    // Overset: owned, but no frame, spread or page.
+    ASSERT_EQ(TextCmds::InsertText(story, 1, lines + lines), kSuccess);
+    ASSERT_TRUE(Anchors::Place(db, inl, &p));
+    EXPECT_EQ(p.anchor, S()->AnchorOf(inl));
+    EXPECT_EQ(p.frame, kInvalidUID);
+    EXPECT_EQ(p.spread, kInvalidUID);
+    EXPECT_EQ(p.page, kInvalidUID);
+    // Not owned by any story.
+    EXPECT_FALSE(Anchors::Place(db, f1, &p));
+}
+
 TEST_F(TextTest, HiddenThreadsAreKeptButNeverComposed)
 {
     UID f = NewFrame({0, 0, 300, 300});
@@ -721,6 +803,8 @@ TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
     }
     ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {2, 1}), kSuccess);
     ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {1, 0}, EveryType()), kSuccess);
+    UID anchored = 0;
+    ASSERT_EQ(TextCmds::InsertAnchored(story, S()->TextLength(), kSplineItemBoss, {0, 0, 30, 20}, &anchored), kSuccess);
     ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kCell, {2, 2}, {{kI16, int16_t(9)}}), kSuccess);
     ASSERT_NE(AddHiddenText(db, storyUid, 4, L"hidden \U0001F600"), 0u);
     fs::path file = Dir() / "text.indd";
@@ -760,8 +844,14 @@ TEST(TextReopen, ReadBack)
     ASSERT_EQ(inl.size(), 1u);
     EXPECT_TRUE(db->Get<PageItem>(inl[0])->IsTextFrame());
     EXPECT_EQ(s->AnchorOf(inl[0]), 1);
-    ASSERT_EQ(s->OwnedItems().size(), 3u);
-    Table* t = db->Get<Table>(s->OwnedItems().rbegin()->second.uid);
+    ASSERT_EQ(s->OwnedItems().size(), 4u);
+    // The anchored object comes last, after the table, with its kind and bounds.
+    const auto& [anchoredAt, anchored] = *s->OwnedItems().rbegin();
+    EXPECT_EQ(anchoredAt, s->TextLength() - 1);
+    EXPECT_EQ(anchored.cls, kAnchoredBoss);
+    ASSERT_NE(db->Get<PageItem>(anchored.uid), nullptr);
+    EXPECT_EQ(db->Get<PageItem>(anchored.uid)->InnerBounds(), (PMRect{0, 0, 30, 20}));
+    Table* t = db->Get<Table>(std::prev(s->OwnedItems().end(), 2)->second.uid);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Cells().size(), 8u);
     EXPECT_EQ(t->HeaderRows(), 1);
