@@ -691,6 +691,77 @@ TEST_F(TextTest, AnchoredObjectsAndInlineItemsAnswerTheirFrame)
     EXPECT_FALSE(Anchors::Place(db, f1, &p));
 }
 
+TEST_F(TextTest, TablesTakeRoomInTheirFrameAndGrowWithTheirText)
+{
+    UID f1 = NewFrame({10, 20, 210, 320});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Intro\r"), kSuccess);
+    UID table = 0;
+    ASSERT_EQ(TextCmds::NewTable(story, 6, 2, 2, 0, 0, &table), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, S()->TextLength(), L"After"), kSuccess);
+    Table* t = db->Get<Table>(table);
+    const ComposedTable* block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->frame, f1);
+    EXPECT_EQ(TableLayout::Frame(db, table), f1);
+    auto lines = Composer::LinesOfFrame(db, f1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].kind, LineBreak::kTable);
+    EXPECT_EQ(lines[1].start, 6);
+    EXPECT_EQ(lines[1].length, t->TextSpan());
+    // The block is as wide as the frame, its rows as tall as a line of text with the insets.
+    PMRect bounds;
+    ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_DOUBLE_EQ(bounds.Width(), 200);
+    const double row = bounds.Height() / 2;
+    EXPECT_GT(row, 12 * 1.2);
+    EXPECT_DOUBLE_EQ(block->rows[0], block->rows[1]);
+    EXPECT_DOUBLE_EQ(lines[1].top, lines[0].top + 12 * 1.2);
+    EXPECT_DOUBLE_EQ(lines[2].top, lines[1].top + bounds.Height()); // the text after it comes below
+    PMMatrix toFrame, toSpread;
+    ASSERT_TRUE(TableLayout::InnerToFrame(db, table, &toFrame));
+    EXPECT_EQ(toFrame, PMMatrix::Translation(0, lines[1].top));
+    ASSERT_TRUE(TableLayout::InnerToSpread(db, table, &toSpread));
+    EXPECT_EQ(toSpread.Transform(PMPoint{0, 0}), (PMPoint{10, 20 + lines[1].top}));
+
+    // Text in a cell: its row grows, the other keeps its height; lines keep to the column.
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(t->CellRange({1, 0}, &start, &len));
+    std::wstring words;
+    for (int i = 0; i < 12; ++i) words += L"word" + std::to_wstring(i) + L" ";
+    ASSERT_EQ(TextCmds::InsertText(story, start, words), kSuccess);
+    EXPECT_EQ(Composer::FrameOfIndex(db, storyUid, start + 5), f1);
+    block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_DOUBLE_EQ(block->rows[0], row);
+    EXPECT_GT(block->rows[1], 3 * row);
+    for (const ComposedCell& cell : block->cells) {
+        EXPECT_DOUBLE_EQ(cell.box.Width(), 100);
+        for (const ComposedLine& l : cell.lines) {
+            EXPECT_LE(l.width, 100 - 8);
+            EXPECT_GE(l.top, cell.box.top);
+            EXPECT_LE(l.baseline, cell.box.bottom);
+        }
+        if (cell.row == 1 && cell.col == 0) EXPECT_GT(cell.lines.size(), 3u);
+    }
+    ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_DOUBLE_EQ(bounds.Height(), block->rows[0] + block->rows[1]);
+    // A merged cell spans both columns.
+    ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {1, 2}), kSuccess);
+    block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->cells.size(), 3u);
+    EXPECT_DOUBLE_EQ(block->cells[0].box.Width(), 200);
+
+    // A frame too short for the table: the table and what follows are overset.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {10, 20, 210, 60}), kSuccess);
+    EXPECT_TRUE(Composer::IsOverset(db, storyUid));
+    EXPECT_EQ(Composer::Compose(db, storyUid).oversetStart, 6);
+    EXPECT_EQ(TableLayout::Frame(db, table), kInvalidUID);
+    EXPECT_FALSE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_FALSE(TableLayout::InnerToSpread(db, table, &toSpread));
+}
+
 TEST_F(TextTest, HiddenThreadsAreKeptButNeverComposed)
 {
     UID f = NewFrame({0, 0, 300, 300});
