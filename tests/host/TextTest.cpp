@@ -746,6 +746,18 @@ TEST_F(TextTest, TablesTakeRoomInTheirFrameAndGrowWithTheirText)
     }
     ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
     EXPECT_DOUBLE_EQ(bounds.Height(), block->rows[0] + block->rows[1]);
+    // An inline item in a cell is placed on its cell's line.
+    ASSERT_TRUE(t->CellRange({0, 1}, &start, &len));
+    UID inl = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, start, kSplineItemBoss, {0, 0, 5, 5}, &inl), kSuccess);
+    AnchorPlace place;
+    ASSERT_TRUE(Anchors::Place(db, inl, &place));
+    block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(place.frame, f1);
+    EXPECT_DOUBLE_EQ(place.inFrame.x, 100 + 4);
+    EXPECT_GT(place.inFrame.y, block->top);
+    EXPECT_LT(place.inFrame.y, block->top + block->rows[0]);
     // A merged cell spans both columns.
     ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {1, 2}), kSuccess);
     block = Composer::TableBlock(db, table);
