@@ -105,7 +105,8 @@ bool IsOverset(Database* db, UID story);
 UID FrameOfIndex(Database* db, UID story, int32_t index);
 // Lines shown in one frame.
 std::vector<ComposedLine> LinesOfFrame(Database* db, UID frame);
-// The block of a table, null when it is overset or not in a story with frames.
+// The block of a table, null when it is overset or not in a story with frames. Valid until
+// the next composition.
 const ComposedTable* TableBlock(Database* db, UID table);
 // The text range [start, start + length) a frame shows.
 bool FrameRange(Database* db, UID frame, int32_t* start, int32_t* length);
