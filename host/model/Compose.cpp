@@ -1,6 +1,7 @@
 #include "model/Compose.h"
 #include "model/FontFamily.h"
 #include "model/Style.h"
+#include "model/Tables.h"
 #include "model/TextWorkspace.h"
 
 #include <ft2build.h>
@@ -196,69 +197,121 @@ RunFormat FormatOf(Database* db, const AttributeSet& a)
     return f;
 }
 
-Composition Lay(Database* db, Story* story, const std::vector<std::pair<UID, PMRect>>& frames)
-{
-    Composition c;
-    const int32_t total = story->PrimaryLength(); // further threads are never composed
-    FontManager& fm = FontManager::Get();
-    int32_t pos = 0;
-    size_t fi = 0;
-    double y = 0;
-    // The format of the current style run.
-    int32_t runEnd = -1, runStart = -1;
-    RunFormat fmt;
-    auto formatAt = [&](int32_t i) -> const RunFormat& {
-        if (i < runStart || i >= runEnd) {
+constexpr double kCellInset = 4; // between a cell's edges and its text
+
+struct LineEnd {
+    int32_t end = 0;
+    LineBreak kind = LineBreak::kWrap;
+    double width = 0, ascent = 0, descent = 0, leading = 0;
+};
+
+class Layer {
+public:
+    Layer(Database* db, Story* story) : mDb(db), mStory(story), mTotal(story->PrimaryLength()) {}
+
+    Composition Lay(const std::vector<std::pair<UID, PMRect>>& frames)
+    {
+        Composition c;
+        int32_t pos = 0;
+        size_t fi = 0;
+        double y = 0;
+        while (pos < mTotal) {
+            if (fi >= frames.size()) {
+                // Only the end-of-story character left over is not overset text.
+                if (pos < mStory->TextLength()) c.oversetStart = pos;
+                break;
+            }
+            const PMRect& box = frames[fi].second;
+            double W = box.Width(), H = box.Height();
+            if (Table* t = TableAt(pos)) {
+                ComposedTable block = LayTable(t, pos, W);
+                double h = block.Height();
+                if (W <= 0 || y + h > H + 1e-9) {
+                    ++fi;
+                    y = 0;
+                    continue;
+                }
+                int32_t span = std::max(t->TextSpan(), 1);
+                block.frame = frames[fi].first;
+                block.top = y;
+                c.lines.push_back({pos, span, LineBreak::kTable, frames[fi].first, y, y, block.Width()});
+                c.tables.push_back(std::move(block));
+                y += h;
+                pos += span;
+                continue;
+            }
+            LineEnd e = Break(pos, mTotal, W, true);
+            if (W <= 0 || y + e.leading > H + 1e-9) {
+                ++fi;
+                y = 0;
+                continue;
+            }
+            c.lines.push_back({pos, e.end - pos, e.kind, frames[fi].first, y, y + e.ascent, e.width});
+            y += e.leading;
+            pos = e.end;
+        }
+        return c;
+    }
+
+private:
+    const RunFormat& FormatAt(int32_t i)
+    {
+        if (i < mRunStart || i >= mRunEnd) {
             int32_t len = 0;
-            fmt = FormatOf(db, story->StyleAt(i, &len));
-            runStart = i;
-            runEnd = i + std::max(len, 1);
+            mFmt = FormatOf(mDb, mStory->StyleAt(i, &len));
+            mRunStart = i;
+            mRunEnd = i + std::max(len, 1);
         }
-        return fmt;
-    };
-    while (pos < total) {
-        if (fi >= frames.size()) {
-            // Only the end-of-story character left over is not overset text.
-            if (pos < story->TextLength()) c.oversetStart = pos;
-            break;
-        }
-        const PMRect& box = frames[fi].second;
-        double W = box.Width(), H = box.Height();
-        double x = 0, asc = 0, desc = 0, lead = 0;
-        int32_t i = pos, lastBreak = -1;
-        double widthAtBreak = 0;
-        LineBreak kind = LineBreak::kWrap;
-        while (i < total) {
-            const RunFormat& f = formatAt(i);
+        return mFmt;
+    }
+
+    // The table anchored at `i`, when one is.
+    Table* TableAt(int32_t i)
+    {
+        if (mStory->Units()[static_cast<size_t>(i)] != kTextChar_Table) return nullptr;
+        auto it = mStory->OwnedItems().find(i);
+        return it == mStory->OwnedItems().end() ? nullptr : mDb->Get<Table>(it->second.uid);
+    }
+
+    // One line from `from`, ending before `limit` at the latest. At the top level a line also
+    // ends before a table's anchor.
+    LineEnd Break(int32_t from, int32_t limit, double W, bool topLevel)
+    {
+        FontManager& fm = FontManager::Get();
+        LineEnd e;
+        double x = 0, widthAtBreak = 0;
+        int32_t i = from, lastBreak = -1;
+        auto take = [&](const RunFormat& f) {
+            e.ascent = std::max(e.ascent, f.ascent);
+            e.descent = std::max(e.descent, f.descent);
+            e.leading = std::max(e.leading, f.leading);
+        };
+        while (i < limit) {
+            if (topLevel && i > from && TableAt(i)) break;
+            const RunFormat& f = FormatAt(i);
             int32_t n = 1;
-            char32_t cp = story->CodePointAt(i, &n);
-            auto take = [&] {
-                asc = std::max(asc, f.ascent);
-                desc = std::max(desc, f.descent);
-                lead = std::max(lead, f.leading);
-            };
+            char32_t cp = mStory->CodePointAt(i, &n);
             if (cp == kTextChar_CR) {
-                take();
+                take(f);
                 i += 1;
-                kind = i == total ? LineBreak::kEndOfStory : LineBreak::kParagraph;
+                e.kind = i == mTotal ? LineBreak::kEndOfStory : LineBreak::kParagraph;
                 break;
             }
             if (cp == kTextChar_LineSeparator) {
-                take();
+                take(f);
                 i += 1;
-                kind = LineBreak::kForced;
+                e.kind = LineBreak::kForced;
                 break;
             }
             double w = fm.Advance(f.face, cp, f.size);
-            if (x + w > W && i > pos && cp != U' ') {
-                if (lastBreak > pos) {
+            if (x + w > W && i > from && cp != U' ') {
+                if (lastBreak > from) {
                     i = lastBreak;
                     x = widthAtBreak;
                 }
-                kind = LineBreak::kWrap;
                 break;
             }
-            take();
+            take(f);
             x += w;
             i += n;
             if (cp == U' ' || cp == U'\t') {
@@ -266,17 +319,86 @@ Composition Lay(Database* db, Story* story, const std::vector<std::pair<UID, PMR
                 widthAtBreak = x;
             }
         }
-        if (W <= 0 || y + lead > H + 1e-9) {
-            ++fi;
-            y = 0;
-            continue;
-        }
-        c.lines.push_back({pos, i - pos, kind, frames[fi].first, y, y + asc, x});
-        y += lead;
-        pos = i;
+        // An empty line (an empty cell) is as tall as the format at its end.
+        if (e.leading == 0) take(FormatAt(std::min(i, mTotal - 1)));
+        if (!topLevel && i >= limit) e.kind = LineBreak::kParagraph;
+        e.end = i;
+        e.width = x;
+        return e;
     }
-    return c;
-}
+
+    ComposedTable LayTable(Table* t, int32_t anchor, double W)
+    {
+        ComposedTable out;
+        out.table = t->GetUID();
+        out.anchor = anchor;
+        const int32_t cols = std::max(t->Cols(), 1);
+        out.columns.assign(static_cast<size_t>(cols), std::max(W, 0.0) / cols);
+        out.rows.assign(static_cast<size_t>(std::max(t->Rows(), 0)), 0.0);
+        // Cell texts in their widths; a row is as tall as its tallest single-row cell.
+        struct Laid {
+            GridAddress at;
+            GridSpan span;
+            double height;
+            std::vector<ComposedLine> lines;
+        };
+        std::vector<Laid> laid;
+        for (GridAddress a : t->Cells()) {
+            GridSpan span = t->SpanOf(a);
+            double cw = 0;
+            for (int32_t k = a.col; k < a.col + span.cols && k < cols; ++k) cw += out.columns[static_cast<size_t>(k)];
+            int32_t start = 0, len = 0;
+            Laid l{a, span, 2 * kCellInset, {}};
+            if (t->CellRange(a, &start, &len)) {
+                double y = 0, inner = std::max(cw - 2 * kCellInset, 1.0);
+                int32_t p = start;
+                do {
+                    LineEnd e = Break(p, start + len, inner, false);
+                    l.lines.push_back({p, e.end - p, e.kind, kInvalidUID, y, y + e.ascent, e.width});
+                    y += e.leading;
+                    p = e.end;
+                } while (p < start + len);
+                l.height += y;
+            }
+            if (span.rows == 1 && a.row < t->Rows())
+                out.rows[static_cast<size_t>(a.row)] = std::max(out.rows[static_cast<size_t>(a.row)], l.height);
+            laid.push_back(std::move(l));
+        }
+        // A merged cell taller than its rows makes its last row taller.
+        for (const Laid& l : laid) {
+            if (l.span.rows == 1) continue;
+            int32_t last = std::min(l.at.row + l.span.rows, t->Rows()) - 1;
+            double have = 0;
+            for (int32_t r = l.at.row; r <= last; ++r) have += out.rows[static_cast<size_t>(r)];
+            if (have < l.height) out.rows[static_cast<size_t>(last)] += l.height - have;
+        }
+        for (Laid& l : laid) {
+            ComposedCell cell;
+            cell.row = l.at.row;
+            cell.col = l.at.col;
+            double x = 0, y = 0, w = 0, h = 0;
+            for (int32_t k = 0; k < l.at.col; ++k) x += out.columns[static_cast<size_t>(k)];
+            for (int32_t r = 0; r < l.at.row; ++r) y += out.rows[static_cast<size_t>(r)];
+            for (int32_t k = l.at.col; k < l.at.col + l.span.cols && k < cols; ++k) w += out.columns[static_cast<size_t>(k)];
+            for (int32_t r = l.at.row; r < l.at.row + l.span.rows && r < t->Rows(); ++r) h += out.rows[static_cast<size_t>(r)];
+            cell.box = {x, y, x + w, y + h};
+            for (ComposedLine& line : l.lines) {
+                line.left = x + kCellInset;
+                line.top += y + kCellInset;
+                line.baseline += y + kCellInset;
+                cell.lines.push_back(line);
+            }
+            out.cells.push_back(std::move(cell));
+        }
+        return out;
+    }
+
+    Database* mDb;
+    Story* mStory;
+    const int32_t mTotal; // further threads are never composed
+    int32_t mRunStart = -1, mRunEnd = -1;
+    RunFormat mFmt;
+};
 
 } // namespace
 
@@ -308,7 +430,7 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
     if (Cache().size() > 256 && !Cache().count(story)) Cache().clear();
     CacheEntry& e = Cache()[story];
     if (e.version != story->Version() + 1 || e.frames != frames || e.styles != styles) {
-        e.result = Lay(db, story, frames);
+        e.result = Layer(db, story).Lay(frames);
         e.version = story->Version() + 1;
         e.frames = std::move(frames);
         e.styles = styles;
@@ -337,6 +459,15 @@ std::vector<ComposedLine> Composer::LinesOfFrame(Database* db, UID frame)
     return out;
 }
 
+const ComposedTable* Composer::TableBlock(Database* db, UID table)
+{
+    auto* t = db ? db->Get<Table>(table) : nullptr;
+    if (!t) return nullptr;
+    for (const ComposedTable& block : Compose(db, t->GetStory()).tables)
+        if (block.table == table) return &block;
+    return nullptr;
+}
+
 bool Composer::FrameRange(Database* db, UID frame, int32_t* start, int32_t* length)
 {
     auto lines = LinesOfFrame(db, frame);
@@ -344,6 +475,20 @@ bool Composer::FrameRange(Database* db, UID frame, int32_t* start, int32_t* leng
     *start = lines.front().start;
     *length = lines.back().start + lines.back().length - *start;
     return true;
+}
+
+double ComposedTable::Width() const
+{
+    double w = 0;
+    for (double c : columns) w += c;
+    return w;
+}
+
+double ComposedTable::Height() const
+{
+    double h = 0;
+    for (double r : rows) h += r;
+    return h;
 }
 
 RunFont FontOfRun(Database* db, const AttributeSet& a)

@@ -56,6 +56,7 @@ enum class LineBreak : int32_t {
     kParagraph = 1,  // a paragraph end
     kForced = 2,     // a forced line break
     kEndOfStory = 3,
+    kTable = 4, // a table's block: its anchor and cell texts, drawn as a grid
 };
 
 struct ComposedLine {
@@ -63,10 +64,33 @@ struct ComposedLine {
     LineBreak kind = LineBreak::kWrap;
     UID frame = kInvalidUID;
     double top = 0, baseline = 0, width = 0; // in the frame's inner coordinates, from its top left
+    double left = 0; // where the line starts, in the same coordinates (cell lines: in the table's)
+};
+
+// One cell of a composed table: its box in the table's coordinates (origin at the table's top
+// left) and its text's lines in the same coordinates.
+struct ComposedCell {
+    int32_t row = 0, col = 0;
+    PMRect box;
+    std::vector<ComposedLine> lines;
+};
+
+// A table laid as a block of its frame: as wide as the frame, its columns of equal width, each
+// row as tall as its tallest cell text.
+struct ComposedTable {
+    UID table = kInvalidUID;
+    UID frame = kInvalidUID;
+    int32_t anchor = 0;
+    double top = 0; // in the frame's inner coordinates, from its top left
+    std::vector<double> columns, rows; // widths and heights
+    std::vector<ComposedCell> cells;
+    double Width() const;
+    double Height() const;
 };
 
 struct Composition {
     std::vector<ComposedLine> lines;
+    std::vector<ComposedTable> tables;
     // The first index that no frame shows; -1 when all text is shown.
     int32_t oversetStart = -1;
     bool IsOverset() const { return oversetStart >= 0; }
@@ -81,6 +105,9 @@ bool IsOverset(Database* db, UID story);
 UID FrameOfIndex(Database* db, UID story, int32_t index);
 // Lines shown in one frame.
 std::vector<ComposedLine> LinesOfFrame(Database* db, UID frame);
+// The block of a table, null when it is overset or not in a story with frames. Valid until
+// the next composition.
+const ComposedTable* TableBlock(Database* db, UID table);
 // The text range [start, start + length) a frame shows.
 bool FrameRange(Database* db, UID frame, int32_t* start, int32_t* length);
 } // namespace Composer

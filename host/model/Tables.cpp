@@ -231,27 +231,41 @@ void Table::XferOwn(HostStream& s)
     }
 }
 
-ErrorCode TextCmds::InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out)
+namespace {
+ErrorCode InsertOwnedItem(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, ClassID kind,
+                          ClassID command, UID* out)
 {
     auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
     if (!s || pos < 0 || pos > s->TextLength() || !GetObjectModel().IsDerivedFrom(cls, kPageItemBoss))
         return kInvalidItemError;
     Database* db = story.db;
     UID made = kInvalidUID;
-    ErrorCode err = Run(kInsertInlineCmdBoss, db, UIDList(story), [&](OwnedCommand& cmd) {
+    ErrorCode err = Run(command, db, UIDList(story), [&](OwnedCommand& cmd) {
         Story* st = db->Get<Story>(story.uid);
         st->InsertUnits(pos, std::u16string(1, kTextChar_ObjectReplacement));
         made = db->NewUID(cls);
         db->Get<PageItem>(made)->Init(kInvalidUID, bounds, ItemShape::kRectangle, {});
-        st->SetOwnedItem(pos, {made, kInlineBoss});
+        st->SetOwnedItem(pos, {made, kind});
         cmd.SetItemList(UIDList(UIDRef(db, made)));
     });
     if (!err && out) *out = made;
     return err;
 }
+} // namespace
 
-ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item)
+ErrorCode TextCmds::InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out)
 {
+    return InsertOwnedItem(story, pos, cls, bounds, kInlineBoss, kInsertInlineCmdBoss, out);
+}
+
+ErrorCode TextCmds::InsertAnchored(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out)
+{
+    return InsertOwnedItem(story, pos, cls, bounds, kAnchoredBoss, kInsertAnchoredCmdBoss, out);
+}
+
+ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item, ClassID kind)
+{
+    if (kind != kInlineBoss && kind != kAnchoredBoss) return kInvalidItemError;
     auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
     auto* pi = story.db ? story.db->Get<PageItem>(item) : nullptr;
     if (!s || !pi || pi->Parent() || !s->IsEditableRange(pos, 1) ||
@@ -259,7 +273,7 @@ ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item)
         s->AnchorOf(item) >= 0)
         return kInvalidItemError;
     return Run(kAnchorItemCmdBoss, story.db, UIDList(story), [=](OwnedCommand&) {
-        story.db->Get<Story>(story.uid)->SetOwnedItem(pos, {item, kInlineBoss});
+        story.db->Get<Story>(story.uid)->SetOwnedItem(pos, {item, kind});
     });
 }
 
@@ -390,7 +404,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

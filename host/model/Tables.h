@@ -12,6 +12,10 @@ constexpr ClassID kAnchorItemCmdBoss{0x020A};
 constexpr ClassID kNewTableCmdBoss{0x7A43};
 constexpr ClassID kMergeCellsCmdBoss{0x7A44};
 constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
+// The owned-item class of anchored objects: page items anchored at a text index but placed
+// outside the line (callers tell them from inline frames by this class).
+constexpr ClassID kAnchoredBoss{0x7A47};
+constexpr ClassID kInsertAnchoredCmdBoss{0x7A48};
 
 struct GridAddress {
     int32_t row = 0, col = 0;
@@ -69,10 +73,13 @@ private:
 enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
 
 namespace TextCmds {
-// Makes the U+FFFC character at `pos` the anchor of a page item that has no parent.
-[[nodiscard]] ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item);
+// Makes the U+FFFC character at `pos` the anchor of a page item that has no parent, owned as
+// `kind`: kInlineBoss or kAnchoredBoss.
+[[nodiscard]] ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item, ClassID kind = kInlineBoss);
 // An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
 [[nodiscard]] ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
+// An anchored object of `cls` anchored at `pos` (its anchor character is inserted there).
+[[nodiscard]] ErrorCode InsertAnchored(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
 // A table anchored at `pos` with an empty text per cell.
 [[nodiscard]] ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
                    int32_t footer = 0, UID* out = nullptr);

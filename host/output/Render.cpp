@@ -5,6 +5,7 @@
 #include "output/Graphics.h"
 #include "output/Place.h"
 #include "output/private/FzHolder.h"
+#include "model/Anchors.h"
 #include "model/Compose.h"
 #include "model/Swatch.h"
 
@@ -283,58 +284,85 @@ private:
         UID storyUid = TextModel::StoryOfFrame(mDb, frame->GetUID());
         Story* story = TextModel::GetStory(mDb, storyUid);
         if (!story) return;
-        FontManager& fm = FontManager::Get();
         PMRect ib = frame->InnerBounds();
         for (const ComposedLine& line : Composer::LinesOfFrame(mDb, frame->GetUID())) {
-            double x = ib.left, y = ib.top + line.baseline;
-            int32_t pos = line.start, end = line.start + line.length;
-            while (pos < end) {
-                int32_t runLen = 0;
-                AttributeSet a = story->StyleAt(pos, &runLen);
-                int32_t runEnd = std::min(end, pos + std::max(runLen, 1));
-                const RunFont runFont = FontOfRun(mDb, a);
-                const double size = runFont.size;
-                const FontFace* face = runFont.face;
-                float rgb[3] = {0, 0, 0};
-                if (auto it = a.find(kTextAttrColorBoss); it != a.end())
-                    if (auto* u = std::get_if<UIDValue>(&it->second)) SwatchRGB(mDb, u->uid, 100, rgb);
-                if (mCollect) {
-                    auto& used = mUsed[face];
-                    used.insert(U' ');
-                    for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) used.insert(cp);
-                    pos = runEnd;
-                    continue;
-                }
-                fz_font* font = Font(face);
-                FzText holder(mCtx, font ? Fz(mCtx, [&] { return fz_new_text(mCtx); }) : nullptr);
-                fz_text* text = holder.get();
-                bool any = false;
-                for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) {
-                    double adv = fm.Advance(face, cp, size);
-                    bool visible = cp >= 0x20 && cp != kTextChar_LineSeparator && cp != kTextChar_ObjectReplacement &&
-                                   cp != 0x7F;
-                    if (text && visible && cp != U' ') {
-                        int gid = fz_encode_character(mCtx, font, static_cast<int>(cp));
-                        fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
-                                                       static_cast<float>(x), static_cast<float>(y));
-                        Fz(mCtx, [&] {
-                            fz_show_glyph(mCtx, text, font, trm, gid, static_cast<int>(cp), 0, 0, FZ_BIDI_LTR,
-                                          FZ_LANG_UNSET);
-                        });
-                        any = true;
-                    } else if (text && cp == U' ') {
-                        // Spaces are kept so that extracted text has its word breaks.
-                        int gid = fz_encode_character(mCtx, font, ' ');
-                        fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
-                                                       static_cast<float>(x), static_cast<float>(y));
-                        Fz(mCtx, [&] { fz_show_glyph(mCtx, text, font, trm, gid, ' ', 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET); });
-                    }
-                    if (visible || cp == U'\t') x += adv;
-                }
-                if (any)
-                    Fz(mCtx, [&] { fz_fill_text(mCtx, mDev, text, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
-                pos = runEnd;
+            if (line.kind == LineBreak::kTable) continue; // drawn below as a grid
+            DrawRuns(story, line.start, line.start + line.length, ib.left + line.left, ib.top + line.baseline, m, alpha);
+        }
+        for (const ComposedTable& t : Composer::Compose(mDb, storyUid).tables) {
+            if (t.frame != frame->GetUID()) continue;
+            const double x0 = ib.left, y0 = ib.top + t.top;
+            if (!mCollect) {
+                // The grid: every cell's box, in thin black lines.
+                FzPath path(mCtx, Fz(mCtx, [&] { return fz_new_path(mCtx); }));
+                for (const ComposedCell& cell : t.cells)
+                    Fz(mCtx, [&] {
+                        fz_rectto(mCtx, path.get(), static_cast<float>(x0 + cell.box.left), static_cast<float>(y0 + cell.box.top),
+                                  static_cast<float>(x0 + cell.box.right), static_cast<float>(y0 + cell.box.bottom));
+                    });
+                FzStrokeState ss(mCtx, Fz(mCtx, [&] { return fz_new_stroke_state(mCtx); }));
+                ss.get()->linewidth = 0.5f;
+                const float black[3] = {0, 0, 0};
+                Fz(mCtx, [&] {
+                    fz_stroke_path(mCtx, mDev, path.get(), ss.get(), m, fz_device_rgb(mCtx), black, alpha, fz_default_color_params);
+                });
             }
+            for (const ComposedCell& cell : t.cells)
+                for (const ComposedLine& line : cell.lines)
+                    DrawRuns(story, line.start, line.start + line.length, x0 + line.left, y0 + line.baseline, m, alpha);
+        }
+    }
+
+    // The glyphs of [pos, end) from (x, y) on the baseline, in the frame's inner coordinates.
+    void DrawRuns(Story* story, int32_t pos, int32_t end, double x, double y, fz_matrix m, float alpha)
+    {
+        FontManager& fm = FontManager::Get();
+        while (pos < end) {
+            int32_t runLen = 0;
+            AttributeSet a = story->StyleAt(pos, &runLen);
+            int32_t runEnd = std::min(end, pos + std::max(runLen, 1));
+            const RunFont runFont = FontOfRun(mDb, a);
+            const double size = runFont.size;
+            const FontFace* face = runFont.face;
+            float rgb[3] = {0, 0, 0};
+            if (auto it = a.find(kTextAttrColorBoss); it != a.end())
+                if (auto* u = std::get_if<UIDValue>(&it->second)) SwatchRGB(mDb, u->uid, 100, rgb);
+            if (mCollect) {
+                auto& used = mUsed[face];
+                used.insert(U' ');
+                for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) used.insert(cp);
+                pos = runEnd;
+                continue;
+            }
+            fz_font* font = Font(face);
+            FzText holder(mCtx, font ? Fz(mCtx, [&] { return fz_new_text(mCtx); }) : nullptr);
+            fz_text* text = holder.get();
+            bool any = false;
+            for (auto [i, cp] : story->CodePoints(pos, runEnd - pos)) {
+                double adv = fm.Advance(face, cp, size);
+                bool visible = cp >= 0x20 && cp != kTextChar_LineSeparator && cp != kTextChar_ObjectReplacement &&
+                               cp != 0x7F;
+                if (text && visible && cp != U' ') {
+                    int gid = fz_encode_character(mCtx, font, static_cast<int>(cp));
+                    fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
+                                                   static_cast<float>(x), static_cast<float>(y));
+                    Fz(mCtx, [&] {
+                        fz_show_glyph(mCtx, text, font, trm, gid, static_cast<int>(cp), 0, 0, FZ_BIDI_LTR,
+                                      FZ_LANG_UNSET);
+                    });
+                    any = true;
+                } else if (text && cp == U' ') {
+                    // Spaces are kept so that extracted text has its word breaks.
+                    int gid = fz_encode_character(mCtx, font, ' ');
+                    fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
+                                                   static_cast<float>(x), static_cast<float>(y));
+                    Fz(mCtx, [&] { fz_show_glyph(mCtx, text, font, trm, gid, ' ', 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET); });
+                }
+                if (visible || cp == U'\t') x += adv;
+            }
+            if (any)
+                Fz(mCtx, [&] { fz_fill_text(mCtx, mDev, text, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
+            pos = runEnd;
         }
     }
 
@@ -577,6 +605,16 @@ ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, con
 ErrorCode Output::SnapshotItem(Database* db, UID item, const fs::path& png, double xScale, double yScale, double xRes,
                                double yRes)
 {
+    if (db && db->Get<Table>(item)) {
+        // A table: its block, drawn by its frame.
+        PMRect bounds;
+        PMMatrix toSpread;
+        if (!TableLayout::Bounds(db, item, &bounds) || !TableLayout::InnerToSpread(db, item, &toSpread))
+            return FailWith(kInvalidItemError, L"The table is not laid out in a frame.");
+        UID frame = TableLayout::Frame(db, item);
+        return SnapshotArea(db, Geometry::SpreadOf(db, frame), toSpread.Transform(bounds), {frame}, png, xScale, yScale,
+                            xRes, yRes);
+    }
     if (!db || !db->Get<PageItem>(item)) return FailWith(kInvalidItemError, L"Not a page item.");
     return SnapshotArea(db, Geometry::SpreadOf(db, item), Geometry::SpreadBounds(db, item), {item}, png, xScale,
                         yScale, xRes, yRes);

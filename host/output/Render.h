@@ -13,7 +13,7 @@ namespace Output {
 [[nodiscard]] ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
                     const PdfExportSettings& settings);
 
-// A PNG of a page item, a page or a spread: width = bounds width in points × scale ×
+// A PNG of a page item, a table laid in its frame, a page or a spread: width = bounds width in points × scale ×
 // resolution / 72 (likewise the height); the resolution is recorded in the file.
 [[nodiscard]] ErrorCode SnapshotItem(Database* db, UID item, const std::filesystem::path& png, double xScale, double yScale,
                        double xResolution, double yResolution);

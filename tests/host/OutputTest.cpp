@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "model/Anchors.h"
 #include "model/TextCmds.h"
 #include "output/Graphics.h"
 #include "output/Place.h"
@@ -284,6 +285,66 @@ TEST_F(OutputTest, SnapshotHasTheComputedSizeResolutionAndShowsTheItem)
     EXPECT_NE(Output::SnapshotItem(db, rect, png, 1000, 1000, 7200, 7200), kSuccess);
     EXPECT_EQ(Output::SnapshotPage(db, PageUID(0), png, 1, 72), kSuccess);
     EXPECT_EQ(RunCapture("gm identify -format '%w' " + Quote(png)).substr(0, 3), "595");
+}
+
+TEST_F(OutputTest, TablesDrawTheirGridAndCellTextsInSnapshotsAndPdf)
+{
+    UID story = kInvalidUID;
+    UID frame = TextFrame(0, {100, 100, 300, 500}, L"Top\r", &story);
+    UID table = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewTable(UIDRef(db, story), 4, 2, 2, 0, 0, &table), kSuccess);
+    const wchar_t* texts[] = {L"Alpha", L"Beta", L"Gamma", L"Delta"};
+    for (GridAddress c : db->Get<Table>(table)->Cells()) {
+        int32_t start = 0, len = 0;
+        ASSERT_TRUE(db->Get<Table>(table)->CellRange(c, &start, &len));
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), start, texts[c.row * 2 + c.col]), kSuccess);
+    }
+    PMRect bounds;
+    ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_EQ(TableLayout::Frame(db, table), frame);
+
+    // Bounds x scale x resolution / 72 pixels, for two scales and resolutions.
+    struct Case {
+        double scale, res;
+    };
+    for (Case c : {Case{1, 72}, Case{2, 144}}) {
+        fs::path png = Dir() / ("table-" + std::to_string(static_cast<int>(c.res)) + ".png");
+        ASSERT_EQ(Output::SnapshotItem(db, table, png, c.scale, c.scale, c.res, c.res), kSuccess);
+        std::string id = RunCapture("gm identify -format '%w %h' " + Quote(png));
+        const long w = std::lround(bounds.Width() * c.scale * c.res / 72),
+                   h = std::lround(bounds.Height() * c.scale * c.res / 72);
+        EXPECT_EQ(id.substr(0, id.find_last_not_of("\n") + 1), std::to_string(w) + " " + std::to_string(h)) << id;
+    }
+    // The grid runs along the edges and between the cells; the cell texts are drawn inside.
+    fs::path png = Dir() / "table-144.png";
+    int w = 0, h = 0;
+    auto px = ReadRGB(png, &w, &h);
+    auto dark = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x)
+                if (px[(static_cast<size_t>(y) * w + x) * 3] < 160) ++n;
+        return n;
+    };
+    EXPECT_GT(dark(w / 4, 0, w / 4 + 1, 2), 0);          // top edge
+    EXPECT_GT(dark(w / 2 - 1, h / 8, w / 2 + 2, h / 8 + 1), 0); // between the columns
+    EXPECT_GT(dark(w / 4, h / 2 - 1, w / 4 + 1, h / 2 + 2), 0); // between the rows
+    for (int cell = 0; cell < 4; ++cell) {
+        int x = (cell % 2) * w / 2, y = (cell / 2) * h / 2;
+        EXPECT_GT(dark(x + 12, y + 8, x + w / 2 - 8, y + h / 2 - 8), 20) << cell; // text, away from the grid
+    }
+    // An overset table has no snapshot.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, frame)), {100, 100, 300, 120}), kSuccess);
+    EXPECT_NE(Output::SnapshotItem(db, table, Dir() / "none.png", 1, 1, 72, 72), kSuccess);
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, frame)), {100, 100, 300, 500}), kSuccess);
+
+    // The PDF shows the cell texts and strokes the grid.
+    fs::path out = Dir() / "table.pdf";
+    ASSERT_EQ(Output::ExportPDF(db, {}, out, L"marlet"), kSuccess);
+    std::string text = RunCapture("pdftotext " + Quote(out) + " -");
+    for (const char* t : {"Top", "Alpha", "Beta", "Gamma", "Delta"}) EXPECT_NE(text.find(t), std::string::npos) << text;
+    std::string trace = RunCapture("mutool draw -F trace " + Quote(out) + " 1 2>&1");
+    EXPECT_NE(trace.find("stroke_path"), std::string::npos) << trace;
 }
 
 TEST_F(OutputTest, PdfExportOfPagesWithTextShapesImagesAndHiddenLayer)

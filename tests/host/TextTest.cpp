@@ -1,5 +1,6 @@
 #include "app/Session.h"
 #include "model/Compose.h"
+#include "model/Anchors.h"
 #include "model/Tables.h"
 #include "model/TextSelection.h"
 
@@ -609,6 +610,170 @@ TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
     EXPECT_EQ(S()->Units().find(kTextChar_CellEnd), std::u16string::npos);
 }
 
+TEST_F(TextTest, AnchoredObjectsAndInlineItemsAnswerTheirFrame)
+{
+    // Two spreads of one page each, a frame on each, threaded.
+    UID spread2 = 0;
+    ASSERT_EQ(LayoutCmds::NewSpread(db, 1, 1, false, &spread2), kSuccess);
+    UID spread1 = GetDocument(db)->Spreads().front();
+    UID page1 = db->Get<Spread>(spread1)->Pages().front(), page2 = db->Get<Spread>(spread2)->Pages().front();
+    auto frameOn = [&](UID spread, UID page, double height) {
+        PMRect pb = Geometry::SpreadBounds(db, page);
+        UID uid = kInvalidUID;
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, spread), kTextFrameBoss,
+                                          {pb.left + 36, pb.top + 36, pb.left + 236, pb.top + 36 + height},
+                                          ItemShape::kRectangle, &uid),
+                  kSuccess);
+        return uid;
+    };
+    UID f1 = frameOn(spread1, page1, 60), f2 = frameOn(spread2, page2, 60);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab\r"), kSuccess);
+    UID inl = 0, anchored = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, 1, kSplineItemBoss, {0, 0, 10, 10}, &inl), kSuccess);
+    ASSERT_EQ(TextCmds::InsertAnchored(story, 0, kSplineItemBoss, {0, 0, 30, 30}, &anchored), kSuccess);
+    EXPECT_EQ(S()->OwnedItems().at(0), (OwnedItem{anchored, kAnchoredBoss}));
+    EXPECT_EQ(S()->OwnedItems().at(2), (OwnedItem{inl, kInlineBoss}));
+    EXPECT_EQ(TextModel::CollectInlineItems(db, storyUid, 0, S()->TextLength(), false), std::vector<UID>{inl});
+    // An existing item anchored by kind; only the two kinds are accepted.
+    UID freeItem = 0;
+    {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        freeItem = db->NewUID(kSplineItemBoss);
+        db->Get<PageItem>(freeItem)->Init(kInvalidUID, {0, 0, 5, 5}, ItemShape::kRectangle, {});
+        ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    }
+    ASSERT_EQ(TextCmds::InsertText(story, 4, L"\uFFFC"), kSuccess);
+    EXPECT_NE(TextCmds::AnchorItem(story, 4, freeItem, kTableModelBoss), kSuccess);
+    ASSERT_EQ(TextCmds::AnchorItem(story, 4, freeItem, kAnchoredBoss), kSuccess);
+    EXPECT_EQ(S()->OwnedItems().at(4).cls, kAnchoredBoss);
+
+    // On the first line of the first frame: after the anchored object's character and the 'a'.
+    AnchorPlace p;
+    ASSERT_TRUE(Anchors::Place(db, inl, &p));
+    EXPECT_EQ(p.story, storyUid);
+    EXPECT_EQ(p.anchor, 2);
+    EXPECT_EQ(p.frame, f1);
+    EXPECT_EQ(p.spread, spread1);
+    EXPECT_EQ(p.page, page1);
+    PMRect ib = db->Get<PageItem>(f1)->InnerBounds();
+    const ComposedLine first = Composer::LinesOfFrame(db, f1).front();
+    EXPECT_GT(p.inFrame.x, ib.left);
+    EXPECT_LT(p.inFrame.x, ib.left + first.width);
+    EXPECT_DOUBLE_EQ(p.inFrame.y, ib.top + first.baseline);
+    EXPECT_EQ(p.inSpread, Geometry::InnerToSpread(db, f1).Transform(p.inFrame));
+    AnchorPlace a;
+    ASSERT_TRUE(Anchors::Place(db, anchored, &a));
+    EXPECT_EQ(a.frame, f1);
+    EXPECT_DOUBLE_EQ(a.inFrame.x, ib.left);
+    EXPECT_LT(a.inFrame.x, p.inFrame.x);
+
+    // Text before it pushes the inline item into the second frame, on page 2.
+    std::wstring lines;
+    for (int i = 0; i < 5; ++i) lines += L"line " + std::to_wstring(i) + L"\r";
+    ASSERT_EQ(TextCmds::InsertText(story, 1, lines), kSuccess);
+    ASSERT_TRUE(Anchors::Place(db, inl, &p));
+    EXPECT_EQ(p.frame, f2);
+    EXPECT_EQ(p.spread, spread2);
+    EXPECT_EQ(p.page, page2);
+    EXPECT_EQ(p.inSpread, Geometry::InnerToSpread(db, f2).Transform(p.inFrame));
+    ASSERT_TRUE(Anchors::Place(db, anchored, &a));
+    EXPECT_EQ(a.frame, f1);
+    // Overset: owned, but no frame, spread or page.
+    ASSERT_EQ(TextCmds::InsertText(story, 1, lines + lines), kSuccess);
+    ASSERT_TRUE(Anchors::Place(db, inl, &p));
+    EXPECT_EQ(p.anchor, S()->AnchorOf(inl));
+    EXPECT_EQ(p.frame, kInvalidUID);
+    EXPECT_EQ(p.spread, kInvalidUID);
+    EXPECT_EQ(p.page, kInvalidUID);
+    // Not owned by any story.
+    EXPECT_FALSE(Anchors::Place(db, f1, &p));
+}
+
+TEST_F(TextTest, TablesTakeRoomInTheirFrameAndGrowWithTheirText)
+{
+    UID f1 = NewFrame({10, 20, 210, 320});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Intro\r"), kSuccess);
+    UID table = 0;
+    ASSERT_EQ(TextCmds::NewTable(story, 6, 2, 2, 0, 0, &table), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, S()->TextLength(), L"After"), kSuccess);
+    Table* t = db->Get<Table>(table);
+    const ComposedTable* block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->frame, f1);
+    EXPECT_EQ(TableLayout::Frame(db, table), f1);
+    auto lines = Composer::LinesOfFrame(db, f1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].kind, LineBreak::kTable);
+    EXPECT_EQ(lines[1].start, 6);
+    EXPECT_EQ(lines[1].length, t->TextSpan());
+    // The block is as wide as the frame, its rows as tall as a line of text with the insets.
+    PMRect bounds;
+    ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_DOUBLE_EQ(bounds.Width(), 200);
+    const double row = bounds.Height() / 2;
+    EXPECT_GT(row, 12 * 1.2);
+    EXPECT_DOUBLE_EQ(block->rows[0], block->rows[1]);
+    EXPECT_DOUBLE_EQ(lines[1].top, lines[0].top + 12 * 1.2);
+    EXPECT_DOUBLE_EQ(lines[2].top, lines[1].top + bounds.Height()); // the text after it comes below
+    PMMatrix toFrame, toSpread;
+    ASSERT_TRUE(TableLayout::InnerToFrame(db, table, &toFrame));
+    EXPECT_EQ(toFrame, PMMatrix::Translation(0, lines[1].top));
+    ASSERT_TRUE(TableLayout::InnerToSpread(db, table, &toSpread));
+    EXPECT_EQ(toSpread.Transform(PMPoint{0, 0}), (PMPoint{10, 20 + lines[1].top}));
+
+    // Text in a cell: its row grows, the other keeps its height; lines keep to the column.
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(t->CellRange({1, 0}, &start, &len));
+    std::wstring words;
+    for (int i = 0; i < 12; ++i) words += L"word" + std::to_wstring(i) + L" ";
+    ASSERT_EQ(TextCmds::InsertText(story, start, words), kSuccess);
+    EXPECT_EQ(Composer::FrameOfIndex(db, storyUid, start + 5), f1);
+    block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_DOUBLE_EQ(block->rows[0], row);
+    EXPECT_GT(block->rows[1], 3 * row);
+    for (const ComposedCell& cell : block->cells) {
+        EXPECT_DOUBLE_EQ(cell.box.Width(), 100);
+        for (const ComposedLine& l : cell.lines) {
+            EXPECT_LE(l.width, 100 - 8);
+            EXPECT_GE(l.top, cell.box.top);
+            EXPECT_LE(l.baseline, cell.box.bottom);
+        }
+        if (cell.row == 1 && cell.col == 0) EXPECT_GT(cell.lines.size(), 3u);
+    }
+    ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_DOUBLE_EQ(bounds.Height(), block->rows[0] + block->rows[1]);
+    // An inline item in a cell is placed on its cell's line.
+    ASSERT_TRUE(t->CellRange({0, 1}, &start, &len));
+    UID inl = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, start, kSplineItemBoss, {0, 0, 5, 5}, &inl), kSuccess);
+    AnchorPlace place;
+    ASSERT_TRUE(Anchors::Place(db, inl, &place));
+    block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(place.frame, f1);
+    EXPECT_DOUBLE_EQ(place.inFrame.x, 100 + 4);
+    EXPECT_GT(place.inFrame.y, block->top);
+    EXPECT_LT(place.inFrame.y, block->top + block->rows[0]);
+    // A merged cell spans both columns.
+    ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {1, 2}), kSuccess);
+    block = Composer::TableBlock(db, table);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->cells.size(), 3u);
+    EXPECT_DOUBLE_EQ(block->cells[0].box.Width(), 200);
+
+    // A frame too short for the table: the table and what follows are overset.
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {10, 20, 210, 60}), kSuccess);
+    EXPECT_TRUE(Composer::IsOverset(db, storyUid));
+    EXPECT_EQ(Composer::Compose(db, storyUid).oversetStart, 6);
+    EXPECT_EQ(TableLayout::Frame(db, table), kInvalidUID);
+    EXPECT_FALSE(TableLayout::Bounds(db, table, &bounds));
+    EXPECT_FALSE(TableLayout::InnerToSpread(db, table, &toSpread));
+}
+
 TEST_F(TextTest, HiddenThreadsAreKeptButNeverComposed)
 {
     UID f = NewFrame({0, 0, 300, 300});
@@ -721,6 +886,8 @@ TEST_F(TextTest, EverythingSurvivesSaveAndReopenInAFreshProcess)
     }
     ASSERT_EQ(TextCmds::MergeCells(UIDRef(db, table), {0, 0}, {2, 1}), kSuccess);
     ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kRow, {1, 0}, EveryType()), kSuccess);
+    UID anchored = 0;
+    ASSERT_EQ(TextCmds::InsertAnchored(story, S()->TextLength(), kSplineItemBoss, {0, 0, 30, 20}, &anchored), kSuccess);
     ASSERT_EQ(TextCmds::ApplyTableAttributes(UIDRef(db, table), TableLevel::kCell, {2, 2}, {{kI16, int16_t(9)}}), kSuccess);
     ASSERT_NE(AddHiddenText(db, storyUid, 4, L"hidden \U0001F600"), 0u);
     fs::path file = Dir() / "text.indd";
@@ -760,8 +927,14 @@ TEST(TextReopen, ReadBack)
     ASSERT_EQ(inl.size(), 1u);
     EXPECT_TRUE(db->Get<PageItem>(inl[0])->IsTextFrame());
     EXPECT_EQ(s->AnchorOf(inl[0]), 1);
-    ASSERT_EQ(s->OwnedItems().size(), 3u);
-    Table* t = db->Get<Table>(s->OwnedItems().rbegin()->second.uid);
+    ASSERT_EQ(s->OwnedItems().size(), 4u);
+    // The anchored object comes last, after the table, with its kind and bounds.
+    const auto& [anchoredAt, anchored] = *s->OwnedItems().rbegin();
+    EXPECT_EQ(anchoredAt, s->TextLength() - 1);
+    EXPECT_EQ(anchored.cls, kAnchoredBoss);
+    ASSERT_NE(db->Get<PageItem>(anchored.uid), nullptr);
+    EXPECT_EQ(db->Get<PageItem>(anchored.uid)->InnerBounds(), (PMRect{0, 0, 30, 20}));
+    Table* t = db->Get<Table>(std::prev(s->OwnedItems().end(), 2)->second.uid);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Cells().size(), 8u);
     EXPECT_EQ(t->HeaderRows(), 1);

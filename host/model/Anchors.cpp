@@ -1,0 +1,102 @@
+#include "model/Anchors.h"
+
+#include <algorithm>
+
+namespace host {
+
+bool Anchors::FindAnchor(Database* db, UID item, UID* story, int32_t* anchor)
+{
+    if (!db || item == kInvalidUID) return false;
+    for (UID s : TextModel::Stories(db)) {
+        Story* st = TextModel::GetStory(db, s);
+        int32_t at = st ? st->AnchorOf(item) : -1;
+        if (at >= 0) {
+            *story = s;
+            *anchor = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// The x of `index` on a line that starts at `line.start`, in the line's coordinates.
+double XOnLine(Database* db, Story* story, const ComposedLine& line, int32_t index)
+{
+    double x = line.left;
+    for (auto [i, cp] : story->CodePoints(line.start, std::max(index - line.start, 0))) {
+        const RunFont f = FontOfRun(db, story->StyleAt(i));
+        x += FontManager::Get().Advance(f.face, cp, f.size);
+    }
+    return x;
+}
+} // namespace
+
+bool Anchors::Place(Database* db, UID item, AnchorPlace* out)
+{
+    AnchorPlace p;
+    if (!FindAnchor(db, item, &p.story, &p.anchor)) return false;
+    *out = p;
+    Story* story = TextModel::GetStory(db, p.story);
+    const Composition& c = Composer::Compose(db, p.story);
+    auto it = std::upper_bound(c.lines.begin(), c.lines.end(), p.anchor,
+                               [](int32_t i, const ComposedLine& l) { return i < l.start; });
+    if (it == c.lines.begin() || p.anchor >= (it - 1)->start + (it - 1)->length) return true;
+    const ComposedLine& line = *(it - 1);
+    auto* frame = db->Get<PageItem>(line.frame);
+    if (!frame) return true;
+    PMPoint at{XOnLine(db, story, line, p.anchor), line.baseline};
+    if (line.kind == LineBreak::kTable) {
+        // Anchored in a cell: the cell line's place, moved by the table's.
+        for (const ComposedTable& t : c.tables) {
+            if (t.anchor != line.start) continue;
+            at = {0, t.top};
+            for (const ComposedCell& cell : t.cells)
+                for (const ComposedLine& cl : cell.lines)
+                    if (p.anchor >= cl.start && p.anchor < cl.start + std::max(cl.length, 1))
+                        at = {XOnLine(db, story, cl, p.anchor), t.top + cl.baseline};
+        }
+    }
+    PMRect ib = frame->InnerBounds();
+    p.frame = line.frame;
+    p.inFrame = {ib.left + at.x, ib.top + at.y};
+    p.inSpread = Geometry::InnerToSpread(db, p.frame).Transform(p.inFrame);
+    p.spread = Geometry::SpreadOf(db, p.frame);
+    p.page = Geometry::OwnerPage(db, p.frame);
+    *out = p;
+    return true;
+}
+
+UID TableLayout::Frame(Database* db, UID table)
+{
+    const ComposedTable* t = Composer::TableBlock(db, table);
+    return t ? t->frame : kInvalidUID;
+}
+
+bool TableLayout::Bounds(Database* db, UID table, PMRect* bounds)
+{
+    const ComposedTable* t = Composer::TableBlock(db, table);
+    if (!t) return false;
+    *bounds = {0, 0, t->Width(), t->Height()};
+    return true;
+}
+
+bool TableLayout::InnerToFrame(Database* db, UID table, PMMatrix* out)
+{
+    const ComposedTable* t = Composer::TableBlock(db, table);
+    auto* frame = t ? db->Get<PageItem>(t->frame) : nullptr;
+    if (!frame) return false;
+    PMRect ib = frame->InnerBounds();
+    *out = PMMatrix::Translation(ib.left, ib.top + t->top);
+    return true;
+}
+
+bool TableLayout::InnerToSpread(Database* db, UID table, PMMatrix* out)
+{
+    PMMatrix toFrame;
+    if (!InnerToFrame(db, table, &toFrame)) return false;
+    *out = toFrame * Geometry::InnerToSpread(db, Frame(db, table));
+    return true;
+}
+
+} // namespace host
