@@ -742,7 +742,9 @@ TEST_F(TextTest, TablesTakeRoomInTheirFrameAndGrowWithTheirText)
             EXPECT_GE(l.top, cell.box.top);
             EXPECT_LE(l.baseline, cell.box.bottom);
         }
-        if (cell.row == 1 && cell.col == 0) EXPECT_GT(cell.lines.size(), 3u);
+        if (cell.row == 1 && cell.col == 0) {
+            EXPECT_GT(cell.lines.size(), 3u);
+        }
     }
     ASSERT_TRUE(TableLayout::Bounds(db, table, &bounds));
     EXPECT_DOUBLE_EQ(bounds.Height(), block->rows[0] + block->rows[1]);
