@@ -230,8 +230,11 @@ struct Frame {
     std::string function, where;
 };
 
-// Symbolises one dump into its report; false when stopped before the end.
-bool SymboliseDump(const std::filesystem::path& dump, const std::filesystem::path& mapsFile,
+// What became of one dump.
+enum class DumpOutcome { kReported, kNotWritten, kStopped };
+
+// Symbolises one dump into its report.
+DumpOutcome SymboliseDump(const std::filesystem::path& dump, const std::filesystem::path& mapsFile,
                    const std::filesystem::path& report, const std::atomic<bool>* stop,
                    std::chrono::milliseconds timeout)
 {
@@ -268,12 +271,12 @@ bool SymboliseDump(const std::filesystem::path& dump, const std::filesystem::pat
     for (Frame& frame : frames)
         if (frame.module) byModule[frame.module->path].push_back(&frame);
     for (auto& [module, moduleFrames] : byModule) {
-        if (stop && stop->load()) return false;
+        if (stop && stop->load()) return DumpOutcome::kStopped;
         std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
         for (const Frame* frame : moduleFrames) args.push_back(Hex(frame->fileOffset));
         std::optional<std::string> lines =
             RunProgram(args, std::chrono::steady_clock::now() + timeout, stop);
-        if (stop && stop->load()) return false;
+        if (stop && stop->load()) return DumpOutcome::kStopped;
         std::istringstream text(lines.value_or(std::string()));
         for (Frame* frame : moduleFrames) {
             std::getline(text, frame->function);
@@ -291,7 +294,7 @@ bool SymboliseDump(const std::filesystem::path& dump, const std::filesystem::pat
         content += '\n';
     }
     int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return true;
+    if (fd < 0) return DumpOutcome::kNotWritten;
     bool ok = ::fchmod(fd, 0600) == 0;
     const char* p = content.data();
     size_t left = content.size();
@@ -304,8 +307,8 @@ bool SymboliseDump(const std::filesystem::path& dump, const std::filesystem::pat
             left -= static_cast<size_t>(n);
         }
     }
-    ::close(fd);
-    return true;
+    ok = ::close(fd) == 0 && ok;
+    return ok ? DumpOutcome::kReported : DumpOutcome::kNotWritten;
 }
 
 } // namespace
@@ -324,7 +327,9 @@ std::vector<std::filesystem::path> TernSymboliseCrashReports(const std::filesyst
         std::filesystem::path mapsFile = dump, report = dump;
         mapsFile.replace_extension(".maps");
         report.replace_extension(".txt");
-        if (!SymboliseDump(dump, mapsFile, report, stop, timeout)) break;
+        const DumpOutcome outcome = SymboliseDump(dump, mapsFile, report, stop, timeout);
+        if (outcome == DumpOutcome::kStopped) break;
+        if (outcome == DumpOutcome::kNotWritten) continue; // the dump stays for the next start
         std::filesystem::remove(dump, ec);
         std::filesystem::remove(mapsFile, ec);
         reports.push_back(report);

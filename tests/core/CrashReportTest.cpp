@@ -130,6 +130,19 @@ TEST(CrashReports, OneAddr2linePerModuleWithAtMost128Frames)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A report that cannot be written keeps its dump for the next start.
+TEST(CrashReports, UnwritableReportKeepsTheDump)
+{
+    terntest::TempHome home;
+    const std::filesystem::path folder = home.Path().string();
+    StubAddr2line stub(folder / "bin");
+    PlantDump(folder, 4, 1);
+    std::filesystem::create_directory(folder / "crash-1-2.txt"); // the report's name is taken
+    EXPECT_TRUE(TernSymboliseCrashReports(folder).empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "crash-1-2.dump"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "crash-1-2.maps"));
+}
+
 // A hanging addr2line is killed at the time-out (frames stay unnamed) or at a
 // stop request (the dump stays for the next start).
 TEST(CrashReports, HangingAddr2lineIsKilled)
