@@ -185,9 +185,9 @@ void Story::ParagraphRange(int32_t pos, int32_t* start, int32_t* end) const
 
 void Story::ParagraphSpan(int32_t pos, int32_t len, int32_t* start, int32_t* end) const
 {
-    int32_t s = 0, e = 0, s2 = 0;
+    int32_t s = 0, e = 0;
     ParagraphRange(pos, &s, &e);
-    ParagraphRange(std::max(pos, pos + len - 1), &s2, &e);
+    ParagraphRange(std::max(pos, pos + len - 1), nullptr, &e);
     *start = s;
     *end = e;
 }

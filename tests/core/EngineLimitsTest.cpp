@@ -7,6 +7,7 @@
 #include "soapLxEngineProxy.h"
 #include "WaitUntil.h"
 #include "Loopback.h"
+#include "ReadAll.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -350,11 +351,7 @@ std::map<std::string, std::string> ReadLogs()
     const char* home = std::getenv("HOME");
     const boost::filesystem::path folder = boost::filesystem::path(home ? home : ".") / "TernLogs";
     if (!boost::filesystem::exists(folder)) return all;
-    for (auto& f : boost::filesystem::directory_iterator(folder)) {
-        std::stringstream text;
-        text << std::ifstream(f.path().string()).rdbuf();
-        all[f.path().string()] = text.str();
-    }
+    for (auto& f : boost::filesystem::directory_iterator(folder)) all[f.path().string()] = terntest::ReadAll(f.path());
     return all;
 }
 

@@ -1,4 +1,5 @@
 #include "OwnProcess.h"
+#include "ReadAll.h"
 
 #include "WaitUntil.h"
 
@@ -73,11 +74,9 @@ bool InOwnProcess()
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    std::stringstream text;
-    text << std::ifstream(out.string()).rdbuf();
+    const std::string output = ReadAll(out);
     boost::system::error_code ec;
     fs::remove(out, ec);
-    const std::string output = text.str();
     if (!ended)
         ADD_FAILURE() << name << " did not end within two minutes in its own process:\n" << output;
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
