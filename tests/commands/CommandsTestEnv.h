@@ -12,6 +12,11 @@
 
 namespace commandstest {
 
+using terntest::FakeLoginData;
+using terntest::FakePrivileges;
+using terntest::RegisterFakeTernCore;
+using terntest::WorkspaceFake;
+
 struct Env {
     std::unique_ptr<terntest::TempHome> home;
     std::unique_ptr<ternpeers::EditorialStandin> standin;

@@ -30,6 +30,7 @@ constexpr host::InterfaceID IID_IOVLXTEXTSUITE{kTernCorePrefix + 0x33};
 constexpr host::InterfaceID IID_ILXITEMSUITE{kTernCorePrefix + 0x38};
 constexpr host::InterfaceID IID_ITERNTEXTMODELBLACKBOX{kTernCorePrefix + 0x3D};
 constexpr host::InterfaceID IID_ITERNINSPOINTDATAATTR{kTernCorePrefix + 0x3F};
+constexpr host::InterfaceID IID_IOVLXDATATAGTEXTATTR{kTernCorePrefix + 0x06};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
@@ -42,13 +43,21 @@ constexpr host::ImplementationID kTernEngineIdleTaskImpl{kTernCorePrefix + 0x8A}
 constexpr host::ImplementationID kTernPrivilegesModelImpl{kTernCorePrefix + 0x9B};
 constexpr host::ImplementationID kTernCheckinMessageImpl{kTernCorePrefix + 0x89};
 constexpr host::ImplementationID kTernKillUserMessageImpl{kTernCorePrefix + 0xA4};
+constexpr host::ImplementationID kOvPageDataPersistImpl{kTernCorePrefix + 0x07};
+constexpr host::ImplementationID kTernTextModelDataPersistImpl{kTernCorePrefix + 0xA2};
+constexpr host::ImplementationID kOvTransDocDataImpl{kTernCorePrefix + 0x85};
+constexpr host::ImplementationID kOvTransPageDataImpl{kTernCorePrefix + 0x8B};
+constexpr host::ImplementationID kTernModelUtilsImpl{kTernCorePrefix + 0x98};
+constexpr host::ImplementationID kTernTagUtilsImpl{kTernCorePrefix + 0x99};
+constexpr host::ImplementationID kOvLxDataTagTextAttrImpl{kTernCorePrefix + 0x14};
+constexpr host::ImplementationID kTernInsPointDataAttrImpl{kTernCorePrefix + 0xA8};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 
 // ---- TernCore: keys of the black-box data on documents and page items
-constexpr uint32_t kTernDocDataKey = kTernCorePrefix + 0x00;
-constexpr uint32_t kTernItemDataKey = kTernCorePrefix + 0x01;
-constexpr uint32_t kTernMathDataKey = kTernCorePrefix + 0x14;
+constexpr int32_t kOvKdDocDataBlackBoxKey = kTernCorePrefix + 0x00;
+constexpr int32_t kOvKdItemDataBlackBoxKey = kTernCorePrefix + 0x01;
+constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 
 // ---- TernDesk
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};

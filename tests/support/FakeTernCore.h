@@ -1,5 +1,5 @@
 #pragma once
-// Test implementations of TernCore's login data and privileges, added to the
+// Test implementations of TernCore's workspace interfaces, added to the
 // host's session workspace.
 #include "ITernLoginData.h"
 #include "ITernPrivileges.h"
@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-namespace commandstest {
+namespace terntest {
 
 class FakeLoginData : public host::CPMUnknown<ITernLoginData> {
 public:
@@ -81,4 +81,4 @@ Fake* WorkspaceFake(host::Session& session)
     return static_cast<Fake*>(ptr.get());
 }
 
-} // namespace commandstest
+} // namespace terntest
