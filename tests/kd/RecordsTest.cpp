@@ -1,4 +1,5 @@
 #include "FakeByteBlocks.h"
+#include "KdFixtures.h"
 #include "OvBlackBoxSerializer.h"
 #include "OvItemBlackBoxSerializer.h"
 #include "OvKdItemData.h"
@@ -22,23 +23,11 @@
 #include <tuple>
 
 using namespace host;
-using Bytes = std::vector<uint8_t>;
+using kdtest::Bytes;
 
 namespace {
 
-// A fixture of hex pairs; '#' starts a comment.
-Bytes Hex(const std::string& name)
-{
-    std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/" + name);
-    EXPECT_TRUE(in) << name;
-    Bytes out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        for (std::string w; words >> w;)
-            out.push_back(static_cast<uint8_t>(std::stoul(w, nullptr, 16)));
-    }
-    return out;
-}
+using kdtest::Hex;
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
