@@ -6,6 +6,8 @@
 #include "IOvPageData.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
+#include "core/InterfacePtr.h"
+#include "model/TextModel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +22,7 @@ public:
     void SetData(const void* bytes, int32_t length) override
     {
         this->PreDirty();
+        ++writes;
         mBytes.clear();
         if (length > 0)
             mBytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
@@ -51,6 +54,8 @@ public:
         s.ReadExact(self->mBytes.data() + 8, static_cast<size_t>(payload));
     }
 
+    int writes = 0; // SetData calls since the block was made
+
 private:
     std::vector<uint8_t> mBytes;
 };
@@ -67,8 +72,8 @@ host::ImplementationEntry BlockEntry(uint32_t id)
             host::PluginID()};
 }
 
-// The page block (0xC1A07) on pages and a persistence block (0xC1AA2) on documents,
-// registered once per process.
+// The page block (0xC1A07) on pages and the text model block (0xC1AA2) on stories and
+// documents, registered once per process.
 inline void RegisterFakeByteBlocks()
 {
     static bool done = false;
@@ -81,6 +86,16 @@ inline void RegisterFakeByteBlocks()
     (void)om.RegisterAddIn({host::kPageBoss, {{tern::IID_IOVPAGEDATA, host::ImplementationID(tern::kTernCorePrefix + 0x07)}}});
     (void)om.RegisterAddIn(
         {host::kDocBoss, {{tern::IID_ITERNTEXTMODELBLACKBOX, host::ImplementationID(tern::kTernCorePrefix + 0xA2)}}});
+    (void)om.RegisterAddIn({host::kTextStoryBoss,
+                            {{tern::IID_ITERNTEXTMODELBLACKBOX, host::ImplementationID(tern::kTernCorePrefix + 0xA2)}}});
+}
+
+// The fake block of interface `iid` on `ref` (no reference kept); null when none.
+template <class I>
+FakeByteBlock<I>* FakeBlockOf(const host::UIDRef& ref, host::InterfaceID iid)
+{
+    host::InterfacePtr<I> ptr(ref, iid);
+    return static_cast<FakeByteBlock<I>*>(ptr.get());
 }
 
 } // namespace kdtest
