@@ -221,6 +221,7 @@ TEST_F(KdTagsTest, InsertionPointWalks)
         {"wrap finds the only marker again", {{10, 4}}, 0, all, {"n", "n"}, {{10, 4}, {10, 4}}},
         {"Next after DeleteCurrent finds the following marker", {{3, 1}, {4, 2}, {9, 3}}, 0, all,
          {"N", "D", "N", "D", "N"}, {{3, 1}, {3, 2}, {7, 3}}},
+        {"a deleted marker shortens the range", {{3, 1}, {10, 2}}, 0, 10, {"N", "D", "N"}, {{3, 1}, {-1, 0}}},
         {"adjacent markers of one value are found one by one", {{3, 5}, {4, 5}}, 0, all, {"N", "N", "N"},
          {{3, 5}, {4, 5}, {-1, 0}}},
         {"Prev reports a marker on the range's first character", {{0, 1}, {6, 2}}, 0, all, {"10", "P", "P", "P"},
