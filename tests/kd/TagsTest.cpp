@@ -226,6 +226,8 @@ TEST_F(KdTagsTest, InsertionPointWalks)
          {{3, 5}, {4, 5}, {-1, 0}}},
         {"Prev reports a marker on the range's first character", {{0, 1}, {6, 2}}, 0, all, {"10", "P", "P", "P"},
          {{6, 2}, {0, 1}, {-1, 0}}},
+        {"Prev finds adjacent markers of one value one by one", {{3, 5}, {4, 5}}, 0, all, {"10", "P", "P", "P"},
+         {{4, 5}, {3, 5}, {-1, 0}}},
         {"Prev on a sub-range's first character", {{5, 1}, {8, 2}}, 5, 20, {"7", "P", "P"}, {{5, 1}, {-1, 0}}},
         {"Prev with wrap continues from the range's end", {{2, 1}, {30, 2}}, 0, all, {"2", "p", "p", "p"},
          {{30, 2}, {2, 1}, {30, 2}}},
