@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <vector>
 
+// File-local helpers, named so that they stay apart from other files of a unity batch.
+namespace ternhostlookup {
 using namespace host;
-
-namespace {
 
 // Walks up the page-item hierarchy. An object that the text owns has no parent there:
 // it continues at the frame that shows its anchor (none when the anchor is overset).
@@ -72,70 +72,71 @@ bool HasKind(const Style& style, int32_t kind)
     return value && *value == kind;
 }
 
-} // namespace
+} // namespace ternhostlookup
 
-UID TernFindStyleUIDByName(const TextWorkspace* workspace, const std::wstring& name, int32_t kind)
+host::UID TernFindStyleUIDByName(const host::TextWorkspace* workspace, const std::wstring& name, int32_t kind)
 {
-    if (!workspace || !workspace->GetDataBase()) return kInvalidUID;
-    return TernFindStyleUIDInGroup(workspace->GetDataBase()->Get<StyleGroup>(workspace->ParaStyleRoot()), name, kind);
+    if (!workspace || !workspace->GetDataBase()) return host::kInvalidUID;
+    return TernFindStyleUIDInGroup(workspace->GetDataBase()->Get<host::StyleGroup>(workspace->ParaStyleRoot()), name,
+                                   kind);
 }
 
-UID TernFindStyleUIDInGroup(const StyleGroup* group, const std::wstring& name, int32_t kind)
+host::UID TernFindStyleUIDInGroup(const host::StyleGroup* group, const std::wstring& name, int32_t kind)
 {
-    Database* db = group ? group->GetDataBase() : nullptr;
-    if (!db) return kInvalidUID;
-    for (UID child : group->Children()) {
-        if (const auto* nested = db->Get<StyleGroup>(child)) {
-            if (UID found = TernFindStyleUIDInGroup(nested, name, kind)) return found;
-        } else if (const auto* style = db->Get<Style>(child)) {
-            if (EqualNoCase(style->GetName(), name) && HasKind(*style, kind)) return child;
+    host::Database* db = group ? group->GetDataBase() : nullptr;
+    if (!db) return host::kInvalidUID;
+    for (host::UID child : group->Children()) {
+        if (const auto* nested = db->Get<host::StyleGroup>(child)) {
+            if (host::UID found = TernFindStyleUIDInGroup(nested, name, kind)) return found;
+        } else if (const auto* style = db->Get<host::Style>(child)) {
+            if (host::EqualNoCase(style->GetName(), name) && ternhostlookup::HasKind(*style, kind)) return child;
         }
     }
-    return kInvalidUID;
+    return host::kInvalidUID;
 }
 
 std::wstring TernPMStringToWString(const std::wstring& hostString) { return hostString; }
 
 std::wstring TernIDFileToWString(const std::filesystem::path& file) { return Utf8ToWide(file.native()); }
 
-UIDRef TernGetFrameOfItem(const UIDRef& item)
+host::UIDRef TernGetFrameOfItem(const host::UIDRef& item)
 {
-    for (HierarchyWalk walk(item.db, item.uid); walk.Current(); walk.Up())
-        if (IsTextFrame(walk.Current())) return walk.Current()->GetRef();
-    return UIDRef::gNull;
+    for (ternhostlookup::HierarchyWalk walk(item.db, item.uid); walk.Current(); walk.Up())
+        if (ternhostlookup::IsTextFrame(walk.Current())) return walk.Current()->GetRef();
+    return host::UIDRef::gNull;
 }
 
-UIDRef TernGetOwningFrame(const ModelObject* object)
+host::UIDRef TernGetOwningFrame(const host::ModelObject* object)
 {
-    if (!object) return UIDRef::gNull;
-    HierarchyWalk walk(object->GetDataBase(), object->GetUID());
+    if (!object) return host::UIDRef::gNull;
+    ternhostlookup::HierarchyWalk walk(object->GetDataBase(), object->GetUID());
     for (walk.Up(); walk.Current(); walk.Up())
-        if (IsTextFrame(walk.Current())) return walk.Current()->GetRef();
-    return UIDRef::gNull;
+        if (ternhostlookup::IsTextFrame(walk.Current())) return walk.Current()->GetRef();
+    return host::UIDRef::gNull;
 }
 
-void TernFindAncestor(const UIDRef& item, UIDRef& group, bool outermost)
+void TernFindAncestor(const host::UIDRef& item, host::UIDRef& group, bool outermost)
 {
-    HierarchyWalk walk(item.db, item.uid);
+    ternhostlookup::HierarchyWalk walk(item.db, item.uid);
     for (walk.Up(); walk.Current(); walk.Up()) {
-        if (!IsGroup(walk.Current())) continue;
+        if (!ternhostlookup::IsGroup(walk.Current())) continue;
         group = walk.Current()->GetRef();
         if (!outermost) return;
     }
 }
 
-bool TernIsFirstFrameOfStory(const UIDRef& item)
+bool TernIsFirstFrameOfStory(const host::UIDRef& item)
 {
-    UID story = item.db ? TextModel::StoryOfFrame(item.db, item.uid) : kInvalidUID;
-    const Story* s = story ? TextModel::GetStory(item.db, story) : nullptr;
+    host::UID story = item.db ? host::TextModel::StoryOfFrame(item.db, item.uid) : host::kInvalidUID;
+    const host::Story* s = story ? host::TextModel::GetStory(item.db, story) : nullptr;
     return !s || s->FirstFrame() == item.uid;
 }
 
-bool TernExportPng(const UIDRef& item, const std::wstring& path, double xScale, double yScale, double resolution,
+bool TernExportPng(const host::UIDRef& item, const std::wstring& path, double xScale, double yScale, double resolution,
                    double minResolution)
 {
     (void)minResolution; // the host never lowers the resolution
     if (item.IsNull() || path.empty()) return false;
     const std::filesystem::path png(WideToUtf8(path));
-    return Output::SnapshotItem(item.db, item.uid, png, xScale, yScale, resolution, resolution) == kSuccess;
+    return host::Output::SnapshotItem(item.db, item.uid, png, xScale, yScale, resolution, resolution) == host::kSuccess;
 }

@@ -14,10 +14,10 @@
 #include <memory>
 #include <unistd.h>
 
+namespace hostlookuptest {
+
 using namespace host;
 namespace fs = std::filesystem;
-
-namespace hostlookuptest {
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
