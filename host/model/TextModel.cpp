@@ -10,8 +10,9 @@
 #include "model/private/Persist.h"
 
 #include <algorithm>
-#include <cwctype>
+#include <locale.h>
 #include <unordered_map>
+#include <wctype.h>
 
 namespace host {
 
@@ -51,11 +52,21 @@ std::wstring FromUTF16(const std::u16string& s)
     return out;
 }
 
+namespace {
+// Upper case under a fixed UTF-8 locale, not the process's (ASCII only if it is missing).
+wint_t UpperCase(wchar_t c)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8) return ::towupper_l(static_cast<wint_t>(c), utf8);
+    return c >= L'a' && c <= L'z' ? static_cast<wint_t>(c - L'a' + L'A') : static_cast<wint_t>(c);
+}
+} // namespace
+
 bool EqualNoCase(const std::wstring& a, const std::wstring& b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i]))) return false;
+        if (a[i] != b[i] && UpperCase(a[i]) != UpperCase(b[i])) return false;
     return true;
 }
 

@@ -27,6 +27,7 @@ constexpr ClassID kTextAttrLanguageBoss{0x1B1D};  // UID of a language
 constexpr ClassID kTextAttrFontUIDBoss{0x1B2B};   // UID of a font family
 constexpr ClassID kTextAttrLeadingBoss{0x1B05};   // real, points; absent: 120% of the size
 constexpr ClassID kTextAttrColorBoss{0x1B0F};     // UID of the fill swatch
+constexpr ClassID kTextAttrStyleKindBoss{0x1A418}; // int32: the kind of a style (absent: kind 1)
 
 // Protocol of text changes, on the document's subject and the story's.
 constexpr InterfaceID IID_ITEXTMODEL{0x0202};
@@ -72,7 +73,8 @@ const std::vector<std::pair<int16_t, std::wstring>>& ApplicationLanguages();
 // UTF conversions at the text model's boundary.
 std::u16string ToUTF16(const std::wstring& s);
 std::wstring FromUTF16(const std::u16string& s);
-// Case-insensitive comparison of names (simple case mapping).
+// Case-insensitive comparison of names: simple Unicode case mapping, the same whatever
+// the process locale.
 bool EqualNoCase(const std::wstring& a, const std::wstring& b);
 
 void RegisterTextClasses(ObjectModel& om);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 
@@ -352,6 +353,27 @@ TEST_F(TextTest, StylesInNestedGroupsAndStyleRuns)
     EXPECT_EQ(S()->AttributeAt(6, kTextAttrPointSizeBoss), std::optional<AttrValue>(9.0));
     ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, body), {{kTextAttrPointSizeBoss, 11.0}}), kSuccess);
     EXPECT_EQ(S()->AttributeAt(9, kTextAttrPointSizeBoss), std::optional<AttrValue>(11.0));
+}
+
+// Name comparison folds case the same way whatever the process locale is (tests run in "C").
+TEST_F(TextTest, StyleNamesIgnoreCaseOutsideAsciiWhateverTheProcessLocale)
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    struct Case {
+        const wchar_t *a, *b;
+        bool equal;
+    };
+    for (const Case& c : {Case{L"\u00dcberschrift", L"\u00fcBERSCHRIFT", true}, Case{L"\u0393\u03b5\u03b9\u03b1", L"\u03b3\u0395\u0399\u0391", true},
+                          Case{L"Title", L"tItLe", true}, Case{L"Titel", L"Title", false}, Case{L"\u00e9", L"e", false},
+                          Case{L"Head", L"Heads", false}})
+        EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << std::wstring(c.a).size();
+    UID style = 0;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"\u00dcberschrift", {{kTextAttrStyleKindBoss, int32_t(2)}}, 0, 0, &style),
+              kSuccess);
+    EXPECT_EQ(TextModel::FindStyleByName(db, L"\u00fcberschrift", true), style);
+    EXPECT_EQ(db->Get<Style>(style)->Attributes().at(kTextAttrStyleKindBoss), AttrValue(int32_t(2)));
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST_F(TextTest, SwatchesStandardCreatedAndFoundByColour)
