@@ -35,8 +35,9 @@ public:
     }
 
     // The story of a text frame, whole; nothing for other items.
-    void StoryOfFrame(UID frame, TernInlineSwitches sw)
+    void StoryOfFrame(const PageItem* item, UID frame, TernInlineSwitches sw)
     {
+        if (!item->IsTextFrame()) return;
         UIDRef story = TernGetStoryOfFrame(UIDRef(mDb, frame));
         if (!story.IsNull()) Story(story.uid, sw);
     }
@@ -54,10 +55,16 @@ public:
 
     void Children(UID parent, TernInlineSwitches sw)
     {
-        auto* node = mDb->Get<ModelObject>(parent);
-        if (!node) return;
+        if (auto* node = mDb->Get<ModelObject>(parent)) Children(node, sw);
+    }
+
+    // Each object is looked up once on the way: lookups are most of the cost.
+    void Children(const ModelObject* node, TernInlineSwitches sw)
+    {
         for (UID child : node->Children()) {
-            auto* item = mDb->Get<PageItem>(child);
+            auto* object = mDb->Get<ModelObject>(child);
+            if (!object) continue;
+            auto* item = dynamic_cast<PageItem*>(object);
             if (item && item->IsTextFrame()) {
                 if (sw.textFrames) Append(child);
                 if (!sw.walkTextFrames) continue;
@@ -65,12 +72,12 @@ public:
                 if (sw.ownedItems) {
                     TernInlineSwitches inner = sw;
                     inner.ownedItems = true;
-                    StoryOfFrame(child, inner);
+                    StoryOfFrame(item, child, inner);
                 }
             } else if (item) {
                 Append(child);
             }
-            Children(child, sw);
+            Children(object, sw);
         }
     }
 
@@ -92,8 +99,8 @@ private:
         auto* item = mDb->Get<PageItem>(uid);
         if (!item || Holds(uid)) return;
         Append(uid);
-        StoryOfFrame(uid, sw);
-        if (!item->IsTextFrame() || sw.walkTextFrames) Children(uid, sw);
+        StoryOfFrame(item, uid, sw);
+        if (!item->IsTextFrame() || sw.walkTextFrames) Children(item, sw);
     }
 
     void Owned(UID uid, TernInlineSwitches sw)
@@ -102,9 +109,9 @@ private:
         if (!item || Holds(uid)) return;
         if (sw.ownedItems) {
             Append(uid);
-            StoryOfFrame(uid, sw);
+            StoryOfFrame(item, uid, sw);
         }
-        if (!item->IsTextFrame() || sw.walkTextFrames) Children(uid, sw);
+        if (!item->IsTextFrame() || sw.walkTextFrames) Children(item, sw);
     }
 
     Database* mDb;
