@@ -40,15 +40,22 @@ bool Color::ToRGB(double rgb[3]) const
     return true;
 }
 
-std::wstring Swatch::Hex() const
+std::wstring Color::Hex() const
 {
     double rgb[3] = {0, 0, 0};
-    if (IsGradient() || !mColor.ToRGB(rgb)) return L"#000000";
+    if (!ToRGB(rgb)) return L"#000000";
+    return HexRGB(static_cast<uint32_t>(rgb[0] * 255), static_cast<uint32_t>(rgb[1] * 255),
+                  static_cast<uint32_t>(rgb[2] * 255));
+}
+
+std::wstring HexRGB(uint32_t r, uint32_t g, uint32_t b)
+{
     wchar_t buf[16];
-    std::swprintf(buf, 16, L"#%02X%02X%02X", static_cast<unsigned>(rgb[0] * 255), static_cast<unsigned>(rgb[1] * 255),
-                  static_cast<unsigned>(rgb[2] * 255));
+    std::swprintf(buf, 16, L"#%02X%02X%02X", r & 0xFF, g & 0xFF, b & 0xFF);
     return buf;
 }
+
+std::wstring Swatch::Hex() const { return IsGradient() ? L"#000000" : mColor.Hex(); }
 
 void Swatch::SetColor(const std::wstring& name, const Color& c, bool standard)
 {

@@ -16,7 +16,13 @@ struct Color {
     static Color CMYK(double c, double m, double y, double k) { return {ColorSpace::kCMYK, {c, m, y, k}}; }
     // Red, green and blue from 0 to 1; false for no colour.
     bool ToRGB(double rgb[3]) const;
+    // "#RRGGBB" of ToRGB (each channel times 255, truncated); "#000000" for no colour.
+    std::wstring Hex() const;
 };
+
+// "#RRGGBB" of three 8-bit channels (upper-case digits; the low 8 bits of each value):
+// the one text form of colours.
+std::wstring HexRGB(uint32_t r, uint32_t g, uint32_t b);
 
 struct GradientStop {
     UID swatch = kInvalidUID;

@@ -217,13 +217,11 @@ UID TextModel::FindSwatchByColor(Database* db, const Color& c)
 {
     double rgb[3];
     if (!c.ToRGB(rgb)) return kInvalidUID;
-    wchar_t buf[16];
-    std::swprintf(buf, 16, L"#%02X%02X%02X", static_cast<unsigned>(rgb[0] * 255), static_cast<unsigned>(rgb[1] * 255),
-                  static_cast<unsigned>(rgb[2] * 255));
+    const std::wstring hex = c.Hex();
     if (TextWorkspace* ws = GetWorkspace(db))
         for (UID s : ws->Swatches())
             if (db->GetClass(s) == kColorSwatchBoss && db->Get<Swatch>(s)->GetColor().space != ColorSpace::kNone &&
-                db->Get<Swatch>(s)->Hex() == buf)
+                db->Get<Swatch>(s)->Hex() == hex)
                 return s;
     return kInvalidUID;
 }

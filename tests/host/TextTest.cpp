@@ -404,6 +404,12 @@ TEST_F(TextTest, SwatchesStandardCreatedAndFoundByColour)
     double rgb[3];
     ASSERT_TRUE(lab.ToRGB(rgb));
     EXPECT_NEAR(rgb[0], 1.0, 0.01);
+    // One text form: channels truncated, not rounded; no colour is black.
+    EXPECT_EQ(Color::RGB(1, 0.5, 0).Hex(), L"#FF7F00");
+    EXPECT_EQ(Color::RGB(0.999, 0, 0).Hex(), L"#FE0000");
+    EXPECT_EQ(Color::CMYK(0, 0, 0, 1).Hex(), L"#000000");
+    EXPECT_EQ((Color{ColorSpace::kNone, {}}).Hex(), L"#000000");
+    EXPECT_EQ(HexRGB(0x1FF, 0x80, 0x0A), L"#FF800A");
     ASSERT_EQ(TextCmds::NewGradientSwatch(db, L"Fade", 0, {{red, 0, 0.5}, {black, 1, 0.5}}, &grad), kSuccess);
     EXPECT_TRUE(db->Get<Swatch>(grad)->IsGradient());
     EXPECT_EQ(TextModel::FindSwatchByName(db, L"Fade"), grad);
