@@ -1,6 +1,7 @@
 // ternhost: the headless host. Loads the plug-ins of a folder, runs their start-up
 // services, loops until SIGINT/SIGTERM or the given duration, then shuts down.
 #include "app/Session.h"
+#include "ui/Alerts.h"
 
 #include <unistd.h>
 
@@ -23,7 +24,7 @@ std::filesystem::path ProgramFolder(const char* argv0)
 
 void Usage()
 {
-    std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es]\n";
+    std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no]\n";
 }
 } // namespace
 
@@ -46,6 +47,14 @@ int main(int argc, char** argv)
         } else if (a == "--language" && i + 1 < argc) {
             std::string l = argv[++i];
             language = l == "es" ? host::UILanguage::kSpanish : host::UILanguage::kEnglish;
+        } else if (a == "--answer" && i + 1 < argc) {
+            // The answer to questions headless alerts ask.
+            std::string answer = argv[++i];
+            if (answer != "yes" && answer != "no") {
+                Usage();
+                return 2;
+            }
+            host::SetHeadlessAnswer(answer == "yes" ? host::HeadlessAnswer::kYes : host::HeadlessAnswer::kNo);
         } else {
             Usage();
             return 2;

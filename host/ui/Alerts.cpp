@@ -1,68 +1,83 @@
 #include "ui/Alerts.h"
 
+#include "ui/JuceAlerts.h"
+#include "ui/StandardErrorAlerts.h"
+#include "ui/StringTables.h"
+#include "ui/UiMode.h"
+
 #include <atomic>
-#include <cstdio>
 
 namespace host {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// "Alert: " before the first line, continuation lines indented under it; one write.
-class StandardErrorAlerts : public AlertBackend {
-public:
-    int32_t StartupModalAlert(const std::wstring& message) override
-    {
-        std::string text = "Alert: ";
-        for (wchar_t c : message) {
-            if (c == L'\n')
-                text += "\n       ";
-            else if (c != L'\r')
-                AppendUtf8(text, static_cast<char32_t>(c));
-        }
-        text += '\n';
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
-        return kAlertOK;
-    }
-};
-
-StandardErrorAlerts gDefault;
 std::atomic<AlertBackend*> gBackend{nullptr};
+std::atomic<HeadlessAnswer> gAnswer{HeadlessAnswer::kNo};
+
+int32_t Show(ShownAlert alert) { return GetAlertBackend().ShowAlert(alert); }
+
+ShownAlert StartupAlert(AlertIcon icon, const std::wstring& message)
+{
+    ShownAlert alert;
+    alert.icon = icon;
+    alert.title = kAlertDefaultTitle;
+    alert.message = message;
+    alert.buttons = {L"OK"};
+    alert.startup = true;
+    return alert;
+}
 
 } // namespace
 
+void SetHeadlessAnswer(HeadlessAnswer answer) { gAnswer.store(answer); }
+HeadlessAnswer GetHeadlessAnswer() { return gAnswer.load(); }
+
+int32_t HeadlessButton(const ShownAlert& alert, HeadlessAnswer answer)
+{
+    if (!alert.IsQuestion()) return kAlertOK;
+    return answer == HeadlessAnswer::kYes ? kAlertYes : kAlertNo;
+}
+
 AlertBackend& GetAlertBackend()
 {
-    AlertBackend* backend = gBackend.load();
-    return backend ? *backend : gDefault;
+    static StandardErrorAlerts standardError;
+    static JuceAlerts juce(standardError);
+    if (AlertBackend* backend = gBackend.load()) return *backend;
+    if (IsUiEnabled()) return juce;
+    return standardError;
 }
 
-AlertBackend* SetAlertBackend(AlertBackend* backend)
+AlertBackend* SetAlertBackend(AlertBackend* backend) { return gBackend.exchange(backend); }
+
+ShownAlert MakeShownAlert(const Alert& alert)
 {
-    AlertBackend* previous = gBackend.exchange(backend);
-    return previous ? previous : &gDefault;
+    ShownAlert shown;
+    shown.icon = alert.icon;
+    shown.title = alert.title.empty() ? kAlertDefaultTitle : ShownText(alert.title);
+    shown.message = ShownText(alert.message);
+    shown.detail = ShownText(alert.detail);
+    for (const PMString& button : alert.buttons) {
+        if (shown.buttons.size() == kAlertMaxButtons) break;
+        shown.buttons.push_back(ShownText(button));
+    }
+    if (shown.buttons.empty()) shown.buttons.push_back(ShownText(PMString(L"OK")));
+    const auto count = static_cast<int32_t>(shown.buttons.size());
+    shown.defaultButton = alert.defaultButton >= 1 && alert.defaultButton <= count ? alert.defaultButton : 1;
+    return shown;
 }
 
-int32_t StartupModalAlert(const std::wstring& message) { return GetAlertBackend().StartupModalAlert(message); }
+int32_t ModalAlert(const Alert& alert) { return Show(MakeShownAlert(alert)); }
+
+int32_t StartupModalAlert(const std::wstring& message)
+{
+    Show(StartupAlert(AlertIcon::kWarning, message));
+    return kAlertOK;
+}
+
+int32_t StartupErrorAlert(const std::wstring& message)
+{
+    Show(StartupAlert(AlertIcon::kError, message));
+    return kAlertOK;
+}
 
 } // namespace host

@@ -51,10 +51,10 @@ std::vector<const ovs__CRequest*> OfCommand(const std::vector<ternpeers::Standin
     return found;
 }
 
-const char* const kLoginAlert = "Alert: Tern Server login error.\n"
+const char* const kLoginAlert = "Alert: ternhost: Tern Server login error.\n"
                                 "       Tern will not be available.\n"
                                 "       Please close InDesign and try again.\n";
-const char* const kLoginAlertEs = "Alert: Error al iniciar sesi\u00f3n en Tern Server.\n"
+const char* const kLoginAlertEs = "Alert: ternhost: Error al iniciar sesi\u00f3n en Tern Server.\n"
                                   "       Tern no estar\u00e1 disponible.\n"
                                   "       Cierre InDesign y vuelva a intentarlo.\n";
 

@@ -1,7 +1,8 @@
-// A plug-in for the host's tests, built twice (A and B) with different IDs, and once
-// more with an implementation ID that collides with A's.
+// A plug-in for the host's tests, built twice (A and B) with different IDs, once more
+// with an implementation ID that collides with A's, and once asking a question at start-up.
 #include "TestData.h"
 #include "app/Session.h"
+#include "ui/Alerts.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +62,14 @@ public:
     void Startup() override
     {
         Log(std::string(TEST_PLUGIN_NAME) + ":startup");
+#ifdef TEST_PLUGIN_ASKS
+        Alert question;
+        question.icon = AlertIcon::kQuestion;
+        question.title = L"Test";
+        question.message = L"Go on?";
+        question.buttons = {L"Yes", L"No"};
+        Log(std::string(TEST_PLUGIN_NAME) + ":answer:" + std::to_string(ModalAlert(question)));
+#endif
         InterfacePtr<IIdleTask> task(Session::Get()->GetSessionObject(), InterfaceID(IID_ITESTIDLE.value + kBase));
         if (task) task->InstallTask(0);
     }
