@@ -25,6 +25,7 @@ find_program(MSGFMT msgfmt REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(X11 REQUIRED)
 
 # MuPDF: static archives (built PIC by Debian).
 find_library(MUPDF_LIB NAMES libmupdf.a REQUIRED)
@@ -42,9 +43,12 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
 
-# JUCE, compiled once into a PIC static library shared by the plug-ins and tests.
+# JUCE, compiled once into one shared library (build/lib/libtern_juce.so) for ternhost, the
+# plug-ins and the tests, so that a process has one message manager, one desktop and one X
+# connection. Its symbols keep default visibility; users find it through RUNPATH
+# $ORIGIN/../lib. Sanitizer flags reach it through the global compile and link options.
 find_package(JUCE CONFIG REQUIRED)
-add_library(tern_juce STATIC)
+add_library(tern_juce SHARED)
 target_link_libraries(tern_juce
   PRIVATE juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
           juce::juce_gui_basics juce::juce_gui_extra
@@ -58,8 +62,8 @@ target_include_directories(tern_juce SYSTEM INTERFACE
 # JUCE's modules define DEBUG=1 _DEBUG=1 in Debug builds; users of its headers must see the
 # same, or the library and its users disagree on JUCE_DEBUG and fail to link.
 target_compile_definitions(tern_juce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
-set_target_properties(tern_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
-# JUCE's modules are built with _DEBUG in Debug builds; code that includes JUCE headers
-# must agree, or debug and release units of JUCE fail to link together.
-target_compile_definitions(tern_juce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
+set_target_properties(tern_juce PROPERTIES POSITION_INDEPENDENT_CODE ON
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+# Every symbol it uses is resolved when it is linked, not when a plug-in loads it.
+target_link_options(tern_juce PRIVATE -Wl,--no-undefined)
 target_compile_options(tern_juce PRIVATE -w)

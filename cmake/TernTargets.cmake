@@ -5,9 +5,14 @@ function(tern_warnings target)
 endfunction()
 
 # A GoogleTest executable of one area, registered with ctest under the area's label.
-# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ...)
+# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ... [ENV change...])
+# ENV: ctest environment changes of every test (ENVIRONMENT_MODIFICATION, e.g. DISPLAY=unset:).
 function(tern_add_test_suite)
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
+  set(env_property)
+  if(T_ENV)
+    set(env_property ENVIRONMENT_MODIFICATION "${T_ENV}")
+  endif()
   add_executable(test_${T_NAME} ${T_SOURCES})
   tern_warnings(test_${T_NAME})
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -16,7 +21,7 @@ function(tern_add_test_suite)
     TERN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(test_${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${T_LABEL}
+    PROPERTIES LABELS ${T_LABEL} ${env_property}
     TEST_PREFIX "${T_NAME}.")
 endfunction()
 

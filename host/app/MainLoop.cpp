@@ -39,19 +39,75 @@ void MainLoop::Post(std::function<void()> work, bool onePerCycle)
             mPostedOneByOne.push_back(std::move(work));
         else
             mPosted.push_back(std::move(work));
+        if (mWaker) mWaker->WakeForWork();
     }
     mWake.notify_all();
 }
 
 void MainLoop::Install(IIdleTask* task, uint32_t delayMs)
 {
-    Uninstall(task);
+    std::erase_if(mTasks, [task](const Task& t) { return t.task == task; });
     mTasks.push_back({task, Now() + delayMs, false, mFlags});
+    TellWaker();
 }
 
 void MainLoop::Uninstall(IIdleTask* task)
 {
     std::erase_if(mTasks, [task](const Task& t) { return t.task == task; });
+    TellWaker();
+}
+
+void MainLoop::SetIdleFlags(uint32_t flags)
+{
+    mFlags = flags;
+    TellWaker();
+}
+
+uint64_t MainLoop::NextDueIn() const
+{
+    uint64_t now = Now();
+    uint64_t next = LoopWaker::kNever;
+    for (const Task& t : mTasks) {
+        if (t.onFlagChange) {
+            if (t.flagsSeen != mFlags) return 0;
+            continue;
+        }
+        next = std::min(next, t.due <= now ? 0 : t.due - now);
+    }
+    return next;
+}
+
+void MainLoop::SetWaker(LoopWaker* waker)
+{
+    bool work = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mWaker = waker;
+        work = !mPosted.empty() || !mPostedOneByOne.empty();
+    }
+    if (waker && work) waker->WakeForWork();
+    TellWaker();
+}
+
+void MainLoop::TellWaker()
+{
+    LoopWaker* waker = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        waker = mWaker;
+    }
+    // The waker is only set and cleared on the main thread, where this runs.
+    if (waker) waker->WakeForTasks(NextDueIn());
+}
+
+bool MainLoop::TakePosted(std::function<void()>& work, bool oneByOne)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto& queue = oneByOne ? mPostedOneByOne : mPosted;
+    if (queue.empty()) return false;
+    work = std::move(queue.front());
+    queue.pop_front();
+    return true;
 }
 
 bool MainLoop::IsInstalled(IIdleTask* task) const
@@ -63,17 +119,23 @@ bool MainLoop::RunOnce()
 {
     AssertMainThread();
     bool ran = false;
-    std::vector<std::function<void()>> work;
+    // Work is taken one item at a time, so that a nested cycle (a modal loop that a work
+    // item runs) goes on with the next item in order. Work posted during the cycle runs in
+    // a later one.
+    size_t count = 0;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        work.swap(mPosted);
-        if (!mPostedOneByOne.empty()) {
-            work.push_back(std::move(mPostedOneByOne.front()));
-            mPostedOneByOne.pop_front();
-        }
+        count = mPosted.size();
     }
-    for (auto& w : work) {
+    std::function<void()> w;
+    for (; count > 0 && TakePosted(w, false); --count) {
         w();
+        w = nullptr;
+        ran = true;
+    }
+    if (TakePosted(w, true)) {
+        w();
+        w = nullptr;
         ran = true;
     }
     if (ChangeManager::DeliverLazyNotifications() > 0) ran = true;
@@ -99,6 +161,11 @@ bool MainLoop::RunOnce()
             *it = {task, now + next, false, mFlags};
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mWaker && (!mPosted.empty() || !mPostedOneByOne.empty())) mWaker->WakeForWork();
+    }
+    TellWaker();
     return ran;
 }
 

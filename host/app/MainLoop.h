@@ -46,6 +46,19 @@ private:
     uint64_t mNow = 0;
 };
 
+// What drives a loop's cycles from a message loop (ternhost: JUCE's). The loop tells it
+// when posted work waits and when the next idle task falls due; the waker then calls
+// RunOnce on the main thread, also from inside nested (modal) loops.
+class LoopWaker {
+public:
+    static constexpr uint64_t kNever = UINT64_MAX;
+    virtual ~LoopWaker() = default;
+    // From any thread, possibly with the loop's lock held: work waits; run a cycle soon.
+    virtual void WakeForWork() = 0;
+    // Main thread: the next idle task is due in `delayMs` (0: now); kNever: none is installed.
+    virtual void WakeForTasks(uint64_t delayMs) = 0;
+};
+
 class MainLoop {
 public:
     explicit MainLoop(const Clock* clock = nullptr);
@@ -55,9 +68,18 @@ public:
     void Install(IIdleTask* task, uint32_t delayMs);
     void Uninstall(IIdleTask* task);
     bool IsInstalled(IIdleTask* task) const;
-    void SetIdleFlags(uint32_t flags) { mFlags = flags; }
+    void SetIdleFlags(uint32_t flags);
+    // Milliseconds until the next idle task is due: 0 when one is due now (or waits for
+    // flags that changed), LoopWaker::kNever when none is installed.
+    uint64_t NextDueIn() const;
+    // Main thread: installs the waker that drives this loop (null: none; the caller then
+    // drives it with RunOnce/Run). The waker is told at once about waiting work and tasks.
+    void SetWaker(LoopWaker* waker);
 
     // One cycle: posted work, lazy notifications, due idle tasks. Returns whether anything ran.
+    // It may run nested, from a modal loop that work or a task runs: posted work still runs
+    // in the order it was posted, and a task that is running can be called again (tasks
+    // guard their own re-entry).
     bool RunOnce();
     // Cycles until nothing more is due now (bounded).
     int RunUntilIdle(int maxCycles = 1000);
@@ -74,12 +96,15 @@ private:
         uint32_t flagsSeen;
     };
     uint64_t Now() const;
+    bool TakePosted(std::function<void()>& work, bool oneByOne);
+    void TellWaker();
     const Clock* mClock;
     std::vector<Task> mTasks;
     uint32_t mFlags = 0;
     mutable std::mutex mMutex;
     std::condition_variable mWake;
-    std::vector<std::function<void()>> mPosted;
+    std::deque<std::function<void()>> mPosted;
+    LoopWaker* mWaker = nullptr; // guarded by mMutex
     std::deque<std::function<void()>> mPostedOneByOne;
     std::atomic<bool> mStop{false};
 };

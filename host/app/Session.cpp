@@ -78,18 +78,15 @@ Session::Session(const Clock* clock) : mLoop(clock)
 
 Session::~Session()
 {
-    Quit();
-    mStartupObjects.clear();
-    mSessionDb.reset();
-    UnloadPlugIns();
+    Finish();
     SessionServices::Remove(mSink.get());
     if (gSession == this) gSession = nullptr;
 }
 
 Session* Session::Get() { return gSession; }
 
-HostObject* Session::GetSessionObject() { return mSessionDb->Instantiate(mSessionUid); }
-ModelObject* Session::GetWorkspace() { return mSessionDb->Get<ModelObject>(mWorkspaceUid); }
+HostObject* Session::GetSessionObject() { return mSessionDb ? mSessionDb->Instantiate(mSessionUid) : nullptr; }
+ModelObject* Session::GetWorkspace() { return mSessionDb ? mSessionDb->Get<ModelObject>(mWorkspaceUid) : nullptr; }
 
 bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
 {
@@ -207,13 +204,31 @@ void Session::Quit()
 void Session::UnloadPlugIns()
 {
     for (auto it = mPlugIns.rbegin(); it != mPlugIns.rend(); ++it) {
-        if (it->plugin) it->plugin->Unload();
+        if (it->plugin) static_cast<void>(it->plugin->Unload());
         GetObjectModel().UnregisterPlugin(it->id);
+        mUnloadedLibraries.push_back(it->handle);
     }
     // Libraries stay mapped: objects and static data of a plug-in may outlive its
-    // registrations until the process ends.
+    // registrations (JUCE deletes some at its shut-down).
     mPlugIns.clear();
     mServices.clear();
+}
+
+void Session::Finish()
+{
+    Quit();
+    mStartupObjects.clear();
+    if (mSessionDb) {
+        mSessionDb.reset();
+        mSessionUid = mWorkspaceUid = kInvalidUID;
+    }
+    UnloadPlugIns();
+}
+
+void Session::ClosePlugInLibraries()
+{
+    for (void* handle : mUnloadedLibraries) dlclose(handle);
+    mUnloadedLibraries.clear();
 }
 
 void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target)

@@ -42,7 +42,8 @@ public:
     static Session* Get();
 
     Database* GetSessionDatabase() { return mSessionDb.get(); }
-    // The session object and the session workspace (their add-ins are plug-in interfaces).
+    // The session object and the session workspace (their add-ins are plug-in interfaces);
+    // null after Finish.
     HostObject* GetSessionObject();
     ModelObject* GetWorkspace();
     MainLoop& Loop() { return mLoop; }
@@ -62,7 +63,15 @@ public:
     void Shutdown();
     // Quitting: open documents close (unsaved), then the services shut down.
     void Quit();
+    // Calls each plug-in's Unload (last loaded first) and drops its registrations; the
+    // libraries stay open.
     void UnloadPlugIns();
+    // The end of a session: Quit, the session's own objects go, then UnloadPlugIns. The
+    // destructor does it when it has not been done.
+    void Finish();
+    // After Finish: closes the plug-in libraries (dlclose). ternhost calls it once JUCE has
+    // shut down; a session that never calls it keeps them open until the process ends.
+    void ClosePlugInLibraries();
 
     // Service providers registered for a service ID, in registration order.
     std::vector<ClassID> ProvidersOf(ServiceID id) const;
@@ -93,6 +102,7 @@ private:
     UID mSessionUid = kInvalidUID, mWorkspaceUid = kInvalidUID;
     UILanguage mLanguage = UILanguage::kEnglish;
     std::vector<LoadedPlugIn> mPlugIns;
+    std::vector<void*> mUnloadedLibraries;
     std::vector<std::pair<ServiceID, ClassID>> mServices;
     std::vector<ObjRef<HostObject>> mStartupObjects;
     std::unique_ptr<SessionSink> mSink;

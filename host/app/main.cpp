@@ -1,7 +1,13 @@
-// ternhost: the headless host. Loads the plug-ins of a folder, runs their start-up
-// services, loops until SIGINT/SIGTERM or the given duration, then shuts down.
+// ternhost: the host. Loads the plug-ins of a folder, runs their start-up services, loops
+// (JUCE's message loop) until SIGINT/SIGTERM or the given duration, then shuts down:
+// shut-down services, the plug-ins' Unload, JUCE's shut-down, then the plug-in libraries
+// close. Headless unless started with --ui.
 #include "app/Session.h"
 #include "ui/Alerts.h"
+#include "ui/Display.h"
+#include "ui/JuceLoop.h"
+#include "ui/UIRuntime.h"
+#include "ui/UiMode.h"
 
 #include <unistd.h>
 
@@ -9,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -22,9 +29,35 @@ std::filesystem::path ProgramFolder(const char* argv0)
     return self.parent_path();
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 void Usage()
 {
-    std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no]\n";
+    std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no] [--ui]\n"
+                 "                [--open FILE]\n";
 }
 } // namespace
 
@@ -33,6 +66,8 @@ int main(int argc, char** argv)
     std::filesystem::path plugins = ProgramFolder(argv[0]) / ".." / "plugins";
     double seconds = -1;
     host::UILanguage language = host::UILanguage::kEnglish;
+    host::DisplayMode display = host::DisplayMode::kHeadless;
+    std::vector<std::filesystem::path> open;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--plugins" && i + 1 < argc) {
@@ -55,10 +90,20 @@ int main(int argc, char** argv)
                 return 2;
             }
             host::SetHeadlessAnswer(answer == "yes" ? host::HeadlessAnswer::kYes : host::HeadlessAnswer::kNo);
+        } else if (a == "--ui") {
+            display = host::DisplayMode::kWindows;
+        } else if (a == "--open" && i + 1 < argc) {
+            open.emplace_back(argv[++i]);
         } else {
             Usage();
             return 2;
         }
+    }
+
+    std::string displayError;
+    if (!host::PrepareDisplay(display, displayError)) {
+        std::cerr << "ternhost: " << displayError << std::endl;
+        return 2;
     }
 
     struct sigaction sa {};
@@ -66,8 +111,12 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
+    int status = 0;
+    host::UIRuntime ui; // before any plug-in loads
+    host::SetUiEnabled(display == host::DisplayMode::kWindows);
     host::Session session;
     session.SetUILanguage(language);
+    std::optional<host::JuceLoop> loop(std::in_place, session.Loop());
     std::cout << "ternhost: plug-ins from " << plugins.lexically_normal().string() << std::endl;
     for (const auto& err : session.LoadPlugInFolder(plugins)) std::cout << "ternhost: not loaded: " << err << std::endl;
     for (const auto& p : session.PlugIns())
@@ -76,13 +125,27 @@ int main(int argc, char** argv)
 
     session.Startup();
     std::cout << "ternhost: started" << std::endl;
+    for (const auto& file : open) {
+        host::UIDRef doc = session.OpenDocument(file);
+        if (doc.IsNull()) {
+            std::cerr << "ternhost: cannot open " << file.string() << ": "
+                      << Utf8(host::ErrorUtils::PMGetGlobalErrorString()) << std::endl;
+            status = 1;
+            gStop = 1;
+            break;
+        }
+        std::cout << "ternhost: opened " << file.filename().string() << std::endl;
+    }
     auto start = std::chrono::steady_clock::now();
     while (!gStop) {
         auto elapsed = std::chrono::steady_clock::now() - start;
         if (seconds >= 0 && elapsed >= std::chrono::duration<double>(seconds)) break;
-        session.Loop().Run(std::chrono::milliseconds(50));
+        loop->Run(std::chrono::milliseconds(50));
     }
-    session.Quit();
+    session.Finish(); // shut-down services, the plug-ins' Unload
+    loop.reset();
+    ui.Release(); // JUCE shuts down
+    session.ClosePlugInLibraries();
     std::cout << "ternhost: shut down" << std::endl;
-    return 0;
+    return status;
 }

@@ -10,3 +10,9 @@ tern_host_test_plugin(HostTestA 0xA000 pair)
 tern_host_test_plugin(HostTestB 0xB000 pair)
 tern_host_test_plugin(HostTestDup 0xC000 dup TEST_PLUGIN_DUPLICATE)
 tern_host_test_plugin(HostTestAsk 0xD000 ask TEST_PLUGIN_ASKS)
+
+# The UI test plug-in: hidden visibility, the shared JUCE, a folder of its own.
+add_library(HostTestUI MODULE ${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/UiTestPlugIn.cpp)
+target_link_libraries(HostTestUI PRIVATE tern_host_api tern_juce)
+set_target_properties(HostTestUI PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/ui)

@@ -1,0 +1,223 @@
+// The main loop under JUCE's message loop, and ternhost's start and exit.
+#include "app/Session.h"
+#include "ui/JuceLoop.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+using namespace host;
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kTestPlugins = TERN_TEST_PLUGINS;
+const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+
+std::vector<std::string> LogLines(const fs::path& f)
+{
+    std::vector<std::string> out;
+    std::ifstream in(f);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+std::string ShellQuote(const std::string& s) { return "'" + s + "'"; }
+
+class CallOnceTimer : public juce::Timer {
+public:
+    explicit CallOnceTimer(std::function<void()> f) : mF(std::move(f)) {}
+    void timerCallback() override
+    {
+        stopTimer();
+        mF();
+    }
+
+private:
+    std::function<void()> mF;
+};
+
+struct RecordingTask : CPMUnknown<IIdleTask> {
+    using CPMUnknown::CPMUnknown;
+    uint32_t RunTask(uint32_t) override
+    {
+        onRun();
+        return kEndOfTime;
+    }
+    std::string TaskName() const override { return "recording"; }
+    std::function<void()> onRun;
+};
+
+class JuceLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { unsetenv("DISPLAY"); }
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+} // namespace
+
+// Posted work (from another thread), an idle task and a JUCE timer run in the loop, and in a
+// modal loop that a work item runs; work keeps the order it was posted in.
+TEST_F(JuceLoopTest, WorkTasksAndTimersRunInTheLoopAndInANestedOne)
+{
+    Session session;
+    JuceLoop loop(session.Loop());
+    HostObject boss(ClassID(1));
+    boss.AddRef();
+    RecordingTask task(&boss);
+    std::vector<std::string> ran;
+    int depth = 0;
+    auto record = [&](const std::string& what) { ran.push_back(what + (depth > 0 ? ":nested" : "")); };
+
+    // Top level.
+    task.onRun = [&] { record("task"); };
+    CallOnceTimer timer([&] { record("timer"); });
+    std::thread([&] { session.Loop().Post([&] { record("work"); }); }).join();
+    session.Loop().Install(&task, 20);
+    timer.startTimer(5);
+    ASSERT_TRUE(loop.RunUntil([&] { return ran.size() == 3; }, std::chrono::seconds(10))) << ran.size();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"task", "timer", "work"}));
+
+    // Nested: a work item runs a component's modal loop, which ends once the others ran.
+    ran.clear();
+    juce::Component modal;
+    auto maybeEnd = [&] {
+        if (std::count_if(ran.begin(), ran.end(), [](const std::string& r) { return r.ends_with(":nested"); }) == 4)
+            modal.exitModalState(0);
+    };
+    task.onRun = [&] { record("task"), maybeEnd(); };
+    CallOnceTimer nestedTimer([&] { record("timer"), maybeEnd(); });
+    session.Loop().Post([&] {
+        record("a:start");
+        ++depth;
+        std::thread([&] { session.Loop().Post([&] { record("thread"), maybeEnd(); }); }).join();
+        session.Loop().Install(&task, 20);
+        nestedTimer.startTimer(5);
+        modal.enterModalState(false);
+        modal.runModalLoop();
+        --depth;
+        record("a:end");
+    });
+    session.Loop().Post([&] { record("b"), maybeEnd(); });
+    ASSERT_TRUE(loop.RunUntil([&] { return !ran.empty() && ran.back() == "a:end"; }, std::chrono::seconds(10)))
+        << ran.size();
+    ASSERT_EQ(ran.size(), 6u);
+    EXPECT_EQ(ran.front(), "a:start");
+    EXPECT_EQ(ran[1], "b:nested"); // posted before the nested loop: runs first, in order
+    std::vector<std::string> middle(ran.begin() + 2, ran.end() - 1);
+    std::sort(middle.begin(), middle.end());
+    EXPECT_EQ(middle, (std::vector<std::string>{"task:nested", "thread:nested", "timer:nested"}));
+}
+
+// A task that is due keeps the loop cycling no faster than the idle cycle; Stop ends Run.
+TEST_F(JuceLoopTest, StopEndsRunAndEveryCycleTaskIsPaced)
+{
+    Session session;
+    JuceLoop loop(session.Loop());
+    HostObject boss(ClassID(1));
+    boss.AddRef();
+    struct EveryCycle : CPMUnknown<IIdleTask> {
+        using CPMUnknown::CPMUnknown;
+        uint32_t RunTask(uint32_t) override { return ++runs == 5 ? kEndOfTime : kNextEventCycle; }
+        std::string TaskName() const override { return "every"; }
+        int runs = 0;
+    } task(&boss);
+    session.Loop().Install(&task, 0);
+    std::thread([&] { session.Loop().Post([&] { loop.Stop(); }); }).detach();
+    loop.Run(std::chrono::seconds(10)); // ends by Stop, not by the duration
+    ASSERT_TRUE(loop.RunUntil([&] { return task.runs == 5; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(session.Loop().IsInstalled(&task));
+}
+
+namespace {
+// Runs ternhost headless with a bound; returns its standard output (and standard error
+// when `withErrors`), the exit status in *status.
+std::string RunTernhost(const std::string& args, const fs::path& log, int* status, const std::string& env = "")
+{
+    std::string cmd = "env -u DISPLAY TERN_HOST_TEST_LOG=" + ShellQuote(log.string()) + " " + env + " timeout 60 " +
+                      kTernhost + " " + args + " 2>&1";
+    return terntest::RunCapture(cmd, status);
+}
+} // namespace
+
+// The UI test plug-in's component, timer, async call, posted work and idle task run in
+// ternhost's loop; the exit goes: shut-down service, Unload, the object JUCE deletes at its
+// shut-down, then the library closes, while the session still exists.
+TEST(TernhostUI, PlugInRunsInTheLoopAndExitsInOrder)
+{
+    terntest::TempHome home;
+    fs::path log = fs::path(home.Path().string()) / "ui.log";
+    int status = -1;
+    std::string out = RunTernhost("--plugins " + ShellQuote((kTestPlugins / "ui").string()) + " --for 1", log, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("ternhost: loaded HostTestUI.so"), std::string::npos) << out;
+    std::vector<std::string> lines = LogLines(log);
+    ASSERT_GE(lines.size(), 7u) << out;
+    EXPECT_EQ(lines[0], "ui:load");
+    EXPECT_EQ(lines[1], "ui:startup");
+    EXPECT_EQ(lines[2], "ui:paint");
+    std::vector<std::string> running(lines.begin() + 3, lines.end() - 4);
+    std::sort(running.begin(), running.end());
+    EXPECT_EQ(running, (std::vector<std::string>{"ui:async", "ui:component:7", "ui:idle", "ui:posted", "ui:timer"}));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"ui:shutdown", "ui:unload", "ui:deleted-at-shutdown", "ui:closed:in-session"}));
+}
+
+// --ui needs a reachable display: without one, ternhost exits 2 with one error line.
+TEST(TernhostUI, UiWithoutDisplayExitsWithOneLine)
+{
+    terntest::TempHome home;
+    fs::path log = fs::path(home.Path().string()) / "ui.log";
+    struct Case {
+        std::string env;
+        std::string line;
+    } cases[] = {
+        {"", "ternhost: no X display (DISPLAY is not set)\n"},
+        {"DISPLAY=:9876", "ternhost: cannot open X display :9876\n"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        std::string out =
+            RunTernhost("--ui --plugins " + ShellQuote((kTestPlugins / "ui").string()) + " --for 0", log, &status, c.env);
+        EXPECT_EQ(status, 2) << c.env;
+        EXPECT_EQ(out, c.line) << c.env;
+        EXPECT_FALSE(fs::exists(log)) << c.env; // no plug-in was loaded
+    }
+}
+
+// --open opens a document after start-up (responders see it); a file that cannot be opened
+// ends the run with status 1 and the reason.
+TEST(TernhostUI, OpenOpensADocumentAtStart)
+{
+    terntest::TempHome home;
+    fs::path dir(home.Path().string());
+    fs::path file = dir / "doc.indd";
+    {
+        Session session;
+        UIDRef doc = session.NewDocument();
+        ASSERT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
+    }
+    fs::path log = dir / "pair.log";
+    int status = -1;
+    std::string pair = ShellQuote((kTestPlugins / "pair").string());
+    std::string out = RunTernhost("--plugins " + pair + " --open " + ShellQuote(file.string()) + " --for 0", log, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("ternhost: opened doc.indd"), std::string::npos) << out;
+    std::vector<std::string> lines = LogLines(log);
+    auto started = std::find(lines.begin(), lines.end(), "HostTestA:startup");
+    auto opened = std::find(lines.begin(), lines.end(), "HostTestA:signal:0xE0F:1");
+    EXPECT_TRUE(started < opened && opened != lines.end()) << out;
+
+    fs::remove(log);
+    out = RunTernhost("--plugins " + pair + " --open " + ShellQuote((dir / "missing.indd").string()) + " --for 30", log,
+                      &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("ternhost: cannot open " + (dir / "missing.indd").string() + ": "), std::string::npos) << out;
+    EXPECT_NE(out.find("ternhost: shut down"), std::string::npos) << out;
+    lines = LogLines(log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "HostTestA:shutdown"), lines.end()) << out;
+}

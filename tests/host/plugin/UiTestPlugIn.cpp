@@ -1,0 +1,153 @@
+// A UI plug-in for the host's tests, built with hidden visibility against the shared JUCE.
+// It records to $TERN_HOST_TEST_LOG what runs in the host's loop (a component's message,
+// a JUCE timer, a JUCE async call, work posted from another thread, an idle task) and the
+// steps of the exit: shut-down service, Unload, the object JUCE deletes at its shut-down,
+// the library's close.
+#include "app/Session.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using namespace host;
+
+namespace {
+constexpr uint32_t kBase = 0xD000;
+constexpr InterfaceID IID_IUITESTIDLE{0xA0103};
+
+void Log(const std::string& line)
+{
+    if (const char* f = std::getenv("TERN_HOST_TEST_LOG")) std::ofstream(f, std::ios::app) << line << "\n";
+}
+
+class Probe : public juce::Component {
+public:
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colours::red);
+        Log("ui:paint");
+    }
+    void handleCommandMessage(int id) override { Log("ui:component:" + std::to_string(id)); }
+};
+
+class OnceTimer : public juce::Timer {
+public:
+    void timerCallback() override
+    {
+        stopTimer();
+        Log("ui:timer");
+    }
+};
+
+// Deleted by JUCE at its shut-down, after the plug-in's Unload.
+class Keeper : public juce::DeletedAtShutdown {
+public:
+    ~Keeper() override { Log("ui:deleted-at-shutdown"); }
+};
+
+struct State {
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    std::unique_ptr<Probe> probe;
+    std::unique_ptr<OnceTimer> timer;
+};
+State gState;
+
+class Provider : public CPMUnknown<IK2ServiceProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::vector<ServiceID> GetServiceIDs() const override { return {kStartupShutdownService}; }
+};
+
+class StartupShutdown : public CPMUnknown<IStartupShutdownService> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Startup() override
+    {
+        Log("ui:startup");
+        gState.probe = std::make_unique<Probe>();
+        gState.probe->setSize(8, 8);
+        static_cast<void>(gState.probe->createComponentSnapshot(gState.probe->getLocalBounds()));
+        gState.probe->postCommandMessage(7);
+        gState.timer = std::make_unique<OnceTimer>();
+        gState.timer->startTimer(5);
+        juce::MessageManager::callAsync([] { Log("ui:async"); });
+        new Keeper;
+        std::thread([] { Session::Get()->Loop().Post([] { Log("ui:posted"); }); }).join();
+        InterfacePtr<IIdleTask> task(Session::Get()->GetSessionObject(), IID_IUITESTIDLE);
+        if (task) task->InstallTask(0);
+    }
+    void Shutdown() override
+    {
+        InterfacePtr<IIdleTask> task(Session::Get()->GetSessionObject(), IID_IUITESTIDLE);
+        if (task) task->UninstallTask();
+        gState.timer.reset();
+        gState.probe.reset();
+        Log("ui:shutdown");
+    }
+};
+
+class IdleTask : public CPMUnknown<IIdleTask> {
+public:
+    using CPMUnknown::CPMUnknown;
+    uint32_t RunTask(uint32_t) override
+    {
+        Log("ui:idle");
+        return kEndOfTime;
+    }
+    std::string TaskName() const override { return "HostTestUI"; }
+};
+
+template <class T, class I>
+ImplementationEntry Entry(uint32_t id)
+{
+    return {ImplementationID(id),
+            [](HostObject* boss) -> IPMUnknown* { return static_cast<I*>(new T(boss)); },
+            [](IPMUnknown* p) { delete static_cast<T*>(static_cast<I*>(p)); },
+            []() -> int32_t { return sizeof(T); },
+            nullptr,
+            PluginID()};
+}
+
+class UiTestPlugIn : public IPlugIn {
+public:
+    bool Load(Session*) override
+    {
+        // Only the counted initialiser: the host's count keeps JUCE up after Unload.
+        gState.juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        Log("ui:load");
+        return true;
+    }
+    bool Unload() override
+    {
+        Log("ui:unload");
+        gState.juce.reset();
+        return true;
+    }
+    PluginID GetPluginID() const override { return mId; }
+    void SetPluginID(PluginID id) override { mId = id; }
+    PluginID DeclaredPluginID() const override { return PluginID(kBase); }
+    void RegisterImplementations(PlugInRegistrar& r) override
+    {
+        r.RegisterImplementation(Entry<Provider, IK2ServiceProvider>(kBase + 1));
+        r.RegisterImplementation(Entry<StartupShutdown, IStartupShutdownService>(kBase + 2));
+        r.RegisterImplementation(Entry<IdleTask, IIdleTask>(kBase + 3));
+        r.RegisterClass({ClassID(kBase + 0x10), ClassID(),
+                         {{IID_IK2SERVICEPROVIDER, ImplementationID(kBase + 1)},
+                          {IID_ISTARTUPSHUTDOWN, ImplementationID(kBase + 2)}}});
+        r.RegisterAddIn({kSessionBoss, {{IID_IUITESTIDLE, ImplementationID(kBase + 3)}}});
+    }
+
+private:
+    PluginID mId;
+};
+
+UiTestPlugIn gPlugIn;
+
+// Runs when the library closes: during the session when the host closes it, or at exit.
+__attribute__((destructor)) void OnClose() { Log(Session::Get() ? "ui:closed:in-session" : "ui:closed:at-exit"); }
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) IPlugIn* GetPlugIn() { return &gPlugIn; }
