@@ -39,12 +39,12 @@ public:
 PageItem* ItemOf(const UIDRef& r) { return r.db ? r.db->Get<PageItem>(r.uid) : nullptr; }
 Story* StoryOf(const UIDRef& r) { return r.db ? r.db->Get<Story>(r.uid) : nullptr; }
 
-// Reads a story's lock data without creating it.
+// Reads a story's lock data without creating it (a story never locked has none).
 std::pair<bool, bool> StoryLocks(const UIDRef& r)
 {
     Story* s = StoryOf(r);
     if (!s) return {false, false};
-    InterfacePtr<IStoryLockData> d(s, IID_ISTORYLOCKDATA);
+    InterfacePtr<IStoryLockData> d(static_cast<IStoryLockData*>(s->QueryExistingInterface(IID_ISTORYLOCKDATA)));
     return d ? std::pair{d->locked, d->attributesLocked} : std::pair{false, false};
 }
 
@@ -54,6 +54,7 @@ void SetBoth(Database* db, UID uid, bool locked)
         if (item->IsLocked() != locked) item->SetLocked(locked);
         if (item->IsPositionLocked() != locked) item->SetPositionLocked(locked);
     } else if (Story* s = db->Get<Story>(uid)) {
+        if (!locked && StoryLocks(UIDRef(db, uid)) == std::pair{false, false}) return;
         InterfacePtr<IStoryLockData> d(s, IID_ISTORYLOCKDATA);
         if (d) static_cast<StoryLockData*>(d.get())->Set(locked, locked);
     }
