@@ -37,6 +37,17 @@ IPMUnknown* HostObject::QueryInterface(InterfaceID iid)
     return inst->ptr;
 }
 
+IPMUnknown* HostObject::QueryExistingInterface(InterfaceID iid)
+{
+    ImplementationID implId = GetObjectModel().ImplementationOf(mClass, iid);
+    for (auto& [id, inst] : mInstances)
+        if (implId.IsValid() && id == implId) {
+            AddRef();
+            return inst.ptr;
+        }
+    return nullptr;
+}
+
 bool HostObject::HasInterface(InterfaceID iid) const
 {
     return GetObjectModel().ImplementationOf(mClass, iid).IsValid();

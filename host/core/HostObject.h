@@ -102,6 +102,8 @@ public:
     // The implementation of `iid`, created on first use; a reference is added. Null when
     // the class has no such interface.
     IPMUnknown* QueryInterface(InterfaceID iid);
+    // The same when the implementation exists already; null (nothing created) otherwise.
+    IPMUnknown* QueryExistingInterface(InterfaceID iid);
     bool HasInterface(InterfaceID iid) const;
 
     // The subject observers attach to; null for objects that have none.

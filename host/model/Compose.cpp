@@ -408,8 +408,14 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
     Story* story = TextModel::GetStory(db, storyUid);
     if (!story) return kEmpty;
     std::vector<std::pair<UID, PMRect>> frames;
+    bool onPath = false;
     for (UID f : story->Frames())
-        if (auto* item = db->Get<PageItem>(f)) frames.emplace_back(f, item->InnerBounds());
+        if (auto* item = db->Get<PageItem>(f)) {
+            if (item->IsTextFrame()) frames.emplace_back(f, item->InnerBounds());
+            else onPath = true;
+        }
+    // Text on a path is not composed.
+    if (onPath && frames.empty()) return kEmpty;
     // Styles and defaults: a cheap fingerprint of the attribute sources.
     uint64_t styles = 0;
     if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {

@@ -11,7 +11,8 @@
 namespace host {
 
 namespace DocumentFile {
-constexpr uint32_t kFormatVersion = 1;
+// 2: guides, compound paths, story lock data.
+constexpr uint32_t kFormatVersion = 2;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
 // A database from bytes, or null with the reason in `error` (nothing half-read).

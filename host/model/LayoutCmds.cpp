@@ -1,6 +1,9 @@
 #include "model/LayoutCmds.h"
 #include "model/private/Fail.h"
 
+#include "model/ItemKinds.h"
+#include "model/ItemLocks.h"
+
 #include <algorithm>
 
 namespace host {
@@ -603,6 +606,8 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterCommand<ArrangeCmd>(om, kArrangeCmdBoss, 0x750B);
     RegisterCommand<LayerCmd>(om, kNewLayerCmdBoss, 0x750C);
     om.RegisterBuiltinClass(kSetLayerAttrCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x750C)}});
+    RegisterItemKindClasses(om);
+    RegisterLockClasses(om);
 }
 
 } // namespace host

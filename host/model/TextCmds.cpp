@@ -1,5 +1,6 @@
 #include "model/TextCmds.h"
 #include "model/private/Fail.h"
+#include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
 
 #include "core/SessionServices.h"
@@ -34,6 +35,10 @@ struct TextCommand : Command {
 
 ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<void(TextCommand&)> body)
 {
+    // A locked story's text stays as it is.
+    for (UID u : items)
+        if (db && db->Get<Story>(u) && ItemLocks::IsLocked(UIDRef(db, u)))
+            return FailWith(kItemLockedError, L"The story is locked.");
     InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(cls);
     if (!cmd) return kFailure;
     auto* tc = static_cast<TextCommand*>(cmd.get());

@@ -1,4 +1,5 @@
 #include "output/Graphics.h"
+#include "model/ItemKinds.h"
 
 #include <cmath>
 #include <functional>
@@ -191,6 +192,15 @@ std::vector<ItemPath> GraphicAttrs::Paths(Database* db, UID uid)
         break;
     }
     case ItemShape::kPolygon:
+        if (auto* compound = db->Get<CompoundPath>(uid)) {
+            std::vector<ItemPath> out;
+            for (const auto& sub : compound->SubPaths()) {
+                ItemPath sp;
+                for (const PMPoint& q : sub) sp.points.push_back(corner(q.x, q.y));
+                out.push_back(std::move(sp));
+            }
+            return out;
+        }
         if (!item->PathPoints().empty()) {
             for (const PMPoint& q : item->PathPoints()) p.points.push_back(corner(q.x, q.y));
             break;

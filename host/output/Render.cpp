@@ -6,6 +6,7 @@
 #include "output/Place.h"
 #include "output/private/FzHolder.h"
 #include "model/Anchors.h"
+#include "model/ItemKinds.h"
 #include "model/Compose.h"
 #include "model/Swatch.h"
 
@@ -153,7 +154,7 @@ public:
     void DrawItem(UID uid, fz_matrix m)
     {
         auto* item = mDb->Get<PageItem>(uid);
-        if (!item) return;
+        if (!item || ItemKinds::IsGuide(mDb, uid)) return;
         GraphicAttributes ga = GraphicAttrs::Of(mDb, uid);
         if (mPrint && ga.nonPrinting) return;
         if (mCollect) {
@@ -171,15 +172,18 @@ public:
             return;
         }
         FzPath path = BuildPath(uid);
+        const int evenOdd = ItemKinds::IsCompoundPath(mDb, uid) ? 1 : 0;
         if (!path) {
             for (UID c : item->Children()) DrawChild(c, m);
             return;
         }
         float rgb[3];
         if (ga.fillSwatch != kInvalidUID && SwatchRGB(mDb, ga.fillSwatch, ga.fillTint, rgb))
-            Fz(mCtx, [&] { fz_fill_path(mCtx, mDev, path.get(), 0, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params); });
+            Fz(mCtx, [&] {
+                fz_fill_path(mCtx, mDev, path.get(), evenOdd, m, fz_device_rgb(mCtx), rgb, alpha, fz_default_color_params);
+            });
         if (!item->Children().empty()) {
-            Fz(mCtx, [&] { fz_clip_path(mCtx, mDev, path.get(), 0, m, fz_infinite_rect); });
+            Fz(mCtx, [&] { fz_clip_path(mCtx, mDev, path.get(), evenOdd, m, fz_infinite_rect); });
             for (UID c : item->Children()) DrawChild(c, m);
             Fz(mCtx, [&] { fz_pop_clip(mCtx, mDev); });
         }
