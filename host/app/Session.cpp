@@ -1,6 +1,8 @@
 #include "app/Session.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
+#include "model/Hyperlinks.h"
+#include "model/PageSections.h"
 #include "model/Tables.h"
 #include "output/Output.h"
 
@@ -55,6 +57,8 @@ void RegisterHostClasses()
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     RegisterLayoutClasses(om);
     RegisterLayoutCommands(om);
+    RegisterHyperlinkClasses(om);
+    RegisterPageSectionClasses(om);
     RegisterTextClasses(om);
     RegisterTextCommands(om);
     RegisterTableClasses(om);

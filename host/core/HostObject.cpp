@@ -53,6 +53,14 @@ bool HostObject::HasInterface(InterfaceID iid) const
     return GetObjectModel().ImplementationOf(mClass, iid).IsValid();
 }
 
+bool HostObject::HasInstance(InterfaceID iid) const
+{
+    ImplementationID implId = GetObjectModel().ImplementationOf(mClass, iid);
+    for (auto& [id, inst] : mInstances)
+        if (implId.IsValid() && id == implId) return true;
+    return false;
+}
+
 void HostObject::PreDirty(const IPMUnknown* changer)
 {
     if (!mDb) return;

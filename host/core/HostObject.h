@@ -105,6 +105,9 @@ public:
     // The same when the implementation exists already; null (nothing created) otherwise.
     IPMUnknown* QueryExistingInterface(InterfaceID iid);
     bool HasInterface(InterfaceID iid) const;
+    // Whether the implementation of `iid` exists already (made by a query or a read):
+    // lets a caller look at state without creating it.
+    bool HasInstance(InterfaceID iid) const;
 
     // The subject observers attach to; null for objects that have none.
     virtual Subject* GetSubject() { return nullptr; }

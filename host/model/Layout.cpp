@@ -1,4 +1,5 @@
 #include "model/Layout.h"
+#include "model/PageSections.h"
 #include "model/private/Persist.h"
 
 #include <algorithm>
@@ -125,6 +126,13 @@ int32_t Document::PageIndex(UID page) const
     auto pages = Pages();
     auto it = std::find(pages.begin(), pages.end(), page);
     return it == pages.end() ? -1 : static_cast<int32_t>(it - pages.begin());
+}
+
+UID Document::CurrentPage() const
+{
+    std::vector<UID> pages = Pages();
+    if (std::find(pages.begin(), pages.end(), mCurrentPage) != pages.end()) return mCurrentPage;
+    return pages.empty() ? kInvalidUID : pages.front();
 }
 
 void Document::SetSetup(const DocumentSetup& s)
@@ -327,13 +335,12 @@ PageSide Page::Side() const
     return i % 2 != 0 ? PageSide::kRight : PageSide::kLeft;
 }
 
-std::wstring Page::FolioText() const
+std::wstring Page::FolioText(bool withPrefix) const
 {
-    Document* doc = GetDocument(GetDataBase());
     auto* sp = GetDataBase()->Get<Spread>(mSpread);
-    if (!doc || !sp) return {};
+    if (!sp) return {};
     if (sp->IsMaster()) return sp->GetMasterName().substr(0, sp->GetMasterName().find(L'-'));
-    return std::to_wstring(doc->Setup().startPageNumber + IndexInDocument());
+    return PageSections::Folio(GetDataBase(), GetUID(), withPrefix);
 }
 
 void Page::Init(UID spread, UID pagesLayer, double w, double h, const Margins& m)

@@ -88,6 +88,10 @@ public:
     // Index of a page among the document's pages (or among a master spread's pages); -1 when absent.
     int32_t PageIndex(UID page) const;
     const DocumentSetup& Setup() const { return mSetup; }
+    // The page the document's layout view shows: the set one while it is a page of the
+    // document, else the first page (0 without pages). View state: not saved, not undone.
+    UID CurrentPage() const;
+    void SetCurrentPage(UID page) { mCurrentPage = page; }
 
     // Editing (commands call these; they record their changes for undo).
     void SetSetup(const DocumentSetup& s);
@@ -105,6 +109,7 @@ private:
     std::vector<UID> mSpreads, mMasters, mLayers;
     UID mWorkspace = kInvalidUID;
     DocumentSetup mSetup;
+    UID mCurrentPage = kInvalidUID;
 };
 
 class Spread : public ModelObject {
@@ -187,8 +192,9 @@ public:
     int32_t IndexInSpread() const;
     int32_t IndexInDocument() const;
     PageSide Side() const;
-    // The page number as shown (start number + index), decimal.
-    std::wstring FolioText() const;
+    // The page number as its numbering section shows it ("4", "iv"), with the section's
+    // prefix when asked; master pages give their master's prefix.
+    std::wstring FolioText(bool withPrefix = false) const;
 
     void Init(UID spread, UID pagesLayer, double w, double h, const Margins& m);
     void SetMargins(const Margins& m);

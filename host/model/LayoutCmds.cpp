@@ -1,4 +1,5 @@
 #include "model/LayoutCmds.h"
+#include "model/Hyperlinks.h"
 #include "model/private/Fail.h"
 
 #include "model/ItemKinds.h"
@@ -135,6 +136,8 @@ struct MovePageCmd : HostCommand<MovePageCmd> {
         auto* page = As<Page>(Db(), p);
         auto* from = page ? As<Spread>(Db(), page->GetSpread()) : nullptr;
         if (!doc || !from || from->IsMaster()) return Fail(kInvalidItemError);
+        if (const UIDRef* into = Data().Get<UIDRef>(IID_IUIDDATA))
+            return MoveIntoSpread(doc, page, from, into->uid, static_cast<int32_t>(Data().GetOr<int64_t>(IID_IINTDATA, -1)));
         int32_t position = static_cast<int32_t>(Data().GetOr<int64_t>(IID_IINTDATA, 0));
         int32_t count = doc->PageCount();
         if (position < 0 || position >= count) return Fail(kFailure, L"Page position out of range.");
@@ -184,6 +187,47 @@ struct MovePageCmd : HostCommand<MovePageCmd> {
         }
     }
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_ISPREADLIST}}; }
+
+    // The page with its items goes to `index` of another spread (or to another index of its
+    // own); a spread left without pages goes, its pasteboard items joining the target spread.
+    void MoveIntoSpread(Document* doc, Page* page, Spread* from, UID spreadUid, int32_t index)
+    {
+        auto* to = As<Spread>(Db(), spreadUid);
+        if (!to || to->IsMaster()) return Fail(kInvalidItemError);
+        if (index < -1 || index > to->PageCount() - (to == from ? 1 : 0))
+            return Fail(kFailure, L"Page position out of range.");
+        UID p = page->GetUID();
+        std::vector<UID> items = LayoutOps::ItemsOnPage(Db(), p);
+        if (from->PageCount() == 1 && to != from)
+            for (UID layer : from->Children())
+                if (auto* l = As<SpreadLayer>(Db(), layer); l && !l->IsPagesLayer())
+                    for (UID it : l->Children())
+                        if (std::find(items.begin(), items.end(), it) == items.end()) items.push_back(it);
+        PMMatrix oldToSpread = page->InnerToParent();
+        from->RemovePage(p);
+        to->InsertPage(p, index);
+        page->SetPlacement(to->GetUID(), to->LayerFor(kInvalidUID), oldToSpread);
+        if (from != to) RelayoutSpread(Db(), from->GetUID());
+        RelayoutSpread(Db(), to->GetUID());
+        PMMatrix delta = oldToSpread.Inverse() * page->InnerToParent();
+        for (UID it : items) {
+            auto* item = As<PageItem>(Db(), it);
+            if (!item) continue;
+            auto* layer = As<SpreadLayer>(Db(), item->Parent());
+            UID target = to->LayerFor(layer ? layer->DocumentLayerUID() : kInvalidUID);
+            if (target != item->Parent()) {
+                Unlink(Db(), item->Parent(), it);
+                Link(Db(), target, it, -1);
+                item->SetParent(target);
+            }
+            item->SetInnerToParent(item->InnerToParent() * delta);
+        }
+        if (from->Pages().empty()) {
+            for (UID layer : std::vector<UID>(from->Children())) Db()->DeleteUID(layer);
+            doc->RemoveSpread(from->GetUID());
+            Db()->DeleteUID(from->GetUID());
+        }
+    }
 };
 
 struct SetPageAttrCmd : HostCommand<SetPageAttrCmd> {
@@ -443,6 +487,7 @@ void LayoutOps::DeleteItemTree(Database* db, UID uid)
     auto* item = As<PageItem>(db, uid);
     if (!item) return;
     for (UID c : std::vector<UID>(item->Children())) DeleteItemTree(db, c);
+    Hyperlinks::ItemDeleting(db, uid);
     Unlink(db, item->Parent(), uid);
     db->DeleteUID(uid);
 }
@@ -469,6 +514,14 @@ ErrorCode LayoutCmds::NewPages(const UIDRef& spread, int32_t index, int32_t coun
     ErrorCode e = Run(cmd);
     if (!e && out) *out = cmd->GetItemList();
     return e;
+}
+
+ErrorCode LayoutCmds::MovePageToSpread(const UIDRef& page, UID spread, int32_t index)
+{
+    auto cmd = Make(kMovePageCmdBoss, page.db, UIDList(page));
+    cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(page.db, spread));
+    cmd->Data().Set<int64_t>(IID_IINTDATA, index);
+    return Run(cmd);
 }
 
 ErrorCode LayoutCmds::DeletePage(const UIDRef& page)

@@ -19,6 +19,9 @@ namespace LayoutCmds {
 [[nodiscard]] ErrorCode DeletePage(const UIDRef& page);
 // Moves a page (with its items) to `position` in the document's page order.
 [[nodiscard]] ErrorCode MovePage(const UIDRef& page, int32_t position);
+// Moves a page (with its items) into a spread at `index` among its pages (-1: at the end).
+// A spread left without pages is deleted; its other items join the target spread.
+[[nodiscard]] ErrorCode MovePageToSpread(const UIDRef& page, UID spread, int32_t index);
 [[nodiscard]] ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
 [[nodiscard]] ErrorCode SetMaster(const UIDRef& page, UID master);
 

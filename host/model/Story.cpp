@@ -1,4 +1,5 @@
 #include "model/Story.h"
+#include "model/Hyperlinks.h"
 #include "model/Style.h"
 #include "model/TextWorkspace.h"
 #include "model/private/Surrogates.h"
@@ -383,6 +384,7 @@ void Story::InsertUnits(int32_t pos, const std::u16string& text)
     if (text.empty()) return;
     pos = std::clamp(pos, 0, Length() - 1);
     Edit({pos, 0, true, true, pos, pos, pos, pos}, [&] { InsertRaw(pos, text); });
+    Hyperlinks::TextInserted(GetDataBase(), GetUID(), pos, static_cast<int32_t>(text.size()));
 }
 
 void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::vector<TextRun>& chars,
@@ -398,6 +400,7 @@ void Story::InsertFormatted(int32_t pos, const std::u16string& text, const std::
         mParas.Erase(pos, n);
         mParas.InsertRuns(pos, paras);
     });
+    Hyperlinks::TextInserted(GetDataBase(), GetUID(), pos, static_cast<int32_t>(text.size()));
 }
 
 std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
@@ -431,6 +434,7 @@ std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
             });
         }
     });
+    Hyperlinks::TextErased(GetDataBase(), GetUID(), pos, len);
     return removed;
 }
 

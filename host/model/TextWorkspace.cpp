@@ -1,4 +1,5 @@
 #include "model/TextWorkspace.h"
+#include "model/Hyperlinks.h"
 #include "model/private/Persist.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 
 void TextWorkspace::RemoveStory(UID story)
 {
+    Hyperlinks::StoryDeleting(GetDataBase(), story);
     PreDirty();
     std::erase(mStories, story);
 }

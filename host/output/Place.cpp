@@ -136,6 +136,12 @@ bool InspectImage(const fs::path& file, PlacedInfo& info, std::wstring& error)
             }
         }
         info.alpha = img.matte();
+        info.bitsPerSample = static_cast<int32_t>(img.depth());
+        if (img.classType() == Magick::PseudoClass && info.colorSpace == kImageRGB &&
+            (img.type() == Magick::PaletteType || img.type() == Magick::PaletteMatteType)) {
+            info.paletteSize = static_cast<int32_t>(img.colorMapSize());
+            colorSamples = 1; // the index
+        }
         info.samples = colorSamples + (info.alpha ? 1 : 0);
         info.box = {0, 0, info.width * 72.0 / info.xres, info.height * 72.0 / info.yres};
         return info.width > 0 && info.height > 0;
@@ -404,6 +410,13 @@ void PlacedInfo::Xfer(HostStream& s)
     box.Xfer(s);
 }
 
+void PlacedInfo::XferAdded(HostStream& s)
+{
+    if (s.IsReading() && s.Remaining() == 0) return;
+    s.XferInt(bitsPerSample);
+    s.XferInt(paletteSize);
+}
+
 void LinkResource::Set(const std::wstring& uri, const std::string& format)
 {
     PreDirty();
@@ -633,8 +646,34 @@ const PlacedInfo* Place::InfoOf(Database* db, UID content)
 bool Place::ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring* error)
 {
     const PlacedInfo* info = InfoOf(db, content);
+    return ReadPixels(db, content, info && info->alpha ? 4 : 3, out, error);
+}
+
+std::map<int32_t, int32_t> Place::ImageAttributes(Database* db, UID content)
+{
+    const PlacedInfo* info = InfoOf(db, content);
+    if (!info || info->kind != ContentKind::kImage) return {};
+    auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); };
+    std::map<int32_t, int32_t> out{{kImageAttrWidth, info->width},
+                                   {kImageAttrHeight, info->height},
+                                   {kImageAttrBitsPerSample, info->bitsPerSample},
+                                   {kImageAttrColorSpace, info->colorSpace},
+                                   {kImageAttrSamplesPerPixel, info->samples},
+                                   {kImageAttrXResolution, fixed(info->xres)},
+                                   {kImageAttrYResolution, fixed(info->yres)}};
+    if (info->paletteSize > 0) out[kImageAttrPalette] = info->paletteSize;
+    return out;
+}
+
+bool Place::ReadPixels(Database* db, UID content, int32_t channels, PixelBuffer& out, std::wstring* error)
+{
+    const PlacedInfo* info = InfoOf(db, content);
     if (!info || info->kind != ContentKind::kImage) {
         if (error) *error = L"Not a placed image.";
+        return false;
+    }
+    if (channels != 3 && channels != 4) {
+        if (error) *error = L"Pixels come with 3 or 4 channels.";
         return false;
     }
     fs::path file = Links::FileOf(db, content);
@@ -646,7 +685,7 @@ bool Place::ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring
         if (img.colorSpace() == Magick::CMYKColorspace) img.colorSpace(Magick::RGBColorspace);
         out.width = static_cast<int32_t>(img.columns());
         out.height = static_cast<int32_t>(img.rows());
-        out.channels = info->alpha ? 4 : 3;
+        out.channels = channels;
         out.xres = info->xres;
         out.yres = info->yres;
         out.data.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) *
@@ -691,6 +730,7 @@ void RegisterPlaceClasses(ObjectModel& om)
                                    auto* pc = static_cast<PlacedContent*>(p);
                                    pc->mInfo.Xfer(s);
                                    s.XferInt(pc->mLink);
+                                   pc->mInfo.XferAdded(s);
                                },
                                PluginID()});
     om.RegisterAddIn({kImageItemBoss, {{IID_IPLACEDCONTENT, kPlacedContentImpl}}});

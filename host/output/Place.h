@@ -5,6 +5,7 @@
 #include "model/LayoutCmds.h"
 
 #include <filesystem>
+#include <map>
 
 namespace host {
 
@@ -40,8 +41,25 @@ struct PlacedInfo {
     int32_t page = 0;              // PDF: the page placed (0-based)
     int32_t pageCount = 0;
     PMRect box;                    // the content's size in points
+    int32_t bitsPerSample = 8;     // images
+    int32_t paletteSize = 0;       // colours of a palette image; 0 for others
     bool operator==(const PlacedInfo&) const = default;
     void Xfer(HostStream& s);
+    // The fields added since (bits, palette): stored after the content's other data and
+    // read only when present, so that earlier documents keep their defaults.
+    void XferAdded(HostStream& s);
+};
+
+// Tags of image attributes (32-bit values).
+enum ImageAttributeTag : int32_t {
+    kImageAttrWidth = 100,         // pixels
+    kImageAttrHeight = 101,
+    kImageAttrBitsPerSample = 102,
+    kImageAttrColorSpace = 103,    // ImageColorSpace
+    kImageAttrSamplesPerPixel = 106, // alpha included (palette images: the index and alpha)
+    kImageAttrXResolution = 108,   // pixels per inch in 16.16 fixed point
+    kImageAttrYResolution = 109,
+    kImageAttrPalette = 111,       // palette images only: the number of colours
 };
 
 // The file a link points at.
@@ -148,6 +166,12 @@ const PlacedInfo* InfoOf(Database* db, UID content);
 // The full-resolution pixels of placed image content, read from its linked file:
 // RGB, or RGBA when the image has alpha. False when the file cannot be read.
 [[nodiscard]] bool ReadPixels(Database* db, UID content, PixelBuffer& out, std::wstring* error = nullptr);
+// The same with the channels asked: 3 (RGB; alpha dropped) or 4 (RGBA; opaque without
+// alpha). Gray, palette and CMYK images come as RGB.
+[[nodiscard]] bool ReadPixels(Database* db, UID content, int32_t channels, PixelBuffer& out,
+                              std::wstring* error = nullptr);
+// The attributes of placed image content by tag (ImageAttributeTag); empty for other content.
+std::map<int32_t, int32_t> ImageAttributes(Database* db, UID content);
 } // namespace Place
 
 constexpr ClassID kFitContentCmdBoss{0x7335};

@@ -8,6 +8,7 @@
 #include "model/Anchors.h"
 #include "model/ItemKinds.h"
 #include "model/Compose.h"
+#include "model/PageSections.h"
 #include "model/Swatch.h"
 
 extern "C" {
@@ -450,36 +451,59 @@ private:
     fs::path mTemp;
 };
 
-// Page labels: one decimal range wherever the folios stop following on.
+// UTF-8 for PDF text strings (whatever the process's locale).
+std::string Utf8(const std::wstring& w)
+{
+    std::string out;
+    for (wchar_t wc : w) {
+        auto c = static_cast<char32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Page labels: a range wherever a numbering section starts or the numbers stop following on.
 void WritePageLabels(fz_context* ctx, pdf_document* pdf, Database* db, const std::vector<UID>& pages)
 {
     pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Root));
     pdf_obj* labels = pdf_new_dict(ctx, pdf, 1);
     pdf_dict_puts_drop(ctx, root, "PageLabels", labels);
     pdf_obj* nums = pdf_dict_put_array(ctx, labels, PDF_NAME(Nums), 2);
-    long expected = -1;
+    Document* doc = GetDocument(db);
+    UID section = kInvalidUID;
+    int32_t expected = -1;
     for (size_t i = 0; i < pages.size(); ++i) {
-        auto* page = db->Get<Page>(pages[i]);
-        std::wstring folio = page ? page->FolioText() : std::wstring();
-        wchar_t* endp = nullptr;
-        long n = folio.empty() ? -1 : std::wcstol(folio.c_str(), &endp, 10);
-        bool numeric = !folio.empty() && endp && *endp == 0 && n > 0;
-        if (numeric && n == expected) {
+        PageSection s = PageSections::SectionOf(db, pages[i]);
+        int32_t first = s.firstPage ? doc->PageIndex(s.firstPage) : 0;
+        int32_t n = s.start + doc->PageIndex(pages[i]) - first;
+        if (i > 0 && s.firstPage == section && n == expected) {
             ++expected;
             continue;
         }
+        section = s.firstPage;
+        expected = n + 1;
         pdf_array_push_int(ctx, nums, static_cast<int64_t>(i));
-        pdf_obj* d = pdf_new_dict(ctx, pdf, 2);
+        pdf_obj* d = pdf_new_dict(ctx, pdf, 3);
         pdf_array_push_drop(ctx, nums, d);
-        if (numeric) {
-            pdf_dict_put(ctx, d, PDF_NAME(S), PDF_NAME(D));
-            pdf_dict_puts_drop(ctx, d, "St", pdf_new_int(ctx, n));
-            expected = n + 1;
-        } else {
-            std::string utf8 = fs::path(folio).string();
-            pdf_dict_puts_drop(ctx, d, "P", pdf_new_text_string(ctx, utf8.c_str()));
-            expected = -1;
-        }
+        const char* style = s.style == FolioStyle::kRomanLower ? "r" : s.style == FolioStyle::kRomanUpper ? "R" : "D";
+        pdf_dict_puts_drop(ctx, d, "S", pdf_new_name(ctx, style));
+        pdf_dict_puts_drop(ctx, d, "St", pdf_new_int(ctx, n));
+        if (!s.prefix.empty()) pdf_dict_puts_drop(ctx, d, "P", pdf_new_text_string(ctx, Utf8(s.prefix).c_str()));
     }
 }
 
@@ -489,16 +513,16 @@ std::wstring Wide(const char* s) { return fs::path(s ? s : "").wstring(); }
 } // namespace
 
 ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const fs::path& file,
-                            const std::wstring& presetName)
+                            const std::wstring& presetName, const std::wstring& outputName)
 {
     const PdfExportPreset* preset = PdfPresets::Find(presetName);
     if (!preset) return FailWith(kFailure, L"No PDF export preset \"" + presetName + L"\".");
     PdfExportSettings settings = preset->settings;
-    return ExportPDF(db, pagesIn, file, settings);
+    return ExportPDF(db, pagesIn, file, settings, outputName);
 }
 
 ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const fs::path& file,
-                            const PdfExportSettings& settings)
+                            const PdfExportSettings& settings, const std::wstring& outputName)
 {
     Document* doc = GetDocument(db);
     if (!doc) return FailWith(kInvalidItemError, L"No document.");
@@ -531,7 +555,7 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
             Fz(ctx, [&] { pdf_insert_page(ctx, pdf, -1, obj.get()); });
         }
         Fz(ctx, [&] { WritePageLabels(ctx, pdf, db, pages); });
-        std::string title = fs::path(doc->GetName()).string();
+        std::string title = Utf8(outputName.empty() ? doc->GetName() : outputName);
         if (!title.empty()) {
             Fz(ctx, [&] {
                 pdf_obj* info = pdf_new_dict(ctx, pdf, 1);

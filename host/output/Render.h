@@ -7,11 +7,12 @@ namespace host {
 
 namespace Output {
 // Exports the pages (all pages when empty) to a PDF with the named preset (case ignored).
-// Hidden layers and non-printing items are left out; page labels follow the folios.
+// Hidden layers and non-printing items are left out; page labels follow the numbering
+// sections. The output name is the PDF's title (the document's name when empty).
 [[nodiscard]] ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
-                    const std::wstring& presetName);
+                    const std::wstring& presetName, const std::wstring& outputName = {});
 [[nodiscard]] ErrorCode ExportPDF(Database* db, const std::vector<UID>& pages, const std::filesystem::path& file,
-                    const PdfExportSettings& settings);
+                    const PdfExportSettings& settings, const std::wstring& outputName = {});
 
 // A PNG of a page item, a table laid in its frame, a page or a spread: width = bounds width in points × scale ×
 // resolution / 72 (likewise the height); the resolution is recorded in the file.
