@@ -2,6 +2,7 @@
 
 #include "TernIDs.h"
 #include "TernQueryTagUtils.h"
+#include "TernStoryLookup.h"
 #include "TernTextRuns.h"
 
 #include "model/Story.h"
@@ -128,7 +129,7 @@ bool TernInsPointIterator::DeleteCurrent()
 
 bool TernRemapInsPoints(const host::UIDRef& frame, const std::map<int32_t, int32_t>& map)
 {
-    host::UIDRef storyRef = TernStoryRefOfFrame(frame);
+    host::UIDRef storyRef = TernGetStoryOfFrame(frame);
     host::Story* story = TernGetStory(storyRef);
     if (!story)
         return false;

@@ -4,6 +4,7 @@
 #include "OvKdItemData.h"
 #include "TernIDs.h"
 #include "TernQueryTagUtils.h"
+#include "TernStoryLookup.h"
 #include "TernTextRuns.h"
 
 #include "model/Story.h"
@@ -55,7 +56,7 @@ bool TernRetagItem(const host::UIDRef& item, int32_t objectId, int32_t objectTyp
 
 bool TernRetagFrameText(const host::UIDRef& frame, int32_t objectId, int32_t objectType, const TernTagIndexMap* map)
 {
-    host::UIDRef storyRef = TernStoryRefOfFrame(frame);
+    host::UIDRef storyRef = TernGetStoryOfFrame(frame);
     host::Story* story = TernGetStory(storyRef);
     host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
     if (!story || !utils)
@@ -72,7 +73,7 @@ bool TernRetagFrameText(const host::UIDRef& frame, int32_t objectId, int32_t obj
 
 bool TernHasDataTag(const host::UIDRef& frame)
 {
-    host::Story* story = TernGetStory(TernStoryRefOfFrame(frame));
+    host::Story* story = TernGetStory(TernGetStoryOfFrame(frame));
     if (!story)
         return false;
     for (const host::TextRun& run : story->CharStrand().Runs()) {

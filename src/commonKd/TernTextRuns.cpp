@@ -22,11 +22,3 @@ bool TernRunAt(const host::Story& story, int32_t pos, TernTextRun* run)
     run->lengthFrom = start + r->length - pos;
     return true;
 }
-
-host::UIDRef TernStoryRefOfFrame(const host::UIDRef& frame)
-{
-    if (frame.IsNull())
-        return host::UIDRef();
-    host::UID story = host::TextModel::StoryOfFrame(frame.db, frame.uid);
-    return story == host::kInvalidUID ? host::UIDRef() : host::UIDRef(frame.db, story);
-}

@@ -22,5 +22,3 @@ struct TernTextRun {
 host::Story* TernGetStory(const host::UIDRef& story);
 // The run at `pos`; false when `pos` lies outside the story's text.
 [[nodiscard]] bool TernRunAt(const host::Story& story, int32_t pos, TernTextRun* run);
-// The story shown by a text frame; a null reference when none.
-host::UIDRef TernStoryRefOfFrame(const host::UIDRef& frame);

@@ -94,6 +94,7 @@ public:
     // Recorded calls, in order.
     std::vector<TagCall> updates;      // UpdateTaggedText
     std::vector<TagCall> nodesChanged; // NodeChanged (no target, no range)
+    int flushes = 0;                   // FlushTaggedTextUpdates
     // When set, ApplyTagAttr and RemoveTagAttr fail with it and change nothing.
     host::ErrorCode failCommands = host::kSuccess;
 
@@ -188,7 +189,7 @@ public:
     void NotifyProtectedItemsDeleted() override {}
     void NotifyAnchoredEiDelete() override {}
     void QueueTaggedTextUpdate(int32_t, int32_t, int32_t, const host::UIDRef&, const host::RangeData&) override {}
-    void FlushTaggedTextUpdates() override {}
+    void FlushTaggedTextUpdates() override { ++flushes; }
     host::PlugInAttr CreateInsPointAttr(int32_t value) override
     {
         host::PlugInAttr attr = host::MakePlugInAttr(tern::kTernInsPointAttrBoss);

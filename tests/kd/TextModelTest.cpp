@@ -1,6 +1,7 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "OvKdDocData.h"
+#include "FakeTagUtils.h"
 #include "TernDBObserverLocker.h"
 #include "TernTextModel.h"
 
@@ -162,12 +163,16 @@ TEST_F(KdTextModelTest, DamagedBlockKeepsTheEntriesBeforeTheCut)
 TEST_F(KdTextModelTest, LockersNestAndRestoreOnEveryExit)
 {
     kdtest::FakeModelUtils& utils = *kdtest::SessionModelUtils(session);
+    kdtest::RegisterFakeTagUtils();
+    kdtest::FakeTagUtils& tags = *kdtest::SessionTagUtils(session);
     for (bool before : {false, true}) {
         SCOPED_TRACE(before);
         utils.observersLocked = before;
+        const int flushes = tags.flushes;
         {
             TernDBObserverLocker outer;
             EXPECT_TRUE(utils.observersLocked);
+            EXPECT_EQ(tags.flushes, flushes + 1); // each locker flushes pending tag updates
             {
                 TernDBObserverLocker inner;
                 EXPECT_TRUE(utils.observersLocked);
