@@ -3,6 +3,7 @@
 // shut-down services, the plug-ins' Unload, JUCE's shut-down, then the plug-in libraries
 // close. Headless unless started with --ui.
 #include "app/Session.h"
+#include "core/Utf8.h"
 #include "ui/Alerts.h"
 #include "ui/Display.h"
 #include "ui/JuceLoop.h"
@@ -27,31 +28,6 @@ std::filesystem::path ProgramFolder(const char* argv0)
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::absolute(argv0, ec);
     return self.parent_path();
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 void Usage()
@@ -129,7 +105,7 @@ int main(int argc, char** argv)
         host::UIDRef doc = session.OpenDocument(file);
         if (doc.IsNull()) {
             std::cerr << "ternhost: cannot open " << file.string() << ": "
-                      << Utf8(host::ErrorUtils::PMGetGlobalErrorString()) << std::endl;
+                      << host::ToUtf8(host::ErrorUtils::PMGetGlobalErrorString()) << std::endl;
             status = 1;
             gStop = 1;
             break;

@@ -10,6 +10,7 @@
 #include "model/Compose.h"
 #include "model/PageSections.h"
 #include "model/Swatch.h"
+#include "core/Utf8.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -452,31 +453,6 @@ private:
 };
 
 // UTF-8 for PDF text strings (whatever the process's locale).
-std::string Utf8(const std::wstring& w)
-{
-    std::string out;
-    for (wchar_t wc : w) {
-        auto c = static_cast<char32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // Page labels: a range wherever a numbering section starts or the numbers stop following on.
 void WritePageLabels(fz_context* ctx, pdf_document* pdf, Database* db, const std::vector<UID>& pages)
 {
@@ -503,7 +479,7 @@ void WritePageLabels(fz_context* ctx, pdf_document* pdf, Database* db, const std
         const char* style = s.style == FolioStyle::kRomanLower ? "r" : s.style == FolioStyle::kRomanUpper ? "R" : "D";
         pdf_dict_puts_drop(ctx, d, "S", pdf_new_name(ctx, style));
         pdf_dict_puts_drop(ctx, d, "St", pdf_new_int(ctx, n));
-        if (!s.prefix.empty()) pdf_dict_puts_drop(ctx, d, "P", pdf_new_text_string(ctx, Utf8(s.prefix).c_str()));
+        if (!s.prefix.empty()) pdf_dict_puts_drop(ctx, d, "P", pdf_new_text_string(ctx, ToUtf8(s.prefix).c_str()));
     }
 }
 
@@ -555,7 +531,7 @@ ErrorCode Output::ExportPDF(Database* db, const std::vector<UID>& pagesIn, const
             Fz(ctx, [&] { pdf_insert_page(ctx, pdf, -1, obj.get()); });
         }
         Fz(ctx, [&] { WritePageLabels(ctx, pdf, db, pages); });
-        std::string title = Utf8(outputName.empty() ? doc->GetName() : outputName);
+        std::string title = ToUtf8(outputName.empty() ? doc->GetName() : outputName);
         if (!title.empty()) {
             Fz(ctx, [&] {
                 pdf_obj* info = pdf_new_dict(ctx, pdf, 1);

@@ -2,7 +2,7 @@
 
 #include "ui/ProgressRecorder.h"
 #include "ui/StringTables.h"
-#include "ui/private/Utf8.h"
+#include "core/Utf8.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "ui/StandardErrorAlerts.h"
 
-#include "ui/private/Utf8.h"
+#include "core/Utf8.h"
 
 #include <cstdio>
 

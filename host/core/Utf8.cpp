@@ -1,16 +1,8 @@
-// Wide text to UTF-8. Private to the UI library.
-#pragma once
-
-#ifndef TERN_HOST_PRIVATE
-#error "a private header of the host libraries: plug-ins use the public headers only"
-#endif
-
-#include <string>
+#include "core/Utf8.h"
 
 namespace host {
 
-// Appends `c` in UTF-8; a value that is no scalar value becomes U+FFFD.
-inline void AppendUtf8(std::string& out, char32_t c)
+void AppendUtf8(std::string& out, char32_t c)
 {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x80) {
@@ -28,6 +20,14 @@ inline void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) AppendUtf8(out, static_cast<char32_t>(c));
+    return out;
 }
 
 } // namespace host
