@@ -1,0 +1,22 @@
+// Processing instructions of the story markup: the keyword as target, a value text as data.
+#pragma once
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <string>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
+// True when an XML processing instruction can carry `data` as it is: no "?>" and only
+// characters XML 1.0 allows. Nothing is escaped, so ":" or "|" inside a name stays a field
+// separator for the reader.
+bool OvIsInstructionData(const std::wstring& data);
+
+// Appends the instruction (target, data) as the last child of `parent`. Data that fails
+// OvIsInstructionData is not written and is logged. False when nothing was appended (also
+// for a null document or parent).
+bool OvAppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent, const std::wstring& target,
+                         const std::wstring& data);
