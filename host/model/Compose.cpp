@@ -28,6 +28,7 @@ struct FontManager::Impl {
     std::vector<FontFace> faces;
     std::unordered_map<const FontFace*, FT_Face> open;
     std::unordered_map<uint64_t, double> advances; // per face and code point, in em
+    std::unordered_map<const FontFace*, std::unordered_map<uint32_t, char32_t>> glyphChars;
 };
 
 FontManager::FontManager() : mImpl(std::make_unique<Impl>()) { FT_Init_FreeType(&mImpl->lib); }
@@ -64,8 +65,13 @@ const std::vector<FontFace>& FontManager::Faces()
         if (FT_New_Face(mImpl->lib, file.c_str(), 0, &face)) continue;
         long count = face->num_faces;
         for (long k = 0;; ) {
-            if (face->family_name)
-                mImpl->faces.push_back({Widen(face->family_name), Widen(face->style_name), file, static_cast<int32_t>(k)});
+            if (face->family_name) {
+                const char* ps = FT_Get_Postscript_Name(face);
+                int32_t bits = ((face->style_flags & FT_STYLE_FLAG_BOLD) ? kFontStyleBold : 0) |
+                               ((face->style_flags & FT_STYLE_FLAG_ITALIC) ? kFontStyleItalic : 0);
+                mImpl->faces.push_back({Widen(face->family_name), Widen(face->style_name), file,
+                                        static_cast<int32_t>(k), Widen(ps), bits});
+            }
             FT_Done_Face(face);
             if (++k >= count || FT_New_Face(mImpl->lib, file.c_str(), k, &face)) break;
         }
@@ -92,6 +98,44 @@ const FontFace* FontManager::Find(const std::wstring& family, const std::wstring
         }
     }
     return first;
+}
+
+const FontFace* FontManager::FindFace(const std::wstring& family, const std::wstring& face)
+{
+    for (const auto& f : Faces())
+        if (EqualNoCase(f.family, family) && EqualNoCase(f.style, face)) return &f;
+    return nullptr;
+}
+
+const FontFace* FontManager::FindByPostScriptName(const std::wstring& postScriptName)
+{
+    if (postScriptName.empty()) return nullptr;
+    for (const auto& f : Faces())
+        if (f.postScriptName == postScriptName) return &f;
+    return nullptr;
+}
+
+std::vector<std::wstring> FontManager::PostScriptNames()
+{
+    std::vector<std::wstring> out;
+    for (const auto& f : Faces())
+        if (!f.postScriptName.empty()) out.push_back(f.postScriptName);
+    return out;
+}
+
+int32_t FontManager::StyleBitsOfName(const std::wstring& faceName)
+{
+    int32_t bits = 0;
+    size_t from = 0;
+    while (from < faceName.size()) {
+        size_t end = faceName.find(L' ', from);
+        if (end == std::wstring::npos) end = faceName.size();
+        const std::wstring word = faceName.substr(from, end - from);
+        if (EqualNoCase(word, L"Bold")) bits |= kFontStyleBold;
+        if (EqualNoCase(word, L"Italic") || EqualNoCase(word, L"Oblique")) bits |= kFontStyleItalic;
+        from = end + 1;
+    }
+    return bits;
 }
 
 namespace {
@@ -121,6 +165,21 @@ double FontManager::Advance(const FontFace* f, char32_t c, double size)
     }
     mImpl->advances[key] = em;
     return em * size;
+}
+
+char32_t FontManager::CharOfGlyph(const FontFace* f, uint32_t glyph)
+{
+    FT_Face face = f ? OpenFace(mImpl->lib, mImpl->open, f) : nullptr;
+    if (!face || glyph == 0) return 0;
+    auto& chars = mImpl->glyphChars[f];
+    if (chars.empty()) {
+        FT_UInt g = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &g); g != 0; c = FT_Get_Next_Char(face, c, &g))
+            chars.emplace(g, static_cast<char32_t>(c)); // the first (lowest) character of a glyph stays
+        if (chars.empty()) chars.emplace(0, 0);         // mapped once, also when the face maps nothing
+    }
+    auto it = chars.find(glyph);
+    return it == chars.end() ? 0 : it->second;
 }
 
 void FontManager::Extents(const FontFace* f, double size, double* ascent, double* descent)
@@ -190,9 +249,7 @@ RunFormat FormatOf(Database* db, const AttributeSet& a)
     const RunFont font = FontOfRun(db, a);
     f.face = font.face;
     f.size = font.size;
-    f.leading = f.size * 1.2;
-    if (auto it = a.find(kTextAttrLeadingBoss); it != a.end())
-        if (auto* d = std::get_if<double>(&it->second)) f.leading = *d;
+    f.leading = LeadingOfRun(a, f.size);
     FontManager::Get().Extents(f.face, f.size, &f.ascent, &f.descent);
     return f;
 }
@@ -495,6 +552,16 @@ double ComposedTable::Height() const
     double h = 0;
     for (double r : rows) h += r;
     return h;
+}
+
+double LeadingOfRun(const AttributeSet& a, double size)
+{
+    if (auto it = a.find(kTextAttrLeadingBoss); it != a.end())
+        if (auto* d = std::get_if<double>(&it->second); d && *d >= 0) return *d;
+    double factor = 1.2;
+    if (auto it = a.find(kTextAttrAutoLeadingBoss); it != a.end())
+        if (auto* d = std::get_if<double>(&it->second)) factor = *d;
+    return size * factor;
 }
 
 RunFont FontOfRun(Database* db, const AttributeSet& a)

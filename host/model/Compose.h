@@ -13,7 +13,12 @@ struct FontFace {
     std::wstring family, style;
     std::filesystem::path file;
     int32_t index = 0;
+    std::wstring postScriptName; // empty when the font has none
+    int32_t styleBits = 0;       // kFontStyleBold | kFontStyleItalic, from the font's style flags
 };
+
+constexpr int32_t kFontStyleItalic = 1;
+constexpr int32_t kFontStyleBold = 2;
 
 class FontManager {
 public:
@@ -24,6 +29,18 @@ public:
     // The face of a family and style (case ignored); null when not installed.
     const FontFace* Find(const std::wstring& family, const std::wstring& style);
     bool IsInstalled(const std::wstring& family) { return Find(family, L"") != nullptr; }
+    // The face of a family with exactly that face (style) name, case ignored; null when that
+    // face is not installed (no stand-in, unlike Find).
+    const FontFace* FindFace(const std::wstring& family, const std::wstring& face);
+    // The face with that PostScript name (exact); null when none is installed.
+    const FontFace* FindByPostScriptName(const std::wstring& postScriptName);
+    // The PostScript names of the installed faces, in scan order.
+    std::vector<std::wstring> PostScriptNames();
+    // The character a glyph of the face shows (by the face's character map); 0 when none.
+    char32_t CharOfGlyph(const FontFace* face, uint32_t glyph);
+    // Style bits from the words of a face name: "Bold" gives kFontStyleBold, "Italic" or
+    // "Oblique" kFontStyleItalic (case ignored).
+    static int32_t StyleBitsOfName(const std::wstring& faceName);
     // The family used when a text's font is missing.
     static const wchar_t* FallbackFamily() { return L"DejaVu Sans"; }
     // Metrics in points at `size`: advance of a code point, ascent and descent (positive).
@@ -44,6 +61,9 @@ struct RunFont {
     double size = 12;
 };
 RunFont FontOfRun(Database* db, const AttributeSet& attributes);
+// The leading of a run set in `size` points: its leading attribute, or for auto leading (-1 or
+// none) the size times the auto-leading factor (1.2 when none).
+double LeadingOfRun(const AttributeSet& attributes, double size);
 
 // Fonts a document's text uses: installed and missing family names.
 namespace DocumentFonts {

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <optional>
 
 namespace host {
 
@@ -74,6 +75,8 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         return nullptr;
     }
     auto db = std::make_unique<Database>();
+    std::optional<LegacyAttrClassesScope> legacy;
+    if (version < 3) legacy.emplace();
     try {
         HostStream in(bytes.data() + kHeaderSize, length);
         UID root = 0, next = 0;
@@ -115,7 +118,9 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         error = L"The document is damaged and cannot be opened.";
         return nullptr;
     }
+    legacy.reset();
     TextModel::GetWorkspace(db.get()); // files without text get theirs outside any undo step
+    if (version < 3) TextModel::CompleteRootParagraphStyle(db.get());
     db->SetModified(false);
     db->ClearUndo();
     code = kSuccess;

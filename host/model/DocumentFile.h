@@ -12,7 +12,9 @@ namespace host {
 
 namespace DocumentFile {
 // 2: guides, compound paths, story lock data.
-constexpr uint32_t kFormatVersion = 2;
+// 3: leading (0x1B1B, -1 auto) and text colour (0x1B01) take new classes; "[No Paragraph Style]"
+//    defines the text attributes. Older files are converted on reading.
+constexpr uint32_t kFormatVersion = 3;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
 // A database from bytes, or null with the reason in `error` (nothing half-read).

@@ -5,6 +5,7 @@ namespace host {
 void FontFamily::SetName(const std::wstring& n)
 {
     PreDirty();
+    TextModel::StylesChanged();
     mName = n;
 }
 

@@ -14,6 +14,7 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
+    void StateRestored() override { TextModel::StylesChanged(); }
 
 private:
     std::wstring mName;

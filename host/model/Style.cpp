@@ -21,6 +21,7 @@ AttributeSet Style::Resolved() const
 void Style::Set(const std::wstring& name, UID basedOn, const AttributeSet& attrs)
 {
     PreDirty();
+    TextModel::StylesChanged();
     mName = name;
     mBasedOn = basedOn;
     mAttrs = attrs;
@@ -29,6 +30,7 @@ void Style::Set(const std::wstring& name, UID basedOn, const AttributeSet& attrs
 void Style::SetAttributes(const AttributeSet& attrs)
 {
     PreDirty();
+    TextModel::StylesChanged();
     mAttrs = attrs;
 }
 

@@ -15,6 +15,7 @@ public:
     UID NextStyle() const { return mNext; }
     UID Group() const { return mGroup; }
     UID Parent() const override { return mGroup; }
+    int32_t NodeKind() const { return TextModel::kStyleNodeStyle; }
     const AttributeSet& Attributes() const { return mAttrs; }
     // Own attributes over those of the parents (own win).
     AttributeSet Resolved() const;
@@ -26,6 +27,7 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
+    void StateRestored() override { TextModel::StylesChanged(); }
 
 private:
     std::wstring mName;

@@ -13,6 +13,8 @@ public:
     UID Parent() const override { return mParent; }
     const std::vector<UID>& Children() const override { return mChildren; }
     bool IsParagraphGroup() const { return mParagraph; }
+    // kStyleNodeGroup for a nested group, kStyleNodeRootGroup for a root group.
+    int32_t NodeKind() const { return mParent ? TextModel::kStyleNodeGroup : TextModel::kStyleNodeRootGroup; }
 
     void Init(const std::wstring& name, UID parent, bool paragraph);
     void InsertChild(UID child, int32_t index);

@@ -1,4 +1,5 @@
 #include "model/TextAttributes.h"
+#include "model/TextAttrClasses.h"
 #include "model/private/Persist.h"
 
 #include <bit>
@@ -87,6 +88,21 @@ void XferAttrValue(HostStream& s, AttrValue& v)
         v);
 }
 
+namespace {
+thread_local bool tLegacyClasses = false;
+
+ClassID ReadClass(ClassID cls)
+{
+    if (!tLegacyClasses) return cls;
+    if (cls == ClassID(0x1B05)) return kTextAttrLeadingBoss;
+    if (cls == ClassID(0x1B0F)) return kTextAttrColorBoss;
+    return cls;
+}
+} // namespace
+
+LegacyAttrClassesScope::LegacyAttrClassesScope() : mWas(tLegacyClasses) { tLegacyClasses = true; }
+LegacyAttrClassesScope::~LegacyAttrClassesScope() { tLegacyClasses = mWas; }
+
 void XferAttributeSet(HostStream& s, AttributeSet& set)
 {
     uint32_t n = static_cast<uint32_t>(set.size());
@@ -98,7 +114,7 @@ void XferAttributeSet(HostStream& s, AttributeSet& set)
             s.XferID(cls);
             AttrValue v;
             XferAttrValue(s, v);
-            set[cls] = std::move(v);
+            set[ReadClass(cls)] = std::move(v);
         }
     } else {
         for (auto& [cls, v] : set) {

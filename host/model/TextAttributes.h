@@ -61,6 +61,20 @@ using AttributeSet = std::map<ClassID, AttrValue>;
 // A plug-in attribute object of `cls` (null for an unknown class).
 PlugInAttr MakePlugInAttr(ClassID cls);
 
+// While one lives on this thread, attribute sets read from streams take the classes of
+// document format 2 and older to today's: leading 0x1B05 to kTextAttrLeadingBoss, text colour
+// 0x1B0F to kTextAttrColorBoss.
+class LegacyAttrClassesScope {
+public:
+    LegacyAttrClassesScope();
+    ~LegacyAttrClassesScope();
+    LegacyAttrClassesScope(const LegacyAttrClassesScope&) = delete;
+    LegacyAttrClassesScope& operator=(const LegacyAttrClassesScope&) = delete;
+
+private:
+    bool mWas;
+};
+
 void XferAttrValue(HostStream& s, AttrValue& v);
 void XferAttributeSet(HostStream& s, AttributeSet& set);
 

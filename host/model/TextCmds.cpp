@@ -285,6 +285,12 @@ ErrorCode TextCmds::ApplyAttributes(const UIDRef& story, int32_t pos, int32_t le
     });
 }
 
+ErrorCode TextCmds::ApplyAttributes(const UIDRef& story, int32_t pos, int32_t len, const AttributeBossList& list,
+                                    bool paragraph)
+{
+    return ApplyAttributes(story, pos, len, list.Attributes(), paragraph);
+}
+
 ErrorCode TextCmds::ClearAttributes(const UIDRef& story, int32_t pos, int32_t len, const std::vector<ClassID>& classes,
                                     bool paragraph)
 {

@@ -2,6 +2,7 @@
 // the processors' interfaces.
 #pragma once
 
+#include "model/AttributeBossList.h"
 #include "model/FontFamily.h"
 #include "model/Language.h"
 #include "model/Story.h"
@@ -91,6 +92,8 @@ namespace TextCmds {
 [[nodiscard]] ErrorCode FindAndReplace(const UIDRef& story, const std::wstring& find, const std::wstring& replace,
                          bool ignoreCase = false, int32_t* count = nullptr);
 [[nodiscard]] ErrorCode ApplyAttributes(const UIDRef& story, int32_t pos, int32_t len, const AttributeSet& attrs,
+                          bool paragraph = false);
+[[nodiscard]] ErrorCode ApplyAttributes(const UIDRef& story, int32_t pos, int32_t len, const AttributeBossList& list,
                           bool paragraph = false);
 // Clears the given overrides (all when the list is empty).
 [[nodiscard]] ErrorCode ClearAttributes(const UIDRef& story, int32_t pos, int32_t len, const std::vector<ClassID>& classes,

@@ -10,6 +10,7 @@
 #include "model/private/Persist.h"
 
 #include <algorithm>
+#include <atomic>
 #include <locale.h>
 #include <unordered_map>
 #include <wctype.h>
@@ -73,6 +74,12 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b)
 // ---- Lookups
 
 namespace {
+std::atomic<uint64_t>& StylesVersionCounter()
+{
+    static std::atomic<uint64_t> version{1};
+    return version;
+}
+
 // The text workspace's UID per database, checked on each use.
 std::unordered_map<const Database*, UID>& WorkspaceCache()
 {
@@ -118,7 +125,10 @@ TextWorkspace* TextModel::GetWorkspace(Database* db)
     db->Get<StyleGroup>(paraRoot)->Init(L"", kInvalidUID, true);
     db->Get<StyleGroup>(charRoot)->Init(L"", kInvalidUID, false);
     UID rootPara = db->NewUID(kParaStyleBoss), rootChar = db->NewUID(kCharStyleBoss);
-    db->Get<Style>(rootPara)->Set(L"[No Paragraph Style]", kInvalidUID, {});
+    UID sans = db->NewUID(kFontFamilyBoss);
+    db->Get<FontFamily>(sans)->SetName(L"DejaVu Sans");
+    ws->AddFontFamily(sans);
+    db->Get<Style>(rootPara)->Set(L"[No Paragraph Style]", kInvalidUID, RootParagraphDefaults(sans));
     db->Get<Style>(rootChar)->Set(L"[None]", kInvalidUID, {});
     db->Get<Style>(rootPara)->SetGroup(paraRoot);
     db->Get<Style>(rootChar)->SetGroup(charRoot);
@@ -133,9 +143,7 @@ TextWorkspace* TextModel::GetWorkspace(Database* db)
     UID lang = db->NewUID(kLanguageBoss);
     db->Get<Language>(lang)->Set(ApplicationLanguages().front().first, ApplicationLanguages().front().second);
     ws->AddLanguage(lang);
-    ws->SetDefaults({{kTextAttrPointSizeBoss, 12.0},
-                     {kTextAttrFontStyleBoss, std::wstring(L"Book")},
-                     {kTextAttrLanguageBoss, UIDValue{lang}},
+    ws->SetDefaults({{kTextAttrLanguageBoss, UIDValue{lang}},
                      {kTextAttrColorBoss, UIDValue{black}}});
     cache[db] = wsUid;
     return ws;
@@ -256,6 +264,73 @@ const std::vector<std::pair<int16_t, std::wstring>>& TextModel::ApplicationLangu
         {269, L"English: USA"}, {525, L"English: UK"}, {266, L"Spanish: Castilian"}, {263, L"German: 2006 Reform"},
         {259, L"French"},       {272, L"Italian"},     {274, L"Dutch"},              {0, L"[No Language]"}};
     return langs;
+}
+
+uint64_t TextModel::StylesVersion() { return StylesVersionCounter().load(std::memory_order_relaxed); }
+
+void TextModel::StylesChanged() { StylesVersionCounter().fetch_add(1, std::memory_order_relaxed); }
+
+int32_t TextModel::StyleNodeKind(Database* db, UID node)
+{
+    if (!db) return 0;
+    if (auto* g = db->Get<StyleGroup>(node)) return g->NodeKind();
+    if (auto* s = db->Get<Style>(node)) return s->NodeKind();
+    return 0;
+}
+
+UID TextModel::StyleParentGroup(Database* db, UID node)
+{
+    if (!db) return kInvalidUID;
+    if (auto* g = db->Get<StyleGroup>(node)) return g->Parent();
+    if (auto* s = db->Get<Style>(node)) return s->Group();
+    return kInvalidUID;
+}
+
+AttributeSet TextModel::RootParagraphDefaults(UID dejaVuSans)
+{
+    return {
+        {kTextAttrFontUIDBoss, UIDValue{dejaVuSans}},
+        {kTextAttrFontStyleBoss, std::wstring(L"Book")},
+        {kTextAttrPointSizeBoss, 12.0},
+        {kTextAttrLeadingBoss, -1.0},
+        {kTextAttrAutoLeadingBoss, 1.2},
+        {kTextAttrHorzScaleBoss, 1.0},
+        {kTextAttrVertScaleBoss, 1.0},
+        {kTextAttrTrackingBoss, 0.0},
+        {kTextAttrKernMethodBoss, kKernMetricsBoss},
+        {kTextAttrKernValueBoss, 0.0},
+        {kTextAttrBaselineShiftBoss, 0.0},
+        {kTextAttrAlignmentBoss, int32_t(0)},
+        {kTextAttrLeftIndentBoss, 0.0},
+        {kTextAttrRightIndentBoss, 0.0},
+        {kTextAttrFirstLineIndentBoss, 0.0},
+        {kTextAttrLastLineIndentBoss, 0.0},
+        {kTextAttrSpaceBeforeBoss, 0.0},
+        {kTextAttrSpaceAfterBoss, 0.0},
+        {kTextAttrDropCapCharsBoss, int16_t(0)},
+        {kTextAttrDropCapLinesBoss, int16_t(0)},
+        {kTextAttrGridAlignmentBoss, int32_t(0)},
+        {kTextAttrGridFirstLineBoss, false},
+        {kTextAttrBalanceLinesBoss, int32_t(0)},
+        {kTextAttrParaBorderBoss, false},
+        {kTextAttrParaBorderColorBoss, UIDValue{}},
+    };
+}
+
+void TextModel::CompleteRootParagraphStyle(Database* db)
+{
+    TextWorkspace* ws = GetWorkspace(db);
+    auto* root = ws ? db->Get<Style>(ws->RootParaStyle()) : nullptr;
+    if (!root) return;
+    UID sans = FindFontFamily(db, L"DejaVu Sans");
+    if (!sans) {
+        sans = db->NewUID(kFontFamilyBoss);
+        db->Get<FontFamily>(sans)->SetName(L"DejaVu Sans");
+        ws->AddFontFamily(sans);
+    }
+    AttributeSet attrs = root->Attributes();
+    for (auto& [cls, v] : RootParagraphDefaults(sans)) attrs.emplace(cls, v);
+    if (attrs != root->Attributes()) root->SetAttributes(attrs);
 }
 
 void RegisterTextClasses(ObjectModel& om)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "model/Layout.h"
+#include "model/TextAttrClasses.h"
+#include "model/TextAttributes.h"
 
 #include <string>
 #include <utility>
@@ -19,15 +21,6 @@ constexpr ClassID kFontFamilyBoss{0x7A05};
 constexpr ClassID kLanguageBoss{0x7A06};
 constexpr ClassID kColorSwatchBoss{0x1F05};
 constexpr ClassID kGradientSwatchBoss{0x1F07};
-
-// Attribute classes the host itself reads (composition and lookups).
-constexpr ClassID kTextAttrFontStyleBoss{0x1B02}; // text: face name ("Bold")
-constexpr ClassID kTextAttrPointSizeBoss{0x1B03}; // real, points
-constexpr ClassID kTextAttrLanguageBoss{0x1B1D};  // UID of a language
-constexpr ClassID kTextAttrFontUIDBoss{0x1B2B};   // UID of a font family
-constexpr ClassID kTextAttrLeadingBoss{0x1B05};   // real, points; absent: 120% of the size
-constexpr ClassID kTextAttrColorBoss{0x1B0F};     // UID of the fill swatch
-constexpr ClassID kTextAttrStyleKindBoss{0x1A418}; // int32: the kind of a style (absent: kind 1)
 
 // Protocol of text changes, on the document's subject and the story's.
 constexpr InterfaceID IID_ITEXTMODEL{0x0202};
@@ -68,6 +61,27 @@ UID FindLanguage(Database* db, int16_t id);
 UID FindLanguageByName(Database* db, const std::wstring& name);
 // The application's languages (id, name).
 const std::vector<std::pair<int16_t, std::wstring>>& ApplicationLanguages();
+
+// Changes with every change of a style's attributes or based-on style, of a text workspace's
+// default attributes and of a font family's name, undo and redo included; never repeats in
+// the process. Caches of resolved attributes compare it.
+uint64_t StylesVersion();
+void StylesChanged();
+
+// Kinds of the nodes of the style hierarchies.
+constexpr int32_t kStyleNodeStyle = 1;
+constexpr int32_t kStyleNodeRootGroup = 2; // the root group of paragraph or character styles
+constexpr int32_t kStyleNodeGroup = 3;     // a group nested in the root group
+// The kind of a style or style group; 0 for anything else.
+int32_t StyleNodeKind(Database* db, UID node);
+// The group a style or group lies in; 0 for a root group or anything else.
+UID StyleParentGroup(Database* db, UID node);
+
+// The attributes "[No Paragraph Style]" defines in a new document. `dejaVuSans` is the
+// document's font family of that name.
+AttributeSet RootParagraphDefaults(UID dejaVuSans);
+// Adds to "[No Paragraph Style]" the defaults it lacks (documents of format 2 and older).
+void CompleteRootParagraphStyle(Database* db);
 } // namespace TextModel
 
 // UTF conversions at the text model's boundary.

@@ -53,6 +53,7 @@ void TextWorkspace::SetDefaultStyles(UID para, UID chr)
 void TextWorkspace::SetDefaults(const AttributeSet& d)
 {
     PreDirty();
+    TextModel::StylesChanged();
     mDefaults = d;
 }
 

@@ -34,6 +34,7 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
+    void StateRestored() override { TextModel::StylesChanged(); }
 
 private:
     std::vector<UID> mStories, mSwatches, mLanguages, mFonts;
