@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/dom/DOMLSException.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -237,6 +238,166 @@ TEST_F(StylesXmlTest, CharacterAndParagraphFiles)
     CheckFile(paragraph, "paragraph.xml", L"[No Paragraph Style]");
     terntest::KeepOutput("kd", "character.xml", Str(character));
     terntest::KeepOutput("kd", "paragraph.xml", Str(paragraph));
+}
+
+// Filter 505 (and any other value) writes paragraph then character styles; with both
+// list preferences empty no style is marked; without a front document nothing is written.
+TEST_F(StylesXmlTest, AllStylesNoMarkerAndNoFrontDocument)
+{
+    Prefs(L"", L"");
+    LxExportStylesUtil writer;
+    for (int32_t filter : {StylesFilter::All, 0}) {
+        Bytes all;
+        ASSERT_TRUE(writer.WriteDocumentStyles(filter, all));
+        std::wstring types;
+        for (const auto* s : Children(writer.GetDocument()->getDocumentElement())) types += Attr(s, u"StyleType");
+        EXPECT_EQ(types, L"111111111111222222");
+        EXPECT_EQ(Str(all).find("BNSTYLEINFOLISTTYPE"), std::string::npos);
+        EXPECT_NE(Str(all).find("<BNSTARTAT>3</BNSTARTAT>"), std::string::npos);
+    }
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    Bytes untouched{'x'};
+    EXPECT_FALSE(writer.WriteDocumentStyles(StylesFilter::CharacterOnly, untouched));
+    EXPECT_EQ(untouched, Bytes{'x'});
+    EXPECT_FALSE(writer.Build(502));
+    EXPECT_EQ(writer.GetDocument(), nullptr);
+}
+
+// The session workspace's styles, and swatch colours from the database the styles live in.
+TEST_F(StylesXmlTest, SessionWorkspaceStyles)
+{
+    Database* sdb = session->GetSessionDatabase();
+    UID blue = 0;
+    ASSERT_EQ(TextCmds::NewColorSwatch(sdb, L"Blue", Color::RGB(0, 0, 1), &blue), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(sdb, false, L"Link", {{ClassID(0x1B01), UIDValue{blue}}}), kSuccess);
+    LxExportStylesUtil writer;
+    ASSERT_TRUE(writer.Build(StylesScope::Workspace));
+    EXPECT_EQ(Wide(writer.GetDocument()->getDocumentElement()->getTagName()), L"WORKSPACESTYLES");
+    const auto* color = Find(writer.GetDocument(), L"Link", L"CHARACTERCOLOR/COLOR");
+    EXPECT_EQ(TextOf(color), L"Blue");
+    EXPECT_EQ(Attr(color, u"color"), L"#0000FF");
+    EXPECT_EQ(Attr(color, u"uid"), std::to_wstring(blue));
+}
+
+// The value forms of the groups, the glyph of a bullet and the numbering's character style.
+TEST_F(StylesXmlTest, GroupForms)
+{
+    auto C = [](uint32_t cls) { return ClassID(cls); };
+    const FontFace* face = FontManager::Get().Find(L"DejaVu Sans", L"Book");
+    ASSERT_NE(face, nullptr);
+    UID em = TextModel::FindStyleByName(db, L"Em", false);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Forms",
+                                 {{C(0x1B42), 40.0},
+                                  {C(0x1B1A), 1.2},
+                                  {C(0x1B1B), 14.0},
+                                  {C(0x1B07), C(0x999)},
+                                  {C(0x1B1D), UIDValue{9999}},
+                                  {C(0x1B94), -9998.0},
+                                  {C(0x1B2A), int32_t(1)},
+                                  {C(0x1B3D), true},
+                                  {C(0x1B97), UIDValue{red}},
+                                  {C(0x1B11), int32_t(2)}}),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Numbered glyph",
+                                 {{C(0x1A401), int32_t(0)},
+                                  {C(0x1A406), BulletChar{2, GlyphUtils::GlyphOfChar(face, 0x2022), 0, L""}},
+                                  {C(0x1A413), UIDValue{dejavu}},
+                                  {C(0x1A414), std::wstring(L"Book")},
+                                  {C(0x1A420), UIDValue{em}},
+                                  {C(0x1A41E), true},
+                                  {C(0x1A40B), C(0x12345)},
+                                  {C(0x1B39), int16_t(2)},
+                                  {C(0x1B40), true},
+                                  {C(0x1B38), false},
+                                  {C(0x4266), int32_t(1)},
+                                  {C(0x4265), true}}),
+              kSuccess);
+    {
+        DatabaseTransaction txn(db);
+        UID uid = TextModel::FindStyleByName(db, L"Numbered glyph", true);
+        Style* s = db->Get<Style>(uid);
+        s->Set(s->GetName(), kInvalidUID, s->Attributes());
+    }
+    LxExportStylesUtil writer;
+    Bytes bytes;
+    ASSERT_TRUE(writer.WriteDocumentStyles(StylesFilter::All, bytes));
+    const xercesc::DOMDocument* d = writer.GetDocument();
+    const struct {
+        const wchar_t* style;
+        const wchar_t* path;
+        std::wstring text;
+    } cases[] = {
+        {L"Forms", L"CHARACTERCOLOR/TINT", L"40"},
+        {L"Forms", L"BASICHARFORMATS/LEADING", L"auto"},
+        {L"Forms", L"BASICHARFORMATS/KERNING", L""},
+        {L"Forms", L"BASICHARFORMATS/CASE", L"2"},
+        {L"Forms", L"ADVANCEDCHARFORMATS/LANGUAGE", L""},
+        {L"Forms", L"UNDERLINEOPTIONS/WEIGHT", L"-9998"},
+        {L"Forms", L"STRIKETHROUGHOPTIONS/GAPCOLOR", L"Red"},
+        {L"Numbered glyph", L"BULLETS/BNCHARACTER", L"8226"},
+        {L"Numbered glyph", L"BULLETS/BNFONTSTYLE", L"Book"},
+        {L"Numbered glyph", L"NUMBERING/BNCHARSTYLE", L"Em"},
+        {L"Numbered glyph", L"NUMBERING/BNNUMBERINGSTYLE", L""},
+        {L"Numbered glyph", L"NUMBERING/BNRESTARTPOLICY", L""},
+        {L"Numbered glyph", L"NUMBERING/BNSTYLEINFOLISTTYPE", L""}, // its name begins "Numbered"
+        {L"Numbered glyph", L"KEEPOPTIONS/ALLLINES", L"0"},
+        {L"Numbered glyph", L"KEEPOPTIONS/KEEPTOGETHER", L"<missing>"},
+        {L"Numbered glyph", L"INDENTSANDSPACING/ALIGNTOGRID", L"First Line Only"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextOf(Find(d, c.style, c.path)), c.text) << c.style << " " << c.path;
+    EXPECT_EQ(Attr(Find(d, L"Forms", L"UNDERLINEOPTIONS"), u"enable"), L"1");
+    EXPECT_EQ(Attr(Find(d, L"Forms", L"STRIKETHROUGHOPTIONS"), u"enable"), L"1");
+    EXPECT_EQ(Attr(Find(d, L"Numbered glyph", L"BULLETS/BNCHARACTER"), u"type"), L"GLYPHWITHFONT");
+    EXPECT_EQ(Attr(Find(d, L"Numbered glyph", L"BULLETS"), u"enable"), L"0");
+    EXPECT_EQ(Attr(Find(d, L"Numbered glyph", L"NUMBERING/BNCHARSTYLE"), u"uid"), std::to_wstring(em));
+    EXPECT_EQ(Attr(Find(d, L"Numbered glyph", L"NUMBERING/BNNUMBERINGSTYLE"), u"uid"), L"74565");
+    EXPECT_EQ(Attr(Find(d, L"Numbered glyph", L"KEEPOPTIONS/KEEPWITHNEXT"), u"NumOfLines"), L"2");
+}
+
+// A style name the XML cannot carry (a control character): the XML library's exception
+// reaches the caller, the buffer stays as it was and the writer can write again.
+TEST_F(StylesXmlTest, UnwritableNameThrows)
+{
+    ASSERT_EQ(TextCmds::NewStyle(db, false, std::wstring(L"Bad\x01Name"), {}), kSuccess);
+    LxExportStylesUtil writer;
+    Bytes bytes;
+    EXPECT_THROW((void)writer.WriteDocumentStyles(StylesFilter::CharacterOnly, bytes), xercesc::DOMLSException);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(writer.WriteDocumentStyles(StylesFilter::ParagraphOnly, bytes));
+    EXPECT_FALSE(bytes.empty());
+}
+
+TEST(StylesXmlParts, ListStyleMarker)
+{
+    const struct {
+        const wchar_t *name, *numbered, *bulleted, *want;
+    } cases[] = {
+        {L"numbered list", L"Numbered", L"Bulleted", L"N"},
+        {L"NUMBERED", L"numbered", L"", L"N"},
+        {L"Numbered and bulleted", L"Numbered", L"Numbered and", L"N"}, // numbered wins
+        {L"bulleted2", L"Numbered", L"Bulleted", L"B"},
+        {L"Num", L"Numbered", L"Bulleted", L""},                         // shorter than both
+        {L"Body", L"", L"", L""},                                        // empty matches nothing
+        {L"\u00e9tape 1", L"\u00c9TAPE", L"", L"N"},                     // case beyond ASCII
+        {L"\U0001D400x", L"\U0001D400", L"", L"N"},                      // outside the BMP
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TernListStyleMarker(c.name, c.numbered, c.bulleted), c.want) << c.name << " / " << c.numbered;
+    EXPECT_EQ(TernNumberingFormatCode(0x1A473), L"DZ");
+    EXPECT_EQ(TernNumberingFormatCode(0x1A497), L"SZ");
+    EXPECT_EQ(TernNumberingFormatCode(0x1A471), L"");
+}
+
+TEST(StylesXmlParts, NumberText)
+{
+    const struct {
+        double value;
+        const wchar_t* want;
+    } cases[] = {
+        {0.8 * 100, L"80"}, {1.33 * 100, L"133"}, {12.5, L"12.5"}, {-9998, L"-9998"},
+        {double(INT32_MIN), L"-2147483648"}, {1e20, L"1e+20"}, {0.1 + 0.2, L"0.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LxStylesNumberText(c.value), c.want) << c.value;
 }
 
 } // namespace stylesxmltest
