@@ -182,6 +182,12 @@ char32_t FontManager::CharOfGlyph(const FontFace* f, uint32_t glyph)
     return it == chars.end() ? 0 : it->second;
 }
 
+uint32_t FontManager::GlyphOfChar(const FontFace* f, char32_t c)
+{
+    FT_Face face = f ? OpenFace(mImpl->lib, mImpl->open, f) : nullptr;
+    return face ? FT_Get_Char_Index(face, c) : 0;
+}
+
 void FontManager::Extents(const FontFace* f, double size, double* ascent, double* descent)
 {
     *ascent = size * 0.8;

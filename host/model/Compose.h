@@ -38,6 +38,8 @@ public:
     std::vector<std::wstring> PostScriptNames();
     // The character a glyph of the face shows (by the face's character map); 0 when none.
     char32_t CharOfGlyph(const FontFace* face, uint32_t glyph);
+    // The glyph of character `c` in `face`; 0 (the missing glyph) when the face has none.
+    uint32_t GlyphOfChar(const FontFace* face, char32_t c);
     // Style bits from the words of a face name: "Bold" gives kFontStyleBold, "Italic" or
     // "Oblique" kFontStyleItalic (case ignored).
     static int32_t StyleBitsOfName(const std::wstring& faceName);

@@ -10,12 +10,16 @@ class Style : public ModelObject {
 public:
     using ModelObject::ModelObject;
     bool IsParagraphStyle() const { return GetClass() == kParaStyleBoss; }
+    // The style's type: 1 for a paragraph style, 2 for a character style.
+    int32_t StyleType() const { return IsParagraphStyle() ? 1 : 2; }
     const std::wstring& GetName() const { return mName; }
+    // The style this one is based on; 0 for the root styles.
     UID BasedOn() const { return mBasedOn; }
     UID NextStyle() const { return mNext; }
     UID Group() const { return mGroup; }
     UID Parent() const override { return mGroup; }
     int32_t NodeKind() const { return TextModel::kStyleNodeStyle; }
+    // The style's own attributes, without those it inherits.
     const AttributeSet& Attributes() const { return mAttrs; }
     // Own attributes over those of the parents (own win).
     AttributeSet Resolved() const;
