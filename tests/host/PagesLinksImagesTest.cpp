@@ -340,7 +340,9 @@ TEST_F(PagesLinksImagesTest, ImageAttributesByTagAndPixelsWithTheChannelsAsked)
         EXPECT_NEAR(attrs[108] / 65536.0, c.dpi, 0.1);
         EXPECT_NEAR(attrs[109] / 65536.0, c.dpi, 0.1);
         EXPECT_EQ(attrs.count(111), c.palette ? 1u : 0u);
-        if (c.palette) EXPECT_GE(attrs[111], c.palette);
+        if (c.palette) {
+            EXPECT_GE(attrs[111], c.palette);
+        }
 
         PixelBuffer px;
         ASSERT_TRUE(Place::ReadPixels(db, content, c.channels, px));
