@@ -1,0 +1,183 @@
+// A system document: KdDocument with the document's record (OvKdDocData), which TernCore
+// caches and reference-counts. A wrapper holds one reference on the record while it has
+// one, so every wrapper of a document shares one record and sees every edit at once; the
+// record is written by SaveData, Close, or the release of its last reference when dirty.
+// Without record the getters answer 0 or false and the setters do nothing. The CE, stage
+// and publication instance ids are transient values of the document (never saved).
+// Main thread only.
+#pragma once
+
+#include "KdDocument.h"
+#include "LxPage.h"
+#include "core/HostIds.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class OvKdDocData;
+
+class LxDocument : public KdDocument {
+public:
+    // Empty: null reference, no record.
+    LxDocument() = default;
+    // Takes the reference and acquires its record.
+    explicit LxDocument(const host::UIDRef& document);
+    // Shares the other wrapper's record (one more reference).
+    LxDocument(const LxDocument& other);
+    // Acquires the record only when the document is valid.
+    explicit LxDocument(const KdDocument& document);
+    // The first open document whose file is the same file on disk as `path` (symlinks and
+    // other spellings match). Never throws: a file that cannot be compared is no match;
+    // empty when none.
+    explicit LxDocument(const std::wstring& path);
+    // Releases the record held, then shares the record of `other`'s document.
+    LxDocument& operator=(const LxDocument& other);
+    ~LxDocument() override;
+
+    // The first open document of `kind` whose record is not read-only and whose EI table
+    // has `eiId`; empty when none.
+    static LxDocument ByEiId(int32_t eiId, int32_t kind);
+    // The first open document whose record (or, without record, kind 0 and id 0) has
+    // `kind` and `documentId` and is not read-only; empty when none.
+    static LxDocument ByDocumentId(int32_t documentId, int32_t kind);
+
+    // Drops the record held, opens the file and acquires the new document's record.
+    [[nodiscard]] bool Open(const std::wstring& path, bool flags) override;
+    // Attaches to the front document and holds its record; false (and no record) when none.
+    [[nodiscard]] bool AttachToFrontDocument() override;
+    bool SaveAs(const std::wstring& path) override;
+    [[nodiscard]] bool Save() override;
+    // Sets the closing flag, writes the record into the document and releases it, then
+    // closes without saving (a caller that needs the record on disk saves first).
+    void Close() override;
+
+    // Asks TernCore to delete the document's file (folder) once closed, then closes unless
+    // a close is already under way. Nothing without the transient document data.
+    void CloseAndDeleteFile();
+    void CloseAndDeleteFolder();
+    // Erases the stored record and holds a fresh one (empty, since its block is gone).
+    // Another holder of the old record keeps it, erased: it is never written back.
+    void ResetDocumentData();
+    // Writes the record when dirty.
+    void SaveData();
+
+    // Appends, in host order, a wrapper of every open document of `kind` (0 for a document
+    // without record).
+    static void GetOpenDocumentsOfKind(int32_t kind, std::vector<LxDocument>& out);
+    // Writes the record of every open document with a server document id and closes it;
+    // others stay open.
+    static void CloseServerDocuments();
+
+    // Document-level values of the record.
+    int32_t GetDocumentId() const;
+    // False without record.
+    [[nodiscard]] bool SetDocumentId(int32_t id);
+    int32_t GetKind() const;
+    void SetKind(int32_t kind);
+    bool IsReadOnly() const;
+    // Not a change: the record is not marked dirty.
+    void SetReadOnly(bool on);
+    int32_t GetDocumentVersion() const;
+    void SetDocumentVersion(int32_t version);
+    int32_t GetServerRef() const;
+    void SetServerRef(int32_t ref);
+    int32_t GetLastBoxId() const;
+    // The last box id + 1, kept as the last one; 0 without record.
+    int32_t NextBoxId();
+    int32_t GetNextCellNumber() const;
+    void SetNextCellNumber(int32_t number);
+    int32_t GetCheckoutValue1() const;
+    void SetCheckoutValue1(int32_t value);
+    int32_t GetCheckoutValue2() const;
+    void SetCheckoutValue2(int32_t value);
+    void SetCheckoutText(const std::wstring& text);
+    int32_t GetDamMode() const;
+    void SetDamMode(int32_t mode);
+    // Transient; 0 without the document's transient data.
+    int32_t GetCeId() const;
+    void SetCeId(int32_t id);
+    int32_t GetStageId() const;
+    void SetStageId(int32_t id);
+    int32_t GetPubInstanceId() const;
+    void SetPubInstanceId(int32_t id);
+
+    // Pages.
+    using KdDocument::GetPages;
+    // Appends the pages in page-list order.
+    void GetPages(std::vector<LxPage>& out) const;
+    // The first page, in list order, with the server page id; empty when none.
+    void GetPageById(LxPage& out, int32_t pageId) const;
+    // The first page with the id among the open documents of `kind` (host order): sets
+    // `page` and assigns its document to `document`; `page` empty and `document` untouched
+    // when none.
+    static void FindPageInOpenDocuments(LxPage& page, int32_t pageId, int32_t kind, LxDocument& document);
+    // Appends the pages whose extra EI id is in `eiIds`.
+    void GetPagesOfEis(const std::set<int32_t>& eiIds, std::vector<LxPage>& out) const;
+    // Appends the pages whose extra EI id is in use (layout or content checked out).
+    void GetPagesOfInUseEis(std::vector<LxPage>& out) const;
+    // Rebuilds the spreads in page order: 1 alone, then 2 with 3, 4 with 5 ...; a gap
+    // starts a new spread. Throws OvSoapException (internal error, "Can't move page") at the
+    // first move the host refuses; the moves before it stay.
+    void SortPages();
+
+    // Finds pages of one document by server page id.
+    class LocatePage {
+    public:
+        explicit LocatePage(const LxDocument* document) : mDocument(document) {}
+        virtual ~LocatePage() = default;
+        virtual void operator()(LxPage& out, int32_t pageId) const;
+
+    private:
+        const LxDocument* mDocument;
+    };
+
+    // EI table.
+    void GetEiIds(std::set<int32_t>& out) const;
+    // The content (layout) checked-out flag of the entry; false when absent.
+    void GetEiCheckedOut(int32_t eiId, bool& out) const;
+    void GetEiLayoutCheckedOut(int32_t eiId, bool& out) const;
+    void GetCheckedOutEiIds(std::set<int32_t>& out) const;
+    void GetLayoutCheckedOutEiIds(std::set<int32_t>& out) const;
+    // Layout or content checked out.
+    bool IsEiInUse(int32_t eiId) const;
+    int32_t CountInUseEis() const;
+    int32_t GetEiStatus(int32_t eiId) const;
+    bool IsEiDetached(int32_t eiId) const;
+    bool IsEiInLayout(int32_t eiId) const;
+    int32_t GetEiPageId(int32_t eiId) const;
+    // 0 for 0; the entry's original id; the id itself without entry.
+    int32_t GetEiOriginalId(int32_t eiId) const;
+    // 0 for 0; the EI id of the first entry (ascending) with that original id; the argument
+    // itself when none.
+    int32_t GetEiIdFromOriginalId(int32_t originalId) const;
+    // The original id stored for the EI in the first open document of `kind` that has it;
+    // the EI id itself when none.
+    static int32_t FindEiOriginalId(int32_t eiId, int32_t kind);
+    // Adds the EI ids of the entries on one of `pageIds` (only those in use with `inUseOnly`).
+    void GetEiIdsOfPages(const std::set<int32_t>& pageIds, std::set<int32_t>& out, bool inUseOnly) const;
+
+    // Renumbers by original id, then sets page id, both check-outs and the original id.
+    void SetEiInfo(int32_t eiId, int32_t originalId, int32_t pageId, bool contentCheckedOut, bool layoutCheckedOut);
+    // An entry already carrying `originalId` (not 0) moves, with all its fields, to `eiId`;
+    // otherwise the entry under `eiId` gets it (created when absent).
+    void SetEiOriginalId(int32_t eiId, int32_t originalId);
+    void SetEiFlags(int32_t eiId, bool serverFlag, bool contentCheckedOut);
+    void SetEiLayoutFlags(int32_t eiId, bool serverFlag, bool layoutCheckedOut);
+    void SetEiName(int32_t eiId, const std::wstring& name);
+    void SetEiStatus(int32_t eiId, int32_t status);
+    void SetEiDetached(int32_t eiId, bool detached);
+    void RemoveEi(int32_t eiId);
+    void ClearEiTable();
+    // Saves the document with no check-out in its stored table, then restores the
+    // check-outs in memory and in the record (their server flag ends false). The save's result.
+    [[nodiscard]] bool SaveClearingCheckouts();
+
+private:
+    void AcquireData();
+    void ReleaseData();
+
+    // One counted reference while not null.
+    OvKdDocData* mData = nullptr;
+};

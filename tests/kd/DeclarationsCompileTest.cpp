@@ -1,0 +1,26 @@
+// The document, page and page-item headers stand on their own and fit together.
+#include "KdDocument.h"
+#include "KdPage.h"
+#include "KdPageItem.h"
+#include "LxDocument.h"
+#include "LxPage.h"
+#include "LxPageItem.h"
+#include "TernAppendItemsToUIDList.h"
+#include "TernCopyTextRange.h"
+#include "TernFindOpenDocumentByName.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+TEST(DeclarationsCompile, WrappersDeriveFromTheirBases)
+{
+    static_assert(std::is_base_of_v<KdDocument, LxDocument>);
+    static_assert(std::is_base_of_v<KdPage, LxPage>);
+    static_assert(std::is_base_of_v<KdPageItem, LxPageItem>);
+    static_assert(std::has_virtual_destructor_v<KdDocument>);
+    KdPageItem item;
+    EXPECT_TRUE(item.GetUIDRef().IsNull());
+    KdPage page;
+    EXPECT_TRUE(page.GetUIDRef().IsNull());
+}
