@@ -15,7 +15,7 @@
 
 using namespace host;
 
-namespace {
+namespace kdpage {
 
 Page* LivePage(const UIDRef& ref)
 {
@@ -58,9 +58,9 @@ void CollectChildItemsOf(Database* db, UID node, UIDList& out, bool nested)
     }
 }
 
-} // namespace
+} // namespace kdpage
 
-bool KdPage::IsValid() const { return LivePage(mPage) != nullptr; }
+bool KdPage::IsValid() const { return kdpage::LivePage(mPage) != nullptr; }
 
 UIDRef KdPage::GetDocumentRef() const
 {
@@ -98,7 +98,7 @@ int32_t KdPage::GetPageIndex() const
 
 int32_t KdPage::GetFolioNumber() const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page || !GetDocument(mPage.db))
         return 0;
     const std::wstring folio = page->FolioText(false);
@@ -113,7 +113,7 @@ int32_t KdPage::GetFolioNumber() const
 
 std::wstring KdPage::GetPageName() const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page || !GetDocument(mPage.db))
         return {};
     return page->FolioText(true);
@@ -121,7 +121,7 @@ std::wstring KdPage::GetPageName() const
 
 void KdPage::GetSize(double& width, double& height) const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page)
         return;
     const PMRect bounds = page->InnerBounds();
@@ -131,7 +131,7 @@ void KdPage::GetSize(double& width, double& height) const
 
 void KdPage::GetBounds(double& left, double& top, double& width, double& height) const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page)
         return;
     const PMRect bounds = Geometry::InnerToSpread(mPage.db, mPage.uid).Transform(page->InnerBounds());
@@ -143,7 +143,7 @@ void KdPage::GetBounds(double& left, double& top, double& width, double& height)
 
 void KdPage::GetLiveAreaSize(double& width, double& height) const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page)
         return;
     PMRect live = page->InnerBounds();
@@ -158,7 +158,7 @@ void KdPage::GetLiveAreaSize(double& width, double& height) const
 
 PMPoint KdPage::GetMarginOrigin() const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page)
         return {};
     const Margins& margins = page->GetMargins();
@@ -169,7 +169,7 @@ PMPoint KdPage::GetMarginOrigin() const
 
 int32_t KdPage::GetPagePosition() const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page)
         return 0;
     switch (page->Side()) {
@@ -185,14 +185,14 @@ int32_t KdPage::GetPagePosition() const
 
 bool KdPage::Delete()
 {
-    if (!LivePage(mPage))
+    if (!kdpage::LivePage(mPage))
         return false;
     return LayoutCmds::DeletePage(mPage) == kSuccess;
 }
 
 void KdPage::CollectPageItems(UIDList& out, bool nested) const
 {
-    Page* page = LivePage(mPage);
+    Page* page = kdpage::LivePage(mPage);
     if (!page || GetSpreadRef().IsNull())
         return;
     if (out.GetDataBase() && out.GetDataBase() != mPage.db)
@@ -205,7 +205,7 @@ void KdPage::CollectPageItems(UIDList& out, bool nested) const
     // frames met among the children are listed too: here a text frame is its own column.
     for (UID item : LayoutOps::ItemsOnPage(db, mPage.uid)) {
         out.Append(item);
-        if (!KeptWholeOnPage(db, item) || nested) {
+        if (!kdpage::KeptWholeOnPage(db, item) || nested) {
             TernInlineSwitches sw;
             sw.walkTextFrames = nested;
             sw.textFrames = true;
@@ -222,13 +222,13 @@ void KdPage::CollectPageItems(UIDList& out, bool nested) const
             continue;
         for (const auto& [at, owned] : story->OwnedItemsIn(0, story->Length())) {
             (void)at;
-            if (owned.cls == kTableModelBoss || !IsFrameItem(db, owned.uid))
+            if (owned.cls == kTableModelBoss || !kdpage::IsFrameItem(db, owned.uid))
                 continue;
             if (KdPageItem(UIDRef(db, owned.uid)).GetOwnerPageUid() != mPage.uid)
                 continue;
             out.Append(owned.uid);
-            if (!KeptWholeInline(db, owned.uid) || nested)
-                CollectChildItemsOf(db, owned.uid, out, nested);
+            if (!kdpage::KeptWholeInline(db, owned.uid) || nested)
+                kdpage::CollectChildItemsOf(db, owned.uid, out, nested);
         }
     }
 }

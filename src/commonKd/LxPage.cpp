@@ -11,7 +11,7 @@
 
 using namespace host;
 
-namespace {
+namespace lxpage {
 
 bool IsLivePage(const UIDRef& ref)
 {
@@ -32,19 +32,19 @@ std::wstring FormatLine(const wchar_t* pattern, int32_t value)
     return n < 0 ? std::wstring() : std::wstring(buffer, static_cast<size_t>(n));
 }
 
-} // namespace
+} // namespace lxpage
 
-int32_t LxPage::GetPageId() const { return IsLivePage(mPage) ? OvKdPageData(mPage).GetPageId() : 0; }
+int32_t LxPage::GetPageId() const { return lxpage::IsLivePage(mPage) ? OvKdPageData(mPage).GetPageId() : 0; }
 
-int32_t LxPage::GetOrder() const { return IsLivePage(mPage) ? OvKdPageData(mPage).GetOrder() : 0; }
+int32_t LxPage::GetOrder() const { return lxpage::IsLivePage(mPage) ? OvKdPageData(mPage).GetOrder() : 0; }
 
 void LxPage::SetOrder(int32_t order)
 {
-    if (IsLivePage(mPage))
+    if (lxpage::IsLivePage(mPage))
         OvKdPageData(mPage).SetOrder(order);
 }
 
-int32_t LxPage::GetStoredExtraEiId() const { return IsLivePage(mPage) ? OvKdPageData(mPage).GetExtraEiId() : 0; }
+int32_t LxPage::GetStoredExtraEiId() const { return lxpage::IsLivePage(mPage) ? OvKdPageData(mPage).GetExtraEiId() : 0; }
 
 int32_t LxPage::GetExtraEiId() const
 {
@@ -56,25 +56,25 @@ int32_t LxPage::GetExtraEiId() const
 
 void LxPage::EraseData()
 {
-    if (IsLivePage(mPage))
+    if (lxpage::IsLivePage(mPage))
         OvKdPageData(mPage).Erase();
 }
 
 void LxPage::MarkTemplateTagsApplied(bool on)
 {
-    if (auto data = TransPageData(mPage))
+    if (auto data = lxpage::TransPageData(mPage))
         data->SetTemplateTagsApplied(on);
 }
 
 void LxPage::MarkTemplateApplied(bool on)
 {
-    if (auto data = TransPageData(mPage))
+    if (auto data = lxpage::TransPageData(mPage))
         data->SetTemplateApplied(on);
 }
 
 void LxPage::MarkAdsPlaced(bool on)
 {
-    if (auto data = TransPageData(mPage))
+    if (auto data = lxpage::TransPageData(mPage))
         data->SetAdsPlaced(on);
 }
 
@@ -91,10 +91,10 @@ void LxPage::GetPageItems(std::vector<LxPageItem>& out, bool nested) const
 
 std::wstring LxPage::DebugText() const
 {
-    std::wstring text = FormatLine(L"Page\nNumber: %d\n", GetPageIndex());
-    text += FormatLine(L"ID: %d\n", GetPageId());
-    text += FormatLine(L"ID EI: %d\n", GetExtraEiId());
-    text += FormatLine(L"ID Extra EI: %d\n", GetStoredExtraEiId());
-    text += FormatLine(L"Orden: %d\n\n", GetOrder());
+    std::wstring text = lxpage::FormatLine(L"Page\nNumber: %d\n", GetPageIndex());
+    text += lxpage::FormatLine(L"ID: %d\n", GetPageId());
+    text += lxpage::FormatLine(L"ID EI: %d\n", GetExtraEiId());
+    text += lxpage::FormatLine(L"ID Extra EI: %d\n", GetStoredExtraEiId());
+    text += lxpage::FormatLine(L"Orden: %d\n\n", GetOrder());
     return text;
 }
