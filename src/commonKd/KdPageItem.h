@@ -135,8 +135,9 @@ public:
     [[nodiscard]] bool CopyPathTextFrom(const KdPageItem& source, bool deleteFlag);
     // Deletes a text frame's text; true for a frame without text. False when not a text frame.
     [[nodiscard]] bool ClearText(bool deleteFlag);
-    // Copies the source frame's only child through the clipboard into this frame, keeping
-    // its offset from the frame's centre. False when the clipboard is busy or a step fails.
+    // Copies the source frame's only child into this frame (replacing its content) through a
+    // private scrap, so the user's clipboard is left alone, keeping the child's transform and
+    // its offset from the frame's centre. False when a step fails.
     [[nodiscard]] bool CopyGraphicFrom(const KdPageItem& source);
     // Moves this frame's only child so that its offset from the frame's centre equals the
     // source's; nothing unless both frames have exactly one child.
@@ -144,7 +145,9 @@ public:
     // Makes `next` the frame that follows this one in its thread. False, nothing changed,
     // when either is not a text frame.
     [[nodiscard]] bool ThreadTo(const KdPageItem& next);
-    // Cuts the thread after this frame.
+    // Takes this frame out of its thread: the text stays with the thread's other frames and
+    // this frame gets a new empty story. False, nothing changed, for a frame that is not a
+    // text frame or is alone in its story.
     [[nodiscard]] bool BreakThread();
 
 protected:
