@@ -61,15 +61,16 @@ public:
     // Appends every story, and the stories of the tables and items the stories' text owns,
     // each once.
     void CollectStories(host::UIDList& out) const;
-    // Deletes the items with one host command (none for an empty vector); always true.
+    // Deletes the items with one host command; true for an empty vector (no command). False
+    // when an item is another document's (nothing deleted) or the command fails.
     bool DeleteItems(const std::vector<KdPageItem>& items);
     // Copies the items to the clipboard; 0, or the clipboard's busy state or the host's
     // error code.
     [[nodiscard]] int32_t CopyItemsThroughScrap(const host::UIDList& items);
-    // Exports `pages` (null: every page, in page-list order) to a PDF with the installed
+    // Exports `pages` (null: every page, in page-list order; an empty list: nothing, false) to a PDF with the installed
     // preset whose name equals `presetName` ignoring case, the document's name as title.
-    // `items`, when given, are left out of the export. False without that preset or when
-    // the export fails.
+    // `items`, when given, are made non-printing for the export and then given back their
+    // own state. False without that preset or when the export fails.
     [[nodiscard]] bool ExportPdf(const std::wstring& path, const std::wstring& presetName,
                                  const host::UIDList* items = nullptr, const host::UIDList* pages = nullptr);
     // The font list counts a missing font.
@@ -86,7 +87,7 @@ public:
     void GetPages(std::vector<KdPage>& out) const;
     // The page at a 0-based index; an empty page when the index is not below the count.
     KdPage GetPage(int32_t index) const;
-    // The page of the host's front layout, in this document's database; empty without one.
+    // The page of the host's front layout; empty without one or when it shows another document.
     KdPage GetFrontPage() const;
 
     // Appends one wrapper per open document, in the host's document order.

@@ -234,8 +234,11 @@ TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
         EXPECT_FALSE(ErrorUtils::PMGetGlobalErrorString().empty()) << c.name;
         EXPECT_EQ(session.Documents().size(), before) << c.name;
     }
-    EXPECT_TRUE(session.OpenDocument(Dir() / "missing.indd").IsNull());
-    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFileNotFoundError);
+    // A missing file or a folder is no document (and reading a folder never throws).
+    for (const std::filesystem::path& notFile : {Dir() / "missing.indd", Dir()}) {
+        EXPECT_TRUE(session.OpenDocument(notFile).IsNull()) << notFile;
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFileNotFoundError) << notFile;
+    }
     EXPECT_FALSE(session.OpenDocument(good).IsNull());
 }
 
