@@ -8,6 +8,19 @@
 #include "model/Style.h"
 #include "model/StyleGroup.h"
 
+namespace {
+const std::map<int32_t, TernCustomPIData>& MasterDataDefinitions()
+{
+    return TernGlobalData::Instance().GetCustomPIData();
+}
+OvCCPIStyleNameAttr::Definitions gDefinitions = &MasterDataDefinitions;
+} // namespace
+
+void OvCCPIStyleNameAttr::SetDefinitionsForTesting(Definitions definitions)
+{
+    gDefinitions = definitions ? definitions : &MasterDataDefinitions;
+}
+
 bool OvCCPIStyleNameAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     SetValueText(L"off");
@@ -16,7 +29,7 @@ bool OvCCPIStyleNameAttr::Write(int32_t index, xercesc::DOMDocument* document, x
     if (story && index >= 0 && index < story->Length()) {
         const std::wstring path = StylePath(story->GetDataBase(), story->CharStyleAt(index));
         if (!path.empty())
-            if (std::optional<int32_t> id = FindDefinition(path, TernGlobalData::Instance().GetCustomPIData()))
+            if (std::optional<int32_t> id = FindDefinition(path, gDefinitions()))
                 SetValueText(L"on:" + FormatInteger(*id));
     }
     return OvAttributes::Write(index, document, parent);

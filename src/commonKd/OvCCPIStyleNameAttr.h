@@ -24,4 +24,9 @@ public:
     // ignored; none when no definition matches.
     static std::optional<int32_t> FindDefinition(const std::wstring& path,
                                                  const std::map<int32_t, TernCustomPIData>& definitions);
+
+    // Where Write takes the definitions from: the session's master data, unless a test
+    // gives its own (null restores the master data).
+    using Definitions = const std::map<int32_t, TernCustomPIData>& (*)();
+    static void SetDefinitionsForTesting(Definitions definitions);
 };
