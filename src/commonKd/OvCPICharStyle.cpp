@@ -1,6 +1,9 @@
 #include "OvCPICharStyle.h"
 
+#include "OvCCPIStyleNameAttr.h"
+
 OvCPICharStyle::OvCPICharStyle(host::TextWorkspace* context) : OvNamedStyle(context, Level::kCustomMarker)
 {
-    // Name attribute: "CPI", when its class exists. The list stays empty.
+    // Only the name attribute; the list stays empty.
+    SetNameAttribute(std::make_unique<OvCCPIStyleNameAttr>(this));
 }

@@ -1,16 +1,34 @@
 #include "OvCharStyle.h"
 
+#include "OvCBLShiftAttr.h"
+#include "OvCFontFaceAttr.h"
+#include "OvCFontSizeAttr.h"
+#include "OvCFontStyleAttr.h"
+#include "OvCHScaleAttr.h"
+#include "OvCKerningAttr.h"
+#include "OvCLeadingAttr.h"
+#include "OvCStyleNameAttr.h"
+#include "OvCTrackingAttr.h"
+#include "OvCVScaleAttr.h"
 #include "TernHostLookup.h"
 
 OvCharStyle::OvCharStyle(const OvFontUsedList& fonts, host::TextWorkspace* context)
     : OvNamedStyle(context, Level::kCharacter), mFonts(fonts)
 {
-    // Name attribute: "CSTYLENAME".
-    // The list, in the order of the story format; each takes its place when its class
-    // exists: "CFONTFACE", "CFONTSTYLE" (also "CBOLD" and "CITALIC"), "CFONTSIZE",
-    // "CLEADING", "CBLSHIFT", "CSCRIPT", "CCAP", "CLIGATURE", "CNOBREAK", "CCOLOR",
-    // "CLANGUAGE", "CTRACKING", "CKERNING", "CHSCALE", "CVSCALE", "CUNDERLINE",
-    // "CSTRIKETHROUGH", "COTFEATURES".
+    SetNameAttribute(std::make_unique<OvCStyleNameAttr>(this));
+    // The list, in the order of the story format; the attributes not built yet take their
+    // places when their classes exist.
+    AddAttribute(std::make_unique<OvCFontFaceAttr>(this));
+    AddAttribute(std::make_unique<OvCFontStyleAttr>(this));
+    AddAttribute(std::make_unique<OvCFontSizeAttr>(this));
+    AddAttribute(std::make_unique<OvCLeadingAttr>(this));
+    AddAttribute(std::make_unique<OvCBLShiftAttr>(this));
+    // "CSCRIPT", "CCAP", "CLIGATURE", "CNOBREAK", "CCOLOR", "CLANGUAGE".
+    AddAttribute(std::make_unique<OvCTrackingAttr>(this));
+    AddAttribute(std::make_unique<OvCKerningAttr>(this));
+    AddAttribute(std::make_unique<OvCHScaleAttr>(this));
+    AddAttribute(std::make_unique<OvCVScaleAttr>(this));
+    // "CUNDERLINE", "CSTRIKETHROUGH", "COTFEATURES".
 }
 
 std::wstring OvCharStyle::GetFontPSName(const std::wstring& family, const std::wstring& face) const

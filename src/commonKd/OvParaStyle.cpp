@@ -1,11 +1,38 @@
 #include "OvParaStyle.h"
 
+#include "OvPAlignAttr.h"
+#include "OvPAlignBLineAttr.h"
+#include "OvPAlignOFLAttr.h"
+#include "OvPBLineAttr.h"
+#include "OvPBoderColorAttr.h"
+#include "OvPDCCharsAttr.h"
+#include "OvPDCLinesAttr.h"
+#include "OvPFLIndentAttr.h"
+#include "OvPLIndentAttr.h"
+#include "OvPLLIndentAttr.h"
+#include "OvPRIndentAttr.h"
+#include "OvPSAfterAttr.h"
+#include "OvPSBeforeAttr.h"
+#include "OvPStyleNameAttr.h"
+
 OvParaStyle::OvParaStyle(host::TextWorkspace* context) : OvNamedStyle(context, Level::kParagraph)
 {
-    // Name attribute: "PSTYLENAME".
-    // The list, in the order of the story format; each takes its place when its class
-    // exists: "PALIGN", "PLINDENT", "PRINDENT", "PFLINDENT", "PLLINDENT", "PSAFTER",
-    // "PSBEFORE", "PDCCHARS", "PDCLINES", "PALIGNBLINE", "PALIGNOFL", "PRULE" (rule
-    // above), "PRULE" (rule below), "PKOPTIONS", "PTABS", "PBLINE", "PHYPHEN", "PJUSTIFY",
-    // "PBN", "SPANCOL", "PBorderColor".
+    SetNameAttribute(std::make_unique<OvPStyleNameAttr>(this));
+    // The list, in the order of the story format; the attributes not built yet take their
+    // places when their classes exist.
+    AddAttribute(std::make_unique<OvPAlignAttr>(this));
+    AddAttribute(std::make_unique<OvPLIndentAttr>(this));
+    AddAttribute(std::make_unique<OvPRIndentAttr>(this));
+    AddAttribute(std::make_unique<OvPFLIndentAttr>(this));
+    AddAttribute(std::make_unique<OvPLLIndentAttr>(this));
+    AddAttribute(std::make_unique<OvPSAfterAttr>(this));
+    AddAttribute(std::make_unique<OvPSBeforeAttr>(this));
+    AddAttribute(std::make_unique<OvPDCCharsAttr>(this));
+    AddAttribute(std::make_unique<OvPDCLinesAttr>(this));
+    AddAttribute(std::make_unique<OvPAlignBLineAttr>(this));
+    AddAttribute(std::make_unique<OvPAlignOFLAttr>(this));
+    // "PRULE" (rule above), "PRULE" (rule below), "PKOPTIONS", "PTABS".
+    AddAttribute(std::make_unique<OvPBLineAttr>(this));
+    // "PHYPHEN", "PJUSTIFY", "PBN", "SPANCOL".
+    AddAttribute(std::make_unique<OvPBoderColorAttr>(this));
 }

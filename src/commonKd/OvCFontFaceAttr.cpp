@@ -1,0 +1,60 @@
+#include "OvCFontFaceAttr.h"
+
+#include "OvAttrClassIDs.h"
+#include "OvAttrValues.h"
+#include "OvCharStyle.h"
+#include "OvFontLookup.h"
+
+#include "TernLog/TernLog.h"
+
+#include "model/Compose.h"
+#include "model/TextWorkspace.h"
+
+bool OvCFontFaceAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
+{
+    OvStyle* owner = GetStyle();
+    OvAttributes* faceAttr = owner ? owner->FindAttribute(L"CFONTSTYLE") : nullptr;
+    SetValueText(L"");
+    const host::AttributeSet* style = QueryStyleAt(index);
+    std::wstring family, face;
+    if (style && OvFontNamesOf(GetAttributeSourceRef()->GetRef().db, style, &family, &face)) {
+        if (faceAttr && (IsChanged(family) || faceAttr->IsChanged(face))) {
+            Reset();
+            faceAttr->Reset();
+        }
+        SetValueText(family);
+    }
+    return OvAttributes::Write(index, document, parent);
+}
+
+bool OvCFontFaceAttr::Apply(OvAttributeListPtr list)
+{
+    OvStyle* owner = GetStyle();
+    OvAttributes* faceAttr = owner ? owner->FindAttribute(L"CFONTSTYLE") : nullptr;
+    if (!IsPending() || !faceAttr) return IsPending();
+    host::TextWorkspace* workspace = GetWorkspace();
+    host::Database* db = workspace ? workspace->GetDataBase() : nullptr;
+    if (!db) return IsPending();
+
+    const std::wstring family = GetLastValue(), face = faceAttr->GetLastValue();
+    host::UID uid = host::kInvalidUID;
+    if (const host::FontFace* installed = OvFindInstalledFace(family, face))
+        uid = OvFindOrAddDocumentFont(db, installed->family);
+    if (uid == host::kInvalidUID) {
+        auto* chars = dynamic_cast<OvCharStyle*>(owner);
+        const std::wstring psName = chars ? chars->GetFontPSName(family, face) : std::wstring();
+        if (const host::FontFace* substitute = OvFindFaceByPostScriptName(psName)) {
+            uid = OvFindOrAddDocumentFont(db, substitute->family);
+            // The substitute's face is the one "CFONTSTYLE" applies next.
+            SetValue(GetKeyword(), substitute->family);
+            faceAttr->SetValue(faceAttr->GetKeyword(), substitute->style);
+        }
+    }
+    if (uid == host::kInvalidUID) uid = OvFindOrAddDocumentFont(db, family);
+    if (uid == host::kInvalidUID) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Font family \"" << family << L"\" not applied";
+        return IsPending();
+    }
+    OvAddAttr(*list, ovattr::kFontUID, OvValueKind::kUID, host::UIDValue{uid});
+    return IsPending();
+}

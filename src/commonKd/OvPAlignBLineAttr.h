@@ -1,0 +1,21 @@
+// "PALIGNBLINE": "on" when every line of the paragraph aligns to the baseline grid (host
+// setting 1), else "off". Applies true for "on", false for any other text.
+#pragma once
+
+#include "OvAttrClassIDs.h"
+#include "OvAttrValues.h"
+#include "OvPOnOffAttr.h"
+
+class OvPAlignBLineAttr : public OvPOnOffAttr {
+public:
+    explicit OvPAlignBLineAttr(OvStyle* owner)
+        : OvPOnOffAttr(owner, L"PALIGNBLINE", ovattr::kGridAlignment, [](int32_t v) { return v == 1; })
+    {
+    }
+    bool Apply(OvAttributeListPtr list) override
+    {
+        if (!IsPending()) return false;
+        OvAddAttr(*list, ovattr::kGridAlignment, OvValueKind::kBool, GetLastValue() == L"on");
+        return IsPending();
+    }
+};

@@ -1,0 +1,547 @@
+#include "OvAttrClassIDs.h"
+#include "OvAttrValues.h"
+#include "OvCCPIStyleNameAttr.h"
+#include "OvCharStyle.h"
+#include "OvParaStyle.h"
+#include "OvTextStyle.h"
+#include "TernMasterData.h"
+
+#include "app/Session.h"
+#include "model/FontFamily.h"
+#include "model/Story.h"
+#include "model/Style.h"
+#include "model/TextCmds.h"
+#include "model/TextWorkspace.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <typeinfo>
+
+using namespace host;
+XERCES_CPP_NAMESPACE_USE
+
+namespace charparatest {
+
+std::wstring WideOf(const XMLCh* text)
+{
+    std::wstring out;
+    for (; text && *text; ++text) out += static_cast<wchar_t>(*text);
+    return out;
+}
+
+// The instructions under `parent` as "TARGET=data".
+std::vector<std::wstring> PIs(const DOMNode* parent)
+{
+    std::vector<std::wstring> out;
+    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
+        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
+            auto* pi = static_cast<DOMProcessingInstruction*>(n);
+            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
+        }
+    return out;
+}
+
+// The custom instruction definitions of the editorial server, as its master data gives them.
+const std::map<int32_t, TernCustomPIData>& TestDefinitions()
+{
+    static const std::map<int32_t, TernCustomPIData> defs = [] {
+        std::map<int32_t, TernCustomPIData> d;
+        d.emplace(3, TernCustomPIData(3, 3, L"marks/em", L"", L"", L""));
+        d.emplace(7, TernCustomPIData(7, 2, L"marks/em", L"", L"", L""));
+        d.emplace(9, TernCustomPIData(9, 1, L"MARKS/EM", L"", L"", L""));
+        return d;
+    }();
+    return defs;
+}
+
+class CharParaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        XMLPlatformUtils::Initialize();
+        OvCCPIStyleNameAttr::SetDefinitionsForTesting(&TestDefinitions);
+    }
+    static void TearDownTestSuite()
+    {
+        OvCCPIStyleNameAttr::SetDefinitionsForTesting(nullptr);
+        XMLPlatformUtils::Terminate();
+    }
+    void SetUp() override
+    {
+        static const XMLCh ls[] = {u'L', u'S', 0};
+        static const XMLCh storyName[] = {u's', u't', u'o', u'r', u'y', 0};
+        document = DOMImplementationRegistry::getDOMImplementation(ls)->createDocument(nullptr, storyName, nullptr);
+        root = document->getDocumentElement();
+        UIDRef doc = session.NewDocument(DocumentSetup{});
+        ASSERT_FALSE(doc.IsNull());
+        db = doc.db;
+        ws = TextModel::GetWorkspace(db);
+    }
+    void TearDown() override { document->release(); }
+    UIDRef NewStory(const std::wstring& text)
+    {
+        UID uid = kInvalidUID;
+        EXPECT_EQ(TextCmds::NewStory(db, &uid), kSuccess);
+        UIDRef story(db, uid);
+        if (!text.empty()) {
+            EXPECT_EQ(TextCmds::InsertText(story, 0, text), kSuccess);
+        }
+        return story;
+    }
+    UID Font(const std::wstring& family)
+    {
+        UID uid = kInvalidUID;
+        EXPECT_EQ(TextCmds::AddFontFamily(db, family, &uid), kSuccess);
+        return uid;
+    }
+    DOMElement* NewParent()
+    {
+        DOMElement* p = document->createElement(u"p");
+        root->appendChild(p);
+        return p;
+    }
+    terntest::TempHome home;
+    Session session;
+    Database* db = nullptr;
+    TextWorkspace* ws = nullptr;
+    DOMDocument* document = nullptr;
+    DOMElement* root = nullptr;
+};
+
+// A story of two runs, "aaaa" and "bbbb", with `first` and `second` on the level.
+struct TwoRuns {
+    AttributeSet first, second;
+    bool paragraph = false;
+};
+
+} // namespace charparatest
+
+using namespace charparatest;
+
+// ---- Write: a changed value is written, an unchanged one is not
+
+TEST_F(CharParaTest, WritesChangedValuesOnly)
+{
+    UID blue = 0;
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Blue", Color::RGB(0, 0, 1), &blue), kSuccess);
+    struct Case {
+        const wchar_t* keyword;
+        bool paragraph;
+        AttributeSet first, second;
+        std::vector<std::wstring> written;
+    };
+    using namespace ovattr;
+    const std::vector<Case> cases = {
+        {L"CFONTSIZE", false, {{kPointSize, 12.0}}, {{kPointSize, 37.5}}, {L"12", L"37.5"}},
+        {L"CFONTSIZE", false, {{kPointSize, 12.0}}, {{kPointSize, 12.0}}, {L"12"}},
+        {L"CLEADING", false, {{kLeading, -1.0}}, {{kLeading, 14.4}}, {L"auto", L"14.4"}},
+        {L"CHSCALE", false, {{kHorizontalScale, 1.0}}, {{kHorizontalScale, -9999.0}}, {L"100", L"auto"}},
+        {L"CVSCALE", false, {{kVerticalScale, 0.5}}, {{kVerticalScale, 0.5}}, {L"50"}},
+        {L"CTRACKING", false, {{kTracking, -0.025}}, {{kTracking, -9999.0}}, {L"-25", L"auto"}},
+        {L"CBLSHIFT", false, {{kBaselineShift, 3.0}}, {{kBaselineShift, 0.0}}, {L"-3", L"0"}},
+        {L"CKERNING",
+         false,
+         {{kKerningValue, -0.04}, {kKerningMethod, kMetricsKerning}},
+         {{kKerningValue, 100000000.0}, {kKerningMethod, kOpticalKerning}},
+         {L"-40:metrics", L"auto:optical"}},
+        {L"CKERNING",
+         false,
+         {{kKerningValue, -9999.0}, {kKerningMethod, ClassID(0x221)}},
+         {{kKerningValue, 0.0}, {kKerningMethod, ClassID(0x221)}},
+         {L"auto:metrics", L"0:metrics"}},
+        {L"PALIGN", true, {{kAlignment, 4}}, {{kAlignment, 9}}, {L"justified left", L"default"}},
+        {L"PLINDENT", true, {{kLeftIndent, 12.0}}, {{kLeftIndent, 12.0}}, {L"12"}},
+        {L"PRINDENT", true, {{kRightIndent, 0.0}}, {{kRightIndent, -3.5}}, {L"0", L"-3.5"}},
+        {L"PFLINDENT", true, {{kFirstLineIndent, 6.0}}, {{kFirstLineIndent, 1e20}}, {L"6", L"1e+20"}},
+        {L"PLLINDENT", true, {{kLastLineIndent, 2.0}}, {{kLastLineIndent, 3.0}}, {L"2", L"3"}},
+        {L"PSAFTER", true, {{kSpaceAfter, 4.0}}, {{kSpaceAfter, 4.0}}, {L"4"}},
+        {L"PSBEFORE", true, {{kSpaceBefore, 0.1}}, {{kSpaceBefore, 0.2}}, {L"0.1", L"0.2"}},
+        {L"PDCCHARS", true, {{kDropCapChars, int16_t(3)}}, {{kDropCapChars, int16_t(-1)}}, {L"3", L"-1"}},
+        {L"PDCLINES", true, {{kDropCapLines, int16_t(2)}}, {{kDropCapLines, int16_t(2)}}, {L"2"}},
+        {L"PALIGNBLINE", true, {{kGridAlignment, 1}}, {{kGridAlignment, 2}}, {L"on", L"off"}},
+        {L"PALIGNOFL", true, {{kGridFirstLine, true}}, {{kGridFirstLine, false}}, {L"on", L"off"}},
+        {L"PBLINE", true, {{kBalanceLines, 1}}, {{kBalanceLines, 0}}, {L"on", L"off"}},
+        // Border on with a swatch, then off: switching off is never written.
+        {L"PBorderColor",
+         true,
+         {{kParaBorderOn, true}, {kParaBorderColor, UIDValue{blue}}},
+         {{kParaBorderOn, false}, {kParaBorderColor, UIDValue{blue}}},
+         {L"#0000FF"}},
+        // Border on without a swatch writes nothing.
+        {L"PBorderColor", true, {{kParaBorderOn, true}}, {{kParaBorderOn, true}}, {}},
+    };
+    for (const Case& c : cases) {
+        UIDRef story = NewStory(L"aaaa\rbbbb\r");
+        ASSERT_EQ(TextCmds::ApplyAttributes(story, 0, 5, c.first, c.paragraph), kSuccess);
+        ASSERT_EQ(TextCmds::ApplyAttributes(story, 5, 5, c.second, c.paragraph), kSuccess);
+        OvFontUsedList fonts;
+        OvParaStyle para(ws);
+        OvCharStyle chars(fonts, ws);
+        OvStyle& level = c.paragraph ? static_cast<OvStyle&>(para) : chars;
+        level.SetAttributeSource(std::make_shared<OvTextSource>(story));
+        OvAttributes* attr = level.FindAttribute(c.keyword);
+        ASSERT_NE(attr, nullptr) << c.keyword;
+        DOMElement* parent = NewParent();
+        attr->Write(0, document, parent);
+        attr->Write(5, document, parent);
+        std::vector<std::wstring> expected;
+        for (const auto& v : c.written) expected.push_back(std::wstring(c.keyword) + L"=" + v);
+        EXPECT_EQ(PIs(parent), expected) << c.keyword;
+    }
+}
+
+TEST_F(CharParaTest, StyleNamesFaceAndFlagsAreWrittenTogether)
+{
+    const UID serif = Font(L"DejaVu Serif"), sans = Font(L"DejaVu Sans");
+    UID heads = 0, sports = 0, title = 0, body = 0;
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, false, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, false, L"Sports", heads, &sports), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Title", {}, 0, sports, &title), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body", {}, 0, 0, &body), kSuccess);
+    UIDRef story = NewStory(L"aaaa bbbb cccc dddd\r");
+    using namespace ovattr;
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 0, 20, {{kFontUID, UIDValue{serif}}, {kFontStyle, std::wstring(L"Book")}}),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 5, 5, {{kFontStyle, std::wstring(L"Bold Italic")}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 10, 10, {{kFontUID, UIDValue{sans}}}), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 15, 4, title, false), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 20, body, true), kSuccess);
+
+    EXPECT_EQ(OvCCPIStyleNameAttr::StylePath(db, title), L"Heads/Sports/Title");
+    EXPECT_EQ(OvCCPIStyleNameAttr::StylePath(db, ws->RootCharStyle()), L"[None]");
+    EXPECT_EQ(OvCCPIStyleNameAttr::StylePath(db, body), L"");
+
+    OvTextStyle writer(ws);
+    writer.SetAttributeSource(std::make_shared<OvTextSource>(story));
+    writer.ResetAll();
+    std::vector<std::vector<std::wstring>> written;
+    for (int32_t pos : {0, 5, 10, 15}) {
+        DOMElement* parent = NewParent();
+        if (pos == 0) writer.WriteParagraph(pos, document, parent);
+        writer.WriteCharacter(pos, document, parent);
+        written.push_back(PIs(parent));
+    }
+    const std::vector<std::vector<std::wstring>> expected = {
+        {L"PSTYLENAME=Body", L"CSTYLENAME=[None]", L"CFONTFACE=DejaVu Serif", L"CBOLD=off", L"CITALIC=off",
+         L"CFONTSTYLE=Book"},
+        // Only the face changed: the family goes with it; the flags change.
+        {L"CFONTFACE=DejaVu Serif", L"CBOLD=on", L"CITALIC=on", L"CFONTSTYLE=Bold Italic"},
+        // Only the family changed: the face goes with it.
+        {L"CFONTFACE=DejaVu Sans", L"CBOLD=off", L"CITALIC=off", L"CFONTSTYLE=Book"},
+        // A new character style writes every value again, the flags only when they change.
+        {L"CSTYLENAME=Title", L"CFONTFACE=DejaVu Sans", L"CFONTSTYLE=Book"},
+    };
+    // The numeric attributes of the defaults are written too: compare the named ones only.
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::vector<std::wstring> named;
+        for (const auto& w : written[i])
+            if (w.rfind(L"PSTYLENAME", 0) == 0 || w.rfind(L"CSTYLENAME", 0) == 0 || w.rfind(L"CFONTFACE", 0) == 0 ||
+                w.rfind(L"CFONTSTYLE", 0) == 0 || w.rfind(L"CBOLD", 0) == 0 || w.rfind(L"CITALIC", 0) == 0)
+                named.push_back(w);
+        EXPECT_EQ(named, expected[i]) << i;
+    }
+}
+
+TEST(CharParaCpiTest, DefinitionMatchIgnoresCaseAndTakesTypesOneAndTwo)
+{
+    std::map<int32_t, TernCustomPIData> defs;
+    defs.emplace(3, TernCustomPIData(3, 3, L"heads/sports/title", L"", L"", L""));
+    defs.emplace(7, TernCustomPIData(7, 2, L"heads/sports/title", L"", L"", L""));
+    defs.emplace(9, TernCustomPIData(9, 1, L"HEADS/SPORTS/TITLE", L"", L"", L""));
+    defs.emplace(11, TernCustomPIData(11, 1, L"marks/em", L"", L"", L""));
+    EXPECT_EQ(OvCCPIStyleNameAttr::FindDefinition(L"Heads/Sports/Title", defs), 7);
+    EXPECT_EQ(OvCCPIStyleNameAttr::FindDefinition(L"Marks/Em", defs), 11);
+    EXPECT_EQ(OvCCPIStyleNameAttr::FindDefinition(L"Sports/Title", defs), std::nullopt);
+    EXPECT_EQ(OvCCPIStyleNameAttr::FindDefinition(L"Title", {}), std::nullopt);
+}
+
+// ---- Apply: an offered value into host attribute values
+
+TEST_F(CharParaTest, AppliesOfferedValues)
+{
+    using namespace ovattr;
+    struct Case {
+        const wchar_t* keyword;
+        const wchar_t* value;
+        AttributeSet expected;
+    };
+    const std::vector<Case> cases = {
+        {L"CFONTSIZE", L" 37.5 ", {{kPointSize, 37.5}}},
+        {L"CFONTSIZE", L"1e1", {{kPointSize, 10.0}}},
+        {L"CLEADING", L"auto", {{kLeading, -1.0}}},
+        {L"CLEADING", L"14", {{kLeading, 14.0}}},
+        {L"CHSCALE", L"auto", {{kHorizontalScale, -9999.0}}},
+        {L"CHSCALE", L"100", {{kHorizontalScale, 1.0}}},
+        {L"CVSCALE", L"50", {{kVerticalScale, 0.5}}},
+        {L"CTRACKING", L"-25", {{kTracking, -0.025}}},
+        {L"CTRACKING", L"auto", {{kTracking, -9999.0}}},
+        {L"CBLSHIFT", L"-3", {{kBaselineShift, 3.0}}},
+        {L"CKERNING", L"auto", {{kKerningValue, 100000000.0}, {kKerningMethod, kMetricsKerning}}},
+        {L"CKERNING", L"auto:optical", {{kKerningValue, 100000000.0}, {kKerningMethod, kOpticalKerning}}},
+        {L"CKERNING", L"-40:metrics", {{kKerningValue, -0.04}, {kKerningMethod, kMetricsKerning}}},
+        {L"CKERNING", L"12:OPTICAL", {{kKerningValue, 0.012}, {kKerningMethod, kMetricsKerning}}},
+        {L"CKERNING", L"::12::optical:x", {{kKerningValue, 0.012}, {kKerningMethod, kOpticalKerning}}},
+        {L"CFONTSTYLE", L"Bold Italic", {{kFontStyle, std::wstring(L"Bold Italic")}}},
+        {L"PALIGN", L"justified center", {{kAlignment, 5}}},
+        {L"PALIGN", L"Left", {{kAlignment, 7}}},
+        {L"PALIGN", L"default", {{kAlignment, 7}}},
+        {L"PALIGNBLINE", L"on", {{kGridAlignment, true}}},
+        {L"PALIGNBLINE", L"ON", {{kGridAlignment, false}}},
+        {L"PALIGNOFL", L"on", {}},
+        {L"PBLINE", L"yes", {{kBalanceLines, 2}}},
+        {L"PBLINE", L"off", {{kBalanceLines, 0}}},
+        {L"PDCCHARS", L"70000", {{kDropCapChars, int16_t(4464)}}},
+        {L"PDCCHARS", L"-1", {{kDropCapChars, int16_t(-1)}}},
+        {L"PDCLINES", L" 3 ", {{kDropCapLines, int16_t(3)}}},
+        {L"PLINDENT", L" 12 ", {{kLeftIndent, 12.0}}},
+        {L"PRINDENT", L"-3.5", {{kRightIndent, -3.5}}},
+        {L"PFLINDENT", L"6", {{kFirstLineIndent, 6.0}}},
+        {L"PLLINDENT", L"2", {{kLastLineIndent, 2.0}}},
+        {L"PSAFTER", L"4", {{kSpaceAfter, 4.0}}},
+        {L"PSBEFORE", L"0.1", {{kSpaceBefore, 0.1}}},
+        // Written only: accepted and never applied.
+        {L"PBorderColor", L"#0000FF", {}},
+        {L"PSTYLENAME", L"Body", {}},
+        {L"CSTYLENAME", L"Em", {}},
+        {L"CPI", L"on:7", {}},
+    };
+    for (const Case& c : cases) {
+        OvTextStyle reader(ws);
+        ASSERT_TRUE(reader.SetValue(c.keyword, c.value)) << c.keyword;
+        auto paraList = std::make_shared<OvAttributeList>();
+        auto charList = std::make_shared<OvAttributeList>();
+        reader.ApplyParagraph(paraList);
+        reader.ApplyCharacter(charList);
+        AttributeSet got = paraList->Values();
+        got.insert(charList->Values().begin(), charList->Values().end());
+        EXPECT_EQ(got, c.expected) << c.keyword << " " << c.value;
+    }
+}
+
+TEST_F(CharParaTest, UnreadableNumbersRaiseBadCast)
+{
+    struct Case {
+        const wchar_t *keyword, *value;
+    };
+    for (const Case& c : {Case{L"CFONTSIZE", L"auto"}, Case{L"CFONTSIZE", L"12pt"}, Case{L"CFONTSIZE", L"1,5"},
+                          Case{L"CFONTSIZE", L""}, Case{L"CBLSHIFT", L"auto"}, Case{L"CLEADING", L"Auto"},
+                          Case{L"CLEADING", L" auto"}, Case{L"CKERNING", L"::optical"}, Case{L"CKERNING", L""},
+                          Case{L"CHSCALE", L"AUTO"}, Case{L"PDCCHARS", L"3.5"}, Case{L"PDCLINES", L"2147483648"},
+                          Case{L"PLINDENT", L"12pt"}, Case{L"PSAFTER", L" "}}) {
+        OvTextStyle reader(ws);
+        ASSERT_TRUE(reader.SetValue(c.keyword, c.value)) << c.keyword;
+        auto list = std::make_shared<OvAttributeList>();
+        const bool paragraph = c.keyword[0] == L'P';
+        if (paragraph)
+            EXPECT_THROW(reader.ApplyParagraph(list), std::bad_cast) << c.keyword << " " << c.value;
+        else
+            EXPECT_THROW(reader.ApplyCharacter(list), std::bad_cast) << c.keyword << " " << c.value;
+        EXPECT_EQ(list->CountBosses(), 0) << c.keyword;
+    }
+    // A value of the wrong kind for its class is refused: a real for a boolean class.
+    OvAttributeList list;
+    EXPECT_THROW(OvAddAttr(list, ovattr::kGridAlignment, OvValueKind::kBool, 1.5), std::bad_cast);
+    EXPECT_EQ(list.CountBosses(), 0);
+}
+
+TEST_F(CharParaTest, BaselineShiftKeepsItsSignOverARoundTrip)
+{
+    UIDRef story = NewStory(L"x\r");
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 0, 1, {{ovattr::kBaselineShift, 3.0}}), kSuccess);
+    OvFontUsedList fonts;
+    OvCharStyle writer(fonts, ws);
+    writer.SetAttributeSource(std::make_shared<OvTextSource>(story));
+    DOMElement* parent = NewParent();
+    writer.FindAttribute(L"CBLSHIFT")->Write(0, document, parent);
+    ASSERT_EQ(PIs(parent), std::vector<std::wstring>{L"CBLSHIFT=-3"});
+    OvCharStyle reader(fonts, ws);
+    ASSERT_TRUE(reader.SetValue(L"CBLSHIFT", L"-3"));
+    auto list = std::make_shared<OvAttributeList>();
+    reader.ApplyAll(list);
+    EXPECT_EQ(*list->Get(ovattr::kBaselineShift), AttrValue(3.0));
+}
+
+// ---- Fonts on reading
+
+TEST_F(CharParaTest, FontFamilyIsFoundAddedOrSubstituted)
+{
+    const UID serifBefore = TextModel::FindFontFamily(db, L"DejaVu Serif");
+    struct Case {
+        const wchar_t *family, *face;
+        const wchar_t *appliedFamily, *appliedFace;
+    };
+    for (const Case& c : {Case{L"DejaVu Serif", L"Bold", L"DejaVu Serif", L"Bold"},
+                          Case{L"Foo", L"Bold", L"DejaVu Sans", L"Bold"},
+                          Case{L"Nofont", L"Regular", L"Nofont", L"Regular"},
+                          // A face the family lacks stays as offered; the family is installed.
+                          Case{L"DejaVu Sans", L"Nosuchface", L"DejaVu Sans", L"Nosuchface"}}) {
+        session.SetFrontDocument(db);
+        OvTextStyle reader(ws);
+        reader.AddUsedFont(L"Foo", L"Bold", L"DejaVuSans-Bold");
+        ASSERT_TRUE(reader.SetValue(L"CFONTFACE", c.family));
+        ASSERT_TRUE(reader.SetValue(L"CFONTSTYLE", c.face));
+        auto list = std::make_shared<OvAttributeList>();
+        reader.ApplyCharacter(list);
+        const AttrValue* uid = list->Get(ovattr::kFontUID);
+        ASSERT_NE(uid, nullptr) << c.family;
+        const UID family = std::get<UIDValue>(*uid).uid;
+        ASSERT_NE(family, kInvalidUID) << c.family;
+        EXPECT_EQ(family, TextModel::FindFontFamily(db, c.appliedFamily)) << c.family;
+        EXPECT_EQ(db->Get<FontFamily>(family)->GetName(), c.appliedFamily);
+        EXPECT_EQ(*list->Get(ovattr::kFontStyle), AttrValue(std::wstring(c.appliedFace))) << c.family;
+    }
+    (void)serifBefore;
+    // An empty family adds no font attribute.
+    OvTextStyle reader(ws);
+    ASSERT_TRUE(reader.SetValue(L"CFONTFACE", L""));
+    auto list = std::make_shared<OvAttributeList>();
+    reader.ApplyCharacter(list);
+    EXPECT_EQ(list->Get(ovattr::kFontUID), nullptr);
+}
+
+// ---- Every keyword of these attributes: written, read into a new story, the same values
+
+TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
+{
+    using namespace ovattr;
+    const UID serif = Font(L"DejaVu Serif"), sans = Font(L"DejaVu Sans");
+    UID body = 0, head = 0, em = 0;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body",
+                                 {{kFontUID, UIDValue{serif}}, {kFontStyle, std::wstring(L"Book")},
+                                  {kPointSize, 12.0}, {kLeading, -1.0}, {kAlignment, 0}, {kLeftIndent, 0.0},
+                                  {kRightIndent, 0.0}, {kFirstLineIndent, 0.0}, {kLastLineIndent, 0.0},
+                                  {kSpaceAfter, 0.0}, {kSpaceBefore, 0.0}, {kDropCapChars, int16_t(0)},
+                                  {kDropCapLines, int16_t(0)}, {kGridAlignment, false}, {kBalanceLines, 0},
+                                  {kBaselineShift, 0.0}, {kTracking, 0.0}, {kKerningValue, 0.0},
+                                  {kKerningMethod, kMetricsKerning}, {kHorizontalScale, 1.0},
+                                  {kVerticalScale, 1.0}},
+                                 0, 0, &body),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Head",
+                                 {{kFontUID, UIDValue{sans}}, {kFontStyle, std::wstring(L"Bold")}, {kPointSize, 14.0},
+                                  {kAlignment, 1}, {kSpaceBefore, 6.0}, {kDropCapChars, int16_t(1)},
+                                  {kDropCapLines, int16_t(2)}, {kGridAlignment, true}, {kBalanceLines, 2},
+                                  {kLeading, 16.5}},
+                                 body, 0, &head),
+              kSuccess);
+    UID marks = 0;
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, false, L"Marks", 0, &marks), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Em", {{kFontStyle, std::wstring(L"Bold Italic")}}, 0, marks, &em),
+              kSuccess);
+    UIDRef source = NewStory(L"One\rTwo big\rHead\r");
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 0, 12, body, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 12, 5, head, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 8, 3, em, false), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(source, 4, 3,
+                                        {{kBaselineShift, 2.5}, {kTracking, -0.025}, {kHorizontalScale, 0.9},
+                                         {kVerticalScale, -9999.0}, {kKerningValue, 100000000.0},
+                                         {kKerningMethod, kOpticalKerning}, {kPointSize, 9.5}}),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(source, 4, 8, {{kLeftIndent, 12.0}, {kRightIndent, 3.0},
+                                                       {kFirstLineIndent, -6.0}, {kLastLineIndent, 1.5},
+                                                       {kSpaceAfter, 2.0}, {kAlignment, 6}},
+                                        true),
+              kSuccess);
+
+    // Write: paragraph level at paragraph starts, then the character level, per run.
+    OvTextStyle writer(ws);
+    auto src = std::make_shared<OvTextSource>(source);
+    writer.SetAttributeSource(src);
+    writer.ResetAll();
+    Story* s = src->GetStory();
+    bool paragraphStart = true;
+    for (int32_t pos = 0; pos < s->TextLength();) {
+        int32_t run = 0, paraStart = 0, paraEnd = 0;
+        src->StyleAt(pos, &run);
+        s->ParagraphRange(pos, &paraStart, &paraEnd);
+        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, s->TextLength()});
+        if (paragraphStart) writer.WriteParagraph(pos, document, root);
+        writer.WriteCharacter(pos, document, root);
+        writer.WriteCPI(pos, document, root);
+        root->appendChild(document->createTextNode(s->Text(pos, end - pos).c_str()));
+        paragraphStart = end == paraEnd;
+        pos = end;
+    }
+    // Every keyword of these attributes was written at least once.
+    std::wstring all;
+    for (const auto& w : PIs(root)) all += w + L"\n";
+    for (const wchar_t* k : {L"PSTYLENAME=", L"PALIGN=", L"PLINDENT=", L"PRINDENT=", L"PFLINDENT=", L"PLLINDENT=",
+                             L"PSAFTER=", L"PSBEFORE=", L"PDCCHARS=", L"PDCLINES=", L"PALIGNBLINE=", L"PBLINE=",
+                             L"CSTYLENAME=", L"CFONTFACE=", L"CBOLD=", L"CITALIC=", L"CFONTSTYLE=", L"CFONTSIZE=",
+                             L"CLEADING=", L"CBLSHIFT=", L"CTRACKING=", L"CKERNING=", L"CHSCALE=", L"CVSCALE=",
+                             L"CPI=off", L"CPI=on:7"})
+        EXPECT_NE(all.find(k), std::wstring::npos) << k;
+
+    // Read into a new story in the reader's calling order.
+    UIDRef target = NewStory(L"");
+    OvTextStyle reader(ws);
+    reader.ResetAll();
+    for (DOMNode* n = root->getFirstChild(); n; n = n->getNextSibling()) {
+        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
+            auto* pi = static_cast<DOMProcessingInstruction*>(n);
+            const std::wstring target = WideOf(pi->getTarget());
+            const bool taken = reader.SetValue(target, WideOf(pi->getData()));
+            EXPECT_EQ(taken, target != L"CBOLD" && target != L"CITALIC") << target;
+            continue;
+        }
+        const std::wstring text = WideOf(n->getNodeValue());
+        Story* t = db->Get<Story>(target.uid);
+        const int32_t start = t->TextLength(), length = static_cast<int32_t>(text.size());
+        ASSERT_EQ(TextCmds::InsertText(target, start, text), kSuccess);
+        reader.SetAttributeSource(std::make_shared<OvTextSource>(target));
+        reader.ApplyParaStyleName(start, length);
+        auto paraList = std::make_shared<OvAttributeList>();
+        reader.ApplyParagraph(paraList);
+        if (paraList->CountBosses() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, paraList->Values(), true), kSuccess);
+        }
+        reader.ApplyCharStyleName(start, length);
+        reader.ApplyCPIStyleName(start, length);
+        auto charList = std::make_shared<OvAttributeList>();
+        reader.ApplyCharacter(charList);
+        if (charList->CountBosses() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, charList->Values(), false), kSuccess);
+        }
+        reader.ResetAll();
+    }
+    Story* from = db->Get<Story>(source.uid);
+    Story* to = db->Get<Story>(target.uid);
+    ASSERT_EQ(to->WideText(), from->WideText());
+    const std::vector<ClassID> classes = {
+        kFontUID,       kFontStyle,       kPointSize,     kLeading,         kBaselineShift,  kTracking,
+        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,      kLeftIndent,
+        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,     kSpaceBefore,    kDropCapChars,
+        kDropCapLines,  kGridAlignment,   kBalanceLines};
+    for (int32_t i = 0; i < from->TextLength(); ++i) {
+        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
+        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
+        for (ClassID cls : classes) {
+            auto a = from->AttributeAt(i, cls), b = to->AttributeAt(i, cls);
+            // Written values are "%.15g": equal to 15 digits.
+            if (a && b && std::holds_alternative<double>(*a) && std::holds_alternative<double>(*b))
+                EXPECT_NEAR(std::get<double>(*b), std::get<double>(*a), 1e-9) << i << " " << std::hex << cls.value;
+            else
+                EXPECT_EQ(b, a) << i << " " << std::hex << cls.value;
+        }
+    }
+}
+
+// ---- Instruction data XML cannot carry
+
+TEST_F(CharParaTest, StyleNameWithInstructionEndIsNotWritten)
+{
+    UID bad = 0;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"a?>b", {}, 0, 0, &bad), kSuccess);
+    UIDRef story = NewStory(L"x\r");
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 2, bad, true), kSuccess);
+    OvParaStyle para(ws);
+    para.SetAttributeSource(std::make_shared<OvTextSource>(story));
+    DOMElement* parent = NewParent();
+    EXPECT_FALSE(para.FindAttribute(L"PSTYLENAME")->Write(0, document, parent));
+    EXPECT_TRUE(PIs(parent).empty());
+}
