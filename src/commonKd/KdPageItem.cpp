@@ -137,6 +137,10 @@ bool KdPageItem::IsInInlineObject() const
 host::UID KdPageItem::GetOwnerPageUid() const
 {
     if (!kdpageitem::Item(mItem)) return host::kInvalidUID;
+    // An item owned by text has no place in the page hierarchy here: it lies on the page of
+    // the frame that shows its anchor (none while the anchor is overset).
+    host::AnchorPlace place;
+    if (host::Anchors::Place(mItem.db, mItem.uid, &place)) return place.page;
     return host::Geometry::OwnerPage(mItem.db, mItem.uid);
 }
 

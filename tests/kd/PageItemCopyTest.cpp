@@ -49,7 +49,9 @@ protected:
         in = in ? in : db;
         UID frame = NewItem(kTextFrameBoss, {0, 0, 200, 100}, ItemShape::kRectangle, in), story = kInvalidUID;
         EXPECT_EQ(TextCmds::NewStory(in, &story, frame), kSuccess);
-        if (!text.empty()) EXPECT_EQ(TextCmds::InsertText(UIDRef(in, story), 0, text), kSuccess);
+        if (!text.empty()) {
+            EXPECT_EQ(TextCmds::InsertText(UIDRef(in, story), 0, text), kSuccess);
+        }
         return UIDRef(in, frame);
     }
     UIDRef StoryOf(const UIDRef& frame) const { return UIDRef(frame.db, TextModel::StoryOfFrame(frame.db, frame.uid)); }
@@ -142,7 +144,9 @@ TEST_F(KdPageItemCopyTest, PathTextCopiesClearsOrFails)
         for (int i = 0; i < 2; ++i) {
             paths[i] = UIDRef(db, NewItem(kSplineItemBoss, {0, 0, 80, 10}));
             ASSERT_EQ(ItemKinds::AttachPathText(paths[i], &stories[i]), kSuccess);
-            if (*texts[i]) ASSERT_EQ(TextCmds::InsertText(UIDRef(db, stories[i]), 0, texts[i]), kSuccess);
+            if (*texts[i]) {
+                ASSERT_EQ(TextCmds::InsertText(UIDRef(db, stories[i]), 0, texts[i]), kSuccess);
+            }
         }
         EXPECT_EQ(KdPageItem(paths[1]).CopyContentFrom(KdPageItem(paths[0]), true), c.result);
         EXPECT_EQ(db->Get<Story>(stories[1])->WideText(), c.after);

@@ -219,7 +219,9 @@ TEST_F(PageItemTest, ResetDataKeepsOnlyBinaryAndAutotagIds)
         EXPECT_EQ(record.GetType(), 0);
         EXPECT_EQ(record.GetPreviewName(), L"");
         EXPECT_TRUE(record.IsUuidEmpty());
-        if (c.autotagId == 0) EXPECT_EQ(block(uid), block(reference)); // version 7, binary id only
+        if (c.autotagId == 0) {
+            EXPECT_EQ(block(uid), block(reference)); // version 7, binary id only
+        }
     }
 }
 

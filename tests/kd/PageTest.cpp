@@ -227,8 +227,9 @@ TEST_F(KdPageTest, FolioNumberAndName)
         EXPECT_EQ(KdPage(page).GetPageName(), c.name);
         const auto lines = log.Lines();
         ASSERT_EQ(lines.size(), c.errorLines);
-        if (!lines.empty())
+        if (!lines.empty()) {
             EXPECT_NE(lines[0].find(PageSections::Format(c.start, c.style)), std::wstring::npos) << lines[0];
+        }
     }
 }
 
