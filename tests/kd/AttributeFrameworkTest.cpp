@@ -79,9 +79,8 @@ public:
     bool Write(int32_t index, DOMDocument* document, DOMNode* parent) override
     {
         SetValueText(L"");
-        if (const AttributeSet* style = QueryStyleAt(index))
-            if (auto it = style->find(kTextAttrPointSizeBoss); it != style->end())
-                if (const double* size = std::get_if<double>(&it->second)) SetValueText(FormatReal(*size));
+        if (const CompleteTextStyle* style = QueryStyleAt(index))
+            if (const double* size = style->Get<double>(kTextAttrPointSizeBoss)) SetValueText(FormatReal(*size));
         return OvAttributes::Write(index, document, parent);
     }
     bool Apply(OvAttributeListPtr list) override
@@ -264,7 +263,7 @@ TEST_F(AttrXmlTest, ChangeRuleWritesOnlyChangedNonEmptyValues)
 TEST(AttrSetValueTest, KeywordMatchIsExactAndPendingLastsUntilReset)
 {
     ScriptedAttr ccap(nullptr, L"CCAP");
-    auto list = std::make_shared<OvAttributeList>();
+    auto list = std::make_shared<AttributeBossList>();
     EXPECT_FALSE(ccap.Apply(list));
     for (const wchar_t* other : {L"ccap", L"CCAP ", L"CCA", L""}) EXPECT_FALSE(ccap.SetValue(other, L"on")) << other;
     EXPECT_FALSE(ccap.IsPending());
@@ -281,8 +280,8 @@ TEST(AttrSetValueTest, KeywordMatchIsExactAndPendingLastsUntilReset)
     EXPECT_FALSE(size.Apply(list));
     ASSERT_TRUE(size.SetValue(L"CFONTSIZE", L" 37.5 "));
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(size.Apply(list));
-    EXPECT_EQ(list->CountBosses(), 1);
-    EXPECT_EQ(*list->Get(kTextAttrPointSizeBoss), AttrValue(37.5));
+    EXPECT_EQ(list->CountBossAttributes(), 1);
+    EXPECT_EQ(*list->QueryByClassID(kTextAttrPointSizeBoss), AttrValue(37.5));
     ASSERT_TRUE(size.SetValue(L"CFONTSIZE", L"12pt"));
     EXPECT_THROW(size.Apply(list), std::bad_cast);
 }
@@ -416,9 +415,9 @@ TEST_F(AttrDocTest, OnePositionComputesOneCompleteStyle)
     // An edit of the story is seen at the same index.
     ASSERT_EQ(TextCmds::ApplyAttributes(story, 4, 3, {{kTextAttrPointSizeBoss, 9.0}}), kSuccess);
     int32_t run = 0;
-    const AttributeSet* style = source->StyleAt(4, &run);
+    const CompleteTextStyle* style = source->StyleAt(4, &run);
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(style->at(kTextAttrPointSizeBoss), AttrValue(9.0));
+    EXPECT_EQ(*style->Find(kTextAttrPointSizeBoss), AttrValue(9.0));
     EXPECT_EQ(run, 3);
     EXPECT_EQ(source->StyleAt(-1), nullptr);
     EXPECT_EQ(OvTextSource(UIDRef()).StyleAt(0), nullptr);
@@ -503,17 +502,17 @@ void ReadStory(OvTextStyle& style, const UIDRef& story, const DOMElement* parent
         ASSERT_EQ(TextCmds::InsertText(story, start, text), kSuccess);
         style.SetAttributeSource(std::make_shared<OvTextSource>(story));
         style.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<OvAttributeList>();
+        auto paraList = std::make_shared<AttributeBossList>();
         style.ApplyParagraph(paraList);
-        if (paraList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, paraList->Values(), true), kSuccess);
+        if (paraList->CountBossAttributes() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *paraList, true), kSuccess);
         }
         style.ApplyCharStyleName(start, length);
         style.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<OvAttributeList>();
+        auto charList = std::make_shared<AttributeBossList>();
         style.ApplyCharacter(charList);
-        if (charList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, charList->Values(), false), kSuccess);
+        if (charList->CountBossAttributes() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *charList, false), kSuccess);
         }
         style.ResetAll();
     }

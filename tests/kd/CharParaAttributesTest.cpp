@@ -290,8 +290,8 @@ TEST_F(CharParaTest, AppliesOfferedValues)
         {L"PALIGN", L"justified center", {{kAlignment, 5}}},
         {L"PALIGN", L"Left", {{kAlignment, 7}}},
         {L"PALIGN", L"default", {{kAlignment, 7}}},
-        {L"PALIGNBLINE", L"on", {{kGridAlignment, true}}},
-        {L"PALIGNBLINE", L"ON", {{kGridAlignment, false}}},
+        {L"PALIGNBLINE", L"on", {{kGridAlignment, 1}}},
+        {L"PALIGNBLINE", L"ON", {{kGridAlignment, 0}}},
         {L"PALIGNOFL", L"on", {}},
         {L"PBLINE", L"yes", {{kBalanceLines, 2}}},
         {L"PBLINE", L"off", {{kBalanceLines, 0}}},
@@ -313,12 +313,12 @@ TEST_F(CharParaTest, AppliesOfferedValues)
     for (const Case& c : cases) {
         OvTextStyle reader(ws);
         ASSERT_TRUE(reader.SetValue(c.keyword, c.value)) << c.keyword;
-        auto paraList = std::make_shared<OvAttributeList>();
-        auto charList = std::make_shared<OvAttributeList>();
+        auto paraList = std::make_shared<AttributeBossList>();
+        auto charList = std::make_shared<AttributeBossList>();
         reader.ApplyParagraph(paraList);
         reader.ApplyCharacter(charList);
-        AttributeSet got = paraList->Values();
-        got.insert(charList->Values().begin(), charList->Values().end());
+        AttributeSet got = paraList->Attributes();
+        got.insert(charList->Attributes().begin(), charList->Attributes().end());
         EXPECT_EQ(got, c.expected) << c.keyword << " " << c.value;
     }
 }
@@ -335,18 +335,24 @@ TEST_F(CharParaTest, UnreadableNumbersRaiseBadCast)
                           Case{L"PLINDENT", L"12pt"}, Case{L"PSAFTER", L" "}}) {
         OvTextStyle reader(ws);
         ASSERT_TRUE(reader.SetValue(c.keyword, c.value)) << c.keyword;
-        auto list = std::make_shared<OvAttributeList>();
+        auto list = std::make_shared<AttributeBossList>();
         const bool paragraph = c.keyword[0] == L'P';
         if (paragraph)
             EXPECT_THROW(reader.ApplyParagraph(list), std::bad_cast) << c.keyword << " " << c.value;
         else
             EXPECT_THROW(reader.ApplyCharacter(list), std::bad_cast) << c.keyword << " " << c.value;
-        EXPECT_EQ(list->CountBosses(), 0) << c.keyword;
+        EXPECT_EQ(list->CountBossAttributes(), 0) << c.keyword;
     }
-    // A value of the wrong kind for its class is refused: a real for a boolean class.
-    OvAttributeList list;
-    EXPECT_THROW(OvAddAttr(list, ovattr::kGridAlignment, OvValueKind::kBool, 1.5), std::bad_cast);
-    EXPECT_EQ(list.CountBosses(), 0);
+    // The host makes no object through an interface of another kind than the class holds
+    // (a real for a boolean class): nothing is added. A value the interface cannot take is
+    // a bad cast.
+    AttributeBossList list;
+    OvAddAttr(list, ovattr::kGridFirstLine, IID_ITEXTATTRREALNUMBER, 1.5);
+    EXPECT_EQ(list.CountBossAttributes(), 0);
+    EXPECT_THROW(OvAddAttr(list, ovattr::kGridFirstLine, IID_ITEXTATTRBOOLEAN, 1.5), std::bad_cast);
+    EXPECT_EQ(list.CountBossAttributes(), 0);
+    OvAddAttr(list, ovattr::kGridFirstLine, IID_ITEXTATTRBOOLEAN, true);
+    EXPECT_EQ(list.CountBossAttributes(), 1);
 }
 
 TEST_F(CharParaTest, BaselineShiftKeepsItsSignOverARoundTrip)
@@ -361,9 +367,9 @@ TEST_F(CharParaTest, BaselineShiftKeepsItsSignOverARoundTrip)
     ASSERT_EQ(PIs(parent), std::vector<std::wstring>{L"CBLSHIFT=-3"});
     OvCharStyle reader(fonts, ws);
     ASSERT_TRUE(reader.SetValue(L"CBLSHIFT", L"-3"));
-    auto list = std::make_shared<OvAttributeList>();
+    auto list = std::make_shared<AttributeBossList>();
     reader.ApplyAll(list);
-    EXPECT_EQ(*list->Get(ovattr::kBaselineShift), AttrValue(3.0));
+    EXPECT_EQ(*list->QueryByClassID(ovattr::kBaselineShift), AttrValue(3.0));
 }
 
 // ---- Fonts on reading
@@ -385,23 +391,23 @@ TEST_F(CharParaTest, FontFamilyIsFoundAddedOrSubstituted)
         reader.AddUsedFont(L"Foo", L"Bold", L"DejaVuSans-Bold");
         ASSERT_TRUE(reader.SetValue(L"CFONTFACE", c.family));
         ASSERT_TRUE(reader.SetValue(L"CFONTSTYLE", c.face));
-        auto list = std::make_shared<OvAttributeList>();
+        auto list = std::make_shared<AttributeBossList>();
         reader.ApplyCharacter(list);
-        const AttrValue* uid = list->Get(ovattr::kFontUID);
+        const AttrValue* uid = list->QueryByClassID(ovattr::kFontUID);
         ASSERT_NE(uid, nullptr) << c.family;
         const UID family = std::get<UIDValue>(*uid).uid;
         ASSERT_NE(family, kInvalidUID) << c.family;
         EXPECT_EQ(family, TextModel::FindFontFamily(db, c.appliedFamily)) << c.family;
         EXPECT_EQ(db->Get<FontFamily>(family)->GetName(), c.appliedFamily);
-        EXPECT_EQ(*list->Get(ovattr::kFontStyle), AttrValue(std::wstring(c.appliedFace))) << c.family;
+        EXPECT_EQ(*list->QueryByClassID(ovattr::kFontStyle), AttrValue(std::wstring(c.appliedFace))) << c.family;
     }
     (void)serifBefore;
     // An empty family adds no font attribute.
     OvTextStyle reader(ws);
     ASSERT_TRUE(reader.SetValue(L"CFONTFACE", L""));
-    auto list = std::make_shared<OvAttributeList>();
+    auto list = std::make_shared<AttributeBossList>();
     reader.ApplyCharacter(list);
-    EXPECT_EQ(list->Get(ovattr::kFontUID), nullptr);
+    EXPECT_EQ(list->QueryByClassID(ovattr::kFontUID), nullptr);
 }
 
 // ---- Every keyword of these attributes: written, read into a new story, the same values
@@ -416,7 +422,7 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
                                   {kPointSize, 12.0}, {kLeading, -1.0}, {kAlignment, 0}, {kLeftIndent, 0.0},
                                   {kRightIndent, 0.0}, {kFirstLineIndent, 0.0}, {kLastLineIndent, 0.0},
                                   {kSpaceAfter, 0.0}, {kSpaceBefore, 0.0}, {kDropCapChars, int16_t(0)},
-                                  {kDropCapLines, int16_t(0)}, {kGridAlignment, false}, {kBalanceLines, 0},
+                                  {kDropCapLines, int16_t(0)}, {kGridAlignment, 0}, {kBalanceLines, 0},
                                   {kBaselineShift, 0.0}, {kTracking, 0.0}, {kKerningValue, 0.0},
                                   {kKerningMethod, kMetricsKerning}, {kHorizontalScale, 1.0},
                                   {kVerticalScale, 1.0}},
@@ -425,7 +431,7 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
     ASSERT_EQ(TextCmds::NewStyle(db, true, L"Head",
                                  {{kFontUID, UIDValue{sans}}, {kFontStyle, std::wstring(L"Bold")}, {kPointSize, 14.0},
                                   {kAlignment, 1}, {kSpaceBefore, 6.0}, {kDropCapChars, int16_t(1)},
-                                  {kDropCapLines, int16_t(2)}, {kGridAlignment, true}, {kBalanceLines, 2},
+                                  {kDropCapLines, int16_t(2)}, {kGridAlignment, 1}, {kBalanceLines, 2},
                                   {kLeading, 16.5}},
                                  body, 0, &head),
               kSuccess);
@@ -495,17 +501,17 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
         ASSERT_EQ(TextCmds::InsertText(target, start, text), kSuccess);
         reader.SetAttributeSource(std::make_shared<OvTextSource>(target));
         reader.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<OvAttributeList>();
+        auto paraList = std::make_shared<AttributeBossList>();
         reader.ApplyParagraph(paraList);
-        if (paraList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, paraList->Values(), true), kSuccess);
+        if (paraList->CountBossAttributes() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, *paraList, true), kSuccess);
         }
         reader.ApplyCharStyleName(start, length);
         reader.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<OvAttributeList>();
+        auto charList = std::make_shared<AttributeBossList>();
         reader.ApplyCharacter(charList);
-        if (charList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, charList->Values(), false), kSuccess);
+        if (charList->CountBossAttributes() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, *charList, false), kSuccess);
         }
         reader.ResetAll();
     }
