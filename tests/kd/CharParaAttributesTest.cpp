@@ -7,6 +7,7 @@
 #include "TernMasterData.h"
 
 #include "app/Session.h"
+#include "model/ComposeScanner.h"
 #include "model/FontFamily.h"
 #include "model/Story.h"
 #include "model/Style.h"
@@ -14,12 +15,16 @@
 #include "model/TextWorkspace.h"
 
 #include "TempHome.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <typeinfo>
 
 using namespace host;
@@ -118,6 +123,82 @@ struct TwoRuns {
     AttributeSet first, second;
     bool paragraph = false;
 };
+
+// `node` serialised as UTF-8, without an XML declaration.
+std::string Serialise(DOMNode* node)
+{
+    static const XMLCh ls[] = {u'L', u'S', 0};
+    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(ls));
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+    DOMLSOutput* output = impl->createLSOutput();
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    serializer->write(node, output);
+    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return bytes;
+}
+
+// The writer's calling order: per formatting run a position; the paragraph level at the
+// first position and after each paragraph end; the run's text after its instructions.
+void WriteStoryText(OvTextStyle& writer, const UIDRef& story, DOMDocument* document, DOMElement* parent)
+{
+    auto source = std::make_shared<OvTextSource>(story);
+    writer.SetAttributeSource(source);
+    writer.ResetAll();
+    Story* s = source->GetStory();
+    bool paragraphStart = true;
+    for (int32_t pos = 0; pos < s->TextLength();) {
+        int32_t run = 0, paraStart = 0, paraEnd = 0;
+        source->StyleAt(pos, &run);
+        s->ParagraphRange(pos, &paraStart, &paraEnd);
+        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, s->TextLength()});
+        if (paragraphStart) writer.WriteParagraph(pos, document, parent);
+        writer.WriteCharacter(pos, document, parent);
+        writer.WriteCPI(pos, document, parent);
+        parent->appendChild(document->createTextNode(s->Text(pos, end - pos).c_str()));
+        paragraphStart = end == paraEnd;
+        pos = end;
+    }
+}
+
+// The reader's calling order: every instruction offered first; each piece of text inserted,
+// then the paragraph level and the character level applied to it.
+void ReadStoryText(OvTextStyle& reader, const UIDRef& story, const DOMElement* parent)
+{
+    reader.ResetAll();
+    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling()) {
+        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
+            auto* pi = static_cast<DOMProcessingInstruction*>(n);
+            const std::wstring target = WideOf(pi->getTarget());
+            EXPECT_EQ(reader.SetValue(target, WideOf(pi->getData())), target != L"CBOLD" && target != L"CITALIC")
+                << target;
+            continue;
+        }
+        const std::wstring text = WideOf(n->getNodeValue());
+        const int32_t start = story.db->Get<Story>(story.uid)->TextLength();
+        const int32_t length = static_cast<int32_t>(text.size());
+        ASSERT_EQ(TextCmds::InsertText(story, start, text), kSuccess);
+        reader.SetAttributeSource(std::make_shared<OvTextSource>(story));
+        reader.ApplyParaStyleName(start, length);
+        auto paraList = std::make_shared<AttributeBossList>();
+        reader.ApplyParagraph(paraList);
+        if (paraList->CountBossAttributes() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *paraList, true), kSuccess);
+        }
+        reader.ApplyCharStyleName(start, length);
+        reader.ApplyCPIStyleName(start, length);
+        auto charList = std::make_shared<AttributeBossList>();
+        reader.ApplyCharacter(charList);
+        if (charList->CountBossAttributes() > 0) {
+            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *charList, false), kSuccess);
+        }
+        reader.ResetAll();
+    }
+}
 
 } // namespace charparatest
 
@@ -550,4 +631,67 @@ TEST_F(CharParaTest, StyleNameWithInstructionEndIsNotWritten)
     DOMElement* parent = NewParent();
     EXPECT_FALSE(para.FindAttribute(L"PSTYLENAME")->Write(0, document, parent));
     EXPECT_TRUE(PIs(parent).empty());
+}
+
+// ---- The fixture story: written markup against a hand-made sample, read back
+
+TEST_F(CharParaTest, FixtureStoryMatchesTheSampleAndReadsBack)
+{
+    using namespace ovattr;
+    const UID serif = Font(L"DejaVu Serif"), sans = Font(L"DejaVu Sans");
+    UID heads = 0, marks = 0, body = 0, head = 0, em = 0;
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, false, L"Marks", 0, &marks), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body",
+                                 {{kFontUID, UIDValue{serif}}, {kFontStyle, std::wstring(L"Book")}, {kPointSize, 12.0}},
+                                 0, 0, &body),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Head",
+                                 {{kFontUID, UIDValue{sans}}, {kFontStyle, std::wstring(L"Bold")}, {kPointSize, 14.0},
+                                  {kAlignment, 1}},
+                                 0, heads, &head),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Em", {{kFontStyle, std::wstring(L"Bold Italic")}}, 0, marks, &em),
+              kSuccess);
+    UIDRef source = NewStory(L"First line\rSecond word here\rHeading\r");
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 0, 28, body, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 28, 8, head, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 18, 4, em, false), kSuccess);
+
+    DOMElement* story = root; // the document's one "story" element
+    OvTextStyle writer(ws);
+    WriteStoryText(writer, source, document, story);
+    const std::string markup = Serialise(story);
+    terntest::KeepOutput("kd", "story-main.xml", markup);
+    std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/story-main.xml", std::ios::binary);
+    ASSERT_TRUE(in) << "story-main.xml";
+    std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The sample has one instruction or text per line; the markup has no line feeds.
+    sample.erase(std::remove(sample.begin(), sample.end(), '\n'), sample.end());
+    EXPECT_EQ(markup, sample);
+
+    UIDRef target = NewStory(L"");
+    OvTextStyle reader(ws);
+    ReadStoryText(reader, target, story);
+    Story* from = db->Get<Story>(source.uid);
+    Story* to = db->Get<Story>(target.uid);
+    ASSERT_EQ(to->WideText(), from->WideText());
+    // Every class these attributes apply; the paragraph border is written only.
+    const std::vector<ClassID> classes = {
+        kFontUID,       kFontStyle,       kPointSize,      kLeading,       kBaselineShift, kTracking,
+        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,    kLeftIndent,
+        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,    kSpaceBefore,   kDropCapChars,
+        kDropCapLines,  kGridAlignment,   kBalanceLines};
+    const ComposeScanner fromScanner(from), toScanner(to);
+    for (int32_t i = 0; i < from->TextLength(); ++i) {
+        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
+        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
+        auto a = fromScanner.QueryStyleAt(i), b = toScanner.QueryStyleAt(i);
+        ASSERT_TRUE(a && b) << i;
+        for (ClassID cls : classes) {
+            const AttrValue *va = a->Find(cls), *vb = b->Find(cls);
+            EXPECT_EQ(vb ? std::optional<AttrValue>(*vb) : std::nullopt, va ? std::optional<AttrValue>(*va) : std::nullopt)
+                << i << " " << std::hex << cls.value;
+        }
+    }
 }
