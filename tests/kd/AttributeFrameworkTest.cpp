@@ -5,6 +5,7 @@
 #include "OvNumberFormat.h"
 #include "OvParaStyle.h"
 #include "OvTextStyle.h"
+#include "StoryMarkupWalk.h"
 
 #include "app/Session.h"
 #include "model/Story.h"
@@ -29,12 +30,7 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace attrfwtest {
 
-std::wstring Wide(const XMLCh* text)
-{
-    std::wstring out;
-    for (; text && *text; ++text) out += static_cast<wchar_t>(*text);
-    return out;
-}
+using kdmarkup::WideOf;
 
 // The instructions under `parent` as "TARGET=data".
 std::vector<std::wstring> Instructions(const DOMNode* parent)
@@ -43,7 +39,7 @@ std::vector<std::wstring> Instructions(const DOMNode* parent)
     for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
         if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
             auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            out.push_back(Wide(pi->getTarget()) + L"=" + Wide(pi->getData()));
+            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
         }
     return out;
 }
@@ -457,69 +453,6 @@ TEST_F(AttrDocTest, SwatchLookups)
     EXPECT_EQ(loose.FindSwatchByColor(L"#FF0000"), red1);
 }
 
-namespace attrfwtest {
-
-// The writer's calling order: per formatting run a position; paragraph level at the first
-// position and after each paragraph end; the run's text follows its instructions.
-void WriteStory(OvTextStyle& style, const UIDRef& story, DOMDocument* document, DOMElement* parent)
-{
-    auto source = std::make_shared<OvTextSource>(story);
-    style.SetAttributeSource(source);
-    style.ResetAll();
-    Story* s = source->GetStory();
-    const int32_t length = s->TextLength();
-    bool paragraphStart = true;
-    for (int32_t pos = 0; pos < length;) {
-        int32_t run = 0;
-        source->StyleAt(pos, &run);
-        int32_t paraStart = 0, paraEnd = 0;
-        s->ParagraphRange(pos, &paraStart, &paraEnd);
-        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, length});
-        if (paragraphStart) style.WriteParagraph(pos, document, parent);
-        style.WriteCharacter(pos, document, parent);
-        style.WriteCPI(pos, document, parent);
-        const std::u16string text = s->Text(pos, end - pos);
-        parent->appendChild(document->createTextNode(text.c_str()));
-        paragraphStart = end == paraEnd;
-        pos = end;
-    }
-}
-
-// The reader's calling order: instructions offered first; each piece of text inserted,
-// then the paragraph and the character level applied to it.
-void ReadStory(OvTextStyle& style, const UIDRef& story, const DOMElement* parent)
-{
-    style.ResetAll();
-    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling()) {
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            EXPECT_TRUE(style.SetValue(Wide(pi->getTarget()), Wide(pi->getData()))) << Wide(pi->getTarget());
-            continue;
-        }
-        const std::wstring text = Wide(n->getNodeValue());
-        const int32_t start = story.db->Get<Story>(story.uid)->TextLength();
-        const int32_t length = static_cast<int32_t>(text.size());
-        ASSERT_EQ(TextCmds::InsertText(story, start, text), kSuccess);
-        style.SetAttributeSource(std::make_shared<OvTextSource>(story));
-        style.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<AttributeBossList>();
-        style.ApplyParagraph(paraList);
-        if (paraList->CountBossAttributes() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *paraList, true), kSuccess);
-        }
-        style.ApplyCharStyleName(start, length);
-        style.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<AttributeBossList>();
-        style.ApplyCharacter(charList);
-        if (charList->CountBossAttributes() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *charList, false), kSuccess);
-        }
-        style.ResetAll();
-    }
-}
-
-} // namespace attrfwtest
-
 TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
 {
     UID body = 0, head = 0, em = 0;
@@ -533,7 +466,7 @@ TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
     ASSERT_EQ(TextCmds::ApplyAttributes(source, 8, 3, {{kTextAttrPointSizeBoss, 37.5}}), kSuccess);
 
     TestTextStyle writer(ws);
-    WriteStory(writer, source, document, root);
+    kdmarkup::WriteStoryMarkup(writer, source, document, root);
     const std::vector<std::wstring> written = Instructions(root);
     // The second paragraph keeps its style: neither level is written again at its start.
     EXPECT_EQ(written, (std::vector<std::wstring>{L"PSTYLENAME=Body", L"CSTYLENAME=[None]", L"CFONTSIZE=12",
@@ -543,7 +476,7 @@ TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
 
     UIDRef target = NewStory(L"");
     TestTextStyle reader(ws);
-    ReadStory(reader, target, root);
+    EXPECT_TRUE(kdmarkup::ReadStoryMarkup(reader, target, root).empty());
     Story* from = db->Get<Story>(source.uid);
     Story* to = db->Get<Story>(target.uid);
     ASSERT_EQ(to->WideText(), from->WideText());

@@ -4,6 +4,7 @@
 #include "OvCharStyle.h"
 #include "OvParaStyle.h"
 #include "OvTextStyle.h"
+#include "StoryMarkupWalk.h"
 #include "TernMasterData.h"
 
 #include "app/Session.h"
@@ -32,12 +33,7 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace charparatest {
 
-std::wstring WideOf(const XMLCh* text)
-{
-    std::wstring out;
-    for (; text && *text; ++text) out += static_cast<wchar_t>(*text);
-    return out;
-}
+using kdmarkup::WideOf;
 
 // The instructions under `parent` as "TARGET=data".
 std::vector<std::wstring> PIs(const DOMNode* parent)
@@ -142,61 +138,34 @@ std::string Serialise(DOMNode* node)
     return bytes;
 }
 
-// The writer's calling order: per formatting run a position; the paragraph level at the
-// first position and after each paragraph end; the run's text after its instructions.
-void WriteStoryText(OvTextStyle& writer, const UIDRef& story, DOMDocument* document, DOMElement* parent)
+// Same text, same styles, and the same complete-style values of every class these
+// attributes apply (the paragraph border is written only) at every index. Written reals
+// are "%.15g": equal to 15 digits.
+void ExpectSameStyles(const Story* from, const Story* to)
 {
-    auto source = std::make_shared<OvTextSource>(story);
-    writer.SetAttributeSource(source);
-    writer.ResetAll();
-    Story* s = source->GetStory();
-    bool paragraphStart = true;
-    for (int32_t pos = 0; pos < s->TextLength();) {
-        int32_t run = 0, paraStart = 0, paraEnd = 0;
-        source->StyleAt(pos, &run);
-        s->ParagraphRange(pos, &paraStart, &paraEnd);
-        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, s->TextLength()});
-        if (paragraphStart) writer.WriteParagraph(pos, document, parent);
-        writer.WriteCharacter(pos, document, parent);
-        writer.WriteCPI(pos, document, parent);
-        parent->appendChild(document->createTextNode(s->Text(pos, end - pos).c_str()));
-        paragraphStart = end == paraEnd;
-        pos = end;
-    }
-}
-
-// The reader's calling order: every instruction offered first; each piece of text inserted,
-// then the paragraph level and the character level applied to it.
-void ReadStoryText(OvTextStyle& reader, const UIDRef& story, const DOMElement* parent)
-{
-    reader.ResetAll();
-    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling()) {
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            const std::wstring target = WideOf(pi->getTarget());
-            EXPECT_EQ(reader.SetValue(target, WideOf(pi->getData())), target != L"CBOLD" && target != L"CITALIC")
-                << target;
-            continue;
+    using namespace ovattr;
+    ASSERT_EQ(to->WideText(), from->WideText());
+    const std::vector<ClassID> classes = {
+        kFontUID,       kFontStyle,       kPointSize,      kLeading,       kBaselineShift, kTracking,
+        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,    kLeftIndent,
+        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,    kSpaceBefore,   kDropCapChars,
+        kDropCapLines,  kGridAlignment,   kBalanceLines};
+    const ComposeScanner fromScanner(from), toScanner(to);
+    for (int32_t i = 0; i < from->TextLength(); ++i) {
+        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
+        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
+        auto a = fromScanner.QueryStyleAt(i), b = toScanner.QueryStyleAt(i);
+        ASSERT_TRUE(a && b) << i;
+        for (ClassID cls : classes) {
+            const double *da = a->Get<double>(cls), *db = b->Get<double>(cls);
+            if (da && db) {
+                EXPECT_NEAR(*db, *da, 1e-9) << i << " " << std::hex << cls.value;
+                continue;
+            }
+            const AttrValue *va = a->Find(cls), *vb = b->Find(cls);
+            EXPECT_EQ(vb ? std::optional<AttrValue>(*vb) : std::nullopt, va ? std::optional<AttrValue>(*va) : std::nullopt)
+                << i << " " << std::hex << cls.value;
         }
-        const std::wstring text = WideOf(n->getNodeValue());
-        const int32_t start = story.db->Get<Story>(story.uid)->TextLength();
-        const int32_t length = static_cast<int32_t>(text.size());
-        ASSERT_EQ(TextCmds::InsertText(story, start, text), kSuccess);
-        reader.SetAttributeSource(std::make_shared<OvTextSource>(story));
-        reader.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<AttributeBossList>();
-        reader.ApplyParagraph(paraList);
-        if (paraList->CountBossAttributes() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *paraList, true), kSuccess);
-        }
-        reader.ApplyCharStyleName(start, length);
-        reader.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<AttributeBossList>();
-        reader.ApplyCharacter(charList);
-        if (charList->CountBossAttributes() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, *charList, false), kSuccess);
-        }
-        reader.ResetAll();
     }
 }
 
@@ -535,25 +504,8 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
                                         true),
               kSuccess);
 
-    // Write: paragraph level at paragraph starts, then the character level, per run.
     OvTextStyle writer(ws);
-    auto src = std::make_shared<OvTextSource>(source);
-    writer.SetAttributeSource(src);
-    writer.ResetAll();
-    Story* s = src->GetStory();
-    bool paragraphStart = true;
-    for (int32_t pos = 0; pos < s->TextLength();) {
-        int32_t run = 0, paraStart = 0, paraEnd = 0;
-        src->StyleAt(pos, &run);
-        s->ParagraphRange(pos, &paraStart, &paraEnd);
-        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, s->TextLength()});
-        if (paragraphStart) writer.WriteParagraph(pos, document, root);
-        writer.WriteCharacter(pos, document, root);
-        writer.WriteCPI(pos, document, root);
-        root->appendChild(document->createTextNode(s->Text(pos, end - pos).c_str()));
-        paragraphStart = end == paraEnd;
-        pos = end;
-    }
+    kdmarkup::WriteStoryMarkup(writer, source, document, root);
     // Every keyword of these attributes was written at least once.
     std::wstring all;
     for (const auto& w : PIs(root)) all += w + L"\n";
@@ -564,58 +516,14 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
                              L"CPI=off", L"CPI=on:7"})
         EXPECT_NE(all.find(k), std::wstring::npos) << k;
 
-    // Read into a new story in the reader's calling order.
+    // Read into a new story: the bold and italic flags are taken by no attribute.
     UIDRef target = NewStory(L"");
     OvTextStyle reader(ws);
-    reader.ResetAll();
-    for (DOMNode* n = root->getFirstChild(); n; n = n->getNextSibling()) {
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            const std::wstring target = WideOf(pi->getTarget());
-            const bool taken = reader.SetValue(target, WideOf(pi->getData()));
-            EXPECT_EQ(taken, target != L"CBOLD" && target != L"CITALIC") << target;
-            continue;
-        }
-        const std::wstring text = WideOf(n->getNodeValue());
-        Story* t = db->Get<Story>(target.uid);
-        const int32_t start = t->TextLength(), length = static_cast<int32_t>(text.size());
-        ASSERT_EQ(TextCmds::InsertText(target, start, text), kSuccess);
-        reader.SetAttributeSource(std::make_shared<OvTextSource>(target));
-        reader.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<AttributeBossList>();
-        reader.ApplyParagraph(paraList);
-        if (paraList->CountBossAttributes() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, *paraList, true), kSuccess);
-        }
-        reader.ApplyCharStyleName(start, length);
-        reader.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<AttributeBossList>();
-        reader.ApplyCharacter(charList);
-        if (charList->CountBossAttributes() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, *charList, false), kSuccess);
-        }
-        reader.ResetAll();
-    }
+    for (const std::wstring& refused : kdmarkup::ReadStoryMarkup(reader, target, root))
+        EXPECT_TRUE(refused == L"CBOLD" || refused == L"CITALIC") << refused;
     Story* from = db->Get<Story>(source.uid);
     Story* to = db->Get<Story>(target.uid);
-    ASSERT_EQ(to->WideText(), from->WideText());
-    const std::vector<ClassID> classes = {
-        kFontUID,       kFontStyle,       kPointSize,     kLeading,         kBaselineShift,  kTracking,
-        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,      kLeftIndent,
-        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,     kSpaceBefore,    kDropCapChars,
-        kDropCapLines,  kGridAlignment,   kBalanceLines};
-    for (int32_t i = 0; i < from->TextLength(); ++i) {
-        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
-        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
-        for (ClassID cls : classes) {
-            auto a = from->AttributeAt(i, cls), b = to->AttributeAt(i, cls);
-            // Written values are "%.15g": equal to 15 digits.
-            if (a && b && std::holds_alternative<double>(*a) && std::holds_alternative<double>(*b))
-                EXPECT_NEAR(std::get<double>(*b), std::get<double>(*a), 1e-9) << i << " " << std::hex << cls.value;
-            else
-                EXPECT_EQ(b, a) << i << " " << std::hex << cls.value;
-        }
-    }
+    ExpectSameStyles(from, to);
 }
 
 // ---- Instruction data XML cannot carry
@@ -660,7 +568,7 @@ TEST_F(CharParaTest, FixtureStoryMatchesTheSampleAndReadsBack)
 
     DOMElement* story = root; // the document's one "story" element
     OvTextStyle writer(ws);
-    WriteStoryText(writer, source, document, story);
+    kdmarkup::WriteStoryMarkup(writer, source, document, story);
     const std::string markup = Serialise(story);
     terntest::KeepOutput("kd", "story-main.xml", markup);
     std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/story-main.xml", std::ios::binary);
@@ -672,26 +580,9 @@ TEST_F(CharParaTest, FixtureStoryMatchesTheSampleAndReadsBack)
 
     UIDRef target = NewStory(L"");
     OvTextStyle reader(ws);
-    ReadStoryText(reader, target, story);
+    for (const std::wstring& refused : kdmarkup::ReadStoryMarkup(reader, target, story))
+        EXPECT_TRUE(refused == L"CBOLD" || refused == L"CITALIC") << refused;
     Story* from = db->Get<Story>(source.uid);
     Story* to = db->Get<Story>(target.uid);
-    ASSERT_EQ(to->WideText(), from->WideText());
-    // Every class these attributes apply; the paragraph border is written only.
-    const std::vector<ClassID> classes = {
-        kFontUID,       kFontStyle,       kPointSize,      kLeading,       kBaselineShift, kTracking,
-        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,    kLeftIndent,
-        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,    kSpaceBefore,   kDropCapChars,
-        kDropCapLines,  kGridAlignment,   kBalanceLines};
-    const ComposeScanner fromScanner(from), toScanner(to);
-    for (int32_t i = 0; i < from->TextLength(); ++i) {
-        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
-        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
-        auto a = fromScanner.QueryStyleAt(i), b = toScanner.QueryStyleAt(i);
-        ASSERT_TRUE(a && b) << i;
-        for (ClassID cls : classes) {
-            const AttrValue *va = a->Find(cls), *vb = b->Find(cls);
-            EXPECT_EQ(vb ? std::optional<AttrValue>(*vb) : std::nullopt, va ? std::optional<AttrValue>(*va) : std::nullopt)
-                << i << " " << std::hex << cls.value;
-        }
-    }
+    ExpectSameStyles(from, to);
 }
