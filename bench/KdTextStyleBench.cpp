@@ -125,10 +125,10 @@ int64_t ReadBack(TextWorkspace* ws, const DOMElement* parent)
             reader.SetValue(WideOf(pi->getTarget()), WideOf(pi->getData()));
             continue;
         }
-        auto paraList = std::make_shared<OvAttributeList>(), charList = std::make_shared<OvAttributeList>();
+        auto paraList = std::make_shared<AttributeBossList>(), charList = std::make_shared<AttributeBossList>();
         reader.ApplyParagraph(paraList);
         reader.ApplyCharacter(charList);
-        values += paraList->CountBosses() + charList->CountBosses();
+        values += paraList->CountBossAttributes() + charList->CountBossAttributes();
         reader.ResetAll();
     }
     return values;

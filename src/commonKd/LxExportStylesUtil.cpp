@@ -1,5 +1,5 @@
 #include "LxExportStylesUtil.h"
-#include "LxStylesNumbers.h"
+#include "OvNumberFormat.h"
 #include "OvXmlHelpers.h"
 #include "TernListStyleCodes.h"
 #include "TernStoryLookup.h"
@@ -96,10 +96,10 @@ std::optional<uint32_t> Class(const AttributeSet* attrs, uint32_t cls)
 
 // ---- Value forms
 
-std::wstring IntForm(int32_t v) { return LxStylesNumberText(static_cast<double>(v)); }
-std::wstring RealForm(double v) { return LxStylesNumberText(v); }
+std::wstring IntForm(int32_t v) { return FormatInteger(v); }
+std::wstring RealForm(double v) { return FormatReal(v); }
 std::wstring BoolForm(bool v) { return v ? L"1" : L"0"; }
-std::wstring PercentForm(double v) { return LxStylesNumberText(v * 100.0); }
+std::wstring PercentForm(double v) { return FormatReal(v * 100.0); }
 std::wstring TintForm(double v) { return v < -0.00000001 || v > 100.00000001 ? L"100" : RealForm(v); }
 std::wstring AutoForm(double v) { return std::fabs(v - -9999.0) < 0.00000001 ? L"auto" : RealForm(v); }
 

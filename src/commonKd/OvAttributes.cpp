@@ -65,9 +65,22 @@ host::TextWorkspace* OvAttributes::GetWorkspace() const
     return db ? host::TextModel::GetWorkspace(db) : nullptr;
 }
 
-const host::AttributeSet* OvAttributes::QueryStyleAt(int32_t index) const
+std::optional<host::ComposeScanner> OvAttributes::QueryComposeScanner() const
+{
+    return mSource ? mSource->Scanner() : std::nullopt;
+}
+
+const host::CompleteTextStyle* OvAttributes::QueryStyleAt(int32_t index) const
 {
     return mSource ? mSource->StyleAt(index) : nullptr;
+}
+
+std::optional<host::AttrValue> OvAttributes::QueryRunAttribute(int32_t index, host::ClassID cls) const
+{
+    int32_t run = 0;
+    if (!mSource || !mSource->StyleAt(index, &run)) return std::nullopt;
+    const std::optional<host::ComposeScanner> scanner = mSource->Scanner();
+    return scanner ? scanner->QueryAttributeAt(index, run, cls) : std::nullopt;
 }
 
 host::UID OvAttributes::FindSwatchByColor(const std::wstring& colour) const

@@ -4,7 +4,7 @@
 // value into host attribute values.
 //
 // Writing: a derived Write clears the value text, reads the host at the text index
-// (QueryStyleAt, QueryComposeScanner), renders the value text when the host answered,
+// (QueryStyleAt, QueryComposeScanner, QueryRunAttribute), renders the value text when the host answered,
 // and returns the base Write, which appends the instruction under the change rule.
 // Reading: SetValue stores a matching keyword's value as pending; a derived Apply does
 // nothing unless pending, else turns the pending value into host values added to the list
@@ -17,12 +17,14 @@
 #pragma once
 
 #include "OvAppendInstruction.h"
-#include "OvAttributeList.h"
 #include "OvTextSource.h"
 
 #include "core/HostIds.h"
+#include "model/AttributeBossList.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -30,6 +32,10 @@ class TextWorkspace;
 }
 
 class OvStyle;
+
+// The list an Apply adds its host attribute objects to; the caller applies it with
+// host::TextCmds::ApplyAttributes.
+using OvAttributeListPtr = std::shared_ptr<host::AttributeBossList>;
 
 class OvAttributes {
 public:
@@ -67,11 +73,14 @@ public:
     // The context object, or else the text workspace of the front document; borrowed, may
     // be null.
     host::TextWorkspace* GetWorkspace() const;
-    // The source's compose scanner (borrowed); null without a source.
-    OvTextSource* QueryComposeScanner() const { return mSource.get(); }
+    // The compose scanner of the source's story; empty without a source or story.
+    std::optional<host::ComposeScanner> QueryComposeScanner() const;
     // The complete style at the index, borrowed and shared by every attribute reading the
     // same source; null without a source or outside its text.
-    const host::AttributeSet* QueryStyleAt(int32_t index) const;
+    const host::CompleteTextStyle* QueryStyleAt(int32_t index) const;
+    // The value of `cls` over the run of the complete style at the index, through the
+    // compose scanner; empty without a scanner, outside the text, or when the run lacks it.
+    std::optional<host::AttrValue> QueryRunAttribute(int32_t index, host::ClassID cls) const;
 
     // The first colour swatch of the workspace whose colour renders as `colour` ("#RRGGBB",
     // exact case); 0 when none or without a workspace.

@@ -15,9 +15,10 @@ bool OvCFontFaceAttr::Write(int32_t index, xercesc::DOMDocument* document, xerce
     OvStyle* owner = GetStyle();
     OvAttributes* faceAttr = owner ? owner->FindAttribute(L"CFONTSTYLE") : nullptr;
     SetValueText(L"");
-    const host::AttributeSet* style = QueryStyleAt(index);
-    std::wstring family, face;
-    if (style && OvFontNamesOf(GetAttributeSourceRef()->GetRef().db, style, &family, &face)) {
+    const host::CompleteTextStyle* style = QueryStyleAt(index);
+    if (style && !style->FontFamilyName().empty()) {
+        const std::wstring& family = style->FontFamilyName();
+        const std::wstring& face = style->FontFaceName();
         if (faceAttr && (IsChanged(family) || faceAttr->IsChanged(face))) {
             Reset();
             faceAttr->Reset();
@@ -38,12 +39,13 @@ bool OvCFontFaceAttr::Apply(OvAttributeListPtr list)
 
     const std::wstring family = GetLastValue(), face = faceAttr->GetLastValue();
     host::UID uid = host::kInvalidUID;
-    if (const host::FontFace* installed = OvFindInstalledFace(family, face))
+    host::FontManager& fonts = host::FontManager::Get();
+    if (const host::FontFace* installed = fonts.FindFace(family, face))
         uid = OvFindOrAddDocumentFont(db, installed->family);
     if (uid == host::kInvalidUID) {
         auto* chars = dynamic_cast<OvCharStyle*>(owner);
         const std::wstring psName = chars ? chars->GetFontPSName(family, face) : std::wstring();
-        if (const host::FontFace* substitute = OvFindFaceByPostScriptName(psName)) {
+        if (const host::FontFace* substitute = fonts.FindByPostScriptName(psName)) {
             uid = OvFindOrAddDocumentFont(db, substitute->family);
             // The substitute's face is the one "CFONTSTYLE" applies next.
             SetValue(GetKeyword(), substitute->family);
@@ -55,6 +57,6 @@ bool OvCFontFaceAttr::Apply(OvAttributeListPtr list)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Font family \"" << family << L"\" not applied";
         return IsPending();
     }
-    OvAddAttr(*list, ovattr::kFontUID, OvValueKind::kUID, host::UIDValue{uid});
+    OvAddAttr(*list, ovattr::kFontUID, host::IID_ITEXTATTRUID, host::UIDValue{uid});
     return IsPending();
 }

@@ -2,19 +2,17 @@
 
 #include "OvAttrClassIDs.h"
 #include "OvAttrValues.h"
-#include "OvFontLookup.h"
 
 bool OvCFontStyleAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     std::wstring bold = L"off", italic = L"off";
     SetValueText(L"");
-    const host::AttributeSet* style = QueryStyleAt(index);
-    std::wstring family, face;
-    if (style && OvFontNamesOf(GetAttributeSourceRef()->GetRef().db, style, &family, &face)) {
-        const int32_t bits = OvFontStyleBits(family, face);
-        if (bits & 2) bold = L"on";
-        if (bits & 1) italic = L"on";
-        SetValueText(face);
+    const host::CompleteTextStyle* style = QueryStyleAt(index);
+    if (style && !style->FontFamilyName().empty()) {
+        const int32_t bits = style->StyleBits();
+        if (bits & host::kFontStyleBold) bold = L"on";
+        if (bits & host::kFontStyleItalic) italic = L"on";
+        SetValueText(style->FontFaceName());
     }
     if (bold != mLastBold) {
         (void)OvAppendInstruction(document, parent, L"CBOLD", bold);
@@ -30,6 +28,6 @@ bool OvCFontStyleAttr::Write(int32_t index, xercesc::DOMDocument* document, xerc
 bool OvCFontStyleAttr::Apply(OvAttributeListPtr list)
 {
     if (!IsPending()) return false;
-    OvAddAttr(*list, ovattr::kFontStyle, OvValueKind::kText, GetLastValue());
+    OvAddAttr(*list, ovattr::kFontStyle, host::IID_ITEXTATTRFONTSTYLE, GetLastValue());
     return IsPending();
 }

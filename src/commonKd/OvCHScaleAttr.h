@@ -6,5 +6,5 @@
 
 class OvCHScaleAttr : public OvRealAttr {
 public:
-    explicit OvCHScaleAttr(OvStyle* owner) : OvRealAttr(owner, L"CHSCALE", Member{ovattr::kHorizontalScale, 100, -9999.0, false}) {}
+    explicit OvCHScaleAttr(OvStyle* owner) : OvRealAttr(owner, L"CHSCALE", Member{ovattr::kHorizontalScale, 100, -9999.0, false, true}) {}
 };

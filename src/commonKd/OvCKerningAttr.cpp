@@ -19,9 +19,10 @@ constexpr double kKerningTolerance = 1e-8;
 bool OvCKerningAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     SetValueText(L"");
-    const host::AttributeSet* style = QueryStyleAt(index);
-    const std::optional<host::ClassID> method = OvGetClassID(style, ovattr::kKerningMethod);
-    const std::optional<double> value = OvGetReal(style, ovattr::kKerningValue);
+    const std::optional<host::AttrValue> methodValue = QueryRunAttribute(index, ovattr::kKerningMethod);
+    const std::optional<host::AttrValue> kerningValue = QueryRunAttribute(index, ovattr::kKerningValue);
+    const host::ClassID* method = methodValue ? std::get_if<host::ClassID>(&*methodValue) : nullptr;
+    const std::optional<double> value = OvRealOf(kerningValue ? &*kerningValue : nullptr);
     if (method && value) {
         std::wstring text;
         if (std::fabs(*value - kAutoKerningOther) < kKerningTolerance ||
@@ -46,7 +47,7 @@ bool OvCKerningAttr::Apply(OvAttributeListPtr list)
     const double value = amount == L"auto" ? kAutoKerning : ParseDoubleInLocale(amount.c_str(), "C") / 1000;
     const host::ClassID method =
         fields.size() > 1 && fields[1] == L"optical" ? ovattr::kOpticalKerning : ovattr::kMetricsKerning;
-    OvAddAttr(*list, ovattr::kKerningValue, OvValueKind::kReal, value);
-    OvAddAttr(*list, ovattr::kKerningMethod, OvValueKind::kClassID, method);
+    OvAddAttr(*list, ovattr::kKerningValue, host::IID_ITEXTATTRREALNUMBER, value);
+    OvAddAttr(*list, ovattr::kKerningMethod, host::IID_ITEXTATTRCLASSID, method);
     return IsPending();
 }

@@ -6,5 +6,5 @@
 
 class OvCTrackingAttr : public OvRealAttr {
 public:
-    explicit OvCTrackingAttr(OvStyle* owner) : OvRealAttr(owner, L"CTRACKING", Member{ovattr::kTracking, 1000, -9999.0, false}) {}
+    explicit OvCTrackingAttr(OvStyle* owner) : OvRealAttr(owner, L"CTRACKING", Member{ovattr::kTracking, 1000, -9999.0, false, true}) {}
 };

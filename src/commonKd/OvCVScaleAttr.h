@@ -6,5 +6,5 @@
 
 class OvCVScaleAttr : public OvRealAttr {
 public:
-    explicit OvCVScaleAttr(OvStyle* owner) : OvRealAttr(owner, L"CVSCALE", Member{ovattr::kVerticalScale, 100, -9999.0, false}) {}
+    explicit OvCVScaleAttr(OvStyle* owner) : OvRealAttr(owner, L"CVSCALE", Member{ovattr::kVerticalScale, 100, -9999.0, false, true}) {}
 };

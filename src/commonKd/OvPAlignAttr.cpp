@@ -24,6 +24,6 @@ bool OvPAlignAttr::Apply(OvAttributeListPtr list)
     int32_t align = kDefaultAlignment;
     for (int32_t i = 0; i < kAlignWordCount; ++i)
         if (GetLastValue() == kAlignWords[i]) align = i;
-    OvAddAttr(*list, ovattr::kAlignment, OvValueKind::kEnum32, align);
+    OvAddAttr(*list, ovattr::kAlignment, host::IID_ITEXTATTRALIGNJUST, align);
     return IsPending();
 }

@@ -1,5 +1,5 @@
 // "PALIGNBLINE": "on" when every line of the paragraph aligns to the baseline grid (host
-// setting 1), else "off". Applies true for "on", false for any other text.
+// setting 1), else "off". Applies 1 (all lines) for "on", 0 (none) for any other text.
 #pragma once
 
 #include "OvAttrClassIDs.h"
@@ -15,7 +15,7 @@ public:
     bool Apply(OvAttributeListPtr list) override
     {
         if (!IsPending()) return false;
-        OvAddAttr(*list, ovattr::kGridAlignment, OvValueKind::kBool, GetLastValue() == L"on");
+        OvAddAttr(*list, ovattr::kGridAlignment, host::IID_ITEXTATTRGRIDALIGNMENT, GetLastValue() == L"on" ? 1 : 0);
         return IsPending();
     }
 };

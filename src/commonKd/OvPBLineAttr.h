@@ -15,7 +15,7 @@ public:
     bool Apply(OvAttributeListPtr list) override
     {
         if (!IsPending()) return false;
-        OvAddAttr(*list, ovattr::kBalanceLines, OvValueKind::kEnum32, GetLastValue() == L"off" ? 0 : 2);
+        OvAddAttr(*list, ovattr::kBalanceLines, host::IID_ITEXTATTRBALANCE, GetLastValue() == L"off" ? 0 : 2);
         return IsPending();
     }
 };

@@ -9,7 +9,7 @@
 bool OvPBoderColorAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     SetValueText(L"");
-    const host::AttributeSet* style = QueryStyleAt(index);
+    const host::CompleteTextStyle* style = QueryStyleAt(index);
     if (!style || OvGetInt(style, ovattr::kParaBorderOn).value_or(0) == 0) return false;
     const host::UID swatch = OvGetUID(style, ovattr::kParaBorderColor).value_or(host::kInvalidUID);
     if (swatch != host::kInvalidUID) {

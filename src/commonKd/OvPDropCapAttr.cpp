@@ -1,5 +1,6 @@
 #include "OvPDropCapAttr.h"
 
+#include "OvAttrClassIDs.h"
 #include "OvAttrValues.h"
 #include "OvLocaleNumbers.h"
 #include "OvNumberFormat.h"
@@ -16,6 +17,6 @@ bool OvPDropCapAttr::Apply(OvAttributeListPtr list)
 {
     if (!IsPending()) return false;
     const int32_t count = ParseIntStrict(GetLastValue(), "C");
-    OvAddAttr(*list, mClass, OvValueKind::kInt16, static_cast<int16_t>(static_cast<uint16_t>(count & 0xFFFF)));
+    OvAddAttr(*list, mClass, host::IID_ITEXTATTRINT16, static_cast<int16_t>(static_cast<uint16_t>(count & 0xFFFF)));
     return IsPending();
 }

@@ -1,5 +1,6 @@
 #include "OvRealAttr.h"
 
+#include "OvAttrClassIDs.h"
 #include "OvAttrValues.h"
 #include "OvLocaleNumbers.h"
 #include "OvNumberFormat.h"
@@ -13,7 +14,18 @@ constexpr double kSpecialTolerance = 1e-8;
 bool OvRealAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     SetValueText(L"");
-    if (std::optional<double> value = OvGetReal(QueryStyleAt(index), mMember.cls)) {
+    std::optional<double> value;
+    bool autoLeading = false;
+    if (mMember.scanner) {
+        const std::optional<host::AttrValue> run = QueryRunAttribute(index, mMember.cls);
+        value = OvRealOf(run ? &*run : nullptr);
+    } else if (const host::CompleteTextStyle* style = QueryStyleAt(index)) {
+        autoLeading = mMember.cls == ovattr::kLeading && style->IsAutoLeading();
+        value = OvGetReal(style, mMember.cls);
+    }
+    if (autoLeading) {
+        SetValueText(L"auto");
+    } else if (value) {
         if (mMember.autoValue && std::fabs(*value - *mMember.autoValue) < kSpecialTolerance)
             SetValueText(L"auto");
         else
@@ -32,6 +44,6 @@ bool OvRealAttr::Apply(OvAttributeListPtr list)
         const double read = ParseDoubleInLocale(GetLastValue().c_str(), "C");
         value = mMember.negated ? 0.0 - read : read / mMember.scale;
     }
-    OvAddAttr(*list, mMember.cls, OvValueKind::kReal, value);
+    OvAddAttr(*list, mMember.cls, host::IID_ITEXTATTRREALNUMBER, value);
     return IsPending();
 }

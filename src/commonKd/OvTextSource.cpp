@@ -2,8 +2,6 @@
 
 #include "model/Story.h"
 
-#include <algorithm>
-
 OvTextSource::OvTextSource(const host::UIDRef& story) : mStory(story) {}
 
 host::Story* OvTextSource::GetStory() const
@@ -11,20 +9,23 @@ host::Story* OvTextSource::GetStory() const
     return mStory.db ? mStory.db->Get<host::Story>(mStory.uid) : nullptr;
 }
 
-const host::AttributeSet* OvTextSource::StyleAt(int32_t index, int32_t* runLength)
+std::optional<host::ComposeScanner> OvTextSource::Scanner() const
+{
+    const host::Story* story = GetStory();
+    if (!story) return std::nullopt;
+    return host::ComposeScanner(story);
+}
+
+const host::CompleteTextStyle* OvTextSource::StyleAt(int32_t index, int32_t* runLength)
 {
     if (runLength) *runLength = 0;
-    host::Story* story = GetStory();
-    if (!story || index < 0 || index >= story->Length()) return nullptr;
-    if (!mHasStyle || mVersion != story->Version() || index < mRunStart || index >= mRunEnd) {
-        int32_t run = 0;
-        mStyle = story->StyleAt(index, &run);
-        mHasStyle = true;
-        mVersion = story->Version();
-        mRunStart = index;
-        mRunEnd = index + std::max(run, 1);
+    const std::optional<host::ComposeScanner> scanner = Scanner();
+    if (!scanner) return nullptr;
+    std::shared_ptr<const host::CompleteTextStyle> style = scanner->QueryStyleAt(index, runLength);
+    if (!style) return nullptr;
+    if (style != mStyle) {
+        mStyle = std::move(style);
         ++mComputeCount;
     }
-    if (runLength) *runLength = mRunEnd - index;
-    return &mStyle;
+    return mStyle.get();
 }

@@ -1,14 +1,15 @@
 // The story that keyword attributes read and write: its reference and the complete style
-// of one text position at a time. One source is shared by every attribute of an
-// aggregate, so a position's complete style is computed once for all of them.
-// Host main thread only.
+// of one text position at a time, as the host's compose scanner gives it. One source is
+// shared by every attribute of an aggregate, so they all borrow the one style the source
+// holds. Host main thread only.
 #pragma once
 
 #include "core/HostIds.h"
-#include "model/TextAttributes.h"
+#include "model/ComposeScanner.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace host {
 class Story;
@@ -23,24 +24,22 @@ public:
     const host::UIDRef& GetRef() const { return mStory; }
     // The story; null when the reference names none (any more).
     host::Story* GetStory() const;
+    // The compose scanner of the story; empty without a story.
+    std::optional<host::ComposeScanner> Scanner() const;
 
-    // The complete attributes in force at `index`: the text workspace's defaults, the
-    // paragraph style chain and overrides, the character style chain and overrides.
-    // Borrowed: valid until the next call. One computation serves every index of its run
-    // until the story changes. `runLength`, when given, gets the length from `index` over
-    // which the style holds (0 when null is returned). Null without a story or for an
+    // The complete style at `index` (the scanner's QueryStyleAt). Borrowed: the source
+    // holds it until the next call. `runLength`, when given, gets the length from `index`
+    // over which the style holds (0 when null is returned). Null without a story or for an
     // index outside the story.
-    const host::AttributeSet* StyleAt(int32_t index, int32_t* runLength = nullptr);
+    const host::CompleteTextStyle* StyleAt(int32_t index, int32_t* runLength = nullptr);
 
-    // How many complete styles were computed so far.
+    // How many different complete styles the scanner gave this source so far: the number
+    // of style computations its positions cost.
     int64_t ComputeCount() const { return mComputeCount; }
 
 private:
     host::UIDRef mStory;
-    host::AttributeSet mStyle;
-    bool mHasStyle = false;
-    uint64_t mVersion = 0;
-    int32_t mRunStart = 0, mRunEnd = 0;
+    std::shared_ptr<const host::CompleteTextStyle> mStyle;
     int64_t mComputeCount = 0;
 };
 

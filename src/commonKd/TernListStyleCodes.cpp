@@ -1,33 +1,16 @@
 #include "TernListStyleCodes.h"
+#include "OvEqualsNoCase.h"
 #include "TernLoginData.h"
-
-#include "model/TextModel.h"
-
-#include <locale.h>
-#include <wctype.h>
 
 namespace {
 
-// Equal lengths and every UTF-16 unit equal once upper-cased with a UTF-8 locale object
-// (ASCII only when the system has none). Units of surrogate pairs compare as they are.
-bool ListNameEqualsNoCase(const std::u16string& a, const std::u16string& b)
-{
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    auto upper = [](char16_t c) -> wint_t {
-        if (utf8) return ::towupper_l(static_cast<wint_t>(c), utf8);
-        return c >= u'a' && c <= u'z' ? static_cast<wint_t>(c - u'a' + u'A') : static_cast<wint_t>(c);
-    };
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
-
-bool StartsWithNoCase(const std::u16string& name, const std::wstring& prefix)
+// Whole characters are compared: EqualsNoCase matches characters beyond the BMP (a
+// surrogate pair in UTF-16) only exactly, so a UTF-16 prefix of the name ends where a
+// character of it ends.
+bool StartsWithNoCase(const std::wstring& name, const std::wstring& prefix)
 {
     if (prefix.empty()) return false;
-    std::u16string p = host::ToUTF16(prefix);
-    return p.size() <= name.size() && ListNameEqualsNoCase(name.substr(0, p.size()), p);
+    return prefix.size() <= name.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix);
 }
 
 } // namespace
@@ -53,9 +36,8 @@ std::wstring TernNumberingFormatCode(uint32_t formatClass)
 std::wstring TernListStyleMarker(const std::wstring& styleName, const std::wstring& numberedPrefix,
                                  const std::wstring& bulletedPrefix)
 {
-    std::u16string name = host::ToUTF16(styleName);
-    if (StartsWithNoCase(name, numberedPrefix)) return L"N";
-    if (StartsWithNoCase(name, bulletedPrefix)) return L"B";
+    if (StartsWithNoCase(styleName, numberedPrefix)) return L"N";
+    if (StartsWithNoCase(styleName, bulletedPrefix)) return L"B";
     return std::wstring();
 }
 

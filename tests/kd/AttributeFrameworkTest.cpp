@@ -5,6 +5,7 @@
 #include "OvNumberFormat.h"
 #include "OvParaStyle.h"
 #include "OvTextStyle.h"
+#include "StoryMarkupWalk.h"
 
 #include "app/Session.h"
 #include "model/Story.h"
@@ -29,12 +30,7 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace attrfwtest {
 
-std::wstring Wide(const XMLCh* text)
-{
-    std::wstring out;
-    for (; text && *text; ++text) out += static_cast<wchar_t>(*text);
-    return out;
-}
+using kdmarkup::WideOf;
 
 // The instructions under `parent` as "TARGET=data".
 std::vector<std::wstring> Instructions(const DOMNode* parent)
@@ -43,7 +39,7 @@ std::vector<std::wstring> Instructions(const DOMNode* parent)
     for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
         if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
             auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            out.push_back(Wide(pi->getTarget()) + L"=" + Wide(pi->getData()));
+            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
         }
     return out;
 }
@@ -79,9 +75,8 @@ public:
     bool Write(int32_t index, DOMDocument* document, DOMNode* parent) override
     {
         SetValueText(L"");
-        if (const AttributeSet* style = QueryStyleAt(index))
-            if (auto it = style->find(kTextAttrPointSizeBoss); it != style->end())
-                if (const double* size = std::get_if<double>(&it->second)) SetValueText(FormatReal(*size));
+        if (const CompleteTextStyle* style = QueryStyleAt(index))
+            if (const double* size = style->Get<double>(kTextAttrPointSizeBoss)) SetValueText(FormatReal(*size));
         return OvAttributes::Write(index, document, parent);
     }
     bool Apply(OvAttributeListPtr list) override
@@ -264,7 +259,7 @@ TEST_F(AttrXmlTest, ChangeRuleWritesOnlyChangedNonEmptyValues)
 TEST(AttrSetValueTest, KeywordMatchIsExactAndPendingLastsUntilReset)
 {
     ScriptedAttr ccap(nullptr, L"CCAP");
-    auto list = std::make_shared<OvAttributeList>();
+    auto list = std::make_shared<AttributeBossList>();
     EXPECT_FALSE(ccap.Apply(list));
     for (const wchar_t* other : {L"ccap", L"CCAP ", L"CCA", L""}) EXPECT_FALSE(ccap.SetValue(other, L"on")) << other;
     EXPECT_FALSE(ccap.IsPending());
@@ -281,8 +276,8 @@ TEST(AttrSetValueTest, KeywordMatchIsExactAndPendingLastsUntilReset)
     EXPECT_FALSE(size.Apply(list));
     ASSERT_TRUE(size.SetValue(L"CFONTSIZE", L" 37.5 "));
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(size.Apply(list));
-    EXPECT_EQ(list->CountBosses(), 1);
-    EXPECT_EQ(*list->Get(kTextAttrPointSizeBoss), AttrValue(37.5));
+    EXPECT_EQ(list->CountBossAttributes(), 1);
+    EXPECT_EQ(*list->QueryByClassID(kTextAttrPointSizeBoss), AttrValue(37.5));
     ASSERT_TRUE(size.SetValue(L"CFONTSIZE", L"12pt"));
     EXPECT_THROW(size.Apply(list), std::bad_cast);
 }
@@ -416,9 +411,9 @@ TEST_F(AttrDocTest, OnePositionComputesOneCompleteStyle)
     // An edit of the story is seen at the same index.
     ASSERT_EQ(TextCmds::ApplyAttributes(story, 4, 3, {{kTextAttrPointSizeBoss, 9.0}}), kSuccess);
     int32_t run = 0;
-    const AttributeSet* style = source->StyleAt(4, &run);
+    const CompleteTextStyle* style = source->StyleAt(4, &run);
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(style->at(kTextAttrPointSizeBoss), AttrValue(9.0));
+    EXPECT_EQ(*style->Find(kTextAttrPointSizeBoss), AttrValue(9.0));
     EXPECT_EQ(run, 3);
     EXPECT_EQ(source->StyleAt(-1), nullptr);
     EXPECT_EQ(OvTextSource(UIDRef()).StyleAt(0), nullptr);
@@ -458,69 +453,6 @@ TEST_F(AttrDocTest, SwatchLookups)
     EXPECT_EQ(loose.FindSwatchByColor(L"#FF0000"), red1);
 }
 
-namespace attrfwtest {
-
-// The writer's calling order: per formatting run a position; paragraph level at the first
-// position and after each paragraph end; the run's text follows its instructions.
-void WriteStory(OvTextStyle& style, const UIDRef& story, DOMDocument* document, DOMElement* parent)
-{
-    auto source = std::make_shared<OvTextSource>(story);
-    style.SetAttributeSource(source);
-    style.ResetAll();
-    Story* s = source->GetStory();
-    const int32_t length = s->TextLength();
-    bool paragraphStart = true;
-    for (int32_t pos = 0; pos < length;) {
-        int32_t run = 0;
-        source->StyleAt(pos, &run);
-        int32_t paraStart = 0, paraEnd = 0;
-        s->ParagraphRange(pos, &paraStart, &paraEnd);
-        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, length});
-        if (paragraphStart) style.WriteParagraph(pos, document, parent);
-        style.WriteCharacter(pos, document, parent);
-        style.WriteCPI(pos, document, parent);
-        const std::u16string text = s->Text(pos, end - pos);
-        parent->appendChild(document->createTextNode(text.c_str()));
-        paragraphStart = end == paraEnd;
-        pos = end;
-    }
-}
-
-// The reader's calling order: instructions offered first; each piece of text inserted,
-// then the paragraph and the character level applied to it.
-void ReadStory(OvTextStyle& style, const UIDRef& story, const DOMElement* parent)
-{
-    style.ResetAll();
-    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling()) {
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            EXPECT_TRUE(style.SetValue(Wide(pi->getTarget()), Wide(pi->getData()))) << Wide(pi->getTarget());
-            continue;
-        }
-        const std::wstring text = Wide(n->getNodeValue());
-        const int32_t start = story.db->Get<Story>(story.uid)->TextLength();
-        const int32_t length = static_cast<int32_t>(text.size());
-        ASSERT_EQ(TextCmds::InsertText(story, start, text), kSuccess);
-        style.SetAttributeSource(std::make_shared<OvTextSource>(story));
-        style.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<OvAttributeList>();
-        style.ApplyParagraph(paraList);
-        if (paraList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, paraList->Values(), true), kSuccess);
-        }
-        style.ApplyCharStyleName(start, length);
-        style.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<OvAttributeList>();
-        style.ApplyCharacter(charList);
-        if (charList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(story, start, length, charList->Values(), false), kSuccess);
-        }
-        style.ResetAll();
-    }
-}
-
-} // namespace attrfwtest
-
 TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
 {
     UID body = 0, head = 0, em = 0;
@@ -534,7 +466,7 @@ TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
     ASSERT_EQ(TextCmds::ApplyAttributes(source, 8, 3, {{kTextAttrPointSizeBoss, 37.5}}), kSuccess);
 
     TestTextStyle writer(ws);
-    WriteStory(writer, source, document, root);
+    kdmarkup::WriteStoryMarkup(writer, source, document, root);
     const std::vector<std::wstring> written = Instructions(root);
     // The second paragraph keeps its style: neither level is written again at its start.
     EXPECT_EQ(written, (std::vector<std::wstring>{L"PSTYLENAME=Body", L"CSTYLENAME=[None]", L"CFONTSIZE=12",
@@ -544,7 +476,7 @@ TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
 
     UIDRef target = NewStory(L"");
     TestTextStyle reader(ws);
-    ReadStory(reader, target, root);
+    EXPECT_TRUE(kdmarkup::ReadStoryMarkup(reader, target, root).empty());
     Story* from = db->Get<Story>(source.uid);
     Story* to = db->Get<Story>(target.uid);
     ASSERT_EQ(to->WideText(), from->WideText());

@@ -4,9 +4,11 @@
 #include "OvCharStyle.h"
 #include "OvParaStyle.h"
 #include "OvTextStyle.h"
+#include "StoryMarkupWalk.h"
 #include "TernMasterData.h"
 
 #include "app/Session.h"
+#include "model/ComposeScanner.h"
 #include "model/FontFamily.h"
 #include "model/Story.h"
 #include "model/Style.h"
@@ -14,12 +16,16 @@
 #include "model/TextWorkspace.h"
 
 #include "TempHome.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <typeinfo>
 
 using namespace host;
@@ -27,12 +33,7 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace charparatest {
 
-std::wstring WideOf(const XMLCh* text)
-{
-    std::wstring out;
-    for (; text && *text; ++text) out += static_cast<wchar_t>(*text);
-    return out;
-}
+using kdmarkup::WideOf;
 
 // The instructions under `parent` as "TARGET=data".
 std::vector<std::wstring> PIs(const DOMNode* parent)
@@ -118,6 +119,55 @@ struct TwoRuns {
     AttributeSet first, second;
     bool paragraph = false;
 };
+
+// `node` serialised as UTF-8, without an XML declaration.
+std::string Serialise(DOMNode* node)
+{
+    static const XMLCh ls[] = {u'L', u'S', 0};
+    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(ls));
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+    DOMLSOutput* output = impl->createLSOutput();
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    serializer->write(node, output);
+    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return bytes;
+}
+
+// Same text, same styles, and the same complete-style values of every class these
+// attributes apply (the paragraph border is written only) at every index. Written reals
+// are "%.15g": equal to 15 digits.
+void ExpectSameStyles(const Story* from, const Story* to)
+{
+    using namespace ovattr;
+    ASSERT_EQ(to->WideText(), from->WideText());
+    const std::vector<ClassID> classes = {
+        kFontUID,       kFontStyle,       kPointSize,      kLeading,       kBaselineShift, kTracking,
+        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,    kLeftIndent,
+        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,    kSpaceBefore,   kDropCapChars,
+        kDropCapLines,  kGridAlignment,   kBalanceLines};
+    const ComposeScanner fromScanner(from), toScanner(to);
+    for (int32_t i = 0; i < from->TextLength(); ++i) {
+        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
+        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
+        auto a = fromScanner.QueryStyleAt(i), b = toScanner.QueryStyleAt(i);
+        ASSERT_TRUE(a && b) << i;
+        for (ClassID cls : classes) {
+            const double *da = a->Get<double>(cls), *db = b->Get<double>(cls);
+            if (da && db) {
+                EXPECT_NEAR(*db, *da, 1e-9) << i << " " << std::hex << cls.value;
+                continue;
+            }
+            const AttrValue *va = a->Find(cls), *vb = b->Find(cls);
+            EXPECT_EQ(vb ? std::optional<AttrValue>(*vb) : std::nullopt, va ? std::optional<AttrValue>(*va) : std::nullopt)
+                << i << " " << std::hex << cls.value;
+        }
+    }
+}
 
 } // namespace charparatest
 
@@ -290,8 +340,8 @@ TEST_F(CharParaTest, AppliesOfferedValues)
         {L"PALIGN", L"justified center", {{kAlignment, 5}}},
         {L"PALIGN", L"Left", {{kAlignment, 7}}},
         {L"PALIGN", L"default", {{kAlignment, 7}}},
-        {L"PALIGNBLINE", L"on", {{kGridAlignment, true}}},
-        {L"PALIGNBLINE", L"ON", {{kGridAlignment, false}}},
+        {L"PALIGNBLINE", L"on", {{kGridAlignment, 1}}},
+        {L"PALIGNBLINE", L"ON", {{kGridAlignment, 0}}},
         {L"PALIGNOFL", L"on", {}},
         {L"PBLINE", L"yes", {{kBalanceLines, 2}}},
         {L"PBLINE", L"off", {{kBalanceLines, 0}}},
@@ -313,12 +363,12 @@ TEST_F(CharParaTest, AppliesOfferedValues)
     for (const Case& c : cases) {
         OvTextStyle reader(ws);
         ASSERT_TRUE(reader.SetValue(c.keyword, c.value)) << c.keyword;
-        auto paraList = std::make_shared<OvAttributeList>();
-        auto charList = std::make_shared<OvAttributeList>();
+        auto paraList = std::make_shared<AttributeBossList>();
+        auto charList = std::make_shared<AttributeBossList>();
         reader.ApplyParagraph(paraList);
         reader.ApplyCharacter(charList);
-        AttributeSet got = paraList->Values();
-        got.insert(charList->Values().begin(), charList->Values().end());
+        AttributeSet got = paraList->Attributes();
+        got.insert(charList->Attributes().begin(), charList->Attributes().end());
         EXPECT_EQ(got, c.expected) << c.keyword << " " << c.value;
     }
 }
@@ -335,18 +385,24 @@ TEST_F(CharParaTest, UnreadableNumbersRaiseBadCast)
                           Case{L"PLINDENT", L"12pt"}, Case{L"PSAFTER", L" "}}) {
         OvTextStyle reader(ws);
         ASSERT_TRUE(reader.SetValue(c.keyword, c.value)) << c.keyword;
-        auto list = std::make_shared<OvAttributeList>();
+        auto list = std::make_shared<AttributeBossList>();
         const bool paragraph = c.keyword[0] == L'P';
         if (paragraph)
             EXPECT_THROW(reader.ApplyParagraph(list), std::bad_cast) << c.keyword << " " << c.value;
         else
             EXPECT_THROW(reader.ApplyCharacter(list), std::bad_cast) << c.keyword << " " << c.value;
-        EXPECT_EQ(list->CountBosses(), 0) << c.keyword;
+        EXPECT_EQ(list->CountBossAttributes(), 0) << c.keyword;
     }
-    // A value of the wrong kind for its class is refused: a real for a boolean class.
-    OvAttributeList list;
-    EXPECT_THROW(OvAddAttr(list, ovattr::kGridAlignment, OvValueKind::kBool, 1.5), std::bad_cast);
-    EXPECT_EQ(list.CountBosses(), 0);
+    // The host makes no object through an interface of another kind than the class holds
+    // (a real for a boolean class): nothing is added. A value the interface cannot take is
+    // a bad cast.
+    AttributeBossList list;
+    OvAddAttr(list, ovattr::kGridFirstLine, IID_ITEXTATTRREALNUMBER, 1.5);
+    EXPECT_EQ(list.CountBossAttributes(), 0);
+    EXPECT_THROW(OvAddAttr(list, ovattr::kGridFirstLine, IID_ITEXTATTRBOOLEAN, 1.5), std::bad_cast);
+    EXPECT_EQ(list.CountBossAttributes(), 0);
+    OvAddAttr(list, ovattr::kGridFirstLine, IID_ITEXTATTRBOOLEAN, true);
+    EXPECT_EQ(list.CountBossAttributes(), 1);
 }
 
 TEST_F(CharParaTest, BaselineShiftKeepsItsSignOverARoundTrip)
@@ -361,9 +417,9 @@ TEST_F(CharParaTest, BaselineShiftKeepsItsSignOverARoundTrip)
     ASSERT_EQ(PIs(parent), std::vector<std::wstring>{L"CBLSHIFT=-3"});
     OvCharStyle reader(fonts, ws);
     ASSERT_TRUE(reader.SetValue(L"CBLSHIFT", L"-3"));
-    auto list = std::make_shared<OvAttributeList>();
+    auto list = std::make_shared<AttributeBossList>();
     reader.ApplyAll(list);
-    EXPECT_EQ(*list->Get(ovattr::kBaselineShift), AttrValue(3.0));
+    EXPECT_EQ(*list->QueryByClassID(ovattr::kBaselineShift), AttrValue(3.0));
 }
 
 // ---- Fonts on reading
@@ -385,23 +441,23 @@ TEST_F(CharParaTest, FontFamilyIsFoundAddedOrSubstituted)
         reader.AddUsedFont(L"Foo", L"Bold", L"DejaVuSans-Bold");
         ASSERT_TRUE(reader.SetValue(L"CFONTFACE", c.family));
         ASSERT_TRUE(reader.SetValue(L"CFONTSTYLE", c.face));
-        auto list = std::make_shared<OvAttributeList>();
+        auto list = std::make_shared<AttributeBossList>();
         reader.ApplyCharacter(list);
-        const AttrValue* uid = list->Get(ovattr::kFontUID);
+        const AttrValue* uid = list->QueryByClassID(ovattr::kFontUID);
         ASSERT_NE(uid, nullptr) << c.family;
         const UID family = std::get<UIDValue>(*uid).uid;
         ASSERT_NE(family, kInvalidUID) << c.family;
         EXPECT_EQ(family, TextModel::FindFontFamily(db, c.appliedFamily)) << c.family;
         EXPECT_EQ(db->Get<FontFamily>(family)->GetName(), c.appliedFamily);
-        EXPECT_EQ(*list->Get(ovattr::kFontStyle), AttrValue(std::wstring(c.appliedFace))) << c.family;
+        EXPECT_EQ(*list->QueryByClassID(ovattr::kFontStyle), AttrValue(std::wstring(c.appliedFace))) << c.family;
     }
     (void)serifBefore;
     // An empty family adds no font attribute.
     OvTextStyle reader(ws);
     ASSERT_TRUE(reader.SetValue(L"CFONTFACE", L""));
-    auto list = std::make_shared<OvAttributeList>();
+    auto list = std::make_shared<AttributeBossList>();
     reader.ApplyCharacter(list);
-    EXPECT_EQ(list->Get(ovattr::kFontUID), nullptr);
+    EXPECT_EQ(list->QueryByClassID(ovattr::kFontUID), nullptr);
 }
 
 // ---- Every keyword of these attributes: written, read into a new story, the same values
@@ -416,7 +472,7 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
                                   {kPointSize, 12.0}, {kLeading, -1.0}, {kAlignment, 0}, {kLeftIndent, 0.0},
                                   {kRightIndent, 0.0}, {kFirstLineIndent, 0.0}, {kLastLineIndent, 0.0},
                                   {kSpaceAfter, 0.0}, {kSpaceBefore, 0.0}, {kDropCapChars, int16_t(0)},
-                                  {kDropCapLines, int16_t(0)}, {kGridAlignment, false}, {kBalanceLines, 0},
+                                  {kDropCapLines, int16_t(0)}, {kGridAlignment, 0}, {kBalanceLines, 0},
                                   {kBaselineShift, 0.0}, {kTracking, 0.0}, {kKerningValue, 0.0},
                                   {kKerningMethod, kMetricsKerning}, {kHorizontalScale, 1.0},
                                   {kVerticalScale, 1.0}},
@@ -425,7 +481,7 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
     ASSERT_EQ(TextCmds::NewStyle(db, true, L"Head",
                                  {{kFontUID, UIDValue{sans}}, {kFontStyle, std::wstring(L"Bold")}, {kPointSize, 14.0},
                                   {kAlignment, 1}, {kSpaceBefore, 6.0}, {kDropCapChars, int16_t(1)},
-                                  {kDropCapLines, int16_t(2)}, {kGridAlignment, true}, {kBalanceLines, 2},
+                                  {kDropCapLines, int16_t(2)}, {kGridAlignment, 1}, {kBalanceLines, 2},
                                   {kLeading, 16.5}},
                                  body, 0, &head),
               kSuccess);
@@ -448,25 +504,8 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
                                         true),
               kSuccess);
 
-    // Write: paragraph level at paragraph starts, then the character level, per run.
     OvTextStyle writer(ws);
-    auto src = std::make_shared<OvTextSource>(source);
-    writer.SetAttributeSource(src);
-    writer.ResetAll();
-    Story* s = src->GetStory();
-    bool paragraphStart = true;
-    for (int32_t pos = 0; pos < s->TextLength();) {
-        int32_t run = 0, paraStart = 0, paraEnd = 0;
-        src->StyleAt(pos, &run);
-        s->ParagraphRange(pos, &paraStart, &paraEnd);
-        const int32_t end = std::min({pos + std::max(run, 1), paraEnd, s->TextLength()});
-        if (paragraphStart) writer.WriteParagraph(pos, document, root);
-        writer.WriteCharacter(pos, document, root);
-        writer.WriteCPI(pos, document, root);
-        root->appendChild(document->createTextNode(s->Text(pos, end - pos).c_str()));
-        paragraphStart = end == paraEnd;
-        pos = end;
-    }
+    kdmarkup::WriteStoryMarkup(writer, source, document, root);
     // Every keyword of these attributes was written at least once.
     std::wstring all;
     for (const auto& w : PIs(root)) all += w + L"\n";
@@ -477,58 +516,14 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
                              L"CPI=off", L"CPI=on:7"})
         EXPECT_NE(all.find(k), std::wstring::npos) << k;
 
-    // Read into a new story in the reader's calling order.
+    // Read into a new story: the bold and italic flags are taken by no attribute.
     UIDRef target = NewStory(L"");
     OvTextStyle reader(ws);
-    reader.ResetAll();
-    for (DOMNode* n = root->getFirstChild(); n; n = n->getNextSibling()) {
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            const std::wstring target = WideOf(pi->getTarget());
-            const bool taken = reader.SetValue(target, WideOf(pi->getData()));
-            EXPECT_EQ(taken, target != L"CBOLD" && target != L"CITALIC") << target;
-            continue;
-        }
-        const std::wstring text = WideOf(n->getNodeValue());
-        Story* t = db->Get<Story>(target.uid);
-        const int32_t start = t->TextLength(), length = static_cast<int32_t>(text.size());
-        ASSERT_EQ(TextCmds::InsertText(target, start, text), kSuccess);
-        reader.SetAttributeSource(std::make_shared<OvTextSource>(target));
-        reader.ApplyParaStyleName(start, length);
-        auto paraList = std::make_shared<OvAttributeList>();
-        reader.ApplyParagraph(paraList);
-        if (paraList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, paraList->Values(), true), kSuccess);
-        }
-        reader.ApplyCharStyleName(start, length);
-        reader.ApplyCPIStyleName(start, length);
-        auto charList = std::make_shared<OvAttributeList>();
-        reader.ApplyCharacter(charList);
-        if (charList->CountBosses() > 0) {
-            ASSERT_EQ(TextCmds::ApplyAttributes(target, start, length, charList->Values(), false), kSuccess);
-        }
-        reader.ResetAll();
-    }
+    for (const std::wstring& refused : kdmarkup::ReadStoryMarkup(reader, target, root))
+        EXPECT_TRUE(refused == L"CBOLD" || refused == L"CITALIC") << refused;
     Story* from = db->Get<Story>(source.uid);
     Story* to = db->Get<Story>(target.uid);
-    ASSERT_EQ(to->WideText(), from->WideText());
-    const std::vector<ClassID> classes = {
-        kFontUID,       kFontStyle,       kPointSize,     kLeading,         kBaselineShift,  kTracking,
-        kKerningValue,  kKerningMethod,   kHorizontalScale, kVerticalScale, kAlignment,      kLeftIndent,
-        kRightIndent,   kFirstLineIndent, kLastLineIndent, kSpaceAfter,     kSpaceBefore,    kDropCapChars,
-        kDropCapLines,  kGridAlignment,   kBalanceLines};
-    for (int32_t i = 0; i < from->TextLength(); ++i) {
-        EXPECT_EQ(to->ParaStyleAt(i), from->ParaStyleAt(i)) << i;
-        EXPECT_EQ(to->CharStyleAt(i), from->CharStyleAt(i)) << i;
-        for (ClassID cls : classes) {
-            auto a = from->AttributeAt(i, cls), b = to->AttributeAt(i, cls);
-            // Written values are "%.15g": equal to 15 digits.
-            if (a && b && std::holds_alternative<double>(*a) && std::holds_alternative<double>(*b))
-                EXPECT_NEAR(std::get<double>(*b), std::get<double>(*a), 1e-9) << i << " " << std::hex << cls.value;
-            else
-                EXPECT_EQ(b, a) << i << " " << std::hex << cls.value;
-        }
-    }
+    ExpectSameStyles(from, to);
 }
 
 // ---- Instruction data XML cannot carry
@@ -544,4 +539,50 @@ TEST_F(CharParaTest, StyleNameWithInstructionEndIsNotWritten)
     DOMElement* parent = NewParent();
     EXPECT_FALSE(para.FindAttribute(L"PSTYLENAME")->Write(0, document, parent));
     EXPECT_TRUE(PIs(parent).empty());
+}
+
+// ---- The fixture story: written markup against a hand-made sample, read back
+
+TEST_F(CharParaTest, FixtureStoryMatchesTheSampleAndReadsBack)
+{
+    using namespace ovattr;
+    const UID serif = Font(L"DejaVu Serif"), sans = Font(L"DejaVu Sans");
+    UID heads = 0, marks = 0, body = 0, head = 0, em = 0;
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", 0, &heads), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, false, L"Marks", 0, &marks), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body",
+                                 {{kFontUID, UIDValue{serif}}, {kFontStyle, std::wstring(L"Book")}, {kPointSize, 12.0}},
+                                 0, 0, &body),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Head",
+                                 {{kFontUID, UIDValue{sans}}, {kFontStyle, std::wstring(L"Bold")}, {kPointSize, 14.0},
+                                  {kAlignment, 1}},
+                                 0, heads, &head),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Em", {{kFontStyle, std::wstring(L"Bold Italic")}}, 0, marks, &em),
+              kSuccess);
+    UIDRef source = NewStory(L"First line\rSecond word here\rHeading\r");
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 0, 28, body, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 28, 8, head, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 18, 4, em, false), kSuccess);
+
+    DOMElement* story = root; // the document's one "story" element
+    OvTextStyle writer(ws);
+    kdmarkup::WriteStoryMarkup(writer, source, document, story);
+    const std::string markup = Serialise(story);
+    terntest::KeepOutput("kd", "story-main.xml", markup);
+    std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/story-main.xml", std::ios::binary);
+    ASSERT_TRUE(in) << "story-main.xml";
+    std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The sample has one instruction or text per line; the markup has no line feeds.
+    sample.erase(std::remove(sample.begin(), sample.end(), '\n'), sample.end());
+    EXPECT_EQ(markup, sample);
+
+    UIDRef target = NewStory(L"");
+    OvTextStyle reader(ws);
+    for (const std::wstring& refused : kdmarkup::ReadStoryMarkup(reader, target, story))
+        EXPECT_TRUE(refused == L"CBOLD" || refused == L"CITALIC") << refused;
+    Story* from = db->Get<Story>(source.uid);
+    Story* to = db->Get<Story>(target.uid);
+    ExpectSameStyles(from, to);
 }

@@ -1,5 +1,5 @@
 #include "LxExportStylesUtil.h"
-#include "LxStylesNumbers.h"
+#include "OvNumberFormat.h"
 #include "TernListStyleCodes.h"
 #include "TernLoginData.h"
 
@@ -396,7 +396,7 @@ TEST(StylesXmlParts, NumberText)
         {0.8 * 100, L"80"}, {1.33 * 100, L"133"}, {12.5, L"12.5"}, {-9998, L"-9998"},
         {double(INT32_MIN), L"-2147483648"}, {1e20, L"1e+20"}, {0.1 + 0.2, L"0.3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LxStylesNumberText(c.value), c.want) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(FormatReal(c.value), c.want) << c.value;
 }
 
 } // namespace stylesxmltest
