@@ -33,6 +33,8 @@ public:
     void RegisterImplementation(ImplementationEntry entry);
     void RegisterClass(const ClassDefinition& def);
     void RegisterAddIn(const AddInDefinition& def);
+    // The format in which the plug-in stores its data in documents (major.minor).
+    void DeclareFormatVersion(FormatVersion version);
     const std::vector<std::string>& Errors() const { return mErrors; }
 
 private:

@@ -18,4 +18,6 @@ void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
     if (auto e = GetObjectModel().RegisterAddIn(def, mId); !e.empty()) mErrors.push_back(e);
 }
 
+void PlugInRegistrar::DeclareFormatVersion(FormatVersion version) { GetObjectModel().SetFormatVersion(mId, version); }
+
 } // namespace host

@@ -16,6 +16,7 @@ constexpr InterfaceID IID_ISTARTUPSHUTDOWN{0x7104};
 constexpr InterfaceID IID_IIDLETASK{0x7105};
 constexpr InterfaceID IID_IDOCUMENTSIGNALDATA{0x0E1E};
 constexpr InterfaceID IID_IDATABASEOBSERVER{0x7106};
+constexpr InterfaceID IID_ICONVERSIONPROVIDER{0x7107};
 
 // Notification protocols.
 constexpr InterfaceID IID_IDOCUMENT_COMMANDS{0x1012}; // every command on a document, before and after

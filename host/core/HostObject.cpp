@@ -109,7 +109,9 @@ void HostObject::WriteState(HostStream& out, StateKind kind)
     }
 }
 
-void HostObject::ReadState(HostStream& in)
+void HostObject::ReadState(HostStream& in) { ReadState(in, BlockFilter()); }
+
+void HostObject::ReadState(HostStream& in, const BlockFilter& drop)
 {
     std::vector<uint8_t> model;
     in.XferBytes(model);
@@ -126,6 +128,7 @@ void HostObject::ReadState(HostStream& in)
         in.XferInt(snapshot);
         std::vector<uint8_t> bytes;
         in.XferBytes(bytes);
+        if (drop && drop(id, mClass)) continue;
         const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
         ReadWriteFn fn = !impl ? nullptr : snapshot ? impl->snapshotReadWrite : impl->readWrite;
         if (!fn) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");

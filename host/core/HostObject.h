@@ -6,6 +6,7 @@
 #include "core/HostIds.h"
 #include "core/HostStream.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,9 @@ public:
     enum class StateKind { kDocument, kUndo };
     void WriteState(HostStream& out, StateKind kind = StateKind::kDocument);
     void ReadState(HostStream& in);
+    // The same, leaving out the implementation blocks for which `drop` answers true.
+    using BlockFilter = std::function<bool(ImplementationID impl, ClassID cls)>;
+    void ReadState(HostStream& in, const BlockFilter& drop);
     std::vector<uint8_t> StateBytes(StateKind kind = StateKind::kUndo);
 
 protected:

@@ -75,6 +75,7 @@ void ObjectModel::UnregisterPlugin(PluginID plugin)
     std::erase_if(mImpls, [&](const auto& kv) { return kv.second.owner == plugin; });
     std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin; });
     std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin; });
+    mFormats.erase(plugin);
     Invalidate();
 }
 
@@ -151,6 +152,37 @@ std::vector<ClassID> ObjectModel::ClassesOf(PluginID plugin) const
     std::sort(found.begin(), found.end());
     std::vector<ClassID> out;
     for (auto& [o, id] : found) out.push_back(id);
+    return out;
+}
+
+std::vector<ClassID> ObjectModel::ClassesWith(InterfaceID iid) const
+{
+    std::vector<std::pair<uint64_t, ClassID>> found;
+    for (const auto& [id, e] : mClasses)
+        if (!e.factory && ImplementationOf(id, iid).IsValid()) found.emplace_back(e.order, id);
+    std::sort(found.begin(), found.end());
+    std::vector<ClassID> out;
+    for (auto& [o, id] : found) out.push_back(id);
+    return out;
+}
+
+void ObjectModel::SetFormatVersion(PluginID plugin, FormatVersion version)
+{
+    if (!plugin.IsValid()) return;
+    if (version == FormatVersion()) mFormats.erase(plugin);
+    else mFormats[plugin] = version;
+}
+
+FormatVersion ObjectModel::GetFormatVersion(PluginID plugin) const
+{
+    auto it = mFormats.find(plugin);
+    return it == mFormats.end() ? FormatVersion() : it->second;
+}
+
+std::vector<std::pair<PluginID, FormatVersion>> ObjectModel::FormatVersions() const
+{
+    std::vector<std::pair<PluginID, FormatVersion>> out(mFormats.begin(), mFormats.end());
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -6,11 +6,19 @@
 #include "core/InterfacePtr.h"
 #include "core/ObjRef.h"
 
+#include <compare>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace host {
+
+// The version of the format in which a plug-in stores its data in documents.
+struct FormatVersion {
+    int32_t major = 0;
+    int32_t minor = 0;
+    auto operator<=>(const FormatVersion&) const = default;
+};
 
 // Plug-in registrations, and the factory of every object.
 class ObjectModel {
@@ -39,6 +47,15 @@ public:
     bool IsDerivedFrom(ClassID cls, ClassID base) const;
     // Classes a plug-in defined, in registration order.
     std::vector<ClassID> ClassesOf(PluginID plugin) const;
+    // Plug-in classes that carry interface `iid`, in registration order.
+    std::vector<ClassID> ClassesWith(InterfaceID iid) const;
+
+    // The data format a plug-in declares; documents record it per plug-in. A plug-in
+    // that declares none has version 0.0 and is not recorded.
+    void SetFormatVersion(PluginID plugin, FormatVersion version);
+    FormatVersion GetFormatVersion(PluginID plugin) const;
+    // Every declared format, by plug-in ID.
+    std::vector<std::pair<PluginID, FormatVersion>> FormatVersions() const;
 
     // A new free-standing object of `cls` (not in a database); null for an unknown class.
     [[nodiscard]] ObjRef<HostObject> CreateObject(ClassID cls) const;
@@ -60,6 +77,7 @@ private:
     std::unordered_map<ImplementationID, ImplementationEntry> mImpls;
     std::unordered_map<ClassID, ClassEntry> mClasses;
     std::vector<AddInEntry> mAddIns;
+    std::unordered_map<PluginID, FormatVersion> mFormats;
     uint64_t mOrder = 0;
     mutable std::unordered_map<ClassID, InterfaceMap> mCache;
 };

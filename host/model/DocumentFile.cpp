@@ -1,4 +1,5 @@
 #include "model/DocumentFile.h"
+#include "core/ConversionProvider.h"
 #include "core/private/Hex.h"
 #include "model/Layout.h"
 #include "model/TextWorkspace.h"
@@ -6,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace host {
@@ -15,6 +17,113 @@ constexpr char kMagic[8] = {'T', 'E', 'R', 'N', 'D', 'O', 'C', 0};
 constexpr size_t kHeaderSize = 8 + 4 + 8 + 4;
 
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+void SkipBytes(HostStream& in)
+{
+    uint32_t n = 0;
+    in.XferInt(n);
+    if (n > in.Remaining()) throw StreamError("block longer than the data");
+    in.Seek(in.Position() + n);
+}
+
+// Skips `n` objects as Serialize writes them.
+void SkipObjects(HostStream& in, uint32_t n)
+{
+    for (uint32_t k = 0; k < n; ++k) {
+        uint32_t uid = 0, cls = 0, blocks = 0;
+        in.XferInt(uid);
+        in.XferInt(cls);
+        SkipBytes(in); // built-in state
+        in.XferInt(blocks);
+        for (uint32_t b = 0; b < blocks; ++b) {
+            uint32_t impl = 0;
+            uint8_t snapshot = 0;
+            in.XferInt(impl);
+            in.XferInt(snapshot);
+            SkipBytes(in);
+        }
+    }
+}
+
+using PlugInFormats = std::map<PluginID, FormatVersion>;
+
+void WriteFormats(HostStream& out)
+{
+    auto formats = GetObjectModel().FormatVersions();
+    if (formats.empty()) return; // the file stays as without plug-in formats
+    uint32_t n = static_cast<uint32_t>(formats.size());
+    out.XferInt(n);
+    for (auto& [plugin, version] : formats) {
+        PluginID p = plugin;
+        out.XferID(p);
+        out.XferInt(version.major);
+        out.XferInt(version.minor);
+    }
+}
+
+PlugInFormats ReadFormats(HostStream& in)
+{
+    PlugInFormats formats;
+    uint32_t n = 0;
+    in.XferInt(n);
+    if (n > in.Remaining() / 12) throw StreamError("format table longer than the data");
+    for (uint32_t k = 0; k < n; ++k) {
+        PluginID plugin;
+        FormatVersion version;
+        in.XferID(plugin);
+        in.XferInt(version.major);
+        in.XferInt(version.minor);
+        formats[plugin] = version;
+    }
+    return formats;
+}
+
+// The conversions that apply to a document's stored plug-in data: for each plug-in stored
+// in an older format than the loaded one, its providers' conversions within that range.
+class StoredDataConversion {
+public:
+    explicit StoredDataConversion(const PlugInFormats& stored)
+    {
+        ObjectModel& om = GetObjectModel();
+        for (const auto& [plugin, version] : stored) {
+            FormatVersion loaded = om.GetFormatVersion(plugin);
+            if (!(version < loaded)) continue;
+            for (ClassID cls : om.ClassesWith(IID_ICONVERSIONPROVIDER)) {
+                ObjRef<HostObject> boss = om.CreateObject(cls);
+                InterfacePtr<IConversionProvider> provider(boss.get(), IID_ICONVERSIONPROVIDER);
+                if (!provider || provider->GetConvertedPluginID() != plugin) continue;
+                for (int32_t i = 0, n = provider->CountConversions(); i < n; ++i) {
+                    FormatVersion from, to;
+                    provider->GetConversion(i, from, to);
+                    if (from < to && version <= from && to <= loaded)
+                        mSteps.push_back({plugin, provider, i});
+                }
+                mBosses.push_back(std::move(boss));
+            }
+        }
+    }
+    bool Empty() const { return mSteps.empty(); }
+    // Whether the stored data of `impl` on an object of `cls` is removed.
+    bool Drops(ImplementationID impl, ClassID cls) const
+    {
+        const ImplementationEntry* entry = GetObjectModel().FindImplementation(impl);
+        if (!entry) return false;
+        for (const auto& step : mSteps)
+            if (step.plugin == entry->owner &&
+                step.provider->ShouldConvertImplementation(impl, cls, step.index) == ConversionStatus::kRemove)
+                return true;
+        return false;
+    }
+
+private:
+    struct Step {
+        PluginID plugin;
+        InterfacePtr<IConversionProvider> provider;
+        int32_t index;
+    };
+    std::vector<ObjRef<HostObject>> mBosses;
+    std::vector<Step> mSteps;
+};
 } // namespace
 
 // ---- Document file: header (magic, version, payload length, CRC-32), then the objects.
@@ -36,6 +145,7 @@ std::vector<uint8_t> DocumentFile::Serialize(Database* db)
         body.XferID(cls);
         o->WriteState(body);
     }
+    WriteFormats(body);
     std::vector<uint8_t> payload = body.TakeBuffer();
     HostStream out;
     out.Write(kMagic, 8);
@@ -84,6 +194,18 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         in.XferInt(root);
         in.XferInt(next);
         in.XferInt(n);
+        // The plug-in formats follow the objects: find them first.
+        const size_t objectsAt = in.Position();
+        SkipObjects(in, n);
+        const size_t objectsEnd = in.Position();
+        PlugInFormats stored;
+        if (in.Remaining() != 0) stored = ReadFormats(in);
+        if (in.Remaining() != 0) throw StreamError("bad layout");
+        StoredDataConversion conversion(stored);
+        HostObject::BlockFilter drop;
+        if (!conversion.Empty())
+            drop = [&conversion](ImplementationID impl, ClassID cls) { return conversion.Drops(impl, cls); };
+        in.Seek(objectsAt);
         for (uint32_t k = 0; k < n; ++k) {
             UID uid = 0;
             ClassID cls;
@@ -97,9 +219,9 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
             }
             HostObject* o = db->Adopt(uid, obj);
             if (!o) throw StreamError("duplicate object");
-            o->ReadState(in);
+            o->ReadState(in, drop);
         }
-        if (in.Remaining() != 0 || !db->IsValidUID(root)) throw StreamError("bad layout");
+        if (in.Position() != objectsEnd || !db->IsValidUID(root)) throw StreamError("bad layout");
         db->SetRootUID(root);
         if (!GetDocument(db.get())) throw StreamError("no document");
         if (!IsHierarchyConsistent(db.get())) throw StreamError("inconsistent hierarchy");

@@ -14,6 +14,10 @@ namespace DocumentFile {
 // 2: guides, compound paths, story lock data.
 // 3: leading (0x1B1B, -1 auto) and text colour (0x1B01) take new classes; "[No Paragraph Style]"
 //    defines the text attributes. Older files are converted on reading.
+//    After the objects, when any loaded plug-in declares a data format, the table of those
+//    formats (count, then plug-in ID, major, minor); files without it read as before.
+//    Opening converts the data of plug-ins recorded with an older format through their
+//    conversion providers.
 constexpr uint32_t kFormatVersion = 3;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);

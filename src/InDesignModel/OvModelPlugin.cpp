@@ -4,6 +4,7 @@
 #include "OvUTF8Conv.h"
 #include "OvUserProfile.h"
 #include "TernCrashReports.h"
+#include "TernDocumentDataClasses.h"
 #include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
@@ -95,4 +96,5 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                               {tern::IID_ITERNCHECKINMESSAGE, tern::kTernCheckinMessageImpl},
                               {tern::IID_ITERNKILLUSERMESSAGE, tern::kTernKillUserMessageImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_ITERNENGINEIDLETASK, tern::kTernEngineIdleTaskImpl}}});
+    RegisterDocumentDataClasses(registrar);
 }

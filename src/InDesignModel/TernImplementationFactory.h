@@ -14,7 +14,9 @@ TernImplementationFactory*& TernImplementationList();
 template <class T, class I>
 class TernRegisteredImplementation {
 public:
-    explicit TernRegisteredImplementation(host::ImplementationID id, host::ReadWriteFn readWrite = nullptr)
+    // `readWrite` saves the state with documents; `snapshotReadWrite` keeps it for undo only.
+    explicit TernRegisteredImplementation(host::ImplementationID id, host::ReadWriteFn readWrite = nullptr,
+                                          host::ReadWriteFn snapshotReadWrite = nullptr)
     {
         mNode.entry = {id,
                        [](host::HostObject* boss) -> host::IPMUnknown* { return static_cast<I*>(new T(boss)); },
@@ -23,7 +25,8 @@ public:
                        },
                        []() -> int32_t { return static_cast<int32_t>(sizeof(T)); },
                        readWrite,
-                       host::PluginID()};
+                       host::PluginID(),
+                       snapshotReadWrite};
         mNode.next = TernImplementationList();
         TernImplementationList() = &mNode;
     }

@@ -31,10 +31,15 @@ constexpr host::InterfaceID IID_ILXITEMSUITE{kTernCorePrefix + 0x38};
 constexpr host::InterfaceID IID_ITERNTEXTMODELBLACKBOX{kTernCorePrefix + 0x3D};
 constexpr host::InterfaceID IID_ITERNINSPOINTDATAATTR{kTernCorePrefix + 0x3F};
 constexpr host::InterfaceID IID_IOVLXDATATAGTEXTATTR{kTernCorePrefix + 0x06};
+constexpr host::InterfaceID IID_ITERNAUTOTAGLAYERBLACKBOX{kTernCorePrefix + 0x25};
+constexpr host::InterfaceID IID_ITERNAUTOTAGDOCBLACKBOX{kTernCorePrefix + 0x26};
+constexpr host::InterfaceID IID_ITERNAUTOTAGPAGEBLACKBOX{kTernCorePrefix + 0x27};
+constexpr host::InterfaceID IID_IOVXMLSNAPSHOTINTERFACE{kTernCorePrefix + 0x31};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
 constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
+constexpr host::ClassID kOvDataConversionProviderBoss{kTernCorePrefix + 0xB0};
 
 // ---- TernCore: implementations (fixed: documents store persistent ones by ID)
 constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84};
@@ -51,6 +56,11 @@ constexpr host::ImplementationID kTernModelUtilsImpl{kTernCorePrefix + 0x98};
 constexpr host::ImplementationID kTernTagUtilsImpl{kTernCorePrefix + 0x99};
 constexpr host::ImplementationID kOvLxDataTagTextAttrImpl{kTernCorePrefix + 0x14};
 constexpr host::ImplementationID kTernInsPointDataAttrImpl{kTernCorePrefix + 0xA8};
+constexpr host::ImplementationID kOvDataConversionProviderImpl{kTernCorePrefix + 0x38};
+constexpr host::ImplementationID kTernAutotagDataPersistImpl{kTernCorePrefix + 0x81};
+constexpr host::ImplementationID kTernAutotagDocDataPersistImpl{kTernCorePrefix + 0x82};
+constexpr host::ImplementationID kTernAutotagPageDataPersistImpl{kTernCorePrefix + 0x83};
+constexpr host::ImplementationID kOvXMLSnapshotInterfaceImpl{kTernCorePrefix + 0x94};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 

@@ -1,0 +1,7 @@
+#include "OvTransDocData.h"
+
+#include "TernImplementationFactory.h"
+
+namespace {
+TernRegisteredImplementation<OvTransDocData, IOvTransDocData> gOvTransDocData(tern::kOvTransDocDataImpl);
+} // namespace

@@ -1,0 +1,7 @@
+#include "OvTransPageData.h"
+
+#include "TernImplementationFactory.h"
+
+namespace {
+TernRegisteredImplementation<OvTransPageData, IOvTransPageData> gOvTransPageData(tern::kOvTransPageDataImpl);
+} // namespace
