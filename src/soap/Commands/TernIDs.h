@@ -31,10 +31,14 @@ constexpr host::InterfaceID IID_ILXITEMSUITE{kTernCorePrefix + 0x38};
 constexpr host::InterfaceID IID_ITERNTEXTMODELBLACKBOX{kTernCorePrefix + 0x3D};
 constexpr host::InterfaceID IID_ITERNINSPOINTDATAATTR{kTernCorePrefix + 0x3F};
 constexpr host::InterfaceID IID_IOVLXDATATAGTEXTATTR{kTernCorePrefix + 0x06};
+constexpr host::InterfaceID IID_ITERNIDCOMMANDSDATAMANAGER{kTernCorePrefix + 0x3C};
+// Protocol of the lazy notifications of TernCore's commands on a document.
+constexpr host::InterfaceID IID_ITERNIDCOMMANDSNOTIFY{kTernCorePrefix + 0x3B};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
 constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
+constexpr host::ClassID kNewEiFromLibraryCmdBoss{kTernCorePrefix + 0x56};
 
 // ---- TernCore: implementations (fixed: documents store persistent ones by ID)
 constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84};
@@ -51,6 +55,8 @@ constexpr host::ImplementationID kTernModelUtilsImpl{kTernCorePrefix + 0x98};
 constexpr host::ImplementationID kTernTagUtilsImpl{kTernCorePrefix + 0x99};
 constexpr host::ImplementationID kOvLxDataTagTextAttrImpl{kTernCorePrefix + 0x14};
 constexpr host::ImplementationID kTernInsPointDataAttrImpl{kTernCorePrefix + 0xA8};
+constexpr host::ImplementationID kNewEiFromLibraryCmdImpl{kTernCorePrefix + 0xA0};
+constexpr host::ImplementationID kTernIDCommandsDataManagerImpl{kTernCorePrefix + 0xA1};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 
