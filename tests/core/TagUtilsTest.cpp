@@ -304,3 +304,36 @@ TEST_F(CoreTagUtilsTest, RepairEiDataGivesGroupsAndTaggedStoriesOneEi)
     EXPECT_EQ(LxPageItem(frame).GetStoredEiId(), 33);
     EXPECT_EQ(LxPageItem(frame).GetEiType(), 140);
 }
+
+TEST_F(CoreTagUtilsTest, TagIteratorRemovesAndResizesTheCurrentTag)
+{
+    Tag(0, 5, L"A", 6, 21, 1);
+    Tag(10, 5, L"B", 6, 21, 2);
+    Tag(20, 5, L"C", 6, 21, 3);
+    auto* contents = coreutiltest::SessionContents(session);
+    LxXMLContent* content = contents->Put(6, 21, "<ei><p nodeid='1'/><p nodeid='2'/></ei>");
+
+    COvLxTagIterator tags(TextRange(storyRef, 0, 30));
+    ASSERT_TRUE(tags.Next());
+    EXPECT_TRUE(tags.RemoveCurrentTag());
+    EXPECT_FALSE(content->IsModified()) << "removal alone reports nothing";
+    ASSERT_TRUE(tags.Next());
+    EXPECT_EQ(tags.GetNodeId(), 2);
+    EXPECT_TRUE(tags.RemoveCurrentTagAndReport());
+    EXPECT_TRUE(content->IsModified());
+    EXPECT_EQ(CountTags(storyRef), 1);
+
+    // Tag C's five characters become two: the walk's end moves back by three.
+    ASSERT_TRUE(tags.Next());
+    ASSERT_EQ(TextCmds::ReplaceText(storyRef, 20, 5, L"xy"), kSuccess);
+    tags.ResizeCurrentTag(2);
+    EXPECT_EQ(tags.GetRange(), (RangeData{20, 22, false}));
+    ASSERT_EQ(TextCmds::InsertText(storyRef, 27, L"zz"), kSuccess);
+    Tag(27, 2, L"D", 6, 21, 4); // past the walk's new end (27)
+    EXPECT_FALSE(tags.Next());
+
+    COvLxTagIterator none(TextRange(storyRef, 0, 30));
+    none.ResizeCurrentTag(3); // before any tag: the walk starts after [0, 3)
+    ASSERT_TRUE(none.Next());
+    EXPECT_EQ(none.GetNodeId(), 3);
+}
