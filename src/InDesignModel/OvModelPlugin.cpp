@@ -8,6 +8,7 @@
 #include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
+#include "TernUtilityRegistration.h"
 #include "TernLog/TernLog.h"
 #include "ui/Alerts.h"
 
@@ -97,4 +98,5 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                               {tern::IID_ITERNKILLUSERMESSAGE, tern::kTernKillUserMessageImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_ITERNENGINEIDLETASK, tern::kTernEngineIdleTaskImpl}}});
     RegisterDocumentDataClasses(registrar);
+    RegisterUtilityClasses(registrar);
 }

@@ -69,14 +69,34 @@ bool COvLxTagIterator::RetagCurrent(int32_t objectType, int32_t objectId, int32_
     return true;
 }
 
-bool COvLxTagIterator::RemoveTag()
+bool COvLxTagIterator::RemoveTag() { return RemoveCurrentTagAndReport(); }
+
+bool COvLxTagIterator::RemoveCurrentTag()
 {
     host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
     if (!mTag || !utils)
         return false;
     int32_t start = mTagRange.start;
-    if (utils->RemoveTagAttr(mRange.Story(), start, mTagRange.Length()) != host::kSuccess)
+    return utils->RemoveTagAttr(mRange.Story(), start, mTagRange.Length()) == host::kSuccess;
+}
+
+bool COvLxTagIterator::RemoveCurrentTagAndReport()
+{
+    if (!RemoveCurrentTag())
         return false;
-    utils->NodeChanged(mObjectType, mObjectId, mNodeId);
+    if (host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils())
+        utils->NodeChanged(mObjectType, mObjectId, mNodeId);
     return true;
+}
+
+void COvLxTagIterator::ResizeCurrentTag(int32_t newLength)
+{
+    if (mPosition < 0)
+        return; // an invalid range walks nothing
+    newLength = std::max(newLength, 0);
+    const int64_t end = int64_t(mRange.End()) + newLength - mTagRange.Length();
+    const int32_t rangeEnd = static_cast<int32_t>(std::max<int64_t>(end, mRange.Start()));
+    mRange = host::TextRange(mRange.Story(), mRange.Start(), rangeEnd);
+    mTagRange = host::RangeData{mTagRange.start, mTagRange.start + newLength, false};
+    mPosition = mTagRange.end;
 }

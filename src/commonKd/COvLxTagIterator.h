@@ -37,6 +37,16 @@ public:
     // False without a current tag or when the command fails.
     [[nodiscard]] bool RemoveTag();
 
+    // Clears the data tag over the current tag's span. False without a current tag or when
+    // the command fails.
+    [[nodiscard]] bool RemoveCurrentTag();
+    // RemoveCurrentTag, and on success reports the current tag's node as changed.
+    [[nodiscard]] bool RemoveCurrentTagAndReport();
+    // After the current tag's text was replaced by `newLength` characters: moves the end of
+    // the walked range by the change of length (never before its start), makes the current
+    // span start ... start + newLength and goes on after it.
+    void ResizeCurrentTag(int32_t newLength);
+
 private:
     host::TextRange mRange;
     int32_t mPosition;

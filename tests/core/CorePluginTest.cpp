@@ -88,7 +88,8 @@ TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
         EXPECT_LE(id, 0xC1AA9u);
     }
     EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A07, 0xC1A38, 0xC1A81, 0xC1A82, 0xC1A83, 0xC1A84, 0xC1A85, 0xC1A88,
-                                       0xC1A89, 0xC1A8A, 0xC1A8B, 0xC1A94, 0xC1A9B, 0xC1AA2, 0xC1AA4}));
+                                       0xC1A89, 0xC1A8A, 0xC1A8B, 0xC1A94, 0xC1A98, 0xC1A99, 0xC1A9B, 0xC1AA0,
+                                       0xC1AA1, 0xC1AA2, 0xC1AA4}));
 }
 
 TEST(CorePlugin, LoginDataStartsWithItsDefaults)

@@ -4,27 +4,12 @@
 #include "TernIDs.h"
 #include "core/ObjectModel.h"
 
-#include <xercesc/util/XercesDefs.hpp>
-
 #include <string>
 #include <vector>
 
-XERCES_CPP_NAMESPACE_BEGIN
-class DOMDocument;
-XERCES_CPP_NAMESPACE_END
-
 class SDInfoEI;
-
-// A reference-counted EI content: the DOM document of its content XML.
-class LxXMLContent {
-public:
-    virtual ~LxXMLContent() = default;
-    virtual XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* GetDocument() const = 0;
-    virtual void SetModified(bool modified) = 0;
-    virtual void AddRef() = 0;
-    // Deletes the content when the count reaches 0.
-    virtual void Release() = 0;
-};
+// An EI's content XML, reference-counted (src/commonKd/ContentManager).
+class LxXMLContent;
 
 // A content file waiting for the next check-in.
 struct TernPendingContentFile {

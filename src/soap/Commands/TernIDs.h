@@ -35,11 +35,15 @@ constexpr host::InterfaceID IID_ITERNAUTOTAGLAYERBLACKBOX{kTernCorePrefix + 0x25
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOCBLACKBOX{kTernCorePrefix + 0x26};
 constexpr host::InterfaceID IID_ITERNAUTOTAGPAGEBLACKBOX{kTernCorePrefix + 0x27};
 constexpr host::InterfaceID IID_IOVXMLSNAPSHOTINTERFACE{kTernCorePrefix + 0x31};
+constexpr host::InterfaceID IID_ITERNIDCOMMANDSDATAMANAGER{kTernCorePrefix + 0x3C};
+// Protocol of the lazy notifications of TernCore's commands on a document.
+constexpr host::InterfaceID IID_ITERNIDCOMMANDSNOTIFY{kTernCorePrefix + 0x3B};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
 constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
 constexpr host::ClassID kOvDataConversionProviderBoss{kTernCorePrefix + 0xB0};
+constexpr host::ClassID kNewEiFromLibraryCmdBoss{kTernCorePrefix + 0x56};
 
 // ---- TernCore: implementations (fixed: documents store persistent ones by ID)
 constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84};
@@ -61,6 +65,8 @@ constexpr host::ImplementationID kTernAutotagDataPersistImpl{kTernCorePrefix + 0
 constexpr host::ImplementationID kTernAutotagDocDataPersistImpl{kTernCorePrefix + 0x82};
 constexpr host::ImplementationID kTernAutotagPageDataPersistImpl{kTernCorePrefix + 0x83};
 constexpr host::ImplementationID kOvXMLSnapshotInterfaceImpl{kTernCorePrefix + 0x94};
+constexpr host::ImplementationID kNewEiFromLibraryCmdImpl{kTernCorePrefix + 0xA0};
+constexpr host::ImplementationID kTernIDCommandsDataManagerImpl{kTernCorePrefix + 0xA1};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 

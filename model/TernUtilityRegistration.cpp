@@ -1,0 +1,15 @@
+#include "TernUtilityRegistration.h"
+
+#include "TernIDs.h"
+#include "core/HostConstants.h"
+
+void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
+{
+    registrar.RegisterAddIn({host::kWorkspaceBoss,
+                             {{tern::IID_ITERNMODELUTILS, tern::kTernModelUtilsImpl},
+                              {tern::IID_ITERNTAGUTILS, tern::kTernTagUtilsImpl}}});
+    registrar.RegisterAddIn(
+        {host::kDocBoss, {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl}}});
+    registrar.RegisterClass(
+        {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
+}

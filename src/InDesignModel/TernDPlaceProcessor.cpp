@@ -1,0 +1,7 @@
+#include "TernDPlaceProcessor.h"
+
+TernDPlaceProcessor& TernDPlaceProcessor::Instance()
+{
+    static TernDPlaceProcessor processor;
+    return processor;
+}

@@ -1,0 +1,17 @@
+#include "TernTagNotifyLocker.h"
+
+#include "TernQueryTagUtils.h"
+
+TernTagNotifyLocker::TernTagNotifyLocker() : mUtils(TernQueryTagUtils())
+{
+    if (!mUtils)
+        return;
+    mWasSuspended = mUtils->AreNotificationsSuspended();
+    mUtils->SetNotificationsSuspended(true);
+}
+
+TernTagNotifyLocker::~TernTagNotifyLocker()
+{
+    if (mUtils)
+        mUtils->SetNotificationsSuspended(mWasSuspended);
+}
