@@ -7,6 +7,7 @@
 #include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
+#include "TernLayerHolders.h"
 #include "TernLog/TernLog.h"
 #include "ui/Alerts.h"
 
@@ -95,4 +96,5 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                               {tern::IID_ITERNCHECKINMESSAGE, tern::kTernCheckinMessageImpl},
                               {tern::IID_ITERNKILLUSERMESSAGE, tern::kTernKillUserMessageImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_ITERNENGINEIDLETASK, tern::kTernEngineIdleTaskImpl}}});
+    RegisterLayerHolders(registrar);
 }

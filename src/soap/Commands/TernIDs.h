@@ -31,6 +31,10 @@ constexpr host::InterfaceID IID_ILXITEMSUITE{kTernCorePrefix + 0x38};
 constexpr host::InterfaceID IID_ITERNTEXTMODELBLACKBOX{kTernCorePrefix + 0x3D};
 constexpr host::InterfaceID IID_ITERNINSPOINTDATAATTR{kTernCorePrefix + 0x3F};
 constexpr host::InterfaceID IID_IOVLXDATATAGTEXTATTR{kTernCorePrefix + 0x06};
+constexpr host::InterfaceID IID_ITERNAUTOTAGLAYERBLACKBOX{kTernCorePrefix + 0x25};
+constexpr host::InterfaceID IID_ITERNAUTOTAGPAGEBLACKBOX{kTernCorePrefix + 0x27};
+constexpr host::InterfaceID IID_ITERNSPREADAUTOTAGDATA{kTernCorePrefix + 0x2F};
+constexpr host::InterfaceID IID_ITERNPAGEAUTOTAGDATA{kTernCorePrefix + 0x30};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
@@ -51,6 +55,9 @@ constexpr host::ImplementationID kTernModelUtilsImpl{kTernCorePrefix + 0x98};
 constexpr host::ImplementationID kTernTagUtilsImpl{kTernCorePrefix + 0x99};
 constexpr host::ImplementationID kOvLxDataTagTextAttrImpl{kTernCorePrefix + 0x14};
 constexpr host::ImplementationID kTernInsPointDataAttrImpl{kTernCorePrefix + 0xA8};
+constexpr host::ImplementationID kOvAnnotDataPersistImpl{kTernCorePrefix + 0x61};
+constexpr host::ImplementationID kTernSpreadAutotagDataImpl{kTernCorePrefix + 0x8E};
+constexpr host::ImplementationID kTernPageAutotagDataImpl{kTernCorePrefix + 0x8F};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 
