@@ -87,7 +87,7 @@ TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
         EXPECT_GE(id, 0xC1A07u);
         EXPECT_LE(id, 0xC1AA9u);
     }
-    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A84, 0xC1A88, 0xC1A89, 0xC1A8A, 0xC1A9B, 0xC1AA4}));
+    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A61, 0xC1A84, 0xC1A88, 0xC1A89, 0xC1A8A, 0xC1A8E, 0xC1A8F, 0xC1A9B, 0xC1AA4}));
 }
 
 TEST(CorePlugin, LoginDataStartsWithItsDefaults)

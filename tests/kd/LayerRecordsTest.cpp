@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -45,10 +46,10 @@ std::string_view View(const Bytes& b) { return {reinterpret_cast<const char*>(b.
 // The block a holder stores: marker 1, the record's length, the record.
 Bytes WithHeader(const Bytes& record)
 {
-    Bytes block(8);
+    Bytes block(8 + record.size());
     const int32_t header[2] = {1, static_cast<int32_t>(record.size())};
     std::memcpy(block.data(), header, 8);
-    block.insert(block.end(), record.begin(), record.end());
+    std::copy(record.begin(), record.end(), block.begin() + 8);
     return block;
 }
 
@@ -71,7 +72,6 @@ TEST(LayerRecords, EmptyLayersWriteTheirFixedRecords)
     EXPECT_EQ(annotRecord, Hex("annot-layer-empty.hex"));
     EXPECT_EQ(annotRecord.size(), 12u);
     EXPECT_EQ(WithHeader(annotRecord).size(), 20u);
-    terntest::KeepOutput("kd", "annot-empty.bin", View(WithHeader(annotRecord)));
 
     TernAutotagLayer autotag;
     EXPECT_EQ(RecordBytes(autotag), Hex("autotag-layer-empty.hex"));
