@@ -9,6 +9,7 @@
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
 #include "TernUtilityRegistration.h"
+#include "TernLayerHolders.h"
 #include "TernLog/TernLog.h"
 #include "ui/Alerts.h"
 
@@ -99,4 +100,5 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_ITERNENGINEIDLETASK, tern::kTernEngineIdleTaskImpl}}});
     RegisterDocumentDataClasses(registrar);
     RegisterUtilityClasses(registrar);
+    RegisterLayerHolders(registrar);
 }

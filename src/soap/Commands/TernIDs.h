@@ -38,6 +38,8 @@ constexpr host::InterfaceID IID_IOVXMLSNAPSHOTINTERFACE{kTernCorePrefix + 0x31};
 constexpr host::InterfaceID IID_ITERNIDCOMMANDSDATAMANAGER{kTernCorePrefix + 0x3C};
 // Protocol of the lazy notifications of TernCore's commands on a document.
 constexpr host::InterfaceID IID_ITERNIDCOMMANDSNOTIFY{kTernCorePrefix + 0x3B};
+constexpr host::InterfaceID IID_ITERNSPREADAUTOTAGDATA{kTernCorePrefix + 0x2F};
+constexpr host::InterfaceID IID_ITERNPAGEAUTOTAGDATA{kTernCorePrefix + 0x30};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
@@ -67,6 +69,9 @@ constexpr host::ImplementationID kTernAutotagPageDataPersistImpl{kTernCorePrefix
 constexpr host::ImplementationID kOvXMLSnapshotInterfaceImpl{kTernCorePrefix + 0x94};
 constexpr host::ImplementationID kNewEiFromLibraryCmdImpl{kTernCorePrefix + 0xA0};
 constexpr host::ImplementationID kTernIDCommandsDataManagerImpl{kTernCorePrefix + 0xA1};
+constexpr host::ImplementationID kOvAnnotDataPersistImpl{kTernCorePrefix + 0x61};
+constexpr host::ImplementationID kTernSpreadAutotagDataImpl{kTernCorePrefix + 0x8E};
+constexpr host::ImplementationID kTernPageAutotagDataImpl{kTernCorePrefix + 0x8F};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 

@@ -1,0 +1,7 @@
+#include "TernPageAutotagData.h"
+
+#include "TernIDs.h"
+#include "TernImplementationFactory.h"
+
+static TernRegisteredImplementation<TernPageAutotagData, ITernPageAutotagData> gTernPageAutotagDataImpl(
+    tern::kTernPageAutotagDataImpl);
