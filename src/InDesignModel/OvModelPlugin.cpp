@@ -3,6 +3,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "OvUserProfile.h"
+#include "PreferenceAndAttributeClasses.h"
 #include "TernCrashReports.h"
 #include "TernErrorManager.h"
 #include "TernIDs.h"
@@ -95,4 +96,5 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                               {tern::IID_ITERNCHECKINMESSAGE, tern::kTernCheckinMessageImpl},
                               {tern::IID_ITERNKILLUSERMESSAGE, tern::kTernKillUserMessageImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_ITERNENGINEIDLETASK, tern::kTernEngineIdleTaskImpl}}});
+    RegisterPreferenceAndAttributeClasses(registrar);
 }
