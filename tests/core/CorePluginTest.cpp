@@ -87,7 +87,9 @@ TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
         EXPECT_GE(id, 0xC1A07u);
         EXPECT_LE(id, 0xC1AA9u);
     }
-    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A84, 0xC1A88, 0xC1A89, 0xC1A8A, 0xC1A9B, 0xC1AA4}));
+    EXPECT_EQ(ids, (std::set<uint32_t>{0xC1A14, 0xC1A18, 0xC1A1A, 0xC1A1B, 0xC1A3B, 0xC1A3F, 0xC1A4E, 0xC1A5E, 0xC1A69,
+                                      0xC1A7F, 0xC1A80, 0xC1A84, 0xC1A88, 0xC1A89, 0xC1A8A, 0xC1A9B, 0xC1AA4, 0xC1AA8,
+                                      0xC1AA9}));
 }
 
 TEST(CorePlugin, LoginDataStartsWithItsDefaults)
