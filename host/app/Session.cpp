@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 
 namespace host {
 
@@ -41,6 +42,16 @@ public:
     std::vector<ServiceID> GetServiceIDs() const override { return {kStartupShutdownService}; }
 };
 
+// The session workspace; observers attach to it for changes of session settings.
+class SessionWorkspace : public ModelObject {
+public:
+    explicit SessionWorkspace(ClassID cls) : ModelObject(cls), mSubject(this) {}
+    Subject* GetSubject() override { return &mSubject; }
+
+private:
+    Subject mSubject;
+};
+
 void RegisterHostClasses()
 {
     static bool done = false;
@@ -53,7 +64,7 @@ void RegisterHostClasses()
          [](IPMUnknown* p) { delete static_cast<StartupShutdownProvider*>(static_cast<IK2ServiceProvider*>(p)); },
          []() -> int32_t { return sizeof(StartupShutdownProvider); }, nullptr, PluginID()});
     om.RegisterBuiltinClass(kSessionBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
-    om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
+    om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new SessionWorkspace(c); });
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     RegisterLayoutClasses(om);
     RegisterLayoutCommands(om);
@@ -178,6 +189,9 @@ void Session::Startup()
 {
     if (mStarted) return;
     mStarted = true;
+    if (mWorkspaceFile.Path().empty()) mWorkspaceFile = WorkspaceFile(WorkspaceFile::DefaultPath());
+    if (std::string error = mWorkspaceFile.Load(GetWorkspace()); !error.empty())
+        std::clog << "ternhost: " << error << std::endl;
     for (ClassID cls : ProvidersOf(kStartupShutdownService)) {
         ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
         InterfacePtr<IStartupShutdownService> svc(obj.get(), IID_ISTARTUPSHUTDOWN);
@@ -196,6 +210,8 @@ void Session::Shutdown()
         if (svc) svc->Shutdown();
     }
     mStartupObjects.clear();
+    if (std::string error = mWorkspaceFile.Save(GetWorkspace()); !error.empty())
+        std::clog << "ternhost: " << error << std::endl;
 }
 
 void Session::Quit()

@@ -5,6 +5,7 @@
 #include "app/MainLoop.h"
 #include "app/PlugIn.h"
 #include "app/Signals.h"
+#include "app/WorkspaceFile.h"
 #include "core/SessionServices.h"
 #include "model/LayoutCmds.h"
 
@@ -58,9 +59,13 @@ public:
     std::vector<std::string> LoadPlugInFolder(const std::filesystem::path& folder);
     const std::vector<LoadedPlugIn>& PlugIns() const { return mPlugIns; }
     std::filesystem::path GetPlugInFile(PluginID id) const;
-    // Start-up services in registration order; shut-down in reverse.
+    // Start-up reads the session workspace's persistent add-ins from the workspace file,
+    // then runs the start-up services in registration order; shut-down runs them in
+    // reverse, then saves the workspace file.
     void Startup();
     void Shutdown();
+    // The workspace file (when none is set, WorkspaceFile::DefaultPath() at Startup).
+    void SetWorkspaceFile(const std::filesystem::path& file) { mWorkspaceFile = WorkspaceFile(file); }
     // Quitting: open documents close (unsaved), then the services shut down.
     void Quit();
     // Calls each plug-in's Unload (last loaded first) and drops its registrations; the
@@ -111,6 +116,7 @@ private:
     Database* mFront = nullptr;
     bool mStarted = false;
     int mUntitled = 0;
+    WorkspaceFile mWorkspaceFile{std::filesystem::path()};
 };
 
 } // namespace host

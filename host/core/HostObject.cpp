@@ -140,6 +140,28 @@ void HostObject::ReadState(HostStream& in, const BlockFilter& drop)
     StateRestored();
 }
 
+std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> HostObject::PersistentStates()
+{
+    std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> out;
+    for (auto& [id, inst] : mInstances) {
+        if (!inst.impl->readWrite) continue;
+        HostStream s;
+        inst.impl->readWrite(inst.ptr, s, id);
+        out.emplace_back(id, s.TakeBuffer());
+    }
+    return out;
+}
+
+void HostObject::ReadPersistentState(ImplementationID id, const std::vector<uint8_t>& bytes)
+{
+    const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
+    if (!impl || !impl->readWrite) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
+    Instance* inst = FindOrCreate(id);
+    if (!inst) throw StreamError("implementation " + Hex(id.value) + " cannot be created");
+    HostStream s(bytes);
+    impl->readWrite(inst->ptr, s, id);
+}
+
 std::vector<uint8_t> HostObject::StateBytes(StateKind kind)
 {
     HostStream s;

@@ -127,6 +127,13 @@ public:
     void ReadState(HostStream& in, const BlockFilter& drop);
     std::vector<uint8_t> StateBytes(StateKind kind = StateKind::kUndo);
 
+    // The state of each persistent implementation that exists, by implementation ID.
+    std::vector<std::pair<ImplementationID, std::vector<uint8_t>>> PersistentStates();
+    // Reads one persistent implementation's state (creating the implementation). Throws
+    // StreamError when `impl` is not a registered persistent implementation or its routine
+    // finds the bytes unreadable. Records nothing for undo.
+    void ReadPersistentState(ImplementationID impl, const std::vector<uint8_t>& bytes);
+
 protected:
     // Built-in state of the host's own classes, in both directions.
     virtual void ReadWriteModel(HostStream&) {}

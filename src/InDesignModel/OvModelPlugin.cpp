@@ -3,6 +3,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "OvUserProfile.h"
+#include "PreferenceAndAttributeClasses.h"
 #include "TernCrashReports.h"
 #include "TernDocumentDataClasses.h"
 #include "TernErrorManager.h"
@@ -101,4 +102,5 @@ void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     RegisterDocumentDataClasses(registrar);
     RegisterUtilityClasses(registrar);
     RegisterLayerHolders(registrar);
+    RegisterPreferenceAndAttributeClasses(registrar);
 }

@@ -16,6 +16,7 @@ constexpr host::InterfaceID IID_ITERNCONTENTMANAGER{kTernCorePrefix + 0x36};
 constexpr host::InterfaceID IID_ITERNPRIVILEGES{kTernCorePrefix + 0x37};
 constexpr host::InterfaceID IID_ITERNCHECKINMESSAGE{kTernCorePrefix + 0x2A};
 constexpr host::InterfaceID IID_ITERNKILLUSERMESSAGE{kTernCorePrefix + 0x3E};
+constexpr host::InterfaceID IID_IOVLXPREFERENCES{kTernCorePrefix + 0x09};
 
 // ---- TernCore: interfaces on the session
 constexpr host::InterfaceID IID_ITERNENGINEIDLETASK{kTernCorePrefix + 0x2B};
@@ -46,6 +47,15 @@ constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
 constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
 constexpr host::ClassID kOvDataConversionProviderBoss{kTernCorePrefix + 0xB0};
 constexpr host::ClassID kNewEiFromLibraryCmdBoss{kTernCorePrefix + 0x56};
+// Preference commands (each carries IOvLxPreferences as its data).
+constexpr host::ClassID kOvLxSetTagHilitedCmdBoss{kTernCorePrefix + 0x0B};
+constexpr host::ClassID kOvLxSetContinueTagCmdBoss{kTernCorePrefix + 0x1F};
+constexpr host::ClassID kOvLxSetShowUntaggedTextCmdBoss{kTernCorePrefix + 0x21};
+constexpr host::ClassID kOvLxSetShowRedPageCmdBoss{kTernCorePrefix + 0x30};
+constexpr host::ClassID kOvLxSetShowAnnotLayerCmdBoss{kTernCorePrefix + 0x3A};
+constexpr host::ClassID kOvLxSetAnnotDefaultValuesCmdBoss{kTernCorePrefix + 0x44};
+constexpr host::ClassID kOvLxSetShowInsertionPointsCmdBoss{kTernCorePrefix + 0x4D};
+constexpr host::ClassID kOvLxSetShowAutotagLayerCmdBoss{kTernCorePrefix + 0x4F};
 
 // ---- TernCore: implementations (fixed: documents store persistent ones by ID)
 constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84};
@@ -72,6 +82,17 @@ constexpr host::ImplementationID kTernIDCommandsDataManagerImpl{kTernCorePrefix 
 constexpr host::ImplementationID kOvAnnotDataPersistImpl{kTernCorePrefix + 0x61};
 constexpr host::ImplementationID kTernSpreadAutotagDataImpl{kTernCorePrefix + 0x8E};
 constexpr host::ImplementationID kTernPageAutotagDataImpl{kTernCorePrefix + 0x8F};
+constexpr host::ImplementationID kOvLxTxtAttrReportImpl{kTernCorePrefix + 0x18};
+constexpr host::ImplementationID kTernInsPointAttrReportImpl{kTernCorePrefix + 0xA9};
+constexpr host::ImplementationID kOvLxPreferencesImpl{kTernCorePrefix + 0x1A};
+constexpr host::ImplementationID kOvLxSetTagHilitedCmdImpl{kTernCorePrefix + 0x1B};
+constexpr host::ImplementationID kOvLxSetContinueTagCmdImpl{kTernCorePrefix + 0x3B};
+constexpr host::ImplementationID kOvLxSetShowUntaggedTextCmdImpl{kTernCorePrefix + 0x3F};
+constexpr host::ImplementationID kOvLxSetShowRedPageCmdImpl{kTernCorePrefix + 0x4E};
+constexpr host::ImplementationID kOvLxSetShowAnnotLayerCmdImpl{kTernCorePrefix + 0x5E};
+constexpr host::ImplementationID kOvLxSetAnnotDefaultValuesCmdImpl{kTernCorePrefix + 0x69};
+constexpr host::ImplementationID kOvLxSetShowInsertionPointsCmdImpl{kTernCorePrefix + 0x7F};
+constexpr host::ImplementationID kOvLxSetShowAutotagLayerCmdImpl{kTernCorePrefix + 0x80};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 
@@ -82,5 +103,8 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 
 // ---- TernDesk
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
+// Text adornments: the tag marks of data-tagged text, the insertion-point marker.
+constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
+constexpr host::ClassID kTernInsPointAdornmentBoss{kTernDeskPrefix + 0x5D};
 
 } // namespace tern
