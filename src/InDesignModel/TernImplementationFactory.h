@@ -39,4 +39,4 @@ private:
 #define TERN_CONCAT(a, b) TERN_CONCAT_(a, b)
 // Registers class `Class` as the implementation `id` of interface `Interface`.
 #define TERN_REGISTER_IMPLEMENTATION(Class, Interface, id)                                       \
-    static TernRegisteredImplementation<Class, Interface> TERN_CONCAT(gTernImpl_, __LINE__)(id)
+    static TernRegisteredImplementation<Class, Interface> TERN_CONCAT(gTernImpl_, __COUNTER__)(id)

@@ -6,7 +6,7 @@
 #include "IOvLxDataTagTextAttr.h"
 #include "ITernContentManager.h"
 #include "ITernInsPointDataAttr.h"
-#include "OvModelPlugin.h"
+#include "TernCoreInProcess.h"
 #include "TernIDs.h"
 
 #include "app/Session.h"
@@ -69,53 +69,6 @@ public:
     int gets = 0;
 };
 
-class StandInDataTag : public host::CPMUnknown<IOvLxDataTagTextAttr> {
-public:
-    using CPMUnknown::CPMUnknown;
-    std::wstring GetTagName() const override { return mName; }
-    int32_t GetNodeId() const override { return mNodeId; }
-    int32_t GetObjectType() const override { return mObjectType; }
-    int32_t GetObjectId() const override { return mObjectId; }
-    int32_t GetFourthValue() const override { return 0; }
-    void Set(const std::wstring& tagName, int32_t nodeId, int32_t objectType, int32_t objectId) override
-    {
-        mName = tagName;
-        mNodeId = nodeId;
-        mObjectType = objectType;
-        mObjectId = objectId;
-    }
-    bool IsEqual(const IOvLxDataTagTextAttr& o) const override
-    {
-        return mNodeId == o.GetNodeId() && mObjectType == o.GetObjectType() && mObjectId == o.GetObjectId();
-    }
-    static void ReadWrite(host::IPMUnknown* p, host::HostStream& s, host::ImplementationID)
-    {
-        auto* self = static_cast<StandInDataTag*>(static_cast<IOvLxDataTagTextAttr*>(p));
-        s.XferWString(self->mName);
-        s.XferInt(self->mNodeId);
-        s.XferInt(self->mObjectType);
-        s.XferInt(self->mObjectId);
-    }
-
-private:
-    std::wstring mName;
-    int32_t mNodeId = 0, mObjectType = 0, mObjectId = 0;
-};
-
-class StandInInsPoint : public host::CPMUnknown<ITernInsPointDataAttr> {
-public:
-    using CPMUnknown::CPMUnknown;
-    int32_t GetInsPoint() const override { return mValue; }
-    void SetInsPoint(int32_t value) override { mValue = value; }
-    static void ReadWrite(host::IPMUnknown* p, host::HostStream& s, host::ImplementationID)
-    {
-        s.XferInt(static_cast<StandInInsPoint*>(static_cast<ITernInsPointDataAttr*>(p))->mValue);
-    }
-
-private:
-    int32_t mValue = 0;
-};
-
 template <class Impl, class I>
 host::ImplementationEntry Entry(host::ImplementationID id, host::ReadWriteFn readWrite)
 {
@@ -126,34 +79,16 @@ host::ImplementationEntry Entry(host::ImplementationID id, host::ReadWriteFn rea
 
 constexpr host::ImplementationID kFakeContentManagerImpl{tern::kTernCorePrefix + 0xF32};
 
-// Once per process: TernCore's registrations (unless another test made them), the fake
-// content manager, and the attribute stand-ins under test IDs for classes TernCore does
-// not register.
+// Once per process: TernCore's registrations and the fake content manager.
 inline void EnsureUtilities()
 {
     static bool done = [] {
         xercesc::XMLPlatformUtils::Initialize(); // counted: never terminated here
         auto& om = host::GetObjectModel();
-        if (!om.FindImplementation(tern::kTernLoginDataModelImpl)) {
-            OvModelPlugin plugin;
-            plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-            host::PlugInRegistrar registrar(plugin.GetPluginID());
-            plugin.RegisterImplementations(registrar);
-            EXPECT_TRUE(registrar.Errors().empty());
-        }
+        terntest::RegisterTernCoreInProcess();
         (void)om.RegisterImplementation(
             Entry<FakeContentManager, ITernContentManager>(kFakeContentManagerImpl, nullptr));
         (void)om.RegisterAddIn({host::kWorkspaceBoss, {{tern::IID_ITERNCONTENTMANAGER, kFakeContentManagerImpl}}});
-        if (!om.IsClassRegistered(tern::kOvLxDataTagTextAttrBoss)) {
-            const host::ImplementationID impl(tern::kTernCorePrefix + 0xF30);
-            (void)om.RegisterImplementation(Entry<StandInDataTag, IOvLxDataTagTextAttr>(impl, &StandInDataTag::ReadWrite));
-            (void)om.RegisterClass({tern::kOvLxDataTagTextAttrBoss, host::ClassID(), {{tern::IID_IOVLXDATATAGTEXTATTR, impl}}});
-        }
-        if (!om.IsClassRegistered(tern::kTernInsPointAttrBoss)) {
-            const host::ImplementationID impl(tern::kTernCorePrefix + 0xF31);
-            (void)om.RegisterImplementation(Entry<StandInInsPoint, ITernInsPointDataAttr>(impl, &StandInInsPoint::ReadWrite));
-            (void)om.RegisterClass({tern::kTernInsPointAttrBoss, host::ClassID(), {{tern::IID_ITERNINSPOINTDATAATTR, impl}}});
-        }
         return true;
     }();
     (void)done;

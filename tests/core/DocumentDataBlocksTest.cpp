@@ -8,7 +8,6 @@
 #include "OvBlackBoxXferBytes.h"
 #include "OvDataConversionProvider.h"
 #include "OvGetAttributeText.h"
-#include "OvModelPlugin.h"
 #include "OvWriteBlackBox.h"
 #include "OvXMLSnapshotInterface.h"
 #include "TempHome.h"
@@ -19,6 +18,8 @@
 #include "model/Layout.h"
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
+
+#include "TernCoreInProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +47,6 @@ Bytes BlockHex(const std::string& name)
     return out;
 }
 
-// TernCore's registrations in this process, once.
-void RegisterTernCoreOnce()
-{
-    static bool done = [] {
-        if (GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) return true;
-        OvModelPlugin plugin;
-        plugin.SetPluginID(PluginID(tern::kTernCorePrefix));
-        PlugInRegistrar registrar(plugin.GetPluginID());
-        plugin.RegisterImplementations(registrar);
-        EXPECT_TRUE(registrar.Errors().empty()) << registrar.Errors().front();
-        return true;
-    }();
-    (void)done;
-}
-
 template <class I>
 Bytes HeldBy(const UIDRef& ref, InterfaceID iid)
 {
@@ -76,7 +62,7 @@ class DocumentDataBlocksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterTernCoreOnce();
+        terntest::RegisterTernCoreInProcess();
         session = std::make_unique<Session>();
         doc = session->NewDocument();
         db = doc.db;

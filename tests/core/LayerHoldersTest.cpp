@@ -9,7 +9,6 @@
 #include "OvAnnotDataPersist.h"
 #include "OvAnnotLayer.h"
 #include "OvAnnotTextShape.h"
-#include "OvModelPlugin.h"
 #include "TempHome.h"
 #include "TernAutotagLayer.h"
 #include "TernAutotagPage.h"
@@ -20,6 +19,8 @@
 #include "core/DatabaseTransaction.h"
 #include "core/UndoBatch.h"
 #include "model/Layout.h"
+
+#include "TernCoreInProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,67 +34,11 @@ namespace layerholderstest {
 
 using Bytes = std::vector<uint8_t>;
 
-void EnsureTernCoreRegistered()
-{
-    static bool done = [] {
-        if (host::GetObjectModel().FindImplementation(tern::kOvAnnotDataPersistImpl)) return true;
-        OvModelPlugin plugin;
-        plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-        host::PlugInRegistrar registrar(plugin.GetPluginID());
-        plugin.RegisterImplementations(registrar);
-        EXPECT_TRUE(registrar.Errors().empty());
-        return true;
-    }();
-    (void)done;
-}
-
-// A plain byte block, for the autotag blocks when TernCore does not carry them.
-class PlainBlock : public host::CPMUnknown<IOvDataPersist> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void SetData(const void* bytes, int32_t length) override
-    {
-        PreDirty();
-        mBytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + std::max(length, 0));
-    }
-    int32_t GetData(void* buffer, int32_t capacity) const override
-    {
-        int32_t n = std::min<int32_t>(std::max(capacity, 0), static_cast<int32_t>(mBytes.size()));
-        if (n) std::memcpy(buffer, mBytes.data(), static_cast<size_t>(n));
-        return n;
-    }
-
-private:
-    Bytes mBytes;
-};
-
-// The autotag layer and page blocks on spreads, master spreads and pages, unless
-// TernCore registered its own.
-void EnsureAutotagBlocks()
-{
-    static bool done = [] {
-        auto& om = host::GetObjectModel();
-        if (om.ImplementationOf(host::kSpreadBoss, tern::IID_ITERNAUTOTAGLAYERBLACKBOX).IsValid()) return true;
-        const host::ImplementationID id(0x7E0A01);
-        EXPECT_EQ(om.RegisterImplementation(
-                      {id, [](host::HostObject* b) -> host::IPMUnknown* { return static_cast<IOvDataPersist*>(new PlainBlock(b)); },
-                       [](host::IPMUnknown* p) { delete static_cast<PlainBlock*>(static_cast<IOvDataPersist*>(p)); },
-                       []() -> int32_t { return sizeof(PlainBlock); }, nullptr, host::PluginID()}),
-                  "");
-        (void)om.RegisterAddIn({host::kSpreadBoss, {{tern::IID_ITERNAUTOTAGLAYERBLACKBOX, id}}});
-        (void)om.RegisterAddIn({host::kMasterSpreadBoss, {{tern::IID_ITERNAUTOTAGLAYERBLACKBOX, id}}});
-        (void)om.RegisterAddIn({host::kPageBoss, {{tern::IID_ITERNAUTOTAGPAGEBLACKBOX, id}}});
-        return true;
-    }();
-    (void)done;
-}
-
 class LayerHoldersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureTernCoreRegistered();
-        EnsureAutotagBlocks();
+        terntest::RegisterTernCoreInProcess();
         OpenNew();
     }
     void OpenNew()

@@ -2,12 +2,13 @@
 // restart of ternhost.
 #include "COvLxPreferences.h"
 #include "IOvLxPreferences.h"
-#include "OvModelPlugin.h"
 #include "TempHome.h"
 #include "TernIDs.h"
 
 #include "app/Session.h"
 #include "model/Change.h"
+
+#include "TernCoreInProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,6 @@
 #include <functional>
 
 namespace prefstest {
-
-// TernCore's registrations in this process, once.
-void RegisterTernCore()
-{
-    static const bool done = [] {
-        if (host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) return true;
-        OvModelPlugin plugin;
-        plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-        host::PlugInRegistrar registrar(plugin.GetPluginID());
-        plugin.RegisterImplementations(registrar);
-        EXPECT_TRUE(registrar.Errors().empty());
-        return true;
-    }();
-    (void)done;
-}
 
 using Color = std::array<double, 4>;
 Color LineColor(const IOvLxPreferences& p)
@@ -89,7 +75,7 @@ using namespace prefstest;
 // A stream that ends early loads the rest with the defaults; a full one reads back as written.
 TEST(CorePreferences, StreamReadsBackAndEndsEarlyWithDefaults)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     host::Session session;
     auto prefs = QuerySessionPreferences();
     ASSERT_TRUE(prefs);
@@ -155,7 +141,7 @@ TEST(CorePreferences, StreamReadsBackAndEndsEarlyWithDefaults)
 // A setter changes (and marks the preferences changed) only for a different value.
 TEST(CorePreferences, SettersChangeOnlyDifferentValues)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     host::Session session;
     host::Database* db = session.GetSessionDatabase();
     auto prefs = QuerySessionPreferences();
@@ -193,7 +179,7 @@ TEST(CorePreferences, SettersChangeOnlyDifferentValues)
 // class on protocol 580, and is undone and redone by the host.
 TEST(CorePreferences, CommandsSetNotifyAndUndo)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     using Set = std::function<void(IOvLxPreferences&)>;
     using Check = std::function<bool(const IOvLxPreferences&)>;
     struct Case {
@@ -279,7 +265,7 @@ TEST(CorePreferences, CommandsSetNotifyAndUndo)
 // start and saves them at shut-down.
 TEST(CorePreferences, ValuesSurviveATernhostRestart)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     terntest::TempHome home;
     std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nLocalPort2=1\n";
     const std::filesystem::path file = std::filesystem::path(home.Path().string()) / "ternhost-workspace.dat";

@@ -1,7 +1,6 @@
 // The data-tag and insertion-point text attributes and their attribute reports.
 #include "IOvLxDataTagTextAttr.h"
 #include "ITernInsPointDataAttr.h"
-#include "OvModelPlugin.h"
 #include "OwnProcess.h"
 #include "TempHome.h"
 #include "TernIDs.h"
@@ -12,25 +11,13 @@
 #include "model/TextCmds.h"
 #include "ui/StringTables.h"
 
+#include "TernCoreInProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace attrtest {
-
-void RegisterTernCore()
-{
-    static const bool done = [] {
-        if (host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) return true;
-        OvModelPlugin plugin;
-        plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-        host::PlugInRegistrar registrar(plugin.GetPluginID());
-        plugin.RegisterImplementations(registrar);
-        EXPECT_TRUE(registrar.Errors().empty());
-        return true;
-    }();
-    (void)done;
-}
 
 host::PlugInAttr DataTag(const std::wstring& name, int32_t nodeId, int32_t type, int32_t id)
 {
@@ -103,7 +90,7 @@ using namespace attrtest;
 
 TEST(CoreTextAttributes, DataTagsEqualByNodeObjectTypeAndId)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     host::Session session;
     struct Case {
         const wchar_t* name;
@@ -136,7 +123,7 @@ TEST(CoreTextAttributes, DataTagsEqualByNodeObjectTypeAndId)
 
 TEST(CoreTextAttributes, ReportsDescribeAndAdornTaggedText)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     host::Session session;
     ExpectTaggedStory(NewTaggedStory(session));
 
@@ -157,7 +144,7 @@ TEST(CoreTextAttributes, ReportsDescribeAndAdornTaggedText)
 // Both attributes survive a save, and a reopen in a process that did not make them.
 TEST(CoreTextAttributes, SurviveSaveAndReopenInASecondProcess)
 {
-    RegisterTernCore();
+    terntest::RegisterTernCoreInProcess();
     constexpr const char* kSaved = "TERN_TEST_TAGGED_DOCUMENT";
     if (const char* saved = std::getenv(kSaved)) {
         if (!terntest::InOwnProcess()) return;
