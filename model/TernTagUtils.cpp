@@ -3,6 +3,7 @@
 #include "COvLxTagIterator.h"
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
+#include "IOvLxPreferences.h"
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "TernHostLookup.h"
@@ -16,6 +17,7 @@
 
 #include "app/ActiveContext.h"
 #include "app/Session.h"
+#include "model/Change.h"
 #include "model/ItemLocks.h"
 #include "model/Story.h"
 #include "model/Tables.h"
@@ -222,12 +224,52 @@ int32_t TernTagUtils::GetRangeText(const host::UIDRef& storyRef, int32_t& start,
 
 // The preference commands and the session's preferences come with the preferences
 // interface; until then the setters build no command and the getters answer false.
-int32_t TernTagUtils::SetTagHilited(bool) { return kNoCommand; }
-bool TernTagUtils::GetTagHilited() const { return false; }
-int32_t TernTagUtils::SetContinueTag(bool) { return kNoCommand; }
-bool TernTagUtils::GetContinueTag() const { return false; }
-int32_t TernTagUtils::SetShowUntaggedText(bool) { return kNoCommand; }
-bool TernTagUtils::GetShowUntaggedText() const { return false; }
+namespace ternTagUtilsPrefs {
+
+// Runs the preference command `boss` with the value `set` puts into its data.
+int32_t ProcessPreferenceCommand(host::ClassID boss, void (IOvLxPreferences::*set)(bool), bool on)
+{
+    host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(boss);
+    if (!cmd) return kNoCommand;
+    host::InterfacePtr<IOvLxPreferences> data(host::QueryAs<IOvLxPreferences>(cmd->GetBoss()));
+    if (!data) return kNoCommand;
+    (data.get()->*set)(on);
+    return host::CmdUtils::ProcessCommand(cmd.get());
+}
+
+// A switch of the session preferences; false without them.
+bool SessionSwitch(bool (IOvLxPreferences::*get)() const)
+{
+    host::InterfacePtr<IOvLxPreferences> prefs = QuerySessionPreferences();
+    return prefs && (prefs.get()->*get)();
+}
+
+} // namespace ternTagUtilsPrefs
+
+int32_t TernTagUtils::SetTagHilited(bool on)
+{
+    return ternTagUtilsPrefs::ProcessPreferenceCommand(tern::kOvLxSetTagHilitedCmdBoss, &IOvLxPreferences::SetShowTagMarks,
+                                                       on);
+}
+bool TernTagUtils::GetTagHilited() const { return ternTagUtilsPrefs::SessionSwitch(&IOvLxPreferences::GetShowTagMarks); }
+int32_t TernTagUtils::SetContinueTag(bool on)
+{
+    return ternTagUtilsPrefs::ProcessPreferenceCommand(tern::kOvLxSetContinueTagCmdBoss,
+                                                       &IOvLxPreferences::SetContinueTagging, on);
+}
+bool TernTagUtils::GetContinueTag() const
+{
+    return ternTagUtilsPrefs::SessionSwitch(&IOvLxPreferences::GetContinueTagging);
+}
+int32_t TernTagUtils::SetShowUntaggedText(bool on)
+{
+    return ternTagUtilsPrefs::ProcessPreferenceCommand(tern::kOvLxSetShowUntaggedTextCmdBoss,
+                                                       &IOvLxPreferences::SetShowUntagged, on);
+}
+bool TernTagUtils::GetShowUntaggedText() const
+{
+    return ternTagUtilsPrefs::SessionSwitch(&IOvLxPreferences::GetShowUntagged);
+}
 
 void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_t nodeId, const host::UIDRef&,
                                     const host::RangeData&)

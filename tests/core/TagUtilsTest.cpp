@@ -337,3 +337,26 @@ TEST_F(CoreTagUtilsTest, TagIteratorRemovesAndResizesTheCurrentTag)
     ASSERT_TRUE(none.Next());
     EXPECT_EQ(none.GetNodeId(), 3);
 }
+
+TEST_F(CoreTagUtilsTest, TagPreferencesGoThroughTheirUndoableCommands)
+{
+    struct Case {
+        const char* name;
+        int32_t (ITernTagUtils::*set)(bool);
+        bool (ITernTagUtils::*get)() const;
+    };
+    const Case cases[] = {
+        {"tag highlighting", &ITernTagUtils::SetTagHilited, &ITernTagUtils::GetTagHilited},
+        {"continue tag", &ITernTagUtils::SetContinueTag, &ITernTagUtils::GetContinueTag},
+        {"show untagged text", &ITernTagUtils::SetShowUntaggedText, &ITernTagUtils::GetShowUntaggedText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ITernTagUtils& u = *utils.get();
+        const bool before = (u.*c.get)();
+        ASSERT_EQ((u.*c.set)(!before), kSuccess);
+        EXPECT_EQ((u.*c.get)(), !before);
+        ASSERT_EQ(session.GetSessionDatabase()->Undo(), kSuccess);
+        EXPECT_EQ((u.*c.get)(), before);
+    }
+}
