@@ -8,6 +8,7 @@
 #include "model/Layout.h"
 
 #include "TempHome.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,38 @@ TEST_F(KdDocDataTest, Version6RoundTripsByteExactThroughReopen)
     const std::string out = terntest::RunCapture(cmd, &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// The block of a record made through the operations, as stored (with TERN_OUTPUT_DIR set,
+// also kept as kd/docdata-v6.bin).
+TEST_F(KdDocDataTest, RecordMadeThroughTheOperationsIsStoredAsVersion6)
+{
+    OvKdDocData* r = OvKdDocData::Acquire(doc);
+    ASSERT_NE(r, nullptr);
+    r->SetDocumentId(301);
+    r->SetKind(1);
+    for (int i = 0; i < 7; ++i)
+        (void)r->NextBoxId();
+    OvDocEiInfo lead(21);
+    lead.SetPageId(11);
+    lead.SetName(L"Lead");
+    r->StoreEi(lead);
+    r->Save();
+    r->Release();
+    const Bytes block = Block();
+    ASSERT_GE(block.size(), 12u);
+    EXPECT_EQ((Bytes{block.begin(), block.begin() + 4}), (Bytes{1, 0, 0, 0}));      // marker
+    EXPECT_EQ(static_cast<size_t>(block[4] | block[5] << 8) + 8, block.size());   // payload length
+    EXPECT_EQ((Bytes{block.begin() + 8, block.begin() + 12}), (Bytes{6, 0, 0, 0})); // version
+    terntest::KeepOutput("kd", "docdata-v6.bin",
+                         std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+
+    OvKdDocData loaded(doc);
+    EXPECT_EQ(std::make_tuple(loaded.GetDocumentId(), loaded.GetKind(), loaded.GetLastBoxId()),
+              std::make_tuple(301, 1, 7));
+    ASSERT_NE(loaded.FindEi(21), nullptr);
+    EXPECT_EQ(loaded.FindEi(21)->GetPageId(), 11);
+    EXPECT_EQ(loaded.FindEi(21)->GetName(), L""); // names are not kept on reading
 }
 
 // Runs only as the second process of the test above.
