@@ -1,4 +1,5 @@
 #include "CommandsTestEnv.h"
+#include "OvCCPIStyleNameAttr.h"
 #include "SCMasterDataCommands.h"
 #include "TernCEManager.h"
 #include "TernErrorManager.h"
@@ -433,4 +434,21 @@ TEST(GlobalData, ReloadsReplaceTheContainer)
     auto typeRequests = Sent(SCGetObjFuncTypes::kCommandId);
     ASSERT_EQ(typeRequests.size(), 1u);
     EXPECT_TRUE(typeRequests[0].request->mParams->GetAt(0)->IsEmpty());
+}
+
+// The custom-instruction definitions a character style path is written with come from the
+// server's list: the smallest id of kind 1 or 2 whose name is the path (case ignored).
+TEST(GlobalData, CustomInstructionDefinitionOfAStylePath)
+{
+    LoggedSession session;
+    GetEnv().standin->Queue(SCGetCustomPIData::kCommandId, ListAnswer([](ovs__array& list, struct soap* ctx) {
+                                for (auto [id, name, kind] : {std::tuple{9, L"marks/em", 2}, std::tuple{5, L"marks/em", 3},
+                                                              std::tuple{7, L"Marks/Em", 2}, std::tuple{3, L"marks", 1}})
+                                    Add(list, ctx, {{id, std::wstring(name), 0, 0, 0, kind}});
+                            }));
+    const auto& definitions = TernGlobalData::Instance().GetCustomPIData();
+    EXPECT_EQ(definitions.size(), 4u);
+    EXPECT_EQ(OvCCPIStyleNameAttr::FindDefinition(L"marks/em", definitions), 7); // a type 3 one and a larger id lose
+    EXPECT_EQ(OvCCPIStyleNameAttr::FindDefinition(L"marks/strong", definitions), std::nullopt);
+    EXPECT_EQ(Sent(SCGetCustomPIData::kCommandId).size(), 1u);
 }
