@@ -184,6 +184,8 @@ TEST(TernhostUI, UiWithoutDisplayExitsWithOneLine)
         std::string out =
             RunTernhost("--ui --plugins " + ShellQuote((kTestPlugins / "ui").string()) + " --for 0", log, &status, c.env);
         EXPECT_EQ(status, 2) << c.env;
+        // A debug build of JUCE announces its version when the library loads, before ternhost runs.
+        if (out.rfind("JUCE v", 0) == 0) out.erase(0, out.find('\n') + 1);
         EXPECT_EQ(out, c.line) << c.env;
         EXPECT_FALSE(fs::exists(log)) << c.env; // no plug-in was loaded
     }
