@@ -37,7 +37,13 @@ TempHome::~TempHome()
 std::string RunCapture(const std::string& command, int* status)
 {
     std::string out;
-    FILE* p = popen(command.c_str(), "r");
+    // Every command is bounded: a child that hangs is stopped (and killed 10 s later) instead
+    // of holding the test for good.
+    std::string quoted;
+    for (char c : command)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string bounded = "timeout -k 10 " + std::to_string(kRunCaptureSeconds) + " sh -c '" + quoted + "'";
+    FILE* p = popen(bounded.c_str(), "r");
     if (!p) {
         if (status)
             *status = -1;

@@ -23,6 +23,8 @@ private:
 };
 
 // Runs a shell command, returns its standard output; the exit status goes to *status.
+// The command is stopped after kRunCaptureSeconds (status 124, as `timeout` gives).
+constexpr int kRunCaptureSeconds = 600;
 std::string RunCapture(const std::string& command, int* status = nullptr);
 
 } // namespace terntest
