@@ -23,14 +23,21 @@ void TernInsPointIterator::Drop()
     mMarker = -1;
 }
 
-bool TernInsPointIterator::Next(bool wrap)
+bool TernInsPointIterator::BeginWalk(host::Story*& story, host::InterfacePtr<ITernTagUtils>& utils)
 {
     Drop();
     if (mPosition < 0 || !mRange.IsValid())
         return false;
-    host::Story* story = TernGetStory(mRange.Story());
-    host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
-    if (!story || !utils)
+    story = TernGetStory(mRange.Story());
+    utils = TernQueryTagUtils();
+    return story && utils;
+}
+
+bool TernInsPointIterator::Next(bool wrap)
+{
+    host::Story* story = nullptr;
+    host::InterfacePtr<ITernTagUtils> utils;
+    if (!BeginWalk(story, utils))
         return false;
     const int32_t entry = mPosition, end = std::min(mRange.End(), story->Length());
     bool wrapped = false;
@@ -60,12 +67,9 @@ bool TernInsPointIterator::Next(bool wrap)
 
 bool TernInsPointIterator::Prev(bool wrap)
 {
-    Drop();
-    if (mPosition < 0 || !mRange.IsValid())
-        return false;
-    host::Story* story = TernGetStory(mRange.Story());
-    host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
-    if (!story || !utils)
+    host::Story* story = nullptr;
+    host::InterfacePtr<ITernTagUtils> utils;
+    if (!BeginWalk(story, utils))
         return false;
     const int32_t entry = mPosition, end = std::min(mRange.End(), story->Length());
     bool wrapped = false;

@@ -4,11 +4,16 @@
 // and leaves it before the marker found.
 #pragma once
 #include "ITernInsPointDataAttr.h"
+#include "ITernTagUtils.h"
 #include "core/InterfacePtr.h"
 #include "model/TextRange.h"
 
 #include <cstdint>
 #include <map>
+
+namespace host {
+class Story;
+}
 
 class TernInsPointIterator {
 public:
@@ -41,6 +46,9 @@ public:
 
 private:
     void Drop();
+    // Drops the current marker and finds what a walk needs: the story and the tag
+    // utilities; false when the range is invalid or either is missing.
+    bool BeginWalk(host::Story*& story, host::InterfacePtr<ITernTagUtils>& utils);
 
     host::TextRange mRange;
     int32_t mPosition;
