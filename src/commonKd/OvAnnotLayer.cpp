@@ -2,6 +2,7 @@
 
 #include "IOvAnnotDataPersist.h"
 #include "OvAnnotShape.h"
+#include "OvShapeSelection.h"
 
 #include <algorithm>
 #include <memory>
@@ -70,14 +71,7 @@ void OvAnnotLayer::AddShape(OvAnnotShape* shape)
     mShapes.push_back(shape);
 }
 
-void OvAnnotLayer::Select(OvAnnotShape* shape)
-{
-    if (!shape)
-        return;
-    shape->SetSelected(true);
-    if (std::find(mSelection.begin(), mSelection.end(), shape) == mSelection.end())
-        mSelection.push_back(shape);
-}
+void OvAnnotLayer::Select(OvAnnotShape* shape) { OvSelectShape(mSelection, shape); }
 
 void OvAnnotLayer::ClearSelection()
 {
@@ -105,17 +99,7 @@ void OvAnnotLayer::RemoveShape(OvAnnotShape* shape)
 void OvAnnotLayer::DeleteSelected()
 {
     NotifyChanged();
-    std::vector<OvAnnotShape*> kept;
-    for (OvAnnotShape* s : mShapes) {
-        if (s->IsSelected()) {
-            s->SetSelected(false);
-            mDeleted.push_back(s);
-        } else {
-            kept.push_back(s);
-        }
-    }
-    mShapes.swap(kept);
-    mSelection.clear();
+    OvMoveSelectedShapes(mShapes, mDeleted, mSelection);
 }
 
 void OvAnnotLayer::RemoveOtherUsersShapes(uint32_t userId)

@@ -1,6 +1,7 @@
 #include "TernAutotagLayer.h"
 
 #include "OvBlackBoxSerializer.h"
+#include "OvShapeSelection.h"
 #include "TernAutotagRegionShape.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
@@ -98,14 +99,7 @@ void TernAutotagLayer::DeleteShapes(const std::vector<TernAutotagShape*>& shapes
     }
 }
 
-void TernAutotagLayer::Select(TernAutotagShape* shape)
-{
-    if (!shape)
-        return;
-    shape->SetSelected(true);
-    if (std::find(mSelection.begin(), mSelection.end(), shape) == mSelection.end())
-        mSelection.push_back(shape);
-}
+void TernAutotagLayer::Select(TernAutotagShape* shape) { OvSelectShape(mSelection, shape); }
 
 void TernAutotagLayer::ClearSelection()
 {
@@ -116,17 +110,7 @@ void TernAutotagLayer::ClearSelection()
 
 void TernAutotagLayer::DeleteSelected()
 {
-    std::vector<TernAutotagShape*> kept;
-    for (TernAutotagShape* s : mShapes) {
-        if (s->IsSelected()) {
-            s->SetSelected(false);
-            mDeleted.push_back(s);
-        } else {
-            kept.push_back(s);
-        }
-    }
-    mShapes.swap(kept);
-    mSelection.clear();
+    OvMoveSelectedShapes(mShapes, mDeleted, mSelection);
 }
 
 void TernAutotagLayer::RemoveShape(TernAutotagShape* shape)
