@@ -44,4 +44,12 @@ private:
 
 using GetPlugInFn = IPlugIn* (*)();
 
+// Called with a plug-in's ID whenever the host drops its registrations (a refused load,
+// Unload), so that upper layers drop what the plug-in registered with them. Hooks are
+// added at static initialisation.
+using PlugInUnregisterHook = void (*)(PluginID id);
+void AddPlugInUnregisterHook(PlugInUnregisterHook hook);
+// Drops everything `id` registered: its object-model registrations, then each hook's.
+void UnregisterPlugInEverywhere(PluginID id);
+
 } // namespace host

@@ -1,5 +1,7 @@
 #include "app/PlugIn.h"
 
+#include <vector>
+
 namespace host {
 
 void PlugInRegistrar::RegisterImplementation(ImplementationEntry entry)
@@ -16,6 +18,22 @@ void PlugInRegistrar::RegisterClass(const ClassDefinition& def)
 void PlugInRegistrar::RegisterAddIn(const AddInDefinition& def)
 {
     if (auto e = GetObjectModel().RegisterAddIn(def, mId); !e.empty()) mErrors.push_back(e);
+}
+
+namespace {
+std::vector<PlugInUnregisterHook>& Hooks()
+{
+    static std::vector<PlugInUnregisterHook> hooks;
+    return hooks;
+}
+} // namespace
+
+void AddPlugInUnregisterHook(PlugInUnregisterHook hook) { Hooks().push_back(hook); }
+
+void UnregisterPlugInEverywhere(PluginID id)
+{
+    GetObjectModel().UnregisterPlugin(id);
+    for (PlugInUnregisterHook hook : Hooks()) hook(id);
 }
 
 void PlugInRegistrar::DeclareFormatVersion(FormatVersion version) { GetObjectModel().SetFormatVersion(mId, version); }

@@ -130,7 +130,7 @@ bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
     PlugInRegistrar registrar(id);
     plugin->RegisterImplementations(registrar);
     if (!registrar.Errors().empty()) {
-        GetObjectModel().UnregisterPlugin(id);
+        UnregisterPlugInEverywhere(id);
         error = file.filename().string() + ": " + registrar.Errors().front();
         dlclose(handle);
         return false;
@@ -225,7 +225,7 @@ void Session::UnloadPlugIns()
 {
     for (auto it = mPlugIns.rbegin(); it != mPlugIns.rend(); ++it) {
         if (it->plugin) static_cast<void>(it->plugin->Unload());
-        GetObjectModel().UnregisterPlugin(it->id);
+        UnregisterPlugInEverywhere(it->id);
         mUnloadedLibraries.push_back(it->handle);
     }
     // Libraries stay mapped: objects and static data of a plug-in may outlive its

@@ -7,8 +7,11 @@
 #include "ui/Alerts.h"
 #include "ui/Display.h"
 #include "ui/JuceLoop.h"
+#include "ui/MainWindow.h"
+#include "ui/PaletteManager.h"
 #include "ui/UIRuntime.h"
 #include "ui/UiMode.h"
+#include "ui/X11WindowService.h"
 
 #include <unistd.h>
 
@@ -93,6 +96,11 @@ int main(int argc, char** argv)
     host::Session session;
     session.SetUILanguage(language);
     std::optional<host::JuceLoop> loop(std::in_place, session.Loop());
+    const bool windows = display == host::DisplayMode::kWindows;
+    std::optional<host::X11WindowService> windowService;
+    if (windows) host::SetWindowService(&windowService.emplace());
+    std::optional<host::MainWindow> mainWindow(std::in_place, windows);
+    std::optional<host::PaletteManager> palettes(std::in_place, windows);
     std::cout << "ternhost: plug-ins from " << plugins.lexically_normal().string() << std::endl;
     for (const auto& err : session.LoadPlugInFolder(plugins)) std::cout << "ternhost: not loaded: " << err << std::endl;
     for (const auto& p : session.PlugIns())
@@ -100,6 +108,7 @@ int main(int argc, char** argv)
     if (session.PlugIns().empty()) std::cout << "ternhost: no plug-ins loaded" << std::endl;
 
     session.Startup();
+    if (!palettes->ShowPalettesAtStart()) std::cerr << "ternhost: a palette could not be shown" << std::endl;
     std::cout << "ternhost: started" << std::endl;
     for (const auto& file : open) {
         host::UIDRef doc = session.OpenDocument(file);
@@ -118,9 +127,12 @@ int main(int argc, char** argv)
         if (seconds >= 0 && elapsed >= std::chrono::duration<double>(seconds)) break;
         loop->Run(std::chrono::milliseconds(50));
     }
+    palettes.reset(); // the panels and views, plug-in objects, go before the plug-ins
+    mainWindow.reset();
     session.Finish(); // shut-down services, the plug-ins' Unload
     loop.reset();
     ui.Release(); // JUCE shuts down
+    if (windowService) host::SetWindowService(nullptr);
     session.ClosePlugInLibraries();
     std::cout << "ternhost: shut down" << std::endl;
     return status;

@@ -2,11 +2,18 @@
 // It records to $TERN_HOST_TEST_LOG what runs in the host's loop (a component's message,
 // a JUCE timer, a JUCE async call, work posted from another thread, an idle task) and the
 // steps of the exit: shut-down service, Unload, the object JUCE deletes at its shut-down,
-// the library's close.
+// the library's close. Its palette "Test Palette", shown at start, hosts a JUCE panel the
+// way plug-in palettes do: the view makes the panel at its first frame and puts it into
+// the palette's content parent when it gets a window.
 #include "app/Session.h"
+#include "ui/DVControlView.h"
+#include "ui/StringTables.h"
+#include "ui/UIRegistrations.h"
+#include "ui/WindowService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -100,6 +107,80 @@ public:
     std::string TaskName() const override { return "HostTestUI"; }
 };
 
+// The palette's panel: a fixed picture, at least 200 x 150.
+class TestPanel : public juce::Component {
+public:
+    TestPanel() { setOpaque(true); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colour(0xfff4f1de));
+        g.setColour(juce::Colour(0xff3d405b));
+        g.drawRect(getLocalBounds(), 2);
+        g.setColour(juce::Colour(0xffe07a5f));
+        g.fillRect(12, 12, 60, 40);
+        g.setColour(juce::Colour(0xff81b29a));
+        g.fillEllipse(84.0f, 12.0f, 40.0f, 40.0f);
+        g.setColour(juce::Colour(0xff3d405b));
+        g.fillRect(12, 64, getWidth() - 24, 6);
+    }
+    juce::Point<int> Constrain(juce::Point<int> size) const { return {std::max(size.x, 200), std::max(size.y, 150)}; }
+};
+
+class TestPaletteView : public DVControlView {
+public:
+    using DVControlView::DVControlView;
+    ~TestPaletteView() override { DeletePanel(); }
+
+    void SetFrame(const PMRect& frame, bool invalidate) override
+    {
+        if (!mPanel) mPanel = std::make_unique<TestPanel>();
+        DVControlView::SetFrame(frame, invalidate);
+        PlacePanel();
+    }
+
+    void WindowChanged() override
+    {
+        DVControlView::WindowChanged();
+        InterfacePtr<IWindow> window(static_cast<IWindow*>(QueryParentFor(IID_IWINDOW)));
+        if (!window) {
+            DeletePanel();
+            mAttached = nullptr;
+            return;
+        }
+        if (window.get() == mAttached) return;
+        const NativeWindow parent = ContentParentOf(*window.get());
+        if (!parent) return; // tried again at the next change
+        if (!mPanel) mPanel = std::make_unique<TestPanel>();
+        if (IsVisible()) mPanel->setVisible(true);
+        mPanel->addToDesktop(0, reinterpret_cast<void*>(parent));
+        PlacePanel();
+        mAttached = window.get();
+    }
+
+    PMPoint ConstrainDimensions(const PMPoint& dimensions) const override
+    {
+        if (!mPanel) return dimensions;
+        auto allowed = mPanel->Constrain({static_cast<int>(dimensions.x), static_cast<int>(dimensions.y)});
+        return {double(allowed.x), double(allowed.y)};
+    }
+
+private:
+    void PlacePanel()
+    {
+        if (!mPanel) return;
+        const PMRect b = GetBBox();
+        mPanel->setBounds(int(b.left), int(b.top), int(b.Width()), int(b.Height()));
+    }
+    void DeletePanel()
+    {
+        if (mPanel && mPanel->isOnDesktop()) mPanel->removeFromDesktop();
+        mPanel.reset();
+    }
+
+    std::unique_ptr<TestPanel> mPanel;
+    const IWindow* mAttached = nullptr;
+};
+
 template <class T, class I>
 ImplementationEntry Entry(uint32_t id)
 {
@@ -138,6 +219,17 @@ public:
                          {{IID_IK2SERVICEPROVIDER, ImplementationID(kBase + 1)},
                           {IID_ISTARTUPSHUTDOWN, ImplementationID(kBase + 2)}}});
         r.RegisterAddIn({kSessionBoss, {{IID_IUITESTIDLE, ImplementationID(kBase + 3)}}});
+        r.RegisterImplementation(Entry<TestPaletteView, IControlView>(kBase + 4));
+        r.RegisterClass({ClassID(kBase + 0x20), kControlViewBoss, {{IID_ICONTROLVIEW, ImplementationID(kBase + 4)}}});
+        RegisterStringTable(r.GetPluginID(), UILanguage::kEnglish, {{L"kHostTestPaletteKey", L"Test Palette"}});
+        PaletteDefinition palette;
+        palette.id = WidgetID(kBase + 0x30);
+        palette.title = L"kHostTestPaletteKey";
+        palette.panelClass = kPalettePanelBoss;
+        palette.views = {{ClassID(kBase + 0x20), WidgetID(kBase + 0x31)}};
+        palette.size = {240, 180};
+        palette.shownAtStart = true;
+        if (auto e = RegisterPalette(r.GetPluginID(), palette); !e.empty()) Log("ui:palette:" + e);
     }
 
 private:

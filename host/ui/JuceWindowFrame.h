@@ -1,0 +1,42 @@
+// A host window on the screen (with --ui): a top-level JUCE window at a fixed place,
+// its title bar drawn by the host (there is no window manager under Xvfb). A palette's
+// frame has two native child windows, in this order: the title strip and the content
+// area, which is where the palette's content goes. Prints
+// "ternhost: window 0x<id> X,Y WxH <title>" when it opens.
+#pragma once
+
+#include "core/Geometry.h"
+#include "ui/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace host {
+
+class JuceWindowFrame {
+public:
+    static constexpr int kTitleHeight = 20;
+    enum class Kind { kMainWindow, kPalette };
+
+    // `frame`: the whole window in global coordinates. For a palette, `onResized` gets the
+    // content area's new size when the window is resized from outside.
+    JuceWindowFrame(Kind kind, const std::wstring& title, const PMRect& frame,
+                    std::function<void(PMPoint)> onResized = {});
+    ~JuceWindowFrame();
+    JuceWindowFrame(const JuceWindowFrame&) = delete;
+    JuceWindowFrame& operator=(const JuceWindowFrame&) = delete;
+
+    NativeWindow SystemWindow() const;
+    // Moves and sizes the whole window (global coordinates); no resize callback.
+    void SetFrame(const PMRect& frame);
+    // The content area's size for a window of `frame`, and the reverse.
+    static PMPoint ContentSize(Kind kind, const PMRect& frame);
+    static PMRect FrameFor(Kind kind, PMPoint topLeft, PMPoint contentSize);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+} // namespace host

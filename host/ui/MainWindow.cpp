@@ -1,0 +1,27 @@
+#include "ui/MainWindow.h"
+
+#include "ui/JuceWindowFrame.h"
+
+namespace host {
+
+namespace {
+MainWindow* gMainWindow = nullptr;
+}
+
+MainWindow::MainWindow(bool nativeWindow)
+{
+    if (nativeWindow)
+        mFrame = std::make_unique<JuceWindowFrame>(JuceWindowFrame::Kind::kMainWindow, L"ternhost", GetFrame());
+    gMainWindow = this;
+}
+
+MainWindow::~MainWindow()
+{
+    if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+NativeWindow MainWindow::GetSystemWindow() const { return mFrame ? mFrame->SystemWindow() : 0; }
+
+NativeWindow GetMainWindowHandle() { return gMainWindow ? gMainWindow->GetSystemWindow() : 0; }
+
+} // namespace host

@@ -1,0 +1,70 @@
+#include "ui/X11WindowService.h"
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace host {
+
+namespace {
+
+int LenientErrorHandler(Display*, XErrorEvent*) { return 0; }
+
+// The children of `window` in stacking order, bottom-most first; empty on failure.
+std::vector<NativeWindow> ChildrenOf(Display* display, NativeWindow window)
+{
+    std::vector<NativeWindow> out;
+    if (!display || !window) return out;
+    XSync(display, False);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, static_cast<::Window>(window), &root, &parent, &children, &count)) return out;
+    for (unsigned int i = 0; i < count; ++i) out.push_back(children[i]);
+    if (children) XFree(children);
+    return out;
+}
+
+} // namespace
+
+X11WindowService::X11WindowService()
+{
+    XSetErrorHandler(LenientErrorHandler);
+    mDisplay = XOpenDisplay(nullptr);
+}
+
+X11WindowService::~X11WindowService()
+{
+    if (mDisplay) XCloseDisplay(static_cast<Display*>(mDisplay));
+}
+
+NativeWindow X11WindowService::PlatformWindow(const IWindow& window)
+{
+    auto* display = static_cast<Display*>(mDisplay);
+    const NativeWindow system = window.GetSystemWindow();
+    if (!display || !system) return 0;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, static_cast<::Window>(system), &attributes) ? system : 0;
+}
+
+NativeWindow X11WindowService::FirstChild(NativeWindow parent)
+{
+    auto children = ChildrenOf(static_cast<Display*>(mDisplay), parent);
+    return children.empty() ? 0 : children.front();
+}
+
+NativeWindow X11WindowService::NextSibling(NativeWindow window)
+{
+    auto* display = static_cast<Display*>(mDisplay);
+    if (!display || !window) return 0;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (!XQueryTree(display, static_cast<::Window>(window), &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    auto siblings = ChildrenOf(display, parent);
+    for (size_t i = 0; i + 1 < siblings.size(); ++i)
+        if (siblings[i] == window) return siblings[i + 1];
+    return 0;
+}
+
+} // namespace host

@@ -1,0 +1,26 @@
+// The window service under X: platform windows are the X windows that show the host's
+// windows, children in XQueryTree order (bottom-most first). Has its own connection to
+// the display; installs a lenient X error handler (no window manager under Xvfb).
+#pragma once
+
+#include "ui/WindowService.h"
+
+namespace host {
+
+class X11WindowService : public WindowService {
+public:
+    // Connects to $DISPLAY; without a display every step answers 0.
+    X11WindowService();
+    ~X11WindowService() override;
+    X11WindowService(const X11WindowService&) = delete;
+    X11WindowService& operator=(const X11WindowService&) = delete;
+
+    NativeWindow PlatformWindow(const IWindow& window) override;
+    NativeWindow FirstChild(NativeWindow parent) override;
+    NativeWindow NextSibling(NativeWindow window) override;
+
+private:
+    void* mDisplay = nullptr; // Display*
+};
+
+} // namespace host
