@@ -1,6 +1,7 @@
 // A window service for tests, installed for its lifetime: every host window has a
 // platform window with two children (made-up IDs: 0x100, 0x110, ... per window, its
-// children the next two numbers); a step can be made to fail. Records each call.
+// children the next two numbers); a step can be made to fail. Records each call. Keeps
+// the windows it has seen, so that a new window never reuses an old one's address.
 #pragma once
 
 #include "ui/WindowService.h"
@@ -26,8 +27,8 @@ public:
         calls.push_back("platform");
         if (failing == Step::kPlatformWindow) return 0;
         for (size_t i = 0; i < mWindows.size(); ++i)
-            if (mWindows[i] == &window) return 0x100 + 0x10 * i;
-        mWindows.push_back(&window);
+            if (mWindows[i].get() == window.GetBoss()) return 0x100 + 0x10 * i;
+        mWindows.push_back(ObjRef<HostObject>::Keep(window.GetBoss()));
         return 0x100 + 0x10 * (mWindows.size() - 1);
     }
     NativeWindow FirstChild(NativeWindow parent) override
@@ -43,7 +44,7 @@ public:
 
 private:
     WindowService* mPrevious;
-    std::vector<const IWindow*> mWindows;
+    std::vector<ObjRef<HostObject>> mWindows;
 };
 
 } // namespace host

@@ -1,0 +1,278 @@
+// Palettes headless: what the host calls on a palette's views when it shows, hides,
+// resizes, moves and re-docks it, with the window-service double failing at each step.
+#include "app/PlugIn.h"
+#include "ui/DVControlView.h"
+#include "ui/DialogController.h"
+#include "ui/KeyFocus.h"
+#include "ui/PaletteManager.h"
+#include "ui/ScriptedWindowService.h"
+#include "ui/StringTables.h"
+#include "ui/UIRegistrations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace host;
+
+namespace palette_test {
+
+constexpr PluginID kOwner{0xE500};
+constexpr ImplementationID kViewImpl{0xE501}, kHandlerImpl{0xE502};
+constexpr ClassID kViewBoss{0xE510};
+constexpr ClassID kNoViewBoss{0xE511}; // a panel class without a view
+constexpr WidgetID kPalette{0xE520}, kView{0xE521}, kBare{0xE522}, kBroken{0xE523};
+
+std::vector<std::string> gCalls;
+int gPanelsMade = 0;
+
+std::string Rect(const PMRect& r)
+{
+    return std::to_string(int(r.left)) + "," + std::to_string(int(r.top)) + "," + std::to_string(int(r.right)) + "," +
+           std::to_string(int(r.bottom));
+}
+
+// A view that hosts platform content as plug-in palettes do: the content ("panel") is made
+// at the first frame, put into the window's content parent when the view gets a window,
+// and deleted when it loses it; it allows no less than 200 x 150.
+class RecordingView : public DVControlView {
+public:
+    using DVControlView::DVControlView;
+
+    void SetFrame(const PMRect& frame, bool invalidate) override
+    {
+        if (!mPanel) MakePanel();
+        DVControlView::SetFrame(frame, invalidate);
+        gCalls.push_back("SetFrame " + Rect(frame));
+    }
+    void WindowChanged() override
+    {
+        InterfacePtr<IWindow> window(static_cast<IWindow*>(QueryParentFor(IID_IWINDOW)));
+        if (!window) {
+            gCalls.push_back(mPanel ? "WindowChanged: panel deleted" : "WindowChanged: no window");
+            mPanel = 0;
+            mAttached = nullptr;
+            return;
+        }
+        if (window.get() == mAttached) {
+            gCalls.push_back("WindowChanged: same window");
+            return;
+        }
+        const NativeWindow parent = ContentParentOf(*window.get());
+        if (!parent) {
+            gCalls.push_back("WindowChanged: no content parent");
+            return;
+        }
+        if (!mPanel) MakePanel();
+        char text[64];
+        std::snprintf(text, sizeof text, "WindowChanged: panel %d in 0x%llx%s", mPanel,
+                      static_cast<unsigned long long>(parent), IsVisible() ? ", visible" : "");
+        gCalls.push_back(text);
+        mAttached = window.get();
+    }
+    PMPoint ConstrainDimensions(const PMPoint& d) const override
+    {
+        gCalls.push_back("ConstrainDimensions");
+        return {std::max(d.x, 200.0), std::max(d.y, 150.0)};
+    }
+
+private:
+    void MakePanel() { mPanel = ++gPanelsMade; }
+    int mPanel = 0;
+    const IWindow* mAttached = nullptr;
+};
+
+class Handler : public CPMUnknown<IEventHandler> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+
+template <class Impl, class I>
+ImplementationEntry Entry(ImplementationID id)
+{
+    return {id, [](HostObject* boss) -> IPMUnknown* { return static_cast<I*>(new Impl(boss)); },
+            [](IPMUnknown* p) { delete static_cast<Impl*>(static_cast<I*>(p)); },
+            []() -> int32_t { return sizeof(Impl); }, nullptr, PluginID()};
+}
+
+class PaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gCalls.clear();
+        gPanelsMade = 0;
+        ObjectModel& om = GetObjectModel();
+        ImplementationEntry view = Entry<RecordingView, IControlView>(kViewImpl);
+        view.owner = kOwner;
+        ImplementationEntry handler = Entry<Handler, IEventHandler>(kHandlerImpl);
+        handler.owner = kOwner;
+        ASSERT_EQ(om.RegisterImplementation(view), "");
+        ASSERT_EQ(om.RegisterImplementation(handler), "");
+        ASSERT_EQ(om.RegisterClass({kViewBoss, kControlViewBoss,
+                                    {{IID_ICONTROLVIEW, kViewImpl}, {IID_IEVENTHANDLER, kHandlerImpl}}},
+                                   kOwner),
+                  "");
+        ASSERT_EQ(om.RegisterClass({kNoViewBoss, ClassID(), {{IID_IEVENTHANDLER, kHandlerImpl}}}, kOwner), "");
+        PaletteDefinition def;
+        def.id = kPalette;
+        def.title = L"kPaletteTitle";
+        def.panelClass = kPalettePanelBoss;
+        def.views = {{kViewBoss, kView}};
+        def.size = {240, 180};
+        def.shownAtStart = true;
+        ASSERT_EQ(RegisterPalette(kOwner, def), "");
+        PaletteDefinition bare{kBare, L"Bare", kPalettePanelBoss, {}, {100, 80}, false};
+        ASSERT_EQ(RegisterPalette(kOwner, bare), "");
+        PaletteDefinition broken{kBroken, L"Broken", kPalettePanelBoss, {{kNoViewBoss, kView}}, {100, 80}, false};
+        ASSERT_EQ(RegisterPalette(kOwner, broken), "");
+    }
+    void TearDown() override { UnregisterPlugInEverywhere(kOwner); }
+};
+
+// Show, resize, move, re-dock, hide and show again: the views' frames, their window
+// changes and the panel they host, step by step.
+TEST_F(PaletteTest, ShowResizeMoveRedockHide)
+{
+    ScriptedWindowService windows;
+    PaletteManager palettes;
+    struct Step {
+        std::string what;
+        std::function<void()> run;
+        std::vector<std::string> calls;
+    } steps[] = {
+        {"show at start", [&] { ASSERT_TRUE(palettes.ShowPalettesAtStart()); },
+         {"SetFrame 0,0,240,180", "WindowChanged: panel 1 in 0x102, visible"}},
+        {"resize within limits", [&] { EXPECT_EQ(palettes.Resize(kPalette, {300, 250}), (PMPoint{300, 250})); },
+         {"ConstrainDimensions", "SetFrame 0,0,300,250"}},
+        {"resize below limits", [&] { EXPECT_EQ(palettes.Resize(kPalette, {120.9, 90}), (PMPoint{200, 150})); },
+         {"ConstrainDimensions", "SetFrame 0,0,200,150"}},
+        {"move", [&] { palettes.Move(kPalette, {500, 400}); }, {"WindowChanged: same window"}},
+        {"re-dock", [&] { palettes.Redock(kPalette); }, {"WindowChanged: panel 1 in 0x112, visible"}},
+        {"hide", [&] { palettes.Hide(kPalette); }, {"WindowChanged: panel deleted"}},
+        {"hidden: resize does nothing", [&] { palettes.Resize(kPalette, {400, 400}); }, {}},
+        {"show again", [&] { ASSERT_TRUE(palettes.Show(kPalette)); },
+         {"SetFrame 0,0,200,150", "WindowChanged: panel 2 in 0x122, visible"}},
+    };
+    for (const auto& step : steps) {
+        gCalls.clear();
+        step.run();
+        EXPECT_EQ(gCalls, step.calls) << step.what;
+    }
+    EXPECT_TRUE(palettes.IsShown(kPalette));
+    EXPECT_TRUE(palettes.IsDocked(kPalette)); // it stays where it was re-docked
+    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{750, 40, 950, 210})); // panel plus title bar
+    auto window = QueryAs<IWindow>(palettes.GetWindow(kPalette));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetTitle().Text(), L"kPaletteTitle");
+    palettes.CloseAll();
+    EXPECT_EQ(gCalls.back(), "WindowChanged: panel deleted");
+    EXPECT_EQ(palettes.GetPanel(kPalette), nullptr);
+}
+
+// The window service fails at each step in turn: the view attaches nothing and the host
+// call completes; the next window change (a move) attaches.
+TEST_F(PaletteTest, WindowServiceFailsAtEachStep)
+{
+    using S = ScriptedWindowService::Step;
+    struct Case {
+        S failing;
+        std::vector<std::string> service;
+    } cases[] = {
+        {S::kPlatformWindow, {"platform"}},
+        {S::kFirstChild, {"platform", "first-child"}},
+        {S::kNextSibling, {"platform", "first-child", "next-sibling"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedWindowService windows;
+        windows.failing = c.failing;
+        PaletteManager palettes;
+        gCalls.clear();
+        ASSERT_TRUE(palettes.Show(kPalette));
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"SetFrame 0,0,240,180", "WindowChanged: no content parent"}))
+            << int(c.failing);
+        EXPECT_EQ(windows.calls, c.service) << int(c.failing);
+        windows.failing = S::kNone;
+        gCalls.clear();
+        palettes.Move(kPalette, {10, 10});
+        ASSERT_EQ(gCalls.size(), 1u);
+        EXPECT_EQ(gCalls[0].rfind("WindowChanged: panel ", 0), 0u) << gCalls[0]; // the panel made at SetFrame
+        EXPECT_NE(gCalls[0].find(" in 0x102"), std::string::npos) << gCalls[0];
+    }
+    // Headless (no service installed) there are no platform windows.
+    PaletteManager palettes;
+    gCalls.clear();
+    ASSERT_TRUE(palettes.Show(kPalette));
+    EXPECT_EQ(gCalls.back(), "WindowChanged: no content parent");
+}
+
+// Panels: widgets by ID at any depth, the size a panel without widgets allows, a palette
+// that cannot be made, and the key focus of a widget that goes away.
+TEST_F(PaletteTest, PanelsWidgetsAndKeyFocus)
+{
+    PaletteManager palettes;
+    EXPECT_FALSE(palettes.Show(WidgetID(0xE5FF))); // not registered
+    EXPECT_FALSE(palettes.Show(kBroken));          // its view class has no view
+    EXPECT_FALSE(palettes.IsShown(kBroken));
+
+    ASSERT_TRUE(palettes.Show(kBare));
+    auto bare = QueryAs<IControlView>(palettes.GetPanel(kBare));
+    EXPECT_EQ(bare->ConstrainDimensions({12.5, 7}), (PMPoint{12.5, 7}));
+    EXPECT_EQ(palettes.Resize(kBare, {12.5, 7}), (PMPoint{12.5, 7}));
+
+    ASSERT_TRUE(palettes.Show(kPalette));
+    HostObject* panel = palettes.GetPanel(kPalette);
+    auto data = QueryAs<IPanelControlData>(panel);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Length(), 1);
+    // A panel inside the view's panel holds a widget two levels down.
+    ObjRef<HostObject> inner = GetObjectModel().CreateObject(kWidgetPanelBoss);
+    ObjRef<HostObject> deep = GetObjectModel().CreateObject(kViewBoss);
+    QueryAs<IPanelControlData>(inner.get())->AddWidget(deep.get(), WidgetID(0xE5A0));
+    data->AddWidget(inner.get(), WidgetID(0xE5A1));
+    EXPECT_EQ(data->FindWidget(WidgetID(0xE5A0)).get(), deep.get());
+    EXPECT_EQ(data->FindWidget(WidgetID(0xE5A0), 1).get(), nullptr);
+    EXPECT_EQ(data->FindWidget(kView).get(), data->GetWidget(0).get());
+    auto view = QueryAs<IControlView>(data->GetWidget(0).get());
+    EXPECT_EQ(view->GetWidgetID(), kView);
+    EXPECT_EQ(view->GetParent(), panel);
+    EXPECT_EQ(QueryAs<IControlView>(panel)->GetWidgetID(), kPalette);
+    // The panel's size follows its first widget.
+    EXPECT_EQ(QueryAs<IControlView>(panel)->ConstrainDimensions({1, 1}), (PMPoint{200, 150}));
+
+    auto handler = QueryAs<IEventHandler>(data->GetWidget(0).get());
+    SetKeyFocus(handler.get());
+    EXPECT_EQ(GetKeyFocus(), handler.get());
+    palettes.Hide(kPalette);
+    EXPECT_EQ(GetKeyFocus(), nullptr);
+}
+
+// Registrations: IDs registered twice are refused; a plug-in's palettes, menu items, tools
+// and string tables go with its registrations.
+TEST_F(PaletteTest, RegistrationsGoWithThePlugIn)
+{
+    constexpr PluginID kOther{0xE600};
+    PaletteDefinition again{kPalette, L"Again", kPalettePanelBoss, {}, {10, 10}, false};
+    EXPECT_NE(RegisterPalette(kOther, again), "");
+    ASSERT_EQ(RegisterMenuItem(kOther, {ActionID(0xE601), L"Main:&Window:Test", L"kItem", ClassID(0xE602), 1}), "");
+    EXPECT_NE(RegisterMenuItem(kOther, {ActionID(0xE601), L"Main:&Window:Twice", L"kItem", ClassID(0xE602), 2}), "");
+    ASSERT_EQ(RegisterTool(kOther, {ClassID(0xE603), ClassID(0x1D010), L"kTool"}), "");
+    EXPECT_NE(RegisterTool(kOther, {ClassID(0xE603), ClassID(0x1D010), L"kTool"}), "");
+    RegisterStringTable(kOther, UILanguage::kEnglish, {{L"kTool", L"Test tool"}});
+    EXPECT_EQ(TranslateKey(L"kTool"), L"Test tool");
+    ASSERT_EQ(RegisteredMenuItems().size(), 1u);
+    EXPECT_EQ(RegisteredMenuItems()[0].menuPath, L"Main:&Window:Test");
+
+    UnregisterPlugInEverywhere(kOther);
+    EXPECT_TRUE(RegisteredMenuItems().empty());
+    EXPECT_TRUE(RegisteredTools().empty());
+    EXPECT_EQ(TranslateKey(L"kTool"), L"kTool");
+    EXPECT_TRUE(FindPalette(kPalette).has_value()); // the first owner's stays
+
+    UnregisterPlugInEverywhere(kOwner);
+    EXPECT_FALSE(FindPalette(kPalette).has_value());
+    PaletteManager palettes;
+    EXPECT_FALSE(palettes.Show(kPalette));
+}
+
+} // namespace palette_test
