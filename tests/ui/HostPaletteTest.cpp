@@ -1,0 +1,244 @@
+// ternhost with --ui under X: its windows, the UI test plug-in's palette as it shows on
+// the screen, and the palette's native window tree before and after a resize.
+#include "TempHome.h"
+#include "TestOutput.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace host_palette_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+const std::string kUiPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/ui";
+const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/palette.png";
+
+std::string ReadFile(const bfs::path& f)
+{
+    std::ifstream in(f.string());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ternhost --ui running with its output in a file; stopped (SIGTERM) when it goes.
+class Ternhost {
+public:
+    explicit Ternhost(const bfs::path& out) : mOut(out)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> args = {"timeout", "60", kTernhost, "--ui", "--plugins", kUiPlugIns, "--for", "50"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Ternhost() { static_cast<void>(Stop()); }
+    // Stops it and returns its exit status; -1 when it does not end within 20 s.
+    int Stop()
+    {
+        if (mPid <= 0) return mStatus;
+        kill(mPid, SIGTERM);
+        int status = 0;
+        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, 20s);
+        if (!ended) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, &status, 0);
+        }
+        mPid = 0;
+        mStatus = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return mStatus;
+    }
+    bool Started() const { return mPid > 0; }
+    std::string Output() const { return ReadFile(mOut); }
+
+private:
+    bfs::path mOut;
+    pid_t mPid = -1;
+    int mStatus = -1;
+};
+
+struct WindowLine {
+    unsigned long id;
+    int x, y, w, h;
+    std::string title;
+};
+
+std::vector<WindowLine> WindowLines(const std::string& out)
+{
+    std::vector<WindowLine> lines;
+    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) (-?\d+),(-?\d+) (\d+)x(\d+) (.+)$)");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, re))
+            lines.push_back({std::stoul(m[1], nullptr, 16), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]),
+                             std::stoi(m[5]), m[6]});
+    }
+    return lines;
+}
+
+std::vector<::Window> Children(Display* d, ::Window w)
+{
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<::Window> out;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
+    if (children) XFree(children);
+    return out;
+}
+
+// The palette's panel window: the only child of the palette's second child; 0 when absent.
+::Window PanelOf(Display* d, ::Window palette)
+{
+    auto children = Children(d, palette);
+    if (children.size() != 2) return 0;
+    auto inner = Children(d, children[1]);
+    return inner.size() == 1 ? inner[0] : 0;
+}
+
+std::pair<int, int> SizeOf(Display* d, ::Window w)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a)) return {-1, -1};
+    return {a.width, a.height};
+}
+
+std::string Shell(const std::string& cmd, int* status)
+{
+    std::string out;
+    if (FILE* p = popen(("timeout 30 " + cmd + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        const int s = pclose(p);
+        *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    }
+    return out;
+}
+
+// Pixels of the window's capture that differ from the fixture at 10 % fuzz; -1 when the
+// capture or comparison fails.
+long DifferingPixels(unsigned long window, const bfs::path& actual, const bfs::path& diff)
+{
+    int status = -1;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    Shell("import -window " + std::string(id) + " " + actual.string(), &status);
+    if (status != 0) return -1;
+    std::string out =
+        Shell("compare -metric AE -fuzz 10% " + actual.string() + " " + kFixture + " " + diff.string(), &status);
+    if (status != 0 && status != 1) return -1; // 1: images differ
+    try {
+        return std::stol(out);
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Keeps a failed comparison's images under $TERN_OUTPUT_DIR/ui, or else next to the
+// system's temporary files, and says where.
+std::string KeepFailure(const bfs::path& actual, const bfs::path& diff)
+{
+    bfs::path folder = terntest::OutputFolder("ui");
+    if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-palette-" + std::to_string(getpid()));
+    bfs::create_directories(folder);
+    for (const auto& f : {actual, diff})
+        if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
+    return folder.string();
+}
+
+TEST(HostPalette, WindowsPaletteCaptureAndResize)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    terntest::TempHome home;
+    const bfs::path out = home.Path() / "ternhost.out";
+    Ternhost ternhost(out);
+    ASSERT_TRUE(ternhost.Started());
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: started\n") != std::string::npos; },
+                                    30s))
+        << ternhost.Output();
+
+    // One line per window: the main window, then the palette shown at start.
+    std::vector<WindowLine> windows = WindowLines(ternhost.Output());
+    ASSERT_EQ(windows.size(), 2u) << ternhost.Output();
+    EXPECT_EQ(windows[0].title, "ternhost");
+    EXPECT_EQ(std::vector<int>({windows[0].x, windows[0].y, windows[0].w, windows[0].h}),
+              (std::vector<int>{0, 0, 960, 720}));
+    const WindowLine& palette = windows[1];
+    EXPECT_EQ(palette.title, "Test Palette");
+    EXPECT_EQ(std::vector<int>({palette.x, palette.y, palette.w, palette.h}), (std::vector<int>{970, 10, 240, 200}));
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    struct CloseDisplay {
+        Display* d;
+        ~CloseDisplay() { XCloseDisplay(d); }
+    } closeDisplay{d};
+
+    // The panel sits in the palette's second child and fills it.
+    ::Window panel = 0;
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (panel = PanelOf(d, palette.id)) != 0; }, 10s));
+    EXPECT_EQ(SizeOf(d, panel), std::make_pair(240, 180));
+
+    // The capture matches the fixture within 0.2 % of its pixels (painting may lag a little).
+    const bfs::path actual = home.Path() / "palette-actual.png", diff = home.Path() / "palette-diff.png";
+    const long budget = palette.w * palette.h * 2 / 1000;
+    long differing = -1;
+    static_cast<void>(terntest::WaitUntil(
+        [&] {
+            differing = DifferingPixels(palette.id, actual, diff);
+            return differing >= 0 && differing <= budget;
+        },
+        10s));
+    if (differing < 0 || differing > budget)
+        ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << KeepFailure(actual, diff);
+
+    // A resize from outside reaches the panel; one below the panel's minimum is held at it.
+    struct Resize {
+        int w, h;
+        std::pair<int, int> window, panel;
+    } resizes[] = {
+        {300, 260, {300, 260}, {300, 240}},
+        {100, 100, {200, 170}, {200, 150}},
+    };
+    for (const auto& r : resizes) {
+        int status = -1;
+        Shell("xdotool windowsize " + std::to_string(palette.id) + " " + std::to_string(r.w) + " " +
+                  std::to_string(r.h),
+              &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(terntest::WaitUntil(
+            [&] { return SizeOf(d, palette.id) == r.window && PanelOf(d, palette.id) == panel && SizeOf(d, panel) == r.panel; },
+            10s))
+            << r.w << "x" << r.h << ": window " << SizeOf(d, palette.id).first << "x" << SizeOf(d, palette.id).second
+            << ", panel " << SizeOf(d, panel).first << "x" << SizeOf(d, panel).second;
+    }
+
+    EXPECT_EQ(ternhost.Stop(), 0) << ternhost.Output();
+    EXPECT_NE(ternhost.Output().find("ternhost: shut down"), std::string::npos) << ternhost.Output();
+}
+
+} // namespace host_palette_test
