@@ -36,6 +36,68 @@ constexpr ClassID kTextAttrGridAlignmentBoss{0x4266};   // int32: 0 none, 1 all 
 constexpr ClassID kTextAttrParaBorderBoss{0x7A30};      // bool: the paragraph border is on
 constexpr ClassID kTextAttrParaBorderColorBoss{0x7A31}; // UID of the border's swatch
 
+// Paragraph composition: tab stops, rules, keep options, hyphenation, justification and
+// span columns. Rules come in pairs: the rule above, then the rule below.
+constexpr ClassID kTextAttrTabStopsBoss{0x1B29};          // TabStopTable, ordered by position
+constexpr ClassID kTextAttrRuleAboveOnBoss{0x1B5C};       // bool
+constexpr ClassID kTextAttrRuleBelowOnBoss{0x1B5D};       // bool
+constexpr ClassID kTextAttrRuleAboveStrokeBoss{0x1B71};   // IntPair: stroke type class, variant
+constexpr ClassID kTextAttrRuleBelowStrokeBoss{0x1B72};   // IntPair
+constexpr ClassID kTextAttrRuleAboveWidthBoss{0x1B52};    // int32: 0 none, 1 column, 2 text
+constexpr ClassID kTextAttrRuleBelowWidthBoss{0x1B59};    // int32
+constexpr ClassID kTextAttrRuleAboveWeightBoss{0x1B4D};   // real, points
+constexpr ClassID kTextAttrRuleBelowWeightBoss{0x1B54};   // real, points
+constexpr ClassID kTextAttrRuleAboveOffsetBoss{0x1B4F};   // real, points
+constexpr ClassID kTextAttrRuleBelowOffsetBoss{0x1B56};   // real, points
+constexpr ClassID kTextAttrRuleAboveLeftBoss{0x1B50};     // real, points: left indent
+constexpr ClassID kTextAttrRuleBelowLeftBoss{0x1B57};     // real, points
+constexpr ClassID kTextAttrRuleAboveRightBoss{0x1B51};    // real, points: right indent
+constexpr ClassID kTextAttrRuleBelowRightBoss{0x1B58};    // real, points
+constexpr ClassID kTextAttrRuleAboveColorBoss{0x1B4C};    // UID of a swatch (0: none)
+constexpr ClassID kTextAttrRuleBelowColorBoss{0x1B53};    // UID of a swatch
+constexpr ClassID kTextAttrRuleAboveTintBoss{0x1B4E};     // real, percent
+constexpr ClassID kTextAttrRuleBelowTintBoss{0x1B55};     // real, percent
+constexpr ClassID kTextAttrRuleAboveOverprintBoss{0x1B5A}; // bool
+constexpr ClassID kTextAttrRuleBelowOverprintBoss{0x1B5B}; // bool
+constexpr ClassID kTextAttrRuleAboveGapColorBoss{0x1B77}; // UID of a swatch
+constexpr ClassID kTextAttrRuleBelowGapColorBoss{0x1B7B}; // UID of a swatch
+constexpr ClassID kTextAttrRuleAboveGapTintBoss{0x1B78};  // real, percent
+constexpr ClassID kTextAttrRuleBelowGapTintBoss{0x1B7C};  // real, percent
+constexpr ClassID kTextAttrRuleAboveGapOverprintBoss{0x1B79}; // bool
+constexpr ClassID kTextAttrRuleBelowGapOverprintBoss{0x1B7D}; // bool
+constexpr ClassID kTextAttrKeepWithNextBoss{0x1B39};      // int16, lines
+constexpr ClassID kTextAttrKeepFirstLinesBoss{0x1B3A};    // int16, lines at the start
+constexpr ClassID kTextAttrKeepLastLinesBoss{0x1B3B};     // int16, lines at the end
+constexpr ClassID kTextAttrKeepAllLinesBoss{0x1B38};      // bool
+constexpr ClassID kTextAttrStartParagraphBoss{0x1B37};    // int32: 0 anywhere ... (the host's)
+constexpr ClassID kTextAttrKeepLinesBoss{0x1B40};         // bool: keep lines together
+constexpr ClassID kTextAttrHyphenModeBoss{0x1B1F};        // int32: 0 off, 1 on
+constexpr ClassID kTextAttrShortestWordBoss{0x1B23};      // int16, letters
+constexpr ClassID kTextAttrMinBeforeLastBoss{0x1B20};     // int16, letters before the last
+constexpr ClassID kTextAttrMinAfterFirstBoss{0x1B21};     // int16, letters after the first
+constexpr ClassID kTextAttrHyphenLimitBoss{0x1B14};       // int16, consecutive hyphens
+constexpr ClassID kTextAttrHyphenZoneBoss{0x1B25};        // real, points
+constexpr ClassID kTextAttrHyphenCapsBoss{0x1B22};        // bool: hyphenate capitalized words
+constexpr ClassID kTextAttrHyphenLastWordBoss{0x1B68};    // bool: hyphenate the last word
+constexpr ClassID kTextAttrHyphenColumnBoss{0x1B85};      // bool: hyphenate across a column
+constexpr ClassID kTextAttrHyphenWeightBoss{0x1B83};      // int16
+constexpr ClassID kTextAttrWordSpaceMinBoss{0x1B2F};      // real, 1 = 100%
+constexpr ClassID kTextAttrWordSpaceDesiredBoss{0x1B2D};  // real
+constexpr ClassID kTextAttrWordSpaceMaxBoss{0x1B2E};      // real
+constexpr ClassID kTextAttrLetterSpaceMinBoss{0x1B32};    // real
+constexpr ClassID kTextAttrLetterSpaceDesiredBoss{0x1B30}; // real
+constexpr ClassID kTextAttrLetterSpaceMaxBoss{0x1B31};    // real
+constexpr ClassID kTextAttrGlyphScaleMinBoss{0x1B35};     // real
+constexpr ClassID kTextAttrGlyphScaleDesiredBoss{0x1B33}; // real
+constexpr ClassID kTextAttrGlyphScaleMaxBoss{0x1B34};     // real
+constexpr ClassID kTextAttrSingleWordBoss{0x1B6B};        // int32: single-word justification
+constexpr ClassID kTextAttrSpanTypeBoss{0x1BBD};          // int16: 0 single, 1 span, 2 split
+constexpr ClassID kTextAttrSpanCountBoss{0x1BBE};         // int16, columns
+constexpr ClassID kTextAttrSpanInsideGutterBoss{0x1BBF};  // real, points
+constexpr ClassID kTextAttrSpanOutsideGutterBoss{0x1BC0}; // real, points
+constexpr ClassID kTextAttrSpanSpaceBeforeBoss{0x1BC3};   // real, points
+constexpr ClassID kTextAttrSpanSpaceAfterBoss{0x1BC4};    // real, points
+
 // Styles.
 constexpr ClassID kTextAttrStyleKindBoss{0x1A418}; // int32: the kind of a style (absent: kind 1)
 
@@ -50,6 +112,7 @@ constexpr InterfaceID IID_ITEXTATTRBOOLEAN{0x1B02};
 constexpr InterfaceID IID_ITEXTATTRCLASSID{0x1B03};
 constexpr InterfaceID IID_ITEXTATTRREALNUMBER{0x1B06};
 constexpr InterfaceID IID_ITEXTATTRINT16{0x1B07};
+constexpr InterfaceID IID_ITEXTATTRTABS{0x1B05}; // a TabStopTable
 constexpr InterfaceID IID_ITEXTATTRALIGNJUST{0x1B09}; // 32-bit enumerations from here
 constexpr InterfaceID IID_ITEXTATTRENUM0B{0x1B0B};
 constexpr InterfaceID IID_ITEXTATTRENUM0C{0x1B0C};

@@ -2,6 +2,7 @@
 #include "model/TextAttrClasses.h"
 #include "model/private/Persist.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace host {
@@ -10,6 +11,13 @@ bool PlugInAttr::operator==(const PlugInAttr& o) const
 {
     if (!boss || !o.boss) return !boss && !o.boss;
     return boss->GetClass() == o.boss->GetClass() && boss->StateBytes() == o.boss->StateBytes();
+}
+
+void InsertTabStop(TabStopTable& table, TabStop stop)
+{
+    auto at = std::upper_bound(table.begin(), table.end(), stop.position,
+                               [](double position, const TabStop& t) { return position < t.position; });
+    table.insert(at, std::move(stop));
 }
 
 PlugInAttr MakePlugInAttr(ClassID cls) { return PlugInAttr{GetObjectModel().CreateObject(cls)}; }

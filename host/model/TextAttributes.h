@@ -18,11 +18,14 @@ struct UIDValue {
 struct TabStop {
     double position = 0;
     int32_t alignment = 0; // 0 left, 1 centre, 2 right, 3 on a character
-    std::wstring alignChar;
+    std::wstring alignChar = L"."; // each stop its own
     std::wstring leader;
     bool operator==(const TabStop&) const = default;
 };
 using TabStopTable = std::vector<TabStop>;
+// Inserts `stop` after every stop at a position not above its own, so a table built with it
+// stays ordered by position (stops at equal positions in insertion order).
+void InsertTabStop(TabStopTable& table, TabStop stop);
 struct OpenTypeFeature {
     std::string tag;
     int32_t value = 1;

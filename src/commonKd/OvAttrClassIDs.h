@@ -41,4 +41,55 @@ inline constexpr host::ClassID kSpaceBefore = host::kTextAttrSpaceBeforeBoss;
 inline constexpr host::ClassID kParaBorderOn = host::kTextAttrParaBorderBoss;
 inline constexpr host::ClassID kParaBorderColor = host::kTextAttrParaBorderColorBoss;
 
+// Paragraph composition: tabs, rules (above, below), keeps, hyphenation, justification, span
+// columns.
+inline constexpr host::ClassID kTabStops = host::kTextAttrTabStopsBoss;
+inline constexpr host::ClassID kRuleOn[2] = {host::kTextAttrRuleAboveOnBoss, host::kTextAttrRuleBelowOnBoss};
+inline constexpr host::ClassID kRuleStroke[2] = {host::kTextAttrRuleAboveStrokeBoss, host::kTextAttrRuleBelowStrokeBoss};
+inline constexpr host::ClassID kRuleWidth[2] = {host::kTextAttrRuleAboveWidthBoss, host::kTextAttrRuleBelowWidthBoss};
+inline constexpr host::ClassID kRuleWeight[2] = {host::kTextAttrRuleAboveWeightBoss, host::kTextAttrRuleBelowWeightBoss};
+inline constexpr host::ClassID kRuleOffset[2] = {host::kTextAttrRuleAboveOffsetBoss, host::kTextAttrRuleBelowOffsetBoss};
+inline constexpr host::ClassID kRuleLeft[2] = {host::kTextAttrRuleAboveLeftBoss, host::kTextAttrRuleBelowLeftBoss};
+inline constexpr host::ClassID kRuleRight[2] = {host::kTextAttrRuleAboveRightBoss, host::kTextAttrRuleBelowRightBoss};
+inline constexpr host::ClassID kRuleColor[2] = {host::kTextAttrRuleAboveColorBoss, host::kTextAttrRuleBelowColorBoss};
+inline constexpr host::ClassID kRuleTint[2] = {host::kTextAttrRuleAboveTintBoss, host::kTextAttrRuleBelowTintBoss};
+inline constexpr host::ClassID kRuleOverprint[2] = {host::kTextAttrRuleAboveOverprintBoss,
+                                                    host::kTextAttrRuleBelowOverprintBoss};
+inline constexpr host::ClassID kRuleGapColor[2] = {host::kTextAttrRuleAboveGapColorBoss,
+                                                   host::kTextAttrRuleBelowGapColorBoss};
+inline constexpr host::ClassID kRuleGapTint[2] = {host::kTextAttrRuleAboveGapTintBoss, host::kTextAttrRuleBelowGapTintBoss};
+inline constexpr host::ClassID kRuleGapOverprint[2] = {host::kTextAttrRuleAboveGapOverprintBoss,
+                                                       host::kTextAttrRuleBelowGapOverprintBoss};
+inline constexpr host::ClassID kKeepWithNext = host::kTextAttrKeepWithNextBoss;
+inline constexpr host::ClassID kKeepFirstLines = host::kTextAttrKeepFirstLinesBoss;
+inline constexpr host::ClassID kKeepLastLines = host::kTextAttrKeepLastLinesBoss;
+inline constexpr host::ClassID kKeepAllLines = host::kTextAttrKeepAllLinesBoss;
+inline constexpr host::ClassID kStartParagraph = host::kTextAttrStartParagraphBoss;
+inline constexpr host::ClassID kKeepLines = host::kTextAttrKeepLinesBoss;
+inline constexpr host::ClassID kHyphenMode = host::kTextAttrHyphenModeBoss;
+inline constexpr host::ClassID kShortestWord = host::kTextAttrShortestWordBoss;
+inline constexpr host::ClassID kMinBeforeLast = host::kTextAttrMinBeforeLastBoss;
+inline constexpr host::ClassID kMinAfterFirst = host::kTextAttrMinAfterFirstBoss;
+inline constexpr host::ClassID kHyphenLimit = host::kTextAttrHyphenLimitBoss;
+inline constexpr host::ClassID kHyphenZone = host::kTextAttrHyphenZoneBoss;
+inline constexpr host::ClassID kHyphenCaps = host::kTextAttrHyphenCapsBoss;
+inline constexpr host::ClassID kHyphenLastWord = host::kTextAttrHyphenLastWordBoss;
+inline constexpr host::ClassID kHyphenColumn = host::kTextAttrHyphenColumnBoss;
+inline constexpr host::ClassID kWordSpaceMin = host::kTextAttrWordSpaceMinBoss;
+inline constexpr host::ClassID kWordSpaceDesired = host::kTextAttrWordSpaceDesiredBoss;
+inline constexpr host::ClassID kWordSpaceMax = host::kTextAttrWordSpaceMaxBoss;
+inline constexpr host::ClassID kLetterSpaceMin = host::kTextAttrLetterSpaceMinBoss;
+inline constexpr host::ClassID kLetterSpaceDesired = host::kTextAttrLetterSpaceDesiredBoss;
+inline constexpr host::ClassID kLetterSpaceMax = host::kTextAttrLetterSpaceMaxBoss;
+inline constexpr host::ClassID kGlyphScaleMin = host::kTextAttrGlyphScaleMinBoss;
+inline constexpr host::ClassID kGlyphScaleDesired = host::kTextAttrGlyphScaleDesiredBoss;
+inline constexpr host::ClassID kGlyphScaleMax = host::kTextAttrGlyphScaleMaxBoss;
+inline constexpr host::ClassID kSingleWord = host::kTextAttrSingleWordBoss;
+inline constexpr host::ClassID kSpanType = host::kTextAttrSpanTypeBoss;
+inline constexpr host::ClassID kSpanCount = host::kTextAttrSpanCountBoss;
+inline constexpr host::ClassID kSpanInsideGutter = host::kTextAttrSpanInsideGutterBoss;
+inline constexpr host::ClassID kSpanOutsideGutter = host::kTextAttrSpanOutsideGutterBoss;
+inline constexpr host::ClassID kSpanSpaceBefore = host::kTextAttrSpanSpaceBeforeBoss;
+inline constexpr host::ClassID kSpanSpaceAfter = host::kTextAttrSpanSpaceAfterBoss;
+
 } // namespace ovattr

@@ -8,12 +8,18 @@
 #include "OvPDCCharsAttr.h"
 #include "OvPDCLinesAttr.h"
 #include "OvPFLIndentAttr.h"
+#include "OvPHyphenAttr.h"
+#include "OvPJustifyAttr.h"
+#include "OvPKOptionsAttr.h"
 #include "OvPLIndentAttr.h"
 #include "OvPLLIndentAttr.h"
 #include "OvPRIndentAttr.h"
+#include "OvPRuleAttr.h"
 #include "OvPSAfterAttr.h"
 #include "OvPSBeforeAttr.h"
+#include "OvPSpanColumnAttr.h"
 #include "OvPStyleNameAttr.h"
+#include "OvPTabsAttr.h"
 
 OvParaStyle::OvParaStyle(host::TextWorkspace* context) : OvNamedStyle(context, Level::kParagraph)
 {
@@ -31,8 +37,14 @@ OvParaStyle::OvParaStyle(host::TextWorkspace* context) : OvNamedStyle(context, L
     AddAttribute(std::make_unique<OvPDCLinesAttr>(this));
     AddAttribute(std::make_unique<OvPAlignBLineAttr>(this));
     AddAttribute(std::make_unique<OvPAlignOFLAttr>(this));
-    // "PRULE" (rule above), "PRULE" (rule below), "PKOPTIONS", "PTABS".
+    AddAttribute(std::make_unique<OvPRuleAttr>(this, true));
+    AddAttribute(std::make_unique<OvPRuleAttr>(this, false));
+    AddAttribute(std::make_unique<OvPKOptionsAttr>(this));
+    AddAttribute(std::make_unique<OvPTabsAttr>(this));
     AddAttribute(std::make_unique<OvPBLineAttr>(this));
-    // "PHYPHEN", "PJUSTIFY", "PBN", "SPANCOL".
+    AddAttribute(std::make_unique<OvPHyphenAttr>(this));
+    AddAttribute(std::make_unique<OvPJustifyAttr>(this));
+    // "PBN".
+    AddAttribute(std::make_unique<OvPSpanColumnAttr>(this));
     AddAttribute(std::make_unique<OvPBoderColorAttr>(this));
 }
