@@ -4,6 +4,7 @@
 #include "OvPAlignBLineAttr.h"
 #include "OvPAlignOFLAttr.h"
 #include "OvPBLineAttr.h"
+#include "OvPBNAttr.h"
 #include "OvPBoderColorAttr.h"
 #include "OvPDCCharsAttr.h"
 #include "OvPDCLinesAttr.h"
@@ -33,6 +34,8 @@ OvParaStyle::OvParaStyle(host::TextWorkspace* context) : OvNamedStyle(context, L
     AddAttribute(std::make_unique<OvPAlignOFLAttr>(this));
     // "PRULE" (rule above), "PRULE" (rule below), "PKOPTIONS", "PTABS".
     AddAttribute(std::make_unique<OvPBLineAttr>(this));
-    // "PHYPHEN", "PJUSTIFY", "PBN", "SPANCOL".
+    // "PHYPHEN", "PJUSTIFY".
+    AddAttribute(std::make_unique<OvPBNAttr>(this));
+    // "SPANCOL".
     AddAttribute(std::make_unique<OvPBoderColorAttr>(this));
 }
