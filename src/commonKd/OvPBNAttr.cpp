@@ -55,9 +55,10 @@ const wchar_t* AlignmentLetter(int32_t alignment)
 bool IsKindLetter(const std::wstring& f) { return f == L"U" || f == L"F" || f == L"G"; }
 
 template <class T>
-const T* RunValue(const std::optional<host::AttrValue>& v)
+std::optional<T> RunValue(const std::optional<host::AttrValue>& v)
 {
-    return v ? std::get_if<T>(&*v) : nullptr;
+    const T* value = v ? std::get_if<T>(&*v) : nullptr;
+    return value ? std::optional<T>(*value) : std::nullopt;
 }
 
 // "UID:name:" of a style or family, "-1::" for none; false when the UID names no such object.
@@ -155,7 +156,7 @@ bool OvPBNAttr::WriteBulletFields(int32_t index, std::wstring& out) const
     if (!AppendNamed<host::Style>(db, s->bulletCharStyle, out)) return false;
     out += s->bulletFontStyle + L":";
     if (!AppendNamed<host::FontFamily>(db, s->bulletFont, out)) return false;
-    const std::wstring* after = RunValue<std::wstring>(QueryRunAttribute(index, host::kTextAttrBulletTextAfterBoss));
+    const std::optional<std::wstring> after = RunValue<std::wstring>(QueryRunAttribute(index, host::kTextAttrBulletTextAfterBoss));
     if (!after) return false;
     out += *after;
     return true;
@@ -166,21 +167,21 @@ bool OvPBNAttr::WriteNumberingFields(int32_t index, std::wstring& out) const
     const std::optional<host::NumberingSettings> s = host::Numbering::SettingsOf(QueryStyleAt(index));
     if (!s || !QueryComposeScanner()) return false;
     host::Database* db = SourceDatabase();
-    const int32_t* level = RunValue<int32_t>(QueryRunAttribute(index, host::kTextAttrListLevelBoss));
+    const std::optional<int32_t> level = RunValue<int32_t>(QueryRunAttribute(index, host::kTextAttrListLevelBoss));
     if (!level) return false;
     out = FormatInteger(*level) + L":";
     out += FormatInteger(static_cast<int32_t>(s->numberingFormat.value)) + L":" +
            TernNumberingFormatCode(s->numberingFormat.value) + L":";
-    const std::wstring* expression =
+    const std::optional<std::wstring> expression =
         RunValue<std::wstring>(QueryRunAttribute(index, host::kTextAttrNumberExpressionBoss));
     if (!expression) return false;
     out += *expression + L":";
     out += std::wstring(AlignmentLetter(s->numberingAlignment)) + L":";
     if (!AppendNamed<host::Style>(db, s->numberingCharStyle, out)) return false;
-    const bool* carryOn = RunValue<bool>(QueryRunAttribute(index, host::kTextAttrNumberContinueBoss));
+    const std::optional<bool> carryOn = RunValue<bool>(QueryRunAttribute(index, host::kTextAttrNumberContinueBoss));
     if (!carryOn) return false;
     out += std::wstring(*carryOn ? L"ON" : L"OFF") + L":" + FormatInteger(s->startAt) + L":";
-    const bool* restart = RunValue<bool>(QueryRunAttribute(index, host::kTextAttrNumberRestartBoss));
+    const std::optional<bool> restart = RunValue<bool>(QueryRunAttribute(index, host::kTextAttrNumberRestartBoss));
     if (!restart) return false;
     out += std::wstring(*restart ? L"ON" : L"OFF") + L":";
     if (!QueryRunAttribute(index, host::kTextAttrNumberRestartPolicyBoss)) return false;

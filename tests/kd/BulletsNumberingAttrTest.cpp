@@ -201,7 +201,7 @@ TEST_F(PBNTest, NumberTextDropsTheCharactersTheStoryShows)
         const wchar_t* field;
     };
     for (const Case& c : {Case{p, 0, L"1234"}, Case{p, 2, L"12"}, Case{s, 2, L"123"}, Case{p, 4, L""},
-                          Case{p, 5, L""}, Case{w, 3, L"123"}, Case{p, -1, L"1234"}})
+                          Case{p, 5, L""}, Case{w, 4, L"1"}, Case{p, -1, L"1234"}})
         EXPECT_EQ(OvPBNAttr::NumberTextField(L"1234", c.shown, *c.story, 0), c.field) << c.shown;
 }
 
@@ -301,10 +301,11 @@ TEST_F(PBNTest, UnreadableIntegersRaiseBadCastWithoutAListType)
 
 TEST_F(PBNTest, ListStyleMarkerAddsTheConfiguredStyleOfTheLevel)
 {
-    UID level1 = 0, level2 = 0;
+    UID level1 = 0, level2 = 0, lists = 0;
     ASSERT_EQ(TextCmds::NewStyle(db, true, L"Bulleted", {{kTextAttrLeftIndentBoss, 12.0}}, 0, 0, &level1), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Lists", 0, &lists), kSuccess);
     ASSERT_EQ(TextCmds::NewStyle(db, true, L"bulleted",
-                                 {{kTextAttrLeftIndentBoss, 24.0}, {kTextAttrListLevelBoss, 2}}, 0, 0, &level2),
+                                 {{kTextAttrLeftIndentBoss, 24.0}, {kTextAttrListLevelBoss, 2}}, 0, lists, &level2),
               kSuccess);
     const std::wstring tail = L":107639:A:^#:L:-1::ON:1:OFF:";
     auto indent = [&](const std::wstring& value) -> std::optional<AttrValue> {
@@ -345,12 +346,14 @@ TEST_F(PBNTest, RoundTripKeepsTheListSettings)
                 {kTextAttrBulletAlignmentBoss, 0}});
     para(10, 6, {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B{2, FontManager::Get().GlyphOfChar(face, 0x25A0)}},
                  {kTextAttrBulletFontBoss, UIDValue{dejavu}}, {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")},
-                 {kTextAttrBulletTextAfterBoss, std::wstring(L"-")}});
-    ASSERT_EQ(TextCmds::ApplyStyle(source, 16, 19, numbered, true), kSuccess);
+                 {kTextAttrBulletTextAfterBoss, std::wstring(L"-")}, {kTextAttrBulletCharStyleBoss, UIDValue{dot}}});
+    ASSERT_EQ(TextCmds::ApplyStyle(source, 16, 18, numbered, true), kSuccess);
     para(16, 4, {{kTextAttrNumberRestartBoss, true}, {kTextAttrNumberStartAtBoss, 5}});
     para(24, 4, {{kTextAttrListLevelBoss, 2}, {kTextAttrNumberCharStyleBoss, UIDValue{dot}},
                  {kTextAttrNumberingFormatBoss, ClassID(0x1A47A)}, {kTextAttrNumberContinueBoss, false}});
-    para(28, 6, {{kTextAttrNumberingFormatBoss, ClassID(0x1A4FF)}, {kTextAttrNumberAlignmentBoss, 2}});
+    // "-1" applies no style: a paragraph after one with a character style keeps it on reading.
+    para(28, 6, {{kTextAttrNumberingFormatBoss, ClassID(0x1A4FF)}, {kTextAttrNumberAlignmentBoss, 2},
+                 {kTextAttrNumberCharStyleBoss, UIDValue{dot}}});
 
     DOMElement* root = document->getDocumentElement();
     OvTextStyle writer(ws);
