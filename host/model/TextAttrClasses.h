@@ -101,6 +101,37 @@ constexpr ClassID kTextAttrSpanSpaceAfterBoss{0x1BC4};    // real, points
 // Styles.
 constexpr ClassID kTextAttrStyleKindBoss{0x1A418}; // int32: the kind of a style (absent: kind 1)
 
+// Bullets and numbering (paragraph attributes; Numbering.h reads them together).
+constexpr ClassID kTextAttrListTypeBoss{0x1A401};           // int32: 0 none, 1 bullets, 2 numbering
+constexpr ClassID kTextAttrBulletCharBoss{0x1A406};         // BulletChar: kind and code
+constexpr ClassID kTextAttrNumberStartAtBoss{0x1A407};      // int32: where a restart starts counting
+constexpr ClassID kTextAttrNumberingFormatBoss{0x1A40B};    // class ID of the numbering format
+constexpr ClassID kTextAttrBulletFontBoss{0x1A413};         // UID of the bullet's font family; 0 none
+constexpr ClassID kTextAttrBulletFontStyleBoss{0x1A414};    // text: the bullet's face name
+constexpr ClassID kTextAttrListLevelBoss = kTextAttrStyleKindBoss; // the list level (absent: 1)
+constexpr ClassID kTextAttrNumberContinueBoss{0x1A419};     // bool: continue the level's count
+constexpr ClassID kTextAttrNumberRestartBoss{0x1A41D};      // bool: the count restarts here
+constexpr ClassID kTextAttrNumberRestartPolicyBoss{0x1A41E}; // int32: when deeper levels restart
+constexpr ClassID kTextAttrBulletCharStyleBoss{0x1A41F};    // UID of the bullet's character style
+constexpr ClassID kTextAttrNumberCharStyleBoss{0x1A420};    // UID of the number's character style
+constexpr ClassID kTextAttrBulletAlignmentBoss{0x1A421};    // int32: 0 left, 1 centre, 2 right
+constexpr ClassID kTextAttrNumberAlignmentBoss{0x1A422};    // int32: 0 left, 1 centre, 2 right
+constexpr ClassID kTextAttrNumberExpressionBoss{0x1A423};   // text: "^#" the number, "^t" a tab
+constexpr ClassID kTextAttrBulletTextAfterBoss{0x1A424};    // text after the bullet
+
+// Numbering formats (values of kTextAttrNumberingFormatBoss).
+constexpr ClassID kNumberingKanjiBoss{0x1A472};
+constexpr ClassID kNumberingOneZeroBoss{0x1A473};   // 01, 02, ...
+constexpr ClassID kNumberingTwoZerosBoss{0x1A474};  // 001, 002, ...
+constexpr ClassID kNumberingKatakanaModernBoss{0x1A475};
+constexpr ClassID kNumberingKatakanaTraditionalBoss{0x1A476};
+constexpr ClassID kNumberingArabicBoss{0x1A477};    // 1, 2, 3, ...
+constexpr ClassID kNumberingRomanUpperBoss{0x1A478};
+constexpr ClassID kNumberingRomanLowerBoss{0x1A479};
+constexpr ClassID kNumberingLettersUpperBoss{0x1A47A};
+constexpr ClassID kNumberingLettersLowerBoss{0x1A47B};
+constexpr ClassID kNumberingThreeZerosBoss{0x1A497}; // 0001, 0002, ...
+
 // Kerning methods (values of kTextAttrKernMethodBoss).
 constexpr ClassID kKernMetricsBoss{0x3E64};
 constexpr ClassID kKernOpticalBoss{0x13803};
@@ -123,5 +154,10 @@ constexpr InterfaceID IID_ITEXTATTRBALANCE{0x1B18};
 constexpr InterfaceID IID_ITEXTATTRGRIDALIGNMENT{0x4218};
 constexpr InterfaceID IID_ITEXTATTRFONTSTYLE{0x1B0D}; // a face name
 constexpr InterfaceID IID_ITEXTATTRSTROKETYPE{0x1B6E}; // a pair of 32-bit integers
+constexpr InterfaceID IID_ITEXTATTRINT32{0x1B04};
+constexpr InterfaceID IID_ITEXTATTRWIDESTRING{0x1B08};
+constexpr InterfaceID IID_ITEXTATTRNUMBERINGFORMAT{0x1A400}; // a class ID
+constexpr InterfaceID IID_ITEXTATTRLISTTYPE{0x1A401};        // 32-bit
+constexpr InterfaceID IID_ITEXTATTRBULLETCHAR{0x1A403};      // a BulletChar
 
 } // namespace host

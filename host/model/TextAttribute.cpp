@@ -100,6 +100,21 @@ std::unordered_map<ClassID, AttrValue, IdHash>& Kinds()
         {kTextAttrSpanOutsideGutterBoss, 0.0},
         {kTextAttrSpanSpaceBeforeBoss, 0.0},
         {kTextAttrSpanSpaceAfterBoss, 0.0},
+        {kTextAttrListTypeBoss, int32_t(0)},
+        {kTextAttrBulletCharBoss, BulletChar{}},
+        {kTextAttrNumberStartAtBoss, int32_t(0)},
+        {kTextAttrNumberingFormatBoss, ClassID()},
+        {kTextAttrBulletFontBoss, UIDValue{}},
+        {kTextAttrBulletFontStyleBoss, std::wstring()},
+        {kTextAttrNumberContinueBoss, false},
+        {kTextAttrNumberRestartBoss, false},
+        {kTextAttrNumberRestartPolicyBoss, int32_t(0)},
+        {kTextAttrBulletCharStyleBoss, UIDValue{}},
+        {kTextAttrNumberCharStyleBoss, UIDValue{}},
+        {kTextAttrBulletAlignmentBoss, int32_t(0)},
+        {kTextAttrNumberAlignmentBoss, int32_t(0)},
+        {kTextAttrNumberExpressionBoss, std::wstring()},
+        {kTextAttrBulletTextAfterBoss, std::wstring()},
     };
     return kinds;
 }
@@ -116,6 +131,9 @@ bool InterfaceKind(InterfaceID iid, size_t* kind)
         {IID_ITEXTATTRENUM13, int32_t(0)},      {IID_ITEXTATTRBALANCE, int32_t(0)},
         {IID_ITEXTATTRGRIDALIGNMENT, int32_t(0)}, {IID_ITEXTATTRFONTSTYLE, std::wstring()},
         {IID_ITEXTATTRSTROKETYPE, IntPair{}},   {IID_ITEXTATTRTABS, TabStopTable{}},
+        {IID_ITEXTATTRINT32, int32_t(0)},       {IID_ITEXTATTRWIDESTRING, std::wstring()},
+        {IID_ITEXTATTRNUMBERINGFORMAT, ClassID()}, {IID_ITEXTATTRLISTTYPE, int32_t(0)},
+        {IID_ITEXTATTRBULLETCHAR, BulletChar{}},
     };
     for (const auto& [id, proto] : table)
         if (id == iid) {

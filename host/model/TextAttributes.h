@@ -33,8 +33,8 @@ struct OpenTypeFeature {
 };
 using OpenTypeFeatureList = std::vector<OpenTypeFeature>;
 struct BulletChar {
-    int32_t type = 0;   // 0 Unicode, 1 glyph
-    uint32_t code = 0;  // code point or glyph ID
+    int32_t type = 0;   // 0 Unicode, 1 Unicode with font, 2 glyph
+    uint32_t code = 0;  // code point, or glyph ID for type 2
     UID fontFamily = kInvalidUID;
     std::wstring fontStyle;
     bool operator==(const BulletChar&) const = default;

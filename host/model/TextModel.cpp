@@ -374,6 +374,22 @@ AttributeSet TextModel::RootParagraphDefaults(UID dejaVuSans)
         {kTextAttrSpanOutsideGutterBoss, 0.0},
         {kTextAttrSpanSpaceBeforeBoss, 0.0},
         {kTextAttrSpanSpaceAfterBoss, 0.0},
+        {kTextAttrListTypeBoss, int32_t(0)},
+        {kTextAttrListLevelBoss, int32_t(1)},
+        {kTextAttrBulletAlignmentBoss, int32_t(0)},
+        {kTextAttrBulletCharBoss, BulletChar{0, 0x2022, kInvalidUID, L""}},
+        {kTextAttrBulletFontBoss, UIDValue{}},
+        {kTextAttrBulletFontStyleBoss, std::wstring()},
+        {kTextAttrBulletCharStyleBoss, UIDValue{}},
+        {kTextAttrBulletTextAfterBoss, std::wstring(L"^t")},
+        {kTextAttrNumberingFormatBoss, kNumberingArabicBoss},
+        {kTextAttrNumberExpressionBoss, std::wstring(L"^#.^t")},
+        {kTextAttrNumberAlignmentBoss, int32_t(0)},
+        {kTextAttrNumberCharStyleBoss, UIDValue{}},
+        {kTextAttrNumberContinueBoss, true},
+        {kTextAttrNumberStartAtBoss, int32_t(1)},
+        {kTextAttrNumberRestartBoss, false},
+        {kTextAttrNumberRestartPolicyBoss, int32_t(0)},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "OvPAlignBLineAttr.h"
 #include "OvPAlignOFLAttr.h"
 #include "OvPBLineAttr.h"
+#include "OvPBNAttr.h"
 #include "OvPBoderColorAttr.h"
 #include "OvPDCCharsAttr.h"
 #include "OvPDCLinesAttr.h"
@@ -44,7 +45,7 @@ OvParaStyle::OvParaStyle(host::TextWorkspace* context) : OvNamedStyle(context, L
     AddAttribute(std::make_unique<OvPBLineAttr>(this));
     AddAttribute(std::make_unique<OvPHyphenAttr>(this));
     AddAttribute(std::make_unique<OvPJustifyAttr>(this));
-    // "PBN".
+    AddAttribute(std::make_unique<OvPBNAttr>(this));
     AddAttribute(std::make_unique<OvPSpanColumnAttr>(this));
     AddAttribute(std::make_unique<OvPBoderColorAttr>(this));
 }
