@@ -40,6 +40,30 @@ std::unordered_map<ClassID, AttrValue, IdHash>& Kinds()
         {kTextAttrParaBorderBoss, false},
         {kTextAttrParaBorderColorBoss, UIDValue{}},
         {kTextAttrStyleKindBoss, int32_t(0)},
+        {kTextAttrLigaturesBoss, false},
+        {kTextAttrCapitalModeBoss, int32_t(0)},
+        {kTextAttrNoBreakBoss, false},
+        {kTextAttrUnderlineModeBoss, int32_t(0)},
+        {kTextAttrPositionModeBoss, int32_t(0)},
+        {kTextAttrStrikethruBoss, false},
+        {kTextAttrTintBoss, 0.0},
+        {kTextAttrOTFeaturesBoss, OpenTypeFeatureList()},
+        {kTextAttrUnderlineColorBoss, UIDValue{}},
+        {kTextAttrUnderlineGapOverprintBoss, false},
+        {kTextAttrUnderlineGapTintBoss, 0.0},
+        {kTextAttrUnderlineOffsetBoss, 0.0},
+        {kTextAttrUnderlineOverprintBoss, false},
+        {kTextAttrUnderlineTintBoss, 0.0},
+        {kTextAttrUnderlineWeightBoss, 0.0},
+        {kTextAttrUnderlineTypeBoss, IntPair{}},
+        {kTextAttrStrikethruColorBoss, UIDValue{}},
+        {kTextAttrStrikethruGapOverprintBoss, false},
+        {kTextAttrStrikethruGapTintBoss, 0.0},
+        {kTextAttrStrikethruOffsetBoss, 0.0},
+        {kTextAttrStrikethruOverprintBoss, false},
+        {kTextAttrStrikethruTintBoss, 0.0},
+        {kTextAttrStrikethruTypeBoss, IntPair{}},
+        {kTextAttrStrikethruWeightBoss, 0.0},
     };
     return kinds;
 }
@@ -55,7 +79,8 @@ bool InterfaceKind(InterfaceID iid, size_t* kind)
         {IID_ITEXTATTRENUM0E, int32_t(0)},      {IID_ITEXTATTRENUM0F, int32_t(0)},
         {IID_ITEXTATTRENUM13, int32_t(0)},      {IID_ITEXTATTRBALANCE, int32_t(0)},
         {IID_ITEXTATTRGRIDALIGNMENT, int32_t(0)}, {IID_ITEXTATTRFONTSTYLE, std::wstring()},
-        {IID_ITEXTATTRSTROKETYPE, IntPair{}},
+        {IID_ITEXTATTRSTROKETYPE, IntPair{}},   {IID_ITEXTATTRUNDERLINEMODE, int32_t(0)},
+        {IID_ITEXTATTROTFEATURES, OpenTypeFeatureList()},
     };
     for (const auto& [id, proto] : table)
         if (id == iid) {
@@ -64,7 +89,34 @@ bool InterfaceKind(InterfaceID iid, size_t* kind)
         }
     return false;
 }
+std::unordered_map<ClassID, TextAttrKinds::UIDTarget, IdHash>& Targets()
+{
+    using T = TextAttrKinds::UIDTarget;
+    static std::unordered_map<ClassID, T, IdHash> targets = {
+        {kTextAttrColorBoss, T::kSwatch},
+        {kTextAttrFontUIDBoss, T::kFontFamily},
+        {kTextAttrLanguageBoss, T::kLanguage},
+        {kTextAttrParaBorderColorBoss, T::kSwatch},
+        {kTextAttrUnderlineColorBoss, T::kSwatch},
+        {kTextAttrStrikethruColorBoss, T::kSwatch},
+    };
+    return targets;
+}
 } // namespace
+
+void TextAttrKinds::RegisterUIDTarget(ClassID cls, UIDTarget target)
+{
+    if (target == UIDTarget::kNone)
+        Targets().erase(cls);
+    else
+        Targets()[cls] = target;
+}
+
+TextAttrKinds::UIDTarget TextAttrKinds::UIDTargetOf(ClassID cls)
+{
+    auto it = Targets().find(cls);
+    return it == Targets().end() ? UIDTarget::kNone : it->second;
+}
 
 void TextAttrKinds::Register(ClassID cls, const AttrValue& prototype) { Kinds()[cls] = prototype; }
 

@@ -140,7 +140,7 @@ std::vector<Script> Scripts()
                   });
           },
           [](TextUndoTest& t) { t.Ins(t.End(), L"tail"); }, [](TextUndoTest& t) { t.Del(t.End() - 2, 2); }},
-         0x35b3c277cbfc1b63ull},
+         0x613cd0f9b36c932full},
         {"edits inside runs and paragraphs",
          {[](TextUndoTest& t) {
               for (int k = 0; k < 9; ++k) t.Ins(t.End(), Chunk(k));
@@ -162,7 +162,7 @@ std::vector<Script> Scripts()
               EXPECT_GT(n, 0);
           },
           [](TextUndoTest& t) { t.Del(0, t.End()); }},
-         0x5711199dd52ff08eull},
+         0x08491367d20dd76aull},
         {"sequences of mixed edits",
          {[](TextUndoTest& t) {
               t.Seq([&] {
@@ -182,7 +182,7 @@ std::vector<Script> Scripts()
                   t.Ins(t.End(), L"\rlast");
               });
           }},
-         0x90448737632c7c05ull},
+         0x46910b70111a9bebull},
         {"owned items, tables and threads",
          {[](TextUndoTest& t) { t.Ins(0, L"before\rafter\rend"); },
           [](TextUndoTest& t) { EXPECT_EQ(TextCmds::InsertInline(t.story, 3, kSplineItemBoss, {0, 0, 20, 20}), kSuccess); },
@@ -191,7 +191,7 @@ std::vector<Script> Scripts()
           [](TextUndoTest& t) { t.Attr(0, 5, {{kAttrA, int32_t(1)}}); },
           [](TextUndoTest& t) { t.Ins(t.End(), L" more"); },
           [](TextUndoTest& t) { t.Del(0, t.End() - 2); }},
-         0x7bb89c1e41660599ull},
+         0x5cecadd12847931full},
         {"frames",
          {[](TextUndoTest& t) { t.Ins(0, L"threaded text"); },
           [](TextUndoTest& t) { t.Thread(); },
@@ -200,7 +200,7 @@ std::vector<Script> Scripts()
               t.Ins(4, L" more");
               t.Thread();
           }},
-         0x733c7054ccd93102ull},
+         0x613fda06ef4b87faull},
     };
 }
 
