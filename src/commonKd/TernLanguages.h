@@ -10,8 +10,8 @@
 
 // The document's language with `id`. When only the application knows it, it is first added
 // to the document with the add-language command (one undo step).
-host::UID FindOrAddLanguageById(const host::UIDRef& doc, int16_t id);
+[[nodiscard]] host::UID FindOrAddLanguageById(const host::UIDRef& doc, int16_t id);
 
 // The same by name: the first language (language ID not 0) whose name equals `name` exactly,
 // in the document's list, else in the application's list, added to the document as above.
-host::UID FindOrAddLanguageByName(const host::UIDRef& doc, const std::wstring& name);
+[[nodiscard]] host::UID FindOrAddLanguageByName(const host::UIDRef& doc, const std::wstring& name);
