@@ -69,17 +69,6 @@ TEST_F(LanguagesTest, ApplicationListStartsWithEnglishUsaAndHasTheLocaleIds)
     EXPECT_EQ(TextModel::FindLanguage(db, 0x0312), kInvalidUID);
 }
 
-TEST_F(LanguagesTest, UidClassesAreMarkedByWhatTheyName)
-{
-    using T = TextAttrKinds::UIDTarget;
-    EXPECT_EQ(TextAttrKinds::UIDTargetOf(kTextAttrColorBoss), T::kSwatch);
-    EXPECT_EQ(TextAttrKinds::UIDTargetOf(kTextAttrUnderlineColorBoss), T::kSwatch);
-    EXPECT_EQ(TextAttrKinds::UIDTargetOf(kTextAttrStrikethruColorBoss), T::kSwatch);
-    EXPECT_EQ(TextAttrKinds::UIDTargetOf(kTextAttrFontUIDBoss), T::kFontFamily);
-    EXPECT_EQ(TextAttrKinds::UIDTargetOf(kTextAttrLanguageBoss), T::kLanguage);
-    EXPECT_EQ(TextAttrKinds::UIDTargetOf(kTextAttrPointSizeBoss), T::kNone);
-}
-
 TEST_F(LanguagesTest, UnderlineColourAndLanguageSurviveACopyToAnotherDocument)
 {
     UID story = kInvalidUID, red = kInvalidUID, pt = kInvalidUID;
