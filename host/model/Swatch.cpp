@@ -63,6 +63,7 @@ void Swatch::SetColor(const std::wstring& name, const Color& c, bool standard)
     mName = name;
     mColor = c;
     mStandard = standard;
+    TextModel::SwatchesChanged();
 }
 
 void Swatch::SetGradient(const std::wstring& name, int32_t type, const std::vector<GradientStop>& stops)
@@ -71,6 +72,7 @@ void Swatch::SetGradient(const std::wstring& name, int32_t type, const std::vect
     mName = name;
     mGradientType = type;
     mStops = stops;
+    TextModel::SwatchesChanged();
 }
 
 void Swatch::XferOwn(HostStream& s)

@@ -47,6 +47,7 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
+    void StateRestored() override { TextModel::SwatchesChanged(); }
 
 private:
     std::wstring mName;

@@ -19,6 +19,33 @@ constexpr ClassID kTextAttrAutoLeadingBoss{0x1B1A};   // real: the size factor o
 constexpr ClassID kTextAttrLeadingBoss{0x1B1B};       // real, points; -1 (or absent): auto
 constexpr ClassID kTextAttrLanguageBoss{0x1B1D};      // UID of a language
 constexpr ClassID kTextAttrFontUIDBoss{0x1B2B};       // UID of a font family
+constexpr ClassID kTextAttrLigaturesBoss{0x1B08};     // bool
+constexpr ClassID kTextAttrCapitalModeBoss{0x1B11};   // int32: 0 normal, 1 small caps, 2 all caps, 3 all small caps
+constexpr ClassID kTextAttrNoBreakBoss{0x1B24};       // bool
+constexpr ClassID kTextAttrUnderlineModeBoss{0x1B2A}; // int32: 1 underlined, otherwise not
+constexpr ClassID kTextAttrPositionModeBoss{0x1B3C};  // int32: 0 normal, 1 superscript, 2 subscript
+constexpr ClassID kTextAttrStrikethruBoss{0x1B3D};    // bool
+constexpr ClassID kTextAttrTintBoss{0x1B42};          // real: tint of the fill colour, 0 to 100; -9999 auto
+constexpr ClassID kTextAttrOTFeaturesBoss{0x42AE};    // OpenType feature list
+// Underline and strikethrough lines: weight and offset are reals in points (-9999 auto),
+// tints reals 0 to 100, the colour a swatch UID (0: the text's colour), the type a stroke
+// type.
+constexpr ClassID kTextAttrUnderlineColorBoss{0x1B8D};
+constexpr ClassID kTextAttrUnderlineGapOverprintBoss{0x1B8F};
+constexpr ClassID kTextAttrUnderlineGapTintBoss{0x1B90};
+constexpr ClassID kTextAttrUnderlineOffsetBoss{0x1B91};
+constexpr ClassID kTextAttrUnderlineOverprintBoss{0x1B92};
+constexpr ClassID kTextAttrUnderlineTintBoss{0x1B93};
+constexpr ClassID kTextAttrUnderlineWeightBoss{0x1B94};
+constexpr ClassID kTextAttrUnderlineTypeBoss{0x1B95};
+constexpr ClassID kTextAttrStrikethruColorBoss{0x1B96};
+constexpr ClassID kTextAttrStrikethruGapOverprintBoss{0x1B98};
+constexpr ClassID kTextAttrStrikethruGapTintBoss{0x1B99};
+constexpr ClassID kTextAttrStrikethruOffsetBoss{0x1B9A};
+constexpr ClassID kTextAttrStrikethruOverprintBoss{0x1B9B};
+constexpr ClassID kTextAttrStrikethruTintBoss{0x1B9C};
+constexpr ClassID kTextAttrStrikethruTypeBoss{0x1B9D};
+constexpr ClassID kTextAttrStrikethruWeightBoss{0x1B9E};
 
 // Paragraph attributes.
 constexpr ClassID kTextAttrDropCapCharsBoss{0x1B0D};    // int16
@@ -159,5 +186,7 @@ constexpr InterfaceID IID_ITEXTATTRWIDESTRING{0x1B08};
 constexpr InterfaceID IID_ITEXTATTRNUMBERINGFORMAT{0x1A400}; // a class ID
 constexpr InterfaceID IID_ITEXTATTRLISTTYPE{0x1A401};        // 32-bit
 constexpr InterfaceID IID_ITEXTATTRBULLETCHAR{0x1A403};      // a BulletChar
+constexpr InterfaceID IID_ITEXTATTRUNDERLINEMODE{0x1B10}; // a 32-bit integer
+constexpr InterfaceID IID_ITEXTATTROTFEATURES{0x4226};    // an OpenType feature list
 
 } // namespace host

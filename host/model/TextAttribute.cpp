@@ -115,6 +115,30 @@ std::unordered_map<ClassID, AttrValue, IdHash>& Kinds()
         {kTextAttrNumberAlignmentBoss, int32_t(0)},
         {kTextAttrNumberExpressionBoss, std::wstring()},
         {kTextAttrBulletTextAfterBoss, std::wstring()},
+        {kTextAttrLigaturesBoss, false},
+        {kTextAttrCapitalModeBoss, int32_t(0)},
+        {kTextAttrNoBreakBoss, false},
+        {kTextAttrUnderlineModeBoss, int32_t(0)},
+        {kTextAttrPositionModeBoss, int32_t(0)},
+        {kTextAttrStrikethruBoss, false},
+        {kTextAttrTintBoss, 0.0},
+        {kTextAttrOTFeaturesBoss, OpenTypeFeatureList()},
+        {kTextAttrUnderlineColorBoss, UIDValue{}},
+        {kTextAttrUnderlineGapOverprintBoss, false},
+        {kTextAttrUnderlineGapTintBoss, 0.0},
+        {kTextAttrUnderlineOffsetBoss, 0.0},
+        {kTextAttrUnderlineOverprintBoss, false},
+        {kTextAttrUnderlineTintBoss, 0.0},
+        {kTextAttrUnderlineWeightBoss, 0.0},
+        {kTextAttrUnderlineTypeBoss, IntPair{}},
+        {kTextAttrStrikethruColorBoss, UIDValue{}},
+        {kTextAttrStrikethruGapOverprintBoss, false},
+        {kTextAttrStrikethruGapTintBoss, 0.0},
+        {kTextAttrStrikethruOffsetBoss, 0.0},
+        {kTextAttrStrikethruOverprintBoss, false},
+        {kTextAttrStrikethruTintBoss, 0.0},
+        {kTextAttrStrikethruTypeBoss, IntPair{}},
+        {kTextAttrStrikethruWeightBoss, 0.0},
     };
     return kinds;
 }
@@ -134,6 +158,7 @@ bool InterfaceKind(InterfaceID iid, size_t* kind)
         {IID_ITEXTATTRINT32, int32_t(0)},       {IID_ITEXTATTRWIDESTRING, std::wstring()},
         {IID_ITEXTATTRNUMBERINGFORMAT, ClassID()}, {IID_ITEXTATTRLISTTYPE, int32_t(0)},
         {IID_ITEXTATTRBULLETCHAR, BulletChar{}},
+        {IID_ITEXTATTRUNDERLINEMODE, int32_t(0)}, {IID_ITEXTATTROTFEATURES, OpenTypeFeatureList()},
     };
     for (const auto& [id, proto] : table)
         if (id == iid) {
@@ -142,7 +167,41 @@ bool InterfaceKind(InterfaceID iid, size_t* kind)
         }
     return false;
 }
+std::unordered_map<ClassID, TextAttrKinds::UIDTarget, IdHash>& Targets()
+{
+    using T = TextAttrKinds::UIDTarget;
+    static std::unordered_map<ClassID, T, IdHash> targets = {
+        {kTextAttrColorBoss, T::kSwatch},
+        {kTextAttrFontUIDBoss, T::kFontFamily},
+        {kTextAttrLanguageBoss, T::kLanguage},
+        {kTextAttrParaBorderColorBoss, T::kSwatch},
+        {kTextAttrUnderlineColorBoss, T::kSwatch},
+        {kTextAttrStrikethruColorBoss, T::kSwatch},
+        {kTextAttrRuleAboveColorBoss, T::kSwatch},
+        {kTextAttrRuleBelowColorBoss, T::kSwatch},
+        {kTextAttrRuleAboveGapColorBoss, T::kSwatch},
+        {kTextAttrRuleBelowGapColorBoss, T::kSwatch},
+        {kTextAttrBulletFontBoss, T::kFontFamily},
+        {kTextAttrBulletCharStyleBoss, T::kCharStyle},
+        {kTextAttrNumberCharStyleBoss, T::kCharStyle},
+    };
+    return targets;
+}
 } // namespace
+
+void TextAttrKinds::RegisterUIDTarget(ClassID cls, UIDTarget target)
+{
+    if (target == UIDTarget::kNone)
+        Targets().erase(cls);
+    else
+        Targets()[cls] = target;
+}
+
+TextAttrKinds::UIDTarget TextAttrKinds::UIDTargetOf(ClassID cls)
+{
+    auto it = Targets().find(cls);
+    return it == Targets().end() ? UIDTarget::kNone : it->second;
+}
 
 void TextAttrKinds::Register(ClassID cls, const AttrValue& prototype) { Kinds()[cls] = prototype; }
 

@@ -40,6 +40,13 @@ namespace TextAttrKinds {
 void Register(ClassID cls, const AttrValue& prototype);
 // The kind (AttrValue's alternative index) a class holds; false when it is not registered.
 bool KindOf(ClassID cls, size_t* kind);
+
+// What the UID of a UID class names. Copies of text into another document match such
+// UIDs there (by name, or by language ID for languages) and drop the ones of kNone.
+enum class UIDTarget { kNone, kSwatch, kFontFamily, kLanguage, kParaStyle, kCharStyle };
+// Marks a UID class; kNone removes the mark.
+void RegisterUIDTarget(ClassID cls, UIDTarget target);
+UIDTarget UIDTargetOf(ClassID cls);
 } // namespace TextAttrKinds
 
 } // namespace host

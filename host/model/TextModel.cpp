@@ -80,6 +80,12 @@ std::atomic<uint64_t>& StylesVersionCounter()
     return version;
 }
 
+std::atomic<uint64_t>& SwatchesVersionCounter()
+{
+    static std::atomic<uint64_t> version{1};
+    return version;
+}
+
 // The text workspace's UID per database, checked on each use.
 std::unordered_map<const Database*, UID>& WorkspaceCache()
 {
@@ -261,14 +267,29 @@ UID TextModel::FindLanguageByName(Database* db, const std::wstring& name)
 const std::vector<std::pair<int16_t, std::wstring>>& TextModel::ApplicationLanguages()
 {
     static const std::vector<std::pair<int16_t, std::wstring>> langs = {
-        {269, L"English: USA"}, {525, L"English: UK"}, {266, L"Spanish: Castilian"}, {263, L"German: 2006 Reform"},
-        {259, L"French"},       {272, L"Italian"},     {274, L"Dutch"},              {0, L"[No Language]"}};
+        {0x010D, L"English: USA"},
+        {0x020D, L"English: Canadian"},
+        {0x040D, L"English: UK"},
+        {0x0112, L"French"},
+        {0x0312, L"French: Canadian"},
+        {0x0007, L"Catalan"},
+        {0x0113, L"German: 2006 Reform"},
+        {0x0120, L"Portuguese"},
+        {0x0220, L"Portuguese: Brazilian"},
+        {0x0126, L"Spanish: Castilian"},
+        {0x0110, L"Italian"},
+        {0x0111, L"Dutch"},
+        {0, L"[No Language]"}};
     return langs;
 }
 
 uint64_t TextModel::StylesVersion() { return StylesVersionCounter().load(std::memory_order_relaxed); }
 
 void TextModel::StylesChanged() { StylesVersionCounter().fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t TextModel::SwatchesVersion() { return SwatchesVersionCounter().load(std::memory_order_relaxed); }
+
+void TextModel::SwatchesChanged() { SwatchesVersionCounter().fetch_add(1, std::memory_order_relaxed); }
 
 int32_t TextModel::StyleNodeKind(Database* db, UID node)
 {
@@ -390,6 +411,30 @@ AttributeSet TextModel::RootParagraphDefaults(UID dejaVuSans)
         {kTextAttrNumberStartAtBoss, int32_t(1)},
         {kTextAttrNumberRestartBoss, false},
         {kTextAttrNumberRestartPolicyBoss, int32_t(0)},
+        {kTextAttrCapitalModeBoss, int32_t(0)},
+        {kTextAttrPositionModeBoss, int32_t(0)},
+        {kTextAttrLigaturesBoss, true},
+        {kTextAttrNoBreakBoss, false},
+        {kTextAttrOTFeaturesBoss, OpenTypeFeatureList()},
+        {kTextAttrTintBoss, 100.0},
+        {kTextAttrUnderlineModeBoss, int32_t(0)},
+        {kTextAttrUnderlineWeightBoss, -9999.0},
+        {kTextAttrUnderlineOffsetBoss, -9999.0},
+        {kTextAttrUnderlineTypeBoss, IntPair{}},
+        {kTextAttrUnderlineColorBoss, UIDValue{}},
+        {kTextAttrUnderlineTintBoss, 100.0},
+        {kTextAttrUnderlineOverprintBoss, false},
+        {kTextAttrUnderlineGapTintBoss, 100.0},
+        {kTextAttrUnderlineGapOverprintBoss, false},
+        {kTextAttrStrikethruBoss, false},
+        {kTextAttrStrikethruWeightBoss, -9999.0},
+        {kTextAttrStrikethruOffsetBoss, -9999.0},
+        {kTextAttrStrikethruTypeBoss, IntPair{}},
+        {kTextAttrStrikethruColorBoss, UIDValue{}},
+        {kTextAttrStrikethruTintBoss, 100.0},
+        {kTextAttrStrikethruOverprintBoss, false},
+        {kTextAttrStrikethruGapTintBoss, 100.0},
+        {kTextAttrStrikethruGapOverprintBoss, false},
     };
 }
 

@@ -67,6 +67,10 @@ const std::vector<std::pair<int16_t, std::wstring>>& ApplicationLanguages();
 // the process. Caches of resolved attributes compare it.
 uint64_t StylesVersion();
 void StylesChanged();
+// The same for swatch lists and swatch colours, undo and redo included: caches of swatches
+// by colour compare it.
+uint64_t SwatchesVersion();
+void SwatchesChanged();
 
 // Kinds of the nodes of the style hierarchies.
 constexpr int32_t kStyleNodeStyle = 1;

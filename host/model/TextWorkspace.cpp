@@ -23,12 +23,14 @@ void TextWorkspace::AddSwatch(UID swatch)
 {
     PreDirty();
     mSwatches.push_back(swatch);
+    TextModel::SwatchesChanged();
 }
 
 void TextWorkspace::RemoveSwatch(UID swatch)
 {
     PreDirty();
     std::erase(mSwatches, swatch);
+    TextModel::SwatchesChanged();
 }
 
 void TextWorkspace::AddLanguage(UID lang)

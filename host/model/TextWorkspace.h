@@ -34,7 +34,11 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
-    void StateRestored() override { TextModel::StylesChanged(); }
+    void StateRestored() override
+    {
+        TextModel::StylesChanged();
+        TextModel::SwatchesChanged();
+    }
 
 private:
     std::vector<UID> mStories, mSwatches, mLanguages, mFonts;

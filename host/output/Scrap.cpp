@@ -4,6 +4,7 @@
 #include "output/Graphics.h"
 #include "output/Place.h"
 #include "core/SessionServices.h"
+#include "model/TextAttribute.h"
 #include "model/TextCmds.h"
 
 #include <map>
@@ -15,7 +16,7 @@ namespace {
 struct Copier {
     Database* src;
     Database* dst;
-    std::map<UID, UID> swatches, fonts, styles;
+    std::map<UID, UID> swatches, fonts, styles, languages;
 
     UID Swatch(UID s)
     {
@@ -58,6 +59,44 @@ struct Copier {
         return styles[s] = out;
     }
 
+    UID LanguageOf(UID l)
+    {
+        if (auto it = languages.find(l); it != languages.end()) return it->second;
+        UID out = kInvalidUID;
+        if (auto* lang = src->Get<Language>(l)) {
+            out = TextModel::FindLanguage(dst, lang->GetLanguageID());
+            if (!out) {
+                out = dst->NewUID(kLanguageBoss);
+                dst->Get<Language>(out)->Set(lang->GetLanguageID(), lang->GetName());
+                TextModel::GetWorkspace(dst)->AddLanguage(out);
+            }
+        }
+        return languages[l] = out;
+    }
+
+    // A style named by an attribute: the target's style of that name, else none.
+    UID NamedStyle(UID s, bool paragraph)
+    {
+        auto* st = src->Get<Style>(s);
+        return st ? TextModel::FindStyleByName(dst, st->GetName(), paragraph) : kInvalidUID;
+    }
+
+    // The target's object for the UID of an attribute class; 0 when the class names nothing
+    // the copy can match.
+    UID AttrUID(ClassID cls, UID uid)
+    {
+        using T = TextAttrKinds::UIDTarget;
+        switch (TextAttrKinds::UIDTargetOf(cls)) {
+        case T::kSwatch: return Swatch(uid);
+        case T::kFontFamily: return Font(uid);
+        case T::kLanguage: return LanguageOf(uid);
+        case T::kParaStyle: return NamedStyle(uid, true);
+        case T::kCharStyle: return NamedStyle(uid, false);
+        case T::kNone: break;
+        }
+        return kInvalidUID;
+    }
+
     // Attribute values that name objects of the source are matched in the target.
     std::vector<TextRun> Runs(const std::vector<TextRun>& in, bool paragraph)
     {
@@ -70,9 +109,7 @@ struct Copier {
                     ++it;
                     continue;
                 }
-                UID mapped = it->first == kTextAttrFontUIDBoss ? Font(u->uid)
-                             : it->first == kTextAttrColorBoss ? Swatch(u->uid)
-                                                               : kInvalidUID;
+                const UID mapped = AttrUID(it->first, u->uid);
                 if (mapped) {
                     u->uid = mapped;
                     ++it;
@@ -261,7 +298,7 @@ struct PasteCmd : Command {
 std::vector<UID> ItemCopy::CopyInto(Database* src, const std::vector<UID>& items, Database* dst, UID dstParent,
                                     const PMMatrix& place)
 {
-    Copier c{src, dst, {}, {}, {}};
+    Copier c{src, dst, {}, {}, {}, {}};
     std::vector<UID> out;
     for (UID it : items) {
         if (!src->Get<PageItem>(it)) continue;

@@ -20,6 +20,28 @@ inline constexpr host::ClassID kBaselineShift = host::kTextAttrBaselineShiftBoss
 inline constexpr host::ClassID kKerningValue = host::kTextAttrKernValueBoss;
 inline constexpr host::ClassID kKerningMethod = host::kTextAttrKernMethodBoss;
 inline constexpr host::ClassID kTextColor = host::kTextAttrColorBoss;
+inline constexpr host::ClassID kTint = host::kTextAttrTintBoss;
+inline constexpr host::ClassID kCapitalMode = host::kTextAttrCapitalModeBoss;
+inline constexpr host::ClassID kPositionMode = host::kTextAttrPositionModeBoss;
+inline constexpr host::ClassID kLigatures = host::kTextAttrLigaturesBoss;
+inline constexpr host::ClassID kNoBreak = host::kTextAttrNoBreakBoss;
+inline constexpr host::ClassID kLanguage = host::kTextAttrLanguageBoss;
+inline constexpr host::ClassID kOTFeatures = host::kTextAttrOTFeaturesBoss;
+inline constexpr host::ClassID kUnderlineMode = host::kTextAttrUnderlineModeBoss;
+inline constexpr host::ClassID kStrikethrough = host::kTextAttrStrikethruBoss;
+
+// The classes of one text line (underline or strikethrough), but its on switch.
+struct LineClasses {
+    host::ClassID weight, offset, type, colour, tint, overprint, gapTint, gapOverprint;
+};
+inline constexpr LineClasses kUnderline = {
+    host::kTextAttrUnderlineWeightBoss,  host::kTextAttrUnderlineOffsetBoss,    host::kTextAttrUnderlineTypeBoss,
+    host::kTextAttrUnderlineColorBoss,   host::kTextAttrUnderlineTintBoss,      host::kTextAttrUnderlineOverprintBoss,
+    host::kTextAttrUnderlineGapTintBoss, host::kTextAttrUnderlineGapOverprintBoss};
+inline constexpr LineClasses kStrikethroughLine = {
+    host::kTextAttrStrikethruWeightBoss,  host::kTextAttrStrikethruOffsetBoss,    host::kTextAttrStrikethruTypeBoss,
+    host::kTextAttrStrikethruColorBoss,   host::kTextAttrStrikethruTintBoss,      host::kTextAttrStrikethruOverprintBoss,
+    host::kTextAttrStrikethruGapTintBoss, host::kTextAttrStrikethruGapOverprintBoss};
 
 // Kerning methods.
 inline constexpr host::ClassID kOpticalKerning = host::kKernOpticalBoss;

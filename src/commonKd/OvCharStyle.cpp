@@ -1,14 +1,23 @@
 #include "OvCharStyle.h"
 
 #include "OvCBLShiftAttr.h"
+#include "OvCCapAttr.h"
+#include "OvCColorAttr.h"
 #include "OvCFontFaceAttr.h"
 #include "OvCFontSizeAttr.h"
 #include "OvCFontStyleAttr.h"
 #include "OvCHScaleAttr.h"
 #include "OvCKerningAttr.h"
+#include "OvCLanguageAttr.h"
 #include "OvCLeadingAttr.h"
+#include "OvCLigatureAttr.h"
+#include "OvCNoBreakAttr.h"
+#include "OvCOTFeaturesAttr.h"
+#include "OvCScriptAttr.h"
+#include "OvCStrikethroughAttr.h"
 #include "OvCStyleNameAttr.h"
 #include "OvCTrackingAttr.h"
+#include "OvCUnderlineAttr.h"
 #include "OvCVScaleAttr.h"
 #include "TernHostLookup.h"
 
@@ -23,12 +32,19 @@ OvCharStyle::OvCharStyle(const OvFontUsedList& fonts, host::TextWorkspace* conte
     AddAttribute(std::make_unique<OvCFontSizeAttr>(this));
     AddAttribute(std::make_unique<OvCLeadingAttr>(this));
     AddAttribute(std::make_unique<OvCBLShiftAttr>(this));
-    // "CSCRIPT", "CCAP", "CLIGATURE", "CNOBREAK", "CCOLOR", "CLANGUAGE".
+    AddAttribute(std::make_unique<OvCScriptAttr>(this));
+    AddAttribute(std::make_unique<OvCCapAttr>(this));
+    AddAttribute(std::make_unique<OvCLigatureAttr>(this));
+    AddAttribute(std::make_unique<OvCNoBreakAttr>(this));
+    AddAttribute(std::make_unique<OvCColorAttr>(this));
+    AddAttribute(std::make_unique<OvCLanguageAttr>(this));
     AddAttribute(std::make_unique<OvCTrackingAttr>(this));
     AddAttribute(std::make_unique<OvCKerningAttr>(this));
     AddAttribute(std::make_unique<OvCHScaleAttr>(this));
     AddAttribute(std::make_unique<OvCVScaleAttr>(this));
-    // "CUNDERLINE", "CSTRIKETHROUGH", "COTFEATURES".
+    AddAttribute(std::make_unique<OvCUnderlineAttr>(this));
+    AddAttribute(std::make_unique<OvCStrikethroughAttr>(this));
+    AddAttribute(std::make_unique<OvCOTFeaturesAttr>(this));
 }
 
 std::wstring OvCharStyle::GetFontPSName(const std::wstring& family, const std::wstring& face) const

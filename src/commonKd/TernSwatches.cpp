@@ -5,6 +5,7 @@
 #include "model/TextCmds.h"
 
 #include <cwchar>
+#include <unordered_map>
 
 using namespace host;
 
@@ -32,18 +33,45 @@ std::wstring CandidateName(const std::wstring& hex, int counter)
 
 } // namespace
 
-UID TernFindSwatchByHex(const UIDRef& doc, const std::wstring& hex)
+namespace {
+
+// The first colour swatch of each colour text, per document, kept until any swatch list or
+// swatch colour changes (TextModel::SwatchesVersion), so that a lookup is one search.
+struct SwatchColourIndex {
+    uint64_t version = 0;
+    std::unordered_map<Database*, std::unordered_map<std::wstring, UID>> first;
+};
+
+const std::unordered_map<std::wstring, UID>& IndexOf(const UIDRef& doc, TextWorkspace* ws)
 {
-    TextWorkspace* ws = doc.db ? TextModel::GetWorkspace(doc.db) : nullptr;
-    if (!ws) return kInvalidUID;
+    thread_local SwatchColourIndex index;
+    const uint64_t version = TextModel::SwatchesVersion();
+    if (index.version != version) {
+        // Every document's entries are stale (a closed document's address may come back).
+        index.first.clear();
+        index.version = version;
+    }
+    auto [it, made] = index.first.try_emplace(doc.db);
+    if (!made) return it->second;
     for (UID s : ws->Swatches()) {
         if (doc.db->GetClass(s) != kColorSwatchBoss) continue;
         auto* sw = doc.db->Get<Swatch>(s);
         // "None" renders as black but is no colour: never the swatch of "#000000".
         if (!sw || sw->GetColor().space == ColorSpace::kNone) continue;
-        if (TernSwatchToHex(s, doc) == hex) return s;
+        it->second.emplace(TernSwatchToHex(s, doc), s);
     }
-    return kInvalidUID;
+    return it->second;
+}
+
+} // namespace
+
+UID TernFindSwatchByHex(const UIDRef& doc, const std::wstring& hex)
+{
+    TextWorkspace* ws = doc.db ? TextModel::GetWorkspace(doc.db) : nullptr;
+    if (!ws) return kInvalidUID;
+    const auto& index = IndexOf(doc, ws);
+    auto it = index.find(hex);
+    return it == index.end() ? kInvalidUID : it->second;
 }
 
 UID TernCreateSwatch(const std::wstring& name, double r, double g, double b, const UIDRef& doc)

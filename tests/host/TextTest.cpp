@@ -418,11 +418,11 @@ TEST_F(TextTest, SwatchesStandardCreatedAndFoundByColour)
 TEST_F(TextTest, LanguagesAndFonts)
 {
     // English: USA is in every document; Spanish is added from the application's list.
-    EXPECT_NE(TextModel::FindLanguage(db, 269), 0u);
-    EXPECT_EQ(TextModel::FindLanguage(db, 266), 0u);
+    EXPECT_NE(TextModel::FindLanguage(db, 0x010D), 0u);
+    EXPECT_EQ(TextModel::FindLanguage(db, 0x0126), 0u);
     UID es = 0;
-    ASSERT_EQ(TextCmds::AddLanguage(db, 266, &es), kSuccess);
-    EXPECT_EQ(TextModel::FindLanguage(db, 266), es);
+    ASSERT_EQ(TextCmds::AddLanguage(db, 0x0126, &es), kSuccess);
+    EXPECT_EQ(TextModel::FindLanguage(db, 0x0126), es);
     EXPECT_EQ(TextModel::FindLanguageByName(db, L"Spanish: Castilian"), es);
     EXPECT_NE(TextCmds::AddLanguage(db, 9999), kSuccess);
 
