@@ -31,7 +31,9 @@ void XMLSoapFormatTarget::Reserve(size_t count)
         throw OutOfMemoryException();
     if (*mBuffer) {
         std::memcpy(grown, *mBuffer, used);
-        if (!mSoap)
+        if (mSoap)
+            soap_dealloc(mSoap, *mBuffer);
+        else
             std::free(*mBuffer);
     }
     *mBuffer = grown;
@@ -64,7 +66,10 @@ void XMLSoapFormatTarget::writeChars(const XMLByte* const toWrite, const XMLSize
 
 void XMLSoapFormatTarget::Discard()
 {
-    if (!mSoap)
+    // soap_dealloc of a null pointer would free all of the context's memory.
+    if (mSoap && *mBuffer)
+        soap_dealloc(mSoap, *mBuffer);
+    else if (!mSoap)
         std::free(*mBuffer);
     *mBuffer = nullptr;
     *mLength = 0;

@@ -24,7 +24,7 @@ public:
                     XERCES_CPP_NAMESPACE_QUALIFIER XMLFormatter* const formatter) override;
     void flush() override {}
 
-    // Frees the buffer (heap only) and resets the caller's pointer and length.
+    // Frees the buffer and resets the caller's pointer and length.
     void Discard();
 
 private:
