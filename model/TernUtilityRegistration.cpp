@@ -7,7 +7,8 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
 {
     registrar.RegisterAddIn({host::kWorkspaceBoss,
                              {{tern::IID_ITERNMODELUTILS, tern::kTernModelUtilsImpl},
-                              {tern::IID_ITERNTAGUTILS, tern::kTernTagUtilsImpl}}});
+                              {tern::IID_ITERNTAGUTILS, tern::kTernTagUtilsImpl},
+                              {tern::IID_ITERNCONTENTMANAGER, tern::kTernContentManagerImpl}}});
     registrar.RegisterAddIn(
         {host::kDocBoss, {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl}}});
     registrar.RegisterClass(

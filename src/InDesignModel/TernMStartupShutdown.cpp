@@ -1,5 +1,6 @@
 #include "TernMStartupShutdown.h"
 
+#include "ITernContentManager.h"
 #include "ITernLoginData.h"
 #include "LxClientServerCall.h"
 #include "LxServerClient.h"
@@ -148,6 +149,9 @@ void TernMStartupShutdown::Shutdown()
     if (auto task = EngineIdleTask()) task->UninstallTask();
     if (TernEngine* engine = TernEngine::Existing()) engine->Stop();
     if (mEngineMode) BOOST_LOG_SEV(Log(), ternlog::info) << L"Stopping Tern Engine";
+    host::Session* session = host::Session::Get();
+    if (host::InterfacePtr<ITernContentManager> contents{session ? session->GetWorkspace() : nullptr})
+        contents->Clear();
     TernPrivileges::Instance().Close();
     if (mConnectionUsed) {
         LxServerClient::Instance().Stop();

@@ -57,25 +57,41 @@ ovs__array* AuxPref(ovs__array* list, int id, int key1, int key2, const std::wst
 class FakeContentManager : public ITernContentManager {
 public:
     FakeContentManager() = default;
-    LxXMLContent* GetContent(int, int, bool, bool) override { return nullptr; }
-    void ReleaseDocumentContents(int) override {}
-    void SetContentFile(int, int, const std::wstring&) override {}
-    void UpdateGraphicSize(int, int, int, int, double, double, double, double) override {}
-    std::vector<TernPendingContentFile> GetPendingContentFiles() const override { return pending; }
-    void WriteEiContent(int eiId, SDInfoEI& record) override
+    bool SaveContent(int32_t, int32_t) override { return false; }
+    LxXMLContent* GetContent(int32_t, int32_t, bool, bool) override { return nullptr; }
+    bool SaveDocumentContents(int32_t) override { return true; }
+    int32_t DocumentClosed(int32_t id) override { return id; }
+    void MarkAllModified() override {}
+    void SetContentFile(int32_t, int32_t, const std::wstring&) override {}
+    void SetContentFileByPath(int32_t, int32_t, const std::wstring&) override {}
+    void PutContent(int32_t, int32_t) override {}
+    void UpdateGraphicSize(int32_t, int32_t, int32_t, int32_t, double, double, double, double) override {}
+    bool SaveContext() override { return true; }
+    bool WriteCache(OvSerializer&) override { return true; }
+    bool LoadContext() override { return true; }
+    bool ReadCache(OvSerializer&) override { return true; }
+    void FillEiContent(int32_t eiId, SDInfoEI& record) override
     {
         auto it = contents.find(eiId);
         if (it != contents.end())
             record.SetContent(it->second);
     }
-    void ClearPendingContentFiles() override { pending.clear(); }
+    void MarkDocumentEisModified(const LxDocument&) override {}
+    void AddListener(Listener*) override {}
+    void RemoveListener(Listener*) override {}
+    void Clear() override {}
+    void CopyContent(int32_t, int32_t, int32_t) override {}
+    void ClearFiles() override {}
+    std::vector<LxXMLContentFile*>& GetContentFiles() override { return files; }
+    void NotifyChanged() override {}
+    void NotifyNodeChanged(int32_t) override {}
     host::IPMUnknown* QueryInterface(host::InterfaceID) const override { return nullptr; }
     void AddRef() const override {}
     void Release() const override {}
     host::HostObject* GetBoss() const override { return nullptr; }
 
     std::map<int, std::string> contents;
-    std::vector<TernPendingContentFile> pending;
+    std::vector<LxXMLContentFile*> files;
 };
 
 

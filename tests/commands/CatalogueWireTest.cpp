@@ -240,7 +240,9 @@ Commands CheckInFamily(Files& files)
     preview.SetFileName(L"p11.pdf");
     checkIn->AddPagePreview(preview);
     checkIn->SetReferenceNumber(11);
-    checkIn->AddPendingContentFiles({{6, 21, L"c21.xml", 1}, {6, 22, L"inline", 2}, {6, 23, L"other", 3}});
+    checkIn->AddPendingContentFile(6, 21, L"c21.xml", 1);
+    checkIn->AddPendingContentFile(6, 22, L"inline", 2);
+    checkIn->AddPendingContentFile(6, 23, L"other", 3);
     SDBinaryRelationInfo relation(21, 900, SDBinaryRelationInfo::kOwnerEi);
     checkIn->AddBinaryRelation(relation);
     auto* related = Add<SCCreateRelatedEditorDocument>(list);

@@ -1,11 +1,12 @@
 #pragma once
-// TernCore's registrations applied in this process, a fake content manager on the session
-// workspace, and stand-ins of the two text attribute classes while TernCore does not
+// TernCore's registrations applied in this process, contents put into the session's
+// content manager, and stand-ins of the two text attribute classes while TernCore does not
 // register them itself.
 #include "ContentManager/LxXMLContent.h"
 #include "IOvLxDataTagTextAttr.h"
 #include "ITernContentManager.h"
 #include "ITernInsPointDataAttr.h"
+#include "OvSerializer.h"
 #include "TernCoreInProcess.h"
 #include "TernIDs.h"
 
@@ -22,52 +23,22 @@
 
 namespace coreutiltest {
 
-// Content of (object type, object id) handed out with one more reference each time.
-class FakeContentManager : public host::CPMUnknown<ITernContentManager> {
-public:
-    using CPMUnknown::CPMUnknown;
-    ~FakeContentManager() override { Clear(); }
-
-    LxXMLContent* GetContent(int objectType, int objectId, bool, bool) override
-    {
-        ++gets;
-        auto found = contents.find({objectType, objectId});
-        if (found == contents.end())
-            return nullptr;
-        found->second->AddRef();
-        return found->second;
-    }
-    void ReleaseDocumentContents(int) override {}
-    void SetContentFile(int objectType, int objectId, const std::wstring& fileName) override
-    {
-        contentFiles.push_back({objectType, objectId, fileName, TernPendingContentFile::kFileInTemp});
-    }
-    void UpdateGraphicSize(int, int, int, int, double, double, double, double) override {}
-    std::vector<TernPendingContentFile> GetPendingContentFiles() const override { return contentFiles; }
-    void WriteEiContent(int, SDInfoEI&) override {}
-    void ClearPendingContentFiles() override { contentFiles.clear(); }
-
-    // Keeps a content parsed from `xml` (the manager holds one reference).
-    LxXMLContent* Put(int objectType, int objectId, const std::string& xml)
-    {
-        auto* content = new LxXMLContent(objectType, objectId);
-        EXPECT_TRUE(content->LoadXml(reinterpret_cast<const uint8_t*>(xml.data()), xml.size()));
-        contents[{objectType, objectId}] = content;
-        return content;
-    }
-    void Clear()
-    {
-        for (auto& [key, content] : contents)
-            content->Release();
-        contents.clear();
-        contentFiles.clear();
-        gets = 0;
-    }
-
-    std::map<std::pair<int, int>, LxXMLContent*> contents;
-    std::vector<TernPendingContentFile> contentFiles;
-    int gets = 0;
-};
+// Puts one content parsed from `xml` into the session's content manager in place of
+// what it cached (through its cache record); the manager holds the only reference.
+inline LxXMLContent* PutContent(ITernContentManager& manager, int objectType, int objectId, const std::string& xml)
+{
+    auto* content = new LxXMLContent(objectType, objectId);
+    EXPECT_TRUE(content->LoadXml(reinterpret_cast<const uint8_t*>(xml.data()), xml.size()));
+    OvMemSerializer record(nullptr, 0, true);
+    EXPECT_TRUE(record.WriteInt32(1) && record.WriteInt32(1) && content->Write(record) && record.WriteInt32(0));
+    content->Release();
+    record.Rewind();
+    EXPECT_TRUE(manager.ReadCache(record));
+    LxXMLContent* cached = manager.GetContent(objectType, objectId, true, false);
+    if (cached)
+        cached->Release();
+    return cached;
+}
 
 template <class Impl, class I>
 host::ImplementationEntry Entry(host::ImplementationID id, host::ReadWriteFn readWrite)
@@ -77,28 +48,22 @@ host::ImplementationEntry Entry(host::ImplementationID id, host::ReadWriteFn rea
             []() -> int32_t { return sizeof(Impl); }, readWrite, host::PluginID()};
 }
 
-constexpr host::ImplementationID kFakeContentManagerImpl{tern::kTernCorePrefix + 0xF32};
-
-// Once per process: TernCore's registrations and the fake content manager.
+// Once per process: TernCore's registrations.
 inline void EnsureUtilities()
 {
     static bool done = [] {
         xercesc::XMLPlatformUtils::Initialize(); // counted: never terminated here
-        auto& om = host::GetObjectModel();
         terntest::RegisterTernCoreInProcess();
-        (void)om.RegisterImplementation(
-            Entry<FakeContentManager, ITernContentManager>(kFakeContentManagerImpl, nullptr));
-        (void)om.RegisterAddIn({host::kWorkspaceBoss, {{tern::IID_ITERNCONTENTMANAGER, kFakeContentManagerImpl}}});
         return true;
     }();
     (void)done;
 }
 
-// The session's fake content manager (no reference kept).
-inline FakeContentManager* SessionContents(host::Session& session)
+// The session's content manager (no reference kept).
+inline ITernContentManager* SessionContents(host::Session& session)
 {
     host::InterfacePtr<ITernContentManager> ptr(session.GetWorkspace());
-    return static_cast<FakeContentManager*>(ptr.get());
+    return ptr.get();
 }
 
 } // namespace coreutiltest

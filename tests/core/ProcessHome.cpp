@@ -1,5 +1,6 @@
 #include "CoreServer.h"
 #include "TempHome.h"
+#include "TernClientConfig.h"
 #include "TernErrorManager.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ public:
     void SetUp() override
     {
         State();
+        // Read now, in the process's HOME: a test that makes its own HOME and then calls
+        // the server would otherwise read a configuration without the stand-in.
+        (void)TernClientConfig::Instance();
         // As in the loaded plug-in: error reports go to the log.
         TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
     }

@@ -226,7 +226,7 @@ TEST_F(CoreTagUtilsTest, NodeChangesMarkTheContentAndAreHeardUnlessSuspended)
 {
     auto* contents = coreutiltest::SessionContents(session);
     ASSERT_NE(contents, nullptr);
-    LxXMLContent* content = contents->Put(6, 21, "<ei lastid='4'><p nodeid='3'>x</p></ei>");
+    LxXMLContent* content = coreutiltest::PutContent(*contents, 6, 21, "<ei lastid='4'><p nodeid='3'>x</p></ei>");
     {
         LxDocument document(doc);
         ASSERT_TRUE(document.SetDocumentId(301));
@@ -311,7 +311,7 @@ TEST_F(CoreTagUtilsTest, TagIteratorRemovesAndResizesTheCurrentTag)
     Tag(10, 5, L"B", 6, 21, 2);
     Tag(20, 5, L"C", 6, 21, 3);
     auto* contents = coreutiltest::SessionContents(session);
-    LxXMLContent* content = contents->Put(6, 21, "<ei><p nodeid='1'/><p nodeid='2'/></ei>");
+    LxXMLContent* content = coreutiltest::PutContent(*contents, 6, 21, "<ei><p nodeid='1'/><p nodeid='2'/></ei>");
 
     COvLxTagIterator tags(TextRange(storyRef, 0, 30));
     ASSERT_TRUE(tags.Next());

@@ -1,55 +1,119 @@
 #include "ContentManager/LxXMLContent.h"
 
+#include "ContentManager/LxContentNodeFilterByIndex.h"
+#include "ContentManager/XMLSoapFormatTarget.h"
+#include "SCCoreCommands.h"
+#include "TernServerCall.h"
+
+#include <stdsoap2.h>
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
 
 using namespace xercesc;
 
 namespace {
 
 const XMLCh kNodeIdAttr[] = {u'n', u'o', u'd', u'e', u'i', u'd', 0};
+const XMLCh kLastIdAttr[] = {u'l', u'a', u's', u't', u'i', u'd', 0};
 const XMLCh kCore[] = {u'C', u'o', u'r', u'e', 0};
 const XMLCh kUtf8[] = {u'U', u'T', u'F', u'-', u'8', 0};
 
-// Errors and fatal errors end the parse: a damaged buffer gives no DOM at all.
-class ContentErrorHandler : public HandlerBase {
+// Content XML comes from outside: a document type declaration ends the parse before
+// its internal or external subset is read, so no DTD, entity or file is ever loaded.
+class ContentParser : public XercesDOMParser {
 public:
-    void warning(const SAXParseException&) override {}
-    void error(const SAXParseException& e) override { throw e; }
-    void fatalError(const SAXParseException& e) override { throw e; }
+    struct DoctypeRefused {};
+    void doctypeDecl(const DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override
+    {
+        throw DoctypeRefused{};
+    }
 };
+
+// A strict decimal int32 ("C" locale, optional minus sign, no spaces or grouping).
+bool ParseInt32(const XMLCh* text, int32_t& out)
+{
+    if (!text || !*text)
+        return false;
+    const bool negative = *text == u'-';
+    if (negative)
+        ++text;
+    if (!*text)
+        return false;
+    int64_t value = 0;
+    for (; *text; ++text) {
+        if (*text < u'0' || *text > u'9')
+            return false;
+        value = value * 10 + (*text - u'0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+            return false;
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int32_t>::max())
+        return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+std::u16string DecimalText(int32_t value)
+{
+    const std::string digits = std::to_string(value); // locale-independent
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Element children in document order.
+template <class Fn>
+void ForEachChildElement(DOMElement* parent, Fn fn)
+{
+    for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling())
+        if (child->getNodeType() == DOMNode::ELEMENT_NODE)
+            fn(static_cast<DOMElement*>(child));
+}
+
+void MapElements(DOMElement* mine, DOMElement* theirs, std::map<int32_t, int32_t>& out)
+{
+    if (!XMLString::equals(mine->getTagName(), theirs->getTagName()))
+        return;
+    std::map<std::u16string, int> ordinals; // per element name, over their numbered children
+    ForEachChildElement(theirs, [&](DOMElement* other) {
+        if (!other->hasAttribute(kNodeIdAttr))
+            return;
+        const std::u16string name(other->getTagName());
+        const int ordinal = ordinals[name]++;
+        int32_t otherId = 0;
+        if (!ParseInt32(other->getAttribute(kNodeIdAttr), otherId))
+            otherId = 0;
+        DOMElement* match = nullptr;
+        int seen = 0;
+        ForEachChildElement(mine, [&](DOMElement* candidate) {
+            if (!match && name == candidate->getTagName() && seen++ == ordinal)
+                match = candidate;
+        });
+        if (!match)
+            return;
+        int32_t myId = 0;
+        if (!ParseInt32(match->getAttribute(kNodeIdAttr), myId))
+            return; // no readable node id here: nothing to carry over
+        out[myId] = otherId;
+        MapElements(match, other, out);
+    });
+}
 
 } // namespace
 
 int32_t LxContentNodeId(const DOMElement* element)
 {
-    const XMLCh* text = element ? element->getAttribute(kNodeIdAttr) : nullptr;
-    if (!text || !*text)
+    int32_t value = 0;
+    if (!element || !ParseInt32(element->getAttribute(kNodeIdAttr), value))
         return 0;
-    bool negative = *text == u'-';
-    if (negative)
-        ++text;
-    if (!*text)
-        return 0;
-    int64_t value = 0;
-    for (; *text; ++text) {
-        if (*text < u'0' || *text > u'9')
-            return 0;
-        value = value * 10 + (*text - u'0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            return 0;
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int32_t>::max())
-        return 0;
-    return static_cast<int32_t>(value);
+    return value;
 }
 
 LxXMLContent::LxXMLContent(int32_t objectType, int32_t objectId, int32_t eiRecordValue)
@@ -57,7 +121,11 @@ LxXMLContent::LxXMLContent(int32_t objectType, int32_t objectId, int32_t eiRecor
 {
 }
 
-LxXMLContent::~LxXMLContent() { SetDocument(nullptr); }
+LxXMLContent::~LxXMLContent()
+{
+    if (mDocument)
+        mDocument->release();
+}
 
 void LxXMLContent::Release()
 {
@@ -70,13 +138,14 @@ void LxXMLContent::SetDocument(DOMDocument* document)
     if (mDocument && mDocument != document)
         mDocument->release();
     mDocument = document;
+    if (mDocument)
+        ReadLastId();
 }
 
-bool LxXMLContent::LoadXml(const uint8_t* data, size_t length)
+DOMDocument* LxXMLContent::Parse(const uint8_t* data, size_t length)
 {
-    DOMDocument* parsed = nullptr;
     try {
-        XercesDOMParser parser;
+        ContentParser parser;
         parser.setValidationScheme(XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
         parser.setDoSchema(false);
@@ -84,22 +153,36 @@ bool LxXMLContent::LoadXml(const uint8_t* data, size_t length)
         parser.setLoadExternalDTD(false);
         parser.setDisableDefaultEntityResolution(true);
         parser.setCreateEntityReferenceNodes(false);
-        ContentErrorHandler handler;
-        parser.setErrorHandler(&handler);
+        parser.setErrorHandler(&mErrorHandler);
         MemBufInputSource source(data, length, "CONTENT_BUFFER_ID");
         parser.parse(source);
-        parsed = parser.adoptDocument();
+        return parser.adoptDocument();
     } catch (...) {
-        parsed = nullptr; // any parser, DOM or other failure: no DOM
+        return nullptr; // any parser, DOM or other failure: no DOM
     }
-    SetDocument(parsed);
-    return parsed != nullptr;
 }
 
-bool LxXMLContent::Serialize(std::vector<uint8_t>& out) const
+bool LxXMLContent::LoadXml(const uint8_t* data, size_t length)
 {
+    SetDocument(Parse(data, length));
+    return mDocument != nullptr;
+}
+
+void LxXMLContent::ReadLastId()
+{
+    DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
+    int32_t value = 0;
+    if (root && ParseInt32(root->getAttribute(kLastIdAttr), value))
+        mLastNodeId = value;
+}
+
+bool LxXMLContent::Serialize(uint8_t*& buffer, int32_t& length, struct soap* ctx) const
+{
+    buffer = nullptr;
+    length = 0;
     if (!mDocument)
         return false;
+    XMLSoapFormatTarget target(&buffer, &length, ctx);
     try {
         DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(kCore);
         if (!impl)
@@ -108,31 +191,198 @@ bool LxXMLContent::Serialize(std::vector<uint8_t>& out) const
             impl->createLSSerializer(), [](DOMLSSerializer* w) { w->release(); });
         std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(impl->createLSOutput(),
                                                                       [](DOMLSOutput* o) { o->release(); });
-        MemBufFormatTarget target;
         output->setByteStream(&target);
         output->setEncoding(kUtf8);
-        if (!writer->write(mDocument, output.get()))
-            return false;
-        const XMLByte* bytes = target.getRawBuffer();
-        out.assign(bytes, bytes + target.getLen());
-        return true;
+        if (writer->write(mDocument, output.get()))
+            return true;
     } catch (...) {
-        return false;
     }
+    target.Discard();
+    return false;
+}
+
+bool LxXMLContent::Serialize(std::vector<uint8_t>& out) const
+{
+    uint8_t* buffer = nullptr;
+    int32_t length = 0;
+    if (!Serialize(buffer, length, nullptr))
+        return false;
+    out.assign(buffer, buffer + length);
+    std::free(buffer);
+    return true;
+}
+
+bool LxXMLContent::SaveToServer()
+{
+    if (!mDocument || !mModified)
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!Serialize(bytes))
+        return false;
+    SCImportContent command;
+    command.SetObjectId(mObjectId);
+    command.SetObjectType(mObjectType);
+    command.SetContent(std::string(bytes.begin(), bytes.end()));
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true))
+        return false; // the edits stay to be sent again
+    mModified = false;
+    return true;
+}
+
+int32_t LxXMLContent::NewNodeId()
+{
+    ++mLastNodeId;
+    if (DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr)
+        root->setAttribute(kLastIdAttr, DecimalText(mLastNodeId).c_str());
+    return mLastNodeId;
 }
 
 DOMElement* LxXMLContent::FindNode(int32_t nodeId) const
 {
-    DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
-    if (!root)
+    if (!mDocument || !mDocument->getDocumentElement())
         return nullptr;
-    DOMTreeWalker* walker = mDocument->createTreeWalker(root, DOMNodeFilter::SHOW_ELEMENT, nullptr, true);
-    DOMElement* found = nullptr;
-    for (DOMNode* node = walker->getCurrentNode(); node && !found; node = walker->nextNode()) {
+    LxContentNodeFilterByIndex filter({nodeId});
+    DOMNodeIterator* nodes = mDocument->createNodeIterator(mDocument->getDocumentElement(),
+                                                           DOMNodeFilter::SHOW_ELEMENT, &filter, true);
+    DOMNode* first = nodes->nextNode();
+    nodes->release();
+    return first && first->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(first) : nullptr;
+}
+
+DOMElement* LxXMLContent::ClearNodeContent(int32_t nodeId)
+{
+    if (!mDocument || !mDocument->getDocumentElement())
+        return nullptr;
+    LxContentNodeFilterByIndex filter({nodeId});
+    DOMNodeIterator* nodes = mDocument->createNodeIterator(mDocument->getDocumentElement(),
+                                                           DOMNodeFilter::SHOW_ELEMENT, &filter, true);
+    DOMElement* first = nullptr;
+    for (DOMNode* node = nodes->nextNode(); node; node = nodes->nextNode()) {
         auto* element = static_cast<DOMElement*>(node);
-        if (element->hasAttribute(kNodeIdAttr) && LxContentNodeId(element) == nodeId)
-            found = element;
+        if (!first)
+            first = element;
+        DOMNode* child = element->getFirstChild();
+        while (child) {
+            DOMNode* next = child->getNextSibling();
+            const bool numbered = child->getNodeType() == DOMNode::ELEMENT_NODE &&
+                                  static_cast<DOMElement*>(child)->hasAttribute(kNodeIdAttr);
+            if (!numbered)
+                element->removeChild(child)->release();
+            child = next;
+        }
     }
-    walker->release();
-    return found;
+    nodes->release();
+    return first;
+}
+
+void LxXMLContent::RemoveNodes(const std::set<int32_t>& nodeIds)
+{
+    if (mDocument && mDocument->getDocumentElement() && !nodeIds.empty()) {
+        // Collected first: removing while iterating would skip nodes.
+        std::vector<DOMElement*> doomed;
+        LxContentNodeFilterByIndex filter(nodeIds);
+        DOMNodeIterator* nodes = mDocument->createNodeIterator(mDocument->getDocumentElement(),
+                                                               DOMNodeFilter::SHOW_ELEMENT, &filter, true);
+        for (DOMNode* node = nodes->nextNode(); node; node = nodes->nextNode())
+            doomed.push_back(static_cast<DOMElement*>(node));
+        nodes->release();
+        // All detached first: an element released with an enclosing one would be gone.
+        for (DOMElement* element : doomed)
+            element->getParentNode()->removeChild(element);
+        for (DOMElement* element : doomed)
+            element->release();
+    }
+    mModified = true;
+}
+
+void LxXMLContent::ReplaceContent(const LxXMLContent& other)
+{
+    if (!mDocument || !other.mDocument)
+        return;
+    DOMElement* theirs = other.mDocument->getDocumentElement();
+    DOMElement* mine = mDocument->getDocumentElement();
+    if (!theirs)
+        return;
+    DOMNode* copy = mDocument->importNode(theirs, true);
+    if (mine)
+        mDocument->replaceChild(copy, mine)->release();
+    else
+        mDocument->appendChild(copy);
+    ReadLastId();
+}
+
+void LxXMLContent::MapNodeIds(const LxXMLContent& other, std::map<int32_t, int32_t>& out) const
+{
+    DOMElement* mine = mDocument ? mDocument->getDocumentElement() : nullptr;
+    DOMElement* theirs = other.mDocument ? other.mDocument->getDocumentElement() : nullptr;
+    if (mine && theirs)
+        MapElements(mine, theirs, out);
+}
+
+bool LxXMLContent::RemoveDocumentId(int32_t id)
+{
+    mDocumentIds.erase(id);
+    return mDocumentIds.empty();
+}
+
+bool LxXMLContent::Write(OvSerializer& out)
+{
+    if (!out.WriteInt32(mObjectType) || !out.WriteInt32(mObjectId) || !out.WriteInt32(0))
+        return false;
+    std::vector<uint8_t> xml;
+    if (!Serialize(xml))
+        xml.clear(); // written as an empty block: reads back without DOM
+    if (!out.WriteBlock(xml.data(), static_cast<int32_t>(xml.size())))
+        return false;
+    if (!out.WriteBlock(mSchema.data(), static_cast<int32_t>(mSchema.size())) || !out.WriteWString(mName) ||
+        !out.WriteBool(mModified) || !out.WriteInt32(static_cast<int32_t>(mDocumentIds.size())))
+        return false;
+    for (int32_t id : mDocumentIds)
+        if (!out.WriteInt32(id))
+            return false;
+    return out.WriteBool(mStale);
+}
+
+namespace {
+
+// A length-prefixed byte block; a length beyond the data left fails before anything
+// is allocated.
+bool ReadByteBlock(OvSerializer& in, std::vector<uint8_t>& out)
+{
+    uint32_t length = 0;
+    if (!in.ReadLength(length) || length > in.Remaining())
+        return false;
+    std::vector<uint8_t> bytes(length);
+    if (length && !in.ReadBytes(bytes.data(), length))
+        return false;
+    out.swap(bytes);
+    return true;
+}
+
+} // namespace
+
+bool LxXMLContent::Read(OvSerializer& in)
+{
+    int32_t ignored = 0;
+    if (!in.ReadInt32(mObjectType) || !in.ReadInt32(mObjectId) || !in.ReadInt32(ignored))
+        return false;
+    std::vector<uint8_t> xml;
+    if (!ReadByteBlock(in, xml))
+        return false;
+    SetDocument(xml.empty() ? nullptr : Parse(xml.data(), xml.size()));
+    std::vector<uint8_t> schema;
+    if (!ReadByteBlock(in, schema))
+        return false;
+    mSchema.swap(schema);
+    int32_t count = 0;
+    if (!in.ReadWString(mName) || !in.ReadBool(mModified) || !in.ReadInt32(count) || count < 0)
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        if (!in.ReadInt32(id))
+            return false;
+        mDocumentIds.insert(id);
+    }
+    return in.ReadBool(mStale);
 }

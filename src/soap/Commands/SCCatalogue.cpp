@@ -76,23 +76,23 @@ int SDInfoSyncDocPages::SideFromPagePosition(int position)
 void SCCheckIn::AddInfoEI(SDInfoEI& ei, ITernContentManager* contents)
 {
     if (contents)
-        contents->WriteEiContent(ei.GetEiId(), ei);
+        contents->FillEiContent(ei.GetEiId(), ei);
     AddRecordToParam(10, ei);
 }
 
-void SCCheckIn::AddPendingContentFiles(const std::vector<TernPendingContentFile>& files)
+void SCCheckIn::AddPendingContentFile(int objectType, int objectId, const std::wstring& path, int kind)
 {
-    for (const TernPendingContentFile& pending : files) {
-        if (pending.kind != TernPendingContentFile::kFileInTemp && pending.kind != TernPendingContentFile::kTextOnly)
-            continue;
-        SDContentFile file;
-        file.SetObjectType(pending.objectType);
-        file.SetObjectId(pending.objectId);
-        file.SetText(pending.text);
-        if (pending.kind == TernPendingContentFile::kTextOnly)
-            file.SetTextOnly(true);
-        AddContentFile(file);
-    }
+    constexpr int kTempFile = 1;
+    constexpr int kPathText = 2;
+    if (kind != kTempFile && kind != kPathText)
+        return;
+    SDContentFile file;
+    file.SetObjectType(objectType);
+    file.SetObjectId(objectId);
+    file.SetText(path);
+    if (kind == kPathText)
+        file.SetTextOnly(true);
+    AddContentFile(file);
 }
 
 void SCRegisterDocPages::AddPage(SDInfoPages& page)

@@ -102,7 +102,7 @@ TERN_COMMAND(SCCheckIn, 50, 22)
     void SetKeepCheckedOut(bool value) { SetBoolParam(0, value); }
     void SetInfoDoc(SDInfoDoc& doc) { SetRecordParam(1, doc); }
     void AddInfoEI(SDInfoEI& ei) { AddRecordToParam(10, ei); }
-    // Adds an EI after the content manager wrote its cached content into field 13.
+    // Adds an EI after the content manager filled field 13 with its cached content.
     void AddInfoEI(SDInfoEI& ei, ITernContentManager* contents);
     void SetSlot14() { SetIntParam(14, 2); }
     void AddPagePreview(SDPagePreviewInfo& preview) { AddRecordToParam(15, preview); }
@@ -110,9 +110,9 @@ TERN_COMMAND(SCCheckIn, 50, 22)
     void AddSyncPage(SDInfoSyncDocPages& page) { AddRecordToParam(16, page); }
     void SetReferenceNumber(int value) { SetIntParam(18, value); }
     void AddContentFile(SDContentFile& file) { AddRecordToParam(19, file); }
-    // Lists the pending content files of kinds 1 and 2, in their order; other kinds
-    // are left out.
-    void AddPendingContentFiles(const std::vector<TernPendingContentFile>& files);
+    // Lists a content file of the content manager: kind 1 (a file in the local Temp
+    // folder, by name) or kind 2 (a path sent as text); other kinds are left out.
+    void AddPendingContentFile(int objectType, int objectId, const std::wstring& path, int kind);
     void SetEditorPackage(OvFile* file) { AttachFileParam(20, file, TernFileType::kEiEditorDoc, std::wstring()); }
     void AddBinaryRelation(SDBinaryRelationInfo& relation) { AddRecordToParam(21, relation); }
 

@@ -61,6 +61,7 @@ constexpr host::ClassID kOvLxSetShowAutotagLayerCmdBoss{kTernCorePrefix + 0x4F};
 constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84};
 constexpr host::ImplementationID kTernMStartupShutdownImpl{kTernCorePrefix + 0x88};
 constexpr host::ImplementationID kTernEngineIdleTaskImpl{kTernCorePrefix + 0x8A};
+constexpr host::ImplementationID kTernContentManagerImpl{kTernCorePrefix + 0x9A};
 constexpr host::ImplementationID kTernPrivilegesModelImpl{kTernCorePrefix + 0x9B};
 constexpr host::ImplementationID kTernCheckinMessageImpl{kTernCorePrefix + 0x89};
 constexpr host::ImplementationID kTernKillUserMessageImpl{kTernCorePrefix + 0xA4};

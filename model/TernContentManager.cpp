@@ -1,0 +1,469 @@
+#include "TernContentManager.h"
+
+#include "ContentManager/LxXMLContent.h"
+#include "ContentManager/LxXMLContentFile.h"
+#include "LxDocument.h"
+#include "LxRepositorioLocal.h"
+#include "OvFile.h"
+#include "OvPathConv.h"
+#include "SCCoreCommands.h"
+#include "TernImplementationFactory.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = boost::filesystem;
+using namespace xercesc;
+
+TERN_REGISTER_IMPLEMENTATION(TernContentManager, ITernContentManager, tern::kTernContentManagerImpl);
+
+namespace {
+
+constexpr int32_t kEiObjectType = 6;
+constexpr int32_t kObjectFunctionType = 4;
+const wchar_t kCacheFileName[] = L"SavedContext.bin";
+
+// A double as decimal text in the "C" locale, without exponent.
+std::u16string DecimalText(double value)
+{
+    char text[400];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (error != std::errc())
+        end = text;
+    return std::u16string(text, end);
+}
+
+// The first element named `name` below `node`, in document order.
+DOMElement* FirstDescendant(DOMElement* node, const XMLCh* name)
+{
+    DOMNodeList* found = node->getElementsByTagName(name);
+    return found && found->getLength() ? static_cast<DOMElement*>(found->item(0)) : nullptr;
+}
+
+// A kind-1 content file names a file inside the local Temp folder; a name that is
+// absolute or climbs out of it is refused.
+bool IsNameInside(const std::wstring& name)
+{
+    if (name.empty())
+        return false;
+    const fs::path path = OvWideToPath(name);
+    if (path.has_root_path() || name.find(L'\\') != std::wstring::npos)
+        return false;
+    for (const fs::path& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// Writes all bytes to a new owner-only file beside `target` and renames it over the
+// target; the target is untouched on failure.
+bool ReplaceFileAtomically(const fs::path& target, const unsigned char* bytes, size_t size)
+{
+    std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data()); // mode 0600
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+TernContentManager::TernContentManager(host::HostObject* boss) : CPMUnknown(boss) {}
+
+TernContentManager::~TernContentManager()
+{
+    // The session's shut-down clears the cache; whatever is left is released here.
+    Clear();
+}
+
+std::vector<LxXMLContent*>::iterator TernContentManager::Find(int32_t objectType, int32_t objectId)
+{
+    return std::find_if(mContents.begin(), mContents.end(), [&](LxXMLContent* content) {
+        return content->GetObjectType() == objectType && content->GetObjectId() == objectId;
+    });
+}
+
+void TernContentManager::Drop(std::vector<LxXMLContent*>::iterator entry)
+{
+    LxXMLContent* content = *entry;
+    mContents.erase(entry);
+    content->Release();
+}
+
+bool TernContentManager::SaveContent(int32_t objectType, int32_t objectId)
+{
+    auto entry = Find(objectType, objectId);
+    return entry != mContents.end() && (*entry)->SaveToServer();
+}
+
+LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectId, bool useCache, bool refetch)
+{
+    if (useCache) {
+        auto entry = Find(objectType, objectId);
+        if (entry != mContents.end()) {
+            if (!refetch && !(*entry)->IsStale()) {
+                (*entry)->AddRef();
+                return *entry;
+            }
+            Drop(entry);
+        }
+    }
+
+    SCGetSchemaAndContent command;
+    command.SetObjectId(objectId);
+    command.SetObjectType(objectType);
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true))
+        return nullptr;
+    int contentLength = 0;
+    const unsigned char* xml = command.GetContent(contentLength);
+    if (!xml || contentLength <= 0)
+        return nullptr;
+
+    int32_t eiRecordValue = 0;
+    if (objectType == kEiObjectType) {
+        SOInfEntity entity(static_cast<ovs__array*>(nullptr));
+        if (command.GetServerObject(entity) && entity.GetObjectType() == kEiObjectType)
+            eiRecordValue = entity.GetEiTypeId();
+    }
+    auto* content = new LxXMLContent(objectType, objectId, eiRecordValue);
+    if (!content->LoadXml(xml, static_cast<size_t>(contentLength)))
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+            << "The content XML of object " << objectType << "/" << objectId << " does not parse";
+    int schemaLength = 0;
+    const unsigned char* schema = command.GetSchema(schemaLength);
+    if (command.HasSchema() && schema && schemaLength > 0) {
+        content->SetSchema(schema, static_cast<size_t>(schemaLength));
+        content->SetName(command.GetSchemaName());
+    }
+    if (useCache) {
+        content->AddRef();
+        mContents.push_back(content);
+    }
+    return content;
+}
+
+bool TernContentManager::SaveDocumentContents(int32_t documentId)
+{
+    bool allSaved = true;
+    // Copied: a save runs a server call, and nothing here may change the list meanwhile.
+    const std::vector<LxXMLContent*> contents = mContents;
+    for (LxXMLContent* content : contents)
+        if (content->GetObjectType() == kObjectFunctionType && content->HasDocumentId(documentId) &&
+            !content->SaveToServer())
+            allSaved = false;
+    return allSaved;
+}
+
+int32_t TernContentManager::DocumentClosed(int32_t documentId)
+{
+    for (auto entry = mContents.begin(); entry != mContents.end();) {
+        LxXMLContent* content = *entry;
+        if (!content->RemoveDocumentId(documentId)) {
+            ++entry;
+            continue;
+        }
+        std::erase_if(mFiles, [&](LxXMLContentFile* file) {
+            if (file->GetObjectType() != content->GetObjectType() || file->GetObjectId() != content->GetObjectId())
+                return false;
+            delete file;
+            return true;
+        });
+        entry = mContents.erase(entry);
+        content->Release();
+    }
+    return documentId;
+}
+
+void TernContentManager::MarkAllModified()
+{
+    for (LxXMLContent* content : mContents)
+        content->SetStale(true);
+}
+
+void TernContentManager::RecordFile(int32_t objectType, int32_t objectId, const std::wstring& path, int32_t kind)
+{
+    auto same = std::find_if(mFiles.begin(), mFiles.end(), [&](LxXMLContentFile* file) {
+        return file->GetObjectType() == objectType && file->GetObjectId() == objectId && file->GetPath() == path;
+    });
+    LxXMLContentFile* file = nullptr;
+    if (same != mFiles.end()) {
+        file = *same;
+        file->SetPath(path);
+    } else {
+        file = new LxXMLContentFile(objectType, objectId, path);
+        mFiles.push_back(file);
+    }
+    file->SetKind(kind);
+}
+
+void TernContentManager::SetContentFile(int32_t objectType, int32_t objectId, const std::wstring& path)
+{
+    RecordFile(objectType, objectId, path, LxXMLContentFile::kTempFile);
+}
+
+void TernContentManager::SetContentFileByPath(int32_t objectType, int32_t objectId, const std::wstring& path)
+{
+    RecordFile(objectType, objectId, path, LxXMLContentFile::kPathText);
+}
+
+void TernContentManager::PutContent(int32_t transactionMode, int32_t transactionId)
+{
+    std::vector<LxXMLContentFile*> waiting;
+    waiting.swap(mFiles);
+    std::vector<LxXMLContentFile*> kept; // of failed commands, for the next put
+    std::wstring tempFolder;
+    try {
+        tempFolder = LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath();
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local Temp folder for content files: "
+                                                                   << e.what();
+    }
+
+    while (!waiting.empty()) {
+        const int32_t type = waiting.front()->GetObjectType();
+        const int32_t id = waiting.front()->GetObjectId();
+        std::vector<LxXMLContentFile*> group;
+        std::erase_if(waiting, [&](LxXMLContentFile* file) {
+            if (file->GetObjectType() != type || file->GetObjectId() != id)
+                return false;
+            group.push_back(file);
+            return true;
+        });
+
+        SCPutContentFiles command;
+        switch (transactionMode) {
+        case 1: command.BeginTransaction(); break;
+        case 2: command.ContinueTransaction(transactionId); break;
+        case 3: command.EndTransaction(transactionId); break;
+        default: break;
+        }
+        command.SetObjectType(type);
+        command.SetObjectId(id);
+        for (LxXMLContentFile* file : group) {
+            if (file->GetKind() == LxXMLContentFile::kPathText) {
+                command.AddContentName(file->GetPath());
+            } else if (file->GetKind() == LxXMLContentFile::kTempFile) {
+                if (tempFolder.empty() || !IsNameInside(file->GetPath())) {
+                    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+                        << "Content file left out: not a name in the Temp folder";
+                    continue;
+                }
+                const std::wstring path = (fs::path(tempFolder) / OvWideToPath(file->GetPath())).wstring();
+                if (!fs::is_regular_file(OvWideToPath(path)))
+                    continue; // cannot be opened: skipped
+                command.AddContentFile(new OvFile(path, std::ios::in | std::ios::binary, false));
+            }
+        }
+
+        TernServerCall call;
+        if (call.Execute(command, nullptr, true)) {
+            for (LxXMLContentFile* file : group)
+                delete file;
+        } else {
+            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+                << "Content files of object " << type << "/" << id << " were not sent; kept for the next put";
+            kept.insert(kept.end(), group.begin(), group.end());
+        }
+    }
+    // Files recorded meanwhile (none on the main thread) come after the kept ones.
+    kept.insert(kept.end(), mFiles.begin(), mFiles.end());
+    mFiles.swap(kept);
+}
+
+void TernContentManager::UpdateGraphicSize(int32_t objectType, int32_t objectId, int32_t nodeId, int32_t documentId,
+                                           double width, double height, double resolution, double scale)
+{
+    LxXMLContent* content = GetContent(objectType, objectId, true, false);
+    if (!content)
+        return;
+    if (DOMElement* node = content->FindNode(nodeId)) {
+        if (DOMElement* graphic = FirstDescendant(node, u"GRAPHIC")) {
+            graphic->setAttribute(u"width", DecimalText(width).c_str());
+            graphic->setAttribute(u"height", DecimalText(height).c_str());
+            graphic->setAttribute(u"res", DecimalText(resolution).c_str());
+            graphic->setAttribute(u"scale", DecimalText(scale).c_str());
+        }
+        content->SetModified(true);
+        content->AddDocumentId(documentId);
+    }
+    content->Release();
+}
+
+std::wstring TernContentManager::CacheFilePath()
+{
+    try {
+        return (fs::path(GetLocalDataPath(TernLoginData::Instance().GetUserName())) / kCacheFileName).wstring();
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local data folder for the cache: "
+                                                                   << e.what();
+        return std::wstring();
+    }
+}
+
+bool TernContentManager::SaveContext()
+{
+    const std::wstring path = CacheFilePath();
+    if (path.empty())
+        return false;
+    OvMemSerializer record(nullptr, 0, true);
+    if (!WriteCache(record) ||
+        !ReplaceFileAtomically(OvWideToPath(path), record.GetData(), record.GetSize())) {
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "The content cache could not be saved";
+        return false;
+    }
+    return true;
+}
+
+bool TernContentManager::WriteCache(OvSerializer& out)
+{
+    const auto used = [](LxXMLContent* content) { return !content->GetDocumentIds().empty(); };
+    if (!out.WriteInt32(kCacheVersion) ||
+        !out.WriteInt32(static_cast<int32_t>(std::count_if(mContents.begin(), mContents.end(), used))))
+        return false;
+    for (LxXMLContent* content : mContents)
+        if (used(content) && !content->Write(out))
+            return false;
+    if (!out.WriteInt32(static_cast<int32_t>(mFiles.size())))
+        return false;
+    for (LxXMLContentFile* file : mFiles)
+        if (!file->Write(out))
+            return false;
+    return true;
+}
+
+bool TernContentManager::LoadContext()
+{
+    const std::wstring path = CacheFilePath();
+    if (path.empty())
+        return false;
+    boost::system::error_code ec;
+    if (!fs::exists(OvWideToPath(path), ec))
+        return true;
+    OvFileSerializer in(path, false);
+    return ReadCache(in);
+}
+
+bool TernContentManager::ReadCache(OvSerializer& in)
+{
+    Clear();
+    int32_t version = 0;
+    int32_t count = 0;
+    if (!in.ReadInt32(version) || !in.ReadInt32(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* content = new LxXMLContent(0, 0, 0);
+        if (!content->Read(in)) {
+            content->Release();
+            return false;
+        }
+        mContents.push_back(content);
+    }
+    if (!in.ReadInt32(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* file = new LxXMLContentFile(0, 0, std::wstring());
+        if (!file->Read(in)) {
+            delete file;
+            return false;
+        }
+        mFiles.push_back(file);
+    }
+    return true;
+}
+
+void TernContentManager::FillEiContent(int32_t eiId, SDInfoEI& record)
+{
+    auto entry = Find(kEiObjectType, eiId);
+    std::vector<uint8_t> bytes;
+    if (entry != mContents.end() && (*entry)->Serialize(bytes))
+        record.SetContent(std::string(bytes.begin(), bytes.end()));
+}
+
+void TernContentManager::MarkDocumentEisModified(const LxDocument& document)
+{
+    for (LxXMLContent* content : mContents) {
+        if (content->GetObjectType() != kEiObjectType)
+            continue;
+        bool checkedOut = false;
+        document.GetEiCheckedOut(content->GetObjectId(), checkedOut);
+        if (!checkedOut)
+            content->SetStale(true);
+    }
+}
+
+void TernContentManager::AddListener(Listener* listener) { mListeners.push_back(listener); }
+
+void TernContentManager::RemoveListener(Listener* listener)
+{
+    auto found = std::find(mListeners.begin(), mListeners.end(), listener);
+    if (found != mListeners.end())
+        mListeners.erase(found);
+}
+
+void TernContentManager::Clear()
+{
+    std::vector<LxXMLContent*> contents;
+    contents.swap(mContents);
+    for (LxXMLContent* content : contents)
+        content->Release();
+    ClearFiles();
+}
+
+void TernContentManager::CopyContent(int32_t objectType, int32_t sourceId, int32_t targetId)
+{
+    LxXMLContent* source = GetContent(objectType, sourceId, true, false);
+    LxXMLContent* target = GetContent(objectType, targetId, true, false);
+    if (source && target) {
+        target->ReplaceContent(*source);
+        for (Listener* listener : std::vector<Listener*>(mListeners))
+            (void)listener->ContentCopied(target);
+    }
+    if (source)
+        source->Release();
+    if (target)
+        target->Release();
+}
+
+void TernContentManager::ClearFiles()
+{
+    std::vector<LxXMLContentFile*> files;
+    files.swap(mFiles);
+    for (LxXMLContentFile* file : files)
+        delete file;
+}
+
+void TernContentManager::NotifyChanged()
+{
+    for (Listener* listener : std::vector<Listener*>(mListeners))
+        (void)listener->ContentsChanged();
+}
+
+void TernContentManager::NotifyNodeChanged(int32_t value)
+{
+    for (Listener* listener : std::vector<Listener*>(mListeners))
+        (void)listener->NodeChanged(value);
+}

@@ -1,0 +1,64 @@
+// TernCore's session-wide cache of content XML on the session workspace: one entry per
+// (object type, object id), searched in insertion order, each holding one reference;
+// the listeners (not owned); and the content files waiting to be sent (owned). The cache
+// persists in "SavedContext.bin" of the user's local data folder. Main thread only.
+#pragma once
+
+#include "ITernContentManager.h"
+
+#include <string>
+#include <vector>
+
+class TernContentManager : public host::CPMUnknown<ITernContentManager> {
+public:
+    // The cache file's format version.
+    static constexpr int32_t kCacheVersion = 1;
+
+    explicit TernContentManager(host::HostObject* boss);
+    // Releases what is still cached.
+    ~TernContentManager() override;
+
+    bool SaveContent(int32_t objectType, int32_t objectId) override;
+    LxXMLContent* GetContent(int32_t objectType, int32_t objectId, bool useCache, bool refetch) override;
+    bool SaveDocumentContents(int32_t documentId) override;
+    int32_t DocumentClosed(int32_t documentId) override;
+    void MarkAllModified() override;
+    void SetContentFile(int32_t objectType, int32_t objectId, const std::wstring& path) override;
+    void SetContentFileByPath(int32_t objectType, int32_t objectId, const std::wstring& path) override;
+    void PutContent(int32_t transactionMode, int32_t transactionId) override;
+    void UpdateGraphicSize(int32_t objectType, int32_t objectId, int32_t nodeId, int32_t documentId, double width,
+                           double height, double resolution, double scale) override;
+    // Written to a temporary file beside the old one (owner-only) and renamed over it:
+    // a failed write keeps the previous cache.
+    bool SaveContext() override;
+    // Version, the contents used by at least one document, then the content files.
+    bool WriteCache(OvSerializer& out) override;
+    bool LoadContext() override;
+    // Replaces the cache; on a failed record keeps what was read before it.
+    bool ReadCache(OvSerializer& in) override;
+    void FillEiContent(int32_t eiId, SDInfoEI& record) override;
+    void MarkDocumentEisModified(const LxDocument& document) override;
+    void AddListener(Listener* listener) override;
+    void RemoveListener(Listener* listener) override;
+    void Clear() override;
+    void CopyContent(int32_t objectType, int32_t sourceId, int32_t targetId) override;
+    void ClearFiles() override;
+    std::vector<LxXMLContentFile*>& GetContentFiles() override { return mFiles; }
+    void NotifyChanged() override;
+    void NotifyNodeChanged(int32_t value) override;
+
+    // "SavedContext.bin" in the logged-in user's local data folder; empty when the
+    // folder cannot be had.
+    static std::wstring CacheFilePath();
+
+private:
+    // The cached entry of the key, or end().
+    std::vector<LxXMLContent*>::iterator Find(int32_t objectType, int32_t objectId);
+    // Drops the cache's reference of an entry.
+    void Drop(std::vector<LxXMLContent*>::iterator entry);
+    void RecordFile(int32_t objectType, int32_t objectId, const std::wstring& path, int32_t kind);
+
+    std::vector<LxXMLContent*> mContents;
+    std::vector<Listener*> mListeners;
+    std::vector<LxXMLContentFile*> mFiles;
+};
