@@ -43,6 +43,11 @@ host::PluginID OvPlugin::RequiredPlugInID() const { return host::PluginID(tern::
 
 bool OvPlugin::Load(host::Session* session)
 {
+    return LoadFrom(session, session ? session->GetPlugInFile(mId) : std::filesystem::path());
+}
+
+bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& file)
+{
     ternlog::SetLogOwner(ternlog::LogOwner::Desk);
     BOOST_LOG_SEV(ternlog::Log(), ternlog::info) << L"Initializing Tern Plugin"; // flushed per record
 
@@ -58,7 +63,6 @@ bool OvPlugin::Load(host::Session* session)
         static_cast<void>(host::StartupErrorAlert(message));
     }
 
-    const std::filesystem::path file = session ? session->GetPlugInFile(mId) : std::filesystem::path();
     const std::string resources = TernDeskResourcesFolder(file).string();
     Magick::InitializeMagick(resources.empty() ? nullptr : resources.c_str());
     SetTranslationLocale(GetUILanguage(session), "TernClient", resources);

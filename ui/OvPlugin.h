@@ -26,6 +26,8 @@ public:
     ~OvPlugin() override;
 
     bool Load(host::Session* session) override;
+    // Load with the plug-in file given, which Load asks of the host's plug-in list.
+    bool LoadFrom(host::Session* session, const std::filesystem::path& pluginFile);
     bool Unload() override;
     host::PluginID GetPluginID() const override { return mId; }
     void SetPluginID(host::PluginID id) override { mId = id; }
