@@ -53,10 +53,9 @@ public:
     void SetUILanguage(UILanguage l) { mLanguage = l; }
 
     // Plug-ins. Loading returns false with the reason in `error`; a refused plug-in
-    // leaves nothing registered.
+    // leaves nothing registered. A plug-in that names a plug-in it needs
+    // (IPlugIn::RequiredPlugInID) is refused unless that one is loaded.
     [[nodiscard]] bool LoadPlugIn(const std::filesystem::path& file, std::string& error);
-    // A plug-in that names a plug-in it needs (IPlugIn::RequiredPlugInID) is refused
-    // unless that one is loaded.
     // Loads every "*.so" of a folder in name order, except that a plug-in that needs
     // another one loads after it; returns the errors (one per refused plug-in).
     std::vector<std::string> LoadPlugInFolder(const std::filesystem::path& folder);
