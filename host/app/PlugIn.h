@@ -21,6 +21,9 @@ public:
     virtual void SetPluginID(PluginID id) = 0;
     // The plug-in's own ID, as its resources declare it; 0 lets the host choose one.
     virtual PluginID DeclaredPluginID() const { return PluginID(); }
+    // A plug-in this one needs (by its declared ID); 0 for none. The host loads that
+    // one first and refuses this one without it.
+    virtual PluginID RequiredPlugInID() const { return PluginID(); }
     // Registers implementations, classes and add-ins with the registrar.
     virtual void RegisterImplementations(class PlugInRegistrar& registrar) = 0;
 };

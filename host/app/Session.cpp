@@ -103,7 +103,16 @@ Session* Session::Get() { return gSession; }
 HostObject* Session::GetSessionObject() { return mSessionDb ? mSessionDb->Instantiate(mSessionUid) : nullptr; }
 ModelObject* Session::GetWorkspace() { return mSessionDb ? mSessionDb->Get<ModelObject>(mWorkspaceUid) : nullptr; }
 
-bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
+namespace {
+// A plug-in library opened, its object found, not yet registered.
+struct OpenedPlugIn {
+    std::filesystem::path file;
+    void* handle = nullptr;
+    IPlugIn* plugin = nullptr;
+    PluginID id;
+};
+
+bool OpenPlugIn(const std::filesystem::path& file, OpenedPlugIn& out, std::string& error)
 {
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -117,6 +126,37 @@ bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
         dlclose(handle);
         return false;
     }
+    out = {file, handle, plugin, plugin->DeclaredPluginID()};
+    return true;
+}
+
+std::string MissingRequirement(const OpenedPlugIn& p)
+{
+    return p.file.filename().string() + ": needs plug-in " + Hex(p.plugin->RequiredPlugInID().value) +
+           ", which is not loaded";
+}
+} // namespace
+
+bool Session::IsPlugInLoaded(PluginID id) const
+{
+    return std::any_of(mPlugIns.begin(), mPlugIns.end(), [id](const LoadedPlugIn& p) { return p.id == id; });
+}
+
+bool Session::LoadPlugIn(const std::filesystem::path& file, std::string& error)
+{
+    OpenedPlugIn opened;
+    if (!OpenPlugIn(file, opened, error)) return false;
+    PluginID required = opened.plugin->RequiredPlugInID();
+    if (required.IsValid() && !IsPlugInLoaded(required)) {
+        error = MissingRequirement(opened);
+        dlclose(opened.handle);
+        return false;
+    }
+    return AdmitPlugIn(opened.file, opened.handle, opened.plugin, error);
+}
+
+bool Session::AdmitPlugIn(const std::filesystem::path& file, void* handle, IPlugIn* plugin, std::string& error)
+{
     PluginID id = plugin->DeclaredPluginID();
     if (!id.IsValid()) id = PluginID(0xFFF00000u + static_cast<uint32_t>(mPlugIns.size() + 1));
     for (const auto& p : mPlugIns)
@@ -153,9 +193,33 @@ std::vector<std::string> Session::LoadPlugInFolder(const std::filesystem::path& 
     for (const auto& e : std::filesystem::directory_iterator(folder, ec))
         if (e.is_regular_file() && e.path().extension() == ".so") files.push_back(e.path());
     std::sort(files.begin(), files.end());
+    std::vector<OpenedPlugIn> pending;
     for (const auto& f : files) {
+        OpenedPlugIn opened;
         std::string err;
-        if (!LoadPlugIn(f, err)) errors.push_back(err);
+        if (OpenPlugIn(f, opened, err))
+            pending.push_back(opened);
+        else
+            errors.push_back(err);
+    }
+    // In name order, except that a plug-in waits for the one it needs; a plug-in whose
+    // requirement never loads (missing, refused, or a cycle) is refused.
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            PluginID required = it->plugin->RequiredPlugInID();
+            if (required.IsValid() && !IsPlugInLoaded(required)) continue;
+            OpenedPlugIn next = *it;
+            pending.erase(it);
+            std::string err;
+            if (!AdmitPlugIn(next.file, next.handle, next.plugin, err)) errors.push_back(err);
+            progress = true;
+            break;
+        }
+    }
+    for (const OpenedPlugIn& p : pending) {
+        errors.push_back(MissingRequirement(p));
+        dlclose(p.handle);
     }
     return errors;
 }

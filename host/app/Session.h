@@ -53,12 +53,15 @@ public:
     void SetUILanguage(UILanguage l) { mLanguage = l; }
 
     // Plug-ins. Loading returns false with the reason in `error`; a refused plug-in
-    // leaves nothing registered.
+    // leaves nothing registered. A plug-in that names a plug-in it needs
+    // (IPlugIn::RequiredPlugInID) is refused unless that one is loaded.
     [[nodiscard]] bool LoadPlugIn(const std::filesystem::path& file, std::string& error);
-    // Loads every "*.so" of a folder in name order; returns the errors.
+    // Loads every "*.so" of a folder in name order, except that a plug-in that needs
+    // another one loads after it; returns the errors (one per refused plug-in).
     std::vector<std::string> LoadPlugInFolder(const std::filesystem::path& folder);
     const std::vector<LoadedPlugIn>& PlugIns() const { return mPlugIns; }
     std::filesystem::path GetPlugInFile(PluginID id) const;
+    bool IsPlugInLoaded(PluginID id) const;
     // Start-up reads the session workspace's persistent add-ins from the workspace file,
     // then runs the start-up services in registration order; shut-down runs them in
     // reverse, then saves the workspace file.
@@ -98,6 +101,9 @@ public:
 
 private:
     void RegisterServices(PluginID id);
+    // Registers and loads an opened plug-in library; closes it when refused.
+    [[nodiscard]] bool AdmitPlugIn(const std::filesystem::path& file, void* handle, IPlugIn* plugin,
+                                   std::string& error);
     UIDRef Adopt(std::unique_ptr<Database> db);
     [[nodiscard]] ErrorCode WriteFile(Database* db, const std::filesystem::path& file);
     std::wstring UntitledName();

@@ -82,6 +82,8 @@ constexpr ServiceID kStartupShutdownService{0x7401};
 // The host's provider of the start-up service: a plug-in class that pairs it with
 // its IStartupShutdownService implementation takes part in start-up and shut-down.
 constexpr ImplementationID kStartupShutdownProviderImpl{0x7402};
+// Error string services: a plug-in's provider of the texts of its error codes.
+constexpr ServiceID kErrorStringService{0x7403};
 
 // Document signals (service IDs of document responders).
 constexpr ServiceID kBeforeNewDocSignal{0x0E0A};

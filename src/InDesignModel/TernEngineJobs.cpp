@@ -6,22 +6,6 @@
 
 #include <boost/exception/diagnostic_information.hpp>
 
-void TernSemaphore::Post()
-{
-    // Notified under the lock: the waiter may destroy the semaphore as soon as it
-    // sees the count.
-    std::lock_guard<std::mutex> lock(mMutex);
-    ++mCount;
-    mCond.notify_one();
-}
-
-void TernSemaphore::Wait()
-{
-    std::unique_lock<std::mutex> lock(mMutex);
-    mCond.wait(lock, [this] { return mCount > 0; });
-    --mCount;
-}
-
 SoapCommandEng::SoapCommandEng(SoapCommand& command) : mCommand(&command)
 {
     ovs__CRequest* request = command.GetRequest();

@@ -2,24 +2,12 @@
 // carries them there, and the factory that picks a job by command type.
 #pragma once
 #include "SoapCommand.h"
+#include "TernSemaphore.h"
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
-
-// A count with a wait that blocks until it is above 0.
-class TernSemaphore {
-public:
-    void Post();
-    void Wait();
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mCond;
-    int mCount = 0;
-};
 
 // The engine part of a job. A job class derives from its server command class and
 // from this; the requesting thread creates and deletes it, the main thread runs it.

@@ -10,6 +10,11 @@ tern_host_test_plugin(HostTestA 0xA000 pair)
 tern_host_test_plugin(HostTestB 0xB000 pair)
 tern_host_test_plugin(HostTestDup 0xC000 dup TEST_PLUGIN_DUPLICATE)
 tern_host_test_plugin(HostTestAsk 0xD000 ask TEST_PLUGIN_ASKS)
+# Load order: A needs Z (loaded first although its name sorts last); Lonely needs Z too
+# but sits alone in its folder.
+tern_host_test_plugin(HostOrderA 0xE000 order TEST_PLUGIN_NEEDS=0xF000)
+tern_host_test_plugin(HostOrderZ 0xF000 order)
+tern_host_test_plugin(HostOrderLonely 0xE800 lonely TEST_PLUGIN_NEEDS=0xF000)
 
 # The UI test plug-in: hidden visibility, the shared JUCE, a folder of its own.
 add_library(HostTestUI MODULE ${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/UiTestPlugIn.cpp)

@@ -1,5 +1,6 @@
 // A plug-in for the host's tests, built twice (A and B) with different IDs, once more
-// with an implementation ID that collides with A's, and once asking a question at start-up.
+// with an implementation ID that collides with A's, once asking a question at start-up, and
+// in pairs where one needs the other.
 #include "TestData.h"
 #include "app/Session.h"
 #include "ui/Alerts.h"
@@ -137,6 +138,9 @@ public:
     PluginID GetPluginID() const override { return mId; }
     void SetPluginID(PluginID id) override { mId = id; }
     PluginID DeclaredPluginID() const override { return PluginID(kBase); }
+#ifdef TEST_PLUGIN_NEEDS
+    PluginID RequiredPlugInID() const override { return PluginID(TEST_PLUGIN_NEEDS); }
+#endif
     void RegisterImplementations(PlugInRegistrar& r) override
     {
         r.RegisterImplementation(Entry<TestData, ITestData>(kBase + 1, &TestData::ReadWrite));

@@ -1,0 +1,111 @@
+// TernDesk's plug-in object: its resources folder and language, what it registers, and
+// what its load sets up (catalogues, look and feel, dialogs without a display).
+#include "OvImplementationFactory.h"
+#include "OvLxStringService.h"
+#include "OvMessageBoxes.h"
+#include "OvPlugin.h"
+#include "OvTranslate.h"
+#include "TempHome.h"
+#include "TernIDs.h"
+#include "ui/ScriptedAlerts.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <set>
+
+TEST(DeskPlugIn, ResourcesFolderAndLanguageOfTheHost)
+{
+    const struct {
+        const char* file;
+        const char* folder;
+    } folders[] = {
+        {"/opt/F/TernDesk.so", "/opt/F/(TernDesk Resources)"},
+        {"/opt/F/TernCore.so", "/opt/F/(TernCore Resources)"},
+        {"plugins/Tern.Desk.so", "plugins/(Tern.Desk Resources)"},
+        {"", ""},
+    };
+    for (const auto& c : folders) EXPECT_EQ(TernDeskResourcesFolder(c.file).string(), c.folder) << c.file;
+
+    const struct {
+        int32_t code;
+        const char* language;
+    } languages[] = {{6, "es"}, {1, "en"}, {0, "en"}, {7, "en"}, {0x106, "en"}};
+    for (const auto& c : languages) EXPECT_EQ(TernDeskLanguageOf(c.code), c.language) << c.code;
+    EXPECT_EQ(GetUILanguage(nullptr), "en");
+}
+
+// Only implementations that have code are registered, each once, in TernDesk's prefix.
+TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
+{
+    std::set<uint32_t> ids;
+    for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next) {
+        const uint32_t id = node->entry.id.value;
+        EXPECT_EQ(id & ~0xFFu, tern::kTernDeskPrefix) << std::hex << id;
+        EXPECT_TRUE(ids.insert(id).second) << std::hex << id;
+        EXPECT_EQ(node->entry.readWrite, nullptr) << std::hex << id;
+    }
+    EXPECT_EQ(ids, (std::set<uint32_t>{0x18621E}));
+
+    OvPlugin plugin;
+    const host::PluginID id(tern::kTernDeskPrefix);
+    EXPECT_EQ(plugin.DeclaredPluginID(), id);
+    EXPECT_EQ(plugin.RequiredPlugInID(), host::PluginID(tern::kTernCorePrefix));
+    host::PlugInRegistrar registrar(id);
+    plugin.RegisterImplementations(registrar);
+    EXPECT_TRUE(registrar.Errors().empty()) << registrar.Errors().front();
+    {
+        host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kOvLxStringServiceBoss);
+        ASSERT_TRUE(boss);
+        host::InterfacePtr<host::IK2ServiceProvider> provider(boss.get(), host::IID_IK2SERVICEPROVIDER);
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->GetServiceIDs(), std::vector<host::ServiceID>{host::kErrorStringService});
+        auto* service = static_cast<OvLxStringService*>(provider.get());
+        EXPECT_EQ(service->GetPluginID(), id);
+        EXPECT_EQ(service->GetStringResourceID(), 650);
+    }
+    host::GetObjectModel().UnregisterPlugin(id);
+}
+
+// Load installs the catalogues of the session's UI language from the resources folder
+// beside the plug-in, makes a look and feel for TernDesk's own components only, and,
+// without a display, hands message boxes and dialogs to the host's alerts; Unload puts
+// the dialog backend back.
+TEST(DeskPlugIn, LoadTranslatesInTheHostLanguageAndShowsDialogsAsHostAlerts)
+{
+    terntest::TempHome home;
+    const std::filesystem::path file = std::filesystem::path(TERN_BINARY_DIR) / "plugins" / "TernDesk.so";
+    for (const bool spanish : {true, false}) {
+        SCOPED_TRACE(spanish ? "es" : "en");
+        host::Session session;
+        session.SetUILanguage(spanish ? host::UILanguage::kSpanish : host::UILanguage::kEnglish);
+        OvDialogBackend* before = &GetDialogBackend();
+        OvPlugin plugin;
+        plugin.SetPluginID(host::PluginID(tern::kTernDeskPrefix));
+        ASSERT_TRUE(plugin.LoadFrom(&session, file));
+        EXPECT_EQ(Translate(L"Internal error"), spanish ? L"Error interno" : L"Internal error");
+        ASSERT_NE(plugin.GetLookAndFeel(), nullptr);
+        EXPECT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), plugin.GetLookAndFeel());
+        EXPECT_NE(&GetDialogBackend(), before);
+
+        host::ScriptedAlerts alerts;
+        alerts.answers = {2, 1};
+        EXPECT_EQ(AskYesNo(kOvIconQuestion, "Tern", "Go on?"), 2);
+        ShowMessageWithDetail(kOvIconWarning, "Tern", "Failed", "detail");
+        OvJuceDialogComponent content;
+        EXPECT_EQ(RunModalDialog(content, L"Presets", false), 0);
+        ASSERT_EQ(alerts.shown.size(), 3u);
+        EXPECT_EQ(alerts.shown[0].icon, host::AlertIcon::kQuestion);
+        EXPECT_EQ(alerts.shown[0].message, L"Go on?");
+        EXPECT_EQ(alerts.shown[0].buttons,
+                  (std::vector<std::wstring>{spanish ? L"Sí" : L"Yes", L"No"}));
+        EXPECT_EQ(alerts.shown[1].icon, host::AlertIcon::kWarning);
+        EXPECT_EQ(alerts.shown[1].detail, L"detail");
+        EXPECT_EQ(alerts.shown[1].buttons.size(), 1u);
+        EXPECT_EQ(alerts.shown[2].title, L"Presets");
+
+        EXPECT_TRUE(plugin.Unload());
+        EXPECT_EQ(plugin.GetLookAndFeel(), nullptr);
+        EXPECT_EQ(&GetDialogBackend(), before);
+    }
+}
