@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,6 +395,29 @@ TEST_F(ActionsTest, OverrideMasterItemsThroughAFilter)
     // Without masters on the current spread the action is disabled.
     for (UID page : spread->Pages()) ASSERT_EQ(LayoutCmds::SetMaster(UIDRef(db, page), kInvalidUID), kSuccess);
     EXPECT_FALSE(ActionManager::ActionState(kOverrideAllMasterItemsAction).IsEnabled());
+}
+
+// A real plug-in (the UI test plug-in, loaded with dlopen) registers an action and its
+// component; the host updates and runs it through the plug-in's code.
+TEST_F(ActionsTest, PlugInActionRunsInThePlugIn)
+{
+    const std::string log = (home->Path() / "plugin.log").string();
+    ::setenv("TERN_HOST_TEST_LOG", log.c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(session->LoadPlugIn(std::string(TERN_TEST_PLUGINS) + "/ui/HostTestUI.so", error)) << error;
+    const ActionID action(0xD062);
+    ActionStatus status = ActionManager::ActionState(action);
+    EXPECT_TRUE(status.IsEnabled());
+    EXPECT_TRUE(status.IsChecked());
+    EXPECT_EQ(status.text, L"Test Action");
+    EXPECT_EQ(status.menuPath, L"Main:&Test");
+    EXPECT_TRUE(ActionManager::InvokeAction(action));
+    session->Finish();
+    UnregisterActions(PluginID(0xD000));
+    ::unsetenv("TERN_HOST_TEST_LOG");
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    EXPECT_NE(text.str().find("ui:action:" + std::to_string(action.Get()) + "\n"), std::string::npos) << text.str();
 }
 
 } // namespace actionstest

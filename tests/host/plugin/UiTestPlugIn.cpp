@@ -4,6 +4,7 @@
 // steps of the exit: shut-down service, Unload, the object JUCE deletes at its shut-down,
 // the library's close.
 #include "app/Session.h"
+#include "ui/ActionTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -100,6 +101,20 @@ public:
     std::string TaskName() const override { return "HostTestUI"; }
 };
 
+// The component of the test action: shows it checked, logs when it runs.
+class TestActionComponent : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void UpdateActionStates(const ActionContext&, ActionStateList* list, PMPoint, IPMUnknown*) override
+    {
+        for (int32_t i = 0; i < list->Length(); ++i) list->SetNthActionState(i, kActionEnabledChecked);
+    }
+    void DoAction(const ActionContext&, ActionID action, PMPoint, IPMUnknown*) override
+    {
+        Log("ui:action:" + std::to_string(action.Get()));
+    }
+};
+
 template <class T, class I>
 ImplementationEntry Entry(uint32_t id)
 {
@@ -138,6 +153,11 @@ public:
                          {{IID_IK2SERVICEPROVIDER, ImplementationID(kBase + 1)},
                           {IID_ISTARTUPSHUTDOWN, ImplementationID(kBase + 2)}}});
         r.RegisterAddIn({kSessionBoss, {{IID_IUITESTIDLE, ImplementationID(kBase + 3)}}});
+        r.RegisterImplementation(Entry<TestActionComponent, IActionComponent>(kBase + 0x60));
+        r.RegisterClass({ClassID(kBase + 0x61), ClassID(), {{IID_IACTIONCOMPONENT, ImplementationID(kBase + 0x60)}}});
+        if (std::string e = RegisterAction(r.GetPluginID(), {ActionID(kBase + 0x62), L"Main:&Test", L"Test Action",
+                                                             ClassID(kBase + 0x61)}); !e.empty())
+            Log("ui:action-refused:" + e);
     }
 
 private:
