@@ -29,12 +29,14 @@ std::vector<ActionStatus> ActionManager::UpdateActionStates(const std::vector<Ac
         ActionStateList list;
         std::vector<size_t> slots; // indexes into `out`
     };
+    // Copies: a component may change the registrations (and so the table) while it runs.
     std::vector<ComponentRound> rounds;
-    std::vector<const ActionTable::Entry*> entries(actions.size());
+    std::vector<PMString> texts(actions.size());
     for (size_t i = 0; i < actions.size(); ++i) {
         out[i].action = actions[i];
-        const ActionTable::Entry* e = entries[i] = table.Find(actions[i]);
+        const ActionTable::Entry* e = table.Find(actions[i]);
         if (!e) continue;
+        texts[i] = e->def.text;
         out[i].known = true;
         out[i].menuPath = e->def.menuPath;
         auto r = std::find_if(rounds.begin(), rounds.end(), [&](const ComponentRound& x) { return x.component == e->def.component; });
@@ -47,10 +49,10 @@ std::vector<ActionStatus> ActionManager::UpdateActionStates(const std::vector<Ac
         InterfacePtr<IActionComponent> component(obj.get());
         if (component) component->UpdateActionStates(context, &r.list, mousePoint, widget);
         for (int32_t k = 0; k < r.list.Length(); ++k) {
-            ActionStatus& s = out[r.slots[static_cast<size_t>(k)]];
-            const ActionTable::Entry* e = entries[r.slots[static_cast<size_t>(k)]];
+            const size_t slot = r.slots[static_cast<size_t>(k)];
+            ActionStatus& s = out[slot];
             s.state = component ? r.list.GetNthActionState(k) : kActionDisabled;
-            s.text = ShownText(r.list.HasNthActionName(k) ? r.list.GetNthActionName(k) : e->def.text);
+            s.text = ShownText(r.list.HasNthActionName(k) ? r.list.GetNthActionName(k) : texts[slot]);
         }
     }
 
@@ -90,6 +92,7 @@ bool ActionManager::InvokeAction(ActionID action, PMPoint mousePoint, IPMUnknown
 {
     if (!UpdateActionStates({action}, mousePoint, widget).front().IsEnabled()) return false;
     const ActionTable::Entry* e = ActionTable::Current().Find(action);
+    if (!e) return false;
     ObjRef<HostObject> obj = GetObjectModel().CreateObject(e->def.component);
     InterfacePtr<IActionComponent> component(obj.get());
     if (!component) return false;

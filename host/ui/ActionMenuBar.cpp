@@ -90,19 +90,18 @@ juce::StringArray ActionMenuBar::getMenuBarNames()
 juce::PopupMenu ActionMenuBar::getMenuForIndex(int topLevelMenuIndex, const juce::String&)
 {
     std::vector<std::wstring> names;
-    std::vector<const ActionTable::Entry*> mine;
+    std::vector<ActionID> ids;
     for (const ActionTable::Entry* e : MenuEntries()) {
         std::wstring top = MenuParts(e->def.menuPath).front();
         auto at = std::find(names.begin(), names.end(), top);
         if (at == names.end()) at = names.insert(names.end(), top);
-        if (at - names.begin() == topLevelMenuIndex) mine.push_back(e);
+        if (at - names.begin() == topLevelMenuIndex) ids.push_back(e->def.action);
     }
-    std::vector<ActionID> ids;
-    for (const ActionTable::Entry* e : mine) ids.push_back(e->def.action);
     std::vector<ActionStatus> states = ActionManager::UpdateActionStates(ids);
     MenuNode root;
-    for (size_t i = 0; i < mine.size(); ++i) {
-        std::vector<std::wstring> parts = MenuParts(mine[i]->def.menuPath);
+    for (size_t i = 0; i < states.size(); ++i) {
+        std::vector<std::wstring> parts = MenuParts(states[i].menuPath);
+        if (parts.empty()) continue; // gone from the table meanwhile
         MenuNode* node = &root;
         for (size_t k = 1; k < parts.size(); ++k) node = &node->Sub(parts[k]);
         node->items.push_back(states[i]);

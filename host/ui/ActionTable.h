@@ -44,7 +44,8 @@ public:
         ClassID registeredComponent; // before the filters
     };
 
-    // The table as the registrations and filters are now.
+    // The table as the registrations and filters are now; valid until the next call
+    // (which rebuilds it when they changed).
     static const ActionTable& Current();
 
     const std::vector<Entry>& Entries() const { return mEntries; }
