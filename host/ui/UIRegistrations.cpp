@@ -1,6 +1,7 @@
 #include "ui/UIRegistrations.h"
 
 #include "app/PlugIn.h"
+#include "ui/ActionTable.h"
 #include "ui/StringTables.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ struct Owned {
 
 std::mutex gUiMutex;
 std::vector<Owned<PaletteDefinition>> gPalettes;
-std::vector<Owned<MenuItemDefinition>> gMenuItems;
 std::vector<Owned<ToolDefinition>> gTools;
 
 template <class Def, class Same>
@@ -54,12 +54,6 @@ std::string RegisterPalette(PluginID owner, const PaletteDefinition& def)
     return {};
 }
 
-std::string RegisterMenuItem(PluginID owner, const MenuItemDefinition& def)
-{
-    return Add(gMenuItems, owner, def, [](const auto& a, const auto& b) { return a.action == b.action; },
-               "menu item");
-}
-
 std::string RegisterTool(PluginID owner, const ToolDefinition& def)
 {
     return Add(gTools, owner, def, [](const auto& a, const auto& b) { return a.toolClass == b.toolClass; }, "tool");
@@ -70,10 +64,10 @@ void UnregisterUI(PluginID owner)
     {
         std::lock_guard<std::mutex> lock(gUiMutex);
         std::erase_if(gPalettes, [&](const auto& e) { return e.owner == owner; });
-        std::erase_if(gMenuItems, [&](const auto& e) { return e.owner == owner; });
         std::erase_if(gTools, [&](const auto& e) { return e.owner == owner; });
     }
     UnregisterStringTables(owner);
+    UnregisterActions(owner);
 }
 
 std::vector<PaletteDefinition> RegisteredPalettes() { return Defs(gPalettes); }
@@ -86,7 +80,6 @@ std::optional<PaletteDefinition> FindPalette(WidgetID id)
     return std::nullopt;
 }
 
-std::vector<MenuItemDefinition> RegisteredMenuItems() { return Defs(gMenuItems); }
 std::vector<ToolDefinition> RegisteredTools() { return Defs(gTools); }
 
 } // namespace host

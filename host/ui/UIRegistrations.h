@@ -1,5 +1,5 @@
-// What plug-ins register for the UI, besides implementations and classes: palettes,
-// menu items and tools (string tables: StringTables.h). Plug-ins register while the
+// What plug-ins register for the UI, besides implementations and classes: palettes and
+// tools (menu items are actions: ActionTable.h; string tables: StringTables.h). Plug-ins register while the
 // host collects their registrations (IPlugIn::RegisterImplementations), with their
 // plug-in ID; a plug-in's registrations go when it is unloaded or refused.
 #pragma once
@@ -29,16 +29,6 @@ struct PaletteDefinition {
     bool shownAtStart = false;
 };
 
-// A menu item: the action it runs, where it sits, its text and the component (a class
-// with an action component) that answers for it.
-struct MenuItemDefinition {
-    ActionID action;
-    std::wstring menuPath; // e.g. "Main:&Window:Tern"
-    PMString text;         // translatable
-    ClassID component;
-    double position = 0;   // order within its menu
-};
-
 // A tool: its class (a tool object), the tool-box slot (tool type) and its name.
 struct ToolDefinition {
     ClassID toolClass;
@@ -48,15 +38,13 @@ struct ToolDefinition {
 
 // Each returns an error text, empty on success; an ID already registered is refused.
 [[nodiscard]] std::string RegisterPalette(PluginID owner, const PaletteDefinition& def);
-[[nodiscard]] std::string RegisterMenuItem(PluginID owner, const MenuItemDefinition& def);
 [[nodiscard]] std::string RegisterTool(PluginID owner, const ToolDefinition& def);
-// Drops every palette, menu item, tool and string table of `owner`.
+// Drops every palette, action, tool and string table of `owner`.
 void UnregisterUI(PluginID owner);
 
 // In registration order.
 std::vector<PaletteDefinition> RegisteredPalettes();
 std::optional<PaletteDefinition> FindPalette(WidgetID id);
-std::vector<MenuItemDefinition> RegisteredMenuItems();
 std::vector<ToolDefinition> RegisteredTools();
 
 } // namespace host

@@ -1,6 +1,7 @@
 // Palettes headless: what the host calls on a palette's views when it shows, hides,
 // resizes, moves and re-docks it, with the window-service double failing at each step.
 #include "app/PlugIn.h"
+#include "ui/ActionTable.h"
 #include "ui/DVControlView.h"
 #include "ui/DialogController.h"
 #include "ui/KeyFocus.h"
@@ -254,17 +255,17 @@ TEST_F(PaletteTest, RegistrationsGoWithThePlugIn)
     constexpr PluginID kOther{0xE600};
     PaletteDefinition again{kPalette, L"Again", kPalettePanelBoss, {}, {10, 10}, false};
     EXPECT_NE(RegisterPalette(kOther, again), "");
-    ASSERT_EQ(RegisterMenuItem(kOther, {ActionID(0xE601), L"Main:&Window:Test", L"kItem", ClassID(0xE602), 1}), "");
-    EXPECT_NE(RegisterMenuItem(kOther, {ActionID(0xE601), L"Main:&Window:Twice", L"kItem", ClassID(0xE602), 2}), "");
+    ASSERT_EQ(RegisterAction(kOther, {ActionID(0xE601), L"Main:&Window:Test", L"kItem", ClassID(0xE602), 1}), "");
+    EXPECT_NE(RegisterAction(kOther, {ActionID(0xE601), L"Main:&Window:Twice", L"kItem", ClassID(0xE602), 2}), "");
     ASSERT_EQ(RegisterTool(kOther, {ClassID(0xE603), ClassID(0x1D010), L"kTool"}), "");
     EXPECT_NE(RegisterTool(kOther, {ClassID(0xE603), ClassID(0x1D010), L"kTool"}), "");
     RegisterStringTable(kOther, UILanguage::kEnglish, {{L"kTool", L"Test tool"}});
     EXPECT_EQ(TranslateKey(L"kTool"), L"Test tool");
-    ASSERT_EQ(RegisteredMenuItems().size(), 1u);
-    EXPECT_EQ(RegisteredMenuItems()[0].menuPath, L"Main:&Window:Test");
+    ASSERT_NE(ActionTable::Current().Find(ActionID(0xE601)), nullptr);
+    EXPECT_EQ(ActionTable::Current().Find(ActionID(0xE601))->def.menuPath, L"Main:&Window:Test");
 
     UnregisterPlugInEverywhere(kOther);
-    EXPECT_TRUE(RegisteredMenuItems().empty());
+    EXPECT_EQ(ActionTable::Current().Find(ActionID(0xE601)), nullptr);
     EXPECT_TRUE(RegisteredTools().empty());
     EXPECT_EQ(TranslateKey(L"kTool"), L"kTool");
     EXPECT_TRUE(FindPalette(kPalette).has_value()); // the first owner's stays

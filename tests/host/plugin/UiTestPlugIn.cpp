@@ -10,6 +10,7 @@
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
 #include "ui/WindowService.h"
+#include "ui/ActionTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -179,6 +180,18 @@ private:
 
     std::unique_ptr<TestPanel> mPanel;
     const IWindow* mAttached = nullptr;
+// The component of the test action: shows it checked, logs when it runs.
+class TestActionComponent : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void UpdateActionStates(const ActionContext&, ActionStateList* list, PMPoint, IPMUnknown*) override
+    {
+        for (int32_t i = 0; i < list->Length(); ++i) list->SetNthActionState(i, kActionEnabledChecked);
+    }
+    void DoAction(const ActionContext&, ActionID action, PMPoint, IPMUnknown*) override
+    {
+        Log("ui:action:" + std::to_string(action.Get()));
+    }
 };
 
 template <class T, class I>
@@ -230,6 +243,11 @@ public:
         palette.size = {240, 180};
         palette.shownAtStart = true;
         if (auto e = RegisterPalette(r.GetPluginID(), palette); !e.empty()) Log("ui:palette:" + e);
+        r.RegisterImplementation(Entry<TestActionComponent, IActionComponent>(kBase + 0x60));
+        r.RegisterClass({ClassID(kBase + 0x61), ClassID(), {{IID_IACTIONCOMPONENT, ImplementationID(kBase + 0x60)}}});
+        if (std::string e = RegisterAction(r.GetPluginID(), {ActionID(kBase + 0x62), L"Main:&Test", L"Test Action",
+                                                             ClassID(kBase + 0x61)}); !e.empty())
+            Log("ui:action-refused:" + e);
     }
 
 private:
