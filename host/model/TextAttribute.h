@@ -40,6 +40,8 @@ namespace TextAttrKinds {
 void Register(ClassID cls, const AttrValue& prototype);
 // The kind (AttrValue's alternative index) a class holds; false when it is not registered.
 bool KindOf(ClassID cls, size_t* kind);
+// The kind a value interface sets; false for an unknown interface.
+bool KindOfInterface(InterfaceID iid, size_t* kind);
 } // namespace TextAttrKinds
 
 } // namespace host
