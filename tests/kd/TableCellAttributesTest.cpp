@@ -83,7 +83,7 @@ struct CellDoc {
 };
 
 // Every cell class of every anchor cell set to a value of its own; swatches "Red" and
-// "Blue", the other UID 0.
+// "Blue", the other UID 0 or -1.
 void SetEveryCellClass(const CellDoc& doc)
 {
     int n = 0;
@@ -99,7 +99,7 @@ void SetEveryCellClass(const CellDoc& doc)
             else if (std::holds_alternative<IntPair>(v)) v = IntPair(n, -n);
             else if (std::holds_alternative<GradientGeometry>(v)) v = GradientGeometry{n + 0.5, 2, {0.25, 0.75}, 10, 0.5};
             else if (std::holds_alternative<UIDValue>(v))
-                v = UIDValue{IsColourClass(d.cls) ? (n % 2 ? doc.red : doc.blue) : kInvalidUID};
+                v = UIDValue{IsColourClass(d.cls) ? (n % 2 ? doc.red : doc.blue) : (n % 2 ? kInvalidUID : UID(-1))};
             set[d.cls] = v;
         }
         ASSERT_EQ(TextCmds::ApplyTableAttributes(doc.table, TableLevel::kCell, cell, set), kSuccess);
@@ -171,7 +171,7 @@ TEST_F(TableCellAttributesTest, EveryCellWritesItsKeywordsInListOrderAndReadsBac
     auto tokens = [](const std::wstring& v) { return std::count(v.begin(), v.end(), L':') + 1; };
     const size_t counts[] = {5, 6, 4, 2, 2, 11, 11, 11, 11, 12, 4, 6, 6};
     for (size_t i = 0; i < 13; ++i) EXPECT_EQ(tokens(first[i].second), long(counts[i])) << first[i].first;
-    EXPECT_EQ(first[0].second.substr(first[0].second.rfind(L':')), L":0");
+    EXPECT_EQ(first[0].second.substr(first[0].second.rfind(L':')), L":-1"); // a bare, signed UID
     const std::wstring fill = first[10].second;
     EXPECT_TRUE(fill.starts_with(std::to_wstring(src.red) + L":#FF0000:") ||
                 fill.starts_with(std::to_wstring(src.blue) + L":#0000FF:"))
@@ -258,7 +258,9 @@ TEST_F(TableCellAttributesTest, ParsingValuesApplyAllOrNothing)
         src.Make(session, 0);
         EXPECT_TRUE(ApplyOne(src, c.keyword, c.value, 2, 1));
         for (const auto& [cls, v] : c.expected) EXPECT_EQ(*src.Get({2, 1}, C(cls)), v) << std::hex << cls;
-        if (c.expected.empty()) EXPECT_EQ(src.T()->CellAttributes({2, 1}), nullptr);
+        if (c.expected.empty()) {
+            EXPECT_EQ(src.T()->CellAttributes({2, 1}), nullptr);
+        }
     }
 }
 
