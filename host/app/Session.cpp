@@ -3,6 +3,7 @@
 #include "core/private/Hex.h"
 #include "model/Hyperlinks.h"
 #include "model/PageSections.h"
+#include "model/TableStyle.h"
 #include "model/Tables.h"
 #include "output/Output.h"
 
@@ -73,6 +74,7 @@ void RegisterHostClasses()
     RegisterTextClasses(om);
     RegisterTextCommands(om);
     RegisterTableClasses(om);
+    RegisterTableStyleClasses(om);
     RegisterOutputClasses(om);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "model/Tables.h"
+#include "model/TableStyle.h"
 #include "model/private/Fail.h"
 #include "model/private/Persist.h"
 
@@ -125,6 +126,30 @@ const AttributeSet* Table::CellAttributes(GridAddress a) const
 {
     auto it = mCellAttrs.find(AnchorOf(a));
     return it == mCellAttrs.end() ? nullptr : &it->second;
+}
+
+std::optional<GridArea> Table::CellArea(GridAddress a) const
+{
+    if (a.row < 0 || a.col < 0 || a.row >= mRows || a.col >= mCols) return std::nullopt;
+    const GridAddress anchor = AnchorOf(a);
+    return GridArea{anchor, SpanOf(anchor)};
+}
+
+UID Table::GetTableStyle() const
+{
+    auto it = mTableAttrs.find(kTableStyleRefBoss);
+    const UIDValue* v = it == mTableAttrs.end() ? nullptr : std::get_if<UIDValue>(&it->second);
+    return v ? v->uid : kInvalidUID;
+}
+
+void Table::RemoveDefault(TableLevel level, ClassID cls)
+{
+    mRemovedDefaults.insert({level, cls});
+}
+
+bool Table::IsDefaultRemoved(TableLevel level, ClassID cls) const
+{
+    return mRemovedDefaults.count({level, cls}) != 0;
 }
 
 void Table::Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer)
@@ -292,7 +317,15 @@ ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int
         text.append(static_cast<size_t>(rows * cols), kTextChar_CellEnd);
         st->InsertUnits(pos, text);
         made = db->NewUID(kTableModelBoss);
-        db->Get<Table>(made)->Init(story.uid, rows, cols, header, footer);
+        Table* tb = db->Get<Table>(made);
+        tb->Init(story.uid, rows, cols, header, footer);
+        // Every table has a style: the document's "[Basic Table]", made on first use.
+        UID style = TableStyles::FindByName(db, kBasicTableStyleName);
+        if (style == kInvalidUID) {
+            style = db->NewUID(kTableStyleBoss);
+            db->Get<TableStyle>(style)->SetName(kBasicTableStyleName);
+        }
+        tb->SetTableAttributes({{kTableStyleRefBoss, UIDValue{style}}});
         st->SetOwnedItem(pos, {made, kTableModelBoss});
         cmd.SetItemList(UIDList(UIDRef(db, made)));
     });
@@ -361,6 +394,49 @@ ErrorCode TextCmds::ApplyTableAttributes(const UIDRef& table, TableLevel level, 
         case TableLevel::kColumn: tb->SetColumnAttributes(at.col, merge(tb->ColumnAttributes(at.col))); break;
         case TableLevel::kCell: tb->SetCellAttributes(at, merge(tb->CellAttributes(at))); break;
         }
+    });
+}
+
+namespace {
+AttributeSet Merged(const AttributeSet* before, const AttributeSet& attrs)
+{
+    AttributeSet out = before ? *before : AttributeSet();
+    for (const auto& [k, v] : attrs) out[k] = v;
+    return out;
+}
+} // namespace
+
+ErrorCode TextCmds::ApplyTableAttributesTo(const UIDRef& table, TableLevel level, int32_t first, int32_t count,
+                                           const AttributeSet& attrs)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    if (!t || (level != TableLevel::kRow && level != TableLevel::kColumn)) return kInvalidItemError;
+    const int32_t size = level == TableLevel::kRow ? t->Rows() : t->Cols();
+    if (count < 1 || first < 0 || first > size - count) return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kApplyTableAttrCmdBoss, db, UIDList(table), [=](OwnedCommand&) {
+        Table* tb = db->Get<Table>(table.uid);
+        for (int32_t i = first; i < first + count; ++i) {
+            if (level == TableLevel::kRow) tb->SetRowAttributes(i, Merged(tb->RowAttributes(i), attrs));
+            else tb->SetColumnAttributes(i, Merged(tb->ColumnAttributes(i), attrs));
+        }
+    });
+}
+
+ErrorCode TextCmds::ApplyCellAttributes(const UIDRef& table, const GridArea& area, const AttributeSet& attrs)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    if (!t || area.span.rows < 1 || area.span.cols < 1 || area.topLeft.row < 0 || area.topLeft.col < 0 ||
+        area.topLeft.row > t->Rows() - area.span.rows || area.topLeft.col > t->Cols() - area.span.cols)
+        return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kApplyTableAttrCmdBoss, db, UIDList(table), [=](OwnedCommand&) {
+        Table* tb = db->Get<Table>(table.uid);
+        std::set<GridAddress> anchors;
+        for (int32_t r = area.topLeft.row; r < area.topLeft.row + area.span.rows; ++r)
+            for (int32_t c = area.topLeft.col; c < area.topLeft.col + area.span.cols; ++c)
+                anchors.insert(tb->AnchorOf({r, c}));
+        for (GridAddress a : anchors) tb->SetCellAttributes(a, Merged(tb->CellAttributes(a), attrs));
     });
 }
 

@@ -3,6 +3,9 @@
 
 #include "model/TextCmds.h"
 
+#include <optional>
+#include <set>
+
 namespace host {
 
 constexpr ClassID kTableModelBoss{0xB651}; // also the class of its entry among the owned items
@@ -25,6 +28,19 @@ struct GridSpan {
     int32_t rows = 1, cols = 1;
     bool operator==(const GridSpan&) const = default;
 };
+// Rows or columns [start, start + count).
+struct GridRange {
+    int32_t start = 0, count = 0;
+    bool operator==(const GridRange&) const = default;
+};
+// A rectangle of grid addresses: its top-left address and its span.
+struct GridArea {
+    GridAddress topLeft;
+    GridSpan span;
+    bool operator==(const GridArea&) const = default;
+};
+
+enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
 
 class Table : public ModelObject {
 public:
@@ -49,6 +65,17 @@ public:
     const AttributeSet* RowAttributes(int32_t row) const;
     const AttributeSet* ColumnAttributes(int32_t col) const;
     const AttributeSet* CellAttributes(GridAddress a) const;
+    // The rows and the columns: first 0, then the count.
+    GridRange RowRange() const { return {0, mRows}; }
+    GridRange ColumnRange() const { return {0, mCols}; }
+    // The cell at an address: its anchor and span; empty outside the table.
+    std::optional<GridArea> CellArea(GridAddress a) const;
+    // The UID of the table's style (TableStyle.h); 0 when it has none.
+    UID GetTableStyle() const;
+    // Removes the table's default of `cls` at `level` (TableAttrClasses.h), so that a level
+    // without its own value answers nothing. Kept in memory only, not saved or undone.
+    void RemoveDefault(TableLevel level, ClassID cls);
+    bool IsDefaultRemoved(TableLevel level, ClassID cls) const;
 
     void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
     void SetStory(UID story);
@@ -68,9 +95,8 @@ private:
     AttributeSet mTableAttrs;
     std::map<GridAddress, AttributeSet> mCellAttrs;
     std::map<int32_t, AttributeSet> mRowAttrs, mColAttrs;
+    std::set<std::pair<TableLevel, ClassID>> mRemovedDefaults;
 };
-
-enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
 
 namespace TextCmds {
 // Makes the U+FFFC character at `pos` the anchor of a page item that has no parent, owned as
@@ -87,6 +113,11 @@ namespace TextCmds {
 [[nodiscard]] ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
 // Sets attributes (over those set before) of the table, a row (at.row), a column (at.col) or a cell.
 [[nodiscard]] ErrorCode ApplyTableAttributes(const UIDRef& table, TableLevel level, GridAddress at, const AttributeSet& attrs);
+// Sets attributes (over those set before) of the rows or columns [first, first + count), in one command.
+[[nodiscard]] ErrorCode ApplyTableAttributesTo(const UIDRef& table, TableLevel level, int32_t first, int32_t count,
+                                               const AttributeSet& attrs);
+// Sets attributes (over those set before) of every cell covering an address of the area, in one command.
+[[nodiscard]] ErrorCode ApplyCellAttributes(const UIDRef& table, const GridArea& area, const AttributeSet& attrs);
 } // namespace TextCmds
 
 namespace TextModel {

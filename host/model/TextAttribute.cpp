@@ -1,5 +1,7 @@
 #include "model/TextAttribute.h"
 
+#include "model/TableAttrClasses.h"
+
 #include <unordered_map>
 
 namespace host {
@@ -140,6 +142,11 @@ std::unordered_map<ClassID, AttrValue, IdHash>& Kinds()
         {kTextAttrStrikethruTypeBoss, IntPair{}},
         {kTextAttrStrikethruWeightBoss, 0.0},
     };
+    static const bool tables = [] {
+        for (const TableAttrDefault& d : TableAttrDefaults()) kinds.emplace(d.cls, d.value);
+        return true;
+    }();
+    (void)tables;
     return kinds;
 }
 
@@ -159,6 +166,10 @@ bool InterfaceKind(InterfaceID iid, size_t* kind)
         {IID_ITEXTATTRNUMBERINGFORMAT, ClassID()}, {IID_ITEXTATTRLISTTYPE, int32_t(0)},
         {IID_ITEXTATTRBULLETCHAR, BulletChar{}},
         {IID_ITEXTATTRUNDERLINEMODE, int32_t(0)}, {IID_ITEXTATTROTFEATURES, OpenTypeFeatureList()},
+        {IID_ITABLEATTRINT32, int32_t(0)},      {IID_ITABLEATTRREAL, 0.0},
+        {IID_ITABLEATTRUID, UIDValue{}},        {IID_ITABLEATTRCODE, int32_t(0)},
+        {IID_ITABLEATTRPAIR, IntPair{}},        {IID_ITABLEATTRBOOLEAN, false},
+        {IID_ITABLEATTRGRADIENT, GradientGeometry{}},
     };
     for (const auto& [id, proto] : table)
         if (id == iid) {
@@ -212,6 +223,8 @@ bool TextAttrKinds::KindOf(ClassID cls, size_t* kind)
     *kind = it->second.index();
     return true;
 }
+
+bool TextAttrKinds::KindOfInterface(InterfaceID iid, size_t* kind) { return InterfaceKind(iid, kind); }
 
 bool TextAttribute::Set(const AttrValue& v)
 {

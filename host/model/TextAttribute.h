@@ -47,6 +47,8 @@ enum class UIDTarget { kNone, kSwatch, kFontFamily, kLanguage, kParaStyle, kChar
 // Marks a UID class; kNone removes the mark.
 void RegisterUIDTarget(ClassID cls, UIDTarget target);
 UIDTarget UIDTargetOf(ClassID cls);
+// The kind a value interface sets; false for an unknown interface.
+bool KindOfInterface(InterfaceID iid, size_t* kind);
 } // namespace TextAttrKinds
 
 } // namespace host
