@@ -5,13 +5,18 @@ function(tern_warnings target)
 endfunction()
 
 # A GoogleTest executable of one area, registered with ctest under the area's label.
-# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ... [ENV change...])
+# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ... [ENV change...] [LOCK name])
 # ENV: ctest environment changes of every test (ENVIRONMENT_MODIFICATION, e.g. DISPLAY=unset:).
+# LOCK: a resource the suite's tests hold one at a time (RESOURCE_LOCK), e.g. the one X
+# display whose focus and windows they share.
 function(tern_add_test_suite)
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   set(env_property)
   if(T_ENV)
     set(env_property ENVIRONMENT_MODIFICATION "${T_ENV}")
+  endif()
+  if(T_LOCK)
+    list(APPEND env_property RESOURCE_LOCK ${T_LOCK})
   endif()
   add_executable(test_${T_NAME} ${T_SOURCES})
   tern_warnings(test_${T_NAME})

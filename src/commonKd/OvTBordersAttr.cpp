@@ -17,7 +17,7 @@ constexpr host::InterfaceID kBorderInterfaces[8] = {ovtable::kReal, ovtable::kPa
                                                    ovtable::kReal, ovtable::kBool, ovtable::kUid,
                                                    ovtable::kReal, ovtable::kBool};
 
-OvTBordersAttr::ClassIDs Ids(uint32_t weight, uint32_t type, uint32_t colour, uint32_t tint, uint32_t overprint,
+OvTBordersAttr::ClassIDs BorderIds(uint32_t weight, uint32_t type, uint32_t colour, uint32_t tint, uint32_t overprint,
                              uint32_t gapColour, uint32_t gapTint, uint32_t gapOverprint)
 {
     return {host::ClassID{weight},    host::ClassID{type},      host::ClassID{colour},  host::ClassID{tint},
@@ -27,19 +27,19 @@ OvTBordersAttr::ClassIDs Ids(uint32_t weight, uint32_t type, uint32_t colour, ui
 } // namespace
 
 OvTLBordersAttr::OvTLBordersAttr(OvStyle* owner)
-    : OvTBordersAttr(owner, L"TLBORDERS", Ids(0xB653, 0xB655, 0xB654, 0xB6AC, 0xB6BE, 0x10429, 0x10418, 0x1043A))
+    : OvTBordersAttr(owner, L"TLBORDERS", BorderIds(0xB653, 0xB655, 0xB654, 0xB6AC, 0xB6BE, 0x10429, 0x10418, 0x1043A))
 {
 }
 OvTRBordersAttr::OvTRBordersAttr(OvStyle* owner)
-    : OvTBordersAttr(owner, L"TRBORDERS", Ids(0xB656, 0xB658, 0xB657, 0xB6AD, 0xB6BF, 0x1042A, 0x10419, 0x1043B))
+    : OvTBordersAttr(owner, L"TRBORDERS", BorderIds(0xB656, 0xB658, 0xB657, 0xB6AD, 0xB6BF, 0x1042A, 0x10419, 0x1043B))
 {
 }
 OvTTBordersAttr::OvTTBordersAttr(OvStyle* owner)
-    : OvTBordersAttr(owner, L"TTBORDERS", Ids(0xB659, 0xB65B, 0xB65A, 0xB6AE, 0xB6C0, 0x1042B, 0x1041A, 0x1043C))
+    : OvTBordersAttr(owner, L"TTBORDERS", BorderIds(0xB659, 0xB65B, 0xB65A, 0xB6AE, 0xB6C0, 0x1042B, 0x1041A, 0x1043C))
 {
 }
 OvTBBordersAttr::OvTBBordersAttr(OvStyle* owner)
-    : OvTBordersAttr(owner, L"TBBORDERS", Ids(0xB65C, 0xB65E, 0xB65D, 0xB6AF, 0xB6C1, 0x1042C, 0x1041B, 0x1043D))
+    : OvTBordersAttr(owner, L"TBBORDERS", BorderIds(0xB65C, 0xB65E, 0xB65D, 0xB6AF, 0xB6C1, 0x1042C, 0x1041B, 0x1043D))
 {
 }
 

@@ -2,27 +2,27 @@
 
 namespace {
 using Kind = OvTableCellAttr::FieldKind;
-constexpr host::ClassID C(uint32_t id) { return host::ClassID{id}; }
+constexpr host::ClassID FieldClass(uint32_t id) { return host::ClassID{id}; }
 } // namespace
 
 OvTEFillColorAttr::OvTEFillColorAttr(OvStyle* owner)
-    : OvTEFieldsAttr(owner, L"TEFILLCOLOR", {{C(0xB63D), Kind::kColor}, {C(0xB63E), Kind::kReal}, {C(0xB639), Kind::kBool}})
+    : OvTEFieldsAttr(owner, L"TEFILLCOLOR", {{FieldClass(0xB63D), Kind::kColor}, {FieldClass(0xB63E), Kind::kReal}, {FieldClass(0xB639), Kind::kBool}})
 {
 }
 
 OvTEInsetAttr::OvTEInsetAttr(OvStyle* owner)
     : OvTEFieldsAttr(owner, L"TEINSET",
-                     {{C(0xB62B), Kind::kReal}, {C(0xB62C), Kind::kReal}, {C(0xB62D), Kind::kReal}, {C(0xB62E), Kind::kReal}})
+                     {{FieldClass(0xB62B), Kind::kReal}, {FieldClass(0xB62C), Kind::kReal}, {FieldClass(0xB62D), Kind::kReal}, {FieldClass(0xB62E), Kind::kReal}})
 {
 }
 
 OvTEFBaselineAttr::OvTEFBaselineAttr(OvStyle* owner)
-    : OvTEFieldsAttr(owner, L"TEFBASELINE", {{C(0xB676), Kind::kInt}, {C(0xB6D2), Kind::kReal}})
+    : OvTEFieldsAttr(owner, L"TEFBASELINE", {{FieldClass(0xB676), Kind::kInt}, {FieldClass(0xB6D2), Kind::kReal}})
 {
 }
 
 OvTEVJustificationAttr::OvTEVJustificationAttr(OvStyle* owner)
-    : OvTEFieldsAttr(owner, L"TEVJUSTIFICATION", {{C(0xB677), Kind::kInt}, {C(0xB678), Kind::kReal}})
+    : OvTEFieldsAttr(owner, L"TEVJUSTIFICATION", {{FieldClass(0xB677), Kind::kInt}, {FieldClass(0xB678), Kind::kReal}})
 {
 }
 

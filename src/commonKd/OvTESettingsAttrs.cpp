@@ -10,19 +10,19 @@
 namespace {
 using Kind = OvTableCellAttr::FieldKind;
 using Field = OvTableCellAttr::Field;
-constexpr host::ClassID C(uint32_t id) { return host::ClassID{id}; }
+constexpr host::ClassID SettingsClass(uint32_t id) { return host::ClassID{id}; }
 
-const std::array<Field, 6> kPriorityFields = {{{C(0xB6FB), Kind::kInt},
-                                              {C(0xB6FC), Kind::kInt},
-                                              {C(0xB6F9), Kind::kInt},
-                                              {C(0xB6FA), Kind::kInt},
-                                              {C(0xB6D5), Kind::kBool},
-                                              {C(0xB6D6), Kind::kBool}}};
-const std::array<Field, 5> kPropertyFields = {{{C(0xB675), Kind::kReal},
-                                              {C(0xB6E1), Kind::kInt},
-                                              {C(0xB630), Kind::kCode},
-                                              {C(0xB6DE), Kind::kBool},
-                                              {C(0x10463), Kind::kUid}}};
+const std::array<Field, 6> kPriorityFields = {{{SettingsClass(0xB6FB), Kind::kInt},
+                                              {SettingsClass(0xB6FC), Kind::kInt},
+                                              {SettingsClass(0xB6F9), Kind::kInt},
+                                              {SettingsClass(0xB6FA), Kind::kInt},
+                                              {SettingsClass(0xB6D5), Kind::kBool},
+                                              {SettingsClass(0xB6D6), Kind::kBool}}};
+const std::array<Field, 5> kPropertyFields = {{{SettingsClass(0xB675), Kind::kReal},
+                                              {SettingsClass(0xB6E1), Kind::kInt},
+                                              {SettingsClass(0xB630), Kind::kCode},
+                                              {SettingsClass(0xB6DE), Kind::kBool},
+                                              {SettingsClass(0x10463), Kind::kUid}}};
 } // namespace
 
 bool OvTEPrioriyAttr::Write(const host::UIDRef& table, const host::GridAddress& cell, xercesc::DOMDocument* document,

@@ -20,7 +20,7 @@ std::array<Field, 8> StrokeFields(const OvTEStrokeAttr::ClassIDs& c)
              {c[7], Kind::kBool}}};
 }
 
-OvTEStrokeAttr::ClassIDs Ids(uint32_t weight, uint32_t type, uint32_t colour, uint32_t tint, uint32_t overprint,
+OvTEStrokeAttr::ClassIDs StrokeIds(uint32_t weight, uint32_t type, uint32_t colour, uint32_t tint, uint32_t overprint,
                              uint32_t gapColour, uint32_t gapTint, uint32_t gapOverprint)
 {
     return {host::ClassID{weight},    host::ClassID{type},      host::ClassID{colour},  host::ClassID{tint},
@@ -61,19 +61,19 @@ std::optional<OvStrokeValue> ParseStrokeValue(const std::wstring& value)
 }
 
 OvTETStrokeAttr::OvTETStrokeAttr(OvStyle* owner)
-    : OvTEStrokeAttr(owner, L"TETSTROKE", Ids(0xB647, 0xB64F, 0xB64A, 0xB6AA, 0xB6BC, 0x10422, 0x10411, 0x10433))
+    : OvTEStrokeAttr(owner, L"TETSTROKE", StrokeIds(0xB647, 0xB64F, 0xB64A, 0xB6AA, 0xB6BC, 0x10422, 0x10411, 0x10433))
 {
 }
 OvTELStrokeAttr::OvTELStrokeAttr(OvStyle* owner)
-    : OvTEStrokeAttr(owner, L"TELSTROKE", Ids(0xB645, 0xB64D, 0xB649, 0xB6A8, 0xB6BA, 0x10420, 0x1040F, 0x10431))
+    : OvTEStrokeAttr(owner, L"TELSTROKE", StrokeIds(0xB645, 0xB64D, 0xB649, 0xB6A8, 0xB6BA, 0x10420, 0x1040F, 0x10431))
 {
 }
 OvTEBStrokeAttr::OvTEBStrokeAttr(OvStyle* owner)
-    : OvTEStrokeAttr(owner, L"TEBSTROKE", Ids(0xB648, 0xB650, 0xB64C, 0xB6AB, 0xB6BD, 0x10423, 0x10412, 0x10434))
+    : OvTEStrokeAttr(owner, L"TEBSTROKE", StrokeIds(0xB648, 0xB650, 0xB64C, 0xB6AB, 0xB6BD, 0x10423, 0x10412, 0x10434))
 {
 }
 OvTERStrokeAttr::OvTERStrokeAttr(OvStyle* owner)
-    : OvTEStrokeAttr(owner, L"TERSTROKE", Ids(0xB646, 0xB64E, 0xB64B, 0xB6A9, 0xB6BB, 0x10421, 0x10410, 0x10432))
+    : OvTEStrokeAttr(owner, L"TERSTROKE", StrokeIds(0xB646, 0xB64E, 0xB64B, 0xB6A9, 0xB6BB, 0x10421, 0x10410, 0x10432))
 {
 }
 

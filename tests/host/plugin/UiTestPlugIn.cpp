@@ -180,6 +180,8 @@ private:
 
     std::unique_ptr<TestPanel> mPanel;
     const IWindow* mAttached = nullptr;
+};
+
 // The component of the test action: shows it checked, logs when it runs.
 class TestActionComponent : public CActionComponent {
 public:
