@@ -191,7 +191,7 @@ std::vector<Script> Scripts()
           [](TextUndoTest& t) { t.Attr(0, 5, {{kAttrA, int32_t(1)}}); },
           [](TextUndoTest& t) { t.Ins(t.End(), L" more"); },
           [](TextUndoTest& t) { t.Del(0, t.End() - 2); }},
-         0x7bb89c1e41660599ull},
+         0x7f231474fc8277b6ull}, // the table brings the document's "[Basic Table]" style
         {"frames",
          {[](TextUndoTest& t) { t.Ins(0, L"threaded text"); },
           [](TextUndoTest& t) { t.Thread(); },
