@@ -68,7 +68,7 @@ bool OvTableCellAttr::WriteFields(const host::UIDRef& table, const host::GridAdd
             case FieldKind::kReal: text += FormatReal(std::get<double>(*v)); break;
             case FieldKind::kInt:
             case FieldKind::kCode: text += FormatInteger(std::get<int32_t>(*v)); break;
-            case FieldKind::kUid: text += FormatInteger(std::get<host::UIDValue>(*v).uid); break;
+            case FieldKind::kUid: text += FormatInteger(static_cast<int32_t>(std::get<host::UIDValue>(*v).uid)); break;
             case FieldKind::kBool: text += std::get<bool>(*v) ? L"1" : L"0"; break;
             case FieldKind::kPair: {
                 const host::IntPair& p = std::get<host::IntPair>(*v);

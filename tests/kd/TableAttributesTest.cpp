@@ -2,6 +2,7 @@
 #include "OvTDimensionsAttr.h"
 #include "OvTFieldsAttr.h"
 #include "OvTableStyle.h"
+#include "OvTextStyle.h"
 #include "OvTableValues.h"
 #include "StoryMarkupWalk.h"
 #include "TernStoryLookup.h"
@@ -15,12 +16,16 @@
 #include "model/TextWorkspace.h"
 
 #include "TempHome.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <typeinfo>
 
@@ -61,6 +66,10 @@ const std::set<ClassID>& ColourClasses()
     static const std::set<ClassID> classes = [] {
         std::set<ClassID> out;
         for (uint32_t id : {0xB654u, 0x10429u, 0xB657u, 0x1042Au, 0xB65Au, 0x1042Bu, 0xB65Du, 0x1042Cu})
+            out.insert(C(id));
+        // Cells: edge strokes and their gaps, diagonal line, fill.
+        for (uint32_t id : {0xB649u, 0xB64Au, 0xB64Bu, 0xB64Cu, 0x10420u, 0x10421u, 0x10422u, 0x10423u, 0xB6DAu,
+                            0x10424u, 0xB63Du})
             out.insert(C(id));
         OvTableStyle style(nullptr);
         for (const auto& attr : style.Attributes())
@@ -595,6 +604,141 @@ TEST_F(TableAttributesTest, HeaderFooterPropertyAndSpacingValues)
     // A table without a named object writes no "TPROPERTY".
     src.Set(TableLevel::kTable, {}, {{kTableStyleRefBoss, UIDValue{kInvalidUID}}});
     EXPECT_FALSE(Has(WriteSource(), L"TPROPERTY"));
+}
+
+// Every cell class of every anchor cell set to a value of its own, as SetEveryClass does.
+void SetEveryCellClass(const TableDoc& doc)
+{
+    int n = 500;
+    for (GridAddress cell : doc.T()->Cells()) {
+        AttributeSet set;
+        for (const TableAttrDefault& d : TableAttrDefaults()) {
+            if (d.level != TableLevel::kCell) continue;
+            ++n;
+            AttrValue v = d.value;
+            if (std::holds_alternative<bool>(v)) v = n % 2 == 1;
+            else if (std::holds_alternative<int32_t>(v)) v = int32_t(n);
+            else if (std::holds_alternative<double>(v)) v = n + 0.5;
+            else if (std::holds_alternative<IntPair>(v)) v = IntPair(n, n % 7);
+            else if (std::holds_alternative<UIDValue>(v))
+                v = ColourClasses().count(d.cls) ? UIDValue{n % 2 ? doc.red : doc.blue}
+                                                 : UIDValue{n % 2 ? kInvalidUID : UID(-1)};
+            else if (std::holds_alternative<GradientGeometry>(v))
+                v = GradientGeometry{double(n % 360), 1.5, PMPoint{0.25, 0.75}, double(n % 90), 0.5};
+            set[d.cls] = v;
+        }
+        doc.Set(TableLevel::kCell, cell, set);
+    }
+}
+
+std::string SerialiseMarkup(DOMNode* node)
+{
+    static const XMLCh ls[] = {u'L', u'S', 0};
+    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(ls));
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+    DOMLSOutput* output = impl->createLSOutput();
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    serializer->write(node, output);
+    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return bytes;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The acceptance fixture: a 3x4 table with one header row, cells (1,1) and (1,2) merged, the
+// named object "Sales:Q1" and every class set; the table's instructions and one set per
+// anchor cell, as the story writer gives them, then read back into another document.
+TEST_F(TableAttributesTest, FixtureTableWritesTheSampleAndReadsBack)
+{
+    SetEveryClass(src);
+    SetEveryCellClass(src);
+    UID sales = kInvalidUID;
+    ASSERT_EQ(TableStyles::New(src.db, L"Sales:Q1", &sales), kSuccess);
+    ASSERT_EQ(TableStyles::SetTableStyle(src.table, sales), kSuccess);
+
+    DOMElement* markup = document->getDocumentElement();
+    OvTextStyle writer(src.ws);
+    writer.ResetAll();
+    DOMElement* tableNode = document->createElement(u"table");
+    markup->appendChild(tableNode);
+    writer.WriteTable(src.table, document, tableNode);
+    writer.ResetAll();
+    std::vector<std::pair<GridAddress, DOMElement*>> cells;
+    for (GridAddress cell : src.T()->Cells()) {
+        DOMElement* cellNode = document->createElement(u"cell");
+        markup->appendChild(cellNode);
+        writer.WriteCell(src.table, cell, document, cellNode);
+        writer.ResetAll();
+        cells.emplace_back(cell, cellNode);
+    }
+    ASSERT_EQ(cells.size(), 11u);
+    const std::string written = SerialiseMarkup(markup);
+    terntest::KeepOutput("kd", "table.xml", written);
+
+    std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/table.xml", std::ios::binary);
+    ASSERT_TRUE(in) << "table.xml";
+    std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One instruction per line in the sample; the swatch UIDs are the document's.
+    sample.erase(std::remove(sample.begin(), sample.end(), '\n'), sample.end());
+    ReplaceAll(sample, "{RED}", std::to_string(src.red));
+    ReplaceAll(sample, "{BLUE}", std::to_string(src.blue));
+    EXPECT_EQ(written, sample);
+
+    // Read back into a table of the same shape whose "Red" and "Blue" have other UIDs.
+    TableDoc dst;
+    dst.Make(session, 2);
+    ASSERT_NE(dst.red, src.red);
+    OvTextStyle reader(dst.ws);
+    reader.ResetAll();
+    for (const auto& [k, v] : Instructions(tableNode))
+        if (k != L"TATTR") {
+            EXPECT_TRUE(reader.SetValue(k, v)) << k;
+        }
+    EXPECT_TRUE(reader.ApplyTable(dst.table));
+    for (const auto& [cell, node] : cells) {
+        reader.ResetAll();
+        for (const auto& [k, v] : Instructions(node))
+            if (k != L"TATTR") {
+                EXPECT_TRUE(reader.SetValue(k, v)) << k;
+            }
+        EXPECT_TRUE(reader.ApplyCell(dst.table, cell.row, cell.col));
+    }
+    for (const TableAttrDefault& d : TableAttrDefaults()) {
+        const int count = d.level == TableLevel::kTable ? 1 : d.level == TableLevel::kRow ? 3 : 12;
+        for (int i = 0; i < count; ++i) {
+            const GridAddress at = d.level == TableLevel::kCell ? GridAddress{i / 4, i % 4} : GridAddress{i, i};
+            if (d.level == TableLevel::kColumn && i >= 4) break;
+            const AttrValue* a = src.Get(d.level, d.cls, at);
+            const AttrValue* b = dst.Get(d.level, d.cls, at);
+            ASSERT_TRUE(a && b) << std::hex << d.cls.value;
+            if (ColourClasses().count(d.cls)) {
+                EXPECT_EQ(dst.Hex(std::get<UIDValue>(*b).uid), src.Hex(std::get<UIDValue>(*a).uid))
+                    << std::hex << d.cls.value << std::dec << " at " << at.row << "," << at.col;
+            } else {
+                EXPECT_EQ(*a, *b) << std::hex << d.cls.value << std::dec << " level " << int(d.level) << " at "
+                                  << at.row << "," << at.col;
+            }
+        }
+    }
+
+    // A cell with every class removed carries the end marker alone.
+    UID bare = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewTable(dst.story, 0, 1, 1, 0, 0, &bare), kSuccess);
+    for (const TableAttrDefault& d : TableAttrDefaults())
+        if (d.level == TableLevel::kCell) dst.db->Get<Table>(bare)->RemoveDefault(TableLevel::kCell, d.cls);
+    DOMElement* lone = NewParent();
+    OvTextStyle emptyWriter(dst.ws);
+    emptyWriter.WriteCell(UIDRef(dst.db, bare), {0, 0}, document, lone);
+    EXPECT_EQ(Instructions(lone), (std::vector<std::pair<std::wstring, std::wstring>>{{L"TATTR", L"off:cell"}}));
 }
 
 } // namespace tableattrtest
