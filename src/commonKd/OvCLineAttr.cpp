@@ -3,6 +3,7 @@
 #include "OvAttrValues.h"
 #include "OvLocaleNumbers.h"
 #include "OvNumberFormat.h"
+#include "OvValueFields.h"
 #include "TernStoryLookup.h"
 
 #include "model/TextWorkspace.h"
@@ -26,18 +27,6 @@ std::wstring LineTintText(double t)
     return t < kLineTintMin || t > kLineTintMax ? std::wstring(L"100") : FormatReal(t);
 }
 
-// `text` split at every ":", empty fields kept.
-std::vector<std::wstring> SplitKeepingEmpty(const std::wstring& text)
-{
-    std::vector<std::wstring> fields;
-    size_t from = 0;
-    for (;;) {
-        const size_t colon = text.find(L':', from);
-        fields.push_back(text.substr(from, colon == std::wstring::npos ? std::wstring::npos : colon - from));
-        if (colon == std::wstring::npos) return fields;
-        from = colon + 1;
-    }
-}
 } // namespace
 
 bool OvCLineAttr::IsOn(const host::CompleteTextStyle& style) const
@@ -91,7 +80,7 @@ bool OvCLineAttr::Write(int32_t index, xercesc::DOMDocument* document, xercesc::
 bool OvCLineAttr::Apply(OvAttributeListPtr list)
 {
     if (!IsPending()) return false;
-    const std::vector<std::wstring> fields = SplitKeepingEmpty(GetLastValue());
+    const std::vector<std::wstring> fields = OvSplitKeepingEmpty(GetLastValue(), L':');
     const bool on = fields[0] == L"on";
     if (mOnInterface == host::IID_ITEXTATTRBOOLEAN)
         OvAddAttr(*list, mOnClass, mOnInterface, on);

@@ -4,6 +4,7 @@
 #include "OvAttributes.h"
 #include "OvLocaleNumbers.h"
 #include "OvNumberFormat.h"
+#include "OvValueFields.h"
 #include "TernStoryLookup.h"
 
 #include "TernLog/TernLog.h"
@@ -30,14 +31,8 @@ bool PopEmpty(OvTableTokens& tokens)
 void Split(const std::wstring& value, OvTableTokens& tokens, bool keepEmpty)
 {
     if (value.empty()) return;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = value.find(L':', start);
-        std::wstring token = value.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (keepEmpty || !token.empty()) tokens.push_back(std::move(token));
-        if (end == std::wstring::npos) break;
-        start = end + 1;
-    }
+    for (std::wstring& token : keepEmpty ? OvSplitKeepingEmpty(value, L':') : OvSplitDroppingEmpty(value, L':'))
+        tokens.push_back(std::move(token));
 }
 
 } // namespace
