@@ -1,5 +1,6 @@
 #include "ui/LayoutView.h"
 
+#include "core/SessionServices.h"
 #include "model/Compose.h"
 #include "model/Layout.h"
 #include "model/TextModel.h"
@@ -87,7 +88,10 @@ LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
 LayoutView::~LayoutView()
 {
     mComponent.reset();
-    if (mDb) mDb->RemoveObserver(mObserver.get());
+    // The document may have closed before its view.
+    SessionServices* services = SessionServices::Get();
+    const auto open = services ? services->Documents() : std::vector<Database*>{};
+    if (mDb && std::find(open.begin(), open.end(), mDb) != open.end()) mDb->RemoveObserver(mObserver.get());
     gViews.erase(std::remove(gViews.begin(), gViews.end(), this), gViews.end());
 }
 
@@ -240,7 +244,11 @@ void LayoutView::Invalidate(const PMRect& windowRect)
 {
     const PMRect r = Intersect(windowRect, mBounds);
     if (r.IsEmpty()) return;
-    mInvalid.push_back(r);
+    // A rectangle inside one already recorded adds nothing.
+    const bool covered = std::any_of(mInvalid.begin(), mInvalid.end(), [&](const PMRect& o) {
+        return o.left <= r.left && o.top <= r.top && o.right >= r.right && o.bottom >= r.bottom;
+    });
+    if (!covered) mInvalid.push_back(r);
     if (mComponent)
         mComponent->repaint(static_cast<int>(std::floor(r.left - mBounds.left)), static_cast<int>(std::floor(r.top - mBounds.top)),
                             static_cast<int>(std::ceil(r.Width())) + 1, static_cast<int>(std::ceil(r.Height())) + 1);
@@ -257,7 +265,9 @@ void LayoutView::ContentChanged()
 
 const RGBImage* LayoutView::SpreadImage(UID spread, PMRect* area)
 {
-    *area = PagesArea(spread);
+    // The part of the pages the view shows, so that the image never outgrows the view.
+    *area = Intersect(PagesArea(spread), VisibleArea());
+    if (area->IsEmpty()) return nullptr;
     auto it = mImages.find(spread);
     if (it != mImages.end() && it->second.zoom == mZoom && it->second.area == *area) return &it->second.image;
     auto* sp = mDb->Get<Spread>(spread);

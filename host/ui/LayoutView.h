@@ -10,8 +10,8 @@
 //   content area; headless 0,0, so global = window).
 //
 // Paint draws every spread that meets the area: first its page content, drawn by the
-// output painter into an image cached per spread (until the zoom or the document
-// changes), then the draw events of the spread in this order, each to the handlers
+// output painter into an image cached per spread (the part of its pages in view; drawn
+// again when the zoom, the scroll position or the document changes), then the draw events of the spread in this order, each to the handlers
 // registered for it (DrawEvents.h) and only when there are any:
 //   BeginSpread, DrawSpread;
 //   per page: BeginSpreadPage, DrawSpreadPage, EndSpreadPage;
@@ -48,6 +48,7 @@ class LayoutView {
 public:
     // The view shows `db`'s document in `bounds` (window coordinates); its window lies at
     // `windowOrigin` on the screen. It starts at zoom 1 showing the current page's spread.
+    // The view must go when its document closes (it may go after).
     LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin = {});
     ~LayoutView();
     LayoutView(const LayoutView&) = delete;
@@ -104,8 +105,8 @@ public:
     [[nodiscard]] bool ScrollToText(UID story, int32_t index);
 
     // ---- Invalidation
-    // Marks a window rectangle for redrawing (clipped to the view); recorded, and with a
-    // component on the screen, repainted.
+    // Marks a window rectangle for redrawing (clipped to the view); recorded unless a
+    // recorded one holds it, and with a component on the screen, repainted.
     void Invalidate(const PMRect& windowRect);
     void InvalidateAll() { Invalidate(mBounds); }
     const std::vector<PMRect>& InvalidRects() const { return mInvalid; }

@@ -293,6 +293,11 @@ TEST_F(LayoutViewTest, CurrentSpreadLayoutActionsInvalidationAndScrollToText)
     EXPECT_TRUE(view.ShowPage(Page(1)));
     EXPECT_EQ(view.GetCurrentPage(), Page(1));
     EXPECT_EQ(view.PasteboardToWindow(PMPoint{-200, 186}), (PMPoint{20, 20}));
+
+    // A view whose document closed first goes without touching it.
+    auto last = std::make_unique<LayoutView>(db, PMRect{0, 0, 100, 100});
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    last.reset();
 }
 
 TEST_F(LayoutViewTest, DrawEventsInOrderByPriorityUntilOneAnswersTrue)
@@ -349,6 +354,14 @@ TEST_F(LayoutViewTest, DrawEventsInOrderByPriorityUntilOneAnswersTrue)
     gEvents = 0;
     view.Paint(port, view.GetBounds());
     EXPECT_EQ(std::count(port.Lines().begin(), port.Lines().end(), "B kEndSpreadMessage"), 2);
+    // Zoomed far in, the page image covers the part in view only.
+    view.SetZoom(40);
+    port.Clear();
+    view.Paint(port, view.GetBounds());
+    EXPECT_EQ(std::count_if(port.Lines().begin(), port.Lines().end(),
+                            [](const std::string& l) { return l == "image 600 320 0 0 600 320"; }),
+              1);
+    view.SetZoom(0.5);
 
     // A view snapshot dispatches with flags 0; PDF export and item snapshots dispatch none.
     gEvents = 0;
