@@ -346,7 +346,8 @@ void LayoutView::PaintSpread(GraphicsPort& port, UID spread, uint32_t flags)
         auto* page = mDb->Get<Page>(p);
         auto* master = mDb->Get<Spread>(page->GetMaster());
         if (!master || master->Pages().empty()) continue;
-        const size_t index = static_cast<size_t>(std::max(0, page->IndexInSpread())) % master->Pages().size();
+        // As the output painter places a master: its right page under right pages.
+        const size_t index = page->Side() == PageSide::kRight && master->Pages().size() > 1 ? 1 : 0;
         auto* masterPage = mDb->Get<Page>(master->Pages()[index]);
         const PMMatrix m = masterPage->InnerToParent().Inverse() * page->InnerToParent() * spreadToWindow;
         Send(port, kBeginMasterSpreadMessage, master->GetUID(), m, flags);
