@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 
-juce::AffineTransform ToJuce(const PMMatrix& m)
+juce::AffineTransform PortTransform(const PMMatrix& m)
 {
     return {static_cast<float>(m.a), static_cast<float>(m.c), static_cast<float>(m.tx),
             static_cast<float>(m.b), static_cast<float>(m.d), static_cast<float>(m.ty)};
@@ -85,7 +85,7 @@ void JuceGraphicsPort::Stroke()
 {
     auto& d = *mImpl;
     d.g.setColour(d.Colour());
-    d.g.strokePath(d.path, juce::PathStrokeType(static_cast<float>(d.s.width)), ToJuce(d.s.ctm));
+    d.g.strokePath(d.path, juce::PathStrokeType(static_cast<float>(d.s.width)), PortTransform(d.s.ctm));
     d.path.clear();
 }
 
@@ -93,7 +93,7 @@ void JuceGraphicsPort::Fill()
 {
     auto& d = *mImpl;
     d.g.setColour(d.Colour());
-    d.g.fillPath(d.path, ToJuce(d.s.ctm));
+    d.g.fillPath(d.path, PortTransform(d.s.ctm));
     d.path.clear();
 }
 
@@ -103,7 +103,7 @@ void JuceGraphicsPort::StrokeRect(const PMRect& r)
     juce::Path p;
     p.addRectangle(float(r.left), float(r.top), float(r.Width()), float(r.Height()));
     d.g.setColour(d.Colour());
-    d.g.strokePath(p, juce::PathStrokeType(static_cast<float>(d.s.width)), ToJuce(d.s.ctm));
+    d.g.strokePath(p, juce::PathStrokeType(static_cast<float>(d.s.width)), PortTransform(d.s.ctm));
 }
 
 void JuceGraphicsPort::FillRect(const PMRect& r)
@@ -112,7 +112,7 @@ void JuceGraphicsPort::FillRect(const PMRect& r)
     juce::Path p;
     p.addRectangle(float(r.left), float(r.top), float(r.Width()), float(r.Height()));
     d.g.setColour(d.Colour());
-    d.g.fillPath(p, ToJuce(d.s.ctm));
+    d.g.fillPath(p, PortTransform(d.s.ctm));
 }
 
 void JuceGraphicsPort::SelectFont(const HostFont* font, double size)
@@ -137,7 +137,7 @@ void JuceGraphicsPort::ShowText(const std::wstring& text, double x, double y)
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText(font, juce::String(text.c_str()), static_cast<float>(x), static_cast<float>(y));
     d.g.setColour(d.Colour());
-    glyphs.draw(d.g, ToJuce(d.s.ctm));
+    glyphs.draw(d.g, PortTransform(d.s.ctm));
 }
 
 void JuceGraphicsPort::DrawImage(const RGBImage& image, const PMRect& dest)
@@ -157,7 +157,7 @@ void JuceGraphicsPort::DrawImage(const RGBImage& image, const PMRect& dest)
     const PMMatrix place = PMMatrix::Scale(dest.Width() / image.width, dest.Height() / image.height) *
                            PMMatrix::Translation(dest.left, dest.top) * mImpl->s.ctm;
     mImpl->g.setOpacity(1.0f);
-    mImpl->g.drawImageTransformed(*copy, ToJuce(place), false);
+    mImpl->g.drawImageTransformed(*copy, PortTransform(place), false);
 }
 
 } // namespace host

@@ -17,26 +17,26 @@ namespace host {
 
 namespace {
 
-std::vector<LayoutView*> gViews;
+std::vector<LayoutView*> gLayoutViews;
 
-PMRect Union(const PMRect& a, const PMRect& b)
+PMRect ViewUnion(const PMRect& a, const PMRect& b)
 {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-bool Meets(const PMRect& a, const PMRect& b)
+bool ViewMeets(const PMRect& a, const PMRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-PMRect Intersect(const PMRect& a, const PMRect& b)
+PMRect ViewIntersect(const PMRect& a, const PMRect& b)
 {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-const uint8_t kPageEdge[3] = {0, 0, 0};
+const uint8_t kViewPageEdge[3] = {0, 0, 0};
 
 } // namespace
 
@@ -73,7 +73,7 @@ private:
 LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
     : mDb(db), mBounds(bounds), mWindowOrigin(windowOrigin), mObserver(std::make_unique<Observer>(this))
 {
-    gViews.push_back(this);
+    gLayoutViews.push_back(this);
     if (mDb) mDb->AddObserver(mObserver.get());
     mDispatcher.InstallProviders();
     mAdornments.InstallProviders();
@@ -92,10 +92,10 @@ LayoutView::~LayoutView()
     SessionServices* services = SessionServices::Get();
     const auto open = services ? services->Documents() : std::vector<Database*>{};
     if (mDb && std::find(open.begin(), open.end(), mDb) != open.end()) mDb->RemoveObserver(mObserver.get());
-    gViews.erase(std::remove(gViews.begin(), gViews.end(), this), gViews.end());
+    gLayoutViews.erase(std::remove(gLayoutViews.begin(), gLayoutViews.end(), this), gLayoutViews.end());
 }
 
-LayoutView* LayoutView::Front() { return gViews.empty() ? nullptr : gViews.back(); }
+LayoutView* LayoutView::Front() { return gLayoutViews.empty() ? nullptr : gLayoutViews.back(); }
 
 // ---- Coordinates
 
@@ -154,7 +154,7 @@ PMRect LayoutView::PagesArea(UID spread) const
     if (!sp) return {};
     PMRect all;
     for (UID p : sp->Pages())
-        if (auto* page = mDb->Get<Page>(p)) all = Union(all, page->InnerToParent().Transform(page->InnerBounds()));
+        if (auto* page = mDb->Get<Page>(p)) all = ViewUnion(all, page->InnerToParent().Transform(page->InnerBounds()));
     return sp->SpreadToPasteboard().Transform(all);
 }
 
@@ -242,7 +242,7 @@ void LayoutView::UpdateCurrentFromCentre()
 
 void LayoutView::Invalidate(const PMRect& windowRect)
 {
-    const PMRect r = Intersect(windowRect, mBounds);
+    const PMRect r = ViewIntersect(windowRect, mBounds);
     if (r.IsEmpty()) return;
     // A rectangle inside one already recorded adds nothing.
     const bool covered = std::any_of(mInvalid.begin(), mInvalid.end(), [&](const PMRect& o) {
@@ -266,7 +266,7 @@ void LayoutView::ContentChanged()
 const RGBImage* LayoutView::SpreadImage(UID spread, PMRect* area)
 {
     // The part of the pages the view shows, so that the image never outgrows the view.
-    *area = Intersect(PagesArea(spread), VisibleArea());
+    *area = ViewIntersect(PagesArea(spread), VisibleArea());
     if (area->IsEmpty()) return nullptr;
     auto it = mImages.find(spread);
     if (it != mImages.end() && it->second.zoom == mZoom && it->second.area == *area) return &it->second.image;
@@ -284,7 +284,7 @@ const RGBImage* LayoutView::SpreadImage(UID spread, PMRect* area)
     // Page edges, one pixel wide.
     auto put = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
-        std::copy(kPageEdge, kPageEdge + 3, img.rgb.begin() + (static_cast<ptrdiff_t>(y) * img.width + x) * 3);
+        std::copy(kViewPageEdge, kViewPageEdge + 3, img.rgb.begin() + (static_cast<ptrdiff_t>(y) * img.width + x) * 3);
     };
     for (UID p : sp->Pages()) {
         auto* page = mDb->Get<Page>(p);
@@ -313,7 +313,7 @@ void LayoutView::Send(GraphicsPort& port, int32_t message, UID object, const PMM
 void LayoutView::Paint(GraphicsPort& port, const PMRect& windowArea, uint32_t flags)
 {
     Document* doc = GetDocument(mDb);
-    const PMRect area = Intersect(windowArea, mBounds);
+    const PMRect area = ViewIntersect(windowArea, mBounds);
     if (area.IsEmpty()) return;
     port.Save();
     port.SetRGBColor(0.85, 0.85, 0.85);
@@ -323,7 +323,7 @@ void LayoutView::Paint(GraphicsPort& port, const PMRect& windowArea, uint32_t fl
     const PMRect board = WindowToPasteboard(area);
     for (UID s : doc->Spreads()) {
         PMRect pages;
-        if (!Meets(PagesArea(s), board)) continue;
+        if (!ViewMeets(PagesArea(s), board)) continue;
         if (const RGBImage* img = SpreadImage(s, &pages)) port.DrawImage(*img, PasteboardToWindow(pages));
         PaintSpread(port, s, flags);
     }

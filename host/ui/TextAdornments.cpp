@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-bool Shown(char32_t cp) { return cp >= 0x20 && cp != 0x2028 && cp != 0xFFFC && cp != 0x7F; }
+bool IsShownChar(char32_t cp) { return cp >= 0x20 && cp != 0x2028 && cp != 0xFFFC && cp != 0x7F; }
 
 } // namespace
 
@@ -81,7 +81,7 @@ std::vector<std::pair<AdornmentLine, std::vector<AdornmentRun>>> TextAdornmentDr
             AdornmentRun& r = runs.back();
             const double adv = fm.Advance(font.face, cp, font.size);
             r.textLength = i + (cp > 0xFFFF ? 2 : 1) - r.textStart;
-            r.glyphs.push_back(Shown(cp) ? static_cast<int32_t>(fm.GlyphOfChar(font.face, cp)) : -1);
+            r.glyphs.push_back(IsShownChar(cp) ? static_cast<int32_t>(fm.GlyphOfChar(font.face, cp)) : -1);
             r.widths.push_back(adv);
             r.width += adv;
             x += adv;
