@@ -7,6 +7,7 @@
 #include "ui/Alerts.h"
 #include "ui/Display.h"
 #include "ui/JuceLoop.h"
+#include "ui/LayoutView.h"
 #include "ui/MainWindow.h"
 #include "ui/PaletteManager.h"
 #include "ui/UIRuntime.h"
@@ -121,12 +122,34 @@ int main(int argc, char** argv)
         }
         std::cout << "ternhost: opened " << file.filename().string() << std::endl;
     }
+    // The layout view of the front document, in the main window; it follows the front
+    // document and goes when its document closes.
+    std::optional<host::LayoutView> layoutView;
+    auto showFront = [&] {
+        host::Database* front = session.GetFrontDocument().db;
+        if (layoutView && layoutView->GetDataBase() == front) return;
+        if (layoutView && windows) mainWindow->RemoveContent(layoutView->GetComponent());
+        layoutView.reset();
+        if (!front) return;
+        layoutView.emplace(front, host::MainWindow::LayoutViewArea(), mainWindow->WindowOrigin());
+        if (windows) {
+            mainWindow->AddContent(layoutView->GetComponent());
+            const host::PMRect view = layoutView->GetBounds();
+            const host::PMPoint at = layoutView->WindowToGlobal({view.left, view.top});
+            std::cout << "ternhost: layout view " << at.x << "," << at.y << " " << view.Width() << "x" << view.Height()
+                      << std::endl;
+        }
+    };
+    if (!gStop) showFront();
     auto start = std::chrono::steady_clock::now();
     while (!gStop) {
         auto elapsed = std::chrono::steady_clock::now() - start;
         if (seconds >= 0 && elapsed >= std::chrono::duration<double>(seconds)) break;
         loop->Run(std::chrono::milliseconds(50));
+        showFront();
     }
+    if (layoutView && windows) mainWindow->RemoveContent(layoutView->GetComponent());
+    layoutView.reset(); // its draw-event handlers are plug-in objects
     palettes.reset(); // the panels and views, plug-in objects, go before the plug-ins
     mainWindow.reset();
     session.Finish(); // shut-down services, the plug-ins' Unload

@@ -13,6 +13,7 @@
 #include "core/Utf8.h"
 
 extern "C" {
+#include <cstring>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 }
@@ -604,6 +605,38 @@ ErrorCode Output::SnapshotArea(Database* db, UID spread, const PMRect& area, con
         }
         for (UID item : onlyItems) painter.DrawItem(item, fz_concat(ToFz(Geometry::InnerToSpread(db, item)), toDev));
     });
+}
+
+ErrorCode Output::RenderArea(Database* db, UID spread, const PMRect& area, int width, int height,
+                             std::vector<uint8_t>* rgb)
+{
+    constexpr int kMaxSide = 30000;
+    if (!db || !rgb || area.IsEmpty() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return FailWith(kFailure, L"Nothing to draw.");
+    try {
+        Context c;
+        fz_context* ctx = c.ctx;
+        FzPixmap pix(ctx, Fz(ctx, [&] { return fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0); }));
+        fz_clear_pixmap_with_value(ctx, pix.get(), 255);
+        {
+            FzDevice dev(ctx, Fz(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pix.get()); }));
+            Painter painter(ctx, db, false);
+            painter.SetDevice(dev.get());
+            fz_matrix toDev = fz_concat(fz_translate(static_cast<float>(-area.left), static_cast<float>(-area.top)),
+                                        fz_scale(static_cast<float>(width / area.Width()),
+                                                 static_cast<float>(height / area.Height())));
+            painter.DrawSpread(spread, toDev, area);
+            Fz(ctx, [&] { fz_close_device(ctx, dev.get()); });
+        }
+        const unsigned char* samples = fz_pixmap_samples(ctx, pix.get());
+        const ptrdiff_t stride = fz_pixmap_stride(ctx, pix.get());
+        rgb->resize(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rgb->data() + static_cast<size_t>(y) * width * 3, samples + y * stride, static_cast<size_t>(width) * 3);
+    } catch (const std::exception& e) {
+        return FailWith(kFailure, L"Drawing failed: " + Wide(e.what()));
+    }
+    return kSuccess;
 }
 
 ErrorCode Output::SnapshotItem(Database* db, UID item, const fs::path& png, double xScale, double yScale, double xRes,

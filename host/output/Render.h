@@ -24,6 +24,10 @@ namespace Output {
 [[nodiscard]] ErrorCode SnapshotArea(Database* db, UID spread, const PMRect& spreadArea, const std::vector<UID>& onlyItems,
                        const std::filesystem::path& png, double xScale, double yScale, double xResolution,
                        double yResolution);
+// Draws `area` (spread coordinates) of a spread into `width` x `height` RGB pixels (rows top
+// down, 3 bytes a pixel, on white), as snapshots draw it.
+[[nodiscard]] ErrorCode RenderArea(Database* db, UID spread, const PMRect& area, int width, int height,
+                                   std::vector<uint8_t>* rgb);
 } // namespace Output
 
 } // namespace host

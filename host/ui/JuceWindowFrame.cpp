@@ -87,6 +87,8 @@ public:
     }
 
     NativeWindow SystemWindow() { return reinterpret_cast<NativeWindow>(NativeOf(*this)); }
+    void AddContent(juce::Component* c) { mContent.addAndMakeVisible(c); }
+    void RemoveContent(juce::Component* c) { mContent.removeChildComponent(c); }
 
     void Apply(const PMRect& frame)
     {
@@ -131,6 +133,9 @@ JuceWindowFrame::JuceWindowFrame(Kind kind, const std::wstring& title, const PMR
 JuceWindowFrame::~JuceWindowFrame() = default;
 
 NativeWindow JuceWindowFrame::SystemWindow() const { return mImpl->SystemWindow(); }
+
+void JuceWindowFrame::AddContent(juce::Component* component) { mImpl->AddContent(component); }
+void JuceWindowFrame::RemoveContent(juce::Component* component) { mImpl->RemoveContent(component); }
 
 void JuceWindowFrame::SetFrame(const PMRect& frame) { mImpl->Apply(frame); }
 

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace juce {
+class Component;
+}
+
 namespace host {
 
 class JuceWindowFrame {
@@ -28,6 +32,10 @@ public:
     JuceWindowFrame& operator=(const JuceWindowFrame&) = delete;
 
     NativeWindow SystemWindow() const;
+    // Puts a component into the content area (its bounds relative to the content area's
+    // top left); not owned, it must leave (RemoveContent) before it goes.
+    void AddContent(juce::Component* component);
+    void RemoveContent(juce::Component* component);
     // Moves and sizes the whole window (global coordinates); no resize callback.
     void SetFrame(const PMRect& frame);
     // The content area's size for a window of `frame`, and the reverse.

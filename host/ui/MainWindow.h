@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace juce {
+class Component;
+}
+
 namespace host {
 
 class JuceWindowFrame;
@@ -22,6 +26,14 @@ public:
     PMRect GetFrame() const { return {0, 0, kWidth, kHeight}; }
     // The platform window (an X window ID); 0 headless.
     NativeWindow GetSystemWindow() const;
+    // Where window coordinates start on the screen: the content area's top left.
+    PMPoint WindowOrigin() const;
+    // The layout view's place in window coordinates (below a row kept for the menu bar).
+    static PMRect LayoutViewArea() { return {0, 24, kWidth, kHeight - 20}; }
+    // Shows a component in the window's content area (nothing headless); not owned, it
+    // must be removed before it goes.
+    void AddContent(juce::Component* component);
+    void RemoveContent(juce::Component* component);
 
 private:
     std::unique_ptr<JuceWindowFrame> mFrame;

@@ -4,8 +4,14 @@
 // steps of the exit: shut-down service, Unload, the object JUCE deletes at its shut-down,
 // the library's close. Its palette "Test Palette", shown at start, hosts a JUCE panel the
 // way plug-in palettes do: the view makes the panel at its first frame and puts it into
-// the palette's content parent when it gets a window.
+// the palette's content parent when it gets a window. Its draw-event handler paints an
+// overlay on layout views: a red frame just inside each page, and on each spread a
+// translucent blue band with a curve and a label in the test font.
 #include "app/Session.h"
+#include "model/Layout.h"
+#include "ui/DrawEvents.h"
+#include "ui/GraphicsPort.h"
+#include "ui/UIFontManager.h"
 #include "ui/DVControlView.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
@@ -196,6 +202,58 @@ public:
     }
 };
 
+class OverlayProvider : public CPMUnknown<IK2ServiceProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::vector<ServiceID> GetServiceIDs() const override { return {kDrawEventService}; }
+};
+
+class OverlayHandler : public CPMUnknown<IDrwEvtHandler> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Register(DrawEventDispatcher* d) override
+    {
+        (void)d->RegisterHandler(kEndPageMessage, this, 1);
+        (void)d->RegisterHandler(kEndSpreadMessage, this, 1);
+    }
+    void Unregister(DrawEventDispatcher* d) override
+    {
+        d->UnregisterHandler(kEndPageMessage, this);
+        d->UnregisterHandler(kEndSpreadMessage, this);
+    }
+    bool HandleEvent(int32_t message, DrawEventData* data) override
+    {
+        if (!data || !data->port || (data->flags & 0x200) || data->viewPort.pdf || data->viewPort.printing) return false;
+        GraphicsPort& port = *data->port;
+        if (message == kEndPageMessage) {
+            auto* page = data->object.db ? data->object.db->Get<Page>(data->object.uid) : nullptr;
+            if (!page) return false;
+            const PMRect r = page->InnerBounds();
+            port.Save();
+            port.SetRGBColor(1, 0, 0);
+            port.SetLineWidth(5);
+            port.StrokeRect({r.left + 2.5, r.top + 2.5, r.right - 2.5, r.bottom - 2.5});
+            port.Restore();
+        } else if (message == kEndSpreadMessage) {
+            port.Save();
+            port.SetRGBColor(0, 0, 1);
+            port.SetOpacity(0.3);
+            port.FillRect({-150, -40, 150, 0});
+            port.SetOpacity(1);
+            port.SetLineWidth(2);
+            port.NewPath();
+            port.MoveTo(-150, 20);
+            port.CurveTo(-75, -30, 75, 70, 150, 20);
+            port.CurveTo(180, 0, 150, -20);
+            port.Stroke();
+            port.SelectFont(UIFontManager::Get().QueryFont(UIFontManager::kTestFontName), 14);
+            port.ShowText(L"Overlay", -140, -15);
+            port.Restore();
+        }
+        return false;
+    }
+};
+
 template <class T, class I>
 ImplementationEntry Entry(uint32_t id)
 {
@@ -236,6 +294,11 @@ public:
         r.RegisterAddIn({kSessionBoss, {{IID_IUITESTIDLE, ImplementationID(kBase + 3)}}});
         r.RegisterImplementation(Entry<TestPaletteView, IControlView>(kBase + 4));
         r.RegisterClass({ClassID(kBase + 0x20), kControlViewBoss, {{IID_ICONTROLVIEW, ImplementationID(kBase + 4)}}});
+        r.RegisterImplementation(Entry<OverlayProvider, IK2ServiceProvider>(kBase + 5));
+        r.RegisterImplementation(Entry<OverlayHandler, IDrwEvtHandler>(kBase + 6));
+        r.RegisterClass({ClassID(kBase + 0x40), ClassID(),
+                         {{IID_IK2SERVICEPROVIDER, ImplementationID(kBase + 5)},
+                          {IID_IDRWEVTHANDLER, ImplementationID(kBase + 6)}}});
         RegisterStringTable(r.GetPluginID(), UILanguage::kEnglish, {{L"kHostTestPaletteKey", L"Test Palette"}});
         PaletteDefinition palette;
         palette.id = WidgetID(kBase + 0x30);

@@ -1,0 +1,159 @@
+// The layout view of a document: a window onto the pasteboard, where the document's
+// spreads lie one below the other (model/Layout.h).
+//
+// Coordinates:
+// - pasteboard: points;
+// - view: pixels from the view's top left; view = (pasteboard - scroll) x zoom, where the
+//   scroll position is the pasteboard point at the view's top left;
+// - window: view + the view's top left in its window;
+// - global: window + the window's origin on the screen (with --ui the main window's
+//   content area; headless 0,0, so global = window).
+//
+// Paint draws every spread that meets the area: first its page content, drawn by the
+// output painter into an image cached per spread (the part of its pages in view; drawn
+// again when the zoom, the scroll position or the document changes), then the draw events of the spread in this order, each to the handlers
+// registered for it (DrawEvents.h) and only when there are any:
+//   BeginSpread, DrawSpread;
+//   per page: BeginSpreadPage, DrawSpreadPage, EndSpreadPage;
+//   per page based on a master: BeginMasterSpread, DrawMasterSpread, EndMasterSpread;
+//   per shown layer: BeginLayer, DrawLayer, then its items (a group: BeginGroup,
+//     DrawGroup, its items, EndGroup; any other item: BeginShape, DrawShape, the text
+//     adornments of a text frame, EndShape), EndLayer;
+//   per page: BeginPage, DrawPage, EndPage;
+//   EndSpread.
+// Around each message (and each frame's adornments) the port's state is saved, its
+// transformation set to the object's inner coordinates, and restored afterwards.
+//
+// Main thread only.
+#pragma once
+
+#include "core/Geometry.h"
+#include "core/HostIds.h"
+#include "ui/DrawEvents.h"
+#include "ui/GraphicsPort.h"
+#include "ui/TextAdornments.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace juce {
+class Component;
+}
+
+namespace host {
+
+class LayoutView {
+public:
+    // The view shows `db`'s document in `bounds` (window coordinates); its window lies at
+    // `windowOrigin` on the screen. It starts at zoom 1 showing the current page's spread.
+    // The view must go when its document closes (it may go after).
+    LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin = {});
+    ~LayoutView();
+    LayoutView(const LayoutView&) = delete;
+    LayoutView& operator=(const LayoutView&) = delete;
+
+    // The view made last that still exists; null when none.
+    static LayoutView* Front();
+
+    Database* GetDataBase() const { return mDb; }
+    PMRect GetBounds() const { return mBounds; }
+
+    // ---- Coordinates
+    double GetZoom() const { return mZoom; }
+    // Zooms around the view's centre (clamped to 0.05 .. 40).
+    void SetZoom(double zoom);
+    PMPoint GetScroll() const { return mScroll; }
+    // Scrolls so that `pasteboard` is at the view's top left; the spread under the view's
+    // centre, when there is one, becomes the current spread.
+    void ScrollTo(PMPoint pasteboard);
+    // Scrolls so that `pasteboard` is at the view's centre.
+    void CenterOn(PMPoint pasteboard);
+    // The pasteboard area the view shows.
+    PMRect VisibleArea() const;
+
+    PMPoint PasteboardToView(PMPoint p) const;
+    PMPoint ViewToPasteboard(PMPoint p) const;
+    PMPoint ViewToWindow(PMPoint p) const;
+    PMPoint WindowToView(PMPoint p) const;
+    PMPoint WindowToGlobal(PMPoint p) const;
+    PMPoint GlobalToWindow(PMPoint p) const;
+    PMPoint PasteboardToWindow(PMPoint p) const;
+    PMPoint WindowToPasteboard(PMPoint p) const;
+    PMRect PasteboardToWindow(const PMRect& r) const;
+    PMRect WindowToPasteboard(const PMRect& r) const;
+    // Pasteboard to window as a matrix.
+    PMMatrix PasteboardToWindowMatrix() const;
+
+    // ---- Spreads and pages
+    // The spread (not master) whose pages' area holds the pasteboard point; 0 when none.
+    UID SpreadUnder(PMPoint pasteboard) const;
+    // The page that holds the point; 0 when none.
+    UID PageUnder(PMPoint pasteboard) const;
+    UID GetCurrentSpread() const { return mCurrentSpread; }
+    UID GetCurrentPage() const;
+    // Makes a spread of the document current (its first page the current page); the
+    // spread that stops being current goes to the layout actions. False for anything
+    // but a spread of the document.
+    [[nodiscard]] bool SetCurrentSpread(UID spread);
+    // Makes a page current (its spread too) and scrolls to its top left.
+    [[nodiscard]] bool ShowPage(UID page);
+    // Scrolls so that the line with text index `index` of a story is in view (centred
+    // when it was not) and makes its spread and page current. False when no frame shows
+    // that index.
+    [[nodiscard]] bool ScrollToText(UID story, int32_t index);
+
+    // ---- Invalidation
+    // Marks a window rectangle for redrawing (clipped to the view); recorded unless a
+    // recorded one holds it, and with a component on the screen, repainted.
+    void Invalidate(const PMRect& windowRect);
+    void InvalidateAll() { Invalidate(mBounds); }
+    const std::vector<PMRect>& InvalidRects() const { return mInvalid; }
+    void ClearInvalidRects() { mInvalid.clear(); }
+
+    // ---- Drawing
+    DrawEventDispatcher& Dispatcher() { return mDispatcher; }
+    TextAdornmentDrawer& Adornments() { return mAdornments; }
+    // Paints the view's area `windowArea` (window coordinates) into `port`, whose
+    // transformation maps window coordinates.
+    void Paint(GraphicsPort& port, const PMRect& windowArea, uint32_t flags = 0);
+    // The view's content as a PNG (the view's size), painted as on the screen with draw
+    // flags 0.
+    [[nodiscard]] ErrorCode Snapshot(const std::filesystem::path& png);
+    // Drops the cached page images (the document changed).
+    void ContentChanged();
+
+    // With --ui: the JUCE component that shows the view (made at the first call).
+    juce::Component* GetComponent();
+
+private:
+    struct Observer;
+    class Component;
+    const RGBImage* SpreadImage(UID spread, PMRect* area);
+    void PaintSpread(GraphicsPort& port, UID spread, uint32_t flags);
+    void PaintItem(GraphicsPort& port, UID item, uint32_t flags);
+    void Send(GraphicsPort& port, int32_t message, UID object, const PMMatrix& innerToWindow, uint32_t flags);
+    void UpdateCurrentFromCentre();
+    PMRect PagesArea(UID spread) const;
+
+    Database* mDb;
+    PMRect mBounds;
+    PMPoint mWindowOrigin;
+    double mZoom = 1;
+    PMPoint mScroll;
+    UID mCurrentSpread = kInvalidUID;
+    std::vector<PMRect> mInvalid;
+    DrawEventDispatcher mDispatcher;
+    TextAdornmentDrawer mAdornments;
+    struct Cached {
+        PMRect area;
+        double zoom = 0;
+        RGBImage image;
+    };
+    std::map<UID, Cached> mImages;
+    std::unique_ptr<Observer> mObserver;
+    std::unique_ptr<Component> mComponent;
+};
+
+} // namespace host

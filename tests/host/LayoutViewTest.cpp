@@ -1,0 +1,480 @@
+// The layout view headless: coordinates, spreads under points, current spread and layout
+// actions, invalidation; draw events and text adornments through the recording port.
+#include "app/Session.h"
+#include "model/AttrReport.h"
+#include "model/Compose.h"
+#include "model/TextAttributes.h"
+#include "model/TextCmds.h"
+#include "model/TextModel.h"
+#include "output/Render.h"
+#include "ui/LayoutAction.h"
+#include "ui/LayoutView.h"
+#include "ui/RecordingPort.h"
+#include "ui/UIFontManager.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+using namespace host;
+
+namespace layout_view_test {
+
+constexpr ImplementationID kHandlerImpl{0xF0C01}, kRunAdornmentImpl{0xF0C02}, kGlobalAdornmentImpl{0xF0C03},
+    kReportImpl{0xF0C04}, kActionImpl{0xF0C05};
+constexpr ClassID kHandlerA{0xF0C10}, kHandlerB{0xF0C11}, kHandlerC{0xF0C12}, kRunAdornment{0xF0C13},
+    kGlobalAdornment{0xF0C14}, kMarkAttr{0xF0C15}, kAction{0xF0C16};
+
+// What each handler class registers for, with its priority; the message on which it ends
+// the dispatch (0: none).
+struct HandlerSetup {
+    std::vector<int32_t> messages;
+    int32_t priority = 0;
+    int32_t stopsOn = 0;
+};
+std::map<ClassID, HandlerSetup> gSetups;
+std::vector<std::string> gActions;
+int gEvents = 0;
+std::vector<uint32_t> gFlags;
+UID gActiveFrame = kInvalidUID;
+
+std::string Tag(ClassID cls) { return cls == kHandlerA ? "A" : cls == kHandlerB ? "B" : "C"; }
+
+class Handler : public CPMUnknown<IDrwEvtHandler> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Register(DrawEventDispatcher* d) override
+    {
+        const HandlerSetup& s = gSetups[GetBoss()->GetClass()];
+        for (int32_t m : s.messages) EXPECT_TRUE(d->RegisterHandler(m, this, s.priority));
+    }
+    void Unregister(DrawEventDispatcher* d) override
+    {
+        for (int32_t m : gSetups[GetBoss()->GetClass()].messages) d->UnregisterHandler(m, this);
+    }
+    bool HandleEvent(int32_t message, DrawEventData* data) override
+    {
+        ++gEvents;
+        gFlags.push_back(data->flags);
+        const ClassID cls = GetBoss()->GetClass();
+        if (auto* rec = dynamic_cast<RecordingPort*>(data->port))
+            rec->Note(Tag(cls) + " " + DrawMessageName(message));
+        if (cls == kHandlerB) {
+            data->port->SetRGBColor(1, 0, 0);
+            data->port->StrokeRect({0, 0, 10, 10});
+        }
+        return gSetups[cls].stopsOn == message;
+    }
+};
+
+// Notes "run <start> <length>" for each run it is asked to draw.
+class RunAdornment : public CPMUnknown<ITextAdornment> {
+public:
+    using CPMUnknown::CPMUnknown;
+    double GetPriority() const override { return 5; }
+    void Draw(const AdornmentDrawData& d) override
+    {
+        dynamic_cast<RecordingPort*>(d.port)->Note("run " + std::to_string(d.line->frame.uid) + " " +
+                                                  std::to_string(d.run->textStart) + " " +
+                                                  std::to_string(d.run->textLength));
+    }
+};
+
+// Active on gActiveFrame only; notes "global <line start>".
+class GlobalAdornment : public CPMUnknown<IGlobalTextAdornment> {
+public:
+    using CPMUnknown::CPMUnknown;
+    double GetPriority() const override { return -10; }
+    bool IsActive(const UIDRef& frame) override { return frame.uid == gActiveFrame; }
+    void Draw(const AdornmentDrawData& d) override
+    {
+        dynamic_cast<RecordingPort*>(d.port)->Note("global " + std::to_string(d.line->textStart));
+    }
+};
+
+class MarkReport : public CPMUnknown<IAttrReport> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void AppendDescription(std::wstring& text) const override { text += L"mark"; }
+    void AddAdornments(AdornmentList* list) const override
+    {
+        if (list) list->push_back({kRunAdornment, kMarkAttr});
+    }
+};
+
+class Action : public CPMUnknown<ILayoutAction> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void DoAction(const UIDRef& spread) override { gActions.push_back(std::to_string(spread.uid)); }
+};
+
+template <class Impl, class I>
+ImplementationEntry Entry(ImplementationID id)
+{
+    return {id, [](HostObject* boss) -> IPMUnknown* { return static_cast<I*>(new Impl(boss)); },
+            [](IPMUnknown* p) { delete static_cast<Impl*>(static_cast<I*>(p)); },
+            []() -> int32_t { return sizeof(Impl); }, nullptr, PluginID()};
+}
+
+void RegisterOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ObjectModel& om = GetObjectModel();
+    ASSERT_EQ(om.RegisterImplementation(Entry<Handler, IDrwEvtHandler>(kHandlerImpl)), "");
+    ASSERT_EQ(om.RegisterImplementation(Entry<RunAdornment, ITextAdornment>(kRunAdornmentImpl)), "");
+    ASSERT_EQ(om.RegisterImplementation(Entry<GlobalAdornment, IGlobalTextAdornment>(kGlobalAdornmentImpl)), "");
+    ASSERT_EQ(om.RegisterImplementation(Entry<MarkReport, IAttrReport>(kReportImpl)), "");
+    ASSERT_EQ(om.RegisterImplementation(Entry<Action, ILayoutAction>(kActionImpl)), "");
+    for (ClassID c : {kHandlerA, kHandlerB, kHandlerC})
+        ASSERT_EQ(om.RegisterClass({c, ClassID(), {{IID_IDRWEVTHANDLER, kHandlerImpl}}}), "");
+    ASSERT_EQ(om.RegisterClass({kRunAdornment, ClassID(), {{IID_ITEXTADORNMENT, kRunAdornmentImpl}}}), "");
+    ASSERT_EQ(om.RegisterClass({kGlobalAdornment, ClassID(), {{IID_IGLOBALTEXTADORNMENT, kGlobalAdornmentImpl}}}), "");
+    ASSERT_EQ(om.RegisterClass({kMarkAttr, ClassID(), {{IID_IATTRREPORT, kReportImpl}}}), "");
+    ASSERT_EQ(om.RegisterClass({kAction, ClassID(), {{IID_ILAYOUTACTION, kActionImpl}}}), "");
+}
+
+// The session's services with service providers of the test's own.
+class Services : public SessionServices {
+public:
+    explicit Services(Session& s) : mSession(s) {}
+    std::vector<ClassID> ProvidersOf(ServiceID id) const override
+    {
+        std::vector<ClassID> out = mSession.ProvidersOf(id);
+        if (auto it = providers.find(id); it != providers.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        return out;
+    }
+    void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target) override { mSession.Signal(id, doc, target); }
+    std::vector<Database*> Documents() const override { return mSession.Documents(); }
+    Database* SessionDatabase() override { return mSession.GetSessionDatabase(); }
+    HostObject* SessionObject() override { return mSession.GetSessionObject(); }
+    HostObject* Workspace() override { return mSession.GetWorkspace(); }
+    std::map<ServiceID, std::vector<ClassID>> providers;
+
+private:
+    Session& mSession;
+};
+
+class LayoutViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterOnce();
+        gSetups.clear();
+        gActions.clear();
+        gEvents = 0;
+        gFlags.clear();
+        home = std::make_unique<terntest::TempHome>();
+        session = std::make_unique<Session>();
+        services = std::make_unique<Services>(*session);
+        SessionServices::Install(services.get());
+        DocumentSetup setup;
+        setup.pages = 2;
+        setup.pageWidth = 400;
+        setup.pageHeight = 300;
+        db = session->NewDocument(setup).db;
+    }
+    void TearDown() override
+    {
+        SessionServices::Remove(services.get());
+        services.reset();
+        session.reset();
+        home.reset();
+    }
+    std::filesystem::path Dir() const { return std::filesystem::path(home->Path().string()); }
+    UID Page(int i) const { return GetDocument(db)->Pages()[static_cast<size_t>(i)]; }
+    UID SpreadOf(int i) const { return db->Get<host::Page>(Page(i))->GetSpread(); }
+    UID Item(int page, ClassID cls, PMRect r)
+    {
+        UID uid = kInvalidUID;
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, SpreadOf(page)), cls, r, ItemShape::kRectangle, &uid), kSuccess);
+        return uid;
+    }
+    // Lines noted by handlers and adornments, and by the port between a handler's notes.
+    static std::vector<std::string> Notes(const RecordingPort& port)
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : port.Lines())
+            if (l[0] == 'A' || l[0] == 'B' || l[0] == 'C' || l.rfind("run ", 0) == 0 || l.rfind("global ", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+
+    std::unique_ptr<terntest::TempHome> home;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<Services> services;
+    Database* db = nullptr;
+};
+
+TEST_F(LayoutViewTest, CoordinatesAndSpreadsUnderPoints)
+{
+    LayoutView view(db, {10, 30, 610, 430});
+    EXPECT_EQ(LayoutView::Front(), &view);
+    // Spreads lie one below the other, a page height and 36 points apart, their pages
+    // centred on the spread's origin: the first page spans -200,-150 to 200,150.
+    struct Case {
+        double zoom;
+        PMPoint scroll, pasteboard, viewPt, window;
+    };
+    const Case cases[] = {
+        {1, {-20, -20}, {0, 0}, {20, 20}, {30, 50}},
+        {1, {-20, -20}, {100, 50}, {120, 70}, {130, 100}},
+        {2, {0, 336}, {50, 400}, {100, 128}, {110, 158}},
+        {0.5, {-100, 0}, {300, 200}, {200, 100}, {210, 130}},
+    };
+    for (const Case& c : cases) {
+        view.SetZoom(c.zoom);
+        view.ScrollTo(c.scroll);
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(view.PasteboardToView(c.pasteboard), c.viewPt);
+        EXPECT_EQ(view.ViewToWindow(c.viewPt), c.window);
+        EXPECT_EQ(view.PasteboardToWindow(c.pasteboard), c.window);
+        EXPECT_EQ(view.WindowToPasteboard(c.window), c.pasteboard);
+        EXPECT_EQ(view.WindowToGlobal(c.window), c.window); // headless: the window at 0,0
+        EXPECT_EQ(view.PasteboardToWindowMatrix().Transform(c.pasteboard), c.window);
+    }
+    LayoutView onScreen(db, {0, 24, 960, 700}, {0, 20});
+    EXPECT_EQ(LayoutView::Front(), &onScreen);
+    EXPECT_EQ(onScreen.WindowToGlobal({5, 6}), (PMPoint{5, 26}));
+    EXPECT_EQ(onScreen.GlobalToWindow({5, 26}), (PMPoint{5, 6}));
+
+    struct Under {
+        PMPoint p;
+        UID spread, page;
+    };
+    const Under unders[] = {
+        {{10, 10}, SpreadOf(0), Page(0)},     {{199, 149}, SpreadOf(0), Page(0)},
+        {{0, 168}, kInvalidUID, kInvalidUID}, // between the spreads
+        {{0, 300}, SpreadOf(1), Page(1)},     {{-205, 10}, kInvalidUID, kInvalidUID},
+    };
+    for (const Under& u : unders) {
+        EXPECT_EQ(view.SpreadUnder(u.p), u.spread) << u.p.x << "," << u.p.y;
+        EXPECT_EQ(view.PageUnder(u.p), u.page) << u.p.x << "," << u.p.y;
+    }
+}
+
+TEST_F(LayoutViewTest, CurrentSpreadLayoutActionsInvalidationAndScrollToText)
+{
+    LayoutView view(db, {0, 0, 600, 400});
+    EXPECT_EQ(view.GetCurrentSpread(), SpreadOf(0));
+    EXPECT_EQ(view.GetCurrentPage(), Page(0));
+    EXPECT_FALSE(view.SetCurrentSpread(Page(0)));
+    view.ClearInvalidRects();
+    view.Invalidate({-50, 100, 50, 120}); // clipped to the view
+    view.Invalidate({700, 0, 800, 10});   // outside: nothing
+    ASSERT_EQ(view.InvalidRects().size(), 1u);
+    EXPECT_EQ(view.InvalidRects()[0], (PMRect{0, 100, 50, 120}));
+
+    // Scrolling the second spread under the view's centre makes it current; the first goes
+    // to the layout action.
+    view.CenterOn({0, 336});
+    EXPECT_EQ(view.GetCurrentSpread(), SpreadOf(1));
+    EXPECT_EQ(view.GetCurrentPage(), Page(1));
+    EXPECT_EQ(gActions, std::vector<std::string>{std::to_string(SpreadOf(0))});
+    EXPECT_FALSE(view.InvalidRects().empty());
+
+    // A story in a frame on the first page: scrolling to its text brings the first spread back.
+    UID frame = Item(0, kTextFrameBoss, {20, 20, 200, 200}), story = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &story, frame), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, L"Some text"), kSuccess);
+    ASSERT_TRUE(view.ScrollToText(story, 3));
+    EXPECT_EQ(view.GetCurrentSpread(), SpreadOf(0));
+    EXPECT_EQ(view.GetCurrentPage(), Page(0));
+    EXPECT_EQ(gActions.back(), std::to_string(SpreadOf(1)));
+    const PMPoint line = view.PasteboardToWindow(PMPoint{20, 20});
+    EXPECT_TRUE(view.GetBounds().Contains(line));
+    EXPECT_FALSE(view.ScrollToText(story, 100)); // no frame shows it
+    EXPECT_TRUE(view.ShowPage(Page(1)));
+    EXPECT_EQ(view.GetCurrentPage(), Page(1));
+    EXPECT_EQ(view.PasteboardToWindow(PMPoint{-200, 186}), (PMPoint{20, 20}));
+
+    // A view whose document closed first goes without touching it.
+    auto last = std::make_unique<LayoutView>(db, PMRect{0, 0, 100, 100});
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    last.reset();
+}
+
+TEST_F(LayoutViewTest, DrawEventsInOrderByPriorityUntilOneAnswersTrue)
+{
+    const auto& all = kDrawMessages;
+    gSetups[kHandlerA] = {{all.begin(), all.end()}, 1, 0};
+    gSetups[kHandlerB] = {{kEndSpreadMessage}, 5, kEndSpreadMessage};
+    gSetups[kHandlerC] = {{kEndPageMessage, kBeginShapeMessage}, 1, 0};
+    services->providers[kDrawEventService] = {kHandlerA, kHandlerB, kHandlerC};
+    const UID rect = Item(0, kSplineItemBoss, {10, 10, 50, 50});
+    const UID a = Item(0, kSplineItemBoss, {60, 10, 90, 50}), b = Item(0, kSplineItemBoss, {100, 10, 150, 50});
+    UIDList pair(db);
+    pair.push_back(a);
+    pair.push_back(b);
+    ASSERT_EQ(LayoutCmds::GroupItems(pair), kSuccess);
+    (void)rect;
+
+    LayoutView view(db, {0, 0, 600, 320});
+    RecordingPort port;
+    view.Paint(port, view.GetBounds());
+    // The view shows the first spread only.
+    const std::vector<std::string> expected = {
+        "A kBeginSpreadMessage", "A kDrawSpreadMessage",
+        "A kBeginSpreadPageMessage", "A kDrawSpreadPageMessage", "A kEndSpreadPageMessage",
+        "A kBeginMasterSpreadMessage", "A kDrawMasterSpreadMessage", "A kEndMasterSpreadMessage",
+        "A kBeginLayerMessage", "A kDrawLayerMessage",
+        "A kBeginShapeMessage", "C kBeginShapeMessage", "A kDrawShapeMessage", "A kEndShapeMessage",
+        "A kBeginGroupMessage", "A kDrawGroupMessage",
+        "A kBeginShapeMessage", "C kBeginShapeMessage", "A kDrawShapeMessage", "A kEndShapeMessage",
+        "A kBeginShapeMessage", "C kBeginShapeMessage", "A kDrawShapeMessage", "A kEndShapeMessage",
+        "A kEndGroupMessage",
+        "A kEndLayerMessage",
+        "A kBeginPageMessage", "A kDrawPageMessage", "A kEndPageMessage", "C kEndPageMessage",
+        "B kEndSpreadMessage", // B answers true: A never gets the spread's end
+    };
+    EXPECT_EQ(Notes(port), expected);
+    // Content first (one image of the spread at zoom 1), then each message with the port's
+    // state saved and the object's inner coordinates mapped to the window.
+    const auto& lines = port.Lines();
+    auto image = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("image", 0) == 0; });
+    ASSERT_NE(image, lines.end());
+    EXPECT_EQ(*image, "image 400 300 20 20 400 300");
+    auto endSpread = std::find(lines.begin(), lines.end(), "B kEndSpreadMessage");
+    ASSERT_GE(endSpread - lines.begin(), 2);
+    EXPECT_EQ(*(endSpread - 2), "gsave");
+    EXPECT_EQ(*(endSpread - 1), "concat 1 0 0 1 220 170");
+    const std::vector<std::string> tail(endSpread + 1, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"setrgbcolor 1 0 0", "rectstroke 0 0 10 10", "grestore"}));
+    for (uint32_t f : gFlags) EXPECT_EQ(f, 0u);
+
+    // Both spreads in view: every message of each; a cached image is drawn again, not remade.
+    view.SetZoom(0.5);
+    port.Clear();
+    gEvents = 0;
+    view.Paint(port, view.GetBounds());
+    EXPECT_EQ(std::count(port.Lines().begin(), port.Lines().end(), "B kEndSpreadMessage"), 2);
+    // Zoomed far in, the page image covers the part in view only.
+    view.SetZoom(40);
+    port.Clear();
+    view.Paint(port, view.GetBounds());
+    EXPECT_EQ(std::count_if(port.Lines().begin(), port.Lines().end(),
+                            [](const std::string& l) { return l == "image 600 320 0 0 600 320"; }),
+              1);
+    view.SetZoom(0.5);
+
+    // A view snapshot dispatches with flags 0; PDF export and item snapshots dispatch none.
+    gEvents = 0;
+    gFlags.clear();
+    ASSERT_EQ(view.Snapshot(Dir() / "view.png"), kSuccess);
+    EXPECT_GT(gEvents, 0);
+    for (uint32_t f : gFlags) EXPECT_EQ(f, 0u);
+    gEvents = 0;
+    ASSERT_EQ(Output::ExportPDF(db, {}, Dir() / "out.pdf", L"[High Quality Print]"), kSuccess);
+    ASSERT_EQ(Output::SnapshotItem(db, rect, Dir() / "item.png", 1, 1, 72, 72), kSuccess);
+    EXPECT_EQ(gEvents, 0);
+
+    // Unregistered handlers get nothing.
+    view.Dispatcher().RemoveProviders();
+    port.Clear();
+    view.Paint(port, view.GetBounds());
+    EXPECT_TRUE(Notes(port).empty());
+}
+
+TEST_F(LayoutViewTest, AdornmentsOnAStoryOverTwoFrames)
+{
+    services->providers[kGlobalTextAdornmentService] = {kGlobalAdornment};
+    const UID first = Item(0, kTextFrameBoss, {20, 20, 140, 80});
+    const UID second = Item(0, kTextFrameBoss, {20, 120, 140, 280});
+    UID story = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &story, first), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, first), second), kSuccess);
+    std::wstring text;
+    for (int i = 0; i < 40; ++i) text += L"word" + std::to_wstring(i) + L" ";
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, text), kSuccess);
+    int32_t start1 = 0, len1 = 0, start2 = 0, len2 = 0;
+    ASSERT_TRUE(Composer::FrameRange(db, first, &start1, &len1));
+    ASSERT_TRUE(Composer::FrameRange(db, second, &start2, &len2));
+    ASSERT_GT(len1, 10);
+    ASSERT_GT(len2, 10);
+    // The mark runs from the middle of the first frame's text to the middle of the second's.
+    const int32_t m0 = start1 + len1 / 2, m1 = start2 + len2 / 2;
+    ASSERT_EQ(TextCmds::ApplyAttributes(UIDRef(db, story), m0, m1 - m0, {{kMarkAttr, MakePlugInAttr(kMarkAttr)}}),
+              kSuccess);
+    gActiveFrame = first;
+
+    LayoutView view(db, {0, 0, 600, 400});
+    RecordingPort port;
+    view.Paint(port, view.GetBounds());
+    const auto notes = Notes(port);
+    std::set<int32_t> marked;
+    std::map<UID, int> runsPerFrame;
+    size_t globals = 0;
+    for (const std::string& n : notes) {
+        if (n.rfind("global ", 0) == 0) {
+            ++globals;
+            continue;
+        }
+        unsigned frame = 0;
+        int s = 0, l = 0;
+        ASSERT_EQ(std::sscanf(n.c_str(), "run %u %d %d", &frame, &s, &l), 3) << n;
+        ++runsPerFrame[UID(frame)];
+        for (int i = s; i < s + l; ++i) EXPECT_TRUE(marked.insert(i).second) << "index drawn twice: " << i;
+    }
+    // Every marked index in exactly one run, in both frames; the global adornment on each
+    // line of the frame it is active for, and before that line's runs (lower priority).
+    std::set<int32_t> want;
+    for (int32_t i = m0; i < m1; ++i) want.insert(i);
+    EXPECT_EQ(marked, want);
+    EXPECT_GT(runsPerFrame[first], 0);
+    EXPECT_GT(runsPerFrame[second], 0);
+    EXPECT_EQ(globals, Composer::LinesOfFrame(db, first).size());
+    // On the first frame's lines the order is global, then runs: a run is never directly
+    // followed by the global note of the same line.
+    for (size_t i = 1; i < notes.size(); ++i) {
+        if (notes[i].rfind("global ", 0) != 0) continue;
+        const int32_t lineStart = std::stoi(notes[i].substr(7));
+        if (notes[i - 1].rfind("run ", 0) == 0) {
+            int s = 0, l = 0;
+            unsigned f = 0;
+            std::sscanf(notes[i - 1].c_str(), "run %u %d %d", &f, &s, &l);
+            EXPECT_LT(s, lineStart) << "a run of the line drawn before its global adornment";
+        }
+    }
+    // The adornments of a frame are drawn in its inner coordinates.
+    const auto& all = port.Lines();
+    auto firstNote = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("global ", 0) == 0; });
+    ASSERT_NE(firstNote, all.end());
+    EXPECT_EQ(*(firstNote - 1), "concat 1 0 0 1 240 190");
+
+    // Printing, PDF output and the no-adornment flag draw none.
+    for (uint32_t flags : {kDrawFlagPrintOrPDF, kDrawFlagNoAdornments}) {
+        port.Clear();
+        view.Paint(port, view.GetBounds(), flags);
+        EXPECT_TRUE(Notes(port).empty()) << flags;
+    }
+}
+
+TEST(UIFontManager, HostFontsAndTheFixedAdvanceTestFont)
+{
+    UIFontManager& fm = UIFontManager::Get();
+    const HostFont* test = fm.QueryFont(UIFontManager::kTestFontName);
+    ASSERT_NE(test, nullptr);
+    EXPECT_TRUE(test->IsTestFont());
+    EXPECT_DOUBLE_EQ(test->Advance(L"abcd", 10), 20);
+    EXPECT_DOUBLE_EQ(test->Advance(L"", 10), 0);
+    EXPECT_DOUBLE_EQ(test->Ascent(12) + test->Descent(12), 12);
+    EXPECT_EQ(test->Advance(L"abc", 0), 0);
+    EXPECT_EQ(fm.QueryFont(L"No Such Family"), nullptr);
+    const HostFont* dflt = fm.QueryFont(fm.GetDefaultFontName());
+    ASSERT_NE(dflt, nullptr);
+    EXPECT_EQ(fm.QueryFont(fm.GetDefaultFontName()), dflt);
+    EXPECT_GT(dflt->Advance(L"mmm", 12), dflt->Advance(L"iii", 12));
+    EXPECT_GT(dflt->Ascent(12), 0);
+    RecordingPort port;
+    port.SelectFont(test, 12);
+    port.ShowText(L"Hi", 3, 4);
+    EXPECT_EQ(port.Lines(), (std::vector<std::string>{"selectfont \"Tern Test Fixed\" 12", "show \"Hi\" 3 4"}));
+}
+
+} // namespace layout_view_test
