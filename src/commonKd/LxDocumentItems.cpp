@@ -12,6 +12,7 @@
 #include "core/InterfacePtr.h"
 #include "model/ItemFlags.h"
 #include "model/ItemLocks.h"
+#include "model/LayoutCmds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,31 @@ int32_t Hundredths(double value, double dimension)
 {
     return static_cast<int32_t>(std::lround(10000.0 * value / dimension));
 }
+
+// Sets the position lock of the listed items that differ, with one host command per
+// direction.
+class PositionLocks {
+public:
+    explicit PositionLocks(host::Database* db) : mLock(db), mUnlock(db) {}
+    void Want(const host::UIDRef& item, bool locked)
+    {
+        if (host::ItemLocks::IsPositionOrAttributeLocked(item) != locked)
+            (locked ? mLock : mUnlock).push_back(item.GetUID());
+    }
+    void Apply()
+    {
+        // Nothing reports a refused change: the states are read from the items.
+        if (!mLock.empty())
+            (void)host::LayoutCmds::SetPositionLocked(mLock, true);
+        if (!mUnlock.empty())
+            (void)host::LayoutCmds::SetPositionLocked(mUnlock, false);
+        mLock.clear();
+        mUnlock.clear();
+    }
+
+private:
+    host::UIDList mLock, mUnlock;
+};
 
 } // namespace lxdocitems
 
@@ -124,22 +150,18 @@ void LxDocument::ApplyEiLockStates()
     GetPageItems(top, false, false, true, false);
     GetPageItems(top, false, true, true, false);
     host::UIDList flagAdds(mDocument.db), flagRemovals(mDocument.db);
+    lxdocitems::PositionLocks positionLocks(mDocument.db);
     for (LxPageItem& item : top) {
         const int32_t eiId = mapped(item.GetStoredEiId());
         if (eiId == 0)
             continue;
         const OvDocEiInfo* ei = entry(eiId);
-        const bool hasFlag = host::ItemFlags::Test(item.GetUIDRef(), kEiLayoutFlagEntry, kItemFlagMask);
-        if (ei && ei->IsLayoutCheckedOut()) {
-            item.SetPositionLocked(false);
-            if (!hasFlag)
-                flagAdds.push_back(item.GetUIDRef().GetUID());
-        } else {
-            item.SetPositionLocked(true);
-            if (hasFlag)
-                flagRemovals.push_back(item.GetUIDRef().GetUID());
-        }
+        const bool layoutCheckedOut = ei && ei->IsLayoutCheckedOut();
+        positionLocks.Want(item.GetUIDRef(), !layoutCheckedOut);
+        if (host::ItemFlags::Test(item.GetUIDRef(), kEiLayoutFlagEntry, kItemFlagMask) != layoutCheckedOut)
+            (layoutCheckedOut ? flagAdds : flagRemovals).push_back(item.GetUIDRef().GetUID());
     }
+    positionLocks.Apply();
     // Nothing reports a refused change: the states are read from the items.
     (void)host::ItemFlags::Add(flagAdds, kEiLayoutFlagEntry, 1);
     (void)host::ItemFlags::Remove(flagRemovals, kEiLayoutFlagEntry, 1);
@@ -161,8 +183,8 @@ void LxDocument::ApplyEiLockStates()
             item.SetLocked(lock);
     }
     for (size_t i = 0; i < all.size(); ++i)
-        if (host::ItemLocks::IsPositionOrAttributeLocked(all[i].GetUIDRef()) != positions[i])
-            all[i].SetPositionLocked(positions[i]);
+        positionLocks.Want(all[i].GetUIDRef(), positions[i]);
+    positionLocks.Apply();
 }
 
 void LxDocument::UnlockAllItems()
