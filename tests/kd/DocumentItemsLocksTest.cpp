@@ -12,6 +12,7 @@
 #include "TernDocumentInsPoints.h"
 #include "TernInsPointIterator.h"
 
+#include "app/LayoutSelection.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "model/ItemFlags.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -104,6 +106,49 @@ protected:
     Database* db = nullptr;
     std::vector<UID> pages;
 };
+
+// ---- item lists
+
+TEST_F(DocumentItemsLocksTest, ListsOfSelectedItemsAndOfEis)
+{
+    LxPageItem a = Box(0, {0, 0, 50, 50}, 5), b = Box(0, {60, 0, 90, 50}, 6), c = Box(1, {0, 0, 50, 50}, 7);
+    UIDList members(db);
+    members.push_back(a.GetUIDRef().GetUID());
+    members.push_back(b.GetUIDRef().GetUID());
+    UID group = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(members, &group), kSuccess);
+    LxDocument d(doc);
+    d.SetEiInfo(50, 5, 0, false, false); // items storing 5 belong to EI 50
+
+    auto uids = [](const std::vector<LxPageItem>& items) {
+        std::vector<UID> out;
+        for (const LxPageItem& item : items)
+            out.push_back(item.GetUIDRef().GetUID());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto sorted = [](std::vector<UID> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    std::vector<LxPageItem> ofEis;
+    d.GetPageItemsOfEis({50, 7}, ofEis, true, false);
+    EXPECT_EQ(uids(ofEis), sorted({a.GetUIDRef().GetUID(), c.GetUIDRef().GetUID()})) << "mapped ids, members included";
+    ofEis.clear();
+    d.GetPageItemsOfEis({5, 6}, ofEis, false, false);
+    EXPECT_TRUE(ofEis.empty()) << "stored 5 is EI 50; 6 sits in a group";
+
+    UIDList selection(db);
+    selection.push_back(group);
+    selection.push_back(c.GetUIDRef().GetUID());
+    ASSERT_TRUE(LayoutSelection::Get()->Select(selection));
+    std::vector<LxPageItem> selected;
+    d.GetSelectedPageItems(selected, true, false);
+    EXPECT_EQ(uids(selected), sorted({group, a.GetUIDRef().GetUID(), b.GetUIDRef().GetUID(), c.GetUIDRef().GetUID()}));
+    selected.clear();
+    d.GetSelectedPageItems(selected, false, false);
+    EXPECT_EQ(uids(selected), sorted({group, c.GetUIDRef().GetUID()}));
+}
 
 // ---- locks
 
