@@ -361,6 +361,7 @@ TEST_F(DocumentItemsLocksTest, WritePreviewsAtAPixelWidth)
     LxPageItem escaping = withPreview(Box(0, {0, 400, 50, 450}, 42), L"../escaped.png");
     LxPageItem notPending = withPreview(Box(0, {0, 500, 50, 550}, 43), L"done.png");
     notPending.SetPreviewPending(false);
+    LxPageItem flat = withPreview(Box(0, {700, 0, 700, 50}, 46), L"flat.png"); // no width to scale to
     // Table previews: one of a live frame, one of a frame that is gone.
     LxPageItem table = Box(1, {0, 0, 100, 100});
     d.SetTablePreview(table.GetUIDRef(), L"table.png", 6, 44);
@@ -378,6 +379,9 @@ TEST_F(DocumentItemsLocksTest, WritePreviewsAtAPixelWidth)
     EXPECT_FALSE(plain.IsPreviewPending());
     EXPECT_FALSE(tagged.IsPreviewPending());
     EXPECT_TRUE(escaping.IsPreviewPending()) << "a failed item stays pending";
+    EXPECT_TRUE(flat.IsPreviewPending());
+    EXPECT_FALSE(fs::exists(folder / "flat.png"));
+    flat.SetHasPreview(false);
 
     kdtest::FakeContentManager* contents = kdtest::SessionContentManager(*session);
     std::vector<std::tuple<int, int, std::wstring>> files;
