@@ -2,6 +2,7 @@
 #include "model/Hyperlinks.h"
 #include "model/private/Fail.h"
 
+#include "model/ItemFlags.h"
 #include "model/ItemKinds.h"
 #include "model/ItemLocks.h"
 
@@ -661,6 +662,7 @@ void RegisterLayoutCommands(ObjectModel& om)
     om.RegisterBuiltinClass(kSetLayerAttrCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x750C)}});
     RegisterItemKindClasses(om);
     RegisterLockClasses(om);
+    RegisterItemFlagClasses(om);
 }
 
 } // namespace host

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "KdDocument.h"
+#include "LxEiLayout.h"
 #include "LxPage.h"
 #include "core/HostIds.h"
 
@@ -173,6 +174,57 @@ public:
     // Saves the document with no check-out in its stored table, then restores the
     // check-outs in memory and in the record (their server flag ends false). The save's result.
     [[nodiscard]] bool SaveClearingCheckouts();
+
+    // Page items of the whole document (LxDocumentItems.cpp). Every list leaves out the
+    // excluded items (guides).
+    // Appends the items of KdDocument::CollectPageItems with the same switches.
+    void GetPageItems(std::vector<LxPageItem>& out, bool descend, bool masters, bool inline1, bool inline2) const;
+    // Appends the items of the current layout selection (pass-on 0).
+    void GetSelectedPageItems(std::vector<LxPageItem>& out, bool descend, bool inlineItems) const;
+    // Appends the items (switches descend, no masters, inline1, no inline2) whose EI id, as
+    // mapped through the EI table, is in `eiIds`.
+    void GetPageItemsOfEis(const std::set<int32_t>& eiIds, std::vector<LxPageItem>& out, bool descend,
+                           bool inline1) const;
+    // Stores the record's document id (0 without record) in the item record of every item
+    // of the document and master spreads, groups' members and inline items included.
+    void SetItemsDocumentId();
+    // Locks items by the check-out states of their EIs. Items of an EI whose layout is
+    // checked out have their position unlocked and carry the host's flag entry
+    // kEiLayoutFlagEntry; the other items of EIs have it locked and carry no entry; items
+    // without EI keep their position lock. Content is locked for items of an EI whose
+    // content is not checked out, unlocked for all others; the content step never changes
+    // a position lock.
+    void ApplyEiLockStates();
+    // Unlocks the position and the content of every item of the document and master spreads.
+    void UnlockAllItems();
+    // Marks pending the preview of every item that has one.
+    void MarkPreviewsPending();
+    // Reloads the document's autotag data; nothing without it.
+    void ReloadAutotagData();
+    // Stores or replaces the preview file of the table shown by `table` (keyed by its UID).
+    void SetTablePreview(const host::UIDRef& table, const std::wstring& fileName, int32_t objectType,
+                         int32_t objectId);
+    // Writes the pending item previews and the recorded table previews as PNG files into
+    // `folder` and tells the content manager their files and graphic sizes. With `width`
+    // (pixels) not 0 an item is drawn at that width (scale 1). A preview name that is not a
+    // bare file name counts as a failed item. A failed item stays pending and makes the
+    // result false; a failed table keeps its entry (result unchanged); written tables lose it.
+    [[nodiscard]] bool WritePreviews(const std::wstring& folder, double scale, double resolution, int32_t width);
+    // One record per page that shows the EI (ascending stacking value); false, nothing
+    // appended, when none was produced or the EI's status is 1 or 2.
+    [[nodiscard]] bool GetEiLayout(int32_t eiId, std::vector<LxEiLayout>& out) const;
+    // Recomputes the EI table's in-layout flags and first pages from the document's items
+    // and completes the items' EI data and box ids. Nothing without record.
+    void UpdateEiTableFromLayout();
+    // Erases the document record and every page record, holds a fresh record and reloads the
+    // autotag data.
+    void ResetDocumentAndPageData();
+    // Strips every system record from the document (items, with their locks released; pages;
+    // the document) and holds a fresh document record.
+    void RemoveSystemData();
+    // The host's flag entry on items of layout-checked-out EIs, tested under kItemFlagMask.
+    static constexpr int32_t kEiLayoutFlagEntry = 0x2CB5;
+    static constexpr int32_t kItemFlagMask = 0x3FFF;
 
 private:
     void AcquireData();

@@ -101,6 +101,9 @@ public:
     // For a text frame: replaces each key text by its value in the story it shows, in
     // ascending key order; nothing for other items.
     void ReplaceTags(const std::map<std::wstring, std::wstring>& replacements);
+    // The item's record as the tool information palette shows it, one value per line
+    // (LxPageItemInfoText.cpp).
+    std::wstring GetInfoText() const;
 
     // Through the document's EI table (defined with it, in LxDocument.cpp).
     // The EI id the item's document knows for the stored id: 0 for 0, without looking at the
