@@ -1,5 +1,7 @@
 #include "ui/TextAdornments.h"
 
+#include "ui/GraphicsPort.h"
+
 #include "core/SessionServices.h"
 #include "model/AttrReport.h"
 #include "model/Compose.h"

@@ -23,22 +23,51 @@ public:
         double width, height, resolution, scale;
     };
 
-    LxXMLContent* GetContent(int, int, bool, bool) override { return nullptr; }
-    void ReleaseDocumentContents(int documentId) override { released.push_back(documentId); }
-    void SetContentFile(int objectType, int objectId, const std::wstring& fileName) override
+    struct File {
+        int objectType, objectId;
+        std::wstring text;
+    };
+
+    bool SaveContent(int32_t, int32_t) override { return false; }
+    LxXMLContent* GetContent(int32_t, int32_t, bool, bool) override { return nullptr; }
+    bool SaveDocumentContents(int32_t) override { return true; }
+    int32_t DocumentClosed(int32_t documentId) override
     {
-        files.push_back({objectType, objectId, fileName, TernPendingContentFile::kFileInTemp});
+        released.push_back(documentId);
+        return documentId;
     }
-    void UpdateGraphicSize(int objectType, int objectId, int tagIndex, int documentId, double width, double height,
-                           double resolution, double scale) override
+    void MarkAllModified() override {}
+    void SetContentFile(int32_t objectType, int32_t objectId, const std::wstring& path) override
+    {
+        files.push_back({objectType, objectId, path});
+    }
+    void SetContentFileByPath(int32_t objectType, int32_t objectId, const std::wstring& path) override
+    {
+        files.push_back({objectType, objectId, path});
+    }
+    void PutContent(int32_t, int32_t) override {}
+    void UpdateGraphicSize(int32_t objectType, int32_t objectId, int32_t tagIndex, int32_t documentId, double width,
+                           double height, double resolution, double scale) override
     {
         sizes.push_back({objectType, objectId, tagIndex, documentId, width, height, resolution, scale});
     }
-    std::vector<TernPendingContentFile> GetPendingContentFiles() const override { return files; }
-    void WriteEiContent(int, SDInfoEI&) override {}
-    void ClearPendingContentFiles() override { files.clear(); }
+    bool SaveContext() override { return true; }
+    bool WriteCache(OvSerializer&) override { return true; }
+    bool LoadContext() override { return true; }
+    bool ReadCache(OvSerializer&) override { return true; }
+    void FillEiContent(int32_t, SDInfoEI&) override {}
+    void MarkDocumentEisModified(const LxDocument&) override {}
+    void AddListener(Listener*) override {}
+    void RemoveListener(Listener*) override {}
+    void Clear() override { files.clear(); }
+    void CopyContent(int32_t, int32_t, int32_t) override {}
+    void ClearFiles() override { files.clear(); }
+    std::vector<LxXMLContentFile*>& GetContentFiles() override { return noFiles; }
+    void NotifyChanged() override {}
+    void NotifyNodeChanged(int32_t) override {}
 
-    std::vector<TernPendingContentFile> files;
+    std::vector<File> files;
+    std::vector<LxXMLContentFile*> noFiles;
     std::vector<GraphicSize> sizes;
     std::vector<int> released;
 };
