@@ -1,13 +1,17 @@
 // ternhost --automate, headless: a script of UI commands run against the UI test
 // plug-in and a document, with what each prints, a view snapshot, and failing scripts.
 #include "app/Session.h"
+#include "ui/Automation.h"
+#include "ui/PaletteManager.h"
 
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 using namespace host;
@@ -109,6 +113,29 @@ TEST(AutomationTest, FailingCommandsStopTheScript)
             EXPECT_EQ(out.find("action 0xD062 ", first + 1), std::string::npos) << out;
         }
     }
+}
+
+// The C++ API in the test's process: a component snapshot (no display needed), and a
+// script without a layout view.
+TEST(AutomationTest, ApiWritesComponentSnapshots)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    PaletteManager palettes;
+    std::ostringstream out;
+    Automation automation(session, palettes, [] { return nullptr; }, out);
+    juce::Component component;
+    component.setSize(30, 20);
+    EXPECT_TRUE(automation.SnapshotComponent(component, dir / "c.png"));
+    EXPECT_EQ(PngSize(dir / "c.png"), (std::pair<uint32_t, uint32_t>{30, 20}));
+    juce::Component empty;
+    EXPECT_FALSE(automation.SnapshotComponent(empty, dir / "e.png"));
+    EXPECT_FALSE(fs::exists(dir / "e.png"));
+    std::istringstream script("snapshot view v.png\n");
+    EXPECT_FALSE(automation.RunScript(script));
+    EXPECT_EQ(out.str(), "snapshot c.png 30x20\nautomate: the component has no size\nautomate: line 1: no layout view\n");
 }
 
 } // namespace automation_test
