@@ -71,7 +71,7 @@ TEST(AutomationTest, HeadlessScriptPrintsActionStatesAndWritesAViewSnapshot)
                                 "run 10\n",
                                 &status);
     ASSERT_EQ(status, 0) << out;
-    for (const std::string& line : {"action 0xD062 enabled,checked Test Action\n", "invoked 0xD062\n",
+    for (const char* line : {"action 0xD062 enabled,checked Test Action\n", "invoked 0xD062\n",
                                     "palette 0xD030 size 200x150\n", "opened doc.indd\n",
                                     "drag refused: refused 0xD031: no drag source\n", "snapshot view.png 960x676\n",
                                     "ran 10 ms\n"})
