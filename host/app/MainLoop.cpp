@@ -192,6 +192,16 @@ void MainLoop::Run(std::chrono::milliseconds duration)
     }
 }
 
+void MainLoop::DropPosted()
+{
+    std::deque<std::function<void()>> posted, oneByOne;
+    {
+        std::lock_guard lock(mMutex);
+        posted.swap(mPosted);
+        oneByOne.swap(mPostedOneByOne);
+    }
+}
+
 void MainLoop::Stop()
 {
     mStop = true;

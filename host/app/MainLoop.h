@@ -86,6 +86,8 @@ public:
     // Runs until Stop() or the duration ends (real time).
     void Run(std::chrono::milliseconds duration = std::chrono::milliseconds::max());
     void Stop();
+    // Drops posted work that has not run (before the libraries whose code it holds close).
+    void DropPosted();
     bool StopRequested() const { return mStop; }
 
 private:

@@ -313,6 +313,8 @@ void Session::Finish()
 
 void Session::ClosePlugInLibraries()
 {
+    // Work posted by plug-ins that never ran holds their code; it goes first.
+    if (!mUnloadedLibraries.empty()) mLoop.DropPosted();
     for (void* handle : mUnloadedLibraries) dlclose(handle);
     mUnloadedLibraries.clear();
 }

@@ -79,6 +79,7 @@ public:
     void Finish();
     // After Finish: closes the plug-in libraries (dlclose). ternhost calls it once JUCE has
     // shut down; a session that never calls it keeps them open until the process ends.
+    // Posted work that has not run is dropped first.
     void ClosePlugInLibraries();
 
     // Service providers registered for a service ID, in registration order.

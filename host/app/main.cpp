@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "core/Utf8.h"
 #include "ui/Alerts.h"
+#include "ui/Automation.h"
 #include "ui/Display.h"
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
@@ -37,7 +38,7 @@ std::filesystem::path ProgramFolder(const char* argv0)
 void Usage()
 {
     std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no] [--ui]\n"
-                 "                [--open FILE]\n";
+                 "                [--open FILE] [--automate FILE]\n";
 }
 } // namespace
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     host::UILanguage language = host::UILanguage::kEnglish;
     host::DisplayMode display = host::DisplayMode::kHeadless;
     std::vector<std::filesystem::path> open;
+    std::optional<std::filesystem::path> automate;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--plugins" && i + 1 < argc) {
@@ -74,6 +76,8 @@ int main(int argc, char** argv)
             display = host::DisplayMode::kWindows;
         } else if (a == "--open" && i + 1 < argc) {
             open.emplace_back(argv[++i]);
+        } else if (a == "--automate" && i + 1 < argc) {
+            automate = argv[++i]; // runs the script, then shuts down
         } else {
             Usage();
             return 2;
@@ -141,6 +145,14 @@ int main(int argc, char** argv)
         }
     };
     if (!gStop) showFront();
+    if (!gStop && automate) {
+        host::Automation automation(session, *palettes, [&]() -> host::LayoutView* {
+            showFront();
+            return layoutView ? &*layoutView : nullptr;
+        }, std::cout, &*loop);
+        if (!automation.RunScriptFile(*automate)) status = 1;
+        gStop = 1;
+    }
     auto start = std::chrono::steady_clock::now();
     while (!gStop) {
         auto elapsed = std::chrono::steady_clock::now() - start;

@@ -1,0 +1,249 @@
+#include "ui/Automation.h"
+
+#include "app/Session.h"
+#include "core/Utf8.h"
+#include "ui/ActionManager.h"
+#include "ui/DialogController.h"
+#include "ui/DragDropController.h"
+#include "ui/JuceLoop.h"
+#include "ui/LayoutView.h"
+#include "ui/PaletteManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+std::string AutomationHex(uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", v);
+    return text;
+}
+
+// A non-negative ID, 0x... or decimal.
+std::optional<uint32_t> ParseId(const std::string& s)
+{
+    if (s.empty() || s[0] == '-') return std::nullopt;
+    try {
+        size_t used = 0;
+        const unsigned long v = std::stoul(s, &used, 0);
+        if (used != s.size() || v > 0xFFFFFFFFul) return std::nullopt;
+        return static_cast<uint32_t>(v);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> ParseNumber(const std::string& s)
+{
+    // Locale-independent: digits, one optional sign and point.
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    if (!(in >> v) || !in.eof()) return std::nullopt;
+    return v;
+}
+
+std::optional<PMPoint> ParsePoint(const std::string& s)
+{
+    const size_t comma = s.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    auto x = ParseNumber(s.substr(0, comma)), y = ParseNumber(s.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return PMPoint{*x, *y};
+}
+
+std::string Number(double v)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << v;
+    return out.str();
+}
+
+} // namespace
+
+Automation::Automation(Session& session, PaletteManager& palettes, std::function<LayoutView*()> frontView,
+                       std::ostream& out, JuceLoop* loop)
+    : mSession(session), mPalettes(palettes), mFrontView(std::move(frontView)), mOut(out), mLoop(loop)
+{
+}
+
+bool Automation::Fail(const std::string& reason)
+{
+    mOut << "automate: " << (mLine > 0 ? "line " + std::to_string(mLine) + ": " : "") << reason << std::endl;
+    return false;
+}
+
+bool Automation::Open(const std::filesystem::path& file)
+{
+    const UIDRef doc = mSession.OpenDocument(file);
+    if (doc.IsNull()) return Fail("cannot open " + file.string() + ": " + ToUtf8(ErrorUtils::PMGetGlobalErrorString()));
+    if (mFrontView) static_cast<void>(mFrontView());
+    mOut << "opened " << file.filename().string() << std::endl;
+    return true;
+}
+
+bool Automation::ShowPalette(WidgetID palette)
+{
+    if (!mPalettes.Show(palette)) return Fail("cannot show palette " + AutomationHex(palette.Get()));
+    const PMRect f = mPalettes.GetFrame(palette);
+    mOut << "palette " << AutomationHex(palette.Get()) << " shown " << Number(f.left) << "," << Number(f.top) << " "
+         << Number(f.Width()) << "x" << Number(f.Height()) << std::endl;
+    return true;
+}
+
+bool Automation::HidePalette(WidgetID palette)
+{
+    if (!mPalettes.IsShown(palette)) return Fail("palette " + AutomationHex(palette.Get()) + " is not shown");
+    mPalettes.Hide(palette);
+    mOut << "palette " << AutomationHex(palette.Get()) << " hidden" << std::endl;
+    return true;
+}
+
+bool Automation::ResizePalette(WidgetID palette, PMPoint size)
+{
+    if (!mPalettes.IsShown(palette)) return Fail("palette " + AutomationHex(palette.Get()) + " is not shown");
+    const PMPoint took = mPalettes.Resize(palette, size);
+    mOut << "palette " << AutomationHex(palette.Get()) << " size " << Number(took.x) << "x" << Number(took.y)
+         << std::endl;
+    return true;
+}
+
+bool Automation::PrintActionState(ActionID action)
+{
+    const ActionStatus s = ActionManager::ActionState(action);
+    if (!s.known) return Fail("no action " + AutomationHex(action.Get()));
+    mOut << "action " << AutomationHex(action.Get()) << " " << (s.IsEnabled() ? "enabled" : "disabled")
+         << (s.IsChecked() ? ",checked" : "") << (s.hidden ? ",hidden" : "") << " " << ToUtf8(s.text) << std::endl;
+    return true;
+}
+
+bool Automation::Invoke(ActionID action)
+{
+    if (!ActionManager::InvokeAction(action)) return Fail("action " + AutomationHex(action.Get()) + " did not run");
+    mOut << "invoked " << AutomationHex(action.Get()) << std::endl;
+    return true;
+}
+
+bool Automation::Drag(WidgetID palette, WidgetID view, PMPoint from, PMPoint to)
+{
+    InterfacePtr<IPanelControlData> panel = QueryAs<IPanelControlData>(mPalettes.GetPanel(palette));
+    ObjRef<HostObject> source = panel && mPalettes.IsShown(palette) ? panel->FindWidget(view) : ObjRef<HostObject>();
+    if (!source) return Fail("no view " + AutomationHex(view.Get()) + " in a shown palette " + AutomationHex(palette.Get()));
+    LayoutView* target = mFrontView ? mFrontView() : nullptr;
+    if (!target) return Fail("no layout view");
+    std::optional<DragDropController> own;
+    DragDropController* controller = DragDropController::Get();
+    if (!controller) controller = &own.emplace();
+    const size_t logged = controller->Log().size();
+    const ErrorCode error = controller->RunDrag(source.get(), from, *target, to);
+    std::string steps;
+    for (size_t i = logged; i < controller->Log().size(); ++i) steps += (steps.empty() ? "" : "; ") + controller->Log()[i];
+    mOut << "drag " << (error == kSuccess ? "dropped" : "refused") << ": " << steps << std::endl;
+    return true; // a refused drop is an answer, not a failure of the script
+}
+
+bool Automation::SnapshotView(const std::filesystem::path& png)
+{
+    LayoutView* view = mFrontView ? mFrontView() : nullptr;
+    if (!view) return Fail("no layout view");
+    if (view->Snapshot(png) != kSuccess) return Fail("cannot write " + png.string());
+    mOut << "snapshot " << png.filename().string() << " " << Number(view->GetBounds().Width()) << "x"
+         << Number(view->GetBounds().Height()) << std::endl;
+    return true;
+}
+
+bool Automation::SnapshotComponent(juce::Component& component, const std::filesystem::path& png)
+{
+    if (component.getWidth() <= 0 || component.getHeight() <= 0) return Fail("the component has no size");
+    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+    juce::File file(juce::String(png.string()));
+    static_cast<void>(file.deleteFile());
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat format;
+    if (!out.openedOk() || !format.writeImageToStream(image, out)) return Fail("cannot write " + png.string());
+    mOut << "snapshot " << png.filename().string() << " " << component.getWidth() << "x" << component.getHeight()
+         << std::endl;
+    return true;
+}
+
+void Automation::RunLoop(int milliseconds)
+{
+    const auto duration = std::chrono::milliseconds(std::clamp(milliseconds, 0, 60000));
+    if (mLoop)
+        mLoop->Run(duration);
+    else
+        mSession.Loop().Run(duration);
+}
+
+bool Automation::RunScriptFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    if (!in) return Fail("cannot read " + file.string());
+    return RunScript(in);
+}
+
+bool Automation::RunScript(std::istream& script)
+{
+    std::string line;
+    mLine = 0;
+    bool ok = true;
+    while (ok && std::getline(script, line)) {
+        ++mLine;
+        ok = RunLine(line);
+    }
+    mLine = 0;
+    return ok;
+}
+
+bool Automation::RunLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    if (w.empty() || w[0][0] == '#') return true;
+    const std::string& cmd = w[0];
+    auto id = [&](size_t i) { return i < w.size() ? ParseId(w[i]) : std::nullopt; };
+    if (cmd == "open" && w.size() >= 2) {
+        // The rest of the line is the file (names may hold spaces).
+        const size_t at = line.find_first_not_of(" \t", line.find("open") + 4);
+        std::string file = line.substr(at);
+        file.erase(file.find_last_not_of(" \t\r") + 1);
+        return Open(file);
+    }
+    if (cmd == "palette" && w.size() >= 3 && id(2)) {
+        const WidgetID palette(*id(2));
+        if (w[1] == "show" && w.size() == 3) return ShowPalette(palette);
+        if (w[1] == "hide" && w.size() == 3) return HidePalette(palette);
+        if (w[1] == "resize" && w.size() == 5) {
+            auto width = ParseNumber(w[3]), height = ParseNumber(w[4]);
+            if (width && height && *width > 0 && *height > 0) return ResizePalette(palette, {*width, *height});
+        }
+    }
+    if (cmd == "action" && w.size() == 2 && id(1)) return PrintActionState(ActionID(*id(1)));
+    if (cmd == "invoke" && w.size() == 2 && id(1)) return Invoke(ActionID(*id(1)));
+    if (cmd == "drag" && w.size() == 5 && id(1) && id(2)) {
+        auto from = ParsePoint(w[3]), to = ParsePoint(w[4]);
+        if (from && to) return Drag(WidgetID(*id(1)), WidgetID(*id(2)), *from, *to);
+    }
+    if (cmd == "snapshot" && w.size() == 3 && w[1] == "view") return SnapshotView(w[2]);
+    if (cmd == "run" && w.size() == 2 && id(1) && *id(1) <= 60000) {
+        RunLoop(static_cast<int>(*id(1)));
+        mOut << "ran " << *id(1) << " ms" << std::endl;
+        return true;
+    }
+    return Fail("cannot read: " + line);
+}
+
+} // namespace host

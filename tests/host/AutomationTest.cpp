@@ -1,0 +1,141 @@
+// ternhost --automate, headless: a script of UI commands run against the UI test
+// plug-in and a document, with what each prints, a view snapshot, and failing scripts.
+#include "app/Session.h"
+#include "ui/Automation.h"
+#include "ui/PaletteManager.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+using namespace host;
+namespace fs = std::filesystem;
+
+namespace automation_test {
+
+const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+const fs::path kUiPlugIns = fs::path(TERN_TEST_PLUGINS) / "ui";
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string RunScript(const fs::path& dir, const std::string& script, int* status, const std::string& extra = "")
+{
+    const fs::path file = dir / "script.txt";
+    std::ofstream(file) << script;
+    const std::string cmd = "cd " + Quote(dir.string()) + " && env -u DISPLAY TERN_HOST_TEST_LOG=" +
+                            Quote((dir / "ui.log").string()) + " timeout 60 " + kTernhost + " --plugins " +
+                            Quote(kUiPlugIns.string()) + " " + extra + " --automate " + Quote(file.string()) + " 2>&1";
+    return terntest::RunCapture(cmd, status);
+}
+
+// Width and height from a PNG's header; 0,0 when it is not one.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& f)
+{
+    std::ifstream in(f, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), {});
+    if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto at = [&](size_t i) {
+        return uint32_t(uint8_t(b[i])) << 24 | uint32_t(uint8_t(b[i + 1])) << 16 | uint32_t(uint8_t(b[i + 2])) << 8 |
+               uint32_t(uint8_t(b[i + 3]));
+    };
+    return {at(16), at(20)};
+}
+
+TEST(AutomationTest, HeadlessScriptPrintsActionStatesAndWritesAViewSnapshot)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    const fs::path doc = dir / "doc.indd";
+    {
+        Session session;
+        DocumentSetup setup;
+        setup.pages = 2;
+        UIDRef d = session.NewDocument(setup);
+        ASSERT_EQ(session.SaveDocumentAs(d.db, doc), kSuccess);
+    }
+    int status = -1;
+    const std::string out = RunScript(dir,
+                                "# the test plug-in's action, checked; then run it\n"
+                                "action 0xD062\n"
+                                "invoke 0xD062\n"
+                                "palette resize 0xD030 100 90\n"
+                                "open " + doc.string() + "\n"
+                                "drag 0xD030 0xD031 20,20 480,300\n"
+                                "snapshot view view.png\n"
+                                "run 10\n",
+                                &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const char* line : {"action 0xD062 enabled,checked Test Action\n", "invoked 0xD062\n",
+                                    "palette 0xD030 size 200x150\n", "opened doc.indd\n",
+                                    "drag refused: refused 0xD031: no drag source\n", "snapshot view.png 960x676\n",
+                                    "ran 10 ms\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_LT(out.find("invoked"), out.find("snapshot"));
+    EXPECT_EQ(PngSize(dir / "view.png"), (std::pair<uint32_t, uint32_t>{960, 676}));
+    std::ifstream log(dir / "ui.log");
+    const std::string logged((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(logged.find("ui:action:" + std::to_string(0xD062)), std::string::npos) << logged;
+    EXPECT_NE(out.find("ternhost: shut down"), std::string::npos) << out;
+}
+
+// A failing command ends the script with its line and reason, and ternhost with status 1
+// after a normal shut-down; commands after it do not run.
+TEST(AutomationTest, FailingCommandsStopTheScript)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    struct Case {
+        std::string script;
+        std::string line;
+    } cases[] = {
+        {"action 0xD062\nfrobnicate\naction 0xD062\n", "automate: line 2: cannot read: frobnicate\n"},
+        {"action 0x7FFFF\n", "automate: line 1: no action 0x7FFFF\n"},
+        {"snapshot view v.png\n", "automate: line 1: no layout view\n"},
+        {"open " + (dir / "missing.indd").string() + "\n", "automate: line 1: cannot open " +
+                                                               (dir / "missing.indd").string() + ": "},
+        {"palette hide 0xD030\npalette hide 0xD030\n", "automate: line 2: palette 0xD030 is not shown\n"},
+        {"run 60001\n", "automate: line 1: cannot read: run 60001\n"},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string out = RunScript(dir, c.script, &status);
+        EXPECT_EQ(status, 1) << c.script << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.script << out;
+        EXPECT_NE(out.find("ternhost: shut down"), std::string::npos) << c.script << out;
+        if (c.script.rfind("action 0xD062\nfrob", 0) == 0) {
+            const size_t first = out.find("action 0xD062 ");
+            EXPECT_EQ(out.find("action 0xD062 ", first + 1), std::string::npos) << out;
+        }
+    }
+}
+
+// The C++ API in the test's process: a component snapshot (no display needed), and a
+// script without a layout view.
+TEST(AutomationTest, ApiWritesComponentSnapshots)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    PaletteManager palettes;
+    std::ostringstream out;
+    Automation automation(session, palettes, [] { return nullptr; }, out);
+    juce::Component component;
+    component.setSize(30, 20);
+    EXPECT_TRUE(automation.SnapshotComponent(component, dir / "c.png"));
+    EXPECT_EQ(PngSize(dir / "c.png"), (std::pair<uint32_t, uint32_t>{30, 20}));
+    juce::Component empty;
+    EXPECT_FALSE(automation.SnapshotComponent(empty, dir / "e.png"));
+    EXPECT_FALSE(fs::exists(dir / "e.png"));
+    std::istringstream script("snapshot view v.png\n");
+    EXPECT_FALSE(automation.RunScript(script));
+    EXPECT_EQ(out.str(), "snapshot c.png 30x20\nautomate: the component has no size\nautomate: line 1: no layout view\n");
+}
+
+} // namespace automation_test
