@@ -104,6 +104,7 @@ TEST_F(FullStyleTest, EveryValueOfTheFullStyleComesBackFromTheMarkup)
                    {kOTFeatures, OpenTypeFeatureList{{"liga", 1}, {"smcp", 1}}},
                    {kUnderlineMode, 1}, {kUnderline.weight, 1.5}, {kUnderline.offset, 2.0},
                    {kUnderline.colour, UIDValue{red}}, {kUnderline.tint, 40.0}, {kUnderline.overprint, true},
+                   {kUnderline.gapTint, 20.0}, {kUnderline.gapOverprint, true},
                    {kStrikethrough, true}, {kStrikethroughLine.weight, 0.5}, {kStrikethroughLine.offset, 3.0},
                    {kStrikethroughLine.colour, UIDValue{red}}, {kStrikethroughLine.tint, 70.0},
                    // Tabs: 36 left with leader ".", 72 on ",".
@@ -151,16 +152,14 @@ TEST_F(FullStyleTest, EveryValueOfTheFullStyleComesBackFromTheMarkup)
     for (const std::wstring& refused : kdmarkup::ReadStoryMarkup(reader, target, root))
         EXPECT_TRUE(refused == L"CBOLD" || refused == L"CITALIC") << refused;
 
-    // Written and never applied: line and rule colours, rule tints, gaps, list alignments,
-    // feature values (tags only compared).
+    // Written and never applied: line and rule colours, rule tints and gaps, list
+    // alignments, feature values (tags only compared).
     std::set<ClassID> skipped = {kUnderline.colour,      kStrikethroughLine.colour,
                                  kTextAttrBulletAlignmentBoss, kTextAttrNumberAlignmentBoss, kOTFeatures};
     for (int side = 0; side < 2; ++side)
         for (ClassID cls : {kRuleColor[side], kRuleTint[side], kRuleGapColor[side], kRuleGapTint[side],
                             kRuleGapOverprint[side]})
             skipped.insert(cls);
-    for (const LineClasses& line : {kUnderline, kStrikethroughLine})
-        for (ClassID cls : {line.gapTint, line.gapOverprint}) skipped.insert(cls);
 
     const Story* from = db->Get<Story>(source.uid);
     const Story* to = db->Get<Story>(target.uid);
