@@ -3,12 +3,16 @@
 // BM_KdTextStyleWrite/<runs> reports instructions per 1,000 characters, complete styles
 // computed per write position (a small constant: one per run, shared by all attributes)
 // and the cost per run. BM_KdTextStyleScaling measures side by side in one run: the cost
-// per run at 100k over 1k (about 1) and reading back over writing.
+// per run at 100k over 1k (about 1) and reading back over writing. BM_KdTextStyleEveryAttribute
+// measures side by side in one run the cost of a write position where every character and
+// paragraph attribute changes over one where only the main-road set (size, tracking, shift,
+// alignment, indent) does.
 #include "OvAttrClassIDs.h"
 #include "OvTextStyle.h"
 
 #include "app/Session.h"
 #include "model/Story.h"
+#include "model/Swatch.h"
 #include "model/TextCmds.h"
 #include "model/TextWorkspace.h"
 
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace host;
 XERCES_CPP_NAMESPACE_USE
@@ -35,16 +40,76 @@ struct BenchStory {
     TextWorkspace* ws = nullptr;
 };
 
+// The values of the attributes beyond the main-road set, alternating per run (character
+// level) and per paragraph (paragraph level).
+struct EveryAttributeValues {
+    UID red = kInvalidUID, black = kInvalidUID, french = kInvalidUID, german = kInvalidUID, font = kInvalidUID;
+
+    explicit EveryAttributeValues(Database* db)
+    {
+        ok = TextCmds::NewColorSwatch(db, L"Red", Color::RGB(1, 0, 0), &red) == kSuccess &&
+             TextCmds::NewColorSwatch(db, L"Ink", Color::RGB(0, 0, 0), &black) == kSuccess &&
+             TextCmds::AddLanguage(db, 0x0112, &french) == kSuccess &&
+             TextCmds::AddLanguage(db, 0x0113, &german) == kSuccess &&
+             TextCmds::AddFontFamily(db, L"DejaVu Sans", &font) == kSuccess;
+    }
+    bool ok = false;
+    void AddCharacter(int32_t r, AttributeSet& attrs) const
+    {
+        const bool odd = r % 2;
+        attrs[ovattr::kCapitalMode] = odd ? 2 : 0;
+        attrs[ovattr::kPositionMode] = r % 3 == 1 ? 1 : 0;
+        attrs[ovattr::kLigatures] = !odd;
+        attrs[ovattr::kNoBreak] = r % 3 == 2;
+        attrs[ovattr::kTextColor] = UIDValue{odd ? red : black};
+        attrs[ovattr::kTint] = odd ? 50.0 : 100.0;
+        attrs[ovattr::kLanguage] = UIDValue{odd ? french : german};
+        OpenTypeFeatureList features{{odd ? "liga" : "kern", 1}};
+        if (odd) features.push_back({"smcp", 1});
+        attrs[ovattr::kOTFeatures] = std::move(features);
+        attrs[ovattr::kUnderlineMode] = odd ? 1 : 0;
+        attrs[ovattr::kUnderline.weight] = odd ? 1.5 : 1.0;
+        attrs[ovattr::kStrikethrough] = r % 3 == 0;
+        attrs[ovattr::kStrikethroughLine.tint] = odd ? 70.0 : 100.0;
+    }
+    void AddParagraph(int32_t p, AttributeSet& attrs) const
+    {
+        const bool odd = p % 2;
+        TabStopTable tabs;
+        InsertTabStop(tabs, odd ? TabStop{36, 0, L".", L"."} : TabStop{48, 2, L".", L""});
+        if (odd) InsertTabStop(tabs, TabStop{72, 3, L",", L""});
+        attrs[ovattr::kTabStops] = std::move(tabs);
+        for (int side = 0; side < 2; ++side) {
+            attrs[ovattr::kRuleOn[side]] = odd;
+            attrs[ovattr::kRuleWeight[side]] = odd ? 0.5 : 1.0;
+        }
+        attrs[kTextAttrListTypeBoss] = odd ? 1 : 2;
+        attrs[kTextAttrBulletCharBoss] = BulletChar{1, 8226, kInvalidUID, L""};
+        attrs[kTextAttrBulletFontBoss] = UIDValue{font};
+        attrs[ovattr::kHyphenZone] = odd ? 18.5 : 36.0;
+        attrs[ovattr::kHyphenLastWord] = !odd;
+        attrs[ovattr::kWordSpaceMin] = odd ? 0.7 : 0.8;
+        attrs[ovattr::kKeepWithNext] = int16_t(odd ? 2 : 0);
+        attrs[ovattr::kSpanType] = int16_t(odd ? 1 : 0);
+    }
+};
+
 // A story of `runs` runs of ten characters, alternating size, tracking and shift; a
-// paragraph every ten runs, alternating alignment and indent.
-BenchStory& StoryOf(int32_t runs)
+// paragraph every ten runs, alternating alignment and indent. With `every`, every other
+// character and paragraph attribute alternates too.
+BenchStory& StoryOf(int32_t runs, bool every = false)
 {
-    static std::map<int32_t, BenchStory> stories;
-    BenchStory& b = stories[runs];
+    static std::map<std::pair<int32_t, bool>, BenchStory> stories;
+    BenchStory& b = stories[{runs, every}];
     if (b.session) return b;
     b.session = std::make_unique<Session>();
     Database* db = b.session->NewDocument(DocumentSetup{}).db;
     b.ws = TextModel::GetWorkspace(db);
+    std::optional<EveryAttributeValues> values;
+    if (every) {
+        values.emplace(db);
+        if (!values->ok) return b;
+    }
     UID uid = kInvalidUID;
     if (TextCmds::NewStory(db, &uid) != kSuccess) return b;
     b.story = UIDRef(db, uid);
@@ -57,11 +122,13 @@ BenchStory& StoryOf(int32_t runs)
                     {{ovattr::kPointSize, r % 2 ? 12.0 : 14.0},
                      {ovattr::kTracking, r % 3 ? 0.0 : -0.025},
                      {ovattr::kBaselineShift, r % 5 ? 0.0 : 2.0}}};
+        if (values) values->AddCharacter(r, run.attrs);
         chars.push_back(run);
         if (paraEnd) {
             const int32_t p = r / kRunsPerPara;
             paras.push_back(TextRun{kRunLength * kRunsPerPara, b.ws->RootParaStyle(),
                                     {{ovattr::kAlignment, p % 2}, {ovattr::kLeftIndent, p % 3 ? 0.0 : 12.0}}});
+            if (values) values->AddParagraph(p, paras.back().attrs);
         }
     }
     if (runs % kRunsPerPara)
@@ -207,5 +274,37 @@ void BM_KdTextStyleScaling(benchmark::State& state)
     state.counters["read_over_write"] = readLarge / std::max(writeLarge, 1e-12);
 }
 BENCHMARK(BM_KdTextStyleScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Per write position: every attribute changing over the main-road set changing, in one run.
+void BM_KdTextStyleEveryAttribute(benchmark::State& state)
+{
+    constexpr int32_t kRuns = 10000;
+    BenchStory& mainRoad = StoryOf(kRuns);
+    BenchStory& every = StoryOf(kRuns, true);
+    if (mainRoad.story.IsNull() || every.story.IsNull()) {
+        state.SkipWithError("no story");
+        return;
+    }
+    double mainSeconds = 0, everySeconds = 0;
+    WriteResult mainResult, everyResult;
+    for (auto _ : state) {
+        Dom dom;
+        DOMElement* p1 = dom.NewParent();
+        auto t0 = std::chrono::steady_clock::now();
+        mainResult = WriteStory(mainRoad, dom.document, p1);
+        auto t1 = std::chrono::steady_clock::now();
+        DOMElement* p2 = dom.NewParent();
+        everyResult = WriteStory(every, dom.document, p2);
+        auto t2 = std::chrono::steady_clock::now();
+        mainSeconds += Seconds(t0, t1);
+        everySeconds += Seconds(t1, t2);
+    }
+    const double mainPerPosition = mainSeconds / std::max<int64_t>(mainResult.positions, 1);
+    const double everyPerPosition = everySeconds / std::max<int64_t>(everyResult.positions, 1);
+    state.counters["every_over_main_road"] = everyPerPosition / std::max(mainPerPosition, 1e-15);
+    state.counters["instr_per_position_main_road"] = double(mainResult.instructions) / std::max<int64_t>(mainResult.positions, 1);
+    state.counters["instr_per_position_every"] = double(everyResult.instructions) / std::max<int64_t>(everyResult.positions, 1);
+}
+BENCHMARK(BM_KdTextStyleEveryAttribute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
