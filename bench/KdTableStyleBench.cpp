@@ -4,8 +4,8 @@
 // write_cell_over_text_position is the write cost per cell over the cost of one text
 // formatting position, read_over_write the read cost per cell over the write cost per cell,
 // instr_bytes_per_cell the instruction bytes ("<?" target " " data "?>") per cell.
-// Reading dominates: every value applied is one undoable step of the host, which keeps the
-// whole table's state per step, so one iteration only.
+// Every value applied is one undoable step of the host, which records only the attribute
+// sets it replaces; one iteration, as the setup (a 1000-cell table) outweighs a pass.
 #include "OvTextStyle.h"
 
 #include "app/Session.h"

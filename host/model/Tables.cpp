@@ -112,14 +112,82 @@ const AttributeSet* Table::ColumnAttributes(int32_t col) const
 
 void Table::SetRowAttributes(int32_t row, const AttributeSet& attrs)
 {
-    PreDirty();
-    mRowAttrs[row] = attrs;
+    ChangeAttributes(TableLevel::kRow, {row, 0}, attrs);
 }
 
 void Table::SetColumnAttributes(int32_t col, const AttributeSet& attrs)
 {
-    PreDirty();
-    mColAttrs[col] = attrs;
+    ChangeAttributes(TableLevel::kColumn, {0, col}, attrs);
+}
+
+// A recorded attribute change: swapping it into the table exchanges the set of its level at
+// its address with the one it holds (none: the place has no set).
+class Table::AttrDelta : public UndoDelta {
+public:
+    void Swap(HostObject& obj) override
+    {
+        if (auto* table = dynamic_cast<Table*>(&obj)) table->Swap(*this);
+    }
+    TableLevel level = TableLevel::kTable;
+    GridAddress at;
+    std::optional<AttributeSet> attrs;
+};
+
+AttributeSet* Table::AttributesAt(TableLevel level, GridAddress at)
+{
+    auto find = [](auto& map, const auto& key) -> AttributeSet* {
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : &it->second;
+    };
+    switch (level) {
+    case TableLevel::kTable: return &mTableAttrs;
+    case TableLevel::kRow: return find(mRowAttrs, at.row);
+    case TableLevel::kColumn: return find(mColAttrs, at.col);
+    case TableLevel::kCell: return find(mCellAttrs, at);
+    }
+    return nullptr;
+}
+
+void Table::ChangeAttributes(TableLevel level, GridAddress at, const AttributeSet& attrs)
+{
+    if (level == TableLevel::kCell) at = AnchorOf(at);
+    Database* db = GetDataBase();
+    std::unique_ptr<AttrDelta> d;
+    if (db && db->RecordChangeAsDelta(this)) {
+        d = std::make_unique<AttrDelta>();
+        d->level = level;
+        d->at = at;
+        if (const AttributeSet* before = AttributesAt(level, at)) d->attrs = *before;
+    }
+    switch (level) {
+    case TableLevel::kTable: mTableAttrs = attrs; break;
+    case TableLevel::kRow: mRowAttrs[at.row] = attrs; break;
+    case TableLevel::kColumn: mColAttrs[at.col] = attrs; break;
+    case TableLevel::kCell: mCellAttrs[at] = attrs; break;
+    }
+    if (d) db->AddDelta(this, std::move(d));
+}
+
+void Table::Swap(AttrDelta& d)
+{
+    std::optional<AttributeSet> now;
+    if (AttributeSet* cur = AttributesAt(d.level, d.at)) now = std::move(*cur);
+    if (d.attrs) {
+        switch (d.level) {
+        case TableLevel::kTable: mTableAttrs = std::move(*d.attrs); break;
+        case TableLevel::kRow: mRowAttrs[d.at.row] = std::move(*d.attrs); break;
+        case TableLevel::kColumn: mColAttrs[d.at.col] = std::move(*d.attrs); break;
+        case TableLevel::kCell: mCellAttrs[d.at] = std::move(*d.attrs); break;
+        }
+    } else {
+        switch (d.level) {
+        case TableLevel::kTable: mTableAttrs.clear(); break;
+        case TableLevel::kRow: mRowAttrs.erase(d.at.row); break;
+        case TableLevel::kColumn: mColAttrs.erase(d.at.col); break;
+        case TableLevel::kCell: mCellAttrs.erase(d.at); break;
+        }
+    }
+    d.attrs = std::move(now);
 }
 
 const AttributeSet* Table::CellAttributes(GridAddress a) const
@@ -177,14 +245,12 @@ void Table::SetSpan(GridAddress anchor, GridSpan span)
 
 void Table::SetTableAttributes(const AttributeSet& a)
 {
-    PreDirty();
-    mTableAttrs = a;
+    ChangeAttributes(TableLevel::kTable, {}, a);
 }
 
 void Table::SetCellAttributes(GridAddress a, const AttributeSet& attrs)
 {
-    PreDirty();
-    mCellAttrs[AnchorOf(a)] = attrs;
+    ChangeAttributes(TableLevel::kCell, a, attrs);
 }
 
 void Table::XferOwn(HostStream& s)

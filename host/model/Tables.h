@@ -89,6 +89,14 @@ protected:
     void XferOwn(HostStream& s) override;
 
 private:
+    // Attribute changes are recorded for undo as the one set they replace (of the table, a
+    // row, a column or a cell), not as the table's whole state.
+    class AttrDelta;
+    void ChangeAttributes(TableLevel level, GridAddress at, const AttributeSet& attrs);
+    void Swap(AttrDelta& d);
+    // The set of a level at `at` (row, column or anchor cell); null when there is none.
+    AttributeSet* AttributesAt(TableLevel level, GridAddress at);
+
     UID mStory = kInvalidUID;
     int32_t mRows = 0, mCols = 0, mHeader = 0, mFooter = 0;
     std::map<GridAddress, GridSpan> mSpans; // only spans other than 1x1

@@ -1,6 +1,6 @@
 // The fill pattern, stroke pattern and stroke settings of a table's columns and rows:
 // "TCOLFILLPTN" and "TROWFILLPTN" (ten fields, twelve tokens), "TCOLSTROKEPTN" and
-// "TROWSTROKEPTN" (twenty fields, twenty-seven tokens), "TCOLSTROKE" and "TROWSTROKE"
+// "TROWSTROKEPTN" (twenty fields, twenty-six tokens), "TCOLSTROKE" and "TROWSTROKE"
 // (eight fields, eleven tokens); one value per table, written and applied table-wide.
 #pragma once
 

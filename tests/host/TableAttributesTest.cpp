@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "core/UndoBatch.h"
 #include "model/TableAttrAccessor.h"
 #include "model/TableAttrModifier.h"
 #include "model/TableStyle.h"
@@ -145,6 +146,58 @@ TEST_F(TableAttributesTest, RangeAppliesAreOneUndoableStepAndOutsideIsRefused)
     // Not a table: no accessor, no modifier.
     EXPECT_FALSE(TableAttrAccessor::Query(UIDRef(db, db->GetRootUID())));
     EXPECT_FALSE(TableAttrModifier::Query(UIDRef()));
+}
+
+TEST_F(TableAttributesTest, AttributeUndoRecordsTheChangedSetsAndRestoresExactly)
+{
+    TableAttrModifier m = Modifier();
+    Table* t = db->Get<Table>(tableUid);
+    ASSERT_EQ(TextCmds::MergeCells(table, {1, 1}, {1, 2}), kSuccess);
+    ASSERT_EQ(m.ApplyToCells({{0, 0}, {1, 1}}, ListOf(kCellInsetTop, 1.0)), kSuccess);
+    const std::vector<uint8_t> start = t->StateBytes();
+
+    // Each call one step recording only the sets it replaces: the table's, two rows', the four
+    // anchor cells' covering the area (one had a set, three had none), one column's.
+    ASSERT_EQ(m.ApplyToTable(ListOf(kTableSpacing, 4.0)), kSuccess);
+    ASSERT_EQ(m.ApplyToRows({0, 2}, ListOf(kRowKind, int32_t(2))), kSuccess);
+    ASSERT_EQ(m.ApplyToCells({{0, 0}, {2, 2}}, ListOf(kCellFillColor, UIDValue{9})), kSuccess);
+    ASSERT_EQ(m.ApplyToColumns({3, 1}, ListOf(kColumnWidth, 30.0)), kSuccess);
+    const std::vector<uint8_t> end = t->StateBytes();
+    const std::vector<size_t> recorded = {1, 4, 2, 1}; // newest first
+    for (int i = 0; i < 4; ++i) {
+        const UndoStep* step = db->UndoStepAt(i);
+        ASSERT_NE(step, nullptr);
+        size_t deltas = 0;
+        for (const UndoEntry& e : step->entries) {
+            if (e.uid != tableUid) continue;
+            EXPECT_TRUE(e.delta && e.state.empty()) << i;
+            ++deltas;
+        }
+        EXPECT_EQ(deltas, recorded[static_cast<size_t>(i)]) << i;
+    }
+
+    // A step that changes spans (whole state) and attributes together undoes exactly too.
+    const std::vector<uint8_t> beforeBatch = end;
+    UndoBatch::Begin(kApplyTableAttrCmdBoss, "mixed");
+    ASSERT_EQ(m.ApplyToCells({{2, 0}, {1, 1}}, ListOf(kCellInsetTop, 6.0)), kSuccess);
+    ASSERT_EQ(TextCmds::MergeCells(table, {2, 2}, {1, 2}), kSuccess);
+    ASSERT_EQ(m.ApplyToCells({{2, 2}, {1, 1}}, ListOf(kCellInsetTop, 7.0)), kSuccess);
+    UndoBatch::End();
+    const std::vector<uint8_t> mixed = t->StateBytes();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(t->StateBytes(), beforeBatch);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(t->StateBytes(), mixed);
+    ASSERT_EQ(db->Undo(), kSuccess);
+
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(t->StateBytes(), start);
+    EXPECT_EQ(*Accessor().QueryCell({1, 2}, kCellFillColor, IID_ITABLEATTRUID), AttrValue(UIDValue{0}));
+    EXPECT_EQ(*Accessor().QueryCell({0, 0}, kCellInsetTop, IID_ITABLEATTRREAL), AttrValue(1.0));
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(t->StateBytes(), end);
+    EXPECT_EQ(*Accessor().QueryCell({1, 2}, kCellFillColor, IID_ITABLEATTRUID), AttrValue(UIDValue{9}));
+    EXPECT_EQ(*Accessor().QueryTable(kTableSpacing, IID_ITABLEATTRREAL), AttrValue(4.0));
 }
 
 TEST_F(TableAttributesTest, TableStyleIsNamedAndSurvivesSaveAndReopen)
