@@ -6,7 +6,7 @@
 #include "OvException.h"
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"
-#include "TernLocalPaths.h"
+#include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "output/PdfPresets.h"
