@@ -11,34 +11,45 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace kdtest {
 
 namespace {
 
 ternpeers::EditorialStandin* gStandin = nullptr;
+std::string gFolder; // the stand-in's record folder
 
 class StopStandin : public ::testing::EmptyTestEventListener {
     void OnTestProgramEnd(const ::testing::UnitTest&) override
     {
-        if (gStandin)
-            gStandin->Stop();
+        if (!gStandin)
+            return;
+        gStandin->Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(gFolder, ec);
     }
 };
 
 } // namespace
 
-ternpeers::EditorialStandin& UseServerStandin()
+ternpeers::EditorialStandin& CurrentStandin()
 {
     if (!gStandin) {
         std::signal(SIGPIPE, SIG_IGN); // the stand-in writes to clients that may hang up
-        std::string folder = (std::filesystem::temp_directory_path() / "kd-standin-XXXXXX").string();
-        if (!mkdtemp(folder.data()))
-            folder = std::filesystem::temp_directory_path().string();
-        gStandin = new ternpeers::EditorialStandin(folder); // lives as long as the process
+        gFolder = (std::filesystem::temp_directory_path() / "kd-standin-XXXXXX").string();
+        if (!mkdtemp(gFolder.data()))
+            ADD_FAILURE() << "no folder for the stand-in";
+        gStandin = new ternpeers::EditorialStandin(gFolder); // lives as long as the process
         gStandin->Start();
         ::testing::UnitTest::GetInstance()->listeners().Append(new StopStandin);
     }
+    return *gStandin;
+}
+
+ternpeers::EditorialStandin& UseServerStandin()
+{
+    CurrentStandin();
     const char* home = std::getenv("HOME");
     if (home)
         std::ofstream((std::filesystem::path(home) / "TernClient.cfg").string())

@@ -13,6 +13,8 @@ namespace kdtest {
 // Starts the stand-in when needed, points the current HOME's client configuration at it
 // and gives it a fresh script (no queued answers, no demo store).
 ternpeers::EditorialStandin& UseServerStandin();
+// The stand-in as it is (script, requests and demo store kept); starts it when needed.
+ternpeers::EditorialStandin& CurrentStandin();
 
 // Demo mode: loads the demo store, binds the login data of `session`'s workspace and logs
 // in as the demo user. False, with `error`, when any step fails. Undo with LogOutOfDemo
