@@ -231,11 +231,11 @@ public:
     // Gives every item (document spreads, groups' members, inline items) without uuid a new
     // random one; items with one keep it.
     void AssignMissingUuids();
-    // Assigns missing uuids, saves, then lets `writer` collect the items, write the layout
-    // and the package with a PDF of its pages (preset kContentPdfPreset) next to
-    // `packagePath`, which is removed afterwards whatever happened. A PDF that cannot be made
-    // is logged with its reason and the package goes without it. False when the save fails
-    // or the package was not written.
+    // Assigns missing uuids, saves (a failed save is logged), then lets `writer` collect the
+    // items, write the layout and the package with a PDF of its pages (preset
+    // kContentPdfPreset) made next to `packagePath` and removed afterwards whatever
+    // happened. A PDF that cannot be made is logged with its reason and the package goes
+    // without it. False when the package was not written.
     [[nodiscard]] virtual bool ExportContent(const std::wstring& packagePath, LxContentPackageWriter& writer);
     // Downloads the file of a server virtual path into the document's folder. True, with
     // `localPath` set, when the server named a bare file name that arrived there; false

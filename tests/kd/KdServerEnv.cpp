@@ -54,6 +54,15 @@ ternpeers::EditorialStandin& UseServerStandin()
     if (home)
         std::ofstream((std::filesystem::path(home) / "TernClient.cfg").string())
             << "[HOST]\nHost=127.0.0.1\nPort=" << gStandin->Port() << "\n";
+    // The pooled proxy keeps the endpoint it was made with: an earlier test of this
+    // process may have made it under another HOME's configuration.
+    static std::string endpoint;
+    endpoint = "http://127.0.0.1:" + std::to_string(gStandin->Port());
+    {
+        TernServerCall call;
+        if (call.GetProxy())
+            call.GetProxy()->soap_endpoint = endpoint.c_str();
+    }
     gStandin->ResetScript();
     return *gStandin;
 }
