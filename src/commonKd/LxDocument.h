@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class LxContentPackageWriter;
 class OvKdDocData;
 
 class LxDocument : public KdDocument {
@@ -225,6 +226,40 @@ public:
     // The host's flag entry on items of layout-checked-out EIs, tested under kItemFlagMask.
     static constexpr int32_t kEiLayoutFlagEntry = 0x2CB5;
     static constexpr int32_t kItemFlagMask = 0x3FFF;
+
+    // Content export and server file downloads (LxDocumentExport.cpp).
+    // Gives every item (document spreads, groups' members, inline items) without uuid a new
+    // random one; items with one keep it.
+    void AssignMissingUuids();
+    // Assigns missing uuids, saves (a failed save is logged), then lets `writer` collect the
+    // items, write the layout and the package with a PDF of its pages (preset
+    // kContentPdfPreset) made next to `packagePath` and removed afterwards whatever
+    // happened. A PDF that cannot be made is logged with its reason and the package goes
+    // without it. False when the package was not written.
+    [[nodiscard]] virtual bool ExportContent(const std::wstring& packagePath, LxContentPackageWriter& writer);
+    // Downloads the file of a server virtual path into the document's folder. True, with
+    // `localPath` set, when the server named a bare file name that arrived there; false
+    // (`localPath` untouched) when the call failed or the file did not arrive. Throws
+    // OvSoapException (internal error, "Invalid doc path") when the document has no file.
+    [[nodiscard]] bool DownloadVirtualPathFile(int32_t virtualPathId, const std::wstring& name,
+                                               std::wstring& localPath, bool showErrors);
+    // Downloads the interchange file of a binary into the document's folder (errors shown);
+    // the path the server named (a bare file name), arrived or not; empty otherwise.
+    std::wstring DownloadBinaryInterchange(int32_t binaryId);
+    static constexpr const wchar_t* kContentPdfPreset = L"MARLET";
+
+    // EIs deleted on the server (LxDocumentDeletedEis.cpp).
+    // Asks the server which EIs of the table and the items (document and master spreads)
+    // still exist and removes the others (errors shown; nothing removed when the call
+    // fails), then prunes the insertion points.
+    void RemoveEisDeletedOnServer();
+    // Removes every reference to the EIs: a box of one that lies on a page with an extra EI
+    // moves to that EI (type 1, untagged), other boxes keep their data; their data tags
+    // leave the stories and their entries the table.
+    void RemoveDeletedEis(const std::set<int32_t>& eiIds);
+    // Deletes every insertion point whose EI no box of the document carries (0 counts as
+    // carried while some box has no EI).
+    void PruneInsertionPoints();
 
 private:
     void AcquireData();
