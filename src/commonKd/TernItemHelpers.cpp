@@ -31,6 +31,15 @@ ItemKey KeyOf(const UIDRef& ref)
     return {ref.db, ref.uid};
 }
 
+// The page items a story's text owns, the text frames among them included.
+TernInlineSwitches StorySwitches()
+{
+    TernInlineSwitches sw;
+    sw.ownedItems = true;
+    sw.textFrames = true;
+    return sw;
+}
+
 // Appends `item` unless already listed; drops it from the work list.
 struct Orderer {
     std::vector<LxPageItem>& out;
@@ -53,7 +62,7 @@ struct Orderer {
         if (story.IsNull() || !stories.insert(KeyOf(story)).second || !withInline)
             return;
         UIDList inlineItems(story.db);
-        TernCollectInlineItemsOfStory(story, inlineItems, TernInlineSwitches{});
+        TernCollectInlineItemsOfStory(story, inlineItems, StorySwitches());
         for (host::UID uid : inlineItems)
             Take(LxPageItem(UIDRef(story.db, uid)));
     }
@@ -101,10 +110,11 @@ void TernOrderItemsByStory(const std::vector<LxPageItem>& in, std::vector<LxPage
             order.TakeStory(first.GetUIDRef(), withInline == 1);
             continue;
         }
-        for (const LxPageItem& frame : frames) {
+        // The whole thread first, then its story's inline items.
+        for (const LxPageItem& frame : frames)
             order.Take(frame);
+        for (const LxPageItem& frame : frames)
             order.TakeStory(frame.GetUIDRef(), withInline == 1);
-        }
         // A frame its own thread does not list still leaves the work list.
         order.Take(first);
     }
@@ -209,10 +219,7 @@ bool TernAreInlineEisCheckedOut(const UIDRef& ref, bool requireLayout)
     if (story.IsNull())
         return true;
     UIDList inlineItems(story.db);
-    TernInlineSwitches sw;
-    sw.ownedItems = true;
-    sw.textFrames = true;
-    TernCollectInlineItemsOfStory(story, inlineItems, sw);
+    TernCollectInlineItemsOfStory(story, inlineItems, ternitemhelpers::StorySwitches());
     for (host::UID uid : inlineItems) {
         if (!TernIsItemEiCheckedOut(UIDRef(story.db, uid), requireLayout))
             return false;

@@ -3,10 +3,13 @@
 #include "FakeModelUtils.h"
 #include "FakeSelectionSuites.h"
 #include "FakeTagUtils.h"
+#include "FakeTransDocData.h"
+#include "KdServerEnv.h"
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "OvKdPageData.h"
 #include "TernItemHelpers.h"
+#include "TernLoginData.h"
 
 #include "app/LayoutSelection.h"
 #include "app/Session.h"
@@ -16,11 +19,13 @@
 #include "model/TextCmds.h"
 #include "model/TextSelection.h"
 
+#include "FakeTernCore.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace itemselectionhelperstest {
 
@@ -35,6 +40,8 @@ protected:
         kdtest::RegisterFakeContentManager();
         kdtest::RegisterFakeTagUtils();
         kdtest::RegisterFakeSelectionSuites();
+        kdtest::RegisterFakeTransDocData();
+        terntest::RegisterFakeTernCore();
         home = std::make_unique<terntest::TempHome>();
         session = std::make_unique<Session>();
         DocumentSetup setup;
@@ -50,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        TernLoginData::Instance().Close();
         TextSelection::Get().Deselect();
         session.reset();
         home.reset();
@@ -298,6 +306,64 @@ TEST_F(ItemSelectionHelpersTest, RemoveItemsFromEiDetachesTheSelectedItemsThread
     EXPECT_EQ(f[0].GetStoredEiId(), 0);
     EXPECT_EQ(inlineItem.GetStoredEiId(), 0);
     EXPECT_EQ(inlineItem.GetPreviewName(), L"");
+}
+
+TEST_F(ItemSelectionHelpersTest, CreateAutotagEiSendsItsSlotsAndEntersTheEi)
+{
+    ternpeers::EditorialStandin* standin = kdtest::Standin();
+    ASSERT_NE(standin, nullptr);
+    TernLoginData::Instance().Open();
+    auto* login = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(*session);
+    login->SetUserId(17);
+    login->SetClientKind(4);
+    LxDocument d(doc);
+    d.SetPubInstanceId(33);
+    LxPageItem onThird = Box(2, {0, 0, 10, 10}), onSecond = Box(1, {0, 0, 10, 10});
+
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 5;
+    refusal.errorText = L"refused";
+    standin->Queue(75, refusal);
+    int32_t eiId = -1, second = -1;
+    EXPECT_FALSE(TernCreateAutotagEi(doc, List({onThird, onSecond}), eiId, second));
+    EXPECT_EQ(eiId, -1);
+    std::set<int32_t> ids;
+    d.GetEiIds(ids);
+    EXPECT_TRUE(ids.empty());
+
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& r) {
+        r.mData = soap_new_ovs__array(r.soap, -1);
+        r.mData->Resize(4);
+        r.mData->SetIntAt(0, 501);
+        r.mData->SetIntAt(1, 9);
+        r.mData->SetIntAt(2, 0);
+        r.mData->SetIntAt(3, 601);
+    };
+    standin->Queue(75, answer);
+    standin->Requests();
+    ASSERT_TRUE(TernCreateAutotagEi(doc, List({onThird, onSecond}), eiId, second));
+    EXPECT_EQ(eiId, 501);
+    EXPECT_EQ(second, 9);
+    EXPECT_EQ(d.GetEiOriginalId(501), 601);
+    EXPECT_EQ(d.GetEiStatus(501), 2);
+    EXPECT_EQ(d.GetEiPageId(501), 0);
+    bool content = false, layout = false;
+    d.GetEiCheckedOut(501, content);
+    d.GetEiLayoutCheckedOut(501, layout);
+    EXPECT_TRUE(content && layout);
+
+    auto requests = standin->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const ovs__array* p = requests[0].request->mParams;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetStringAt(1), L"Autotag ei");
+    EXPECT_EQ(p->GetIntAt(2), 17);
+    EXPECT_EQ(p->GetIntAt(4), 33);
+    EXPECT_EQ(p->GetIntAt(7), 101) << "the item page with the lowest index";
+    EXPECT_EQ(p->GetIntAt(8), 2);
+    EXPECT_TRUE(p->GetBoolAt(11) && p->GetBoolAt(12) && p->GetBoolAt(13));
+    EXPECT_EQ(p->GetIntAt(14), 4);
 }
 
 } // namespace itemselectionhelperstest
