@@ -2,6 +2,7 @@
 #include "model/FontFamily.h"
 #include "model/Language.h"
 #include "model/Story.h"
+#include "model/StoryImport.h"
 #include "model/Style.h"
 #include "model/StyleGroup.h"
 #include "model/Swatch.h"
@@ -465,6 +466,7 @@ void RegisterTextClasses(ObjectModel& om)
     om.RegisterBuiltinClass(kLanguageBoss, ClassID(), &Make<Language>);
     om.RegisterBuiltinClass(kColorSwatchBoss, ClassID(), &Make<Swatch>);
     om.RegisterBuiltinClass(kGradientSwatchBoss, ClassID(), &Make<Swatch>);
+    RegisterStoryImportClasses(om);
 }
 
 } // namespace host

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class LxContentPackageWriter;
@@ -260,6 +261,26 @@ public:
     // Deletes every insertion point whose EI no box of the document carries (0 counts as
     // carried while some box has no EI).
     void PruneInsertionPoints();
+    // Stories and styles (LxDocumentStories.cpp).
+    // Runs the host's prepare-for-import command on each story, in story-list order.
+    void PrepareStoriesForImport();
+    // Sets the host's boolean story option of every story in one command.
+    void SetStoriesOption(bool value);
+    // A style's path through its groups, outermost first: names joined with "/", and
+    // with "#\#".
+    using StylePath = std::pair<std::wstring, std::wstring>;
+    // Appends the path of every paragraph style but the root one, depth first in
+    // hierarchy order.
+    void GetStylePaths(std::vector<StylePath>& out) const;
+    // In the cached content of every EI placed inline in a frame of another EI, sets the
+    // first CONTENT element's "inlineUID" to "<document id>_<inline object UID>"; removes
+    // it from the contents of inline items of their frame's own EI. An EI marked once
+    // keeps that mark. Items of EIs not checked out are left alone.
+    void MarkInlineEis();
+    // Detaches the selected items (with their thread, and with `mode` 1 the inline items
+    // of their stories) from the selected item's EI: EI id and type 0, no preview name;
+    // tells the selection and tag utilities. False, nothing changed, without selection.
+    [[nodiscard]] bool RemoveItemsFromEi(int32_t mode);
 
 private:
     void AcquireData();

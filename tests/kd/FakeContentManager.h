@@ -1,6 +1,7 @@
 #pragma once
 // Test implementation of TernCore's content manager on the session workspace: records the
-// content files and graphic sizes it is told; holds no contents.
+// content files and graphic sizes it is told; answers the contents a test puts in `contents`.
+#include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
 #include "TernIDs.h"
 #include "app/Session.h"
@@ -8,7 +9,9 @@
 #include "core/InterfacePtr.h"
 #include "core/ObjectModel.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kdtest {
@@ -29,7 +32,19 @@ public:
     };
 
     bool SaveContent(int32_t, int32_t) override { return false; }
-    LxXMLContent* GetContent(int32_t, int32_t, bool, bool) override { return nullptr; }
+    ~FakeContentManager() override
+    {
+        for (auto& entry : contents)
+            entry.second->Release();
+    }
+    LxXMLContent* GetContent(int32_t objectType, int32_t objectId, bool, bool) override
+    {
+        auto it = contents.find({objectType, objectId});
+        if (it == contents.end())
+            return nullptr;
+        it->second->AddRef();
+        return it->second;
+    }
     bool SaveDocumentContents(int32_t) override { return true; }
     int32_t DocumentClosed(int32_t documentId) override
     {
@@ -70,6 +85,8 @@ public:
     std::vector<LxXMLContentFile*> noFiles;
     std::vector<GraphicSize> sizes;
     std::vector<int> released;
+    // (object type, object id) -> content; the fake holds one reference of each.
+    std::map<std::pair<int32_t, int32_t>, LxXMLContent*> contents;
 };
 
 // Registers the fake on the session workspace, once per process.

@@ -94,6 +94,7 @@ public:
     // Recorded calls, in order.
     std::vector<TagCall> updates;      // UpdateTaggedText
     std::vector<TagCall> nodesChanged; // NodeChanged (no target, no range)
+    std::vector<host::UIDRef> itemsChanged;
     int flushes = 0;                   // FlushTaggedTextUpdates
     // When set, ApplyTagAttr and RemoveTagAttr fail with it and change nothing.
     host::ErrorCode failCommands = host::kSuccess;
@@ -173,7 +174,7 @@ public:
         return host::TextCmds::ClearAttributes(story, start, length, {tern::kOvLxDataTagTextAttrBoss});
     }
     int32_t RemoveStoryTags(const host::UIDRef&) override { return 1; }
-    void ItemChanged(const host::UIDRef&) override {}
+    void ItemChanged(const host::UIDRef& item) override { itemsChanged.push_back(item); }
     bool IsServerDocument(const host::UIDRef&) const override { return false; }
     int32_t SetContinueTag(bool) override { return 1; }
     bool GetContinueTag() const override { return false; }

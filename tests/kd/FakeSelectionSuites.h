@@ -1,0 +1,88 @@
+#pragma once
+// Test doubles of TernCore's two selection suites on the host's selection manager: the
+// layout suite reads the host's layout selection and records the items it is told
+// changed; the text suite reads the host's text selection. The tag information each one
+// answers is set by the test.
+#include "FakeTagUtils.h"
+#include "ILxItemSuite.h"
+#include "IOvLxTextSuite.h"
+
+#include "app/LayoutSelection.h"
+#include "model/TextSelection.h"
+
+#include <vector>
+
+namespace kdtest {
+
+class FakeItemSuite : public host::CPMUnknown<ILxItemSuite> {
+public:
+    using CPMUnknown::CPMUnknown;
+    static constexpr uint32_t kImplementation = tern::kTernCorePrefix + 0xF50;
+    bool CanGetSelectedItems() const override
+    {
+        host::LayoutSelection* selection = host::LayoutSelection::Get();
+        return selection && selection->HasItems();
+    }
+    void GetSelectedItems(host::UIDList& out) const override
+    {
+        host::UIDList selected = host::LayoutSelection::Get()->SelectedItems();
+        if (!out.GetDataBase())
+            out.SetDataBase(selected.GetDataBase());
+        for (host::UID uid : selected)
+            out.push_back(uid);
+    }
+    void ItemChanged(const host::UIDRef& item) override { changed.push_back(item); }
+    void GetTagCajaInfo(LxTagCajaInfo& out) const override { out = boxTag; }
+
+    std::vector<host::UIDRef> changed;
+    LxTagCajaInfo boxTag;
+};
+
+class FakeTextSuite : public host::CPMUnknown<IOvLxTextSuite> {
+public:
+    using CPMUnknown::CPMUnknown;
+    static constexpr uint32_t kImplementation = tern::kTernCorePrefix + 0xF51;
+    bool HasTextSelection() const override { return host::TextSelection::Get().HasTextTarget(); }
+    void GetTagInfo(LxTagInfo& out) const override { out = textTag; }
+    host::UIDRef GetTextFrame() const override
+    {
+        host::TextSelection& selection = host::TextSelection::Get();
+        std::vector<host::UID> frames = selection.Frames();
+        if (!selection.HasTextTarget() || frames.empty())
+            return host::UIDRef::gNull;
+        return host::UIDRef(selection.GetStory().db, frames.front());
+    }
+
+    LxTagInfo textTag;
+};
+
+// Both suites on the selection manager, once per process.
+inline void RegisterFakeSelectionSuites()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto& om = host::GetObjectModel();
+    (void)om.RegisterImplementation(
+        FakeEntry<FakeItemSuite, ILxItemSuite>(host::ImplementationID(FakeItemSuite::kImplementation), nullptr));
+    (void)om.RegisterImplementation(
+        FakeEntry<FakeTextSuite, IOvLxTextSuite>(host::ImplementationID(FakeTextSuite::kImplementation), nullptr));
+    (void)om.RegisterAddIn({host::kLayoutSelectionBoss,
+                            {{tern::IID_ILXITEMSUITE, host::ImplementationID(FakeItemSuite::kImplementation)},
+                             {tern::IID_IOVLXTEXTSUITE, host::ImplementationID(FakeTextSuite::kImplementation)}}});
+}
+
+// The session's suites (no reference kept); null without a session.
+inline FakeItemSuite* SessionItemSuite()
+{
+    host::LayoutSelection* selection = host::LayoutSelection::Get();
+    return selection ? static_cast<FakeItemSuite*>(selection->QuerySuite<ILxItemSuite>().get()) : nullptr;
+}
+inline FakeTextSuite* SessionTextSuite()
+{
+    host::LayoutSelection* selection = host::LayoutSelection::Get();
+    return selection ? static_cast<FakeTextSuite*>(selection->QuerySuite<IOvLxTextSuite>().get()) : nullptr;
+}
+
+} // namespace kdtest
