@@ -13,14 +13,24 @@
 #include "TempHome.h"
 #include "TernDocFromServer.h"
 #include "TernLoginData.h"
+#include "TestOutput.h"
+#include "EditorialStandin.h"
+#include "FakeTernCore.h"
+#include "SCCheckOutCommands.h"
+#include "SCCoreCommands.h"
+#include "TernServerCall.h"
 #include "app/Session.h"
+#include "model/ItemLocks.h"
 #include "model/Layout.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -167,6 +177,140 @@ TEST_F(FetchDocumentsTest, CloseDeletesTheFolderOnlyWithItsLastDocument)
         EXPECT_FALSE(LxDocument::ByDocumentId(c.id, 1).IsValid());
     }
     EXPECT_EQ(contents->released, (std::vector<int>{7, 12, 20, 99}));
+}
+
+// ---- against the editorial-server stand-in in demo mode
+// The client configuration is read once per process from the first HOME, so each of these
+// runs in a process of its own (as ctest runs every test).
+
+class FetchEndToEndTest : public FetchDocumentsTest {
+protected:
+    void SetUp() override
+    {
+        std::signal(SIGPIPE, SIG_IGN); // the stand-in writes to clients that may hang up
+        terntest::RegisterFakeTernCore();
+        FetchDocumentsTest::SetUp();
+        standin = std::make_unique<ternpeers::EditorialStandin>((home->Path() / "server").string());
+        const int port = standin->Start();
+        ASSERT_GT(port, 0);
+        std::ofstream((home->Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+        std::string error;
+        ASSERT_TRUE(standin->LoadDemo((fs::path(TERN_BINARY_DIR) / "demo").string(), &error)) << error;
+        TernLoginData::Instance().Open();
+        TernServerCall call;
+        SCLogin login;
+        login.SetClientKind(2);
+        login.SetUserName(L"demo");
+        login.SetPassword(L"demo");
+        login.SetClientVersionNumbers();
+        ASSERT_TRUE(call.Execute(login, nullptr, false));
+        auto* data = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(*session);
+        data->SetSessionId(login.GetSessionId());
+        data->SetUserId(login.GetLoggedUserId());
+        data->SetUserName(L"demo");
+        data->SetClientKind(2);
+    }
+    void TearDown() override
+    {
+        TernLoginData::Instance().Close();
+        if (standin)
+            standin->Stop();
+        FetchDocumentsTest::TearDown();
+    }
+    size_t RequestsOf(int command)
+    {
+        size_t n = 0;
+        for (const auto& request : standin->Requests())
+            n += request.request && request.request->mCommandType == command;
+        return n;
+    }
+
+    std::unique_ptr<ternpeers::EditorialStandin> standin;
+};
+
+TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)
+{
+    // EI 24 checked out for layout first, so its flags come back set.
+    {
+        TernServerCall call;
+        SCCheckOut checkOut;
+        checkOut.SetCheckOutLayout(true);
+        checkOut.AddPageId(31);
+        checkOut.AddEiId(24);
+        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+    }
+    TernDocFromServer fetch;
+    fetch.AddDocument(302);
+    fetch.AddDocument(301);
+    fetch.GetDocuments(false, false, false, false);
+    const fs::path folder = fs::path(LxRepositorioLocal(GetLocalDataPath(L"demo")).GetPagesPath(301));
+
+    const auto& fetched = fetch.GetFetchedDocuments();
+    ASSERT_EQ(fetched.size(), 2u);
+    struct Case {
+        int32_t id, version, serverRef;
+        std::set<int32_t> eis;
+    };
+    for (const Case& c : {Case{301, 1, 11, {21, 22, 23}}, Case{302, 3, 31, {24, 25}}}) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(fetched.count(c.id), 1u);
+        const LxDocument& document = fetched.at(c.id);
+        std::wstring file;
+        ASSERT_TRUE(document.GetFilePath(file));
+        EXPECT_EQ(fs::path(file).parent_path(), folder);
+        EXPECT_TRUE(LxDocument::ByDocumentId(c.id, 1).IsValid());
+        EXPECT_EQ(document.GetDocumentVersion(), c.version);
+        EXPECT_EQ(document.GetServerRef(), c.serverRef);
+        std::set<int32_t> eis;
+        document.GetEiIds(eis);
+        EXPECT_EQ(eis, c.eis);
+        host::UIDList items(document.GetUIDRef().db);
+        document.CollectPageItems(items, true, false, false, false);
+        for (UID uid : items)
+            EXPECT_FALSE(ItemLocks::IsLocked(UIDRef(items.GetDataBase(), uid)));
+    }
+    const LxDocument& templates = fetched.at(302);
+    bool layoutOut = false, contentOut = true;
+    templates.GetEiLayoutCheckedOut(24, layoutOut);
+    templates.GetEiCheckedOut(24, contentOut);
+    EXPECT_TRUE(layoutOut);
+    EXPECT_FALSE(contentOut);
+    EXPECT_EQ(templates.GetEiStatus(24), 2);
+    EXPECT_EQ(templates.GetEiStatus(25), 1);
+
+    // Saved and opened again, the record is there.
+    std::wstring file;
+    ASSERT_TRUE(templates.GetFilePath(file));
+    LxDocument saved = fetched.at(302);
+    ASSERT_TRUE(saved.Save());
+    saved.Close();
+    terntest::KeepOutputFile("kd", "fetched-p302.indd", boost::filesystem::path(file));
+    fetch.ClearDocuments();
+    LxDocument reopened;
+    ASSERT_TRUE(reopened.Open(file, true));
+    EXPECT_EQ(reopened.GetDocumentId(), 302);
+    EXPECT_EQ(reopened.GetServerRef(), 31);
+    std::set<int32_t> eis;
+    reopened.GetEiIds(eis);
+    EXPECT_EQ(eis, (std::set<int32_t>{24, 25}));
+}
+
+TEST_F(FetchEndToEndTest, RefusalsOfTheFetch)
+{
+    {
+        TernDocFromServer nothing;
+        EXPECT_EQ(FetchErrorCode([&] { nothing.GetDocuments(false, false, false, false); }), 36);
+        EXPECT_EQ(RequestsOf(172), 0u);
+    }
+    // A downloaded file that does not open: the store's file replaced by bytes that are
+    // no document.
+    std::ofstream(standin->Demo()->DocumentFile(301), std::ios::trunc) << "not a document";
+    TernDocFromServer fetch;
+    fetch.AddDocument(301);
+    std::string text;
+    EXPECT_EQ(FetchErrorCode([&] { fetch.GetDocuments(false, false, false, false); }, &text), 34);
+    EXPECT_NE(text.find("p301.indd"), std::string::npos) << text;
+    EXPECT_TRUE(fetch.GetFetchedDocuments().empty());
 }
 
 } // namespace
