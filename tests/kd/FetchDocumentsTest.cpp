@@ -195,7 +195,10 @@ protected:
         ASSERT_GT(port, 0);
         std::ofstream((home->Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
         std::string error;
-        ASSERT_TRUE(standin->LoadDemo((fs::path(TERN_BINARY_DIR) / "demo").string(), &error)) << error;
+        // A copy: a test may spoil the store's files.
+        const fs::path store = fs::path(home->Path().string()) / "store";
+        fs::copy(fs::path(TERN_BINARY_DIR) / "demo", store, fs::copy_options::recursive);
+        ASSERT_TRUE(standin->LoadDemo(store.string(), &error)) << error;
         TernLoginData::Instance().Open();
         TernServerCall call;
         SCLogin login;
@@ -310,6 +313,36 @@ TEST_F(FetchEndToEndTest, RefusalsOfTheFetch)
     std::string text;
     EXPECT_EQ(FetchErrorCode([&] { fetch.GetDocuments(false, false, false, false); }, &text), 34);
     EXPECT_NE(text.find("p301.indd"), std::string::npos) << text;
+    EXPECT_TRUE(fetch.GetFetchedDocuments().empty());
+}
+
+// A server record naming a file outside the download folder is refused; nothing is written
+// beside the folder.
+TEST_F(FetchEndToEndTest, AFileNameOutsideTheFolderIsRefused)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        ovs__array* record = soap_new_ovs__array(d.soap, -1);
+        record->Resize(4);
+        record->SetIntAt(0, 301);
+        record->SetIntAt(1, 1);
+        auto* file = soap_new_ovs__attachedDataFile(d.soap, -1);
+        file->SetDataType("File");
+        file->SetName(L"../x.indd");
+        record->At(2) = file;
+        record->SetIntAt(3, 11);
+        d.mData->GetOrCreateArrayAt(0)->Append(record);
+    };
+    standin->Queue(172, answer);
+    TernDocFromServer fetch;
+    fetch.AddDocument(301);
+    std::string text;
+    EXPECT_EQ(FetchErrorCode([&] { fetch.GetDocuments(false, false, false, false); }, &text), 34);
+    EXPECT_EQ(text, "../x.indd");
+    const fs::path pages = fs::path(LxRepositorioLocal(GetLocalDataPath(L"demo")).GetPagesPath(301));
+    EXPECT_FALSE(fs::exists(pages.parent_path() / "x.indd"));
     EXPECT_TRUE(fetch.GetFetchedDocuments().empty());
 }
 
