@@ -8,6 +8,7 @@
 #include "FakeTransDocData.h"
 #include "LxDocument.h"
 #include "LxPage.h"
+#include "LxPageItem.h"
 #include "LxRepositorioLocal.h"
 #include "OvException.h"
 #include "TempHome.h"
@@ -97,8 +98,9 @@ TEST_F(FetchDocumentsTest, DemoDocumentsOpen)
     struct Case {
         const char* file;
         std::vector<int32_t> positions;
+        std::multiset<int32_t> eis;
     };
-    for (const Case& c : {Case{"p301.indd", {2, 3}}, Case{"p302.indd", {2, 3, 2}}}) {
+    for (const Case& c : {Case{"p301.indd", {2, 3}, {21, 22, 23}}, Case{"p302.indd", {2, 3, 2}, {24, 25}}}) {
         SCOPED_TRACE(c.file);
         LxDocument document;
         ASSERT_TRUE(document.Open(DemoFile(c.file).wstring(), true));
@@ -108,6 +110,12 @@ TEST_F(FetchDocumentsTest, DemoDocumentsOpen)
         for (const LxPage& page : pages)
             positions.push_back(page.GetPagePosition());
         EXPECT_EQ(positions, c.positions);
+        host::UIDList items(document.GetUIDRef().db);
+        document.CollectPageItems(items, false, false, false, false);
+        std::multiset<int32_t> eis;
+        for (UID uid : items)
+            eis.insert(LxPageItem(UIDRef(items.GetDataBase(), uid)).GetEiId());
+        EXPECT_EQ(eis, c.eis);
         document.Close();
     }
 }

@@ -1,9 +1,11 @@
 // Makes the demo store's documents as real host documents: reads STORE/store.json and
 // writes OUT/store.json, OUT/files/* (the store's other files copied) and, for every
 // document of the store, a facing-pages host document with its pages, numbered from the
-// first page's number, and one text frame for each EI placed on a page. The documents
-// carry no plug-in data, so they open with or without the plug-ins.
+// first page's number, and one text frame for each EI placed on a page, whose item record
+// (in the host's black-box data) names the EI. The documents carry no plug-in data, so
+// they open with or without the plug-ins.
 // Usage: make-demo-docs STORE OUT
+#include "OvKdItemData.h"
 #include "app/Session.h"
 #include "core/HostIds.h"
 #include "model/Layout.h"
@@ -57,6 +59,8 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, int>& eisO
                                         &frame) != kSuccess ||
                 TextCmds::NewStory(db, nullptr, frame) != kSuccess)
                 return false;
+            OvKdItemData record(UIDRef(db, frame)); // written to the frame's black box when it goes
+            record.SetEiId(it->second);
         }
     }
     return session.SaveDocumentAs(db, file) == kSuccess && session.CloseDocument(db) == kSuccess;
