@@ -13,7 +13,7 @@ public:
     using CPMUnknown::CPMUnknown;
     static constexpr uint32_t kImplementation = tern::kTernCorePrefix + 0xF3A;
 
-    void SetDeleteFileAfterClose(bool on) override { deleteFile = on; }
+    void SetDeleteFileAfterClose(bool on) override { deleteFile = lastDeleteFile = on; }
     bool GetDeleteFileAfterClose() const override { return deleteFile; }
     void SetClosing(bool on) override { closing = on; }
     bool IsClosing() const override { return closing; }
@@ -25,9 +25,11 @@ public:
     int32_t GetPubInstanceId() const override { return pubInstanceId; }
     void SetExtraFlag(bool on) override { extra = on; }
     bool GetExtraFlag() const override { return extra; }
-    void SetDeleteFolderAfterClose(bool on) override { deleteFolder = on; }
+    void SetDeleteFolderAfterClose(bool on) override { deleteFolder = lastDeleteFolder = on; }
     bool GetDeleteFolderAfterClose() const override { return deleteFolder; }
 
+    // What the last close asked to delete, of any document (the close drops the object).
+    static inline bool lastDeleteFile = false, lastDeleteFolder = false;
     bool deleteFile = false, closing = false, extra = false, deleteFolder = false;
     int32_t ceId = 0, stageId = 0, pubInstanceId = 0;
 };

@@ -650,8 +650,13 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 if (DocumentOfPage(ei.page) == doc) {
                     ovs__array *e = Builder::Append(eis, 22);
                     e->SetIntAt(0, ei.id);
+                    e->SetBoolAt(1, ei.layoutOut || ei.contentOut);
+                    e->SetBoolAt(2, ei.layoutOut);
+                    e->SetBoolAt(3, ei.contentOut);
                     e->SetIntAt(4, ei.page);
                     e->SetIntAt(5, doc->id);
+                    e->SetStringAt(9, ei.name);
+                    e->SetIntAt(11, ei.status);
                     e->SetIntAt(20, ei.id);
                 }
         }

@@ -1,0 +1,194 @@
+// Fetching server documents of 2 MB and 20 MB side by side in one run, against the
+// editorial-server stand-in in demo mode on loopback: the whole fetch (download, open and
+// records), and the open and records alone of the same file. fetch_ratio is the 20 MB fetch
+// over the 2 MB one (near 10: linear in the bytes); download_share is the part of a fetch not
+// spent opening and writing records.
+#include "EditorialStandin.h"
+#include "FakeByteBlocks.h"
+#include "FakeContentManager.h"
+#include "FakeModelUtils.h"
+#include "FakeTernCore.h"
+#include "FakeTransDocData.h"
+#include "LxDocument.h"
+#include "SCCoreCommands.h"
+#include "TernDocFromServer.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include "app/Session.h"
+#include "core/DatabaseTransaction.h"
+#include "model/Layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace host;
+
+constexpr int32_t kPaddingKey = 0x7E57;
+
+// One process-wide stand-in, HOME and session: the client configuration is read once.
+struct FetchEnv {
+    fs::path home;
+    std::unique_ptr<ternpeers::EditorialStandin> standin;
+    std::unique_ptr<Session> session;
+    std::map<int, fs::path> stores; // megabytes -> store folder
+    bool ok = false;
+
+    FetchEnv()
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        home = fs::temp_directory_path() / ("tern-fetch-bench-" + std::to_string(::getpid()));
+        fs::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+        kdtest::RegisterFakeModelUtils();
+        kdtest::RegisterFakeByteBlocks();
+        kdtest::RegisterFakeContentManager();
+        kdtest::RegisterFakeTransDocData();
+        terntest::RegisterFakeTernCore();
+        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
+        const int port = standin->Start();
+        std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+        session = std::make_unique<Session>();
+        for (int mb : {2, 20})
+            stores[mb] = MakeStore(mb);
+        ok = port > 0 && standin->LoadDemo(stores.begin()->second.string()) && Login();
+    }
+    ~FetchEnv()
+    {
+        TernLoginData::Instance().Close();
+        standin->Stop();
+        session.reset();
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+
+    // A copy of the demo store whose document 301 is padded to about `mb` megabytes.
+    fs::path MakeStore(int mb)
+    {
+        const fs::path store = home / ("store-" + std::to_string(mb));
+        fs::copy(fs::path(TERN_BINARY_DIR) / "demo", store, fs::copy_options::recursive);
+        const fs::path file = store / "files" / "p301.indd";
+        UIDRef doc = session->OpenDocument(file);
+        if (doc.IsNull())
+            return store;
+        std::vector<uint8_t> bytes(static_cast<size_t>(mb) << 20);
+        std::mt19937 random(7);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        {
+            DatabaseTransaction txn(doc.db);
+            GetDocument(doc.db)->WriteBlackBox(kPaddingKey, bytes.data(), static_cast<int32_t>(bytes.size()));
+        }
+        (void)session->SaveDocument(doc.db);
+        (void)session->CloseDocument(doc.db);
+        return store;
+    }
+
+    bool Login()
+    {
+        TernLoginData::Instance().Open();
+        TernServerCall call;
+        SCLogin login;
+        login.SetClientKind(2);
+        login.SetUserName(L"demo");
+        login.SetPassword(L"demo");
+        login.SetClientVersionNumbers();
+        if (!call.Execute(login, nullptr, false))
+            return false;
+        auto* data = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(*session);
+        data->SetSessionId(login.GetSessionId());
+        data->SetUserId(login.GetLoggedUserId());
+        data->SetUserName(L"demo");
+        data->SetClientKind(2);
+        return true;
+    }
+};
+
+FetchEnv& Env()
+{
+    static FetchEnv env;
+    return env;
+}
+
+std::map<int, double> gFetchSeconds;
+
+void BM_KdFetchDocument(benchmark::State& state)
+{
+    FetchEnv& env = Env();
+    const int mb = static_cast<int>(state.range(0));
+    if (!env.ok || !env.standin->LoadDemo(env.stores[mb].string())) {
+        state.SkipWithError("no stand-in");
+        return;
+    }
+    // LoadDemo forgets the session; log in again on this store.
+    if (!env.Login()) {
+        state.SkipWithError("login failed");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TernDocFromServer fetch;
+        fetch.AddDocument(301);
+        try {
+            fetch.GetDocuments(false, false, false, false);
+        } catch (...) {
+            state.SkipWithError("fetch failed");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        fetch.CloseDocuments(0);
+        state.ResumeTiming();
+    }
+    gFetchSeconds[mb] = seconds / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * (int64_t{mb} << 20));
+    if (gFetchSeconds.count(2) && mb == 20)
+        state.counters["fetch_ratio"] = gFetchSeconds[20] / gFetchSeconds[2];
+}
+BENCHMARK(BM_KdFetchDocument)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// Open and records alone, from the file the fetch downloads.
+void BM_KdFetchOpenAndRecords(benchmark::State& state)
+{
+    FetchEnv& env = Env();
+    const int mb = static_cast<int>(state.range(0));
+    const fs::path file = env.stores[mb] / "files" / "p301.indd";
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        LxDocument document;
+        if (!document.Open(file.wstring(), true)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        (void)document.SetDocumentId(301);
+        document.SetDocumentVersion(1);
+        document.ClearEiTable();
+        document.UnlockAllItems();
+        document.SaveData();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        document.Close();
+        state.ResumeTiming();
+    }
+    const double open = seconds / static_cast<double>(state.iterations());
+    if (gFetchSeconds.count(mb) && gFetchSeconds[mb] > 0)
+        state.counters["download_share"] = 1.0 - open / gFetchSeconds[mb];
+}
+BENCHMARK(BM_KdFetchOpenAndRecords)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
