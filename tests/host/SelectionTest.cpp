@@ -15,7 +15,10 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +314,48 @@ TEST_F(SelectionTest, LinksPanelSelectionGivesTheFramesOfTheSelectedLinks)
     EXPECT_TRUE(LinksPanelSelection::SelectedLinks().empty());
     session->SetFrontDocument(db);
     EXPECT_EQ(LinksPanelSelection::SelectedLinks().size(), 2u);
+}
+
+// The UI test plug-in's selection suite, as the plug-in declares it.
+class IUiTestSelectionSuite : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID{0xA0110};
+    virtual std::string Describe() const = 0;
+};
+
+// A real plug-in (the UI test plug-in, loaded with dlopen) adds its suite to both selection
+// classes and attaches its observer at start-up.
+TEST_F(SelectionTest, PlugInSuiteAndObserverFollowTheSelection)
+{
+    const std::string log = (home->Path() / "plugin.log").string();
+    ::setenv("TERN_HOST_TEST_LOG", log.c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(session->LoadPlugIn(std::string(TERN_TEST_PLUGINS) + "/ui/HostTestUI.so", error)) << error;
+    session->Startup();
+
+    // The plug-in's interface, found on the selection by its ID.
+    auto describe = [&] {
+        InterfacePtr<IUiTestSelectionSuite> suite = manager->QuerySuite<IUiTestSelectionSuite>();
+        return suite ? suite->Describe() : std::string("none");
+    };
+    const UID a = NewItem({0, 0, 50, 50});
+    const UIDRef story = NewStory(L"plug-in text");
+    EXPECT_EQ(describe(), "items:0");
+    ASSERT_TRUE(manager->SelectItems(UIDList(UIDRef(db, a))));
+    EXPECT_EQ(describe(), "items:1");
+    ASSERT_TRUE(manager->SelectText(story, 0, 7));
+    EXPECT_EQ(describe(), "text:0-7");
+    ASSERT_EQ(TextCmds::InsertText(story, 12, L"."), kSuccess);
+    session->Finish();
+    ::unsetenv("TERN_HOST_TEST_LOG");
+
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    std::vector<std::string> heard;
+    for (std::string line; std::getline(text, line);)
+        if (line.rfind("ui:selection:", 0) == 0) heard.push_back(line);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ui:selection:changed", "ui:selection:changed",
+                                               "ui:selection:attributes"}));
 }
 
 } // namespace selectiontest
