@@ -82,7 +82,9 @@ void SelectionManager::FollowFront()
     Subject* now = nullptr;
     if (Database* db = mSession->GetFrontDocument().db)
         if (HostObject* root = db->Instantiate(db->GetRootUID())) now = root->GetSubject();
-    if (now == mWatcher->document) return;
+    // (A new document may take a closed one's place in memory: the attachment tells.)
+    if (now == mWatcher->document && (!now || now->IsAttached(mWatcher.get(), IID_IDOCUMENT_COMMANDS, IID_IOBSERVER)))
+        return;
     std::vector<Database*> docs = mSession->Documents();
     // A closed document's subject went with it.
     if (mWatcher->document) {
