@@ -83,6 +83,8 @@ Session::Session(const Clock* clock) : mLoop(clock)
 {
     SetMainThread();
     RegisterHostClasses();
+    static uint64_t sessions = 0;
+    mSerial = ++sessions;
     mSessionDb = std::make_unique<Database>();
     mSessionUid = mSessionDb->NewUID(kSessionBoss);
     mWorkspaceUid = mSessionDb->NewUID(kWorkspaceBoss);

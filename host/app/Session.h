@@ -41,6 +41,8 @@ public:
 
     // The session of this process (the one created last); null when none.
     static Session* Get();
+    // A number no other session of this process has (a later session may reuse the address).
+    uint64_t GetSerial() const { return mSerial; }
 
     Database* GetSessionDatabase() { return mSessionDb.get(); }
     // The session object and the session workspace (their add-ins are plug-in interfaces);
@@ -123,6 +125,7 @@ private:
     Database* mFront = nullptr;
     bool mStarted = false;
     int mUntitled = 0;
+    uint64_t mSerial = 0;
     WorkspaceFile mWorkspaceFile{std::filesystem::path()};
 };
 

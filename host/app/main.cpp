@@ -10,6 +10,7 @@
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/MainWindow.h"
+#include "ui/SelectionManager.h"
 #include "ui/PaletteManager.h"
 #include "ui/UIRuntime.h"
 #include "ui/UiMode.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
     if (session.PlugIns().empty()) std::cout << "ternhost: no plug-ins loaded" << std::endl;
 
     session.Startup();
+    mainWindow->UpdateMenuBar();
     if (!palettes->ShowPalettesAtStart()) std::cerr << "ternhost: a palette could not be shown" << std::endl;
     std::cout << "ternhost: started" << std::endl;
     for (const auto& file : open) {
@@ -159,6 +161,7 @@ int main(int argc, char** argv)
         if (seconds >= 0 && elapsed >= std::chrono::duration<double>(seconds)) break;
         loop->Run(std::chrono::milliseconds(50));
         showFront();
+        host::SelectionManager::Get()->Refresh(); // observers hear a change of front document
     }
     if (layoutView && windows) mainWindow->RemoveContent(layoutView->GetComponent());
     layoutView.reset(); // its draw-event handlers are plug-in objects

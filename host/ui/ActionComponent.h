@@ -21,6 +21,9 @@ constexpr int32_t kActionEnabledChecked = kActionEnabled | kActionChecked; // 3
 
 // The context an action runs in: the front document and its text workspace (null
 // references without a front document).
+class LayoutView;
+class SelectionManager;
+
 class ActionContext {
 public:
     ActionContext() = default;
@@ -29,6 +32,11 @@ public:
     static ActionContext Current();
     UIDRef GetContextDocument() const { return mDocument; }
     UIDRef GetContextWorkspace() const { return mWorkspace; }
+    // The session's selection manager while the context's document is the front one (as
+    // in the current context); null otherwise.
+    SelectionManager* GetContextSelection() const;
+    // The layout view of the context's document; null when none shows it.
+    LayoutView* GetContextView() const;
 
 private:
     UIDRef mDocument, mWorkspace;

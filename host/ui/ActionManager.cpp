@@ -1,6 +1,8 @@
 #include "ui/ActionManager.h"
 
 #include "app/ActiveContext.h"
+#include "ui/LayoutView.h"
+#include "ui/SelectionManager.h"
 #include "ui/ActionTable.h"
 #include "ui/StringTables.h"
 #include "ui/SuppressedUIServices.h"
@@ -14,6 +16,18 @@ namespace host {
 ActionContext ActionContext::Current()
 {
     return ActionContext(ActiveContext::ContextDocument(), ActiveContext::ContextWorkspace());
+}
+
+SelectionManager* ActionContext::GetContextSelection() const
+{
+    SelectionManager* manager = SelectionManager::Get();
+    return manager && mDocument.db && manager->GetContextDocument().db == mDocument.db ? manager : nullptr;
+}
+
+LayoutView* ActionContext::GetContextView() const
+{
+    LayoutView* view = LayoutView::Front();
+    return view && mDocument.db && view->GetDataBase() == mDocument.db ? view : nullptr;
 }
 
 std::vector<ActionStatus> ActionManager::UpdateActionStates(const std::vector<ActionID>& actions, PMPoint mousePoint,

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "ui/ActionMenuBar.h"
 #include "ui/JuceWindowFrame.h"
 
 namespace host {
@@ -10,13 +11,22 @@ MainWindow* gMainWindow = nullptr;
 
 MainWindow::MainWindow(bool nativeWindow)
 {
-    if (nativeWindow)
+    if (nativeWindow) {
         mFrame = std::make_unique<JuceWindowFrame>(JuceWindowFrame::Kind::kMainWindow, L"ternhost", GetFrame());
+        mMenuModel = std::make_unique<ActionMenuBar>();
+        mMenuBar = ActionMenuBar::NewMenuBarComponent(*mMenuModel);
+        const PMRect r = MenuBarArea();
+        mMenuBar->setBounds(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()),
+                            static_cast<int>(r.Height()));
+        mFrame->AddContent(mMenuBar.get());
+    }
     gMainWindow = this;
 }
 
 MainWindow::~MainWindow()
 {
+    if (mMenuBar) mFrame->RemoveContent(mMenuBar.get());
+    mMenuBar.reset();
     if (gMainWindow == this) gMainWindow = nullptr;
 }
 
@@ -26,6 +36,11 @@ PMPoint MainWindow::WindowOrigin() const
 {
     const PMRect f = GetFrame();
     return mFrame ? PMPoint{f.left, f.top + JuceWindowFrame::kTitleHeight} : PMPoint{};
+}
+
+void MainWindow::UpdateMenuBar()
+{
+    if (mMenuModel) mMenuModel->menuItemsChanged();
 }
 
 void MainWindow::AddContent(juce::Component* component)

@@ -1,5 +1,6 @@
-// The host's main window. With --ui a JUCE window at 0,0 on the screen (the layout view
-// and menus go into it); headless it has no platform window.
+// The host's main window. With --ui a JUCE window at 0,0 on the screen: the menu bar of
+// the action table in the top row of its content area, the layout view below; headless it
+// has no platform window and no menu bar.
 #pragma once
 
 #include "ui/Window.h"
@@ -12,6 +13,7 @@ class Component;
 
 namespace host {
 
+class ActionMenuBar;
 class JuceWindowFrame;
 
 class MainWindow {
@@ -28,8 +30,12 @@ public:
     NativeWindow GetSystemWindow() const;
     // Where window coordinates start on the screen: the content area's top left.
     PMPoint WindowOrigin() const;
-    // The layout view's place in window coordinates (below a row kept for the menu bar).
+    // The menu bar's row and the layout view's place below it, in window coordinates.
+    static PMRect MenuBarArea() { return {0, 0, kWidth, 24}; }
     static PMRect LayoutViewArea() { return {0, 24, kWidth, kHeight - 20}; }
+    // Rereads the menu bar's top-level menus from the action table (after plug-ins add
+    // or drop actions); each menu's entries and states are read when it opens.
+    void UpdateMenuBar();
     // Shows a component in the window's content area (nothing headless); not owned, it
     // must be removed before it goes.
     void AddContent(juce::Component* component);
@@ -37,6 +43,8 @@ public:
 
 private:
     std::unique_ptr<JuceWindowFrame> mFrame;
+    std::unique_ptr<ActionMenuBar> mMenuModel;
+    std::unique_ptr<juce::Component> mMenuBar; // shows mMenuModel; goes first
 };
 
 // The handle of the process's main window (an X window ID); 0 when headless or before

@@ -218,6 +218,16 @@ TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
     Shell("convert " + kFixture + " -flop " + wrong.string(), &status);
     ASSERT_EQ(status, 0);
     EXPECT_GT(Differing(actual, wrong.string(), dir / "wrong-diff.png"), kBudget * pixels);
+
+    // The menu bar fills the row above the view: its top-level menus ("Test" of the UI test
+    // plug-in) draw text, so the row holds more colours than a bare background.
+    const std::string row = view[3].str() + "x24+" + view[1].str() + "+" + std::to_string(std::stol(view[2]) - 24);
+    const fs::path menu = dir / "menu-bar.png";
+    Shell("import -window 0x" + mainWindow[1].str() + " -crop " + row + " +repage " + menu.string(), &status);
+    ASSERT_EQ(status, 0) << "import failed";
+    const std::string colours = Shell("convert " + menu.string() + " -format %k info:", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(std::stol(colours), 2) << "no menu bar above the view";
 }
 
 } // namespace host_layout_view_test

@@ -6,7 +6,9 @@
 // way plug-in palettes do: the view makes the panel at its first frame and puts it into
 // the palette's content parent when it gets a window. Its draw-event handler paints an
 // overlay on layout views: a red frame just inside each page, and on each spread a
-// translucent blue band with a curve and a label in the test font.
+// translucent blue band with a curve and a label in the test font. Its selection suite
+// (on the layout and the text selection) answers what is selected; its selection observer,
+// attached at start-up, records changes and the attribute changes that affect the suite.
 #include "app/Session.h"
 #include "model/Layout.h"
 #include "ui/DrawEvents.h"
@@ -17,6 +19,7 @@
 #include "ui/UIRegistrations.h"
 #include "ui/WindowService.h"
 #include "ui/ActionTable.h"
+#include "ui/SelectionManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,8 +65,39 @@ public:
     ~Keeper() override { Log("ui:deleted-at-shutdown"); }
 };
 
+constexpr InterfaceID IID_IUITESTSELECTIONSUITE{0xA0110};
+
+// The plug-in's selection suite: "items:<count>" or "text:<start>-<end>".
+class IUiTestSelectionSuite : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IUITESTSELECTIONSUITE;
+    virtual std::string Describe() const = 0;
+};
+
+class UiTestSelectionSuite : public CPMUnknown<IUiTestSelectionSuite> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::string Describe() const override
+    {
+        SelectionManager* m = SelectionManager::Get();
+        if (m->HasTextSelection()) return "text:" + std::to_string(m->TextStart()) + "-" + std::to_string(m->TextEnd());
+        // An int, as elsewhere here: to_string of other types would keep the library loaded.
+        return "items:" + std::to_string(static_cast<int>(m->SelectedItems().size()));
+    }
+};
+
+class SelectionLogger : public ActiveSelectionObserver {
+public:
+    void HandleSelectionChanged(const SelectionMessage&) override { Log("ui:selection:changed"); }
+    void HandleSelectionAttributeChanged(const SelectionMessage& m) override
+    {
+        if (m.WasSuiteAffected(IID_IUITESTSELECTIONSUITE)) Log("ui:selection:attributes");
+    }
+};
+
 struct State {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    SelectionLogger selection;
     std::unique_ptr<Probe> probe;
     std::unique_ptr<OnceTimer> timer;
 };
@@ -92,11 +126,13 @@ public:
         std::thread([] { Session::Get()->Loop().Post([] { Log("ui:posted"); }); }).join();
         InterfacePtr<IIdleTask> task(Session::Get()->GetSessionObject(), IID_IUITESTIDLE);
         if (task) task->InstallTask(0);
+        SelectionManager::Get()->AttachObserver(&gState.selection);
     }
     void Shutdown() override
     {
         InterfacePtr<IIdleTask> task(Session::Get()->GetSessionObject(), IID_IUITESTIDLE);
         if (task) task->UninstallTask();
+        SelectionManager::Get()->DetachObserver(&gState.selection);
         gState.timer.reset();
         gState.probe.reset();
         Log("ui:shutdown");
@@ -313,6 +349,9 @@ public:
         if (std::string e = RegisterAction(r.GetPluginID(), {ActionID(kBase + 0x62), L"Main:&Test", L"Test Action",
                                                              ClassID(kBase + 0x61)}); !e.empty())
             Log("ui:action-refused:" + e);
+        r.RegisterImplementation(Entry<UiTestSelectionSuite, IUiTestSelectionSuite>(kBase + 0xA0));
+        r.RegisterAddIn({kLayoutSelectionBoss, {{IID_IUITESTSELECTIONSUITE, ImplementationID(kBase + 0xA0)}}});
+        r.RegisterAddIn({kTextSelectionBoss, {{IID_IUITESTSELECTIONSUITE, ImplementationID(kBase + 0xA0)}}});
     }
 
 private:
