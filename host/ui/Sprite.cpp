@@ -26,6 +26,8 @@ void CSprite::Show(PMPoint offset, uint32_t flags, const PMMatrix* matrix)
     double ox = offset.x * mView->GetZoom(), oy = offset.y * mView->GetZoom();
     mShownBounds = {b.left + ox, b.top + oy, b.right + ox, b.bottom + oy};
     mShown = true;
+    // Without a port the view draws the sprite when it paints the area.
+    if (!mPort) InvalidateBBox();
 }
 
 void CSprite::Erase(PMPoint, uint32_t, const PMMatrix*)

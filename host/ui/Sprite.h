@@ -3,7 +3,9 @@
 // the view and the port it draws through (CTracker::CreateSprite). Show draws the
 // sprite's shapes in pasteboard coordinates (the port's transformation is set from the
 // view's pasteboard-to-window matrix around the drawing); Erase and Hide invalidate
-// what was shown, so that the view draws the area again. Main thread only.
+// what was shown, so that the view draws the area again. Without a port (on the
+// screen), Show invalidates the shapes' area and the view draws them as it paints
+// (TrackerSession::PaintSprite). Main thread only.
 #pragma once
 
 #include "core/Geometry.h"

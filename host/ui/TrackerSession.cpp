@@ -98,6 +98,32 @@ void TrackerSession::Abort()
     EndDrag();
 }
 
+void TrackerSession::ModifiersChanged(uint32_t modifiers)
+{
+    uint32_t before = CurrentKeyStates();
+    SetKeyStates((modifiers & ~kSpaceHeld) | (before & kSpaceHeld));
+    if (IsTracking() && CurrentKeyStates() != before) {
+        InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gDrag.tracker.get());
+        tracker->ContinueTracking(tracker->GetCurrentPoint(), false);
+    }
+}
+
+void TrackerSession::PaintSprite(LayoutView* view, GraphicsPort& port)
+{
+    if (!IsTracking() || gDrag.view != view || gSpritePort) return;
+    InterfacePtr<ISprite> sprite(gDrag.boss.get(), IID_ISPRITE);
+    if (!sprite || !sprite->IsShown()) return;
+    port.Save();
+    port.Concat(view->PasteboardToWindowMatrix());
+    sprite->DrawSpriteHandles(port, 0, nullptr);
+    port.Restore();
+}
+
+void TrackerSession::ViewGoes(LayoutView* view)
+{
+    if (IsTracking() && gDrag.view == view) Abort();
+}
+
 bool TrackerSession::Key(const HostEvent& e)
 {
     if (IsTracking()) {

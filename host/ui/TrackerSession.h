@@ -29,10 +29,19 @@ public:
     static void MouseUp(const HostEvent& e);
     // True when the key was consumed (an Escape that aborted a drag, or a handler).
     static bool Key(const HostEvent& e);
+    // The modifier keys changed without a key event (JUCE tells them apart): sets the
+    // live states, and continues a drag with mouseMoved false when they differ.
+    static void ModifiersChanged(uint32_t modifiers);
     static void Abort();
+    // A view goes: a drag in it is aborted.
+    static void ViewGoes(LayoutView* view);
     static bool IsTracking();
     // The tracker of the drag in progress; null when none.
     static ITracker* CurrentTracker();
+    // Without a sprite port (on the screen), sprites invalidate what they show and the
+    // view's paint calls this: the sprite of the drag in `view`, drawn into `port` whose
+    // transformation maps window coordinates.
+    static void PaintSprite(LayoutView* view, GraphicsPort& port);
 };
 
 } // namespace host

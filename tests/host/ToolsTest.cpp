@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -361,6 +362,36 @@ TEST_F(ToolsTest, TrackerScripts)
         EXPECT_EQ(notes.front().rfind("begin ", 0), 0u);
         EXPECT_EQ(notes.back().rfind(std::string(c.name) == std::string("abort") ? "abort " : "end ", 0), 0u);
     }
+}
+
+// The sprite draws in pasteboard coordinates through the view's matrix and invalidates
+// what it showed; a view that goes during a drag aborts it.
+TEST_F(ToolsTest, SpriteDrawingAndViewGoing)
+{
+    ASSERT_TRUE(GetToolBox().SetActiveTool(GetToolBox().QueryTool(kRecTool), kOtherSlot));
+    gCalls.clear();
+    {
+        LayoutView view(db, {0, 0, 600, 400});
+        view.SetZoom(2);
+        ASSERT_TRUE(TrackerSession::MouseDown(&view, Mouse(HostEvent::kLButtonDown, 100, 100)));
+        const PMPoint s = TrackerSession::CurrentTracker()->GetStartPoint();
+        view.ClearInvalidRects();
+        TrackerSession::MouseDrag(Mouse(HostEvent::kMouseDrag, 140, 120));
+        TrackerSession::MouseDrag(Mouse(HostEvent::kMouseDrag, 160, 140));
+        const PMMatrix m = view.PasteboardToWindowMatrix();
+        char concat[160], stroke[160];
+        std::snprintf(concat, sizeof concat, "concat %g %g %g %g %g %g", m.a, m.b, m.c, m.d, m.tx, m.ty);
+        std::snprintf(stroke, sizeof stroke, "rectstroke %g %g 30 20", s.x, s.y);
+        EXPECT_NE(std::find(port.Lines().begin(), port.Lines().end(), std::string(concat)), port.Lines().end());
+        ASSERT_EQ(Strokes().size(), 2u);
+        EXPECT_EQ(Strokes().back(), stroke);
+        // The first showing was erased: its area (20 by 10 points at zoom 2) is invalid.
+        ASSERT_FALSE(view.InvalidRects().empty());
+        EXPECT_GE(view.InvalidRects().front().Width(), 40);
+        EXPECT_TRUE(TrackerSession::IsTracking());
+    }
+    EXPECT_FALSE(TrackerSession::IsTracking());
+    EXPECT_EQ(gCalls.back(), "abort");
 }
 
 // Keys go to the handler pushed last first, then down the stack, then the key focus; the
