@@ -33,8 +33,12 @@ bool EventHandlerStack::Remove(IEventHandler* handler)
 
 void EventHandlerStack::DropHandlersOf(PluginID plugin)
 {
+    // The plug-in's classes are gone already when its hooks run.
     const ObjectModel& om = GetObjectModel();
-    std::erase_if(mHandlers, [&](const Entry& e) { return om.ClassOwner(e.handler->GetBoss()->GetClass()) == plugin; });
+    std::erase_if(mHandlers, [&](const Entry& e) {
+        const ClassID cls = e.handler->GetBoss()->GetClass();
+        return !om.IsClassRegistered(cls) || om.ClassOwner(cls) == plugin;
+    });
 }
 
 void EventHandlerStack::Clear() { mHandlers.clear(); }

@@ -14,6 +14,7 @@ struct Drag {
     LayoutView* view = nullptr;
     ObjRef<HostObject> boss;
     InterfacePtr<ITracker> tracker;
+    bool snapWasOn = true; // snapping as it was before the tracker could turn it off
 };
 
 GraphicsPort* gSpritePort = nullptr;
@@ -31,7 +32,7 @@ void EndDrag()
     Drag ended = std::move(gDrag);
     gDrag = Drag();
     SetModalCursor(0);
-    SessionSnap().SetEnabled(true);
+    if (ended.tracker) SessionSnap().SetEnabled(ended.snapWasOn);
 }
 
 PMPoint ToPasteboard(LayoutView* view, PMPoint global) { return view->WindowToPasteboard(view->GlobalToWindow(global)); }
@@ -55,7 +56,7 @@ bool TrackerSession::MouseDown(LayoutView* view, const HostEvent& e)
     ObjRef<HostObject> boss = GetTrackerFactory().NewTracker(kLayoutWidgetBoss, tool);
     InterfacePtr<ITracker> tracker(boss.get(), IID_ITRACKER);
     if (!tracker) return false;
-    gDrag = {view, boss, InterfacePtr<ITracker>::Keep(tracker.get())};
+    gDrag = {view, boss, InterfacePtr<ITracker>::Keep(tracker.get()), SessionSnap().IsEnabled()};
     tracker->SetupTracker(view, &SessionSnap(), nullptr);
     if (!tracker->StartTracking(e)) {
         EndDrag();

@@ -20,7 +20,7 @@ public:
     // The port sprites draw through; null (the default): sprites are not drawn.
     static void SetSpritePort(GraphicsPort* port);
     static GraphicsPort* SpritePort();
-    // The host's snapping, handed to every tracker (on again after each drag).
+    // The host's snapping, handed to every tracker (as it was again after each drag).
     static TrackerSnap& Snapping();
 
     // True when a tracker took the drag.

@@ -394,6 +394,31 @@ TEST_F(ToolsTest, SpriteDrawingAndViewGoing)
     EXPECT_EQ(gCalls.back(), "abort");
 }
 
+// The host's snapping applies to tracked points; a tracker may turn it off for its drag.
+TEST_F(ToolsTest, Snapping)
+{
+    ASSERT_TRUE(GetToolBox().SetActiveTool(GetToolBox().QueryTool(kRecTool), kOtherSlot));
+    LayoutView view(db, {0, 0, 600, 400});
+    TrackerSnap& snap = TrackerSession::Snapping();
+    snap.SetGrid(10);
+    for (bool off : {false, true}) {
+        SCOPED_TRACE(off);
+        ASSERT_TRUE(TrackerSession::MouseDown(&view, Mouse(HostEvent::kLButtonDown, 103, 107)));
+        const PMPoint start = TrackerSession::CurrentTracker()->GetStartPoint();
+        EXPECT_EQ(start, snap.Snap(view.WindowToPasteboard(PMPoint{103, 107})));
+        if (off) snap.SetEnabled(false); // as a tracker's SetupTracker would
+        notes.clear();
+        TrackerSession::MouseDrag(Mouse(HostEvent::kMouseDrag, 131, 144));
+        const PMPoint raw = view.WindowToPasteboard(PMPoint{131, 144});
+        const PMPoint want = off ? raw : snap.Snap(raw);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].substr(notes[0].rfind(' ') + 1), Pt(want));
+        TrackerSession::MouseUp(Mouse(HostEvent::kLButtonUp, 131, 144));
+        EXPECT_TRUE(snap.IsEnabled()); // as it was before the drag
+    }
+    snap.SetGrid(0);
+}
+
 // Keys go to the handler pushed last first, then down the stack, then the key focus; the
 // first that consumes a key stops it; a handler may take itself off during a key.
 TEST_F(ToolsTest, KeyHandlerStack)
