@@ -10,17 +10,17 @@
 namespace host {
 
 namespace {
-int32_t gModalCursor = 0;
-int32_t gNextListener = 1;
-std::map<int32_t, TrackingListener>& Listeners()
+int32_t gTrackerModalCursor = 0;
+int32_t gNextTrackingListener = 1;
+std::map<int32_t, TrackingListener>& TrackingListeners()
 {
     static std::map<int32_t, TrackingListener> listeners;
     return listeners;
 }
 // Moves of at most this many units from the start are no drag.
-constexpr double kDragThreshold = 3.00000001;
+constexpr double kTrackerDragThreshold = 3.00000001;
 // The most an auto-scroll step moves, in view pixels.
-constexpr double kMaxAutoScroll = 32;
+constexpr double kTrackerMaxAutoScroll = 32;
 } // namespace
 
 void CTracker::SetupTracker(LayoutView* view, TrackerSnap* snap, IPMUnknown* itemContext)
@@ -47,7 +47,7 @@ bool CTracker::StartTracking(const HostEvent& e)
 void CTracker::ContinueTracking(PMPoint point, bool)
 {
     PMPoint g = PasteboardToGlobal(point), s = PasteboardToGlobal(fStartPoint);
-    if (std::fabs(g.x - s.x) > kDragThreshold || std::fabs(g.y - s.y) > kDragThreshold) SetDragged(true);
+    if (std::fabs(g.x - s.x) > kTrackerDragThreshold || std::fabs(g.y - s.y) > kTrackerDragThreshold) SetDragged(true);
     NotifyContinueTracking(fStartPoint, Snap(point), 0);
 }
 
@@ -69,8 +69,8 @@ PMPoint CTracker::AutoScroll(PMPoint windowPoint)
     if (!fLayoutView) return {};
     PMRect b = fLayoutView->GetBounds();
     auto step = [](double v, double lo, double hi) {
-        if (v < lo) return std::max(v - lo, -kMaxAutoScroll);
-        if (v > hi) return std::min(v - hi, kMaxAutoScroll);
+        if (v < lo) return std::max(v - lo, -kTrackerMaxAutoScroll);
+        if (v > hi) return std::min(v - hi, kTrackerMaxAutoScroll);
         return 0.0;
     };
     double dx = step(windowPoint.x, b.left, b.right), dy = step(windowPoint.y, b.top, b.bottom);
@@ -131,22 +131,22 @@ void CTracker::DestroySprite()
     mSprite = nullptr;
 }
 
-int32_t GetModalCursor() { return gModalCursor; }
-void SetModalCursor(int32_t cursor) { gModalCursor = cursor; }
+int32_t GetModalCursor() { return gTrackerModalCursor; }
+void SetModalCursor(int32_t cursor) { gTrackerModalCursor = cursor; }
 
 int32_t AddTrackingListener(TrackingListener listener)
 {
-    int32_t id = gNextListener++;
-    Listeners().emplace(id, std::move(listener));
+    int32_t id = gNextTrackingListener++;
+    TrackingListeners().emplace(id, std::move(listener));
     return id;
 }
 
-void RemoveTrackingListener(int32_t id) { Listeners().erase(id); }
+void RemoveTrackingListener(int32_t id) { TrackingListeners().erase(id); }
 
 void NotifyTracking(const TrackingNotification& n)
 {
     // A copy: a listener may remove itself.
-    std::map<int32_t, TrackingListener> now = Listeners();
+    std::map<int32_t, TrackingListener> now = TrackingListeners();
     for (auto& [id, l] : now) l(n);
 }
 

@@ -10,40 +10,40 @@ namespace host {
 
 namespace {
 
-struct Drag {
+struct TrackedDrag {
     LayoutView* view = nullptr;
     ObjRef<HostObject> boss;
     InterfacePtr<ITracker> tracker;
     bool snapWasOn = true; // snapping as it was before the tracker could turn it off
 };
 
-GraphicsPort* gSpritePort = nullptr;
-Drag gDrag;
+GraphicsPort* gTrackerSpritePort = nullptr;
+TrackedDrag gTrackedDrag;
 
-TrackerSnap& SessionSnap()
+TrackerSnap& TrackerSessionSnap()
 {
     static TrackerSnap snap;
     return snap;
 }
 
 // Ends the drag: the tracker goes, the cursor and snapping are reset.
-void EndDrag()
+void EndTrackedDrag()
 {
-    Drag ended = std::move(gDrag);
-    gDrag = Drag();
+    TrackedDrag ended = std::move(gTrackedDrag);
+    gTrackedDrag = TrackedDrag();
     SetModalCursor(0);
-    if (ended.tracker) SessionSnap().SetEnabled(ended.snapWasOn);
+    if (ended.tracker) TrackerSessionSnap().SetEnabled(ended.snapWasOn);
 }
 
-PMPoint ToPasteboard(LayoutView* view, PMPoint global) { return view->WindowToPasteboard(view->GlobalToWindow(global)); }
+PMPoint TrackedToPasteboard(LayoutView* view, PMPoint global) { return view->WindowToPasteboard(view->GlobalToWindow(global)); }
 
 } // namespace
 
-void TrackerSession::SetSpritePort(GraphicsPort* port) { gSpritePort = port; }
-GraphicsPort* TrackerSession::SpritePort() { return gSpritePort; }
-TrackerSnap& TrackerSession::Snapping() { return SessionSnap(); }
-bool TrackerSession::IsTracking() { return static_cast<bool>(gDrag.tracker); }
-ITracker* TrackerSession::CurrentTracker() { return gDrag.tracker.get(); }
+void TrackerSession::SetSpritePort(GraphicsPort* port) { gTrackerSpritePort = port; }
+GraphicsPort* TrackerSession::SpritePort() { return gTrackerSpritePort; }
+TrackerSnap& TrackerSession::Snapping() { return TrackerSessionSnap(); }
+bool TrackerSession::IsTracking() { return static_cast<bool>(gTrackedDrag.tracker); }
+ITracker* TrackerSession::CurrentTracker() { return gTrackedDrag.tracker.get(); }
 
 bool TrackerSession::MouseDown(LayoutView* view, const HostEvent& e)
 {
@@ -56,10 +56,10 @@ bool TrackerSession::MouseDown(LayoutView* view, const HostEvent& e)
     ObjRef<HostObject> boss = GetTrackerFactory().NewTracker(kLayoutWidgetBoss, tool);
     InterfacePtr<ITracker> tracker(boss.get(), IID_ITRACKER);
     if (!tracker) return false;
-    gDrag = {view, boss, InterfacePtr<ITracker>::Keep(tracker.get()), SessionSnap().IsEnabled()};
-    tracker->SetupTracker(view, &SessionSnap(), nullptr);
+    gTrackedDrag = {view, boss, InterfacePtr<ITracker>::Keep(tracker.get()), TrackerSessionSnap().IsEnabled()};
+    tracker->SetupTracker(view, &TrackerSessionSnap(), nullptr);
     if (!tracker->StartTracking(e)) {
-        EndDrag();
+        EndTrackedDrag();
         return false;
     }
     return true;
@@ -69,11 +69,11 @@ void TrackerSession::MouseDrag(const HostEvent& e)
 {
     if (!IsTracking()) return;
     SetKeyStates((e.modifiers & ~kSpaceHeld) | (CurrentKeyStates() & kSpaceHeld));
-    InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gDrag.tracker.get());
-    LayoutView* view = gDrag.view;
+    InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gTrackedDrag.tracker.get());
+    LayoutView* view = gTrackedDrag.view;
     PMPoint window = view->GlobalToWindow(e.global);
     if (!view->GetBounds().Contains(window)) static_cast<void>(tracker->AutoScroll(window));
-    PMPoint p = ToPasteboard(view, e.global);
+    PMPoint p = TrackedToPasteboard(view, e.global);
     tracker->ContinueTracking(p, true);
     tracker->SetCurrentPoint(p);
 }
@@ -81,22 +81,22 @@ void TrackerSession::MouseDrag(const HostEvent& e)
 void TrackerSession::MouseUp(const HostEvent& e)
 {
     if (!IsTracking()) return;
-    InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gDrag.tracker.get());
-    PMPoint p = ToPasteboard(gDrag.view, e.global);
+    InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gTrackedDrag.tracker.get());
+    PMPoint p = TrackedToPasteboard(gTrackedDrag.view, e.global);
     if (!(p == tracker->GetCurrentPoint())) {
         tracker->ContinueTracking(p, true);
         tracker->SetCurrentPoint(p);
     }
     static_cast<void>(tracker->FinishTracking());
-    EndDrag();
+    EndTrackedDrag();
 }
 
 void TrackerSession::Abort()
 {
     if (!IsTracking()) return;
-    InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gDrag.tracker.get());
+    InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gTrackedDrag.tracker.get());
     tracker->AbortTracking();
-    EndDrag();
+    EndTrackedDrag();
 }
 
 void TrackerSession::ModifiersChanged(uint32_t modifiers)
@@ -104,15 +104,15 @@ void TrackerSession::ModifiersChanged(uint32_t modifiers)
     uint32_t before = CurrentKeyStates();
     SetKeyStates((modifiers & ~kSpaceHeld) | (before & kSpaceHeld));
     if (IsTracking() && CurrentKeyStates() != before) {
-        InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gDrag.tracker.get());
+        InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gTrackedDrag.tracker.get());
         tracker->ContinueTracking(tracker->GetCurrentPoint(), false);
     }
 }
 
 void TrackerSession::PaintSprite(LayoutView* view, GraphicsPort& port)
 {
-    if (!IsTracking() || gDrag.view != view || gSpritePort) return;
-    InterfacePtr<ISprite> sprite(gDrag.boss.get(), IID_ISPRITE);
+    if (!IsTracking() || gTrackedDrag.view != view || gTrackerSpritePort) return;
+    InterfacePtr<ISprite> sprite(gTrackedDrag.boss.get(), IID_ISPRITE);
     if (!sprite || !sprite->IsShown()) return;
     port.Save();
     port.Concat(view->PasteboardToWindowMatrix());
@@ -122,7 +122,7 @@ void TrackerSession::PaintSprite(LayoutView* view, GraphicsPort& port)
 
 void TrackerSession::ViewGoes(LayoutView* view)
 {
-    if (IsTracking() && gDrag.view == view) Abort();
+    if (IsTracking() && gTrackedDrag.view == view) Abort();
 }
 
 bool TrackerSession::Key(const HostEvent& e)
@@ -135,7 +135,7 @@ bool TrackerSession::Key(const HostEvent& e)
         uint32_t before = CurrentKeyStates();
         bool consumed = GetEventDispatcher().DispatchKey(e);
         if (IsTracking() && CurrentKeyStates() != before) {
-            InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gDrag.tracker.get());
+            InterfacePtr<ITracker> tracker = InterfacePtr<ITracker>::Keep(gTrackedDrag.tracker.get());
             tracker->ContinueTracking(tracker->GetCurrentPoint(), false);
         }
         return consumed;
