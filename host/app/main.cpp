@@ -7,11 +7,14 @@
 #include "ui/Alerts.h"
 #include "ui/Automation.h"
 #include "ui/Display.h"
+#include "ui/EventHandlerStack.h"
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/MainWindow.h"
 #include "ui/SelectionManager.h"
 #include "ui/PaletteManager.h"
+#include "ui/ToolBox.h"
+#include "ui/TrackerFactory.h"
 #include "ui/UIRuntime.h"
 #include "ui/UiMode.h"
 #include "ui/X11WindowService.h"
@@ -115,6 +118,7 @@ int main(int argc, char** argv)
 
     session.Startup();
     mainWindow->UpdateMenuBar();
+    host::GetToolBox().Load();
     if (!palettes->ShowPalettesAtStart()) std::cerr << "ternhost: a palette could not be shown" << std::endl;
     std::cout << "ternhost: started" << std::endl;
     for (const auto& file : open) {
@@ -165,6 +169,10 @@ int main(int argc, char** argv)
     }
     if (layoutView && windows) mainWindow->RemoveContent(layoutView->GetComponent());
     layoutView.reset(); // its draw-event handlers are plug-in objects
+    // Tools and key handlers are plug-in objects too.
+    host::GetEventDispatcher().Clear();
+    host::GetToolBox().Clear();
+    host::GetTrackerFactory().Clear();
     palettes.reset(); // the panels and views, plug-in objects, go before the plug-ins
     mainWindow.reset();
     session.Finish(); // shut-down services, the plug-ins' Unload

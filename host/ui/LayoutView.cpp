@@ -7,6 +7,8 @@
 #include "output/Render.h"
 #include "ui/JuceGraphicsPort.h"
 #include "ui/LayoutAction.h"
+#include "ui/TrackerJuceInput.h"
+#include "ui/TrackerSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,7 +58,11 @@ struct LayoutView::Observer : public IDatabaseObserver {
 // The view on the screen.
 class LayoutView::Component : public juce::Component {
 public:
-    explicit Component(LayoutView* v) : mView(v) { setOpaque(true); }
+    explicit Component(LayoutView* v) : mView(v)
+    {
+        setOpaque(true);
+        setWantsKeyboardFocus(true);
+    }
     void paint(juce::Graphics& g) override
     {
         JuceGraphicsPort port(g);
@@ -64,7 +70,23 @@ public:
         port.Concat(PMMatrix::Translation(-b.left, -b.top));
         const auto clip = g.getClipBounds();
         mView->Paint(port, {b.left + clip.getX(), b.top + clip.getY(), b.left + clip.getRight(), b.top + clip.getBottom()}, 0);
+        TrackerSession::PaintSprite(mView, port);
     }
+    // Mouse and keys go to the tools as scripted events do.
+    void mouseDown(const juce::MouseEvent& e) override
+    {
+        grabKeyboardFocus();
+        SendJuceMouse(mView, e, HostEvent::kLButtonDown);
+    }
+    void mouseDrag(const juce::MouseEvent& e) override { SendJuceMouse(mView, e, HostEvent::kMouseDrag); }
+    void mouseUp(const juce::MouseEvent& e) override { SendJuceMouse(mView, e, HostEvent::kLButtonUp); }
+    bool keyPressed(const juce::KeyPress& key) override { return SendJuceKey(key); }
+    bool keyStateChanged(bool) override
+    {
+        SendJuceKeyState();
+        return false;
+    }
+    void modifierKeysChanged(const juce::ModifierKeys& mods) override { TrackerSession::ModifiersChanged(ModifiersFromJuce(mods)); }
 
 private:
     LayoutView* mView;
@@ -87,6 +109,7 @@ LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
 
 LayoutView::~LayoutView()
 {
+    TrackerSession::ViewGoes(this);
     mComponent.reset();
     // The document may have closed before its view.
     SessionServices* services = SessionServices::Get();

@@ -84,9 +84,9 @@ private:
     const IWindow* mAttached = nullptr;
 };
 
-class Handler : public CPMUnknown<IEventHandler> {
+class Handler : public CEventHandler {
 public:
-    using CPMUnknown::CPMUnknown;
+    using CEventHandler::CEventHandler;
 };
 
 template <class Impl, class I>
