@@ -32,18 +32,6 @@ namespace attrfwtest {
 
 using kdmarkup::WideOf;
 
-// The instructions under `parent` as "TARGET=data".
-std::vector<std::wstring> Instructions(const DOMNode* parent)
-{
-    std::vector<std::wstring> out;
-    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
-        }
-    return out;
-}
-
 // Writes whatever value text the test sets; applies nothing.
 class ScriptedAttr : public OvAttributes {
 public:
@@ -252,7 +240,7 @@ TEST_F(AttrXmlTest, ChangeRuleWritesOnlyChangedNonEmptyValues)
             attr.next = v;
             attr.Write(0, document, parent);
         }
-        EXPECT_EQ(Instructions(parent), c.written) << c.values.size() << " " << c.values[0];
+        EXPECT_EQ(kdmarkup::InstructionsOf(parent), c.written) << c.values.size() << " " << c.values[0];
     }
 }
 
@@ -331,7 +319,7 @@ TEST_F(AttrXmlTest, NamedLevelOrdersNameFirstAndRewritesItsListAfterANameChange)
         name->next = s.name;
         al->next = s.align;
         EXPECT_EQ(level.WriteAll(0, document, parent), s.result) << s.name;
-        EXPECT_EQ(Instructions(parent), s.written) << s.name << " " << s.align;
+        EXPECT_EQ(kdmarkup::InstructionsOf(parent), s.written) << s.name << " " << s.align;
     }
     // The character level reports true whether its name was written or not.
     TestLevel chars(OvNamedStyle::Level::kCharacter, nullptr);
@@ -361,7 +349,7 @@ TEST_F(AttrXmlTest, TablesAndCellsAlwaysEndWithTheirMarker)
     EXPECT_TRUE(aggregate.WriteTable(UIDRef(), document, root));
     EXPECT_TRUE(aggregate.WriteCell(UIDRef(), GridAddress{}, document, root));
     EXPECT_TRUE(aggregate.WriteCell(UIDRef(), GridAddress{}, document, root));
-    EXPECT_EQ(Instructions(root), (std::vector<std::wstring>{L"TATTR=off:table", L"TATTR=off:cell", L"TATTR=off:cell"}));
+    EXPECT_EQ(kdmarkup::InstructionsOf(root), (std::vector<std::wstring>{L"TATTR=off:table", L"TATTR=off:cell", L"TATTR=off:cell"}));
 }
 
 // ---- With a document
@@ -406,7 +394,7 @@ TEST_F(AttrDocTest, OnePositionComputesOneCompleteStyle)
     EXPECT_EQ(source->ComputeCount(), 1);
     level.WriteAll(4, document, root);
     EXPECT_EQ(source->ComputeCount(), 2);
-    EXPECT_EQ(Instructions(root), (std::vector<std::wstring>{L"CFONTSIZE=12", L"CFONTSIZE=12", L"CFONTSIZE=12",
+    EXPECT_EQ(kdmarkup::InstructionsOf(root), (std::vector<std::wstring>{L"CFONTSIZE=12", L"CFONTSIZE=12", L"CFONTSIZE=12",
                                                              L"CFONTSIZE=37.5", L"CFONTSIZE=37.5", L"CFONTSIZE=37.5"}));
     // An edit of the story is seen at the same index.
     ASSERT_EQ(TextCmds::ApplyAttributes(story, 4, 3, {{kTextAttrPointSizeBoss, 9.0}}), kSuccess);
@@ -467,7 +455,7 @@ TEST_F(AttrDocTest, AggregateWritesInLevelOrderAndReadsBack)
 
     TestTextStyle writer(ws);
     kdmarkup::WriteStoryMarkup(writer, source, document, root);
-    const std::vector<std::wstring> written = Instructions(root);
+    const std::vector<std::wstring> written = kdmarkup::InstructionsOf(root);
     // The second paragraph keeps its style: neither level is written again at its start.
     EXPECT_EQ(written, (std::vector<std::wstring>{L"PSTYLENAME=Body", L"CSTYLENAME=[None]", L"CFONTSIZE=12",
                                                   L"CSTYLENAME=Em", L"CFONTSIZE=37.5", L"CSTYLENAME=[None]",

@@ -32,17 +32,6 @@ namespace enumcolourtest {
 
 using kdmarkup::WideOf;
 
-std::vector<std::wstring> EnumColourPIs(const DOMNode* parent)
-{
-    std::vector<std::wstring> out;
-    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
-        }
-    return out;
-}
-
 OpenTypeFeatureList Features(std::initializer_list<const char*> tags, int32_t value)
 {
     OpenTypeFeatureList out;
@@ -169,7 +158,7 @@ TEST_F(EnumColourLineTest, WritesHostValuesAsText)
         attr->Write(5, document, parent);
         std::vector<std::wstring> expected;
         for (const auto& v : c.written) expected.push_back(std::wstring(c.keyword) + L"=" + v);
-        EXPECT_EQ(EnumColourPIs(parent), expected) << c.keyword;
+        EXPECT_EQ(kdmarkup::InstructionsOf(parent), expected) << c.keyword;
     }
 }
 
@@ -184,7 +173,7 @@ TEST_F(EnumColourLineTest, LineWithAMissingValueWritesNothing)
     chars.SetAttributeSource(std::make_shared<OvTextSource>(story));
     DOMElement* parent = NewParent();
     chars.FindAttribute(L"CUNDERLINE")->Write(0, document, parent);
-    EXPECT_EQ(EnumColourPIs(parent), std::vector<std::wstring>{L"CUNDERLINE=on:auto:auto:0:#000000:100:0:#000000:100:0"});
+    EXPECT_EQ(kdmarkup::InstructionsOf(parent), std::vector<std::wstring>{L"CUNDERLINE=on:auto:auto:0:#000000:100:0:#000000:100:0"});
     // Without the gap tint (a document made before the lines existed) the "on" form is
     // abandoned: nothing is written.
     Style* rootStyle = db->Get<Style>(ws->RootParaStyle());
@@ -195,7 +184,7 @@ TEST_F(EnumColourLineTest, LineWithAMissingValueWritesNothing)
     again.SetAttributeSource(std::make_shared<OvTextSource>(story));
     DOMElement* none = NewParent();
     EXPECT_FALSE(again.FindAttribute(L"CUNDERLINE")->Write(0, document, none));
-    EXPECT_TRUE(EnumColourPIs(none).empty());
+    EXPECT_TRUE(kdmarkup::InstructionsOf(none).empty());
 }
 
 // ---- Text -> host values
@@ -347,7 +336,7 @@ TEST_F(EnumColourLineTest, LanguageOutsideTheTableIsWrittenByNameAndFoundInAnoth
     chars.SetAttributeSource(std::make_shared<OvTextSource>(story));
     DOMElement* parent = NewParent();
     chars.FindAttribute(L"CLANGUAGE")->Write(0, document, parent);
-    ASSERT_EQ(EnumColourPIs(parent), std::vector<std::wstring>{L"CLANGUAGE=Italian"});
+    ASSERT_EQ(kdmarkup::InstructionsOf(parent), std::vector<std::wstring>{L"CLANGUAGE=Italian"});
 
     Database* other = session.NewDocument(DocumentSetup{}).db;
     TextWorkspace* otherWs = TextModel::GetWorkspace(other);

@@ -35,18 +35,6 @@ namespace charparatest {
 
 using kdmarkup::WideOf;
 
-// The instructions under `parent` as "TARGET=data".
-std::vector<std::wstring> PIs(const DOMNode* parent)
-{
-    std::vector<std::wstring> out;
-    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
-        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            auto* pi = static_cast<DOMProcessingInstruction*>(n);
-            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
-        }
-    return out;
-}
-
 // The custom instruction definitions of the editorial server, as its master data gives them.
 const std::map<int32_t, TernCustomPIData>& TestDefinitions()
 {
@@ -119,24 +107,6 @@ struct TwoRuns {
     AttributeSet first, second;
     bool paragraph = false;
 };
-
-// `node` serialised as UTF-8, without an XML declaration.
-std::string Serialise(DOMNode* node)
-{
-    static const XMLCh ls[] = {u'L', u'S', 0};
-    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(ls));
-    DOMLSSerializer* serializer = impl->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
-    DOMLSOutput* output = impl->createLSOutput();
-    MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(u"UTF-8");
-    serializer->write(node, output);
-    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return bytes;
-}
 
 // Same text, same styles, and the same complete-style values of every class these
 // attributes apply (the paragraph border is written only) at every index. Written reals
@@ -241,7 +211,7 @@ TEST_F(CharParaTest, WritesChangedValuesOnly)
         attr->Write(5, document, parent);
         std::vector<std::wstring> expected;
         for (const auto& v : c.written) expected.push_back(std::wstring(c.keyword) + L"=" + v);
-        EXPECT_EQ(PIs(parent), expected) << c.keyword;
+        EXPECT_EQ(kdmarkup::InstructionsOf(parent), expected) << c.keyword;
     }
 }
 
@@ -274,7 +244,7 @@ TEST_F(CharParaTest, StyleNamesFaceAndFlagsAreWrittenTogether)
         DOMElement* parent = NewParent();
         if (pos == 0) writer.WriteParagraph(pos, document, parent);
         writer.WriteCharacter(pos, document, parent);
-        written.push_back(PIs(parent));
+        written.push_back(kdmarkup::InstructionsOf(parent));
     }
     const std::vector<std::vector<std::wstring>> expected = {
         {L"PSTYLENAME=Body", L"CSTYLENAME=[None]", L"CFONTFACE=DejaVu Serif", L"CBOLD=off", L"CITALIC=off",
@@ -414,7 +384,7 @@ TEST_F(CharParaTest, BaselineShiftKeepsItsSignOverARoundTrip)
     writer.SetAttributeSource(std::make_shared<OvTextSource>(story));
     DOMElement* parent = NewParent();
     writer.FindAttribute(L"CBLSHIFT")->Write(0, document, parent);
-    ASSERT_EQ(PIs(parent), std::vector<std::wstring>{L"CBLSHIFT=-3"});
+    ASSERT_EQ(kdmarkup::InstructionsOf(parent), std::vector<std::wstring>{L"CBLSHIFT=-3"});
     OvCharStyle reader(fonts, ws);
     ASSERT_TRUE(reader.SetValue(L"CBLSHIFT", L"-3"));
     auto list = std::make_shared<AttributeBossList>();
@@ -508,7 +478,7 @@ TEST_F(CharParaTest, RoundTripKeepsEveryAppliedClass)
     kdmarkup::WriteStoryMarkup(writer, source, document, root);
     // Every keyword of these attributes was written at least once.
     std::wstring all;
-    for (const auto& w : PIs(root)) all += w + L"\n";
+    for (const auto& w : kdmarkup::InstructionsOf(root)) all += w + L"\n";
     for (const wchar_t* k : {L"PSTYLENAME=", L"PALIGN=", L"PLINDENT=", L"PRINDENT=", L"PFLINDENT=", L"PLLINDENT=",
                              L"PSAFTER=", L"PSBEFORE=", L"PDCCHARS=", L"PDCLINES=", L"PALIGNBLINE=", L"PBLINE=",
                              L"CSTYLENAME=", L"CFONTFACE=", L"CBOLD=", L"CITALIC=", L"CFONTSTYLE=", L"CFONTSIZE=",
@@ -538,7 +508,7 @@ TEST_F(CharParaTest, StyleNameWithInstructionEndIsNotWritten)
     para.SetAttributeSource(std::make_shared<OvTextSource>(story));
     DOMElement* parent = NewParent();
     EXPECT_FALSE(para.FindAttribute(L"PSTYLENAME")->Write(0, document, parent));
-    EXPECT_TRUE(PIs(parent).empty());
+    EXPECT_TRUE(kdmarkup::InstructionsOf(parent).empty());
 }
 
 // ---- The fixture story: written markup against a hand-made sample, read back
@@ -569,7 +539,7 @@ TEST_F(CharParaTest, FixtureStoryMatchesTheSampleAndReadsBack)
     DOMElement* story = root; // the document's one "story" element
     OvTextStyle writer(ws);
     kdmarkup::WriteStoryMarkup(writer, source, document, story);
-    const std::string markup = Serialise(story);
+    const std::string markup = kdmarkup::SerialiseMarkup(story);
     terntest::KeepOutput("kd", "story-main.xml", markup);
     std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/story-main.xml", std::ios::binary);
     ASSERT_TRUE(in) << "story-main.xml";

@@ -26,23 +26,6 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace fullstyletest {
 
-// `node` serialised as UTF-8, without an XML declaration.
-std::string FullSerialise(DOMNode* node)
-{
-    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(u"LS"));
-    DOMLSSerializer* serializer = impl->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
-    DOMLSOutput* output = impl->createLSOutput();
-    MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(u"UTF-8");
-    serializer->write(node, output);
-    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return bytes;
-}
-
 // The instruction targets under `parent`, once each.
 std::set<std::wstring> FullTargets(const DOMNode* parent)
 {
@@ -133,7 +116,7 @@ TEST_F(FullStyleTest, EveryValueOfTheFullStyleComesBackFromTheMarkup)
 
     OvTextStyle writer(ws);
     kdmarkup::WriteStoryMarkup(writer, source, document, root);
-    terntest::KeepOutput("kd", "story-full.xml", FullSerialise(root));
+    terntest::KeepOutput("kd", "story-full.xml", kdmarkup::SerialiseMarkup(root));
     const std::set<std::wstring> written = FullTargets(root);
     for (const wchar_t* k : {L"CCOLOR", L"CLANGUAGE", L"COTFEATURES", L"CUNDERLINE", L"CSTRIKETHROUGH", L"PTABS",
                              L"PRULE", L"PBN", L"PHYPHEN", L"PJUSTIFY", L"PKOPTIONS", L"SPANCOL"})

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -23,6 +24,38 @@ inline std::wstring WideOf(const XMLCh* text)
     std::wstring out;
     for (; text && *text; ++text) out += static_cast<wchar_t>(*text);
     return out;
+}
+
+// The instructions under `parent` as "TARGET=data", in order.
+inline std::vector<std::wstring> InstructionsOf(const xercesc::DOMNode* parent)
+{
+    using namespace xercesc;
+    std::vector<std::wstring> out;
+    for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
+        if (n->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
+            auto* pi = static_cast<DOMProcessingInstruction*>(n);
+            out.push_back(WideOf(pi->getTarget()) + L"=" + WideOf(pi->getData()));
+        }
+    return out;
+}
+
+// `node` serialised as UTF-8, without an XML declaration.
+inline std::string SerialiseMarkup(xercesc::DOMNode* node)
+{
+    using namespace xercesc;
+    static const XMLCh ls[] = {u'L', u'S', 0};
+    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(ls));
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+    DOMLSOutput* output = impl->createLSOutput();
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    serializer->write(node, output);
+    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return bytes;
 }
 
 // Writer: per formatting run a position; the paragraph level at the first position and

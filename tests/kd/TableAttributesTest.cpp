@@ -631,23 +631,6 @@ void SetEveryCellClass(const TableDoc& doc)
     }
 }
 
-std::string SerialiseMarkup(DOMNode* node)
-{
-    static const XMLCh ls[] = {u'L', u'S', 0};
-    auto* impl = static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(ls));
-    DOMLSSerializer* serializer = impl->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
-    DOMLSOutput* output = impl->createLSOutput();
-    MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(u"UTF-8");
-    serializer->write(node, output);
-    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return bytes;
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -681,7 +664,7 @@ TEST_F(TableAttributesTest, FixtureTableWritesTheSampleAndReadsBack)
         cells.emplace_back(cell, cellNode);
     }
     ASSERT_EQ(cells.size(), 11u);
-    const std::string written = SerialiseMarkup(markup);
+    const std::string written = kdmarkup::SerialiseMarkup(markup);
     terntest::KeepOutput("kd", "table.xml", written);
 
     std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/table.xml", std::ios::binary);
