@@ -15,6 +15,7 @@
 #include "TernDocFromServer.h"
 #include "TernLoginData.h"
 #include "TestOutput.h"
+#include "OwnProcess.h"
 #include "EditorialStandin.h"
 #include "FakeTernCore.h"
 #include "SCCheckOutCommands.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -188,6 +190,10 @@ TEST_F(FetchDocumentsTest, CloseDeletesTheFolderOnlyWithItsLastDocument)
 }
 
 // ---- against the editorial-server stand-in in demo mode
+
+// Names the saved document for the fresh process that reads it back.
+constexpr const char* kReopenVariable = "TERN_TEST_FETCHED_FILE";
+
 // The client configuration is read once per process from the first HOME, so each of these
 // runs in a process of its own (as ctest runs every test).
 
@@ -241,6 +247,23 @@ protected:
 
 TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)
 {
+    if (const char* file = std::getenv(kReopenVariable); file && std::getenv("TERN_TEST_OWN_PROCESS")) {
+        // The fresh process: the saved document's record as written.
+        const std::wstring path = fs::path(file).wstring();
+        if (!terntest::InOwnProcess())
+            return;
+        LxDocument reopened;
+        ASSERT_TRUE(reopened.Open(path, true));
+        EXPECT_EQ(reopened.GetDocumentId(), 302);
+        EXPECT_EQ(reopened.GetDocumentVersion(), 3);
+        EXPECT_EQ(reopened.GetServerRef(), 31);
+        std::set<int32_t> eis;
+        reopened.GetEiIds(eis);
+        EXPECT_EQ(eis, (std::set<int32_t>{24, 25}));
+        EXPECT_EQ(reopened.GetEiStatus(24), 2);
+        reopened.Close();
+        return;
+    }
     // EI 24 checked out for layout first, so its flags come back set.
     {
         TernServerCall call;
@@ -289,7 +312,7 @@ TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)
     EXPECT_EQ(templates.GetEiStatus(24), 2);
     EXPECT_EQ(templates.GetEiStatus(25), 1);
 
-    // Saved and opened again, the record is there.
+    // Saved, the record is there when a fresh process opens the file.
     std::wstring file;
     ASSERT_TRUE(templates.GetFilePath(file));
     LxDocument saved = fetched.at(302);
@@ -297,13 +320,9 @@ TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)
     saved.Close();
     terntest::KeepOutputFile("kd", "fetched-p302.indd", boost::filesystem::path(file));
     fetch.ClearDocuments();
-    LxDocument reopened;
-    ASSERT_TRUE(reopened.Open(file, true));
-    EXPECT_EQ(reopened.GetDocumentId(), 302);
-    EXPECT_EQ(reopened.GetServerRef(), 31);
-    std::set<int32_t> eis;
-    reopened.GetEiIds(eis);
-    EXPECT_EQ(eis, (std::set<int32_t>{24, 25}));
+    setenv(kReopenVariable, fs::path(file).c_str(), 1);
+    (void)terntest::InOwnProcess();
+    unsetenv(kReopenVariable);
 }
 
 TEST_F(FetchEndToEndTest, RefusalsOfTheFetch)
