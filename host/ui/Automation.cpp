@@ -264,7 +264,7 @@ bool Automation::Mouse(HostEvent::Type type, PMPoint at, uint32_t modifiers)
     HostEvent e;
     e.type = type;
     e.modifiers = (modifiers & ~kSpaceHeld) | (IsSpaceKeyPressed() ? kSpaceHeld : 0);
-    e.global = view->WindowToGlobal(at);
+    e.global = view->WindowToGlobal(view->ViewToWindow(at));
     mOut << "mouse " << name << " " << Number(at.x) << "," << Number(at.y);
     if (type == HostEvent::kLButtonDown)
         mOut << (TrackerSession::MouseDown(view, e) ? " tracking" : " not tracked");

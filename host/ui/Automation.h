@@ -13,7 +13,8 @@
 //   snapshot view FILE             writes the front layout view as a PNG
 //   tool CLASS [SLOT]              makes the tool of class CLASS active in SLOT (default:
 //                                  the slot it was registered for)
-//   mouse down|drag|up X,Y [MODS]  a mouse event at X,Y of the front layout view's window;
+//   mouse down|drag|up X,Y [MODS]  a mouse event at X,Y of the front layout view (its own
+//                                  coordinates, 0,0 at its top left);
 //                                  MODS: shift, option, command joined by + (space held
 //                                  comes from the keys)
 //   key down|up|press KEY [MODS]   KEY: space, escape, enter, tab, backspace, delete, left,
@@ -71,7 +72,7 @@ public:
     // Tool, mouse and key events go through the tracking session and the event dispatcher,
     // as JUCE's do. An invalid slot: the tool's own.
     [[nodiscard]] bool ActivateTool(ClassID toolClass, ClassID slot = ClassID());
-    // `type`: kLButtonDown, kMouseDrag or kLButtonUp; `at` in the view's window. A
+    // `type`: kLButtonDown, kMouseDrag or kLButtonUp; `at` in the view's coordinates. A
     // mouse-down that no tracker takes is not a failure (it prints "not tracked").
     [[nodiscard]] bool Mouse(HostEvent::Type type, PMPoint at, uint32_t modifiers);
     // `type`: kKeyDown or kKeyUp.

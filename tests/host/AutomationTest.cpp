@@ -142,11 +142,11 @@ TEST(AutomationTest, ToolMouseAndKeyCommands)
         {"a drag, a repeated point logged once", open + "tool 0xD0B0\nmouse down 300,200\nmouse drag 340,230\n"
                                                          "mouse drag 340,230\nmouse drag 380,260 shift\nmouse up 380,260\n",
          0, {"tool 0xD0B0 active in 0xD0BF\n", "mouse down 300,200 tracking\n", "mouse drag 380,260\n", "mouse up 380,260\n"},
-         "begin -17,-264|continue 22,-234|continue 62,-204|end -17,-264 62,-204"},
+         "begin -17,-240|continue 22,-210|continue 62,-180|end -17,-240 62,-180"},
         {"escape aborts; the mouse-up after it tracks nothing",
          open + "tool 0xD0B0 0x1D010\nmouse down 300,200\nmouse drag 320,210\nkey press escape\nmouse up 320,210\n", 0,
          {"tool 0xD0B0 active in 0x1D010\n", "key down 0x1001B consumed\n", "key up 0x1001B not consumed\n"},
-         "begin -17,-264|continue 2,-254|abort"},
+         "begin -17,-240|continue 2,-230|abort"},
         {"keys without a drag go to the dispatcher", "key press a command\nmodifiers shift+option\nkey down space\n", 0,
          {"key down 0x41 not consumed\n", "key up 0x41 not consumed\n", "modifiers shift+option\n",
           "key down 0x20 not consumed\n"}, ""},
