@@ -8,6 +8,8 @@
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/PaletteManager.h"
+#include "ui/ToolBox.h"
+#include "ui/TrackerSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,6 +63,61 @@ std::optional<PMPoint> ParsePoint(const std::string& s)
     auto x = ParseNumber(s.substr(0, comma)), y = ParseNumber(s.substr(comma + 1));
     if (!x || !y) return std::nullopt;
     return PMPoint{*x, *y};
+}
+
+// Modifier names joined by +: shift, option, command; "none" for no modifier.
+std::optional<uint32_t> ParseModifiers(const std::string& s)
+{
+    if (s == "none") return 0u;
+    uint32_t bits = 0;
+    size_t at = 0;
+    while (at <= s.size()) {
+        size_t end = s.find('+', at);
+        if (end == std::string::npos) end = s.size();
+        const std::string name = s.substr(at, end - at);
+        if (name == "shift") bits |= kShiftModifier;
+        else if (name == "option") bits |= kOptionModifier;
+        else if (name == "command") bits |= kCommandModifier;
+        else return std::nullopt;
+        at = end + 1;
+    }
+    return bits;
+}
+
+struct NamedKey {
+    const char* name;
+    VirtualKey key;
+    wchar_t character;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"space", kVirtualSpaceKey, L' '},         {"escape", kVirtualEscapeKey, 0},  {"enter", kVirtualEnterKey, L'\r'},
+    {"tab", kVirtualTabKey, L'\t'},            {"backspace", kVirtualBackspaceKey, 0},
+    {"delete", kVirtualDeleteKey, 0},          {"left", kVirtualLeftArrowKey, 0}, {"right", kVirtualRightArrowKey, 0},
+    {"up", kVirtualUpArrowKey, 0},             {"down", kVirtualDownArrowKey, 0}, {"home", kVirtualHomeKey, 0},
+    {"end", kVirtualEndKey, 0},
+};
+
+// A named key or one printing ASCII character (letters give their upper-case key, as
+// JUCE's keys do, and type themselves).
+std::optional<NamedKey> ParseKey(const std::string& s)
+{
+    for (const NamedKey& k : kNamedKeys)
+        if (s == k.name) return k;
+    if (s.size() == 1 && s[0] > ' ' && s[0] < 0x7F) {
+        const char c = s[0];
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        return NamedKey{nullptr, VirtualKey(static_cast<uint32_t>(upper)), static_cast<wchar_t>(c)};
+    }
+    return std::nullopt;
+}
+
+std::string ModifierNames(uint32_t bits)
+{
+    std::string s;
+    if (bits & kShiftModifier) s += "+shift";
+    if (bits & kOptionModifier) s += "+option";
+    if (bits & kCommandModifier) s += "+command";
+    return s.empty() ? "none" : s.substr(1);
 }
 
 std::string Number(double v)
@@ -187,6 +244,56 @@ void Automation::RunLoop(int milliseconds)
         mSession.Loop().Run(duration);
 }
 
+bool Automation::ActivateTool(ClassID toolClass, ClassID slot)
+{
+    ToolBox& box = GetToolBox();
+    ITool* tool = box.QueryTool(toolClass);
+    if (!tool) return Fail("no tool " + AutomationHex(toolClass.Get()));
+    if (!slot.IsValid()) slot = box.SlotOf(tool);
+    if (!box.SetActiveTool(tool, slot)) return Fail("cannot activate tool " + AutomationHex(toolClass.Get()));
+    mOut << "tool " << AutomationHex(box.ToolClassOf(tool).Get()) << " active in " << AutomationHex(slot.Get())
+         << std::endl;
+    return true;
+}
+
+bool Automation::Mouse(HostEvent::Type type, PMPoint at, uint32_t modifiers)
+{
+    const char* name = type == HostEvent::kLButtonDown ? "down" : type == HostEvent::kMouseDrag ? "drag" : "up";
+    LayoutView* view = mFrontView ? mFrontView() : nullptr;
+    if (!view) return Fail("no layout view");
+    HostEvent e;
+    e.type = type;
+    e.modifiers = (modifiers & ~kSpaceHeld) | (IsSpaceKeyPressed() ? kSpaceHeld : 0);
+    e.global = view->WindowToGlobal(view->ViewToWindow(at));
+    mOut << "mouse " << name << " " << Number(at.x) << "," << Number(at.y);
+    if (type == HostEvent::kLButtonDown)
+        mOut << (TrackerSession::MouseDown(view, e) ? " tracking" : " not tracked");
+    else if (type == HostEvent::kMouseDrag)
+        TrackerSession::MouseDrag(e);
+    else
+        TrackerSession::MouseUp(e);
+    mOut << std::endl;
+    return true;
+}
+
+void Automation::Key(HostEvent::Type type, VirtualKey key, wchar_t character, uint32_t modifiers)
+{
+    HostEvent e;
+    e.type = type;
+    e.key = key;
+    e.character = type == HostEvent::kKeyDown ? character : 0;
+    e.modifiers = modifiers;
+    const bool consumed = TrackerSession::Key(e);
+    mOut << "key " << (type == HostEvent::kKeyDown ? "down" : "up") << " " << AutomationHex(key.Get())
+         << (consumed ? " consumed" : " not consumed") << std::endl;
+}
+
+void Automation::ModifiersChanged(uint32_t modifiers)
+{
+    TrackerSession::ModifiersChanged(modifiers & ~kSpaceHeld);
+    mOut << "modifiers " << ModifierNames(modifiers) << std::endl;
+}
+
 bool Automation::RunScriptFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);
@@ -238,6 +345,30 @@ bool Automation::RunLine(const std::string& line)
         if (from && to) return Drag(WidgetID(*id(1)), WidgetID(*id(2)), *from, *to);
     }
     if (cmd == "snapshot" && w.size() == 3 && w[1] == "view") return SnapshotView(w[2]);
+    if (cmd == "tool" && (w.size() == 2 || w.size() == 3) && id(1) && (w.size() == 2 || id(2)))
+        return ActivateTool(ClassID(*id(1)), w.size() == 3 ? ClassID(*id(2)) : ClassID());
+    if (cmd == "mouse" && (w.size() == 3 || w.size() == 4)) {
+        auto at = ParsePoint(w[2]);
+        auto mods = w.size() == 4 ? ParseModifiers(w[3]) : std::optional<uint32_t>(0u);
+        std::optional<HostEvent::Type> type;
+        if (w[1] == "down") type = HostEvent::kLButtonDown;
+        if (w[1] == "drag") type = HostEvent::kMouseDrag;
+        if (w[1] == "up") type = HostEvent::kLButtonUp;
+        if (at && mods && type) return Mouse(*type, *at, *mods);
+    }
+    if (cmd == "key" && (w.size() == 3 || w.size() == 4)) {
+        auto key = ParseKey(w[2]);
+        auto mods = w.size() == 4 ? ParseModifiers(w[3]) : std::optional<uint32_t>(0u);
+        if (key && mods && (w[1] == "down" || w[1] == "up" || w[1] == "press")) {
+            if (w[1] != "up") Key(HostEvent::kKeyDown, key->key, key->character, *mods);
+            if (w[1] != "down") Key(HostEvent::kKeyUp, key->key, key->character, *mods);
+            return true;
+        }
+    }
+    if (cmd == "modifiers" && w.size() == 2 && ParseModifiers(w[1])) {
+        ModifiersChanged(*ParseModifiers(w[1]));
+        return true;
+    }
     if (cmd == "run" && w.size() == 2 && id(1) && *id(1) <= 60000) {
         RunLoop(static_cast<int>(*id(1)));
         mOut << "ran " << *id(1) << " ms" << std::endl;

@@ -11,6 +11,15 @@
 //                                  of the palette's window onto the front layout view at
 //                                  X,Y of its window
 //   snapshot view FILE             writes the front layout view as a PNG
+//   tool CLASS [SLOT]              makes the tool of class CLASS active in SLOT (default:
+//                                  the slot it was registered for)
+//   mouse down|drag|up X,Y [MODS]  a mouse event at X,Y of the front layout view (its own
+//                                  coordinates, 0,0 at its top left);
+//                                  MODS: shift, option, command joined by + (space held
+//                                  comes from the keys)
+//   key down|up|press KEY [MODS]   KEY: space, escape, enter, tab, backspace, delete, left,
+//                                  right, up, down, home, end, or one printing character
+//   modifiers MODS|none            the modifier keys change without a key event
 //   run MS                         runs the main loop for MS milliseconds (at most 60000)
 //
 // Blank lines and lines starting with # are skipped. Each command prints one line (the
@@ -20,6 +29,7 @@
 
 #include "core/Geometry.h"
 #include "core/HostIds.h"
+#include "ui/EventHandler.h"
 
 #include <filesystem>
 #include <functional>
@@ -59,6 +69,15 @@ public:
     // A component as a PNG of its size (headless too).
     [[nodiscard]] bool SnapshotComponent(juce::Component& component, const std::filesystem::path& png);
     void RunLoop(int milliseconds);
+    // Tool, mouse and key events go through the tracking session and the event dispatcher,
+    // as JUCE's do. An invalid slot: the tool's own.
+    [[nodiscard]] bool ActivateTool(ClassID toolClass, ClassID slot = ClassID());
+    // `type`: kLButtonDown, kMouseDrag or kLButtonUp; `at` in the view's coordinates. A
+    // mouse-down that no tracker takes is not a failure (it prints "not tracked").
+    [[nodiscard]] bool Mouse(HostEvent::Type type, PMPoint at, uint32_t modifiers);
+    // `type`: kKeyDown or kKeyUp.
+    void Key(HostEvent::Type type, VirtualKey key, wchar_t character, uint32_t modifiers);
+    void ModifiersChanged(uint32_t modifiers);
 
     // Runs a script; false at the first failing command.
     [[nodiscard]] bool RunScript(std::istream& script);

@@ -83,6 +83,13 @@ ClassID ToolBox::ToolClassOf(const ITool* tool) const
     return ClassID();
 }
 
+ClassID ToolBox::SlotOf(const ITool* tool) const
+{
+    for (const Entry& e : mTools)
+        if (e.tool.get() == tool) return e.slot;
+    return ClassID();
+}
+
 bool ToolBox::SetActiveTool(ITool* tool, ClassID slot)
 {
     if (!tool || !ToolClassOf(tool).IsValid()) return false;

@@ -27,6 +27,8 @@ public:
     // The first tool registered for a slot; null when none.
     ITool* QueryToolByType(ClassID slot) const;
     ClassID ToolClassOf(const ITool* tool) const;
+    // The slot `tool` was registered for; invalid for a tool not in the box.
+    ClassID SlotOf(const ITool* tool) const;
     // Makes `tool` (one of the box's) the active tool in `slot`: the previous one is
     // deselected, then `tool` selected. False for a tool not in the box.
     bool SetActiveTool(ITool* tool, ClassID slot);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace host;
 namespace fs = std::filesystem;
@@ -112,6 +113,64 @@ TEST(AutomationTest, FailingCommandsStopTheScript)
             const size_t first = out.find("action 0xD062 ");
             EXPECT_EQ(out.find("action 0xD062 ", first + 1), std::string::npos) << out;
         }
+    }
+}
+
+// Tool, mouse and key commands against the UI test plug-in's tool, whose tracker logs
+// its calls (pasteboard points) to the plug-in's log: what each script prints and logs.
+TEST(AutomationTest, ToolMouseAndKeyCommands)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    const fs::path doc = dir / "doc.indd";
+    {
+        Session session;
+        DocumentSetup setup;
+        setup.pages = 2;
+        UIDRef d = session.NewDocument(setup);
+        ASSERT_EQ(session.SaveDocumentAs(d.db, doc), kSuccess);
+    }
+    const std::string open = "open " + doc.string() + "\n";
+    struct Case {
+        std::string name, script;
+        int status;
+        std::vector<std::string> printed; // in order
+        std::string tracked;              // the tracker's log lines, joined by |
+    } cases[] = {
+        {"the text tool tracks nothing", open + "mouse down 300,200\nmouse up 300,200\n", 0,
+         {"mouse down 300,200 not tracked\n", "mouse up 300,200\n"}, ""},
+        {"a drag, a repeated point logged once", open + "tool 0xD0B0\nmouse down 300,200\nmouse drag 340,230\n"
+                                                         "mouse drag 340,230\nmouse drag 380,260 shift\nmouse up 380,260\n",
+         0, {"tool 0xD0B0 active in 0xD0BF\n", "mouse down 300,200 tracking\n", "mouse drag 380,260\n", "mouse up 380,260\n"},
+         "begin -17,-240|continue 22,-210|continue 62,-180|end -17,-240 62,-180"},
+        {"escape aborts; the mouse-up after it tracks nothing",
+         open + "tool 0xD0B0 0x1D010\nmouse down 300,200\nmouse drag 320,210\nkey press escape\nmouse up 320,210\n", 0,
+         {"tool 0xD0B0 active in 0x1D010\n", "key down 0x1001B consumed\n", "key up 0x1001B not consumed\n"},
+         "begin -17,-240|continue 2,-230|abort"},
+        {"keys without a drag go to the dispatcher", "key press a command\nmodifiers shift+option\nkey down space\n", 0,
+         {"key down 0x41 not consumed\n", "key up 0x41 not consumed\n", "modifiers shift+option\n",
+          "key down 0x20 not consumed\n"}, ""},
+        {"a tool outside the box", "tool 0x7FFFF\n", 1, {"automate: line 1: no tool 0x7FFFF\n"}, ""},
+        {"mouse without a view", "tool 0xD0B0\nmouse down 1,1\n", 1, {"automate: line 2: no layout view\n"}, ""},
+        {"unknown key", "key press ctrl\n", 1, {"automate: line 1: cannot read: key press ctrl\n"}, ""},
+        {"unknown modifier", "mouse down 1,1 hyper\n", 1, {"automate: line 1: cannot read: mouse down 1,1 hyper\n"}, ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "ui.log");
+        int status = -1;
+        const std::string out = RunScript(dir, c.script, &status);
+        EXPECT_EQ(status, c.status) << c.name << "\n" << out;
+        size_t at = 0;
+        for (const std::string& line : c.printed) {
+            const size_t found = out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << c.name << ": " << line << out;
+            if (found != std::string::npos) at = found + line.size();
+        }
+        std::ifstream log(dir / "ui.log");
+        std::string tracked;
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("ui:track:", 0) == 0) tracked += (tracked.empty() ? "" : "|") + line.substr(9);
+        EXPECT_EQ(tracked, c.tracked) << c.name << "\n" << out;
     }
 }
 

@@ -20,6 +20,9 @@
 #include "ui/WindowService.h"
 #include "ui/ActionTable.h"
 #include "ui/SelectionManager.h"
+#include "ui/Tool.h"
+#include "ui/Tracker.h"
+#include "ui/TrackerFactory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -290,6 +293,60 @@ public:
     }
 };
 
+// A tool whose tracker logs its calls with pasteboard points (whole points: the same
+// window points give the same lines from the screen and from a script).
+constexpr ClassID kTestTool{kBase + 0xB0}, kTestTracker{kBase + 0xB1}, kTestTrackerRegister{kBase + 0xB2};
+constexpr ClassID kTestToolSlot{kBase + 0xBF};
+
+std::string LogPoint(PMPoint p)
+{
+    return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+}
+
+class TestTool : public CTool {
+public:
+    explicit TestTool(HostObject* boss) : CTool(boss, kToolCreationTool) {}
+};
+
+class TestTracker : public CTracker {
+public:
+    using CTracker::CTracker;
+    bool StartTracking(const HostEvent& e) override
+    {
+        if (!CTracker::StartTracking(e)) return false;
+        Log("ui:track:begin " + LogPoint(fStartPoint));
+        return true;
+    }
+    void ContinueTracking(PMPoint p, bool moved) override
+    {
+        CTracker::ContinueTracking(p, moved);
+        // The screen may repeat a point; only moves to a new whole point are logged.
+        const std::string at = LogPoint(p);
+        if (!moved || at == mLast) return;
+        mLast = at;
+        Log("ui:track:continue " + at);
+    }
+    bool FinishTracking() override
+    {
+        Log("ui:track:end " + LogPoint(fStartPoint) + " " + LogPoint(fCurrentPoint));
+        return CTracker::FinishTracking();
+    }
+    void AbortTracking() override
+    {
+        Log("ui:track:abort");
+        CTracker::AbortTracking();
+    }
+
+private:
+    std::string mLast;
+};
+
+class TestTrackerRegister : public CPMUnknown<ITrackerRegister> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Register(TrackerFactory* f) override { f->InstallTracker(kLayoutWidgetBoss, kTestTool, kTestTracker); }
+};
+
 template <class T, class I>
 ImplementationEntry Entry(uint32_t id)
 {
@@ -352,6 +409,14 @@ public:
         r.RegisterImplementation(Entry<UiTestSelectionSuite, IUiTestSelectionSuite>(kBase + 0xA0));
         r.RegisterAddIn({kLayoutSelectionBoss, {{IID_IUITESTSELECTIONSUITE, ImplementationID(kBase + 0xA0)}}});
         r.RegisterAddIn({kTextSelectionBoss, {{IID_IUITESTSELECTIONSUITE, ImplementationID(kBase + 0xA0)}}});
+        r.RegisterImplementation(Entry<TestTool, ITool>(kBase + 0xB3));
+        r.RegisterImplementation(Entry<TestTracker, ITracker>(kBase + 0xB4));
+        r.RegisterImplementation(Entry<TestTrackerRegister, ITrackerRegister>(kBase + 0xB5));
+        r.RegisterClass({kTestTool, ClassID(), {{IID_ITOOL, ImplementationID(kBase + 0xB3)}}});
+        r.RegisterClass({kTestTracker, ClassID(), {{IID_ITRACKER, ImplementationID(kBase + 0xB4)}}});
+        r.RegisterClass({kTestTrackerRegister, ClassID(), {{IID_ITRACKERREGISTER, ImplementationID(kBase + 0xB5)}}});
+        if (std::string e = RegisterTool(r.GetPluginID(), {kTestTool, kTestToolSlot, PMString(L"Test Tool")}); !e.empty())
+            Log("ui:tool-refused:" + e);
     }
 
 private:
