@@ -6,6 +6,7 @@
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
 #include "FakeTransDocData.h"
+#include "FetchScenario.h"
 #include "LxDocument.h"
 #include "LxPage.h"
 #include "LxPageItem.h"
@@ -249,60 +250,20 @@ TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)
 {
     if (const char* file = std::getenv(kReopenVariable); file && std::getenv("TERN_TEST_OWN_PROCESS")) {
         // The fresh process: the saved document's record as written.
-        const std::wstring path = fs::path(file).wstring();
         if (!terntest::InOwnProcess())
             return;
-        LxDocument reopened;
-        ASSERT_TRUE(reopened.Open(path, true));
-        EXPECT_EQ(reopened.GetDocumentId(), 302);
-        EXPECT_EQ(reopened.GetDocumentVersion(), 3);
-        EXPECT_EQ(reopened.GetServerRef(), 31);
-        std::set<int32_t> eis;
-        reopened.GetEiIds(eis);
-        EXPECT_EQ(eis, (std::set<int32_t>{24, 25}));
-        EXPECT_EQ(reopened.GetEiStatus(24), 2);
-        reopened.Close();
+        fetchscenario::ExpectReopenedRecord(fs::path(file).wstring());
         return;
     }
-    // EI 24 checked out for layout first, so its flags come back set.
-    {
-        TernServerCall call;
-        SCCheckOut checkOut;
-        checkOut.SetCheckOutLayout(true);
-        checkOut.AddPageId(31);
-        checkOut.AddEiId(24);
-        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
-    }
+    fetchscenario::CheckOutEi24ForLayout();
+    if (HasFatalFailure())
+        return;
     TernDocFromServer fetch;
-    fetch.AddDocument(302);
-    fetch.AddDocument(301);
-    fetch.GetDocuments(false, false, false, false);
-    const fs::path folder = fs::path(LxRepositorioLocal(GetLocalDataPath(L"demo")).GetPagesPath(301));
-
+    fetchscenario::FetchBothDocuments(fetch);
+    fetchscenario::ExpectBothFetched(fetch);
+    if (HasFatalFailure())
+        return;
     const auto& fetched = fetch.GetFetchedDocuments();
-    ASSERT_EQ(fetched.size(), 2u);
-    struct Case {
-        int32_t id, version, serverRef;
-        std::set<int32_t> eis;
-    };
-    for (const Case& c : {Case{301, 1, 11, {21, 22, 23}}, Case{302, 3, 31, {24, 25}}}) {
-        SCOPED_TRACE(c.id);
-        ASSERT_EQ(fetched.count(c.id), 1u);
-        const LxDocument& document = fetched.at(c.id);
-        std::wstring file;
-        ASSERT_TRUE(document.GetFilePath(file));
-        EXPECT_EQ(fs::path(file).parent_path(), folder);
-        EXPECT_TRUE(LxDocument::ByDocumentId(c.id, 1).IsValid());
-        EXPECT_EQ(document.GetDocumentVersion(), c.version);
-        EXPECT_EQ(document.GetServerRef(), c.serverRef);
-        std::set<int32_t> eis;
-        document.GetEiIds(eis);
-        EXPECT_EQ(eis, c.eis);
-        host::UIDList items(document.GetUIDRef().db);
-        document.CollectPageItems(items, true, false, false, false);
-        for (UID uid : items)
-            EXPECT_FALSE(ItemLocks::IsLocked(UIDRef(items.GetDataBase(), uid)));
-    }
     const LxDocument& templates = fetched.at(302);
     bool layoutOut = false, contentOut = true;
     templates.GetEiLayoutCheckedOut(24, layoutOut);
