@@ -1,6 +1,7 @@
 // The layout view of ternhost --ui on the screen: a document of two pages with filled
 // frames, text and a placed image, with the UI test plug-in's draw-event overlay, captured
 // and compared with its expected picture.
+#include "ReadAll.h"
 #include "TempHome.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
@@ -41,25 +42,8 @@ const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/layout-view.p
 // At most 0.2 % of the view's pixels may differ.
 constexpr double kBudget = 0.002;
 
-std::string ReadFile(const fs::path& f)
-{
-    std::ifstream in(f);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Shell(const std::string& cmd, int* status)
-{
-    std::string out;
-    if (FILE* p = popen(("timeout 30 " + cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        const int s = pclose(p);
-        *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    }
-    return out;
-}
+// The command's output and error output; bounded by RunCapture.
+std::string Shell(const std::string& cmd, int* status) { return terntest::RunCapture(cmd + " 2>&1", status); }
 
 // Pixels of `actual` that differ from `expected` at 10 % fuzz; -1 when the comparison fails.
 long Differing(const fs::path& actual, const std::string& expected, const fs::path& diff)
@@ -153,7 +137,7 @@ public:
         }
     }
     bool Started() const { return mPid > 0; }
-    std::string Output() const { return ReadFile(mOut); }
+    std::string Output() const { return terntest::ReadAll(mOut.string()); }
 
 private:
     fs::path mOut;
@@ -195,7 +179,7 @@ TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
         [&] {
             std::this_thread::sleep_for(300ms);
             Shell("import -window 0x" + mainWindow[1].str() + " -crop " + crop + " +repage " + actual.string(), &status);
-            const std::string now = ReadFile(actual);
+            const std::string now = terntest::ReadAll(actual.string());
             const bool same = status == 0 && !now.empty() && now == previous;
             previous = now;
             return same;

@@ -1,5 +1,6 @@
 // ternhost with --ui under X: its windows, the UI test plug-in's palette as it shows on
 // the screen, and the palette's native window tree before and after a resize.
+#include "ReadAll.h"
 #include "TempHome.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
@@ -31,14 +32,6 @@ namespace bfs = boost::filesystem;
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 const std::string kUiPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/ui";
 const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/palette.png";
-
-std::string ReadFile(const bfs::path& f)
-{
-    std::ifstream in(f.string());
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // ternhost --ui running with its output in a file; stopped (SIGTERM) when it goes.
 class Ternhost {
@@ -73,7 +66,7 @@ public:
         return mStatus;
     }
     bool Started() const { return mPid > 0; }
-    std::string Output() const { return ReadFile(mOut); }
+    std::string Output() const { return terntest::ReadAll(mOut); }
 
 private:
     bfs::path mOut;
@@ -127,17 +120,8 @@ std::pair<int, int> SizeOf(Display* d, ::Window w)
     return {a.width, a.height};
 }
 
-std::string Shell(const std::string& cmd, int* status)
-{
-    std::string out;
-    if (FILE* p = popen(("timeout 30 " + cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        const int s = pclose(p);
-        *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    }
-    return out;
-}
+// The command's output and error output; bounded by RunCapture.
+std::string Shell(const std::string& cmd, int* status) { return terntest::RunCapture(cmd + " 2>&1", status); }
 
 // Pixels of the window's capture that differ from the fixture at 10 % fuzz; -1 when the
 // capture or comparison fails.

@@ -1,6 +1,7 @@
 // A drag on the screen and the scripted drag of the same points: ternhost --ui with the
 // UI test plug-in's tool active, dragged over the layout view with xdotool, logs the same
 // tracker calls as ternhost --automate headless.
+#include "ReadAll.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 
@@ -32,30 +33,13 @@ namespace fs = std::filesystem;
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 const std::string kUiPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/ui";
 
-std::string ReadFile(const fs::path& f)
-{
-    std::ifstream in(f);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Shell(const std::string& cmd, int* status)
-{
-    std::string out;
-    if (FILE* p = popen(("timeout 60 " + cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        const int s = pclose(p);
-        *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    }
-    return out;
-}
+// The command's output and error output; bounded by RunCapture.
+std::string Shell(const std::string& cmd, int* status) { return terntest::RunCapture(cmd + " 2>&1", status); }
 
 // The tracker's lines of a plug-in log.
 std::string Tracked(const fs::path& log)
 {
-    std::istringstream in(ReadFile(log));
+    std::istringstream in(terntest::ReadAll(log.string()));
     std::string tracked;
     for (std::string line; std::getline(in, line);)
         if (line.rfind("ui:track:", 0) == 0) tracked += line + "\n";
@@ -99,7 +83,7 @@ public:
         return ended;
     }
     bool Started() const { return mPid > 0; }
-    std::string Output() const { return ReadFile(mOut); }
+    std::string Output() const { return terntest::ReadAll(mOut.string()); }
 
 private:
     fs::path mOut, mLog;
@@ -140,7 +124,7 @@ TEST(HostTrackerDrag, ScreenDragLogsTheTrackerCallsOfTheScriptedDrag)
         ASSERT_TRUE(headless.Started());
         ASSERT_TRUE(headless.Wait()) << headless.Output();
         scripted = Tracked(dir / "headless.log");
-        ASSERT_NE(scripted.find("ui:track:end"), std::string::npos) << headless.Output() << ReadFile(dir / "headless.log");
+        ASSERT_NE(scripted.find("ui:track:end"), std::string::npos) << headless.Output() << terntest::ReadAll((dir / "headless.log").string());
     }
 
     // The same points on the screen: ternhost --ui makes the tool active and runs its loop
@@ -171,7 +155,7 @@ TEST(HostTrackerDrag, ScreenDragLogsTheTrackerCallsOfTheScriptedDrag)
     ASSERT_EQ(status, 0) << dragged;
     EXPECT_TRUE(terntest::WaitUntil([&] { return Tracked(dir / "ui.log").find("ui:track:end") != std::string::npos; },
                                     20s))
-        << ui.Output() << ReadFile(dir / "ui.log");
+        << ui.Output() << terntest::ReadAll((dir / "ui.log").string());
     EXPECT_EQ(Tracked(dir / "ui.log"), scripted) << ui.Output();
 }
 
