@@ -1,6 +1,8 @@
 // Layout view painting: the cost of draw events and text adornments on top of the cached
 // page content. Side by side: no handler, a handler on all 21 messages doing nothing, one
 // drawing 100 rectangles per spread; 1,000 lines with and without a run adornment.
+#include "CountingPort.h"
+
 #include "app/Session.h"
 #include "model/AttrReport.h"
 #include "model/TextAttributes.h"
@@ -18,30 +20,7 @@ namespace {
 constexpr ImplementationID kIdleImpl{0xF0D01}, kRectsImpl{0xF0D02}, kAdornImpl{0xF0D03}, kReportImpl{0xF0D04};
 constexpr ClassID kIdleHandler{0xF0D10}, kRectsHandler{0xF0D11}, kAdornment{0xF0D12}, kMarkAttr{0xF0D13};
 
-// A port that only counts the calls.
-class CountingPort : public GraphicsPort {
-public:
-    void Save() override { ++calls; }
-    void Restore() override { ++calls; }
-    void Concat(const PMMatrix&) override { ++calls; }
-    void SetRGBColor(double, double, double) override { ++calls; }
-    void SetOpacity(double) override { ++calls; }
-    void SetLineWidth(double) override { ++calls; }
-    void NewPath() override { ++calls; }
-    void MoveTo(double, double) override { ++calls; }
-    void LineTo(double, double) override { ++calls; }
-    void CurveTo(double, double, double, double) override { ++calls; }
-    void CurveTo(double, double, double, double, double, double) override { ++calls; }
-    void ClosePath() override { ++calls; }
-    void Stroke() override { ++calls; }
-    void Fill() override { ++calls; }
-    void StrokeRect(const PMRect&) override { ++calls; }
-    void FillRect(const PMRect&) override { ++calls; }
-    void SelectFont(const HostFont*, double) override { ++calls; }
-    void ShowText(const std::wstring&, double, double) override { ++calls; }
-    void DrawImage(const RGBImage&, const PMRect&) override { ++calls; }
-    long calls = 0;
-};
+using tern_bench::CountingPort;
 
 class IdleHandler : public CPMUnknown<IDrwEvtHandler> {
 public:

@@ -1,6 +1,8 @@
 // A tracker move in the layout view: one mouse drag event through the tracking session,
 // the tracker erasing and showing its sprite. Side by side: a sprite of 100 shapes and a
 // tracker without sprite.
+#include "CountingPort.h"
+
 #include "app/Session.h"
 #include "ui/LayoutView.h"
 #include "ui/RecordingPort.h"
@@ -20,30 +22,7 @@ constexpr PluginID kBenchPlug{0xF0E00};
 constexpr ClassID kBenchTool{0xF0E10}, kSpriteTracker{0xF0E11}, kBareTracker{0xF0E12}, kBenchRegister{0xF0E13};
 constexpr ClassID kBenchSlot{0xF0E1F};
 
-// A port that only counts the calls.
-class CountingPort : public GraphicsPort {
-public:
-    void Save() override { ++calls; }
-    void Restore() override { ++calls; }
-    void Concat(const PMMatrix&) override { ++calls; }
-    void SetRGBColor(double, double, double) override { ++calls; }
-    void SetOpacity(double) override { ++calls; }
-    void SetLineWidth(double) override { ++calls; }
-    void NewPath() override { ++calls; }
-    void MoveTo(double, double) override { ++calls; }
-    void LineTo(double, double) override { ++calls; }
-    void CurveTo(double, double, double, double) override { ++calls; }
-    void CurveTo(double, double, double, double, double, double) override { ++calls; }
-    void ClosePath() override { ++calls; }
-    void Stroke() override { ++calls; }
-    void Fill() override { ++calls; }
-    void StrokeRect(const PMRect&) override { ++calls; }
-    void FillRect(const PMRect&) override { ++calls; }
-    void SelectFont(const HostFont*, double) override { ++calls; }
-    void ShowText(const std::wstring&, double, double) override { ++calls; }
-    void DrawImage(const RGBImage&, const PMRect&) override { ++calls; }
-    long calls = 0;
-};
+using tern_bench::CountingPort;
 
 class MoveTracker : public CTracker {
 public:
