@@ -60,7 +60,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
     DemoMode demo;
     Env& env = GetEnv();
     std::string error;
-    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;
+    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
     ternpeers::DemoStore& store = *env.standin->Demo();
 
     // Wrong password, then the demo user.

@@ -86,7 +86,7 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
         terntest::TempHome home;
         ternpeers::EditorialStandin server((home.Path() / "server").string());
         std::string error;
-        ASSERT_TRUE(server.LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;
+        ASSERT_TRUE(server.LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
         if (c.refuse) {
             ternpeers::StandinAnswer refusal;
             refusal.errorCode = ternpeers::DemoStore::kLoginError;

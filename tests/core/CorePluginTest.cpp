@@ -780,7 +780,7 @@ TEST(PushChannel, DemoStoreTakesOnlyItsOwnSession)
     ternpeers::EditorialStandin& server = terntest::CoreServer();
     EnsureRegistered();
     std::string error;
-    ASSERT_TRUE(server.LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error)) << error;
+    ASSERT_TRUE(server.LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
     host::Session session;
     host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
     {

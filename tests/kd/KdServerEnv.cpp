@@ -71,7 +71,7 @@ bool LogInToDemo(host::Session& session, std::string& error)
 {
     terntest::RegisterFakeTernCore();
     ternpeers::EditorialStandin& standin = UseServerStandin();
-    if (!standin.LoadDemo(std::string(TERN_FIXTURES_DIR) + "/demo", &error))
+    if (!standin.LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error))
         return false;
     TernLoginData::Instance().Open();
     auto* login = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(session);
