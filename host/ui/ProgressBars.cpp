@@ -1,6 +1,7 @@
 #include "ui/ProgressBars.h"
 
 #include "ui/ProgressRecorder.h"
+#include "ui/ProgressWindow.h"
 #include "ui/StringTables.h"
 #include "core/Utf8.h"
 
@@ -50,6 +51,12 @@ BaseProgressBar::BaseProgressBar(const char* kind, const PMString& title, int32_
 BaseProgressBar::~BaseProgressBar()
 {
     if (ProgressRecorder* r = ProgressRecorder::Installed()) r->Add(mNumber, "~", "");
+    ProgressWindow::Drop(mNumber);
+}
+
+void BaseProgressBar::Redraw() const
+{
+    ProgressWindow::Show({mNumber, BarText(), BarStatus(), mMinimum, mMaximum, mPosition});
 }
 
 void BaseProgressBar::Record(const std::string& call) const
@@ -61,6 +68,7 @@ void BaseProgressBar::SetPosition(int32_t position)
 {
     mPosition = position;
     Record("SetPosition(" + std::to_string(position) + ")");
+    Redraw();
 }
 
 TaskProgressBar::TaskProgressBar(const PMString& title, int32_t taskCount, bool first, bool second,
@@ -69,6 +77,7 @@ TaskProgressBar::TaskProgressBar(const PMString& title, int32_t taskCount, bool 
 {
     if (ProgressRecorder* r = ProgressRecorder::Installed())
         r->Add(mNumber, mKind, Arguments(mTitle, 0, taskCount, first, second, controlData, value, false));
+    Redraw();
 }
 
 void TaskProgressBar::DoTask(const PMString& name, int32_t count)
@@ -76,12 +85,14 @@ void TaskProgressBar::DoTask(const PMString& name, int32_t count)
     mTaskName = ShownText(name);
     mPosition += count;
     Record("DoTask(" + Quoted(mTaskName) + ", " + std::to_string(count) + ")");
+    Redraw();
 }
 
 void TaskProgressBar::SetTaskStatus(const PMString& status)
 {
     mStatus = ShownText(status);
     Record("SetTaskStatus(" + Quoted(mStatus) + ")");
+    Redraw();
 }
 
 RangeProgressBar::RangeProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool first, bool second,
@@ -90,12 +101,14 @@ RangeProgressBar::RangeProgressBar(const PMString& title, int32_t minimum, int32
 {
     if (ProgressRecorder* r = ProgressRecorder::Installed())
         r->Add(mNumber, mKind, Arguments(mTitle, minimum, maximum, first, second, controlData, value, true));
+    Redraw();
 }
 
 void RangeProgressBar::SetTaskText(const PMString& text, int16_t flag)
 {
     mText = ShownText(text);
     Record("SetTaskText(" + Quoted(mText) + ", " + std::to_string(flag) + ")");
+    Redraw();
 }
 
 } // namespace host

@@ -1,6 +1,7 @@
 // The host's progress bars: a task bar (a count of tasks) and a range bar (a position
 // between a minimum and a maximum). A bar is shown from its construction to its
-// deletion; every construction, call and deletion is recorded (ui/ProgressRecorder.h).
+// deletion; every construction, call and deletion is recorded (ui/ProgressRecorder.h),
+// and with --ui drawn in the progress window (ui/ProgressWindow.h).
 // Texts are plain or string keys (PMString). Main thread only.
 #pragma once
 
@@ -32,6 +33,11 @@ public:
 protected:
     BaseProgressBar(const char* kind, const PMString& title, int32_t minimum, int32_t maximum);
     void Record(const std::string& call) const;
+    // Shows the bar as it is now in the progress window (nothing headless).
+    void Redraw() const;
+    // The bar's text and the status line under it, as drawn.
+    virtual std::wstring BarText() const { return mTitle; }
+    virtual std::wstring BarStatus() const { return {}; }
 
     std::string mKind;
     int32_t mNumber;
@@ -56,6 +62,9 @@ public:
     const std::wstring& TaskName() const { return mTaskName; }
     const std::wstring& Status() const { return mStatus; }
 
+protected:
+    std::wstring BarStatus() const override { return mStatus.empty() ? mTaskName : mStatus; }
+
 private:
     std::wstring mTaskName, mStatus;
 };
@@ -71,6 +80,9 @@ public:
     void SetTaskText(const PMString& text, int16_t flag = 1);
 
     const std::wstring& TaskText() const { return mText; }
+
+protected:
+    std::wstring BarText() const override { return mText; }
 
 private:
     std::wstring mText;

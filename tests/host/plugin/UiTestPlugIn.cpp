@@ -19,6 +19,7 @@
 #include "ui/UIRegistrations.h"
 #include "ui/WindowService.h"
 #include "ui/ActionTable.h"
+#include "ui/ProgressBars.h"
 #include "ui/SelectionManager.h"
 #include "ui/Tool.h"
 #include "ui/Tracker.h"
@@ -227,7 +228,14 @@ private:
     const IWindow* mAttached = nullptr;
 };
 
-// The component of the test action: shows it checked, logs when it runs.
+constexpr uint32_t kProgressOpenAction = kBase + 0x63, kProgressCloseAction = kBase + 0x64;
+
+// The range bar the progress-open action makes; it lives until the progress-close action
+// or Unload.
+std::unique_ptr<RangeProgressBar> gProgress;
+
+// The component of the test actions: shows them checked, logs when they run; the progress
+// actions open and close a range bar.
 class TestActionComponent : public CActionComponent {
 public:
     using CActionComponent::CActionComponent;
@@ -237,7 +245,14 @@ public:
     }
     void DoAction(const ActionContext&, ActionID action, PMPoint, IPMUnknown*) override
     {
-        Log("ui:action:" + std::to_string(action.Get()));
+        Log("ui:action:" + std::to_string(static_cast<int>(action.Get())));
+        if (action.Get() == kProgressOpenAction) {
+            gProgress = std::make_unique<RangeProgressBar>(PMString(L"UI Test Progress"), 0, 10);
+            gProgress->SetTaskText(PMString(L"UI Test Progress 3/10"));
+            gProgress->SetPosition(3);
+        } else if (action.Get() == kProgressCloseAction) {
+            gProgress.reset();
+        }
     }
 };
 
@@ -370,6 +385,7 @@ public:
     bool Unload() override
     {
         Log("ui:unload");
+        gProgress.reset();
         gState.juce.reset();
         return true;
     }
@@ -406,6 +422,10 @@ public:
         if (std::string e = RegisterAction(r.GetPluginID(), {ActionID(kBase + 0x62), L"Main:&Test", L"Test Action",
                                                              ClassID(kBase + 0x61)}); !e.empty())
             Log("ui:action-refused:" + e);
+        for (auto [id, text] : {std::pair{kProgressOpenAction, L"Open Progress"}, {kProgressCloseAction, L"Close Progress"}})
+            if (std::string e = RegisterAction(r.GetPluginID(), {ActionID(id), L"Main:&Test", text,
+                                                                 ClassID(kBase + 0x61)}); !e.empty())
+                Log("ui:action-refused:" + e);
         r.RegisterImplementation(Entry<UiTestSelectionSuite, IUiTestSelectionSuite>(kBase + 0xA0));
         r.RegisterAddIn({kLayoutSelectionBoss, {{IID_IUITESTSELECTIONSUITE, ImplementationID(kBase + 0xA0)}}});
         r.RegisterAddIn({kTextSelectionBoss, {{IID_IUITESTSELECTIONSUITE, ImplementationID(kBase + 0xA0)}}});
