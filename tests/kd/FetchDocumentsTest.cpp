@@ -280,6 +280,12 @@ TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)
     ASSERT_TRUE(saved.Save());
     saved.Close();
     terntest::KeepOutputFile("kd", "fetched-p302.indd", boost::filesystem::path(file));
+    std::wstring other;
+    ASSERT_TRUE(fetched.at(301).GetFilePath(other));
+    LxDocument pages = fetched.at(301);
+    ASSERT_TRUE(pages.Save());
+    pages.Close();
+    terntest::KeepOutputFile("kd", "fetched-p301.indd", boost::filesystem::path(other));
     fetch.ClearDocuments();
     setenv(kReopenVariable, fs::path(file).c_str(), 1);
     (void)terntest::InOwnProcess();
