@@ -7,11 +7,14 @@
 #include "ui/Alerts.h"
 #include "ui/Automation.h"
 #include "ui/Display.h"
+#include "ui/DragDropController.h"
 #include "ui/EventHandlerStack.h"
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/MainWindow.h"
 #include "ui/SelectionManager.h"
+#include "ui/PaletteDragMouse.h"
+#include "ui/PaletteDragRouter.h"
 #include "ui/PaletteManager.h"
 #include "ui/ToolBox.h"
 #include "ui/TrackerFactory.h"
@@ -151,6 +154,15 @@ int main(int argc, char** argv)
         }
     };
     if (!gStop) showFront();
+    // Mouse drags from palettes onto the layout view.
+    std::optional<host::DragDropController> drags;
+    std::optional<host::PaletteDragRouter> dragRouter;
+    std::optional<host::PaletteDragMouse> dragMouse;
+    if (windows) {
+        drags.emplace();
+        dragRouter.emplace(*palettes, *drags, [&]() -> host::LayoutView* { return layoutView ? &*layoutView : nullptr; });
+        dragMouse.emplace(*dragRouter);
+    }
     if (!gStop && automate) {
         host::Automation automation(session, *palettes, [&]() -> host::LayoutView* {
             showFront();
@@ -167,6 +179,9 @@ int main(int argc, char** argv)
         showFront();
         host::SelectionManager::Get()->Refresh(); // observers hear a change of front document
     }
+    dragMouse.reset();
+    dragRouter.reset();
+    drags.reset(); // ends a drag still running while its source exists
     if (layoutView && windows) mainWindow->RemoveContent(layoutView->GetComponent());
     layoutView.reset(); // its draw-event handlers are plug-in objects
     // Tools and key handlers are plug-in objects too.

@@ -2,6 +2,7 @@
 
 #include "ui/ControlView.h"
 #include "ui/DialogController.h"
+#include "ui/DragDropSource.h"
 #include "ui/JuceWindowFrame.h"
 #include "ui/KeyFocus.h"
 #include "ui/StringTables.h"
@@ -228,6 +229,24 @@ PMRect PaletteManager::GetFrame(WidgetID id) const
 {
     const Palette* p = Find(id);
     return p && p->window ? QueryAs<IWindow>(p->window.get())->GetFrame() : PMRect{};
+}
+
+ObjRef<HostObject> PaletteManager::DragSourceAt(PMPoint global, PMPoint* where) const
+{
+    for (const auto& [id, p] : mPalettes) {
+        if (!p->window) continue;
+        const PMRect frame = QueryAs<IWindow>(p->window.get())->GetFrame();
+        const PMPoint inWindow{global.x - frame.left, global.y - frame.top - JuceWindowFrame::kTitleHeight};
+        if (inWindow.x < 0 || inWindow.y < 0 || inWindow.x >= p->size.x || inWindow.y >= p->size.y) continue;
+        for (const auto& v : p->views) {
+            auto view = QueryAs<IControlView>(v.get());
+            if (!view->IsVisible() || !view->GetBBox().Contains(inWindow)) continue;
+            if (!QueryAs<IDragDropSource>(v.get())) continue;
+            if (where) *where = inWindow;
+            return ObjRef<HostObject>::Keep(v.get());
+        }
+    }
+    return {};
 }
 
 } // namespace host

@@ -58,6 +58,10 @@ public:
     HostObject* GetWindow(WidgetID palette) const;
     // Where the palette's window is (global coordinates); empty when not shown.
     PMRect GetFrame(WidgetID palette) const;
+    // The visible view of a shown palette under the screen point `global` that has a drag
+    // source, with a reference for the caller; `where` gets the point in the palette's
+    // window coordinates. Null when none.
+    [[nodiscard]] ObjRef<HostObject> DragSourceAt(PMPoint global, PMPoint* where) const;
 
 private:
     struct Palette;

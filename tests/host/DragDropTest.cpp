@@ -10,7 +10,9 @@
 #include "ui/DVControlView.h"
 #include "ui/EventBus.h"
 #include "ui/EventBusPanel.h"
+#include "ui/JuceWindowFrame.h"
 #include "ui/LayoutView.h"
+#include "ui/PaletteDragRouter.h"
 #include "ui/PaletteManager.h"
 #include "ui/SuppressedUI.h"
 #include "ui/UIRegistrations.h"
@@ -255,6 +257,57 @@ TEST_F(DragDropTest, DragFromPaletteOntoFrame)
     EXPECT_NE(Place::ContentOf(db, empty), kInvalidUID);
     EXPECT_EQ(Place::ContentOf(db, text), kInvalidUID);
     EXPECT_EQ(gEndCommands, 4); // each drag that started was ended
+}
+
+// Mouse drags from screen points: press on the palette's list, move past the threshold
+// onto the layout view, then release on the view, off it, or press Escape.
+TEST_F(DragDropTest, MouseDragRoutedFromPaletteToView)
+{
+    PaletteManager palettes;
+    ASSERT_TRUE(palettes.Show(kPalette));
+    const PMRect frame = palettes.GetFrame(kPalette);
+    const PMPoint list{frame.left + 50, frame.top + JuceWindowFrame::kTitleHeight + 40}; // (50,40) in the palette
+    const UID empty = Item(kSplineItemBoss, {-180, -130, -20, -10});
+    LayoutView view(db, {0, 0, 800, 600});
+    const UID spread = db->Get<Page>(GetDocument(db)->Pages()[0])->GetSpread();
+    const PMPoint onFrame = view.WindowToGlobal(
+        view.PasteboardToWindow(db->Get<Spread>(spread)->SpreadToPasteboard().Transform(PMPoint{-100, -70})));
+    const std::string over = "over " + std::to_string(empty) + " accept";
+    DragDropController controller;
+    PaletteDragRouter router(palettes, controller, [&] { return &view; });
+
+    struct Case {
+        std::string what;
+        PMPoint press;
+        std::vector<PMPoint> moves;
+        bool escape;
+        PMPoint release;
+        std::string log;
+    } cases[] = {
+        {"a small move starts nothing; then onto the frame and dropped", list, {{list.x + 2, list.y + 1}, onFrame},
+         false, onFrame, "start 0xE721|" + over + "|" + over + "|drop " + std::to_string(empty) + " 0"}, // the drop asks again
+        {"released off the view: aborted", list, {onFrame, {900, 700}}, false, {900, 700},
+         "start 0xE721|" + over + "|abort"},
+        {"Escape: aborted, the release does nothing", list, {onFrame}, true, onFrame, "start 0xE721|" + over + "|abort"},
+        {"moves only: nothing", list, {{list.x + 1, list.y}}, false, {list.x + 1, list.y}, ""},
+        {"press outside the palette: nothing", {400, 300}, {onFrame}, false, onFrame, ""},
+        {"press where the source declines: refused", {list.x, list.y + 100}, {onFrame}, false, onFrame,
+         "refused 0xE721: will not drag"},
+    };
+    for (const Case& c : cases) {
+        gSelected = {11};
+        controller.ClearLog();
+        router.Press(c.press);
+        for (PMPoint m : c.moves) router.Move(m);
+        if (c.escape) router.Escape();
+        router.Release(c.release);
+        std::string log;
+        for (const std::string& l : controller.Log()) log += (log.empty() ? "" : "|") + l;
+        EXPECT_EQ(log, c.log) << c.what;
+        EXPECT_FALSE(controller.IsDragging()) << c.what;
+    }
+    EXPECT_EQ(gBinaryOf, (std::map<UID, int32_t>{{empty, 11}}));
+    EXPECT_EQ(gEndCommands, 3);
 }
 
 // The controller's own rules: one drag at a time, no data without a drop, an abort ends
