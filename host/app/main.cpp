@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         if (layoutView && windows) mainWindow->RemoveContent(layoutView->GetComponent());
         layoutView.reset();
         if (!front) return;
-        layoutView.emplace(front, host::MainWindow::LayoutViewArea(), mainWindow->WindowOrigin());
+        layoutView.emplace(front, mainWindow->LayoutViewArea(), mainWindow->WindowOrigin());
         if (windows) {
             mainWindow->AddContent(layoutView->GetComponent());
             const host::PMRect view = layoutView->GetBounds();

@@ -7,6 +7,7 @@
 #include "output/Render.h"
 #include "ui/JuceGraphicsPort.h"
 #include "ui/LayoutAction.h"
+#include "ui/Tracker.h"
 #include "ui/TrackerJuceInput.h"
 #include "ui/TrackerSession.h"
 
@@ -72,15 +73,30 @@ public:
         mView->Paint(port, {b.left + clip.getX(), b.top + clip.getY(), b.left + clip.getRight(), b.top + clip.getBottom()}, 0);
         TrackerSession::PaintSprite(mView, port);
     }
-    // Mouse and keys go to the tools as scripted events do.
+    // Mouse and keys go to the tools as scripted events do; after each the view shows the
+    // drag's modal cursor (the normal one again once the drag ends or is aborted).
     void mouseDown(const juce::MouseEvent& e) override
     {
         grabKeyboardFocus();
         SendJuceMouse(mView, e, HostEvent::kLButtonDown);
+        ShowModalCursor();
     }
-    void mouseDrag(const juce::MouseEvent& e) override { SendJuceMouse(mView, e, HostEvent::kMouseDrag); }
-    void mouseUp(const juce::MouseEvent& e) override { SendJuceMouse(mView, e, HostEvent::kLButtonUp); }
-    bool keyPressed(const juce::KeyPress& key) override { return SendJuceKey(key); }
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        SendJuceMouse(mView, e, HostEvent::kMouseDrag);
+        ShowModalCursor();
+    }
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        SendJuceMouse(mView, e, HostEvent::kLButtonUp);
+        ShowModalCursor();
+    }
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        const bool used = SendJuceKey(key);
+        ShowModalCursor();
+        return used;
+    }
     bool keyStateChanged(bool) override
     {
         SendJuceKeyState();
@@ -89,7 +105,17 @@ public:
     void modifierKeysChanged(const juce::ModifierKeys& mods) override { TrackerSession::ModifiersChanged(ModifiersFromJuce(mods)); }
 
 private:
+    void ShowModalCursor()
+    {
+        const int32_t cursor = GetModalCursor();
+        if (cursor == mShownCursor) return;
+        mShownCursor = cursor;
+        setMouseCursor(JuceCursorFor(cursor));
+        updateMouseCursor();
+    }
+
     LayoutView* mView;
+    int32_t mShownCursor = 0;
 };
 
 LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)

@@ -2,6 +2,9 @@
 
 #include "ui/ActionMenuBar.h"
 #include "ui/JuceWindowFrame.h"
+#include "ui/ToolStripComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace host {
 
@@ -19,12 +22,19 @@ MainWindow::MainWindow(bool nativeWindow)
         mMenuBar->setBounds(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()),
                             static_cast<int>(r.Height()));
         mFrame->AddContent(mMenuBar.get());
+        mToolStrip = NewToolStripComponent();
+        const PMRect t = ToolStripArea();
+        mToolStrip->setBounds(static_cast<int>(t.left), static_cast<int>(t.top), static_cast<int>(t.Width()),
+                              static_cast<int>(t.Height()));
+        mFrame->AddContent(mToolStrip.get());
     }
     gMainWindow = this;
 }
 
 MainWindow::~MainWindow()
 {
+    if (mToolStrip) mFrame->RemoveContent(mToolStrip.get());
+    mToolStrip.reset();
     if (mMenuBar) mFrame->RemoveContent(mMenuBar.get());
     mMenuBar.reset();
     if (gMainWindow == this) gMainWindow = nullptr;

@@ -1,6 +1,7 @@
 // The host's main window. With --ui a JUCE window at 0,0 on the screen: the menu bar of
-// the action table in the top row of its content area, the layout view below; headless it
-// has no platform window and no menu bar.
+// the action table in the top row of its content area, below it the tool strip (one button
+// per tool of the tool box) at the left and the layout view right of it; headless it has
+// no platform window, menu bar or tool strip.
 #pragma once
 
 #include "ui/Window.h"
@@ -30,9 +31,13 @@ public:
     NativeWindow GetSystemWindow() const;
     // Where window coordinates start on the screen: the content area's top left.
     PMPoint WindowOrigin() const;
-    // The menu bar's row and the layout view's place below it, in window coordinates.
+    // The menu bar's row, the tool strip's column below it and the layout view's place
+    // right of the strip (the whole width headless, where there is no strip), in window
+    // coordinates.
+    static constexpr double kToolStripWidth = 32;
     static PMRect MenuBarArea() { return {0, 0, kWidth, 24}; }
-    static PMRect LayoutViewArea() { return {0, 24, kWidth, kHeight - 20}; }
+    static PMRect ToolStripArea() { return {0, 24, kToolStripWidth, kHeight - 20}; }
+    PMRect LayoutViewArea() const { return {mToolStrip ? kToolStripWidth : 0, 24, kWidth, kHeight - 20}; }
     // Rereads the menu bar's top-level menus from the action table (after plug-ins add
     // or drop actions); each menu's entries and states are read when it opens.
     void UpdateMenuBar();
@@ -45,6 +50,7 @@ private:
     std::unique_ptr<JuceWindowFrame> mFrame;
     std::unique_ptr<ActionMenuBar> mMenuModel;
     std::unique_ptr<juce::Component> mMenuBar; // shows mMenuModel; goes first
+    std::unique_ptr<juce::Component> mToolStrip;
 };
 
 // The handle of the process's main window (an X window ID); 0 when headless or before

@@ -54,4 +54,9 @@ void SendJuceKeyState()
     }
 }
 
+juce::MouseCursor JuceCursorFor(int32_t modalCursor)
+{
+    return modalCursor == 0 ? juce::MouseCursor::NormalCursor : juce::MouseCursor::CrosshairCursor;
+}
+
 } // namespace host

@@ -8,6 +8,7 @@ namespace juce {
 class MouseEvent;
 class KeyPress;
 class ModifierKeys;
+class MouseCursor;
 } // namespace juce
 
 namespace host {
@@ -23,5 +24,9 @@ HostEvent KeyDownFromJuce(const juce::KeyPress& key);
 void SendJuceMouse(LayoutView* view, const juce::MouseEvent& e, HostEvent::Type type);
 bool SendJuceKey(const juce::KeyPress& key);
 void SendJuceKeyState();
+// The JUCE cursor that shows a tracker's modal cursor (Tracker.h GetModalCursor): 0 (none,
+// the tool's own) is the normal arrow; a tracker's cursor IDs name no picture here, so any
+// other shows as a crosshair.
+juce::MouseCursor JuceCursorFor(int32_t modalCursor);
 
 } // namespace host

@@ -212,6 +212,19 @@ TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
     const std::string colours = Shell("convert " + menu.string() + " -format %k info:", &status);
     ASSERT_EQ(status, 0);
     EXPECT_GT(std::stol(colours), 2) << "no menu bar above the view";
+
+    // The tool strip fills the column left of the view: its buttons (the text tool's
+    // pressed) draw frames and initials, so the column holds more colours than a bare
+    // background.
+    const long stripWidth = std::stol(view[1]);
+    ASSERT_GT(stripWidth, 0) << "no room for the tool strip left of the view";
+    const std::string column = std::to_string(stripWidth) + "x" + view[4].str() + "+0+" + view[2].str();
+    const fs::path strip = dir / "tool-strip.png";
+    Shell("import -window 0x" + mainWindow[1].str() + " -crop " + column + " +repage " + strip.string(), &status);
+    ASSERT_EQ(status, 0) << "import failed";
+    const std::string stripColours = Shell("convert " + strip.string() + " -format %k info:", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(std::stol(stripColours), 2) << "no tool strip left of the view";
 }
 
 } // namespace host_layout_view_test
