@@ -1,6 +1,7 @@
 // The layout view of ternhost --ui on the screen: a document of two pages with filled
 // frames, text and a placed image, with the UI test plug-in's draw-event overlay, captured
 // and compared with its expected picture.
+#include "ImageCompare.h"
 #include "ReadAll.h"
 #include "TempHome.h"
 #include "TestOutput.h"
@@ -48,15 +49,7 @@ std::string Shell(const std::string& cmd, int* status) { return terntest::RunCap
 // Pixels of `actual` that differ from `expected` at 10 % fuzz; -1 when the comparison fails.
 long Differing(const fs::path& actual, const std::string& expected, const fs::path& diff)
 {
-    int status = -1;
-    const std::string out =
-        Shell("compare -metric AE -fuzz 10% " + actual.string() + " " + expected + " " + diff.string(), &status);
-    if (status != 0 && status != 1) return -1;
-    try {
-        return std::stol(out);
-    } catch (...) {
-        return -1;
-    }
+    return terntest::DifferingPixels(actual.string(), expected, diff.string());
 }
 
 // The document: two pages, each with a filled frame, a text frame and (on the second) a

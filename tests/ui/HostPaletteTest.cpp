@@ -1,5 +1,6 @@
 // ternhost with --ui under X: its windows, the UI test plug-in's palette as it shows on
 // the screen, and the palette's native window tree before and after a resize.
+#include "ImageCompare.h"
 #include "ReadAll.h"
 #include "TempHome.h"
 #include "TestOutput.h"
@@ -132,14 +133,7 @@ long DifferingPixels(unsigned long window, const bfs::path& actual, const bfs::p
     std::snprintf(id, sizeof id, "0x%lx", window);
     Shell("import -window " + std::string(id) + " " + actual.string(), &status);
     if (status != 0) return -1;
-    std::string out =
-        Shell("compare -metric AE -fuzz 10% " + actual.string() + " " + kFixture + " " + diff.string(), &status);
-    if (status != 0 && status != 1) return -1; // 1: images differ
-    try {
-        return std::stol(out);
-    } catch (...) {
-        return -1;
-    }
+    return terntest::DifferingPixels(actual.string(), kFixture, diff.string());
 }
 
 // Keeps a failed comparison's images under $TERN_OUTPUT_DIR/ui, or else next to the
