@@ -111,7 +111,8 @@ protected:
     UID dejavu = kInvalidUID, dot = kInvalidUID;
 };
 
-using B = BulletChar;
+// A bullet of a kind and code, with no font.
+BulletChar B(int32_t type, uint32_t code) { return BulletChar{type, code, kInvalidUID, {}}; }
 
 } // namespace pbntest
 
@@ -135,21 +136,21 @@ TEST_F(PBNTest, WritesBulletsAndNumberingInTheWriterLayout)
         {{}, L"none"},
         {{{kTextAttrListTypeBoss, 1}}, L"B:L:U:8226:-1:::-1::^t"},
         {{{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{1, 8226}},
+          {kTextAttrBulletCharBoss, B(1, 8226)},
           {kTextAttrBulletFontBoss, UIDValue{dejavu}},
           {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")},
           {kTextAttrBulletAlignmentBoss, 2}},
          L"B:R:F:8226:-1::Book:" + fontUid + L":DejaVu Sans:^t"},
         // A glyph is written as the character it shows; without a face it shows none.
         {{{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{2, bulletGlyph}},
+          {kTextAttrBulletCharBoss, B(2, bulletGlyph)},
           {kTextAttrBulletFontBoss, UIDValue{dejavu}},
           {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")}},
          L"B:L:G:8226:-1::Book:" + fontUid + L":DejaVu Sans:^t"},
-        {{{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B{2, bulletGlyph}}}, L"B:L:G::-1:::-1::^t"},
+        {{{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B(2, bulletGlyph)}}, L"B:L:G::-1:::-1::^t"},
         // Codes outside 0..2 leave their fields empty.
         {{{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{5, 65}},
+          {kTextAttrBulletCharBoss, B(5, 65)},
           {kTextAttrBulletAlignmentBoss, 7},
           {kTextAttrBulletCharStyleBoss, UIDValue{dot}},
           {kTextAttrBulletTextAfterBoss, std::wstring(L" ")}},
@@ -226,17 +227,17 @@ TEST_F(PBNTest, AppliesWriterAndShortLayouts)
         // Short layouts.
         {L"B:U:8226:-1:Book:-1:x",
          {{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{0, 8226}},
+          {kTextAttrBulletCharBoss, B(0, 8226)},
           {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")},
           {kTextAttrBulletTextAfterBoss, std::wstring(L"x")}}},
         {L"B:F:42:" + dotUid + L"::" + fontUid + L":a:b",
          {{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{1, 42}},
+          {kTextAttrBulletCharBoss, B(1, 42)},
           {kTextAttrBulletCharStyleBoss, UIDValue{dot}},
           {kTextAttrBulletFontBoss, UIDValue{dejavu}},
           {kTextAttrBulletTextAfterBoss, std::wstring(L"a:b")}}},
         // A glyph bullet without a face to find it in stays a character.
-        {L"B:X:8226", {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B{1, 8226}}}},
+        {L"B:X:8226", {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B(1, 8226)}}},
         {L"N:2:107641:RL:(^#):C:-1:OFF:4:ON:",
          {{kTextAttrListTypeBoss, 2},
           {kTextAttrListLevelBoss, 2},
@@ -248,7 +249,7 @@ TEST_F(PBNTest, AppliesWriterAndShortLayouts)
         // Writer layouts, also with empty fields; an empty field applies nothing.
         {L"B:L:G:8226:-1::Book:" + fontUid + L":DejaVu Sans:^t",
          {{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{2, bulletGlyph}},
+          {kTextAttrBulletCharBoss, B(2, bulletGlyph)},
           {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")},
           {kTextAttrBulletFontBoss, UIDValue{dejavu}},
           {kTextAttrBulletTextAfterBoss, std::wstring(L"^t")}}},
@@ -260,10 +261,10 @@ TEST_F(PBNTest, AppliesWriterAndShortLayouts)
         // UIDs of another document, or of another kind of object here, resolve by name.
         {L"B:L:U:8226:" + N(black) + L":Dot::99999:DejaVu Sans:",
          {{kTextAttrListTypeBoss, 1},
-          {kTextAttrBulletCharBoss, B{0, 8226}},
+          {kTextAttrBulletCharBoss, B(0, 8226)},
           {kTextAttrBulletCharStyleBoss, UIDValue{dot}},
           {kTextAttrBulletFontBoss, UIDValue{dejavu}}}},
-        {L"B:L:U:8226:99999:Nostyle::99998:Nofont:", {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B{0, 8226}}}},
+        {L"B:L:U:8226:99999:Nostyle::99998:Nofont:", {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B(0, 8226)}}},
         {L"N:2:107641:RL:(^#):C:" + dotUid + L":Dot:OFF:4:ON::(iv):",
          {{kTextAttrListTypeBoss, 2},
           {kTextAttrListLevelBoss, 2},
@@ -341,10 +342,10 @@ TEST_F(PBNTest, RoundTripKeepsTheListSettings)
         ASSERT_EQ(TextCmds::ApplyAttributes(source, pos, len, attrs, true), kSuccess);
     };
     const FontFace* face = FontManager::Get().FindFace(L"DejaVu Sans", L"Book");
-    para(6, 4, {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B{1, 8226}}, {kTextAttrBulletFontBoss, UIDValue{dejavu}},
+    para(6, 4, {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B(1, 8226)}, {kTextAttrBulletFontBoss, UIDValue{dejavu}},
                 {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")}, {kTextAttrBulletCharStyleBoss, UIDValue{dot}},
                 {kTextAttrBulletAlignmentBoss, 0}});
-    para(10, 6, {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B{2, FontManager::Get().GlyphOfChar(face, 0x25A0)}},
+    para(10, 6, {{kTextAttrListTypeBoss, 1}, {kTextAttrBulletCharBoss, B(2, FontManager::Get().GlyphOfChar(face, 0x25A0))},
                  {kTextAttrBulletFontBoss, UIDValue{dejavu}}, {kTextAttrBulletFontStyleBoss, std::wstring(L"Book")},
                  {kTextAttrBulletTextAfterBoss, std::wstring(L"-")}, {kTextAttrBulletCharStyleBoss, UIDValue{dot}}});
     ASSERT_EQ(TextCmds::ApplyStyle(source, 16, 18, numbered, true), kSuccess);

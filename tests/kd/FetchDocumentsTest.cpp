@@ -7,6 +7,7 @@
 #include "FakeTagUtils.h"
 #include "FakeTransDocData.h"
 #include "FetchScenario.h"
+#include "KdServerEnv.h"
 #include "LxDocument.h"
 #include "LxPage.h"
 #include "LxPageItem.h"
@@ -195,44 +196,22 @@ TEST_F(FetchDocumentsTest, CloseDeletesTheFolderOnlyWithItsLastDocument)
 // Names the saved document for the fresh process that reads it back.
 constexpr const char* kReopenVariable = "TERN_TEST_FETCHED_FILE";
 
-// The client configuration is read once per process from the first HOME, so each of these
-// runs in a process of its own (as ctest runs every test).
-
+// On the kd suite's one stand-in, loaded with a copy of the demo store per test.
 class FetchEndToEndTest : public FetchDocumentsTest {
 protected:
     void SetUp() override
     {
-        std::signal(SIGPIPE, SIG_IGN); // the stand-in writes to clients that may hang up
-        terntest::RegisterFakeTernCore();
         FetchDocumentsTest::SetUp();
-        standin = std::make_unique<ternpeers::EditorialStandin>((home->Path() / "server").string());
-        const int port = standin->Start();
-        ASSERT_GT(port, 0);
-        std::ofstream((home->Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        std::string error;
         // A copy: a test may spoil the store's files.
         const fs::path store = fs::path(home->Path().string()) / "store";
         fs::copy(fs::path(TERN_BINARY_DIR) / "demo", store, fs::copy_options::recursive);
-        ASSERT_TRUE(standin->LoadDemo(store.string(), &error)) << error;
-        TernLoginData::Instance().Open();
-        TernServerCall call;
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        login.SetClientVersionNumbers();
-        ASSERT_TRUE(call.Execute(login, nullptr, false));
-        auto* data = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(*session);
-        data->SetSessionId(login.GetSessionId());
-        data->SetUserId(login.GetLoggedUserId());
-        data->SetUserName(L"demo");
-        data->SetClientKind(2);
+        std::string error;
+        ASSERT_TRUE(kdtest::LogInToDemo(*session, error, store.string())) << error;
+        standin = &kdtest::CurrentStandin();
     }
     void TearDown() override
     {
-        TernLoginData::Instance().Close();
-        if (standin)
-            standin->Stop();
+        kdtest::LogOutOfDemo();
         FetchDocumentsTest::TearDown();
     }
     size_t RequestsOf(int command)
@@ -243,7 +222,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
+    ternpeers::EditorialStandin* standin = nullptr;
 };
 
 TEST_F(FetchEndToEndTest, FetchedDocumentsOpenAsServerDocuments)

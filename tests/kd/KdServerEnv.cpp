@@ -67,11 +67,11 @@ ternpeers::EditorialStandin& UseServerStandin()
     return *gStandin;
 }
 
-bool LogInToDemo(host::Session& session, std::string& error)
+bool LogInToDemo(host::Session& session, std::string& error, const std::string& store)
 {
     terntest::RegisterFakeTernCore();
     ternpeers::EditorialStandin& standin = UseServerStandin();
-    if (!standin.LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error))
+    if (!standin.LoadDemo(store.empty() ? std::string(TERN_BINARY_DIR) + "/demo" : store, &error))
         return false;
     TernLoginData::Instance().Open();
     auto* login = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(session);
@@ -90,6 +90,8 @@ bool LogInToDemo(host::Session& session, std::string& error)
     }
     login->SetSessionId(command.GetSessionId());
     login->SetUserId(command.GetLoggedUserId());
+    login->SetUserName(L"demo");
+    login->SetClientKind(2);
     return true;
 }
 

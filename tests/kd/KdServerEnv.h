@@ -16,10 +16,11 @@ ternpeers::EditorialStandin& UseServerStandin();
 // The stand-in as it is (script, requests and demo store kept); starts it when needed.
 ternpeers::EditorialStandin& CurrentStandin();
 
-// Demo mode: loads the demo store, binds the login data of `session`'s workspace and logs
-// in as the demo user. False, with `error`, when any step fails. Undo with LogOutOfDemo
-// before the session goes.
-[[nodiscard]] bool LogInToDemo(host::Session& session, std::string& error);
+// Demo mode: loads the demo store (`store`, or the one built into build/demo when empty; a
+// test that spoils the store's files passes a copy), binds the login data of `session`'s
+// workspace and logs in as the demo user. False, with `error`, when any step fails. Undo
+// with LogOutOfDemo before the session goes.
+[[nodiscard]] bool LogInToDemo(host::Session& session, std::string& error, const std::string& store = {});
 void LogOutOfDemo();
 
 } // namespace kdtest
