@@ -56,20 +56,7 @@ protected:
         fs::copy(fs::path(TERN_BINARY_DIR) / "demo", store, fs::copy_options::recursive);
         std::string error;
         ASSERT_TRUE(terntest::CoreServer().LoadDemo(store.string(), &error)) << error;
-        TernLoginData::Instance().Open();
-        TernServerCall call;
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        login.SetClientVersionNumbers();
-        ASSERT_TRUE(call.Execute(login, nullptr, false));
-        host::InterfacePtr<ITernLoginData> data(session->GetWorkspace());
-        ASSERT_TRUE(data);
-        data->SetSessionId(login.GetSessionId());
-        data->SetUserId(login.GetLoggedUserId());
-        data->SetUserName(L"demo");
-        data->SetClientKind(2);
+        ASSERT_TRUE(fetchscenario::LogInAsDemo(*session, error)) << error;
     }
 
     terntest::TempHome home;

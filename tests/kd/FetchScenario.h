@@ -3,12 +3,17 @@
 // layout first, and the record of document 302 as a fresh process reads it back.
 #pragma once
 
+#include "ITernLoginData.h"
 #include "LxDocument.h"
 #include "LxRepositorioLocal.h"
 #include "SCCheckOutCommands.h"
+#include "SCCoreCommands.h"
 #include "TernDocFromServer.h"
+#include "TernLoginData.h"
 #include "TernServerCall.h"
 
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
 #include "model/ItemLocks.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,36 @@
 #include <string>
 
 namespace fetchscenario {
+
+// Logs in to the server as the demo user (client kind 2) and binds the session's login data
+// (on `session`'s workspace: TernCore's own or a test double) to it. False, with `error`,
+// when the login fails.
+[[nodiscard]] inline bool LogInAsDemo(host::Session& session, std::string& error)
+{
+    host::InterfacePtr<ITernLoginData> data(session.GetWorkspace());
+    if (!data) {
+        error = "no login data on the workspace";
+        return false;
+    }
+    TernLoginData::Instance().Open();
+    data->SetSessionId(0);
+    data->SetUserId(0);
+    TernServerCall call;
+    SCLogin login;
+    login.SetClientKind(2);
+    login.SetUserName(L"demo");
+    login.SetPassword(L"demo");
+    login.SetClientVersionNumbers();
+    if (!call.Execute(login, nullptr, false)) {
+        error = "demo login failed";
+        return false;
+    }
+    data->SetSessionId(login.GetSessionId());
+    data->SetUserId(login.GetLoggedUserId());
+    data->SetUserName(L"demo");
+    data->SetClientKind(2);
+    return true;
+}
 
 // Checks EI 24 out for layout (page 31), so its flags come back set in the fetch.
 inline void CheckOutEi24ForLayout()

@@ -1,5 +1,7 @@
 #include "KdServerEnv.h"
 
+#include "FetchScenario.h"
+
 #include "FakeTernCore.h"
 #include "SCCoreCommands.h"
 #include "TernLoginData.h"
@@ -73,26 +75,7 @@ bool LogInToDemo(host::Session& session, std::string& error, const std::string& 
     ternpeers::EditorialStandin& standin = UseServerStandin();
     if (!standin.LoadDemo(store.empty() ? std::string(TERN_BINARY_DIR) + "/demo" : store, &error))
         return false;
-    TernLoginData::Instance().Open();
-    auto* login = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(session);
-    login->SetSessionId(0);
-    login->SetUserId(0);
-    TernServerCall call;
-    SCLogin command;
-    command.SetClientKind(2);
-    command.SetMachineId(L"machine-kd");
-    command.SetUserName(L"demo");
-    command.SetPassword(L"demo");
-    command.SetClientVersionNumbers();
-    if (!call.Execute(command, nullptr, false)) {
-        error = "demo login failed";
-        return false;
-    }
-    login->SetSessionId(command.GetSessionId());
-    login->SetUserId(command.GetLoggedUserId());
-    login->SetUserName(L"demo");
-    login->SetClientKind(2);
-    return true;
+    return fetchscenario::LogInAsDemo(session, error);
 }
 
 void LogOutOfDemo()
