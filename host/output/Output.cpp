@@ -1,5 +1,6 @@
 #include "output/Output.h"
 
+#include "output/DuplicateItems.h"
 #include "output/Graphics.h"
 #include "output/Library.h"
 #include "output/PdfPresets.h"
@@ -14,6 +15,7 @@ void RegisterOutputClasses(ObjectModel& om)
     RegisterPlaceClasses(om);
     RegisterPdfPresetClasses(om);
     RegisterScrapClasses(om);
+    RegisterDuplicateItemsClasses(om);
     RegisterLibraryClasses(om);
 }
 
