@@ -1,5 +1,7 @@
 #include "COvLxXMLGenerator.h"
 
+#include "OvNumberFormat.h"
+
 #include "app/Session.h"
 #include "model/TextModel.h"
 
@@ -10,9 +12,6 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -175,26 +174,6 @@ void COvLxXMLGenerator::SetRealAttr(DOMElement* element, const char16_t* name, d
     SetAttr(element, name, FormatReal6(value));
 }
 
-std::wstring COvLxXMLGenerator::FormatReal6(double value)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (ec != std::errc())
-        return L"0.000000";
-    return std::wstring(buffer, end);
-}
+std::wstring COvLxXMLGenerator::FormatReal6(double value) { return FormatFixed6(value); }
 
-std::wstring COvLxXMLGenerator::FormatLayoutReal(double value)
-{
-    if (!std::isfinite(value))
-        return L"0";
-    char buffer[400];
-    // Shortest round-trip form in fixed notation (std::to_chars without precision).
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (ec != std::errc())
-        return L"0";
-    std::wstring out(buffer, end);
-    if (out == L"-0")
-        out = L"0";
-    return out;
-}
+std::wstring COvLxXMLGenerator::FormatLayoutReal(double value) { return FormatShortestFixed(value); }

@@ -11,3 +11,11 @@ std::wstring FormatReal(double value);
 
 // An integer in decimal, with a leading "-" when negative.
 std::wstring FormatInteger(int64_t value);
+
+// Fixed notation with six decimals: 1.5 gives "1.500000".
+std::wstring FormatFixed6(double value);
+
+// The shortest decimal that reads back to the same double, in fixed notation (never an
+// exponent): 12, 0.5, -3.25, 1000000000000000000000. Negative zero and values that are
+// not finite give "0".
+std::wstring FormatShortestFixed(double value);
