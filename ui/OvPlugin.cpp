@@ -3,6 +3,7 @@
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
 #include "OvMessageBoxes.h"
+#include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
@@ -82,6 +83,7 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
 
 bool OvPlugin::Unload()
 {
+    DropAllProgress(); // no host progress bar outlives the plug-in
     if (mHeadlessDialogs) {
         // Puts back what was installed before, unless someone replaced ours meanwhile.
         OvDialogBackend* current = SetDialogBackend(mPreviousDialogs);
