@@ -16,6 +16,7 @@ using Lines = std::vector<std::string>;
 // reach the host untranslated even where the host's tables have them as keys.
 TEST(DeskHostProgress, CheckOutSequence)
 {
+    DropAllProgress(); // the state at load, whatever ran before
     host::Session session;
     const host::PluginID owner{0x186200};
     host::RegisterStringTable(owner, host::UILanguage::kEnglish, {{L"Descargando", L"Downloading"}});
@@ -95,6 +96,7 @@ TEST(DeskHostProgress, BeginTaskDeletesARangeBarFirstAndCallsWithoutBarsDoNothin
 
 TEST(DeskHostProgress, UnloadDeletesLiveBars)
 {
+    DropAllProgress();
     host::ProgressRecorder recorder;
     BeginTaskProgress(L"Retirando", 2);
     StartRangeProgress(L"Descargando", 0, 3);
@@ -106,4 +108,10 @@ TEST(DeskHostProgress, UnloadDeletesLiveBars)
                                     "~#2",
                                     "~#1",
                                 }));
+    // Unloading forgets the last range value, as a fresh load.
+    SetRangeProgressValue(2);
+    EXPECT_TRUE(plugin.Unload());
+    StartRangeProgress(L"Otra", 0, 2);
+    EndRangeProgress();
+    EXPECT_EQ(recorder.Lines().at(4), "RangeProgressBar#3(\"(0/2) Otra\", 0, 2, true, false, null, 1)");
 }

@@ -88,5 +88,9 @@ void EndRangeProgress()
 
 void DropAllProgress()
 {
+    // Back to the state at load: no bars, range value 0.
     EndTaskProgress();
+    gProgress.rangeText.clear();
+    gProgress.rangeMaximum = 0;
+    gProgress.rangeValue = 0;
 }
