@@ -6,11 +6,10 @@
 #include "model/TextModel.h"
 #include "output/DuplicateItems.h"
 
-#include "TempHome.h"
+#include "SessionWithDocument.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace duplicateitemstest {
 
@@ -18,14 +17,6 @@ using namespace host;
 
 class DuplicateItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        home = std::make_unique<terntest::TempHome>();
-        session = std::make_unique<Session>();
-        DocumentSetup setup;
-        setup.pages = 1;
-        db = session->NewDocument(setup).db;
-    }
     UID NewItem(ClassID cls, PMRect r)
     {
         UID uid = kInvalidUID;
@@ -34,9 +25,8 @@ protected:
         return uid;
     }
 
-    std::unique_ptr<terntest::TempHome> home;
-    std::unique_ptr<Session> session;
-    Database* db = nullptr;
+    terntest::SessionWithDocument env;
+    Database* db = env.db;
 };
 
 TEST_F(DuplicateItemsTest, CopiesMoveByTheOffsetIntoTheLayerAndKeepTheirThread)

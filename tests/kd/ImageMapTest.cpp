@@ -10,7 +10,7 @@
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 
-#include "TempHome.h"
+#include "SessionWithDocument.h"
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +57,9 @@ protected:
         kdtest::RegisterFakeByteBlocks();
         kdtest::RegisterFakeContentManager();
         kdtest::RegisterFakeTagUtils();
-        home = std::make_unique<terntest::TempHome>();
-        session = std::make_unique<Session>();
-        DocumentSetup setup;
-        setup.pages = 1;
-        doc = session->NewDocument(setup);
-        db = doc.db;
+        env = std::make_unique<terntest::SessionWithDocument>();
+        doc = env->doc;
+        db = env->db;
         // Main image 200 x 100; a rectangle 10 right of and 20 below it; a circle box 30 x 40;
         // a frame tagged to node 8 of the second map.
         Tagged({100, 100, 300, 200}, 2);
@@ -72,12 +69,7 @@ protected:
         Tagged({500, 500, 500, 560}, 11);
         content = new LxXMLContent(6, kEi);
         EXPECT_TRUE(content->LoadXml(reinterpret_cast<const uint8_t*>(kContent), std::string(kContent).size()));
-        kdtest::SessionContentManager(*session)->contents[{6, kEi}] = content;
-    }
-    void TearDown() override
-    {
-        session.reset();
-        home.reset();
+        kdtest::SessionContentManager(env->session)->contents[{6, kEi}] = content;
     }
     void Tagged(PMRect r, int32_t node)
     {
@@ -100,8 +92,7 @@ protected:
         return e->hasAttribute(name) ? std::u16string(e->getAttribute(name)) : u"-";
     }
 
-    std::unique_ptr<terntest::TempHome> home;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<terntest::SessionWithDocument> env;
     UIDRef doc;
     Database* db = nullptr;
     LxXMLContent* content = nullptr; // held by the fake content manager
