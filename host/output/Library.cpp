@@ -64,6 +64,40 @@ protected:
     }
 };
 
+class ValueMap : public ModelObject {
+public:
+    using ModelObject::ModelObject;
+    std::map<std::wstring, std::wstring> values;
+    void Set(const std::wstring& key, const std::wstring& value)
+    {
+        PreDirty();
+        values[key] = value;
+    }
+
+protected:
+    void XferOwn(HostStream& s) override
+    {
+        uint32_t n = static_cast<uint32_t>(values.size());
+        s.XferInt(n);
+        if (s.IsReading()) {
+            if (n > s.Remaining()) throw StreamError("more values than bytes");
+            values.clear();
+            for (uint32_t k = 0; k < n; ++k) {
+                std::wstring key, value;
+                s.XferWString(key);
+                s.XferWString(value);
+                values[key] = value;
+            }
+        } else {
+            for (auto& [key, value] : values) {
+                std::wstring k = key, v = value;
+                s.XferWString(k);
+                s.XferWString(v);
+            }
+        }
+    }
+};
+
 // The open libraries live on the session object and go with it.
 constexpr InterfaceID IID_ILIBRARYLIST{0x7352};
 constexpr ImplementationID kLibraryListImpl{0x7353};
@@ -97,8 +131,10 @@ struct LibraryAccess {
             ErrorCode code = kSuccess;
             lib->mDb = DocumentFile::Deserialize(bytes, error, code);
             if (!lib->mDb) return nullptr;
-            for (UID u : lib->mDb->AllUIDs())
+            for (UID u : lib->mDb->AllUIDs()) {
                 if (lib->mDb->GetClass(u) == kLibraryAssetsBoss) lib->mAssets = u;
+                if (lib->mDb->GetClass(u) == kLibraryValuesBoss) lib->mValues = u;
+            }
             if (!lib->mAssets) {
                 error = L"The file is not a library.";
                 return nullptr;
@@ -186,6 +222,27 @@ ErrorCode Library::SetAssetData(int32_t index, const std::wstring& key, const st
     return Save();
 }
 
+std::wstring Library::GetValue(const std::wstring& key) const
+{
+    const ValueMap* map = mValues ? mDb->Get<ValueMap>(mValues) : nullptr;
+    if (!map) return {};
+    auto it = map->values.find(key);
+    return it == map->values.end() ? std::wstring() : it->second;
+}
+
+ErrorCode Library::SetValue(const std::wstring& key, const std::wstring& value)
+{
+    if (!mValues) mValues = mDb->NewUID(kLibraryValuesBoss);
+    ValueMap* map = mDb->Get<ValueMap>(mValues);
+    if (!map) return kFailure;
+    map->Set(key, value);
+    if (mReadOnly) {
+        mDb->ClearUndo();
+        return kSuccess;
+    }
+    return Save();
+}
+
 ErrorCode Library::PlaceAsset(int32_t index, const UIDRef& target, PMPoint offset, UIDList* placed, bool intoFrame) const
 {
     const LibraryAsset* a = At(index);
@@ -217,10 +274,20 @@ const std::vector<Library*> Libraries::OpenLibraries()
     return out;
 }
 
-void Libraries::Close(Library* library)
+Library* Libraries::Find(const Database* db)
 {
-    if (ILibraryList* list = List())
-        std::erase_if(list->open, [&](const std::unique_ptr<Library>& l) { return l.get() == library; });
+    if (!db) return nullptr;
+    for (Library* l : OpenLibraries())
+        if (l->GetDatabase() == db) return l;
+    return nullptr;
+}
+
+ErrorCode Libraries::Close(Library* library)
+{
+    ILibraryList* list = List();
+    if (!list || !library) return kFailure;
+    return std::erase_if(list->open, [&](const std::unique_ptr<Library>& l) { return l.get() == library; }) ? kSuccess
+                                                                                                              : kFailure;
 }
 
 void Libraries::CloseAll()
@@ -231,6 +298,7 @@ void Libraries::CloseAll()
 void RegisterLibraryClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kLibraryAssetsBoss, ClassID(), [](ClassID c) -> HostObject* { return new AssetList(c); });
+    om.RegisterBuiltinClass(kLibraryValuesBoss, ClassID(), [](ClassID c) -> HostObject* { return new ValueMap(c); });
     om.RegisterImplementation({kLibraryListImpl, [](HostObject* b) -> IPMUnknown* { return new LibraryList(b); },
                                [](IPMUnknown* p) { delete static_cast<LibraryList*>(p); }, nullptr, nullptr,
                                PluginID()});

@@ -10,6 +10,7 @@
 namespace host {
 
 constexpr ClassID kLibraryAssetsBoss{0x7350};
+constexpr ClassID kLibraryValuesBoss{0x7351};
 
 struct LibraryAsset {
     std::wstring name;
@@ -37,6 +38,12 @@ public:
     [[nodiscard]] ErrorCode SetAssetData(int32_t index, const std::wstring& key, const std::wstring& value);
     // Copies of the asset's items placed on a spread (or a spread layer, or into a frame)
     // where they were when added, moved by `offset`. One undo step in the document.
+    // Text values by key kept by the library itself; empty for a key without value.
+    // Setting one saves the file at once; a read-only library keeps the value for the
+    // session and leaves its file as it is.
+    std::wstring GetValue(const std::wstring& key) const;
+    [[nodiscard]] ErrorCode SetValue(const std::wstring& key, const std::wstring& value);
+
     [[nodiscard]] ErrorCode PlaceAsset(int32_t index, const UIDRef& target, PMPoint offset = {}, UIDList* placed = nullptr,
                          bool intoFrame = false) const;
 
@@ -47,6 +54,7 @@ private:
     bool mReadOnly = false;
     std::unique_ptr<Database> mDb;
     UID mAssets = kInvalidUID;
+    UID mValues = kInvalidUID; // made on the first value; older files have none
 };
 
 namespace Libraries {
@@ -54,7 +62,10 @@ namespace Libraries {
 // open is returned as it is. Null with the reason when it cannot be opened.
 Library* Open(const std::filesystem::path& file, bool readOnly, std::wstring& error);
 const std::vector<Library*> OpenLibraries();
-void Close(Library* library);
+// The open library whose database `db` is; null when none.
+Library* Find(const Database* db);
+// Closes the list's entry of the library: kSuccess, or kFailure when it is not in the list.
+[[nodiscard]] ErrorCode Close(Library* library);
 void CloseAll();
 } // namespace Libraries
 

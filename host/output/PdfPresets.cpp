@@ -255,7 +255,39 @@ public:
         return 1;
     }
 
+    // The list is kept with the session workspace (saved at shut-down, read at start): a
+    // format version, then per preset its name, flags and job-options text.
+    static void ReadWrite(IPMUnknown* p, HostStream& s, ImplementationID)
+    {
+        auto* self = static_cast<PresetList*>(p);
+        uint32_t version = kStateVersion;
+        s.XferInt(version);
+        if (s.IsReading() && version > kStateVersion) throw StreamError("preset list of a newer format");
+        uint32_t count = static_cast<uint32_t>(self->mPresets.size());
+        s.XferInt(count);
+        if (!s.IsReading()) {
+            for (PdfExportPreset& preset : self->mPresets) XferPreset(s, preset);
+            return;
+        }
+        if (count > s.Remaining()) throw StreamError("more presets than bytes");
+        std::vector<PdfExportPreset> presets(count);
+        for (PdfExportPreset& preset : presets) XferPreset(s, preset);
+        self->mPresets = std::move(presets);
+    }
+
 private:
+    static constexpr uint32_t kStateVersion = 1;
+    static void XferPreset(HostStream& s, PdfExportPreset& preset)
+    {
+        s.XferWString(preset.name);
+        s.XferBool(preset.readOnly);
+        s.XferBool(preset.userDefined);
+        s.XferBool(preset.modified);
+        std::string text = s.IsReading() ? std::string() : preset.settings.Text();
+        s.XferString(text);
+        std::wstring error;
+        if (s.IsReading() && !preset.settings.Parse(text, error)) throw StreamError("a preset without settings");
+    }
     std::vector<PdfExportPreset> mPresets;
 };
 
@@ -555,8 +587,8 @@ void PdfPresets::SetEditor(PdfPresetEditor editor) { Editor() = std::move(editor
 void RegisterPdfPresetClasses(ObjectModel& om)
 {
     om.RegisterImplementation({kPdfPresetListImpl, [](HostObject* b) -> IPMUnknown* { return new PresetList(b); },
-                               [](IPMUnknown* p) { delete static_cast<PresetList*>(p); }, nullptr, nullptr,
-                               PluginID()});
+                               [](IPMUnknown* p) { delete static_cast<PresetList*>(p); }, nullptr,
+                               &PresetList::ReadWrite, PluginID()});
     om.RegisterAddIn({kWorkspaceBoss, {{IID_IPDFEXPORTPRESETLIST, kPdfPresetListImpl}}});
     om.RegisterImplementation({ImplementationID(0x2517),
                                [](HostObject* b) -> IPMUnknown* { return static_cast<ICommand*>(new PresetCmd(b)); },

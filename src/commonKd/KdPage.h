@@ -41,6 +41,16 @@ public:
     host::PMPoint GetMarginOrigin() const;
     // 0 unknown, 1 single page, 2 right page, 3 left page.
     int32_t GetPagePosition() const;
+
+    // Exports the page alone to `pdfPath` with the session's preset of that name (case
+    // ignored; the first of two that differ only in case). `width` and `height` (either may
+    // be null) receive the document's page size first, also when the export then fails.
+    // `items` (optional) are left out of the PDF and given back their state afterwards.
+    // `documentText` is the PDF's title. A missing preset writes nothing and is logged;
+    // true when the export succeeded.
+    [[nodiscard]] static bool ExportPdf(const KdPage& page, const std::wstring& pdfPath,
+                                        const std::wstring& presetName, double* width, double* height,
+                                        const host::UIDList* items, const std::wstring& documentText);
     // Deletes the page with one host command; true when it succeeded.
     [[nodiscard]] bool Delete();
     // Appends the items lying on the page, the children of items the host does not keep

@@ -621,7 +621,7 @@ TEST_F(OutputTest, LibrariesKeepNamedAssetsWithDataAndPlaceThem)
     ASSERT_EQ(lib->AddAsset(UIDList(UIDRef(db, text)), L"Phone"), kSuccess);
     ASSERT_EQ(lib->SetAssetData(1, L"size", L"small"), kSuccess);
     EXPECT_EQ(Libraries::Open(file, false, error), lib); // already open
-    Libraries::Close(lib);
+    EXPECT_EQ(Libraries::Close(lib), kSuccess);
     EXPECT_TRUE(Libraries::OpenLibraries().empty());
 
     Library* ro = Libraries::Open(file, true, error);

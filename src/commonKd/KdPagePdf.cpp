@@ -1,0 +1,84 @@
+#include "KdPage.h"
+
+#include "TernLoginData.h"
+#include "TernLog/TernLog.h"
+
+#include "model/Layout.h"
+#include "model/LayoutCmds.h"
+#include "output/Graphics.h"
+#include "output/Render.h"
+
+#include <utility>
+#include <vector>
+
+using namespace host;
+
+namespace kdpagepdf {
+
+// Settings the login preference changes for page exports: printer's marks of type 1 and
+// the document's bleed (2).
+constexpr const char* kMarksSetting = "TernMarksType";
+constexpr const char* kBleedSetting = "TernBleedType";
+
+// Makes the listed items non-printing; returns those changed with their former state.
+std::vector<std::pair<UID, GraphicAttributes>> HideItems(Database* db, const UIDList& items)
+{
+    std::vector<std::pair<UID, GraphicAttributes>> hidden;
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    seq->SetName("Hide items for page export");
+    for (UID uid : items) {
+        if (!db->IsValidUID(uid) || !db->Get<PageItem>(uid)) continue;
+        GraphicAttributes attributes = GraphicAttrs::Of(db, uid);
+        if (attributes.nonPrinting) continue;
+        hidden.emplace_back(uid, attributes);
+        attributes.nonPrinting = true;
+        if (GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) != kSuccess) hidden.pop_back();
+    }
+    if (CmdUtils::EndCommandSequence(seq) != kSuccess) hidden.clear(); // undone: nothing to give back
+    return hidden;
+}
+
+[[nodiscard]] bool ShowItems(Database* db, const std::vector<std::pair<UID, GraphicAttributes>>& hidden)
+{
+    if (hidden.empty()) return true;
+    bool ok = true;
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    seq->SetName("Show items after page export");
+    for (const auto& [uid, attributes] : hidden)
+        ok = GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) == kSuccess && ok;
+    return CmdUtils::EndCommandSequence(seq) == kSuccess && ok;
+}
+
+} // namespace kdpagepdf
+
+bool KdPage::ExportPdf(const KdPage& page, const std::wstring& pdfPath, const std::wstring& presetName,
+                       double* width, double* height, const UIDList* items, const std::wstring& documentText)
+{
+    using namespace kdpagepdf;
+    const UIDRef& ref = page.GetUIDRef();
+    Database* db = ref.db;
+    Document* doc = db ? GetDocument(db) : nullptr;
+    if (!doc) return false;
+    if (width) *width = doc->Setup().pageWidth;
+    if (height) *height = doc->Setup().pageHeight;
+    if (!page.IsValid()) return false;
+
+    IPdfExportPresetList* list = PdfPresets::List();
+    if (!list) return false;
+    const PdfExportPreset* preset = list->At(list->IndexOf(presetName));
+    if (!preset) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Preset " << presetName << L" NO encontrado";
+        return false;
+    }
+    PdfExportSettings settings = preset->settings; // the list may change under the export
+    if (TernLoginData::Instance().GetPrefBool16()) {
+        settings.SetNumber(kMarksSetting, 1);
+        settings.SetNumber(kBleedSetting, 2);
+    }
+
+    std::vector<std::pair<UID, GraphicAttributes>> hidden;
+    if (items && !items->empty() && items->GetDataBase() == db) hidden = HideItems(db, *items);
+    const ErrorCode exported = Output::ExportPDF(db, {ref.uid}, pdfPath, settings, documentText);
+    const bool shown = ShowItems(db, hidden);
+    return exported == kSuccess && shown;
+}
