@@ -16,12 +16,6 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-OvImplementationFactory*& OvImplementationList()
-{
-    static OvImplementationFactory* head = nullptr;
-    return head;
-}
-
 std::filesystem::path TernDeskResourcesFolder(const std::filesystem::path& file)
 {
     if (file.empty()) return {};

@@ -21,3 +21,10 @@ add_library(HostTestUI MODULE ${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/UiTestPlug
 target_link_libraries(HostTestUI PRIVATE tern_host_api tern_juce)
 set_target_properties(HostTestUI PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/ui)
+
+# The toolkit's test plug-in: a palette shown through the toolkit's JUCE views.
+add_library(ToolkitTestUI MODULE ${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/ToolkitTestPlugIn.cpp)
+target_link_libraries(ToolkitTestUI PRIVATE tern_desk_toolkit tern_host_api tern_juce)
+set_target_properties(ToolkitTestUI PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/toolkit)
+add_dependencies(test_ui ToolkitTestUI)

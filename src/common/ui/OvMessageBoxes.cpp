@@ -93,6 +93,12 @@ public:
     {
         auto alert = MakeAlert(icon, title, message);
         alert->addTextEditor("text", juce::String(text.c_str()), juce::String(), false);
+        if (juce::TextEditor* editor = alert->getTextEditor("text")) {
+            // Typing goes to the editor when the box opens (ahead of the buttons, which
+            // come below it); Return and Escape pass on to the buttons' shortcuts.
+            editor->setExplicitFocusOrder(1);
+            editor->setEscapeAndReturnKeysConsumed(false);
+        }
         alert->addButton(Caption(L"Ok"), 1, kReturn);
         alert->addButton(Caption(L"Cancel"), 2, kEscape);
         const int32_t result = alert->runModalLoop();

@@ -1,0 +1,220 @@
+// The message boxes answering real X input: keys and clicks sent by xdotool through the
+// X server while the box's modal loop runs, and the keyboard focus after ShowMessage.
+#include "OvMessageBoxes.h"
+#include "OvXErrorHandler.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace message_box_keys_test {
+
+using namespace std::chrono_literals;
+
+// True when the box can take input: it is the modal component, on the screen in a window
+// of its own that has the X server's input focus, and the keyboard focus is in it.
+bool ReadyForInput(juce::Component& modal)
+{
+    return modal.isCurrentlyModal(false) && modal.isShowing() && modal.getPeer() != nullptr &&
+           !modal.getBounds().isEmpty() && modal.getPeer()->isFocused() && modal.hasKeyboardFocus(true);
+}
+
+// Runs xdotool with `arguments` on a thread of its own (bounded), once the modal box is
+// ready, so that the input reaches it through the X server while its loop runs. `prepare`
+// runs first on the message thread and may add arguments (a button's screen position).
+class XInput {
+public:
+    using Prepare = std::function<std::string(juce::Component&)>;
+
+    explicit XInput(std::string arguments, Prepare prepare = {})
+    {
+        struct Poll : juce::Timer {
+            XInput* owner;
+            int readyPolls = 0;
+            juce::Time deadline = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(10);
+            void timerCallback() override
+            {
+                // Ready for a while: the window's focus-in event, which moves the keyboard
+                // focus, has been handled.
+                juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+                const bool readyNow = modal != nullptr && ReadyForInput(*modal);
+                readyPolls = readyNow ? readyPolls + 1 : 0;
+                const bool ready = readyPolls >= 20;
+                if (!ready && juce::Time::getCurrentTime() < deadline) return;
+                stopTimer();
+                if (ready) {
+                    owner->Send(*modal);
+                } else {
+                    ADD_FAILURE() << "the box was not ready for input within 10 s";
+                    if (modal != nullptr) modal->exitModalState(0);
+                }
+                delete this;
+            }
+        };
+        mArguments = std::move(arguments);
+        mPrepare = std::move(prepare);
+        auto* poll = new Poll;
+        poll->owner = this;
+        poll->startTimer(10);
+    }
+    ~XInput()
+    {
+        if (mThread.joinable()) mThread.join();
+    }
+    int Status()
+    {
+        if (mThread.joinable()) mThread.join();
+        return mStatus;
+    }
+
+private:
+    void Send(juce::Component& modal)
+    {
+        // One xdotool run per " ; "-separated part (its "type" takes every word after it).
+        std::string command, rest = (mPrepare ? mPrepare(modal) + " " : std::string()) + mArguments;
+        for (size_t cut; !rest.empty(); rest = cut == std::string::npos ? "" : rest.substr(cut + 3)) {
+            cut = rest.find(" ; ");
+            command += (command.empty() ? "" : " && ") + std::string("timeout 10 xdotool ") + rest.substr(0, cut);
+        }
+        command += " 2>&1";
+        mThread = std::thread([this, command] { mOutput = terntest::RunCapture(command, &mStatus); });
+        mWatchdog = std::make_unique<Watchdog>(modal);
+    }
+
+    // Ends a box that the input did not close within 15 s, so that the test goes on.
+    struct Watchdog : juce::Timer {
+        explicit Watchdog(juce::Component& box) : box(&box) { startTimer(15000); }
+        ~Watchdog() override { stopTimer(); }
+        void timerCallback() override
+        {
+            stopTimer();
+            if (box != nullptr && box->isCurrentlyModal(false)) {
+                ADD_FAILURE() << "the input did not close the box";
+                box->exitModalState(-1);
+            }
+        }
+        juce::Component::SafePointer<juce::Component> box;
+    };
+
+    std::string mArguments;
+    Prepare mPrepare;
+    std::thread mThread;
+    std::unique_ptr<Watchdog> mWatchdog;
+    std::string mOutput;
+    int mStatus = -1;
+};
+
+// "mousemove X Y" to the centre of the box's button with `caption`.
+XInput::Prepare MoveTo(const juce::String& caption)
+{
+    return [caption](juce::Component& box) {
+        for (juce::Component* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child); button && button->getButtonText() == caption) {
+                const juce::Point<int> centre = button->getScreenBounds().getCentre();
+                return "mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y);
+            }
+        ADD_FAILURE() << "no button " << caption;
+        return std::string();
+    };
+}
+
+class MessageBoxKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+        InstallLenientXErrorHandler();
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
+};
+
+// Return accepts (1), Escape closes (0), a click on "No" answers 2, in both yes/no boxes.
+TEST_F(MessageBoxKeys, YesNoAnswersKeysAndClicks)
+{
+    struct Case {
+        const char* name;
+        const char* arguments;
+        XInput::Prepare prepare;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Return", "key Return", {}, 1},
+        {"Escape", "key Escape", {}, 0},
+        {"click on No", "click 1", MoveTo("No"), 2},
+    };
+    for (const Case& c : cases) {
+        {
+            XInput input(c.arguments, c.prepare);
+            EXPECT_EQ(AskYesNo(kOvIconQuestion, "Tern", "Delete it?"), c.expected) << c.name;
+            EXPECT_EQ(input.Status(), 0) << c.name;
+        }
+        {
+            XInput input(c.arguments, c.prepare);
+            EXPECT_EQ(AskYesNoWithDetail(kOvIconWarning, "Tern", "Go on?", "line 1\nline 2"), c.expected) << c.name;
+            EXPECT_EQ(input.Status(), 0) << c.name;
+        }
+    }
+}
+
+// Typed text reaches the editor as the box opens; Escape cancels (2) and the text is given
+// back all the same; Return accepts (1).
+TEST_F(MessageBoxKeys, AskTextTypedThenEscapeOrReturn)
+{
+    std::wstring text;
+    {
+        XInput input("type --delay 20 abc ; key Escape");
+        EXPECT_EQ(AskText(kOvIconQuestion, "Tern", "New name", text), 2);
+        EXPECT_EQ(input.Status(), 0);
+    }
+    EXPECT_EQ(text, L"abc");
+    {
+        XInput input("type --delay 20 d ; key Return");
+        EXPECT_EQ(AskText(kOvIconQuestion, "Tern", "New name", text), 1);
+        EXPECT_EQ(input.Status(), 0);
+    }
+    EXPECT_EQ(text, L"d"); // the initial text comes selected: typing replaces it
+}
+
+// ShowMessage closed with Return gives the keyboard focus back to the field that had it.
+TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
+{
+    juce::DocumentWindow window("host", juce::Colours::white, 0);
+    auto* editor = new juce::TextEditor("field");
+    editor->setSize(200, 24);
+    window.setContentOwned(editor, true);
+    window.addToDesktop();
+    window.setVisible(true);
+    // The window's focus-in event gives the focus to the window itself: the field takes it
+    // back until it has kept it for a while.
+    auto* mm = juce::MessageManager::getInstance();
+    int kept = 0;
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            const bool focused = window.getPeer() && window.getPeer()->isFocused() && editor->hasKeyboardFocus(true);
+            kept = focused ? kept + 1 : 0;
+            if (!focused) editor->grabKeyboardFocus();
+            mm->runDispatchLoopUntil(20);
+            return kept >= 10;
+        },
+        10s));
+
+    {
+        XInput input("key Return");
+        ShowMessage(kOvIconInformation, "Tern", "Saved");
+        EXPECT_EQ(input.Status(), 0);
+    }
+    EXPECT_TRUE(editor->hasKeyboardFocus(true));
+}
+
+} // namespace message_box_keys_test

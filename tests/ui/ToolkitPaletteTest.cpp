@@ -1,0 +1,202 @@
+// ternhost with --ui under X showing the toolkit test plug-in's palette, whose view derives
+// JuceView: the panel's native window, its picture, a resize held at the panel's minimum,
+// and a new panel in a new window after the palette is closed and shown again.
+#include "ImageCompare.h"
+#include "ReadAll.h"
+#include "TempHome.h"
+#include "TestOutput.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace toolkit_palette_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+const std::string kPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/toolkit";
+const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/toolkit-palette.png";
+const char* const kPalette = "0x1862F3";
+
+// ternhost --ui running `script` with its output in a file; stopped when it goes.
+class Ternhost {
+public:
+    Ternhost(const bfs::path& script, const bfs::path& out) : mOut(out)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> args = {"timeout", "90",       kTernhost,        "--ui",
+                                         "--plugins", kPlugIns, "--automate", script.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Ternhost() { static_cast<void>(Wait(1s)); }
+    // Waits for the end of the script (bounded; then it is killed) and returns the exit
+    // status; -1 when it did not end in time.
+    int Wait(std::chrono::seconds bound)
+    {
+        if (mPid <= 0) return mStatus;
+        int status = 0;
+        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, bound);
+        if (!ended) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, &status, 0);
+        }
+        mPid = 0;
+        mStatus = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return mStatus;
+    }
+    bool Started() const { return mPid > 0; }
+    std::string Output() const { return terntest::ReadAll(mOut); }
+    bool Said(const std::string& line) const { return Output().find(line + "\n") != std::string::npos; }
+
+private:
+    bfs::path mOut;
+    pid_t mPid = -1;
+    int mStatus = -1;
+};
+
+// The X windows of the palettes titled "Toolkit Palette", in the order they were made.
+std::vector<unsigned long> PaletteWindows(const std::string& out)
+{
+    std::vector<unsigned long> ids;
+    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ Toolkit Palette$)");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (std::smatch m; std::regex_match(l, m, re)) ids.push_back(std::stoul(m[1], nullptr, 16));
+    return ids;
+}
+
+std::vector<::Window> Children(Display* d, ::Window w)
+{
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<::Window> out;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
+    if (children) XFree(children);
+    return out;
+}
+
+// The panel's window: the only child of the palette's second child; 0 when absent.
+::Window PanelOf(Display* d, ::Window palette)
+{
+    auto children = Children(d, palette);
+    if (children.size() != 2) return 0;
+    auto inner = Children(d, children[1]);
+    return inner.size() == 1 ? inner[0] : 0;
+}
+
+std::pair<int, int> SizeOf(Display* d, ::Window w)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a)) return {-1, -1};
+    return {a.width, a.height};
+}
+
+// Pixels of the window's capture that differ from the fixture at 10 % fuzz; -1 when the
+// capture or comparison fails.
+long DifferingPixels(unsigned long window, const bfs::path& actual, const bfs::path& diff)
+{
+    int status = -1;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    terntest::RunCapture("import -window " + std::string(id) + " " + actual.string() + " 2>&1", &status);
+    if (status != 0) return -1;
+    return terntest::DifferingPixels(actual.string(), kFixture, diff.string());
+}
+
+std::string KeepFailure(const bfs::path& actual, const bfs::path& diff)
+{
+    bfs::path folder = terntest::OutputFolder("ui");
+    if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-toolkit-" + std::to_string(getpid()));
+    bfs::create_directories(folder);
+    for (const auto& f : {actual, diff})
+        if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
+    return folder.string();
+}
+
+TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    terntest::TempHome home;
+    // Shown at start, then (after time for the checks) closed, shown again and resized
+    // below the panel's minimum.
+    const bfs::path script = home.Path() / "script.txt";
+    std::ofstream(script.string()) << "run 10000\npalette hide " << kPalette << "\nrun 300\npalette show " << kPalette
+                                   << "\nrun 500\npalette resize " << kPalette << " 100 100\nrun 10000\n";
+    const bfs::path out = home.Path() / "ternhost.out";
+    Ternhost ternhost(script, out);
+    ASSERT_TRUE(ternhost.Started());
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Said("toolkit: panel 1"); }, 30s)) << ternhost.Output();
+    std::vector<unsigned long> palettes = PaletteWindows(ternhost.Output());
+    ASSERT_EQ(palettes.size(), 1u) << ternhost.Output();
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    struct CloseDisplay {
+        Display* d;
+        ~CloseDisplay() { XCloseDisplay(d); }
+    } closeDisplay{d};
+
+    // The panel sits in the palette's second child, sized by the view (the palette's
+    // panel: 240 x 180 under its title bar).
+    ::Window first = 0;
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return (first = PanelOf(d, palettes[0])) != 0 && SizeOf(d, first) == std::make_pair(240, 180); }, 10s))
+        << "panel " << first << " " << SizeOf(d, first).first << "x" << SizeOf(d, first).second;
+
+    const bfs::path actual = home.Path() / "toolkit-actual.png", diff = home.Path() / "toolkit-diff.png";
+    const long budget = 240 * 200 * 2 / 1000;
+    long differing = -1;
+    static_cast<void>(terntest::WaitUntil(
+        [&] {
+            differing = DifferingPixels(palettes[0], actual, diff);
+            return differing >= 0 && differing <= budget;
+        },
+        8s));
+    if (differing < 0 || differing > budget)
+        ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << KeepFailure(actual, diff);
+
+    // Closed and shown again: a new panel in the new window; the resize is held at the
+    // panel's minimum, and the panel's window follows.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return ternhost.Said("palette " + std::string(kPalette) + " size 200x150"); }, 30s))
+        << ternhost.Output();
+    EXPECT_TRUE(ternhost.Said("toolkit: panel 2")) << ternhost.Output();
+    EXPECT_FALSE(ternhost.Said("toolkit: panel 3")) << ternhost.Output();
+    palettes = PaletteWindows(ternhost.Output());
+    ASSERT_EQ(palettes.size(), 2u) << ternhost.Output();
+    ::Window second = 0;
+    EXPECT_TRUE(terntest::WaitUntil(
+        [&] { return (second = PanelOf(d, palettes[1])) != 0 && SizeOf(d, second) == std::make_pair(200, 150); }, 10s))
+        << "panel " << second << " " << SizeOf(d, second).first << "x" << SizeOf(d, second).second;
+    EXPECT_NE(second, first);
+
+    EXPECT_EQ(ternhost.Wait(40s), 0) << ternhost.Output();
+    EXPECT_TRUE(ternhost.Said("ternhost: shut down")) << ternhost.Output();
+}
+
+} // namespace toolkit_palette_test

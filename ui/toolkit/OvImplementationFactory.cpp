@@ -1,0 +1,7 @@
+#include "OvImplementationFactory.h"
+
+OvImplementationFactory*& OvImplementationList()
+{
+    static OvImplementationFactory* head = nullptr;
+    return head;
+}
