@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <memory>
