@@ -107,6 +107,16 @@ const FontFace* FontManager::FindFace(const std::wstring& family, const std::wst
     return nullptr;
 }
 
+const FontFace* FontManager::FindFaceForStyleBits(const std::wstring& family, int32_t styleBits)
+{
+    const FontFace* best = nullptr;
+    for (const auto& f : Faces()) {
+        if (!EqualNoCase(f.family, family) || StyleBitsOfName(f.style) != styleBits) continue;
+        if (!best || f.style.size() < best->style.size()) best = &f;
+    }
+    return best;
+}
+
 const FontFace* FontManager::FindByPostScriptName(const std::wstring& postScriptName)
 {
     if (postScriptName.empty()) return nullptr;

@@ -32,6 +32,10 @@ public:
     // The face of a family with exactly that face (style) name, case ignored; null when that
     // face is not installed (no stand-in, unlike Find).
     const FontFace* FindFace(const std::wstring& family, const std::wstring& face);
+    // The face of a family (case ignored) whose style bits are exactly `styleBits`
+    // (kFontStyleBold | kFontStyleItalic), the one with the shortest style name when several
+    // match ("Bold" before "Condensed Bold"); null when the family has none.
+    const FontFace* FindFaceForStyleBits(const std::wstring& family, int32_t styleBits);
     // The face with that PostScript name (exact); null when none is installed.
     const FontFace* FindByPostScriptName(const std::wstring& postScriptName);
     // The PostScript names of the installed faces, in scan order.

@@ -73,4 +73,10 @@ int32_t ComposeScanner::StyleBitsAt(int32_t pos) const
     return style ? style->StyleBits() : 0;
 }
 
+std::wstring ComposeScanner::FontFamilyAt(int32_t pos) const
+{
+    auto style = QueryStyleAt(pos);
+    return style ? style->FontFamilyName() : std::wstring();
+}
+
 } // namespace host

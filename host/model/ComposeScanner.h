@@ -25,6 +25,8 @@ public:
     std::optional<AttrValue> QueryAttributeAt(int32_t pos, int32_t len, ClassID cls, bool* mixed = nullptr) const;
     // Style bits (kFontStyleBold, kFontStyleItalic) of the text at `pos`; 0 out of range.
     int32_t StyleBitsAt(int32_t pos) const;
+    // The name of the font family in effect at `pos`; empty out of range.
+    std::wstring FontFamilyAt(int32_t pos) const;
 
 private:
     const Story* mStory;

@@ -187,6 +187,26 @@ TEST_F(TextStyleTest, FacesByNamesAndPostScriptNameAndStyleBits)
         EXPECT_EQ(Scanner().StyleBitsAt(i), cases[i].bits) << i;
     }
     EXPECT_EQ(Scanner().QueryStyleAt(3)->FontFamilyName(), L"Nofont");
+    EXPECT_EQ(Scanner().FontFamilyAt(0), L"DejaVu Serif");
+    EXPECT_EQ(Scanner().FontFamilyAt(99), L"");
+
+    // The face for style bits, by its name's words, the plainest name first.
+    const struct {
+        const wchar_t* family;
+        int32_t bits;
+        const wchar_t* style; // null: none
+    } faces[] = {{L"DejaVu Serif", 3, L"Bold Italic"}, {L"dejavu serif", 2, L"Bold"},
+                 {L"DejaVu Serif", 1, L"Italic"},     {L"DejaVu Sans", 1, L"Oblique"},
+                 {L"Nofont", 2, nullptr}};
+    for (const auto& f : faces) {
+        const FontFace* face = fm.FindFaceForStyleBits(f.family, f.bits);
+        if (!f.style) {
+            EXPECT_EQ(face, nullptr) << f.bits;
+            continue;
+        }
+        ASSERT_NE(face, nullptr) << f.style;
+        EXPECT_EQ(face->style, f.style);
+    }
 }
 
 TEST_F(TextStyleTest, StyleNodesTellTheirGroupAndKind)
