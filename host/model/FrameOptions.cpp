@@ -66,7 +66,7 @@ struct FrameOptionsCmd : Command {
     }
 };
 
-void XferMargins(HostStream& s, Margins& m)
+void XferFrameInset(HostStream& s, Margins& m)
 {
     s.XferDouble(m.top);
     s.XferDouble(m.left);
@@ -83,7 +83,7 @@ void FrameOptions::Xfer(HostStream& s)
     s.XferBool(text.fixedColumnWidth);
     s.XferDouble(text.gutter);
     s.XferDouble(text.columnWidth);
-    XferMargins(s, text.inset);
+    XferFrameInset(s, text.inset);
     s.XferInt(text.firstBaseline);
     s.XferDouble(text.minFirstBaseline);
     auto vj = static_cast<int32_t>(text.verticalJustification);

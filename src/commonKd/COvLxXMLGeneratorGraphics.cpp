@@ -245,6 +245,10 @@ void COvLxXMLGenerator::WriteItemPath(DOMElement* parent, const host::UIDRef& it
 {
     if (!item.db || !item.db->Get<host::PageItem>(item.uid))
         return;
-    WritePathGeometry(parent, item, item, host::GraphicAttrs::Paths(item.db, item.uid),
+    // Groups and placed content have no path of their own.
+    const std::vector<host::ItemPath> paths = host::GraphicAttrs::Paths(item.db, item.uid);
+    if (paths.empty())
+        return;
+    WritePathGeometry(parent, item, item, paths,
                       static_cast<int32_t>(host::GraphicAttrs::Kind(item.db, item.uid)));
 }

@@ -470,17 +470,23 @@ DOMElement* COvLxXMLGenerator::WriteGraphic(const host::UIDRef& item, DOMElement
     } else {
         const int nodeId = GetAttributeInt(parent, u"nodeid", 0);
         preview = L"prev_" + std::to_wstring(tagObjectId) + L"_" + std::to_wstring(nodeId) + L".png";
-        // Another item's GRAPHIC may carry the name already (same tag and node).
-        DOMNodeList* graphics = mDocument->getElementsByTagName(u"GRAPHIC");
+        // Another item's GRAPHIC may carry the name already (same tag and node), in the
+        // document or in the not yet inserted tree that `parent` belongs to.
+        DOMNode* top = parent;
+        while (top->getParentNode() && top->getParentNode()->getNodeType() == DOMNode::ELEMENT_NODE)
+            top = top->getParentNode();
         const std::wstring ownId = std::to_wstring(item.uid);
-        for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
-            auto* other = static_cast<DOMElement*>(graphics->item(i));
-            if (h29items::FromXml(other->getAttribute(u"preview")) == preview &&
-                h29items::FromXml(other->getAttribute(u"boxid")) != ownId) {
-                preview.insert(preview.size() - 4, L"_" + ownId);
-                break;
+        bool clash = false;
+        for (DOMNodeList* graphics : {mDocument->getElementsByTagName(u"GRAPHIC"),
+                                      top->getParentNode() ? nullptr : static_cast<DOMElement*>(top)->getElementsByTagName(u"GRAPHIC")}) {
+            for (XMLSize_t i = 0; graphics && !clash && i < graphics->getLength(); ++i) {
+                auto* other = static_cast<DOMElement*>(graphics->item(i));
+                clash = h29items::FromXml(other->getAttribute(u"preview")) == preview &&
+                        h29items::FromXml(other->getAttribute(u"boxid")) != ownId;
             }
         }
+        if (clash)
+            preview.insert(preview.size() - 4, L"_" + ownId);
     }
 
     double pageWidth = 0, pageHeight = 0;
