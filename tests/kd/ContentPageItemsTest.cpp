@@ -7,13 +7,16 @@
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
 #include "model/Tables.h"
+#include "output/Place.h"
 
 #include "TempHome.h"
 
+#include <Magick++.h>
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -315,6 +318,30 @@ TEST_F(ContentPageItemsTest, GraphicPlacementNamesAndRecord)
         }
     }
     EXPECT_EQ(gen->WriteGraphic(UIDRef(db, a), nullptr, 5, 6, 12, false), nullptr);
+}
+
+TEST_F(ContentPageItemsTest, PlacedGraphicsAreHiddenAndLinked)
+{
+    static bool magick = (Magick::InitializeMagick(nullptr), true);
+    (void)magick;
+    const std::filesystem::path file = std::filesystem::path(home->Path().string()) / "pic.png";
+    Magick::Image(Magick::Geometry(4, 3), Magick::Color("red")).write(file.string());
+    UID frame = Item(kSplineItemBoss, {0, 0, 40, 30}, ItemShape::kGraphicFrame);
+    UID content = kInvalidUID;
+    ASSERT_EQ(Place::PlaceFileInFrame(db, file, frame, &content), kSuccess);
+
+    DOMElement* e = Write(frame);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::u16string(e->getNodeName()), u"GRAPHICFRAMEITEM");
+    EXPECT_EQ(ChildNames(e).back(), u"GRAPHICITEMBOX"); // the placed content inside it
+    EXPECT_TRUE(gen->GetHiddenItems().Contains(frame));
+    EXPECT_EQ(Attr(Children(e, u"TEXTWRAP").at(0), u"ignore"), L"0");
+
+    DOMElement* parent = gen->GetDOMDocument()->createElement(u"STORY");
+    DOMElement* g = gen->WriteGraphic(UIDRef(db, frame), parent, 1, 0, 0, false);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(Attr(g, u"src"), L"file://" + file.wstring());
+    parent->release();
 }
 
 TEST_F(ContentPageItemsTest, MathIsImportedOnlyWhenItParsesSafely)
