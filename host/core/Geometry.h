@@ -69,6 +69,23 @@ struct PMMatrix {
         }
         return out;
     }
+    // The rotation angle in degrees, as Rotation() makes it: (-180, 180].
+    double RotationAngle() const
+    {
+        double deg = std::atan2(-b, a) * 180.0 / M_PI;
+        return deg <= -180 ? deg + 360 : deg;
+    }
+    // This matrix as scale, then skew (of x along y, degrees), then rotation: the
+    // transform's parts as the host reports them.
+    void Decompose(double* scaleX, double* scaleY, double* skewDegrees, double* rotationDegrees) const
+    {
+        const double rot = RotationAngle();
+        const PMMatrix n = PMMatrix{a, b, c, d, 0, 0} * Rotation(-rot);
+        *scaleX = n.a;
+        *scaleY = n.d;
+        *skewDegrees = n.d == 0 ? 0 : std::atan(n.c / n.d) * 180.0 / M_PI;
+        *rotationDegrees = rot;
+    }
     bool operator==(const PMMatrix&) const = default;
     void Xfer(HostStream& s)
     {

@@ -2,6 +2,7 @@
 #include "model/Hyperlinks.h"
 #include "model/private/Fail.h"
 
+#include "model/FrameOptions.h"
 #include "model/ItemFlags.h"
 #include "model/ItemKinds.h"
 #include "model/ItemLocks.h"
@@ -663,6 +664,7 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterItemKindClasses(om);
     RegisterLockClasses(om);
     RegisterItemFlagClasses(om);
+    RegisterFrameOptionClasses(om);
 }
 
 } // namespace host

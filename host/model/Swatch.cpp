@@ -57,6 +57,14 @@ std::wstring HexRGB(uint32_t r, uint32_t g, uint32_t b)
 
 std::wstring Swatch::Hex() const { return IsGradient() ? L"#000000" : mColor.Hex(); }
 
+int32_t Swatch::RenderingClass() const
+{
+    if (IsGradient()) return kSwatchClassGradient;
+    if (mStandard && (mName == L"None" || mColor.space == ColorSpace::kNone)) return kSwatchClassNone;
+    if (mStandard && mName == L"Paper") return kSwatchClassPaper;
+    return kSwatchClassColor;
+}
+
 void Swatch::SetColor(const std::wstring& name, const Color& c, bool standard)
 {
     PreDirty();

@@ -24,6 +24,12 @@ struct Color {
 // the one text form of colours.
 std::wstring HexRGB(uint32_t r, uint32_t g, uint32_t b);
 
+// Classes of swatches as their rendering objects report them.
+constexpr int32_t kSwatchClassColor = 7941;
+constexpr int32_t kSwatchClassGradient = 21763;
+constexpr int32_t kSwatchClassNone = 28171;
+constexpr int32_t kSwatchClassPaper = 21811;
+
 struct GradientStop {
     UID swatch = kInvalidUID;
     double location = 0, midpoint = 0.5;
@@ -39,6 +45,10 @@ public:
     bool IsStandard() const { return mStandard; }
     int32_t GradientType() const { return mGradientType; } // 0 linear, 1 radial
     const std::vector<GradientStop>& Stops() const { return mStops; }
+    // The gradient type as the gradient interface reports it: 1 linear, 2 radial.
+    int32_t GradientTypeCode() const { return mGradientType == 1 ? 2 : 1; }
+    // The rendering class: a gradient, the standard "None" and "Paper" swatches, else a colour.
+    int32_t RenderingClass() const;
     // "#RRGGBB" of the colour (components times 255, truncated); "#000000" for none.
     std::wstring Hex() const;
 

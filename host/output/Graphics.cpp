@@ -133,6 +133,9 @@ void GraphicAttributes::Xfer(HostStream& s)
     fillGradient.Xfer(s);
     strokeGradient.Xfer(s);
     feather.Xfer(s);
+    if (s.IsReading() && s.Remaining() == 0) return; // saved before the wrap details
+    s.XferInt(wrapSide);
+    s.XferBool(wrapInvert);
 }
 
 GraphicAttributes GraphicAttrs::Of(Database* db, UID item)
@@ -231,6 +234,12 @@ PathKind GraphicAttrs::Kind(Database* db, UID uid)
         [[fallthrough]];
     default: return square ? PathKind::kSquare : PathKind::kRectangle;
     }
+}
+
+std::vector<ItemPath> GraphicAttrs::WrapContour(Database* db, UID item)
+{
+    if (Of(db, item).wrap != TextWrapMode::kContour) return {};
+    return Paths(db, item);
 }
 
 bool GraphicAttrs::IsCurveSegment(const ItemPath& path, size_t index)

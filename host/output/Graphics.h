@@ -62,6 +62,10 @@ struct GraphicAttributes {
     bool gapOverprint = false;
     GradientApplied fillGradient, strokeGradient;
     GradientFeather feather;
+    // Text wrap details (host codes): the side the text wraps on, and whether the wrap is
+    // inverted. Documents saved before they existed read the defaults.
+    int32_t wrapSide = 0;           // 0 both sides, 1 left, 2 right, 3 towards the spine, 4 away from it, 5 largest area
+    bool wrapInvert = false;
     bool operator==(const GraphicAttributes&) const = default;
     void Xfer(HostStream& s);
 };
@@ -108,6 +112,9 @@ GraphicAttributes Of(Database* db, UID item);
 // content have none.
 std::vector<ItemPath> Paths(Database* db, UID item);
 PathKind Kind(Database* db, UID item);
+// The text-wrap contour: with the contour wrap mode, the item's own outline (inner
+// coordinates); empty otherwise.
+std::vector<ItemPath> WrapContour(Database* db, UID item);
 // Segments of a path: a line between corner points, else a curve.
 bool IsCurveSegment(const ItemPath& path, size_t index);
 } // namespace GraphicAttrs

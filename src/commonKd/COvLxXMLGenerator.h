@@ -9,6 +9,7 @@
 #include "OvTextStyle.h"
 
 #include "core/HostIds.h"
+#include "output/Graphics.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -68,6 +69,65 @@ public:
     // ---- Layout, sections, fonts and the package ----
 
     // ---- Page items, graphic attributes and path geometry ----
+
+    // Writers of the child walker: the element of one page item under `parent` (null when
+    // `parent` is null or nothing is written). WritePageItem routes groups to
+    // WriteGroupBox, text frames to WriteTextBox and items with a frame type to
+    // WriteFrameItem. A frame item and a text box also add an EIITEM to ENTITY.
+    xercesc::DOMElement* WritePageItem(xercesc::DOMElement* parent, const host::UIDRef& item);
+    xercesc::DOMElement* WriteGroupBox(xercesc::DOMElement* parent, const host::UIDRef& item);
+    xercesc::DOMElement* WriteFrameItem(xercesc::DOMElement* parent, const host::UIDRef& item);
+    // Only for a frame whose story is in the written-story list.
+    xercesc::DOMElement* WriteTextBox(xercesc::DOMElement* parent, const host::UIDRef& frame);
+    // PAGEITEMBOX, GRAPHICITEMBOX, FRAMEITEMBOX or GRAPHICFRAMEITEM for frame types 0 to 3,
+    // TEXTBOX for any other type or none.
+    static const char16_t* GetFrameElementName(const host::UIDRef& item);
+    // Bounding box in spread coordinates (empty without geometry or spread) and the
+    // inner-to-spread matrix (identity without spread).
+    static host::PMRect GetItemBounds(const host::UIDRef& item);
+    static host::PMMatrix GetItemMatrix(const host::UIDRef& item);
+
+    // One child element each, left out when the host data is missing.
+    void WriteTextWrap(const host::UIDRef& item, xercesc::DOMElement* parent, const char16_t* name);
+    void WriteWrapContour(xercesc::DOMElement* textWrap, const host::UIDRef& item);
+    // The item when it is linked to a file, else its only child when that one is; null ref otherwise.
+    static host::UIDRef FindLinkedItem(const host::UIDRef& item);
+    void WriteColumns(const host::UIDRef& multiColumn, xercesc::DOMElement* parent);
+    void WriteInset(const host::UIDRef& frame, xercesc::DOMElement* parent);
+    void WriteBaseline(const host::UIDRef& multiColumn, xercesc::DOMElement* parent);
+    void WriteVerticalAlignment(const host::UIDRef& multiColumn, xercesc::DOMElement* parent);
+    // Only for an item inline in text: its anchored-object settings and anchor.
+    void WriteInline(const host::UIDRef& item, xercesc::DOMElement* parent);
+    void WriteTransform(xercesc::DOMElement* parent, const host::UIDRef& item);
+    // Appends one EIITEM to the first ENTITY element.
+    void WriteEntityItem(const host::UIDRef& item);
+    // The page-item elements of the inline items of the frame's story, in text order, as
+    // siblings after its TEXTBOX. Returns null.
+    xercesc::DOMElement* WriteStoryInlines(xercesc::DOMElement* parent, const host::UIDRef& frame);
+    // The GRAPHIC element of a graphic frame (first child of `parent` with `insertFirst`),
+    // the item record's preview fields updated, the listeners told, and the item's MathML
+    // after it. Null when `parent` is null.
+    xercesc::DOMElement* WriteGraphic(const host::UIDRef& item, xercesc::DOMElement* parent, int32_t docId,
+                                      int32_t tagObjectType, int32_t tagObjectId, bool insertFirst);
+    // Imports the item's MathML after the GRAPHIC element; nothing when it does not parse
+    // (no DTD, no external entities, entity expansion limited).
+    void WriteMathML(const host::UIDRef& item, xercesc::DOMElement* parent);
+
+    // GRAPHICSATTR of the item: all or nothing.
+    void WriteGraphicsAttr(xercesc::DOMElement* parent, const host::UIDRef& item);
+    // Colour text of a swatch ("#RRGGBB", "None" or "#FFFFFF") and its gradient text
+    // (empty unless a gradient), first through the swatch found by the swatch's name, else
+    // by the swatch's own class.
+    void GetSwatchColour(std::wstring& colour, host::Database* db, host::UID swatch, std::wstring& gradient) const;
+    void GetSwatchClassColour(std::wstring& colour, host::Database* db, host::UID swatch, int32_t swatchClass,
+                              std::wstring& gradient) const;
+    // The gradient-feather text; empty when the effect is off.
+    static std::wstring GetFeatherText(const host::GraphicAttributes& attributes, const host::PMMatrix& m);
+    // PATHGEOMETRY of `paths` (inner coordinates of `item`), offsets taken from the centre
+    // of `centreItem`'s spread bounds.
+    void WritePathGeometry(xercesc::DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,
+                           const std::vector<host::ItemPath>& paths, int32_t kind);
+    void WriteItemPath(xercesc::DOMElement* parent, const host::UIDRef& item);
 
     // ---- Stories, hyperlinks, anchors and tables ----
 
