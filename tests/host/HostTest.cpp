@@ -843,8 +843,8 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     };
     spread = doc->Spreads()[1];
     Spread* sp = db->Get<Spread>(spread);
-    // Spread -> [pages layer (1 page after the move), content layer] -> items.
-    ASSERT_EQ(sp->ChildCount(), 2);
+    // Spread -> [pages layer (1 page after the move), content layer's two parts] -> items.
+    ASSERT_EQ(sp->ChildCount(), 3);
     UID layer = sp->ChildUID(1);
     auto* content = db->Get<SpreadLayer>(layer);
     ASSERT_EQ(content->ChildCount(), 3); // left, straddle, off
