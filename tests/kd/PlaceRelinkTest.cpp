@@ -4,6 +4,7 @@
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "OvException.h"
+#include "TernPlacedFileUri.h"
 
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"
@@ -159,6 +160,10 @@ TEST_F(PlaceRelinkTest, LinkQueries)
     EXPECT_FALSE(empty.HasLinkOfType());
     EXPECT_TRUE(placed.HasLink());
     EXPECT_TRUE(placed.CheckLinkState());
+    EXPECT_EQ(TernGetPlacedFileUri(placed), LinkUtils::FileToURI(image));
+    EXPECT_EQ(TernGetPlacedFileUri(empty), L"");
+    EXPECT_EQ(TernGetPlacedFileUri(NewFrame(kTextFrameBoss, ItemShape::kRectangle)), L"");
+    EXPECT_EQ(TernGetPlacedFileUri(KdPageItem()), L"");
     fs::remove(image);
     const UID content = Place::ContentOf(db, placed.GetUIDRef().uid);
     (void)Links::RefreshState(db, Links::GetLink(db, Links::LinksOf(db, content).front())->GetResource());
