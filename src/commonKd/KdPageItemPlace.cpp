@@ -112,8 +112,11 @@ void KdPageItem::RestoreTextStyle(UID style)
         const UID current = story->ParaStyleAt(pos, &start, &run);
         if (run <= 0) break;
         const int32_t end = start + run;
-        if (current == rootStyle || current == defaultStyle)
-            (void)TextCmds::ApplyStyle(UIDRef(mItem.db, storyUid), pos, end - pos, style, true); // others go on
+        // The story's end character takes no style of its own: the run stops before it.
+        int32_t len = end - pos;
+        if (len > 0 && !story->IsEditableRange(pos, len)) --len;
+        if ((current == rootStyle || current == defaultStyle) && len > 0)
+            (void)TextCmds::ApplyStyle(UIDRef(mItem.db, storyUid), pos, len, style, true); // others go on
         pos = end;
     }
     (void)CmdUtils::EndCommandSequence(seq); // a failed restore is not reported
