@@ -65,6 +65,8 @@ constexpr ClassID kNewLayerCmdBoss{0x720B};
 constexpr ClassID kSetLayerAttrCmdBoss{0x720C};
 constexpr ClassID kArrangeCmdBoss{0x720D};
 constexpr ClassID kSetPageAttrCmdBoss{0x720E}; // margins, master
+constexpr ClassID kMoveToLayerCmdBoss{0x720F};
+constexpr ClassID kMoveToSpreadLayerCmdBoss{0x7210};
 constexpr ClassID kCommandSequenceBoss{0x72FF};
 
 // Typed data keys of command data.

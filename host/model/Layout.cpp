@@ -183,10 +183,12 @@ void Document::XferOwn(HostStream& s)
 
 // ---- Spread
 
-UID Spread::LayerFor(UID documentLayer) const
+UID Spread::LayerFor(UID documentLayer, bool part) const
 {
     for (UID c : mChildren)
-        if (auto* l = GetDataBase()->Get<SpreadLayer>(c); l && l->DocumentLayerUID() == documentLayer) return c;
+        if (auto* l = GetDataBase()->Get<SpreadLayer>(c);
+            l && l->DocumentLayerUID() == documentLayer && l->GetPart() == part)
+            return c;
     return kInvalidUID;
 }
 
@@ -283,11 +285,12 @@ const std::vector<UID>& SpreadLayer::Children() const
     return mChildren;
 }
 
-void SpreadLayer::Init(UID spread, UID layer)
+void SpreadLayer::Init(UID spread, UID layer, bool part)
 {
     PreDirty();
     mSpread = spread;
     mLayer = layer;
+    mPart = part;
 }
 
 void SpreadLayer::InsertChild(UID child, int32_t index)
@@ -307,6 +310,12 @@ void SpreadLayer::XferOwn(HostStream& s)
     s.XferInt(mSpread);
     s.XferInt(mLayer);
     XferUIDs(s, mChildren);
+    // Stored after the children: documents written before the parts existed read part false.
+    if (s.IsReading() && s.Remaining() == 0) {
+        mPart = false;
+        return;
+    }
+    s.XferBool(mPart);
 }
 
 // ---- Page
@@ -556,6 +565,12 @@ UID Geometry::SpreadLevelAncestor(Database* db, UID item)
         o = up;
     }
     return kInvalidUID;
+}
+
+UID Geometry::SpreadLayerOf(Database* db, UID item)
+{
+    auto* top = db ? db->Get<PageItem>(SpreadLevelAncestor(db, item)) : nullptr;
+    return top && db->Get<SpreadLayer>(top->Parent()) ? top->Parent() : kInvalidUID;
 }
 
 bool IsHierarchyConsistent(Database* db)

@@ -119,8 +119,9 @@ public:
     const std::vector<UID>& Pages() const { return mPages; }
     int32_t PageCount() const { return static_cast<int32_t>(mPages.size()); }
     const std::vector<UID>& Children() const override { return mChildren; }
-    // The spread layer of a document layer (0: the pages layer).
-    UID LayerFor(UID documentLayer) const;
+    // The spread layer of a document layer (0: the pages layer) in one of its two parts
+    // (`part` false: the part new and pasted items go to); 0 when the spread has none.
+    UID LayerFor(UID documentLayer, bool part = false) const;
     // Master spreads: the prefix and name ("A", "Master").
     const std::wstring& GetMasterName() const { return mMasterName; }
     void SetMasterName(const std::wstring& n);
@@ -159,7 +160,9 @@ private:
     bool mVisible = true, mLocked = false, mPrintable = true;
 };
 
-// A spread's content layer for one document layer (or the pages layer).
+// A spread's content layer for one document layer (or the pages layer). Each document
+// layer has two on every spread, told apart by their part (false, true); the pages layer
+// has one (part false).
 class SpreadLayer : public ModelObject {
 public:
     using ModelObject::ModelObject;
@@ -168,7 +171,8 @@ public:
     const std::vector<UID>& Children() const override;
     UID DocumentLayerUID() const { return mLayer; }
     bool IsPagesLayer() const { return mLayer == kInvalidUID; }
-    void Init(UID spread, UID layer);
+    bool GetPart() const { return mPart; }
+    void Init(UID spread, UID layer, bool part = false);
     void InsertChild(UID child, int32_t index);
     void RemoveChild(UID child);
 
@@ -177,6 +181,7 @@ protected:
 
 private:
     UID mSpread = kInvalidUID, mLayer = kInvalidUID;
+    bool mPart = false;
     std::vector<UID> mChildren;
 };
 
@@ -265,6 +270,9 @@ UID SpreadOf(Database* db, UID uid);
 UID OwnerPage(Database* db, UID item);
 // The spread-level ancestor of an item (its top-level item).
 UID SpreadLevelAncestor(Database* db, UID item);
+// The spread layer that holds the item's spread-level ancestor (its part tells the item's
+// part of its layer); 0 when none.
+UID SpreadLayerOf(Database* db, UID item);
 } // namespace Geometry
 
 // Whether every child list and parent link agree and no object is its own ancestor

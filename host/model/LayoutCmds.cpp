@@ -181,7 +181,7 @@ struct MovePageCmd : HostCommand<MovePageCmd> {
             auto* item = As<PageItem>(Db(), it);
             if (!item) continue;
             auto* layer = As<SpreadLayer>(Db(), item->Parent());
-            UID target = to->LayerFor(layer ? layer->DocumentLayerUID() : kInvalidUID);
+            UID target = to->LayerFor(layer ? layer->DocumentLayerUID() : kInvalidUID, layer && layer->GetPart());
             Unlink(Db(), item->Parent(), it);
             Link(Db(), target, it, -1);
             item->SetParent(target);
@@ -216,7 +216,7 @@ struct MovePageCmd : HostCommand<MovePageCmd> {
             auto* item = As<PageItem>(Db(), it);
             if (!item) continue;
             auto* layer = As<SpreadLayer>(Db(), item->Parent());
-            UID target = to->LayerFor(layer ? layer->DocumentLayerUID() : kInvalidUID);
+            UID target = to->LayerFor(layer ? layer->DocumentLayerUID() : kInvalidUID, layer && layer->GetPart());
             if (target != item->Parent()) {
                 Unlink(Db(), item->Parent(), it);
                 Link(Db(), target, it, -1);
@@ -380,6 +380,48 @@ struct ArrangeCmd : HostCommand<ArrangeCmd> {
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_IHIERARCHY}}; }
 };
 
+// Moves top-level items to the spread layer of a document layer on their own spread, each
+// keeping its part of the layer.
+struct MoveToLayerCmd : HostCommand<MoveToLayerCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        UID layer = Data().GetOr<UIDRef>(IID_IUIDDATA, {}).uid;
+        Document* doc = GetDocument(Db());
+        if (!doc || std::find(doc->Layers().begin(), doc->Layers().end(), layer) == doc->Layers().end())
+            return Fail(kInvalidItemError);
+        for (UID uid : GetItemList()) {
+            auto* item = As<PageItem>(Db(), uid);
+            auto* from = item ? As<SpreadLayer>(Db(), item->Parent()) : nullptr;
+            if (!from || from->IsPagesLayer()) return Fail(kInvalidItemError);
+            auto* spread = As<Spread>(Db(), from->Parent());
+            UID target = spread ? spread->LayerFor(layer, from->GetPart()) : kInvalidUID;
+            if (target == kInvalidUID) return Fail(kInvalidItemError);
+            if (target == from->GetUID()) continue;
+            Unlink(Db(), from->GetUID(), uid);
+            Link(Db(), target, uid, -1);
+            item->SetParent(target);
+        }
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_IHIERARCHY}}; }
+};
+
+// Moves a top-level item into a given spread layer of its spread at an index (-1: the end).
+struct MoveToSpreadLayerCmd : HostCommand<MoveToSpreadLayerCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        auto* item = GetItemList().empty() ? nullptr : As<PageItem>(Db(), GetItemList()[0]);
+        auto* from = item ? As<SpreadLayer>(Db(), item->Parent()) : nullptr;
+        auto* to = As<SpreadLayer>(Db(), Data().GetOr<UIDRef>(IID_IUIDDATA, {}).uid);
+        if (!from || !to || to->IsPagesLayer() || to->Parent() != from->Parent()) return Fail(kInvalidItemError);
+        Unlink(Db(), from->GetUID(), item->GetUID());
+        Link(Db(), to->GetUID(), item->GetUID(), static_cast<int32_t>(Data().GetOr<int64_t>(IID_IINTDATA, -1)));
+        item->SetParent(to->GetUID());
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_IHIERARCHY}}; }
+};
+
 struct LayerCmd : HostCommand<LayerCmd> {
     using HostCommand::HostCommand;
     void Do() override
@@ -431,11 +473,12 @@ UID LayoutOps::CreateSpread(Database* db, int32_t index, int32_t pages, bool mas
     UID pagesLayer = db->NewUID(kSpreadLayerBoss);
     As<SpreadLayer>(db, pagesLayer)->Init(s, kInvalidUID);
     sp->InsertChild(pagesLayer, -1);
-    for (UID layer : doc->Layers()) {
-        UID sl = db->NewUID(kSpreadLayerBoss);
-        As<SpreadLayer>(db, sl)->Init(s, layer);
-        sp->InsertChild(sl, -1);
-    }
+    for (UID layer : doc->Layers())
+        for (bool part : {false, true}) {
+            UID sl = db->NewUID(kSpreadLayerBoss);
+            As<SpreadLayer>(db, sl)->Init(s, layer, part);
+            sp->InsertChild(sl, -1);
+        }
     const DocumentSetup& setup = doc->Setup();
     for (int32_t k = 0; k < pages; ++k) {
         UID p = db->NewUID(kPageBoss);
@@ -460,11 +503,12 @@ UID LayoutOps::CreateLayer(Database* db, const std::wstring& name)
     doc->InsertLayer(l, -1);
     std::vector<UID> spreads = doc->Spreads();
     spreads.insert(spreads.end(), doc->MasterSpreads().begin(), doc->MasterSpreads().end());
-    for (UID s : spreads) {
-        UID sl = db->NewUID(kSpreadLayerBoss);
-        As<SpreadLayer>(db, sl)->Init(s, l);
-        As<Spread>(db, s)->InsertChild(sl, -1);
-    }
+    for (UID s : spreads)
+        for (bool part : {false, true}) {
+            UID sl = db->NewUID(kSpreadLayerBoss);
+            As<SpreadLayer>(db, sl)->Init(s, l, part);
+            As<Spread>(db, s)->InsertChild(sl, -1);
+        }
     return l;
 }
 
@@ -624,6 +668,21 @@ ErrorCode LayoutCmds::Arrange(const UIDRef& item, int32_t index)
     return Run(cmd);
 }
 
+ErrorCode LayoutCmds::MoveToLayer(const UIDList& items, UID layer)
+{
+    auto cmd = Make(kMoveToLayerCmdBoss, items.GetDataBase(), items);
+    cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(items.GetDataBase(), layer));
+    return Run(cmd);
+}
+
+ErrorCode LayoutCmds::MoveToSpreadLayer(const UIDRef& item, UID spreadLayer, int32_t index)
+{
+    auto cmd = Make(kMoveToSpreadLayerCmdBoss, item.db, UIDList(item));
+    cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(item.db, spreadLayer));
+    cmd->Data().Set<int64_t>(IID_IINTDATA, index);
+    return Run(cmd);
+}
+
 ErrorCode LayoutCmds::NewLayer(Database* db, const std::wstring& name, UID* out)
 {
     auto cmd = Make(kNewLayerCmdBoss, db);
@@ -660,6 +719,8 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterCommand<GroupCmd>(om, kGroupCmdBoss, 0x750A);
     RegisterCommand<ArrangeCmd>(om, kArrangeCmdBoss, 0x750B);
     RegisterCommand<LayerCmd>(om, kNewLayerCmdBoss, 0x750C);
+    RegisterCommand<MoveToLayerCmd>(om, kMoveToLayerCmdBoss, 0x750D);
+    RegisterCommand<MoveToSpreadLayerCmd>(om, kMoveToSpreadLayerCmdBoss, 0x750E);
     om.RegisterBuiltinClass(kSetLayerAttrCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x750C)}});
     RegisterItemKindClasses(om);
     RegisterLockClasses(om);

@@ -43,6 +43,12 @@ namespace LayoutCmds {
 // Moves an item to `index` among its siblings (stacking order, 0 = back).
 [[nodiscard]] ErrorCode Arrange(const UIDRef& item, int32_t index);
 
+// Moves top-level items to the spread layer of the document layer `layer` on their own
+// spread, each keeping its part of the layer (at the end of that spread layer).
+[[nodiscard]] ErrorCode MoveToLayer(const UIDList& items, UID layer);
+// Moves a top-level item into `spreadLayer` (a content spread layer of its own spread) at
+// `index` among its children (-1: the end).
+[[nodiscard]] ErrorCode MoveToSpreadLayer(const UIDRef& item, UID spreadLayer, int32_t index);
 [[nodiscard]] ErrorCode NewLayer(Database* db, const std::wstring& name, UID* out = nullptr);
 [[nodiscard]] ErrorCode SetLayerAttributes(const UIDRef& layer, const std::wstring& name, bool visible, bool locked, bool printable);
 } // namespace LayoutCmds

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class KdPageItem;
 
 class KdPage {
 public:
@@ -57,6 +60,32 @@ public:
     // whole (all children with `nested`), and the inline items of the document's stories
     // (and their tables' cells) whose owning page is this page.
     void CollectPageItems(host::UIDList& out, bool nested) const;
+
+    // Template copies (KdPageTemplates.cpp). Layer memory of a copy, one entry per copied
+    // item that lies on a layer: `names` each layer name once (first met walking the items
+    // from the last), `indexes` the item's layer name in `names`, `flags` 1 when the item
+    // lies in the second part of its layer.
+    // Copies the items (of this page's document) to the clipboard; `origin` becomes this
+    // page's margin origin. False for an empty list or a failed copy.
+    [[nodiscard]] bool CopyItemsToClipboard(host::PMPoint& origin, const host::UIDList& items,
+                                            std::vector<std::wstring>& names, std::vector<int32_t>& indexes,
+                                            std::vector<int32_t>& flags) const;
+    // Pastes the clipboard onto this page (the first document layer) keeping each item's
+    // distance from the margin origin, then moves each pasted item to the layer of its
+    // recorded name when this document has one (and its part), its lock kept. `pasted`
+    // becomes the pasted items. False, nothing pasted, for an empty clipboard or a failed
+    // paste.
+    [[nodiscard]] bool PasteItems(host::PMPoint sourceOrigin, host::UIDList& pasted,
+                                  const std::vector<std::wstring>& names, const std::vector<int32_t>& indexes,
+                                  const std::vector<int32_t>& flags) const;
+
+    // Advert frames (KdPageFrames.cpp). x and y are offsets from the margin origin
+    // (`fromMargins`) or from the page's top left, in spread coordinates.
+    // An empty graphic frame on the first document layer; the null item when it cannot be made.
+    KdPageItem CreateFrame(double x, double y, double width, double height, bool fromMargins) const;
+    // Moves the item's top left to (x, y) and gives it that width and height.
+    void MoveResizeItem(double x, double y, double width, double height, const KdPageItem& item,
+                        bool fromMargins) const;
 
 protected:
     host::UIDRef mPage;

@@ -79,6 +79,29 @@ public:
     // Locks or unlocks the position when the host allows that change; nothing otherwise.
     void SetPositionLocked(bool lock);
 
+    // Placing and relinking files (KdPageItemPlace.cpp).
+    // Places the file into this frame. False, nothing changed, when the content is locked or
+    // the host cannot place it. With `keepTextStyle` the paragraph style at the start of the
+    // story is given back to the root- and default-style runs afterwards; with `updateLink`
+    // an updatable link of the new content is updated.
+    [[nodiscard]] bool PlaceFile(const std::wstring& path, bool keepTextStyle, bool updateLink);
+    // Points the link of the placed content at another file: `text` is the file
+    // (`fullPath`) or a folder holding a file of the current one's name. False with the
+    // reason in the last error text (empty when the host refuses to relink); an error
+    // reading the folder gives its text. The host's global error code is 0 afterwards.
+    [[nodiscard]] bool Relink(const std::wstring& text, bool fullPath);
+    // The content has exactly one link and its resource exists.
+    bool HasLink() const;
+    // False only when that link's file is missing or changed, or the link is not up to date.
+    bool CheckLinkState() const;
+    // That link's file has the file type code 0x11E.
+    bool HasLinkOfType() const;
+    // The paragraph style at the start of a text frame's story; 0 when none.
+    host::UID GetLeadingTextStyle() const;
+    // Gives `style` to every paragraph run of the story in the root or the default paragraph
+    // style (one undo step); other runs keep theirs.
+    void RestoreTextStyle(host::UID style);
+
     // Previews.
     // Draws the item as the layout shows it into a PNG file. False when nothing usable was
     // written.

@@ -8,8 +8,11 @@
 #include "LxPageItem.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+class SDApplyDocPage;
 
 class LxPage : public KdPage {
 public:
@@ -35,6 +38,32 @@ public:
     void MarkAdsPlaced(bool on);
     // Appends the page's items (KdPage::CollectPageItems) except the excluded ones.
     void GetPageItems(std::vector<LxPageItem>& out, bool nested) const;
+
+    // Template items and tag replacement (LxPageTemplates.cpp).
+    // In each replace-tags text frame of the page, replaces every occurrence of each find
+    // text of the plan's replacement list by its replacement, in the order of the find texts
+    // (a later record with the same find text wins).
+    void ReplaceTags(const SDApplyDocPage& plan);
+    // Replaces this page's template items by copies of the source page's template items, each
+    // with a new box id. The old ones are deleted only after the copy succeeded; a source
+    // without template items only deletes them.
+    void CopyItemsFrom(const LxPage& source);
+    // Copies items of the source page onto this page through the clipboard, at the same
+    // distance from the margin origin and on the layers of the same names; appends the new
+    // items to `out` when given. False when nothing was copied or pasted.
+    [[nodiscard]] bool CopyItems(const std::vector<LxPageItem>& items, const LxPage& source,
+                                 std::vector<LxPageItem>* out);
+
+    // Adverts (LxPageAds.cpp).
+    // Places the plan's adverts on the module grid of the live area: moves and resizes the
+    // frames of adverts already on the page, creates (in the advert colour) the missing
+    // ones, places each advert's file and deletes the advert frames the plan no longer
+    // holds. A grid of fewer than one column or row changes nothing (logged). A failed place
+    // after a download throws OvImportImageException; the frames the plan no longer holds
+    // then stay.
+    void PlaceAds(const SDApplyDocPage& plan);
+    // The page's advert frames (type 1) by item id; the last one collected wins.
+    void CollectAdItems(std::map<int32_t, LxPageItem>& out) const;
     // Page number, page id, EI id, stored extra EI id and order, one per line.
     std::wstring DebugText() const;
 };

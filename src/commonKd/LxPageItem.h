@@ -90,6 +90,12 @@ public:
     std::string GetMathData() const;
     void SetMathData(const std::string& data);
 
+    // Placing the file of the virtual path (LxPageItemPlace.cpp).
+    // Downloads the file of the item's virtual path id (named by its tag registration) and
+    // places it keeping the text style. False without id or name, or when the download
+    // fails; throws OvImportImageException ("Placing: " and the path) when the place fails.
+    bool PlaceVirtualPathFile(bool showErrors);
+
     // The stored EI id, else the one of the frame it is anchored in or inline in, else the
     // first non-zero one up the parents; 0 when none.
     int32_t GetInheritedEiId() const;

@@ -843,16 +843,17 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     };
     spread = doc->Spreads()[1];
     Spread* sp = db->Get<Spread>(spread);
-    // Spread -> [pages layer (1 page after the move), content layer] -> items.
-    ASSERT_EQ(sp->ChildCount(), 2);
+    // Spread -> [pages layer (1 page after the move), content layer's two parts] -> items.
+    ASSERT_EQ(sp->ChildCount(), 3);
     UID layer = sp->ChildUID(1);
     auto* content = db->Get<SpreadLayer>(layer);
     ASSERT_EQ(content->ChildCount(), 3); // left, straddle, off
     EXPECT_EQ(stacking(spread), 1);
-    // Spread, pages layer, page, content layer, +1; earlier siblings are popped after.
-    EXPECT_EQ(stacking(content->ChildUID(0)), 5);
-    EXPECT_EQ(stacking(content->ChildUID(2)), 7);
-    EXPECT_EQ(stacking(sp->Pages()[0]), 7); // the walk goes on through the content layer
+    // Spread, pages layer, page, content layer, +1, then the layer's second part; earlier
+    // siblings are popped after.
+    EXPECT_EQ(stacking(content->ChildUID(0)), 6);
+    EXPECT_EQ(stacking(content->ChildUID(2)), 8);
+    EXPECT_EQ(stacking(sp->Pages()[0]), 8); // the walk goes on through the content layers
     EXPECT_EQ(content->ChildUID(0), left);
     ASSERT_EQ(LayoutCmds::Arrange(UIDRef(db, off), 0), kSuccess);
     EXPECT_EQ(content->ChildUID(0), off);

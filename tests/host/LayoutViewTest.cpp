@@ -330,6 +330,7 @@ TEST_F(LayoutViewTest, DrawEventsInOrderByPriorityUntilOneAnswersTrue)
         "A kBeginShapeMessage", "C kBeginShapeMessage", "A kDrawShapeMessage", "A kEndShapeMessage",
         "A kEndGroupMessage",
         "A kEndLayerMessage",
+        "A kBeginLayerMessage", "A kDrawLayerMessage", "A kEndLayerMessage", // the layer's second part, empty
         "A kBeginPageMessage", "A kDrawPageMessage", "A kEndPageMessage", "C kEndPageMessage",
         "B kEndSpreadMessage", // B answers true: A never gets the spread's end
     };

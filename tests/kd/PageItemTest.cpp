@@ -413,8 +413,9 @@ TEST_F(PageItemTest, SizeIsTakenInTheSpreadLevelAncestorsCoordinates)
 
 TEST_F(PageItemTest, StackingPositionCountsTheWalkUpToTheItem)
 {
-    // The spread holds its pages layer (with the page) before the content layer, so the
-    // layer's frames A, B, C count those two as well: 3, 4, 5 plus 2.
+    // The spread holds its pages layer (with the page) before the content layer and the
+    // layer's empty second part after it, so the layer's frames A, B, C count those three as
+    // well: 3, 4, 5 plus 3.
     UID a = Item(kSplineItemBoss, {10, 10, 50, 50});
     UID b = Item(kSplineItemBoss, {60, 10, 90, 50});
     UID c = Item(kSplineItemBoss, {100, 10, 150, 50});
@@ -422,13 +423,13 @@ TEST_F(PageItemTest, StackingPositionCountsTheWalkUpToTheItem)
     Item(kSplineItemBoss, {0, 0, 5, 5}, a);
     Item(kSplineItemBoss, {0, 0, 5, 5}, c);
     const Spread* s = db->Get<Spread>(spread);
-    ASSERT_EQ(s->ChildCount(), 2);
+    ASSERT_EQ(s->ChildCount(), 3);
     ASSERT_EQ(db->Get<SpreadLayer>(s->ChildUID(1))->Children(), (std::vector<UID>{a, b, c}));
 
     const struct {
         UID item;
         int32_t expected;
-    } cases[] = {{spread, 1}, {a, 5}, {b, 7}, {c, 8}};
+    } cases[] = {{spread, 1}, {a, 6}, {b, 8}, {c, 9}};
     for (const auto& t : cases) {
         int32_t position = -1;
         ASSERT_TRUE(KdPageItem(Ref(t.item)).GetStackingPosition(position)) << t.item;
@@ -442,11 +443,11 @@ TEST_F(PageItemTest, StackingPositionCountsTheWalkUpToTheItem)
 TEST_F(PageItemTest, StackingPositionOfThePartsExample)
 {
     // Without children of their own, frames A, B, C give the example's 3, 4, 5 after the
-    // pages layer and its page.
+    // pages layer, its page and the layer's empty second part.
     UID a = Item(kSplineItemBoss, {10, 10, 50, 50});
     UID b = Item(kSplineItemBoss, {60, 10, 90, 50});
     UID c = Item(kSplineItemBoss, {100, 10, 150, 50});
-    const int32_t before = 2; // pages layer and page
+    const int32_t before = 3; // pages layer, page and second part
     int32_t pa = 0, pb = 0, pc = 0;
     ASSERT_TRUE(KdPageItem(Ref(a)).GetStackingPosition(pa));
     ASSERT_TRUE(KdPageItem(Ref(b)).GetStackingPosition(pb));

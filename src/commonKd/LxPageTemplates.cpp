@@ -1,0 +1,97 @@
+// LxPage: template items copied from a template page, and tag replacement.
+#include "LxPage.h"
+
+#include "ITernDocFlags.h"
+#include "KdDocument.h"
+#include "SCCatalogue.h"
+
+#include "core/InterfacePtr.h"
+
+using namespace host;
+
+namespace lxpagetemplates {
+
+// Clears TernCore's document flag of a document for its lifetime, then restores it.
+class DocFlagSuspender {
+public:
+    explicit DocFlagSuspender(const UIDRef& doc) : mFlags(doc.db ? InterfacePtr<ITernDocFlags>(doc) : InterfacePtr<ITernDocFlags>())
+    {
+        if (!mFlags) return;
+        mSaved = mFlags->GetFlag();
+        mFlags->SetFlag(0);
+    }
+    ~DocFlagSuspender()
+    {
+        if (mFlags) mFlags->SetFlag(mSaved);
+    }
+    DocFlagSuspender(const DocFlagSuspender&) = delete;
+    DocFlagSuspender& operator=(const DocFlagSuspender&) = delete;
+
+private:
+    InterfacePtr<ITernDocFlags> mFlags;
+    int16_t mSaved = 0;
+};
+
+std::vector<LxPageItem> TemplateItems(const std::vector<LxPageItem>& items)
+{
+    std::vector<LxPageItem> out;
+    for (const LxPageItem& item : items)
+        if (item.IsTemplate()) out.push_back(item);
+    return out;
+}
+
+} // namespace lxpagetemplates
+
+void LxPage::ReplaceTags(const SDApplyDocPage& plan)
+{
+    std::map<std::wstring, std::wstring> table;
+    for (int i = 0; i < plan.GetReplaceTagCount(); ++i) {
+        SDReplaceTag tag(static_cast<ovs__array*>(nullptr));
+        if (plan.GetReplaceTag(i, tag)) table[tag.GetFind()] = tag.GetReplace();
+    }
+    std::vector<LxPageItem> items;
+    GetPageItems(items, true);
+    for (LxPageItem& item : items)
+        if (item.IsReplaceTags() && item.IsTextFrame()) item.ReplaceTags(table);
+}
+
+void LxPage::CopyItemsFrom(const LxPage& source)
+{
+    lxpagetemplates::DocFlagSuspender suspended(GetDocumentRef());
+    std::vector<LxPageItem> own;
+    GetPageItems(own, true);
+    const std::vector<LxPageItem> old = lxpagetemplates::TemplateItems(own);
+
+    std::vector<LxPageItem> sourceItems;
+    source.GetPageItems(sourceItems, true);
+    const std::vector<LxPageItem> templates = lxpagetemplates::TemplateItems(sourceItems);
+    if (!templates.empty()) {
+        std::vector<LxPageItem> made;
+        // The old items go only once their replacements are on the page.
+        if (!CopyItems(templates, source, &made)) return;
+        for (LxPageItem& item : made) item.AssignNewBoxId();
+    }
+    // Items nested in a deleted group go with it; a failed delete leaves them.
+    std::vector<KdPageItem> doomed;
+    for (const LxPageItem& item : old)
+        if (item.GetUIDRef().db && item.GetUIDRef().db->IsValidUID(item.GetUIDRef().uid)) doomed.push_back(item);
+    (void)KdDocument(GetDocumentRef()).DeleteItems(doomed);
+}
+
+bool LxPage::CopyItems(const std::vector<LxPageItem>& items, const LxPage& source, std::vector<LxPageItem>* out)
+{
+    UIDList list(source.GetUIDRef().db);
+    for (const LxPageItem& item : items)
+        if (item.GetUIDRef().db == list.GetDataBase()) list.push_back(item.GetUIDRef().uid);
+    std::vector<std::wstring> names;
+    std::vector<int32_t> indexes, flags;
+    PMPoint origin;
+    if (!source.CopyItemsToClipboard(origin, list, names, indexes, flags)) return false;
+
+    lxpagetemplates::DocFlagSuspender suspended(GetDocumentRef());
+    UIDList pasted(mPage.db);
+    if (!PasteItems(origin, pasted, names, indexes, flags)) return false;
+    if (out)
+        for (UID uid : pasted) out->emplace_back(UIDRef(pasted.GetDataBase(), uid));
+    return true;
+}

@@ -1,0 +1,10 @@
+// The location of the file placed in a graphic frame.
+#pragma once
+
+#include "KdPageItem.h"
+
+#include <string>
+
+// The "file:" URI of the file linked from the frame's placed graphic (image, PDF, EPS);
+// empty for the null item, a frame without such content or content without a file.
+std::wstring TernGetPlacedFileUri(const KdPageItem& item);
