@@ -2,6 +2,7 @@
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
 #include "model/Hyperlinks.h"
+#include "model/DocumentPrefs.h"
 #include "model/PageSections.h"
 #include "model/TableStyle.h"
 #include "model/Tables.h"
@@ -71,6 +72,7 @@ void RegisterHostClasses()
     RegisterLayoutCommands(om);
     RegisterHyperlinkClasses(om);
     RegisterPageSectionClasses(om);
+    RegisterDocumentPrefsClasses(om);
     RegisterTextClasses(om);
     RegisterTextCommands(om);
     RegisterTableClasses(om);

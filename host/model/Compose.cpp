@@ -231,6 +231,28 @@ std::vector<std::wstring> DocumentFonts::Used(Database* db)
     return out;
 }
 
+std::vector<DocumentFonts::UsedFace> DocumentFonts::UsedFaces(Database* db)
+{
+    std::vector<UsedFace> out;
+    for (UID s : TextModel::Stories(db)) {
+        Story* st = TextModel::GetStory(db, s);
+        for (int32_t i = 0; st && i < st->Length();) {
+            int32_t run = 0;
+            AttributeSet a = st->StyleAt(i, &run);
+            i += std::max(run, 1);
+            auto font = a.find(kTextAttrFontUIDBoss);
+            auto* u = font != a.end() ? std::get_if<UIDValue>(&font->second) : nullptr;
+            auto* family = u ? db->Get<FontFamily>(u->uid) : nullptr;
+            if (!family) continue;
+            UsedFace used{family->GetName(), L"Regular"};
+            if (auto it = a.find(kTextAttrFontStyleBoss); it != a.end())
+                if (auto* style = std::get_if<std::wstring>(&it->second); style && !style->empty()) used.face = *style;
+            if (std::find(out.begin(), out.end(), used) == out.end()) out.push_back(used);
+        }
+    }
+    return out;
+}
+
 std::vector<std::wstring> DocumentFonts::Missing(Database* db)
 {
     std::vector<std::wstring> out;

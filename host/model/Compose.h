@@ -75,6 +75,13 @@ double LeadingOfRun(const AttributeSet& attributes, double size);
 namespace DocumentFonts {
 std::vector<std::wstring> Used(Database* db);
 std::vector<std::wstring> Missing(Database* db);
+// The family and face name of each font the text uses, once each, in story order; a run
+// without a face name uses the family's regular face ("Regular").
+struct UsedFace {
+    std::wstring family, face;
+    bool operator==(const UsedFace&) const = default;
+};
+std::vector<UsedFace> UsedFaces(Database* db);
 } // namespace DocumentFonts
 
 enum class LineBreak : int32_t {

@@ -12,6 +12,11 @@ namespace {
 
 constexpr ImplementationID kSectionListImpl{0x0529};
 constexpr ImplementationID kSetSectionCmdImpl{0x052A};
+// Command data keys of the section's name, marker and flags (bit 0 default, 1 continue,
+// 2 includes prefix).
+constexpr InterfaceID kSectionNameKey{0x7E42};
+constexpr InterfaceID kSectionMarkerKey{0x7E43};
+constexpr InterfaceID kSectionFlagsKey{0x7E44};
 
 class ISectionList : public IPMUnknown {
 public:
@@ -40,6 +45,21 @@ public:
             e.style = static_cast<FolioStyle>(style);
             s.XferWString(e.prefix);
         });
+        // Names, markers and flags follow the list (absent in older files: numbered in
+        // list order, no names, no flags).
+        if (s.IsReading() && s.Remaining() == 0) {
+            uint32_t next = 1;
+            for (auto& e : list->mSections) e.id = next++;
+            return;
+        }
+        for (auto& e : list->mSections) {
+            s.XferInt(e.id);
+            s.XferWString(e.name);
+            s.XferWString(e.marker);
+            s.XferBool(e.isDefault);
+            s.XferBool(e.continuePrevious);
+            s.XferBool(e.includePrefix);
+        }
     }
 
 private:
@@ -74,10 +94,22 @@ struct SetSectionCmd : Command {
         InterfacePtr<ISectionList> list = SectionListOf(db, true);
         if (!list) return Fail(kInvalidItemError);
         std::vector<PageSection> v = list->Sections();
+        uint32_t id = 0, last = 0;
+        for (const PageSection& s : v) {
+            last = std::max(last, s.id);
+            if (s.firstPage == page) id = s.id;
+        }
         std::erase_if(v, [page](const PageSection& s) { return s.firstPage == page; });
         if (!Data().GetOr<bool>(IID_IBOOLDATA, false)) {
             PageSection s;
             s.firstPage = page;
+            s.id = id ? id : last + 1;
+            s.name = Data().GetOr<std::wstring>(kSectionNameKey, {});
+            s.marker = Data().GetOr<std::wstring>(kSectionMarkerKey, {});
+            const int64_t flags = Data().GetOr<int64_t>(kSectionFlagsKey, 0);
+            s.isDefault = flags & 1;
+            s.continuePrevious = flags & 2;
+            s.includePrefix = flags & 4;
             s.start = static_cast<int32_t>(Data().GetOr<int64_t>(IID_IINTDATA, 1));
             s.style = static_cast<FolioStyle>(Data().GetOr<int64_t>(IID_ICOUNTDATA, 0));
             s.prefix = Data().GetOr<std::wstring>(IID_ISTRINGDATA, {});
@@ -100,6 +132,9 @@ ErrorCode Run(const UIDRef& page, bool remove, const PageSection& s)
     cmd->Data().Set<int64_t>(IID_IINTDATA, s.start);
     cmd->Data().Set<int64_t>(IID_ICOUNTDATA, static_cast<int64_t>(s.style));
     cmd->Data().Set<std::wstring>(IID_ISTRINGDATA, s.prefix);
+    cmd->Data().Set<std::wstring>(kSectionNameKey, s.name);
+    cmd->Data().Set<std::wstring>(kSectionMarkerKey, s.marker);
+    cmd->Data().Set<int64_t>(kSectionFlagsKey, (s.isDefault ? 1 : 0) | (s.continuePrevious ? 2 : 0) | (s.includePrefix ? 4 : 0));
     return CmdUtils::ProcessCommand(cmd.get());
 }
 

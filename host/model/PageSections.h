@@ -17,6 +17,17 @@ struct PageSection {
     int32_t start = 1;
     FolioStyle style = FolioStyle::kArabic;
     std::wstring prefix;
+    // Set by the host: the section's number in its document (kept when the section at a
+    // page is replaced; never 0).
+    uint32_t id = 0;
+    std::wstring name;
+    // The section marker text.
+    std::wstring marker;
+    // The document's default section; numbering continues from the previous section; the
+    // page name includes the prefix.
+    bool isDefault = false;
+    bool continuePrevious = false;
+    bool includePrefix = false;
     bool operator==(const PageSection&) const = default;
 };
 

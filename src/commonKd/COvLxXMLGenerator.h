@@ -6,6 +6,7 @@
 // before an exporter is made. Main thread only; an exporter lives for one export.
 #pragma once
 
+#include "LxContentPackageWriter.h"
 #include "OvTextStyle.h"
 
 #include "core/HostIds.h"
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class COvLxXMLGenerator {
+class COvLxXMLGenerator : public LxContentPackageWriter {
 public:
     // Told about every GRAPHIC element right after it was written and inserted.
     class Listener {
@@ -38,7 +39,7 @@ public:
     // writes into the caller's document and never releases it. The host document is the
     // session's front document at construction (none: the layout writers write nothing).
     explicit COvLxXMLGenerator(xercesc::DOMDocument* document = nullptr);
-    ~COvLxXMLGenerator();
+    ~COvLxXMLGenerator() override;
     COvLxXMLGenerator(const COvLxXMLGenerator&) = delete;
     COvLxXMLGenerator& operator=(const COvLxXMLGenerator&) = delete;
 
@@ -64,9 +65,43 @@ public:
     void AddTempFile(const std::wstring& path) { mTempFiles.push_back(path); }
     const std::vector<std::wstring>& GetTempFiles() const { return mTempFiles; }
     // Removes each listed file that exists and empties the list.
-    void DeleteTempFiles();
+    void DeleteTempFiles() override;
 
     // ---- Layout, sections, fonts and the package ----
+
+    // The package writer of LxDocument::ExportContent. CollectItems binds the exporter to
+    // `document` (when it is not the one taken at construction) and writes its stories.
+    void CollectItems(const LxDocument& document) override;
+    const host::UIDList& GetHiddenItems() const override { return mHiddenItems; }
+    // Fills LAYOUT: PDFPREVIEW naming `pdfFileName`, the page setting and, for a document
+    // with stories, baseline grid, text options, views, sections, spreads with their pages
+    // and layers, and the fonts. Nothing without a DOM document or a host document.
+    void WriteLayout(const std::wstring& pdfFileName) override;
+    // Writes the zip at `packagePath` (replacing a file there): character.xml,
+    // paragraph.xml, content.xml (deflated), the PDF as content.pdf when `pdfPath`
+    // exists, then each listed temporary file that exists under its own name. False, with
+    // no file left at `packagePath`, when the XML cannot be made or the zip not written.
+    [[nodiscard]] bool WritePackage(const std::wstring& packagePath, const std::wstring& pdfPath) override;
+    // content.xml's bytes: UTF-8, TAB, LF and CR as character references from the
+    // document element on. False when the serialiser fails.
+    [[nodiscard]] bool SerializeContent(std::vector<uint8_t>& bytes) const;
+
+protected:
+    void WritePageSetting(xercesc::DOMElement* layout);
+    void WriteBaselineGrid(xercesc::DOMElement* layout);
+    void WriteTextOptions(xercesc::DOMElement* layout);
+    void WriteViews(xercesc::DOMElement* layout);
+    void WriteSections(xercesc::DOMElement* layout);
+    void WriteSpreads(xercesc::DOMElement* layout);
+    void WriteFonts(xercesc::DOMElement* layout);
+    xercesc::DOMElement* WriteSpread(xercesc::DOMElement* layout, const host::UIDRef& spread, int32_t index);
+    // Walker form: PAGE under `parent`.
+    xercesc::DOMElement* WritePage(xercesc::DOMElement* parent, const host::UIDRef& page);
+    xercesc::DOMElement* WriteSpreadLayer(xercesc::DOMElement* spreadElement, const host::UIDRef& spreadLayer);
+    // Walker form, writes nothing: lists an item of a hidden layer that has frame data.
+    xercesc::DOMElement* CollectHiddenFrame(xercesc::DOMElement* parent, const host::UIDRef& item);
+
+public:
 
     // ---- Page items, graphic attributes and path geometry ----
 

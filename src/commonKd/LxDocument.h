@@ -233,11 +233,13 @@ public:
     // random one; items with one keep it.
     void AssignMissingUuids();
     // Assigns missing uuids, saves (a failed save is logged), then lets `writer` collect the
-    // items, write the layout and the package with a PDF of its pages (preset
-    // kContentPdfPreset) made next to `packagePath` and removed afterwards whatever
-    // happened. A PDF that cannot be made is logged with its reason and the package goes
+    // items, write the layout and the package with a PDF of every page without the
+    // writer's hidden items (preset kContentPdfPreset) made next to `packagePath` (its
+    // extension replaced by ".pdf") and removed afterwards whatever happened. A PDF that cannot be made is logged with its reason and the package goes
     // without it. False when the package was not written.
     [[nodiscard]] virtual bool ExportContent(const std::wstring& packagePath, LxContentPackageWriter& writer);
+    // The same with a content XML exporter (COvLxXMLGenerator) made for the export.
+    [[nodiscard]] bool ExportContent(const std::wstring& packagePath);
     // Downloads the file of a server virtual path into the document's folder. True, with
     // `localPath` set, when the server named a bare file name that arrived there; false
     // (`localPath` untouched) when the call failed or the file did not arrive. Throws

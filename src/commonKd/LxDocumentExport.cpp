@@ -2,6 +2,7 @@
 
 #include "LxDocument.h"
 
+#include "COvLxXMLGenerator.h"
 #include "LxContentPackageWriter.h"
 #include "OvException.h"
 #include "OvTranslate.h"
@@ -43,12 +44,14 @@ bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackage
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
             << L"Content export: the document \"" << GetName() << L"\" was not saved";
 
+    // The stories first: writing them empties the hidden-item list and fills the list of
+    // written stories that the layout consults.
     const fs::path pdfPath = fs::path(packagePath).replace_extension(L".pdf");
     writer.CollectItems(*this);
     writer.WriteLayout(pdfPath.filename().wstring());
-    if (!ExportPdf(pdfPath.wstring(), kContentPdfPreset, nullptr, &writer.GetPdfPages())) {
+    if (!ExportPdf(pdfPath.wstring(), kContentPdfPreset, &writer.GetHiddenItems(), nullptr)) {
         const wchar_t* reason = !host::PdfPresets::Find(kContentPdfPreset) ? L"the PDF preset is not installed"
-                                : writer.GetPdfPages().empty()             ? L"no page to export"
+                                : GetPageCount() == 0                      ? L"no page to export"
                                                                            : L"the PDF export failed";
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content export without PDF (preset \""
                                                       << kContentPdfPreset << L"\"): " << reason;
@@ -62,6 +65,12 @@ bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackage
     if (!written)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package \"" << packagePath << L"\" not written";
     return written;
+}
+
+bool LxDocument::ExportContent(const std::wstring& packagePath)
+{
+    COvLxXMLGenerator generator;
+    return ExportContent(packagePath, generator);
 }
 
 bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstring& name, std::wstring& localPath,

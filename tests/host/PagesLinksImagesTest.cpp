@@ -196,11 +196,20 @@ TEST_F(PagesLinksImagesTest, HyperlinksGoWithTheirSourceComeBackOnUndoAndAreSave
     }
 }
 
+PageSection FolioSectionAt(int32_t start, FolioStyle style, const std::wstring& prefix)
+{
+    PageSection s;
+    s.start = start;
+    s.style = style;
+    s.prefix = prefix;
+    return s;
+}
+
 TEST_F(PagesLinksImagesTest, SectionsGiveFoliosInTheirStyleAndPageLabels)
 {
     std::vector<UID> pages = Pages();
-    ASSERT_EQ(PageSections::SetSection(UIDRef(db, pages[0]), {0, 3, FolioStyle::kRomanLower, L"A-"}), kSuccess);
-    ASSERT_EQ(PageSections::SetSection(UIDRef(db, pages[2]), {0, 1, FolioStyle::kArabic, L""}), kSuccess);
+    ASSERT_EQ(PageSections::SetSection(UIDRef(db, pages[0]), FolioSectionAt(3, FolioStyle::kRomanLower, L"A-")), kSuccess);
+    ASSERT_EQ(PageSections::SetSection(UIDRef(db, pages[2]), FolioSectionAt(1, FolioStyle::kArabic, L"")), kSuccess);
     struct Case {
         int page;
         const wchar_t* folio;
@@ -214,7 +223,7 @@ TEST_F(PagesLinksImagesTest, SectionsGiveFoliosInTheirStyleAndPageLabels)
         EXPECT_EQ(page->FolioText(true), c.name);
     }
     EXPECT_EQ(PageSections::Format(1994, FolioStyle::kRomanUpper), L"MCMXCIV");
-    EXPECT_NE(PageSections::SetSection(UIDRef(db, pages[1]), {0, 0, FolioStyle::kArabic, L""}), kSuccess);
+    EXPECT_NE(PageSections::SetSection(UIDRef(db, pages[1]), FolioSectionAt(0, FolioStyle::kArabic, L"")), kSuccess);
 
     fs::path pdf = Dir() / "sections.pdf";
     ASSERT_EQ(Output::ExportPDF(db, {}, pdf, L"[High Quality Print]"), kSuccess);

@@ -29,23 +29,23 @@ using namespace host;
 namespace fs = std::filesystem;
 
 // A package writer over libzip: "layout.xml" naming the PDF, one temporary preview file,
-// and the PDF when it exists.
+// and the PDF when it exists; the items listed in `hide` are kept out of the PDF.
 class ZipPackageWriter : public LxContentPackageWriter {
 public:
     explicit ZipPackageWriter(fs::path tempFolder) : mTemp(std::move(tempFolder)) {}
 
     void CollectItems(const LxDocument& document) override
     {
-        mPages = UIDList(document.GetUIDRef().db);
-        for (UID page : GetDocument(document.GetUIDRef().db)->Pages())
-            mPages.push_back(page);
+        mHidden = UIDList(document.GetUIDRef().db);
         std::ofstream(Preview()) << "preview";
     }
     void WriteLayout(const std::wstring& pdfName) override
     {
         mLayout = "<layout pdf=\"" + fs::path(pdfName).string() + "\"/>";
+        for (UID item : hide)
+            mHidden.push_back(item);
     }
-    const UIDList& GetPdfPages() const override { return mPages; }
+    const UIDList& GetHiddenItems() const override { return mHidden; }
     bool WritePackage(const std::wstring& packagePath, const std::wstring& pdfPath) override
     {
         pdfPresent = fs::exists(pdfPath);
@@ -70,6 +70,7 @@ public:
     fs::path Preview() const { return mTemp / "preview.png"; }
     bool failWrite = false;
     bool pdfPresent = false;
+    std::vector<UID> hide;
 
 private:
     static bool Add(zip_t* zip, const std::string& name, zip_source_t* source)
@@ -84,7 +85,7 @@ private:
     }
 
     fs::path mTemp;
-    UIDList mPages;
+    UIDList mHidden;
     std::string mLayout;
 };
 

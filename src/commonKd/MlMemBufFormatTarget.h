@@ -1,0 +1,22 @@
+// The memory byte target content.xml is serialised through: from the document element
+// on, every TAB, LF and CR byte becomes a character reference, so that these characters
+// survive a parser's end-of-line and attribute-value normalisation. What comes before
+// the document element (the XML declaration and the line break after it) is kept as the
+// serialiser writes it, so the document stays well-formed.
+#pragma once
+
+#include "OvXmlHelpers.h"
+
+class MlMemBufFormatTarget : public TernXercesMemBufFormatTarget {
+public:
+    explicit MlMemBufFormatTarget(XMLSize_t initialCapacity = 1023,
+                                  xercesc::MemoryManager* manager = xercesc::XMLPlatformUtils::fgMemoryManager);
+    ~MlMemBufFormatTarget() override = default;
+
+    void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                    xercesc::XMLFormatter* const formatter) override;
+
+private:
+    bool mInProlog = true;
+    bool mAfterLess = false; // the last prolog byte was '<'
+};
