@@ -189,12 +189,15 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
             if (!documentLayer || !spreadLayerObject)
                 continue;
             DOMElement* layerElement = WriteSpreadLayer(spreadElement, host::UIDRef(mDb, spreadLayer));
-            const std::vector<host::UID> items = spreadLayerObject->Children();
+            // The layer's items on this spread: those of both its spread layers, in order.
+            std::vector<host::UID> items = spreadLayerObject->Children();
+            if (const auto* second = mDb->Get<host::SpreadLayer>(spread->LayerFor(layer, true));
+                second && second != spreadLayerObject)
+                items.insert(items.end(), second->Children().begin(), second->Children().end());
             for (host::UID item : items) {
                 const host::UIDRef itemRef(mDb, item);
                 if (documentLayer->IsVisible()) {
-                    (void)layerElement;
-                    // joins: WalkChildren(WritePageItem(layerElement, itemRef), itemRef, &COvLxXMLGenerator::WritePageItem)
+                    WalkChildren(WritePageItem(layerElement, itemRef), itemRef, &COvLxXMLGenerator::WritePageItem);
                 } else {
                     if (HasFrameData(mDb, item))
                         AddHiddenItem(item);
