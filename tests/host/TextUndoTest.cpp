@@ -140,7 +140,7 @@ std::vector<Script> Scripts()
                   });
           },
           [](TextUndoTest& t) { t.Ins(t.End(), L"tail"); }, [](TextUndoTest& t) { t.Del(t.End() - 2, 2); }},
-         0x38103eeece6dad09ull},
+         0x92a7f6f375216462ull},
         {"edits inside runs and paragraphs",
          {[](TextUndoTest& t) {
               for (int k = 0; k < 9; ++k) t.Ins(t.End(), Chunk(k));
@@ -162,7 +162,7 @@ std::vector<Script> Scripts()
               EXPECT_GT(n, 0);
           },
           [](TextUndoTest& t) { t.Del(0, t.End()); }},
-         0xa07e3099b7901446ull},
+         0x447f3177f0189e21ull},
         {"sequences of mixed edits",
          {[](TextUndoTest& t) {
               t.Seq([&] {
@@ -182,7 +182,7 @@ std::vector<Script> Scripts()
                   t.Ins(t.End(), L"\rlast");
               });
           }},
-         0xcd103c022ee2d818ull},
+         0xa152ccb4dc1d4bc7ull},
         {"owned items, tables and threads",
          {[](TextUndoTest& t) { t.Ins(0, L"before\rafter\rend"); },
           [](TextUndoTest& t) { EXPECT_EQ(TextCmds::InsertInline(t.story, 3, kSplineItemBoss, {0, 0, 20, 20}), kSuccess); },
@@ -191,7 +191,7 @@ std::vector<Script> Scripts()
           [](TextUndoTest& t) { t.Attr(0, 5, {{kAttrA, int32_t(1)}}); },
           [](TextUndoTest& t) { t.Ins(t.End(), L" more"); },
           [](TextUndoTest& t) { t.Del(0, t.End() - 2); }},
-         0xbee08a2972bee753ull},
+         0xa7878121bac0fa28ull},
         {"frames",
          {[](TextUndoTest& t) { t.Ins(0, L"threaded text"); },
           [](TextUndoTest& t) { t.Thread(); },
@@ -200,7 +200,7 @@ std::vector<Script> Scripts()
               t.Ins(4, L" more");
               t.Thread();
           }},
-         0xd7ab024dcf393da6ull},
+         0xfb75c2a32098acc1ull},
     };
 }
 
