@@ -241,7 +241,7 @@ void COvLxXMLGenerator::WriteStoryText(DOMElement* parent, const host::UIDRef& m
     bool paragraphStart = true;
     int32_t runLeft = 0; // units left in the current style run; 0: a new run starts here
     int32_t breakKind = 0;
-    const int32_t total = s->PrimaryLength();
+    const int32_t total = s->Length(); // footnote threads follow the main text
     while (count > 0 && a < total) {
         if (runLeft <= 0 || paragraphStart) {
             if (runLeft <= 0) {
