@@ -202,6 +202,23 @@ TEST_F(StoryMarkupWriterTest, FootnoteReferenceAndFootnoteNumber)
     EXPECT_EQ(RangeMarkup(generator, 0, 2), (Strings{Box(), InFrame(), L"?UNKNOWNCHAR", L"a"}));
 }
 
+TEST_F(StoryMarkupWriterTest, InlineObjectReplacementAndInlineRef)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab"), kSuccess);
+    UID inlineFrame = kInvalidUID;
+    ASSERT_EQ(TextCmds::InsertInline(story, 1, kTextFrameBoss, {0, 0, 20, 20}, &inlineFrame), kSuccess);
+    COvLxXMLGenerator generator;
+    const std::wstring replacement = L"?OBJECTREPLACEMENTCHAR=12_" + std::to_wstring(inlineFrame);
+    EXPECT_EQ(StoryMarkup(generator), (Strings{Box(), InFrame(), L"a", replacement, L"b"}));
+    // inlineref names the same inline, from the item itself; nothing for an item in no text.
+    DOMElement* element = generator.GetDOMDocument()->createElement(u"G");
+    generator.WriteInlineRef(element, UIDRef(doc.db, inlineFrame));
+    EXPECT_EQ(L"?OBJECTREPLACEMENTCHAR=" + kdmarkup::WideOf(element->getAttribute(u"inlineref")), replacement);
+    DOMElement* other = generator.GetDOMDocument()->createElement(u"G");
+    generator.WriteInlineRef(other, UIDRef(doc.db, frame));
+    EXPECT_FALSE(other->hasAttribute(u"inlineref"));
+}
+
 TEST_F(StoryMarkupWriterTest, LabelFinishOnlyWhenTheLastCharacterIsTagged)
 {
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"head body"), kSuccess);
