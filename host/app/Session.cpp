@@ -1,6 +1,7 @@
 #include "app/Session.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
+#include "model/Footnotes.h"
 #include "model/Hyperlinks.h"
 #include "model/DocumentPrefs.h"
 #include "model/PageSections.h"
@@ -77,6 +78,7 @@ void RegisterHostClasses()
     RegisterTextCommands(om);
     RegisterTableClasses(om);
     RegisterTableStyleClasses(om);
+    RegisterFootnoteClasses(om);
     RegisterOutputClasses(om);
 }
 } // namespace

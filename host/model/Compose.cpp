@@ -279,6 +279,7 @@ std::unordered_map<const Story*, CacheEntry>& Cache()
 struct RunFormat {
     const FontFace* face = nullptr;
     double size = 12, leading = 0, ascent = 0, descent = 0;
+    int32_t breakKind = 0; // the paragraph's start-paragraph setting
 };
 
 RunFormat FormatOf(Database* db, const AttributeSet& a)
@@ -289,6 +290,8 @@ RunFormat FormatOf(Database* db, const AttributeSet& a)
     f.size = font.size;
     f.leading = LeadingOfRun(a, f.size);
     FontManager::Get().Extents(f.face, f.size, &f.ascent, &f.descent);
+    if (auto it = a.find(kTextAttrStartParagraphBoss); it != a.end())
+        if (const auto* kind = std::get_if<int32_t>(&it->second)) f.breakKind = *kind;
     return f;
 }
 
@@ -298,6 +301,8 @@ struct LineEnd {
     int32_t end = 0;
     LineBreak kind = LineBreak::kWrap;
     double width = 0, ascent = 0, descent = 0, leading = 0;
+    int32_t breakKind = 0;
+    bool hyphenated = false;
 };
 
 class Layer {
@@ -341,7 +346,10 @@ public:
                 y = 0;
                 continue;
             }
-            c.lines.push_back({pos, e.end - pos, e.kind, frames[fi].first, y, y + e.ascent, e.width});
+            ComposedLine line{pos, e.end - pos, e.kind, frames[fi].first, y, y + e.ascent, e.width};
+            line.breakKind = e.breakKind;
+            line.hyphenated = e.hyphenated;
+            c.lines.push_back(line);
             y += e.leading;
             pos = e.end;
         }
@@ -390,6 +398,7 @@ private:
                 take(f);
                 i += 1;
                 e.kind = i == mTotal ? LineBreak::kEndOfStory : LineBreak::kParagraph;
+                e.breakKind = f.breakKind;
                 break;
             }
             if (cp == kTextChar_LineSeparator) {
@@ -403,15 +412,17 @@ private:
                 if (lastBreak > from) {
                     i = lastBreak;
                     x = widthAtBreak;
+                    e.hyphenated = i > 0 && mStory->Units()[static_cast<size_t>(i - 1)] == kTextChar_DiscretionaryHyphen;
                 }
                 break;
             }
             take(f);
-            x += w;
+            // A discretionary hyphen takes no room unless a line ends at it.
+            if (cp != kTextChar_DiscretionaryHyphen) x += w;
             i += n;
-            if (cp == U' ' || cp == U'\t') {
+            if (cp == U' ' || cp == U'\t' || cp == kTextChar_DiscretionaryHyphen) {
                 lastBreak = i;
-                widthAtBreak = x;
+                widthAtBreak = cp == kTextChar_DiscretionaryHyphen ? x + w : x;
             }
         }
         // An empty line (an empty cell) is as tall as the format at its end.

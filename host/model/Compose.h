@@ -98,6 +98,10 @@ struct ComposedLine {
     UID frame = kInvalidUID;
     double top = 0, baseline = 0, width = 0; // in the frame's inner coordinates, from its top left
     double left = 0; // where the line starts, in the same coordinates (cell lines: in the table's)
+    // A line that ends a paragraph: the paragraph's start-paragraph setting (the kind of
+    // break it asks for: 0 anywhere, 1 column, 2 page, 3 and 4 frame, 5 even page).
+    int32_t breakKind = 0;
+    bool hyphenated = false; // the line ends at a discretionary hyphen
 };
 
 // One cell of a composed table: its box in the table's coordinates (origin at the table's top

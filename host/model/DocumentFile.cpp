@@ -1,5 +1,6 @@
 #include "model/DocumentFile.h"
 #include "core/ConversionProvider.h"
+#include "model/Story.h"
 #include "core/private/Hex.h"
 #include "model/Layout.h"
 #include "model/TextWorkspace.h"
@@ -243,6 +244,9 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
     legacy.reset();
     TextModel::GetWorkspace(db.get()); // files without text get theirs outside any undo step
     if (version < 3) TextModel::CompleteRootParagraphStyle(db.get());
+    if (version < 4)
+        for (UID story : TextModel::Stories(db.get()))
+            if (Story* s = TextModel::GetStory(db.get(), story)) s->ReplaceUnitsOnReading(0x2028, kTextChar_LineSeparator);
     db->SetModified(false);
     db->ClearUndo();
     code = kSuccess;

@@ -18,7 +18,8 @@ namespace DocumentFile {
 //    formats (count, then plug-in ID, major, minor); files without it read as before.
 //    Opening converts the data of plug-ins recorded with an older format through their
 //    conversion providers.
-constexpr uint32_t kFormatVersion = 3;
+// 4: the forced line break is U+000A (U+2028 before); older files are converted on reading.
+constexpr uint32_t kFormatVersion = 4;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
 // A database from bytes, or null with the reason in `error` (nothing half-read).

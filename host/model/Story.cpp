@@ -315,6 +315,12 @@ bool Story::IsEditableRange(int32_t pos, int32_t len) const
     }
 }
 
+void Story::ReplaceUnitsOnReading(char16_t from, char16_t to)
+{
+    std::replace(mText.begin(), mText.end(), from, to);
+    mVersion = NextVersion();
+}
+
 int32_t Story::AddThread(UID dict)
 {
     int32_t start = Length();

@@ -95,6 +95,8 @@ public:
     int32_t AddThread(UID dict);
     // Removes the thread with its text; false when `dict` owns none.
     bool RemoveThread(UID dict);
+    // Reading an older file: every unit `from` becomes `to`, recording nothing.
+    void ReplaceUnitsOnReading(char16_t from, char16_t to);
     // Widens [pos, pos + len) to whole paragraphs.
     void ParagraphSpan(int32_t pos, int32_t len, int32_t* start, int32_t* end) const;
 

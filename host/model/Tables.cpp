@@ -1,4 +1,5 @@
 #include "model/Tables.h"
+#include "model/Compose.h"
 #include "model/TableStyle.h"
 #include "model/private/Fail.h"
 #include "model/private/Persist.h"
@@ -236,6 +237,19 @@ void Table::SetStory(UID story)
     mStory = story;
 }
 
+UID Table::CellFrame(GridAddress anchor) const
+{
+    auto it = mCellFrames.find(anchor);
+    return it == mCellFrames.end() ? kInvalidUID : it->second;
+}
+
+void Table::SetCellFrame(GridAddress anchor, UID frame)
+{
+    PreDirty();
+    if (frame == kInvalidUID) mCellFrames.erase(anchor);
+    else mCellFrames[anchor] = frame;
+}
+
 void Table::SetSpan(GridAddress anchor, GridSpan span)
 {
     PreDirty();
@@ -320,6 +334,33 @@ void Table::XferOwn(HostStream& s)
             }
         }
     }
+    // Graphic cells: added in format 4, absent in older data.
+    if (s.IsReading() && s.Remaining() == 0) {
+        mCellFrames.clear();
+        return;
+    }
+    n = static_cast<uint32_t>(mCellFrames.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        mCellFrames.clear();
+        if (n > s.Remaining() / 12) throw StreamError("list longer than the data");
+        for (uint32_t i = 0; i < n; ++i) {
+            GridAddress a;
+            UID frame = kInvalidUID;
+            s.XferInt(a.row);
+            s.XferInt(a.col);
+            s.XferInt(frame);
+            mCellFrames[a] = frame;
+        }
+    } else {
+        for (auto& [a, frame] : mCellFrames) {
+            GridAddress aa = a;
+            UID f = frame;
+            s.XferInt(aa.row);
+            s.XferInt(aa.col);
+            s.XferInt(f);
+        }
+    }
 }
 
 namespace {
@@ -396,6 +437,28 @@ ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int
         cmd.SetItemList(UIDList(UIDRef(db, made)));
     });
     if (!err && out) *out = made;
+    return err;
+}
+
+ErrorCode TextCmds::MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* frame)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    if (!t || cell.row < 0 || cell.col < 0 || cell.row >= t->Rows() || cell.col >= t->Cols() ||
+        !(t->AnchorOf(cell) == cell) || t->CellFrame(cell) != kInvalidUID)
+        return kInvalidItemError;
+    Database* db = table.db;
+    UID made = kInvalidUID;
+    ErrorCode err = Run(kMakeGraphicCellCmdBoss, db, UIDList(table), [&](OwnedCommand& cmd) {
+        made = db->NewUID(kSplineItemBoss);
+        PMRect box{0, 0, 72, 36};
+        if (const ComposedTable* block = Composer::TableBlock(db, table.uid))
+            for (const ComposedCell& c : block->cells)
+                if (c.row == cell.row && c.col == cell.col) box = {0, 0, c.box.Width(), c.box.Height()};
+        db->Get<PageItem>(made)->Init(kInvalidUID, box, ItemShape::kGraphicFrame, {});
+        db->Get<Table>(table.uid)->SetCellFrame(cell, made);
+        cmd.SetItemList(UIDList(UIDRef(db, made)));
+    });
+    if (!err && frame) *frame = made;
     return err;
 }
 
@@ -546,7 +609,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss, kMakeGraphicCellCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

@@ -18,6 +18,7 @@ constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
 // The owned-item class of anchored objects: page items anchored at a text index but placed
 // outside the line (callers tell them from inline frames by this class).
 constexpr ClassID kAnchoredBoss{0x7A47};
+constexpr ClassID kMakeGraphicCellCmdBoss{0x7AC3};
 constexpr ClassID kInsertAnchoredCmdBoss{0x7A48};
 
 struct GridAddress {
@@ -70,6 +71,9 @@ public:
     GridRange ColumnRange() const { return {0, mCols}; }
     // The cell at an address: its anchor and span; empty outside the table.
     std::optional<GridArea> CellArea(GridAddress a) const;
+    // A graphic cell's frame (a graphic frame that the table owns, without parent); 0 for a
+    // text cell.
+    UID CellFrame(GridAddress anchor) const;
     // The UID of the table's style (TableStyle.h); 0 when it has none.
     UID GetTableStyle() const;
     // Removes the table's default of `cls` at `level` (TableAttrClasses.h), so that a level
@@ -80,6 +84,7 @@ public:
     void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
     void SetStory(UID story);
     void SetSpan(GridAddress anchor, GridSpan span);
+    void SetCellFrame(GridAddress anchor, UID frame);
     void SetTableAttributes(const AttributeSet& a);
     void SetCellAttributes(GridAddress a, const AttributeSet& attrs);
     void SetRowAttributes(int32_t row, const AttributeSet& attrs);
@@ -100,6 +105,7 @@ private:
     UID mStory = kInvalidUID;
     int32_t mRows = 0, mCols = 0, mHeader = 0, mFooter = 0;
     std::map<GridAddress, GridSpan> mSpans; // only spans other than 1x1
+    std::map<GridAddress, UID> mCellFrames;  // graphic cells
     AttributeSet mTableAttrs;
     std::map<GridAddress, AttributeSet> mCellAttrs;
     std::map<int32_t, AttributeSet> mRowAttrs, mColAttrs;
@@ -117,6 +123,8 @@ namespace TextCmds {
 // A table anchored at `pos` with an empty text per cell.
 [[nodiscard]] ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
                    int32_t footer = 0, UID* out = nullptr);
+// Makes a cell a graphic cell: a new empty graphic frame of the cell's size becomes its content.
+[[nodiscard]] ErrorCode MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* frame = nullptr);
 // Merges a rectangle of cells into its top-left cell; the covered cells' text is appended to it.
 [[nodiscard]] ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
 // Sets attributes (over those set before) of the table, a row (at.row), a column (at.col) or a cell.

@@ -27,10 +27,11 @@ constexpr InterfaceID IID_ITEXTMODEL{0x0202};
 
 // Special characters of the text.
 constexpr char16_t kTextChar_CR = 0x000D;            // paragraph end; also ends every story
-constexpr char16_t kTextChar_LineSeparator = 0x2028; // forced line break
+constexpr char16_t kTextChar_LineSeparator = 0x000A; // forced line break (U+2028 in format 3 and older)
 constexpr char16_t kTextChar_ObjectReplacement = 0xFFFC; // anchor of an inline item
 constexpr char16_t kTextChar_Table = 0x0016;          // anchor of a table
 constexpr char16_t kTextChar_CellEnd = 0x001B;        // ends the text of one table cell
+constexpr char16_t kTextChar_DiscretionaryHyphen = 0x00AD; // a line may break after it
 
 class Story;
 class TextWorkspace;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "LxContentPackageWriter.h"
+#include "IOvLxDataTagTextAttr.h"
+#include "KdDocument.h"
 #include "OvTextStyle.h"
 
 #include "core/HostIds.h"
@@ -17,6 +19,7 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,77 @@ public:
     void WriteItemPath(xercesc::DOMElement* parent, const host::UIDRef& item);
 
     // ---- Stories, hyperlinks, anchors and tables ----
+
+    // Story markup: text nodes and processing instructions (PIs) inside one element. The
+    // story writer writes whole stories into CONTENT; the text-range writer writes a range
+    // of one story, line by line as composed, into the caller's element. Stories are named
+    // by their reference; a missing host object ends that piece of output quietly.
+
+    // Empties the written-story and hidden-item lists, then writes the document's stories
+    // from the last to the first (ExportStory each).
+    void WriteStories();
+    // Writes the story unless its first frame lies on a master spread or a hidden layer.
+    void ExportStory(const host::UIDRef& story);
+    // STORY (unless `id` is -1) under CONTENT with its start frame and its text; the
+    // story's closing paragraph end is not written. Returns STORY (null for -1 or none).
+    xercesc::DOMElement* WriteStory(const host::UIDRef& story, int32_t id);
+    // TEXTINBOX/TEXTINFRAME of the frame holding `start` (else the first frame) and, at 0,
+    // STORY's uuid.
+    void WriteStoryStartFrame(xercesc::DOMElement* story, const host::UIDRef& model, int32_t start);
+    // TEXTINBOX with the item's UID; TEXTINFRAME with the nearest frame from the item up.
+    void WriteTextInBox(const host::UIDRef& item, xercesc::DOMElement* parent);
+    // The story writer over [start, start + count) (also the text of table cells).
+    void WriteStoryText(xercesc::DOMElement* parent, const host::UIDRef& model, int32_t start, int32_t count);
+    // The character table for one character; `breakKind` matters only for U+000D.
+    void WriteChar(std::wstring& pending, char32_t c, xercesc::DOMElement* parent, int32_t breakKind,
+                   const host::UIDRef& model, int32_t index);
+    // FOOTNOTEMARKER/FOOTNOTE for U+0004 at `index`; false when it wrote nothing.
+    bool WriteFootnote(std::wstring& pending, const host::UIDRef& model, int32_t index, char32_t c,
+                       xercesc::DOMElement* parent);
+    // The GRAPHIC of the inline graphic frame anchored at `index`.
+    void WriteInlineGraphic(const host::UIDRef& model, int32_t index, xercesc::DOMElement* parent);
+    // TernINSPOINT "1:<value>" when an insertion point is at `index`.
+    void WriteInsertionPoint(xercesc::DOMElement* parent, const host::UIDRef& model, int32_t index);
+    // `target` with "<object id>:0:<node id>:<object type>:<tag name>".
+    void WriteLabelFinish(xercesc::DOMElement* parent, const std::wstring& target, const IOvLxDataTagTextAttr& tag);
+    // Flushes the pending text, then HYPHEN and NEWLINE as asked.
+    void WriteTextLineEnd(std::wstring& pending, bool newline, bool hyphen, xercesc::DOMElement* parent);
+    // The text-range writer over [start, end) with (objectType, objectId) as the current tag.
+    void WriteTextRange(const host::UIDRef& story, int32_t start, int32_t end, xercesc::DOMElement* parent,
+                        int32_t objectType, int32_t objectId);
+    // inlineref = "<document id>_<inline UID>" when the item, or the nearest item above it,
+    // is an inline of a story.
+    void WriteInlineRef(xercesc::DOMElement* element, const host::UIDRef& item);
+
+    // The hyperlink whose source starts (edge 0) or ends (edge 1) at `index` of the story;
+    // the first in list order wins. Empty when none.
+    static std::shared_ptr<LinkedObjectRef> FindHyperlinkAt(const KdDocument::StoryHyperlinks& list, int32_t story,
+                                                            int32_t index, int32_t& edge);
+    // The text anchor at `index` of the story; the first in list order wins.
+    static std::shared_ptr<TernHyperlinkInfo> FindAnchorAt(const KdDocument::StoryAnchors& list, int32_t story,
+                                                           int32_t index);
+    // HYPERLINK for the start (edge 0) or end (edge 1) of a source; nothing for other edges.
+    void WriteHyperlink(xercesc::DOMElement* parent, const std::shared_ptr<LinkedObjectRef>& link, int32_t edge);
+    // ANCHOR "<document id>_<destination UID>:<name>:<true|false>".
+    void WriteAnchor(int32_t documentId, xercesc::DOMElement* parent, const std::shared_ptr<TernHyperlinkInfo>& anchor);
+
+    // At a table anchor: one TABLEGRAPHIC per table frame (its PNG snapshot made and added
+    // as a temporary file), then WriteTable. Nothing when no table is anchored there.
+    void WriteTableAnchor(xercesc::DOMElement* parent, const host::UIDRef& model, int32_t index);
+    // TABLE ... TABLE: table attributes, rows, cells with their attributes, text or GRAPHIC.
+    void WriteTable(xercesc::DOMElement* parent, const host::UIDRef& table);
+
+private:
+    // Appends the pending text as one text node (nothing when empty) and clears it.
+    void FlushText(std::wstring& pending, xercesc::DOMElement* parent);
+    // The GRAPHIC of a graphic cell's frame.
+    void WriteCellGraphic(xercesc::DOMElement* parent, const host::UIDRef& frame);
+    // Units of text after a table anchor at `index` that belong to the table (its cells).
+    int32_t TableTextAfter(const host::UIDRef& model, int32_t index) const;
+    // True while the text-range writer runs: its column of the character table applies.
+    bool mTextRangeWriter = false;
+
+public:
 
 protected:
     // DOM building blocks shared by the writers. Each returns null / does nothing when

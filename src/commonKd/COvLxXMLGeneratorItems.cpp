@@ -446,7 +446,8 @@ DOMElement* COvLxXMLGenerator::WriteGraphic(const host::UIDRef& item, DOMElement
     host::PageItem* pi = h29items::Item(item);
     if (!parent || !pi || !mDocument)
         return nullptr;
-    // joins: WriteInlineRef(parent, item) when insertFirst
+    if (insertFirst)
+        WriteInlineRef(parent, item);
 
     std::wstring src;
     if (pi->ChildCount() == 1) {

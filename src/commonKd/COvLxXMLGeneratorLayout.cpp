@@ -57,7 +57,7 @@ void COvLxXMLGenerator::CollectItems(const LxDocument& document)
         mHiddenItems = host::UIDList(mDb);
         mTextStyle.SetContextObject(host::TextModel::GetWorkspace(mDb));
     }
-    // joins: WriteStories()
+    WriteStories();
 }
 
 void COvLxXMLGenerator::WriteLayout(const std::wstring& pdfFileName)

@@ -11,11 +11,19 @@
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class LinkedObjectRef;
+class TernHyperlinkInfo;
+
 class KdDocument {
 public:
+    // A story's hyperlinks (table order) and text anchors (ascending destination UID).
+    using StoryHyperlinks = std::shared_ptr<std::vector<std::shared_ptr<LinkedObjectRef>>>;
+    using StoryAnchors = std::shared_ptr<std::vector<std::shared_ptr<TernHyperlinkInfo>>>;
+
     KdDocument() = default;
     explicit KdDocument(const host::UIDRef& document) : mDocument(document) {}
     KdDocument(const KdDocument&) = default;
@@ -81,6 +89,17 @@ public:
     void NotifyLayoutUtilities();
     // The host's document command over this document (run before checking all documents in).
     void ProcessDocumentCommand();
+
+    // Hyperlinks (never null lists; empty without a document).
+    // Every hyperlink whose source is text of the story.
+    StoryHyperlinks GetStoryHyperlinks(int32_t story) const;
+    // Every text-anchor destination in the story, with the first hyperlink targeting it.
+    StoryAnchors GetStoryAnchors(int32_t story) const;
+    // Every destination of this document whose story (GetId) is `id`, with its targeting
+    // hyperlink.
+    std::vector<std::shared_ptr<TernHyperlinkInfo>> GetHyperlinks(int32_t id) const;
+    // Every hyperlink whose source story (GetId) is `id`, in table order.
+    std::vector<std::shared_ptr<LinkedObjectRef>> GetLinkedObjectRefs(int32_t id) const;
 
     // Pages.
     // Appends every page in page-list order.

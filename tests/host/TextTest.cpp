@@ -453,7 +453,7 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     EXPECT_FALSE(Composer::IsOverset(db, storyUid)); // empty
     std::wstring words;
     for (int i = 0; i < 40; ++i) words += L"word" + std::to_wstring(i) + L" ";
-    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Short\u2028line\r" + words), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Short\nline\r" + words), kSuccess);
     const Composition& c = Composer::Compose(db, storyUid);
     ASSERT_GE(c.lines.size(), 2u);
     EXPECT_EQ(c.lines[0].start, 0);
