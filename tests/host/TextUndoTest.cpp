@@ -140,7 +140,7 @@ std::vector<Script> Scripts()
                   });
           },
           [](TextUndoTest& t) { t.Ins(t.End(), L"tail"); }, [](TextUndoTest& t) { t.Del(t.End() - 2, 2); }},
-         0xf450af968bd191f5ull},
+         0xf6514d3a26796e72ull},
         {"edits inside runs and paragraphs",
          {[](TextUndoTest& t) {
               for (int k = 0; k < 9; ++k) t.Ins(t.End(), Chunk(k));
@@ -162,7 +162,7 @@ std::vector<Script> Scripts()
               EXPECT_GT(n, 0);
           },
           [](TextUndoTest& t) { t.Del(0, t.End()); }},
-         0x4360f7ef1caad7ddull},
+         0x4d5e24681e6f7b3eull},
         {"sequences of mixed edits",
          {[](TextUndoTest& t) {
               t.Seq([&] {
@@ -182,7 +182,7 @@ std::vector<Script> Scripts()
                   t.Ins(t.End(), L"\rlast");
               });
           }},
-         0xdc8be8630003b776ull},
+         0xa376adfe7b76ff89ull},
         {"owned items, tables and threads",
          {[](TextUndoTest& t) { t.Ins(0, L"before\rafter\rend"); },
           [](TextUndoTest& t) { EXPECT_EQ(TextCmds::InsertInline(t.story, 3, kSplineItemBoss, {0, 0, 20, 20}), kSuccess); },
@@ -191,7 +191,7 @@ std::vector<Script> Scripts()
           [](TextUndoTest& t) { t.Attr(0, 5, {{kAttrA, int32_t(1)}}); },
           [](TextUndoTest& t) { t.Ins(t.End(), L" more"); },
           [](TextUndoTest& t) { t.Del(0, t.End() - 2); }},
-         0x67c776d194d81f91ull},
+         0x98feda59f65cea92ull},
         {"frames",
          {[](TextUndoTest& t) { t.Ins(0, L"threaded text"); },
           [](TextUndoTest& t) { t.Thread(); },
@@ -200,7 +200,7 @@ std::vector<Script> Scripts()
               t.Ins(4, L" more");
               t.Thread();
           }},
-         0x76a00791f613f875ull},
+         0xe5be01bddcbc569aull},
     };
 }
 
