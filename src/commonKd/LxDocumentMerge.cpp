@@ -152,12 +152,8 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
                                          const std::set<int32_t>& inUse, int32_t mode)
 {
     std::vector<LxPageItem> selected;
-    auto isSelected = [&selected](const LxPageItem& item) {
-        for (const LxPageItem& s : selected)
-            if (s == item)
-                return true;
-        return false;
-    };
+    std::set<host::UID> selectedUids; // the items are of one document
+    auto isSelected = [&selectedUids](const LxPageItem& item) { return selectedUids.count(item.GetUIDRef().uid) != 0; };
     for (const LxPageItem& candidate : items) {
         if (candidate.GetStoredEiId() == 0 && candidate.GetBoxId() == 0)
             continue;
@@ -181,7 +177,7 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
             local.GetEiLayoutCheckedOut(eiId, layout);
             take = mode != 0 ? (content && !layout) : !layout;
         }
-        if (take && !isSelected(item))
+        if (take && selectedUids.insert(item.GetUIDRef().uid).second)
             selected.push_back(item);
     }
     return selected;
