@@ -219,6 +219,8 @@ bool TernMergeDoc::MergeLayout(LxDocument& downloaded, LxDocument& current)
             return false;
         }
     }
+    // The record carries the new version number into the file.
+    current.SaveData();
     if (!current.Save())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Merge: merged document not saved";
     return merged;

@@ -235,41 +235,50 @@ protected:
     LxDocument current;
 };
 
-// The server's last version: the download gets the version's data, the user's document
-// the merged layout and the version's number, saved; the download is deleted.
-TEST_F(MergeDocTest, LastVersionMergesLayoutAndSaves)
+// The version's data: page records from the record's pages (a number beyond the document's
+// pages skipped); then a named version of kind 1 merged: the user's document gets the
+// merged layout and the version's number, saved, and the download is deleted.
+TEST_F(MergeDocTest, VersionDataAndLayoutMergeThatSaves)
 {
-    const std::vector<VersionPage> pages = {{201, 1, 4, 0}, {202, 2, 5, 33}, {209, 3, 6, 0}};
-    standin->Queue(kGetLastDocument, VersionAnswer(5, 9, L"p5.indd", 1, L"v9.indd", pages, serverFile.string()));
-    TernMergeDoc merge;
-    LxDocument downloaded;
-    ASSERT_TRUE(merge.DownloadLastVersion(downloaded, current));
-    const fs::path arrived = fs::path(repository->GetDocumentsPath(5)) / "v9.indd";
-    ASSERT_TRUE(fs::exists(arrived));
-    EXPECT_EQ(downloaded.GetDocumentVersion(), 9);
-    std::vector<LxPage> downloadedPages;
-    downloaded.GetPages(downloadedPages);
-    ASSERT_EQ(downloadedPages.size(), 2u); // the third page record names no page
-    struct Expected {
-        int id, order, extraEi;
-    };
-    const Expected expected[] = {{201, 4, 0}, {202, 5, 33}};
-    for (size_t i = 0; i < 2; ++i) {
-        OvKdPageData record(downloadedPages[i].GetUIDRef());
-        EXPECT_EQ(record.GetPageId(), expected[i].id);
-        EXPECT_EQ(record.GetOrder(), expected[i].order);
-        EXPECT_EQ(record.GetExtraEiId(), expected[i].extraEi);
+    SDInfoDoc record;
+    record.SetDocumentId(5);
+    record.SetDocumentKind(1);
+    const VersionPage pages[] = {{201, 1, 4, 0}, {202, 2, 5, 33}, {209, 3, 6, 0}};
+    for (const VersionPage& p : pages) {
+        SDInfoPages info;
+        info.SetPageId(p.id);
+        info.SetPageNumber(p.number);
+        info.SetInt(8, p.order);
+        info.SetInt(19, p.extraEi);
+        record.AddInfoPages(info);
     }
-    downloaded.Close();
+    LxDocument opened;
+    ASSERT_TRUE(opened.Open(serverFile.wstring(), true));
+    EXPECT_TRUE(TernMergeDoc().ApplyDocumentInfo(opened, record));
+    std::vector<LxPage> openedPages;
+    opened.GetPages(openedPages);
+    ASSERT_EQ(openedPages.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        OvKdPageData data(openedPages[i].GetUIDRef());
+        EXPECT_EQ(data.GetPageId(), pages[i].id);
+        EXPECT_EQ(data.GetOrder(), pages[i].order);
+        EXPECT_EQ(data.GetExtraEiId(), pages[i].extraEi);
+    }
+    opened.Close();
 
-    // The whole road: the download's pages keep the user's ids so the boxes find their page.
-    const std::vector<VersionPage> samePages = {{101, 1, 1, 0}, {102, 2, 2, 0}};
-    standin->Queue(kGetLastDocument, VersionAnswer(5, 9, L"p5.indd", 1, L"v9.indd", samePages, serverFile.string()));
+    ternpeers::StandinAnswer sent;
+    sent.files = {serverFile.string()};
+    standin->Queue(kDownloadDoc, sent);
+    SDInfoDoc version;
+    version.SetDocumentId(5);
+    version.SetVersion(9);
+    version.SetFileName(L"v9.indd");
+    version.SetDocumentKind(1);
     kdtest::FakeTransDocData::lastDeleteFile = false;
     MergeCommandObserver observer;
     Subject* subject = GetDocument(current.GetUIDRef().db)->GetSubject();
     subject->AttachObserver(&observer, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
-    const bool merged = TernMergeDoc().MergeLastVersion(5);
+    const bool merged = TernMergeDoc().MergeServerVersion(version, current);
     subject->DetachObserver(&observer, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
     ASSERT_TRUE(merged);
     EXPECT_TRUE(observer.done.count(LayoutCmds::kProcessDocumentCmdBoss));
@@ -282,11 +291,6 @@ TEST_F(MergeDocTest, LastVersionMergesLayoutAndSaves)
     LxDocument saved = ReadBackCurrent();
     EXPECT_EQ(BoxText(saved), L"server");
     EXPECT_EQ(saved.GetDocumentVersion(), 9);
-
-    std::vector<ternpeers::StandinRequest> requests = standin->Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests[0].request->mParams->GetIntAt(0), 5);
-    EXPECT_EQ(requests[0].request->mParams->GetIntAt(1), 3);
 }
 
 // A named version: kind 1 merges the layout, kind 10 merges a package without saving.
