@@ -701,8 +701,33 @@ ErrorCode LayoutCmds::SetLayerAttributes(const UIDRef& layer, const std::wstring
     return Run(cmd);
 }
 
+// A command that changes nothing: its observers are what it is for.
+struct DocumentNoticeCmd : HostCommand<DocumentNoticeCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        if (!GetDocument(Db())) Fail(kInvalidItemError);
+    }
+};
+
+ErrorCode LayoutCmds::ProcessDocument(Database* db)
+{
+    if (!db) return kInvalidItemError;
+    auto cmd = Make(kProcessDocumentCmdBoss, db);
+    return Run(cmd);
+}
+
+ErrorCode LayoutCmds::LayoutAfterChanges(Database* db)
+{
+    if (!db) return kInvalidItemError;
+    auto cmd = Make(kLayoutAfterChangesCmdBoss, db);
+    return Run(cmd);
+}
+
 void RegisterLayoutCommands(ObjectModel& om)
 {
+    RegisterCommand<DocumentNoticeCmd>(om, LayoutCmds::kProcessDocumentCmdBoss, 0x75A0);
+    om.RegisterBuiltinClass(LayoutCmds::kLayoutAfterChangesCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x75A0)}});
     RegisterCommand<NewSpreadCmd>(om, kNewSpreadCmdBoss, 0x7501);
     RegisterCommand<NewPageCmd>(om, kNewPageCmdBoss, 0x7502);
     RegisterCommand<DeletePageCmd>(om, kDeletePageCmdBoss, 0x7503);

@@ -51,6 +51,13 @@ namespace LayoutCmds {
 [[nodiscard]] ErrorCode MoveToSpreadLayer(const UIDRef& item, UID spreadLayer, int32_t index);
 [[nodiscard]] ErrorCode NewLayer(Database* db, const std::wstring& name, UID* out = nullptr);
 [[nodiscard]] ErrorCode SetLayerAttributes(const UIDRef& layer, const std::wstring& name, bool visible, bool locked, bool printable);
+// The document command run over a document before it is written for the server, and the
+// layout's follow-up after a document changed. Neither changes the document; the
+// document's command observers see both (IID_IDOCUMENT_COMMANDS).
+constexpr ClassID kProcessDocumentCmdBoss{0x72A0};
+constexpr ClassID kLayoutAfterChangesCmdBoss{0x72A1};
+[[nodiscard]] ErrorCode ProcessDocument(Database* db);
+[[nodiscard]] ErrorCode LayoutAfterChanges(Database* db);
 } // namespace LayoutCmds
 
 // Building blocks that run inside commands (they record their changes for undo).

@@ -226,8 +226,15 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
 ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
                              int32_t dstLen)
 {
+    if (from.db != to.db) return kInvalidItemError;
+    return CopyText(from, pos, len, to, dstPos, dstLen, nullptr);
+}
+
+ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
+                             int32_t dstLen, const TextRunMapper& map)
+{
     Story* src = StoryOf(from);
-    if (!src || !StoryOf(to) || from.db != to.db) return kInvalidItemError;
+    if (!src || !StoryOf(to) || (from.db != to.db && !map)) return kInvalidItemError;
     if (len <= 0 || !ValidRange(src, pos, len) || !ValidRange(StoryOf(to), dstPos, dstLen)) return kFailure;
     // Tables are not copied: a range with table text is refused.
     const std::u16string& text = src->Units();
@@ -235,17 +242,24 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         return kFailure;
     // Taken before the command: copying within one story sees the text as it was.
     std::u16string units = src->Text(pos, len);
+    // Between databases the items the text owns stay behind; their anchors become spaces.
+    if (from.db != to.db)
+        for (char16_t& c : units)
+            if (c == kTextChar_ObjectReplacement || c == kTextChar_Table) c = u' ';
     auto chars = src->CharStrand().Slice(pos, len);
     auto paras = src->ParaStrand().Slice(pos, len);
     return Run(kCopyTextCmdBoss, to.db, UIDList(to), [=](TextCommand& cmd) {
         Story* s = StoryOf(to);
+        // Mapped inside the command: matching may add swatches, fonts or languages.
+        const auto mappedChars = map ? map(chars, false) : chars;
+        const auto mappedParas = map ? map(paras, true) : paras;
         ActiveProcessors procs;
         int32_t at = dstPos;
         for (auto* p : procs.pre) p->PastePreProcess(s, at);
         int32_t end = at + dstLen;
         if (!ValidRange(s, at, dstLen) || !TableSafeRange(to.db, s, at, dstLen, &end) || end != at + dstLen)
             return Fail(kFailure, L"Text index out of range.");
-        s->InsertFormatted(at + dstLen, units, chars, paras);
+        s->InsertFormatted(at + dstLen, units, mappedChars, mappedParas);
         if (dstLen > 0) DeleteOwned(to.db, s, s->EraseUnits(at, dstLen));
         TextSelection::Get().TextChanged(to, at, -dstLen);
         TextSelection::Get().TextChanged(to, at, static_cast<int32_t>(units.size()));

@@ -11,6 +11,8 @@
 #include "model/Swatch.h"
 #include "model/TextWorkspace.h"
 
+#include <functional>
+
 namespace host {
 
 constexpr ClassID kNewStoryCmdBoss{0x7A10};
@@ -88,6 +90,12 @@ namespace TextCmds {
 // Copies [pos, pos + len) of `from` with its formatting over [dstPos, dstPos + dstLen) of `to`
 // (a length of 0 inserts). Owned items in the range are not copied: their anchors are.
 [[nodiscard]] ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos, int32_t dstLen = 0);
+// Turns runs of the source's database into runs of the target's (styles, swatches, fonts
+// and languages matched there); the switch tells paragraph runs.
+using TextRunMapper = std::function<std::vector<TextRun>(const std::vector<TextRun>&, bool paragraph)>;
+// CopyText between stories of two databases, the runs mapped by `map`.
+[[nodiscard]] ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
+                                 int32_t dstLen, const TextRunMapper& map);
 // Replaces every occurrence of `find` in the story; the count goes to *count. One undo step.
 [[nodiscard]] ErrorCode FindAndReplace(const UIDRef& story, const std::wstring& find, const std::wstring& replace,
                          bool ignoreCase = false, int32_t* count = nullptr);

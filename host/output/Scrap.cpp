@@ -315,6 +315,15 @@ std::unique_ptr<Database> ItemCopy::NewHolder()
     return db;
 }
 
+ErrorCode ItemCopy::CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
+                             int32_t dstLen)
+{
+    if (from.db == to.db) return TextCmds::CopyText(from, pos, len, to, dstPos, dstLen);
+    Copier c{from.db, to.db, {}, {}, {}, {}};
+    return TextCmds::CopyText(from, pos, len, to, dstPos, dstLen,
+                              [&c](const std::vector<TextRun>& runs, bool paragraph) { return c.Runs(runs, paragraph); });
+}
+
 ErrorCode Scrap::Copy(const UIDList& items)
 {
     Database* src = items.GetDataBase();

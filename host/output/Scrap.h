@@ -20,6 +20,10 @@ std::vector<UID> CopyInto(Database* src, const std::vector<UID>& items, Database
 // Copies of items of `src` pasted into a document as Scrap::Paste does (one undo step).
 [[nodiscard]] ErrorCode Paste(Database* src, const std::vector<UID>& items, const UIDRef& target, PMPoint offset, bool intoFrame,
                 UIDList* pasted = nullptr);
+// TextCmds::CopyText, also between stories of two databases (styles, swatches, fonts and
+// languages matched by name in the target's, as CopyInto does).
+[[nodiscard]] ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos,
+                                 int32_t dstLen);
 // A database that holds copies outside any document (its root is an empty document).
 std::unique_ptr<Database> NewHolder();
 } // namespace ItemCopy

@@ -349,14 +349,14 @@ bool KdDocument::HasOverflowTexts() const
 
 void KdDocument::NotifyLayoutUtilities()
 {
-    // The host keeps no layout state derived from a document that needs refreshing after a
-    // change: composition and geometry follow every change by themselves.
+    if (mDocument.db && LayoutCmds::LayoutAfterChanges(mDocument.db) != kSuccess)
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess); // nothing to undo: the call changes nothing
 }
 
 void KdDocument::ProcessDocumentCommand()
 {
-    // The host has no document-wide command to run before a check-in; its documents are
-    // always ready to be written.
+    if (mDocument.db && LayoutCmds::ProcessDocument(mDocument.db) != kSuccess)
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess); // nothing to undo: the command changes nothing
 }
 
 void KdDocument::GetPages(std::vector<KdPage>& out) const

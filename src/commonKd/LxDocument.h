@@ -251,6 +251,21 @@ public:
     std::wstring DownloadBinaryInterchange(int32_t binaryId);
     static constexpr const wchar_t* kContentPdfPreset = L"MARLET";
 
+    // Merging a server version into this document (LxDocumentMerge.cpp). Boxes of the two
+    // documents correspond by box key. Main thread, inside the caller's command sequence.
+    // Takes over the source's boxes except what the user keeps: the EIs of `inUseEiIds`
+    // (layout and content checked out: untouched; layout only: local boxes with the
+    // source's data; content only: the source's boxes with the local data); template items
+    // always come from the source. With `mode` 0 the boxes of EIs outside the set stay. A
+    // local box is deleted only once its replacement is copied; a box whose source twin
+    // lies on no page of this document stays (logged). The source's items take local data
+    // too. False when a copied text thread could not be linked completely.
+    [[nodiscard]] bool MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument& source, int32_t mode);
+    // Removes the annotations of users other than `userId`, then adds copies of the
+    // source's annotations of other users to the spreads with the same UID; shapes of a
+    // spread this document lacks are dropped.
+    void MergeAnnotationsFrom(const LxDocument& source, uint32_t userId);
+
     // EIs deleted on the server (LxDocumentDeletedEis.cpp).
     // Asks the server which EIs of the table and the items (document and master spreads)
     // still exist and removes the others (errors shown; nothing removed when the call

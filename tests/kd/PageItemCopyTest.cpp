@@ -86,20 +86,19 @@ TEST_F(KdPageItemCopyTest, TextReplacesTargetInOneStepKeepingItsEndAndRelockingI
     EXPECT_TRUE(ItemLocks::IsContentLocked(target));
 }
 
-TEST_F(KdPageItemCopyTest, EmptySourceClearsTargetAndAFailedCopyChangesNothing)
+TEST_F(KdPageItemCopyTest, EmptySourceClearsTargetAndOtherDocumentsCopy)
 {
     const UIDRef empty = TextFrame(L""), target = TextFrame(L"keep me");
     EXPECT_FALSE(KdPageItem(target).CopyStoryTextFrom(KdPageItem(empty), true));
     EXPECT_EQ(Units(StoryOf(target)), u"\r");
     EXPECT_FALSE(KdPageItem(target).CopyStoryTextFrom(KdPageItem(empty), true));
 
-    // The host copies text within one document only: a copy from another one fails, and the
-    // target keeps its text rather than ending cleared.
+    // A copy from another document (a server version being merged) carries the text over.
     const UIDRef other = session.NewDocument(DocumentSetup());
     ASSERT_FALSE(other.IsNull());
     const UIDRef elsewhere = TextFrame(L"from elsewhere", other.db), kept = TextFrame(L"still here");
-    EXPECT_FALSE(KdPageItem(kept).CopyContentFrom(KdPageItem(elsewhere), true));
-    EXPECT_EQ(TextOf(kept), L"still here");
+    EXPECT_TRUE(KdPageItem(kept).CopyContentFrom(KdPageItem(elsewhere), true));
+    EXPECT_EQ(TextOf(kept), L"from elsewhere");
 }
 
 TEST_F(KdPageItemCopyTest, TextAndGraphicFramesCopyOnlyTheRecords)
