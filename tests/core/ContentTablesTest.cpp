@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
 using namespace host;
 
 namespace {
@@ -187,6 +190,26 @@ TEST_F(ContentTablesTest, NestedTablesCloseInnermostFirstAndASkippedLevelKeepsTh
     EXPECT_EQ(S()->WideText(1 + outer->TextSpan(), 2), L"!b");
     EXPECT_EQ(outer->RowAttributes(0)->count(ClassID{0xB69F}), 0u);
     EXPECT_TRUE(builder->IsEmpty());
+}
+
+TEST_F(ContentTablesTest, InstructionsOfTheXmlLibraryAreReadByTargetAndData)
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    {
+        xercesc::DOMImplementation* dom = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+        xercesc::DOMDocument* xml = dom->createDocument(nullptr, u"content", nullptr);
+        EXPECT_TRUE(builder->ProcessTable(story, xml->createProcessingInstruction(u"TABLE", u"on:0:1:2"), position));
+        EXPECT_FALSE(builder->ProcessTable(story, xml->createProcessingInstruction(u"TABLECELL", u"c:0:1:1:1"), position));
+        EXPECT_EQ(position, 3);
+        EXPECT_FALSE(builder->ProcessTable(story, xml->createProcessingInstruction(u"table", u"off"), position));
+        EXPECT_FALSE(builder->ProcessTable(story, nullptr, position));
+        EXPECT_EQ(position, 3);
+        EXPECT_FALSE(builder->ProcessTable(story, xml->createProcessingInstruction(u"TABLE", u"off"), position));
+        EXPECT_EQ(position, 1 + 3);
+        EXPECT_TRUE(builder->IsEmpty());
+        xml->release();
+    }
+    xercesc::XMLPlatformUtils::Terminate();
 }
 
 TEST(ContentTableValues, ReadersTakeTheirFieldsByPosition)
