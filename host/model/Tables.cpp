@@ -5,6 +5,7 @@
 #include "model/private/Persist.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace host {
@@ -26,6 +27,27 @@ struct OwnedCommand : Command {
     }
     std::function<void(OwnedCommand&)> body;
 };
+
+// The index of the next cell end at or after `pos` that belongs to no table anchored on
+// the way (a table nested in a cell keeps its cell ends inside the outer cell's text);
+// npos when there is none.
+size_t NextCellEnd(Database* db, const Story* story, size_t pos)
+{
+    const std::u16string& text = story->Units();
+    while (pos < text.size()) {
+        if (text[pos] == kTextChar_CellEnd) return pos;
+        if (text[pos] == kTextChar_Table) {
+            auto it = story->OwnedItems().find(static_cast<int32_t>(pos));
+            const Table* nested = it == story->OwnedItems().end() ? nullptr : db->Get<Table>(it->second.uid);
+            if (int32_t span = nested ? nested->TextSpan() : 0; span > 0) {
+                pos += static_cast<size_t>(span);
+                continue;
+            }
+        }
+        ++pos;
+    }
+    return std::u16string::npos;
+}
 
 ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<void(OwnedCommand&)> body)
 {
@@ -69,10 +91,9 @@ bool Table::CellRange(GridAddress a, int32_t* start, int32_t* length) const
     int32_t at = story->AnchorOf(GetUID());
     if (at < 0) return false;
     a = AnchorOf(a);
-    const std::u16string& text = story->Units();
     int32_t pos = at + 1;
     for (GridAddress c : Cells()) {
-        size_t end = text.find(kTextChar_CellEnd, static_cast<size_t>(pos));
+        size_t end = NextCellEnd(GetDataBase(), story, static_cast<size_t>(pos));
         if (end == std::u16string::npos) return false;
         if (c == a) {
             *start = pos;
@@ -89,10 +110,9 @@ int32_t Table::TextSpan() const
     auto* story = GetDataBase() ? GetDataBase()->Get<Story>(mStory) : nullptr;
     int32_t at = story ? story->AnchorOf(GetUID()) : -1;
     if (at < 0) return 0;
-    const std::u16string& text = story->Units();
     size_t pos = static_cast<size_t>(at) + 1;
     for (size_t cells = Cells().size(); cells > 0; --cells) {
-        size_t end = text.find(kTextChar_CellEnd, pos);
+        size_t end = NextCellEnd(GetDataBase(), story, pos);
         if (end == std::u16string::npos) return 0;
         pos = end + 1;
     }
@@ -409,12 +429,14 @@ ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item, Class
     });
 }
 
-ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header,
-                             int32_t footer, UID* out)
+namespace {
+// A table anchored at `pos`; rows and columns get the given height and width when not 0.
+ErrorCode MakeTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header, int32_t footer,
+                    double rowHeight, double colWidth, UID* out)
 {
     auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
     if (!s || pos < 0 || pos > s->TextLength() || rows <= 0 || cols <= 0 || header < 0 || footer < 0 ||
-        header + footer > rows)
+        header + footer > rows || int64_t{rows} * cols > INT32_MAX - s->Length())
         return kInvalidItemError;
     Database* db = story.db;
     UID made = kInvalidUID;
@@ -433,11 +455,31 @@ ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int
             db->Get<TableStyle>(style)->SetName(kBasicTableStyleName);
         }
         tb->SetTableAttributes({{kTableStyleRefBoss, UIDValue{style}}});
+        if (rowHeight > 0)
+            for (int32_t r = 0; r < rows; ++r) tb->SetRowAttributes(r, {{kRowHeightAttr, rowHeight}});
+        if (colWidth > 0)
+            for (int32_t c = 0; c < cols; ++c) tb->SetColumnAttributes(c, {{kColumnWidthAttr, colWidth}});
         st->SetOwnedItem(pos, {made, kTableModelBoss});
         cmd.SetItemList(UIDList(UIDRef(db, made)));
     });
     if (!err && out) *out = made;
     return err;
+}
+} // namespace
+
+ErrorCode TextCmds::NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header,
+                             int32_t footer, UID* out)
+{
+    return MakeTable(story, pos, rows, cols, header, footer, 0, 0, out);
+}
+
+ErrorCode TextCmds::InsertTable(const UIDRef& story, int32_t pos, const TableShape& shape, UID* out)
+{
+    if (shape.bodyRows < 1 || shape.cols < 1 || shape.header < 0 || shape.footer < 0 || shape.rowHeight <= 0 ||
+        shape.colWidth <= 0 || shape.bodyRows > INT32_MAX - shape.header - shape.footer)
+        return kInvalidItemError;
+    return MakeTable(story, pos, shape.bodyRows + shape.header + shape.footer, shape.cols, shape.header, shape.footer,
+                     shape.rowHeight, shape.colWidth, out);
 }
 
 ErrorCode TextCmds::MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* frame)

@@ -41,6 +41,17 @@ struct GridArea {
     bool operator==(const GridArea&) const = default;
 };
 
+// The row and column attributes that hold a row's height and a column's width (points).
+constexpr ClassID kRowHeightAttr{0xB60C};
+constexpr ClassID kColumnWidthAttr{0xB60D};
+
+// A table to insert: its body, header and footer rows, its columns, and the height of every
+// row and width of every column it starts with.
+struct TableShape {
+    int32_t bodyRows = 1, cols = 1, header = 0, footer = 0;
+    double rowHeight = 60, colWidth = 100;
+};
+
 enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 };
 
 class Table : public ModelObject {
@@ -56,7 +67,8 @@ public:
     GridSpan SpanOf(GridAddress anchor) const;
     // Anchor cells in row-major order: the order of their texts in the story.
     std::vector<GridAddress> Cells() const;
-    // The text of a cell in the story: [start, start + length), without its end character.
+    // The text of a cell in the story: [start, start + length), without its end character;
+    // `a` may be any address the cell covers. A table nested in a cell is part of its text.
     bool CellRange(GridAddress a, int32_t* start, int32_t* length) const;
     // The text the table takes in its story: its anchor and every cell's text with its end
     // character, from the anchor.
@@ -125,6 +137,9 @@ namespace TextCmds {
                    int32_t footer = 0, UID* out = nullptr);
 // Makes a cell a graphic cell: a new empty graphic frame of the cell's size becomes its content.
 [[nodiscard]] ErrorCode MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* frame = nullptr);
+// A table of `shape` anchored at `pos` with an empty text per cell, each row and column
+// given its height and width, in one command. Fails when a count is below its minimum.
+[[nodiscard]] ErrorCode InsertTable(const UIDRef& story, int32_t pos, const TableShape& shape, UID* out = nullptr);
 // Merges a rectangle of cells into its top-left cell; the covered cells' text is appended to it.
 [[nodiscard]] ErrorCode MergeCells(const UIDRef& table, GridAddress from, GridSpan span);
 // Sets attributes (over those set before) of the table, a row (at.row), a column (at.col) or a cell.

@@ -1,0 +1,93 @@
+// Tables inserted into text with their starting dimensions, tables nested in a cell, and
+// copying text to another index of the same story.
+#include "model/Story.h"
+#include "model/Tables.h"
+
+#include "SessionWithDocument.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+
+namespace {
+class TablesInTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TextCmds::NewStory(env.db, &storyUid), kSuccess);
+        story = UIDRef(env.db, storyUid);
+    }
+    Story* S() const { return env.db->Get<Story>(storyUid); }
+    std::wstring CellText(UID table, GridAddress a) const
+    {
+        int32_t start = 0, len = 0;
+        if (!env.db->Get<Table>(table)->CellRange(a, &start, &len)) return L"<none>";
+        return S()->WideText(start, len);
+    }
+
+    terntest::SessionWithDocument env;
+    UID storyUid = 0;
+    UIDRef story;
+};
+} // namespace
+
+TEST_F(TablesInTextTest, InsertedTableCountsItsRowsAndStartsWithDefaultDimensions)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab"), kSuccess);
+    UID table = 0;
+    TableShape shape;
+    shape.bodyRows = 3;
+    shape.cols = 2;
+    shape.header = 1;
+    ASSERT_EQ(TextCmds::InsertTable(story, 1, shape, &table), kSuccess);
+    const Table* t = env.db->Get<Table>(table);
+    EXPECT_EQ(t->Rows(), 4);
+    EXPECT_EQ(t->HeaderRows(), 1);
+    for (int32_t r = 0; r < t->Rows(); ++r)
+        EXPECT_EQ(t->RowAttributes(r)->at(kRowHeightAttr), AttrValue(60.0)) << r;
+    for (int32_t c = 0; c < t->Cols(); ++c)
+        EXPECT_EQ(t->ColumnAttributes(c)->at(kColumnWidthAttr), AttrValue(100.0)) << c;
+    EXPECT_EQ(S()->AnchorOf(table), 1);
+    EXPECT_EQ(t->TextSpan(), 1 + 8);
+    EXPECT_EQ(S()->WideText().back(), L'b');
+
+    // Counts below their minimum, and a cell count past the text's limit, are refused.
+    for (TableShape bad : {TableShape{0, 2}, TableShape{2, 0}, TableShape{1, 1, -1}, TableShape{1, 1, 0, 0, 0},
+                           TableShape{1 << 16, 1 << 16}})
+        EXPECT_NE(TextCmds::InsertTable(story, 0, bad), kSuccess);
+    EXPECT_EQ(S()->TextLength(), 2 + 9);
+}
+
+TEST_F(TablesInTextTest, TableNestedInACellKeepsBothTablesCellsApart)
+{
+    UID outer = 0, inner = 0;
+    ASSERT_EQ(TextCmds::InsertTable(story, 0, {1, 2}, &outer), kSuccess);
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(env.db->Get<Table>(outer)->CellRange({0, 0}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertText(story, start, L"x"), kSuccess);
+    ASSERT_EQ(TextCmds::InsertTable(story, start + 1, {2, 1}, &inner), kSuccess);
+    ASSERT_TRUE(env.db->Get<Table>(inner)->CellRange({1, 0}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertText(story, start, L"in"), kSuccess);
+    ASSERT_TRUE(env.db->Get<Table>(outer)->CellRange({0, 1}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertText(story, start, L"right"), kSuccess);
+
+    EXPECT_EQ(CellText(inner, {1, 0}), L"in");
+    EXPECT_EQ(CellText(outer, {0, 1}), L"right");
+    const std::wstring first = CellText(outer, {0, 0});
+    EXPECT_EQ(first.size(), 1u + 1 + 1 + 2 + 1); // x, the anchor, an empty cell and its end, "in" and its end
+    EXPECT_EQ(first.substr(0, 1), L"x");
+    EXPECT_EQ(env.db->Get<Table>(outer)->TextSpan(), 1 + static_cast<int32_t>(first.size()) + 1 + 5 + 1);
+    EXPECT_EQ(S()->TextLength(), env.db->Get<Table>(outer)->TextSpan());
+}
+
+TEST_F(TablesInTextTest, CopyTextWithinOneStoryCopiesTheRangeAsItWas)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"abcdef"), kSuccess);
+    // Forward, backward and into the copied range itself.
+    ASSERT_EQ(TextCmds::CopyText(story, 0, 2, story, 4), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"abcdabef");
+    ASSERT_EQ(TextCmds::CopyText(story, 6, 2, story, 0), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"efabcdabef");
+    ASSERT_EQ(TextCmds::CopyText(story, 0, 4, story, 2), kSuccess);
+    EXPECT_EQ(S()->WideText(), L"efefababcdabef");
+}
