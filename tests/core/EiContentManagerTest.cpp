@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace host;
-
 namespace eicontentmanagertest {
+
+using namespace host;
 
 constexpr int32_t kEi = 50;
 

@@ -19,6 +19,7 @@
 #include "model/Story.h"
 #include "model/TextCmds.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -99,9 +100,22 @@ protected:
                                      tags->CreateDataTagAttr(name, nodeId, 6, eiId)),
                   0);
     }
+    // Puts the content into the manager's cache beside those cached before by this test
+    // (reading a cache record replaces the whole cache).
     void Cache(int32_t eiId, const std::string& xml)
     {
-        ASSERT_NE(coreutiltest::PutContent(*coreutiltest::SessionContents(env->session), 6, eiId, xml), nullptr);
+        cached[eiId] = xml;
+        OvMemSerializer record(nullptr, 0, true);
+        ASSERT_TRUE(record.WriteInt32(1) && record.WriteInt32(static_cast<int32_t>(cached.size())));
+        for (const auto& [id, text] : cached) {
+            auto* content = new LxXMLContent(6, id);
+            EXPECT_TRUE(content->LoadXml(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+            EXPECT_TRUE(content->Write(record));
+            content->Release();
+        }
+        ASSERT_TRUE(record.WriteInt32(0));
+        record.Rewind();
+        ASSERT_TRUE(coreutiltest::SessionContents(env->session)->ReadCache(record));
     }
     // A DOM the caller hands over.
     xercesc::DOMDocument* Dom(const std::string& xml)
@@ -121,6 +135,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
+    std::map<int32_t, std::string> cached;
     std::unique_ptr<terntest::SessionWithDocument> env;
     host::Database* db = nullptr;
     host::InterfacePtr<ITernEIContentManager> manager;

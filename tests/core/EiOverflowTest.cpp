@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace host;
-
 namespace eioverflowtest {
+
+using namespace host;
 
 constexpr int32_t kEi = 60;
 const char* const kContent = "<EI lastid='3'><a nodeid='1'>x</a></EI>";

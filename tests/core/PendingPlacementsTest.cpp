@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace host;
-
 namespace pendingplacementstest {
+
+using namespace host;
 
 class PendingPlacementsTest : public eifixture::EiDocumentTest {
 protected:
