@@ -8,7 +8,8 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
     registrar.RegisterAddIn({host::kWorkspaceBoss,
                              {{tern::IID_ITERNMODELUTILS, tern::kTernModelUtilsImpl},
                               {tern::IID_ITERNTAGUTILS, tern::kTernTagUtilsImpl},
-                              {tern::IID_ITERNCONTENTMANAGER, tern::kTernContentManagerImpl}}});
+                              {tern::IID_ITERNCONTENTMANAGER, tern::kTernContentManagerImpl},
+                              {tern::IID_ITERNEICONTENTMANAGER, tern::kTernEIContentManagerImpl}}});
     registrar.RegisterAddIn(
         {host::kDocBoss, {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl}}});
     registrar.RegisterClass(

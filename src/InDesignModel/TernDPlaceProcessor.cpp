@@ -1,7 +1,119 @@
 #include "TernDPlaceProcessor.h"
 
+#include "ContentManager/LxXMLContent.h"
+#include "ITernEIContentManager.h"
+#include "ITernModelUtils.h"
+#include "LxPageItem.h"
+#include "NewEiFromLibraryCmdData.h"
+#include "TernDBObserverLocker.h"
+#include "TernLog/TernLog.h"
+#include "TernQueryTagUtils.h"
+#include "TernStoryLookup.h"
+#include "app/Session.h"
+#include "model/Story.h"
+
+#include <algorithm>
+
 TernDPlaceProcessor& TernDPlaceProcessor::Instance()
 {
     static TernDPlaceProcessor processor;
     return processor;
+}
+
+bool TernDPlaceProcessor::AddPending(const host::UIDRef& item, int32_t eiId)
+{
+    auto it = mPending.find(eiId);
+    if (it == mPending.end()) {
+        mPending.emplace(eiId, host::UIDList(item));
+        return true;
+    }
+    it->second.push_back(item.uid);
+    return false;
+}
+
+const host::UIDList& TernDPlaceProcessor::GetPending(int32_t eiId) const
+{
+    const auto it = mPending.find(eiId);
+    return it == mPending.end() ? mEmpty : it->second;
+}
+
+int32_t TernDPlaceProcessor::RemovePending(int32_t eiId)
+{
+    return static_cast<int32_t>(mPending.erase(eiId));
+}
+
+void TernDPlaceProcessor::ProcessPending()
+{
+    ProcessThreadedFrame();
+    ProcessNewItems();
+}
+
+void TernDPlaceProcessor::ProcessThreadedFrame()
+{
+    const host::UIDRef frame = mThreadedFrame;
+    mThreadedFrame = host::UIDRef();
+    if (!frame.db || frame.uid == host::kInvalidUID || !LxPageItem(frame).IsTextFrame())
+        return;
+    const host::UIDRef storyRef = TernGetStoryOfFrame(frame);
+    const host::Story* story = storyRef.db ? storyRef.db->Get<host::Story>(storyRef.uid) : nullptr;
+    if (!story)
+        return;
+    const std::vector<host::UID>& frames = story->Frames();
+    const auto at = std::find(frames.begin(), frames.end(), frame.uid);
+    if (at == frames.end() || at == frames.begin())
+        return; // first of its story: nothing to take over
+    LxPageItem previous(host::UIDRef(frame.db, *(at - 1)));
+    LxPageItem threaded(frame);
+    const int32_t previousEi = previous.GetEiId(), threadedEi = threaded.GetEiId();
+    const int32_t previousType = previous.GetEiType(), threadedType = threaded.GetEiType();
+    if (previousEi != 0 && previousType > 1 &&
+        (threadedEi == 0 || threadedType <= 1 || threadedEi == previousEi)) {
+        threaded.SetEiType(previousType);
+        threaded.SetEiId(previous.GetStoredEiId());
+    } else if (previousEi != 0 && threadedEi != 0 && previousType > 1 && threadedType > 1) {
+        // The thread would join two EIs.
+        host::Session* session = host::Session::Get();
+        host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr);
+        if (utils)
+            utils->SetLinkErrorPending(true);
+        // joins: LxDocument::NotifyLinkError (the document is told of the link error)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+            << "Threaded frame joins EI " << threadedEi << " to EI " << previousEi;
+    } else if (threadedEi != 0 && threadedType > 1) {
+        previous.SetEiType(threadedType);
+        previous.SetEiId(threaded.GetStoredEiId());
+    }
+}
+
+void TernDPlaceProcessor::ProcessNewItems()
+{
+    const std::vector<host::UIDRef> items = std::move(mNewItems);
+    mNewItems.clear();
+    host::InterfacePtr<ITernTagUtils> tags = TernQueryTagUtils();
+    for (const host::UIDRef& item : items) {
+        const LxPageItem record(item);
+        if (tags && record.GetTagIndex() != 0)
+            tags->UpdateTaggedText(record.GetTagObjectType(), record.GetTagObjectId(), record.GetTagIndex(), item,
+                                   host::RangeData{0, 1});
+        // joins: the story edit observer and the tagged-text update manager (a new text
+        // frame's whole story is queued for the update of its tagged text).
+    }
+}
+
+void TernDPlaceProcessor::ApplyLibraryEi(int32_t libraryEiId, int32_t targetEiId, NewEiFromLibraryCmdData& data)
+{
+    TernDBObserverLocker locker;
+    host::Session* session = host::Session::Get();
+    host::InterfacePtr<ITernEIContentManager> manager(session ? session->GetWorkspace() : nullptr);
+    if (!manager)
+        return;
+    std::set<int32_t> newNodeIds;
+    manager->CopyEiContent(libraryEiId, targetEiId, data.GetItems(), newNodeIds);
+    if (LxXMLContent* content = manager->GetEiContent(targetEiId)) {
+        if (!data.StoreContent(*content))
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Library EI: the content of EI " << targetEiId
+                                                            << " was not kept";
+        content->Release();
+    }
+    data.SetIdSet(newNodeIds);
 }

@@ -1,3 +1,4 @@
+#include "ContentAnswer.h"
 #include "CoreServer.h"
 #include "CoreUtilityFixture.h"
 #include "OwnProcess.h"
@@ -34,29 +35,7 @@ constexpr int kPutContentFiles = 2;
 constexpr int kImportContent = 258;
 const char* const kCacheHomeVariable = "TERN_TEST_CONTENT_CACHE_HOME";
 
-// The answer of SCGetSchemaAndContent: schema, content XML, schema flag, name and the
-// object's server record (type 6 with `recordValue` in field 3).
-ternpeers::StandinAnswer ContentAnswer(const std::string& xml, int objectId, int recordValue = 0,
-                                       const std::string& schema = std::string())
-{
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(5);
-        d.mData->SetBinaryAt(0, reinterpret_cast<const unsigned char*>(schema.data()), static_cast<int>(schema.size()));
-        d.mData->SetBinaryAt(1, reinterpret_cast<const unsigned char*>(xml.data()), static_cast<int>(xml.size()));
-        d.mData->SetIntAt(2, schema.empty() ? 0 : 1);
-        d.mData->SetStringAt(3, L"Noticia");
-        ovs__array* record = soap_new_ovs__array(d.soap, -1);
-        record->Resize(4);
-        record->SetIntAt(0, 6);
-        record->SetIntAt(1, objectId);
-        record->SetIntAt(2, 0);
-        record->SetIntAt(3, recordValue);
-        d.mData->SetArrayAt(4, record);
-    };
-    return answer;
-}
+using terntest::ContentAnswer;
 
 ternpeers::StandinAnswer Refusal()
 {

@@ -13,6 +13,7 @@ constexpr host::InterfaceID IID_ITERNLOGINDATA{kTernCorePrefix + 0x28};
 constexpr host::InterfaceID IID_ITERNMODELUTILS{kTernCorePrefix + 0x34};
 constexpr host::InterfaceID IID_ITERNTAGUTILS{kTernCorePrefix + 0x35};
 constexpr host::InterfaceID IID_ITERNCONTENTMANAGER{kTernCorePrefix + 0x36};
+constexpr host::InterfaceID IID_ITERNEICONTENTMANAGER{kTernCorePrefix + 0x39};
 constexpr host::InterfaceID IID_ITERNPRIVILEGES{kTernCorePrefix + 0x37};
 constexpr host::InterfaceID IID_ITERNCHECKINMESSAGE{kTernCorePrefix + 0x2A};
 constexpr host::InterfaceID IID_ITERNKILLUSERMESSAGE{kTernCorePrefix + 0x3E};
@@ -62,6 +63,7 @@ constexpr host::ImplementationID kTernLoginDataModelImpl{kTernCorePrefix + 0x84}
 constexpr host::ImplementationID kTernMStartupShutdownImpl{kTernCorePrefix + 0x88};
 constexpr host::ImplementationID kTernEngineIdleTaskImpl{kTernCorePrefix + 0x8A};
 constexpr host::ImplementationID kTernContentManagerImpl{kTernCorePrefix + 0x9A};
+constexpr host::ImplementationID kTernEIContentManagerImpl{kTernCorePrefix + 0x9E};
 constexpr host::ImplementationID kTernPrivilegesModelImpl{kTernCorePrefix + 0x9B};
 constexpr host::ImplementationID kTernCheckinMessageImpl{kTernCorePrefix + 0x89};
 constexpr host::ImplementationID kTernKillUserMessageImpl{kTernCorePrefix + 0xA4};

@@ -1,0 +1,120 @@
+// Overflow reports of an EI's stories and the copy of one EI's content into another.
+#include "EiDocumentFixture.h"
+
+#include "OvException.h"
+
+#include "model/Compose.h"
+
+#include <gtest/gtest.h>
+
+namespace eioverflowtest {
+
+using namespace host;
+
+constexpr int32_t kEi = 60;
+const char* const kContent = "<EI lastid='3'><a nodeid='1'>x</a></EI>";
+
+class EiOverflowTest : public eifixture::EiDocumentTest {
+protected:
+    std::vector<ITernEIContentManager::overflow> Overflow(int32_t documentId = eifixture::kDocumentId)
+    {
+        Serve(kEi, kContent);
+        std::vector<ITernEIContentManager::overflow> out;
+        manager->GetBoxOverflowInfo(documentId, kEi, out);
+        return out;
+    }
+    // The index of the last character the frame shows.
+    int32_t LastShown(const UIDRef& frame)
+    {
+        int32_t start = 0, span = 0;
+        EXPECT_TRUE(Composer::FrameRange(db, frame.uid, &start, &span));
+        return start + span - 1;
+    }
+};
+
+TEST_F(EiOverflowTest, FittingStoriesGiveNothingAndOversetNodesTheirExcess)
+{
+    const UIDRef fits = Frame(true, {10, 10, 400, 300}, kEi);
+    AppendTagged(StoryOf(fits), L"short", L"a", 1, kEi);
+    EXPECT_TRUE(Overflow().empty());
+
+    // A small frame: the first node shows, the other two run past it.
+    const UIDRef small = Frame(true, {10, 400, 60, 420}, kEi);
+    const UIDRef story = StoryOf(small);
+    AppendTagged(story, L"ab ", L"a", 1, kEi);
+    AppendTagged(story, std::wstring(30, L'x'), L"b", 2, kEi);
+    AppendTagged(story, L" tail words", L"c", 3, kEi);
+    ASSERT_TRUE(Composer::IsOverset(db, story.uid));
+    const int32_t shown = LastShown(small);
+    ASSERT_LT(shown, 33);
+    const auto records = Overflow();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].nodeId, 2);
+    EXPECT_EQ(records[0].nodeId2, 2);
+    EXPECT_EQ(records[0].characters, 33 - shown);
+    EXPECT_EQ(records[1].nodeId, 3);
+    EXPECT_EQ(records[1].characters, 44 - shown);
+}
+
+TEST_F(EiOverflowTest, ThreadedFramesReportThroughTheLastOnce)
+{
+    const UIDRef first = Frame(true, {10, 10, 60, 30}, kEi);
+    const UIDRef last = Frame(true, {100, 10, 150, 30}, kEi);
+    ASSERT_EQ(TextCmds::ThreadAfter(first, last.uid), kSuccess);
+    AppendTagged(StoryOf(first), std::wstring(200, L'y'), L"a", 1, kEi);
+    const auto records = Overflow();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].characters, 200 - LastShown(last));
+}
+
+TEST_F(EiOverflowTest, MissingDocumentThrowsCodeTwo)
+{
+    try {
+        Overflow(eifixture::kDocumentId + 1);
+        FAIL() << "no exception";
+    } catch (const OvSoapException& e) {
+        const SCErrorTypes* code = boost::get_error_info<TernSCErrorCode>(e);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(*code, 2);
+        const std::string* text = boost::get_error_info<TernExcInfo>(e);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(*text, "Doc Id: 78");
+    }
+}
+
+TEST_F(EiOverflowTest, CopiedNodesMergeByNameAndGetNewIds)
+{
+    constexpr int32_t kTarget = 61;
+    Cache(kTarget, "<EI lastid='10'><A nodeid='5'><x nodeid='6'>old</x></A></EI>");
+    Serve(kEi, "<EI lastid='3'><A><y nodeid='1'>new</y></A><B nodeid='2'><z nodeid='3'>b</z></B></EI>");
+    ternpeers::StandinAnswer type;
+    type.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetIntAt(0, 3);
+        d.mData->SetIntAt(1, 0);
+    };
+    terntest::CoreServer().Queue(280, type);
+    const UIDRef frame = Frame(true, {10, 10, 200, 100}, kEi);
+    UIDList items(frame);
+    std::set<int32_t> newIds;
+    manager->CopyEiContent(kEi, kTarget, items, newIds);
+    const std::string xml = CachedXml(kTarget);
+    // A's children merged into the existing A; B appended whole; ids above the old last id.
+    EXPECT_NE(xml.find("<A nodeid=\"5\"><x nodeid=\"6\">old</x><y nodeid=\"11\">new</y></A>"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<B nodeid=\"12\"><z nodeid=\"13\">b</z></B>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("lastid=\"13\""), std::string::npos) << xml;
+    EXPECT_EQ(newIds, (std::set<int32_t>{11, 12}));
+    EXPECT_EQ(LxPageItem(frame).GetStoredEiId(), kTarget);
+    EXPECT_EQ(LxPageItem(frame).GetEiType(), 3);
+
+    // A source A with content of its own is appended as a second A.
+    Serve(kEi, "<EI><A nodeid='1'>text</A></EI>");
+    terntest::CoreServer().Queue(280, type);
+    newIds.clear();
+    manager->CopyEiContent(kEi, kTarget, items, newIds);
+    EXPECT_NE(CachedXml(kTarget).find("<A nodeid=\"14\">text</A>"), std::string::npos);
+}
+
+} // namespace eioverflowtest
