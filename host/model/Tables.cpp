@@ -1,4 +1,5 @@
 #include "model/Tables.h"
+#include "model/LayoutCmds.h"
 #include "model/TableStyle.h"
 #include "model/private/Fail.h"
 #include "model/private/Persist.h"
@@ -253,6 +254,19 @@ void Table::SetCellAttributes(GridAddress a, const AttributeSet& attrs)
     ChangeAttributes(TableLevel::kCell, a, attrs);
 }
 
+UID Table::CellGraphic(GridAddress a) const
+{
+    auto it = mGraphics.find(AnchorOf(a));
+    return it == mGraphics.end() ? kInvalidUID : it->second;
+}
+
+void Table::SetCellGraphic(GridAddress anchor, UID item)
+{
+    PreDirty();
+    if (item == kInvalidUID) mGraphics.erase(anchor);
+    else mGraphics[anchor] = item;
+}
+
 void Table::XferOwn(HostStream& s)
 {
     s.XferInt(mStory);
@@ -318,6 +332,31 @@ void Table::XferOwn(HostStream& s)
                 s.XferInt(kk);
                 XferAttributeSet(s, attrs);
             }
+        }
+    }
+    // Graphic cells came later: a table stored before has none.
+    if (s.IsReading()) {
+        mGraphics.clear();
+        if (s.Remaining() == 0) return;
+    }
+    n = static_cast<uint32_t>(mGraphics.size());
+    s.XferInt(n);
+    if (s.IsReading()) {
+        for (uint32_t i = 0; i < n; ++i) {
+            GridAddress a;
+            UID item = kInvalidUID;
+            s.XferInt(a.row);
+            s.XferInt(a.col);
+            s.XferInt(item);
+            mGraphics[a] = item;
+        }
+    } else {
+        for (auto& [a, item] : mGraphics) {
+            GridAddress aa = a;
+            UID ii = item;
+            s.XferInt(aa.row);
+            s.XferInt(aa.col);
+            s.XferInt(ii);
         }
     }
 }
@@ -506,6 +545,26 @@ ErrorCode TextCmds::ApplyCellAttributes(const UIDRef& table, const GridArea& are
     });
 }
 
+ErrorCode TextCmds::SetCellGraphic(const UIDRef& table, GridAddress at, UID item)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    auto* pi = table.db ? table.db->Get<PageItem>(item) : nullptr;
+    if (!t || !pi || pi->Parent() || !t->CellArea(at)) return kInvalidItemError;
+    Story* story = table.db->Get<Story>(t->GetStory());
+    if (story && story->AnchorOf(item) >= 0) return kInvalidItemError;
+    for (const auto& [cell, held] : t->CellGraphics())
+        if (held == item) return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kSetCellGraphicCmdBoss, db, UIDList(table), [=](OwnedCommand& cmd) {
+        Table* tb = db->Get<Table>(table.uid);
+        const GridAddress anchor = tb->AnchorOf(at);
+        if (UID old = tb->CellGraphic(anchor); old != kInvalidUID && db->Get<PageItem>(old))
+            LayoutOps::DeleteItemTree(db, old);
+        tb->SetCellGraphic(anchor, item);
+        cmd.SetItemList(UIDList(UIDRef(db, item)));
+    });
+}
+
 bool TableSafeRange(Database* db, const Story* story, int32_t pos, int32_t len, int32_t* end)
 {
     *end = pos + len;
@@ -546,7 +605,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss, kSetCellGraphicCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

@@ -19,6 +19,7 @@ constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
 // outside the line (callers tell them from inline frames by this class).
 constexpr ClassID kAnchoredBoss{0x7A47};
 constexpr ClassID kInsertAnchoredCmdBoss{0x7A48};
+constexpr ClassID kSetCellGraphicCmdBoss{0x7A4E};
 
 struct GridAddress {
     int32_t row = 0, col = 0;
@@ -76,6 +77,10 @@ public:
     // without its own value answers nothing. Kept in memory only, not saved or undone.
     void RemoveDefault(TableLevel level, ClassID cls);
     bool IsDefaultRemoved(TableLevel level, ClassID cls) const;
+    // The page item set as the graphic content of the cell covering the address; 0 when none.
+    UID CellGraphic(GridAddress a) const;
+    // Every graphic content, by anchor cell.
+    const std::map<GridAddress, UID>& CellGraphics() const { return mGraphics; }
 
     void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
     void SetStory(UID story);
@@ -84,6 +89,8 @@ public:
     void SetCellAttributes(GridAddress a, const AttributeSet& attrs);
     void SetRowAttributes(int32_t row, const AttributeSet& attrs);
     void SetColumnAttributes(int32_t col, const AttributeSet& attrs);
+    // Sets (0: removes) the graphic content of an anchor cell.
+    void SetCellGraphic(GridAddress anchor, UID item);
 
 protected:
     void XferOwn(HostStream& s) override;
@@ -104,6 +111,7 @@ private:
     std::map<GridAddress, AttributeSet> mCellAttrs;
     std::map<int32_t, AttributeSet> mRowAttrs, mColAttrs;
     std::set<std::pair<TableLevel, ClassID>> mRemovedDefaults;
+    std::map<GridAddress, UID> mGraphics; // anchor cell -> page item without parent
 };
 
 namespace TextCmds {
@@ -126,6 +134,10 @@ namespace TextCmds {
                                                const AttributeSet& attrs);
 // Sets attributes (over those set before) of every cell covering an address of the area, in one command.
 [[nodiscard]] ErrorCode ApplyCellAttributes(const UIDRef& table, const GridArea& area, const AttributeSet& attrs);
+// Makes a page item without parent (LayoutCmds::NewFreeItem) the graphic content of the cell
+// covering the address; a graphic it held before is deleted. The table owns the item: it
+// goes with the table's text.
+[[nodiscard]] ErrorCode SetCellGraphic(const UIDRef& table, GridAddress at, UID item);
 } // namespace TextCmds
 
 namespace TextModel {
