@@ -81,6 +81,21 @@ bool TableLayout::Bounds(Database* db, UID table, PMRect* bounds)
     return true;
 }
 
+bool TableLayout::CellBounds(Database* db, UID table, GridAddress at, PMRect* bounds)
+{
+    auto* model = db ? db->Get<Table>(table) : nullptr;
+    if (!model || !model->CellArea(at)) return false;
+    const GridAddress anchor = model->AnchorOf(at);
+    const ComposedTable* t = Composer::TableBlock(db, table);
+    if (!t) return false;
+    for (const ComposedCell& cell : t->cells)
+        if (cell.row == anchor.row && cell.col == anchor.col) {
+            *bounds = cell.box;
+            return true;
+        }
+    return false;
+}
+
 bool TableLayout::InnerToFrame(Database* db, UID table, PMMatrix* out)
 {
     const ComposedTable* t = Composer::TableBlock(db, table);

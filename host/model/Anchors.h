@@ -33,6 +33,9 @@ namespace TableLayout {
 UID Frame(Database* db, UID table);
 // {0, 0, width, height}; false when the table is not laid (overset, no frame).
 bool Bounds(Database* db, UID table, PMRect* bounds);
+// The box of the cell covering a grid address, in the table's inner coordinates; false when
+// the table is not laid or the address is outside it.
+bool CellBounds(Database* db, UID table, GridAddress at, PMRect* bounds);
 // From the table's inner coordinates to its frame's and to its spread's; false when not laid.
 bool InnerToFrame(Database* db, UID table, PMMatrix* out);
 bool InnerToSpread(Database* db, UID table, PMMatrix* out);

@@ -253,11 +253,15 @@ struct NewPageItemCmd : HostCommand<NewPageItemCmd> {
         UIDRef parentRef = Data().GetOr<UIDRef>(IID_IUIDDATA, {});
         Database* db = parentRef.db;
         UID parent = parentRef.uid;
-        if (auto* sp = As<Spread>(db, parent)) {
+        // Without parent: an item to be anchored in text or set into a table cell.
+        const bool free = Data().GetOr<bool>(IID_IBOOLDATA, false);
+        if (free && (!db || parent != kInvalidUID)) return Fail(kInvalidItemError);
+        if (free) {
+        } else if (auto* sp = As<Spread>(db, parent)) {
             Document* doc = GetDocument(db);
             parent = doc && !doc->Layers().empty() ? sp->LayerFor(doc->Layers().front()) : kInvalidUID;
         }
-        if (!As<SpreadLayer>(db, parent) && !As<PageItem>(db, parent)) return Fail(kInvalidItemError);
+        if (!free && !As<SpreadLayer>(db, parent) && !As<PageItem>(db, parent)) return Fail(kInvalidItemError);
         if (auto* l = As<SpreadLayer>(db, parent); l && l->IsPagesLayer()) return Fail(kInvalidItemError);
         ClassID cls = Data().GetOr<ClassID>(IID_ICLASSIDDATA, kSplineItemBoss);
         if (!GetObjectModel().IsDerivedFrom(cls, kPageItemBoss)) return Fail(kInvalidItemError);
@@ -270,7 +274,7 @@ struct NewPageItemCmd : HostCommand<NewPageItemCmd> {
         item->Init(parent, {0, 0, bounds.Width(), bounds.Height()},
                    static_cast<ItemShape>(Data().GetOr<int64_t>(IID_IINTDATA, 0)), points);
         item->SetInnerToParent(PMMatrix::Translation(bounds.left, bounds.top));
-        Link(db, parent, uid, -1);
+        if (!free) Link(db, parent, uid, -1);
         SetItemList(UIDList(UIDRef(db, uid)));
     }
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
@@ -606,6 +610,20 @@ ErrorCode LayoutCmds::NewPageItem(const UIDRef& parent, ClassID cls, const PMRec
     cmd->Data().Set<PMRect>(IID_IRECTDATA, bounds);
     cmd->Data().Set<int64_t>(IID_IINTDATA, static_cast<int64_t>(shape));
     if (!points.empty()) cmd->Data().Set<std::vector<PMPoint>>(IID_IPOINTDATA, points);
+    ErrorCode e = Run(cmd);
+    if (!e && out) *out = cmd->GetItemList()[0];
+    return e;
+}
+
+ErrorCode LayoutCmds::NewFreeItem(Database* db, ClassID cls, const PMRect& bounds, ItemShape shape, UID* out)
+{
+    if (!db) return kInvalidItemError;
+    auto cmd = Make(kNewPageItemCmdBoss, db);
+    cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(db, kInvalidUID));
+    cmd->Data().Set<bool>(IID_IBOOLDATA, true);
+    cmd->Data().Set<ClassID>(IID_ICLASSIDDATA, cls);
+    cmd->Data().Set<PMRect>(IID_IRECTDATA, bounds);
+    cmd->Data().Set<int64_t>(IID_IINTDATA, static_cast<int64_t>(shape));
     ErrorCode e = Run(cmd);
     if (!e && out) *out = cmd->GetItemList()[0];
     return e;

@@ -29,6 +29,11 @@ namespace LayoutCmds {
 // takes the item on its first content layer. `bounds` are in the parent's coordinates.
 [[nodiscard]] ErrorCode NewPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, ItemShape shape = ItemShape::kRectangle,
                       UID* out = nullptr, const std::vector<PMPoint>& points = {});
+// A page item of `cls` without parent, for anchoring in text (TextCmds::AnchorItem) or for
+// a table cell's graphic content (TextCmds::SetCellGraphic): `bounds` become its inner
+// bounds' size at the translation of their top left. One undo step.
+[[nodiscard]] ErrorCode NewFreeItem(Database* db, ClassID cls, const PMRect& bounds,
+                                    ItemShape shape = ItemShape::kRectangle, UID* out = nullptr);
 // Deletes the items with their children.
 [[nodiscard]] ErrorCode DeleteItems(const UIDList& items);
 [[nodiscard]] ErrorCode MoveItems(const UIDList& items, PMPoint delta);

@@ -1,5 +1,6 @@
 #include "model/Tables.h"
 #include "model/Compose.h"
+#include "model/LayoutCmds.h"
 #include "model/TableStyle.h"
 #include "model/private/Fail.h"
 #include "model/private/Persist.h"
@@ -257,19 +258,6 @@ void Table::SetStory(UID story)
     mStory = story;
 }
 
-UID Table::CellFrame(GridAddress anchor) const
-{
-    auto it = mCellFrames.find(anchor);
-    return it == mCellFrames.end() ? kInvalidUID : it->second;
-}
-
-void Table::SetCellFrame(GridAddress anchor, UID frame)
-{
-    PreDirty();
-    if (frame == kInvalidUID) mCellFrames.erase(anchor);
-    else mCellFrames[anchor] = frame;
-}
-
 void Table::SetSpan(GridAddress anchor, GridSpan span)
 {
     PreDirty();
@@ -285,6 +273,19 @@ void Table::SetTableAttributes(const AttributeSet& a)
 void Table::SetCellAttributes(GridAddress a, const AttributeSet& attrs)
 {
     ChangeAttributes(TableLevel::kCell, a, attrs);
+}
+
+UID Table::CellGraphic(GridAddress a) const
+{
+    auto it = mGraphics.find(AnchorOf(a));
+    return it == mGraphics.end() ? kInvalidUID : it->second;
+}
+
+void Table::SetCellGraphic(GridAddress anchor, UID item)
+{
+    PreDirty();
+    if (item == kInvalidUID) mGraphics.erase(anchor);
+    else mGraphics[anchor] = item;
 }
 
 void Table::XferOwn(HostStream& s)
@@ -354,31 +355,29 @@ void Table::XferOwn(HostStream& s)
             }
         }
     }
-    // Graphic cells: added in format 4, absent in older data.
-    if (s.IsReading() && s.Remaining() == 0) {
-        mCellFrames.clear();
-        return;
+    // Graphic cells came later: a table stored before has none.
+    if (s.IsReading()) {
+        mGraphics.clear();
+        if (s.Remaining() == 0) return;
     }
-    n = static_cast<uint32_t>(mCellFrames.size());
+    n = static_cast<uint32_t>(mGraphics.size());
     s.XferInt(n);
     if (s.IsReading()) {
-        mCellFrames.clear();
-        if (n > s.Remaining() / 12) throw StreamError("list longer than the data");
         for (uint32_t i = 0; i < n; ++i) {
             GridAddress a;
-            UID frame = kInvalidUID;
+            UID item = kInvalidUID;
             s.XferInt(a.row);
             s.XferInt(a.col);
-            s.XferInt(frame);
-            mCellFrames[a] = frame;
+            s.XferInt(item);
+            mGraphics[a] = item;
         }
     } else {
-        for (auto& [a, frame] : mCellFrames) {
+        for (auto& [a, item] : mGraphics) {
             GridAddress aa = a;
-            UID f = frame;
+            UID ii = item;
             s.XferInt(aa.row);
             s.XferInt(aa.col);
-            s.XferInt(f);
+            s.XferInt(ii);
         }
     }
 }
@@ -486,7 +485,7 @@ ErrorCode TextCmds::MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* 
 {
     auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
     if (!t || cell.row < 0 || cell.col < 0 || cell.row >= t->Rows() || cell.col >= t->Cols() ||
-        !(t->AnchorOf(cell) == cell) || t->CellFrame(cell) != kInvalidUID)
+        !(t->AnchorOf(cell) == cell) || t->CellGraphic(cell) != kInvalidUID)
         return kInvalidItemError;
     Database* db = table.db;
     UID made = kInvalidUID;
@@ -497,7 +496,7 @@ ErrorCode TextCmds::MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* 
             for (const ComposedCell& c : block->cells)
                 if (c.row == cell.row && c.col == cell.col) box = {0, 0, c.box.Width(), c.box.Height()};
         db->Get<PageItem>(made)->Init(kInvalidUID, box, ItemShape::kGraphicFrame, {});
-        db->Get<Table>(table.uid)->SetCellFrame(cell, made);
+        db->Get<Table>(table.uid)->SetCellGraphic(cell, made);
         cmd.SetItemList(UIDList(UIDRef(db, made)));
     });
     if (!err && frame) *frame = made;
@@ -611,6 +610,26 @@ ErrorCode TextCmds::ApplyCellAttributes(const UIDRef& table, const GridArea& are
     });
 }
 
+ErrorCode TextCmds::SetCellGraphic(const UIDRef& table, GridAddress at, UID item)
+{
+    auto* t = table.db ? table.db->Get<Table>(table.uid) : nullptr;
+    auto* pi = table.db ? table.db->Get<PageItem>(item) : nullptr;
+    if (!t || !pi || pi->Parent() || !t->CellArea(at)) return kInvalidItemError;
+    Story* story = table.db->Get<Story>(t->GetStory());
+    if (story && story->AnchorOf(item) >= 0) return kInvalidItemError;
+    for (const auto& [cell, held] : t->CellGraphics())
+        if (held == item) return kInvalidItemError;
+    Database* db = table.db;
+    return Run(kSetCellGraphicCmdBoss, db, UIDList(table), [=](OwnedCommand& cmd) {
+        Table* tb = db->Get<Table>(table.uid);
+        const GridAddress anchor = tb->AnchorOf(at);
+        if (UID old = tb->CellGraphic(anchor); old != kInvalidUID && db->Get<PageItem>(old))
+            LayoutOps::DeleteItemTree(db, old);
+        tb->SetCellGraphic(anchor, item);
+        cmd.SetItemList(UIDList(UIDRef(db, item)));
+    });
+}
+
 bool TableSafeRange(Database* db, const Story* story, int32_t pos, int32_t len, int32_t* end)
 {
     *end = pos + len;
@@ -651,7 +670,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss, kMakeGraphicCellCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss, kMakeGraphicCellCmdBoss, kSetCellGraphicCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

@@ -20,6 +20,7 @@ constexpr ClassID kApplyTableAttrCmdBoss{0x7A46};
 constexpr ClassID kAnchoredBoss{0x7A47};
 constexpr ClassID kMakeGraphicCellCmdBoss{0x7AC3};
 constexpr ClassID kInsertAnchoredCmdBoss{0x7A48};
+constexpr ClassID kSetCellGraphicCmdBoss{0x7A4E};
 
 struct GridAddress {
     int32_t row = 0, col = 0;
@@ -83,24 +84,26 @@ public:
     GridRange ColumnRange() const { return {0, mCols}; }
     // The cell at an address: its anchor and span; empty outside the table.
     std::optional<GridArea> CellArea(GridAddress a) const;
-    // A graphic cell's frame (a graphic frame that the table owns, without parent); 0 for a
-    // text cell.
-    UID CellFrame(GridAddress anchor) const;
     // The UID of the table's style (TableStyle.h); 0 when it has none.
     UID GetTableStyle() const;
     // Removes the table's default of `cls` at `level` (TableAttrClasses.h), so that a level
     // without its own value answers nothing. Kept in memory only, not saved or undone.
     void RemoveDefault(TableLevel level, ClassID cls);
     bool IsDefaultRemoved(TableLevel level, ClassID cls) const;
+    // The page item set as the graphic content of the cell covering the address; 0 when none.
+    UID CellGraphic(GridAddress a) const;
+    // Every graphic content, by anchor cell.
+    const std::map<GridAddress, UID>& CellGraphics() const { return mGraphics; }
 
     void Init(UID story, int32_t rows, int32_t cols, int32_t header, int32_t footer);
     void SetStory(UID story);
     void SetSpan(GridAddress anchor, GridSpan span);
-    void SetCellFrame(GridAddress anchor, UID frame);
     void SetTableAttributes(const AttributeSet& a);
     void SetCellAttributes(GridAddress a, const AttributeSet& attrs);
     void SetRowAttributes(int32_t row, const AttributeSet& attrs);
     void SetColumnAttributes(int32_t col, const AttributeSet& attrs);
+    // Sets (0: removes) the graphic content of an anchor cell.
+    void SetCellGraphic(GridAddress anchor, UID item);
 
 protected:
     void XferOwn(HostStream& s) override;
@@ -117,11 +120,11 @@ private:
     UID mStory = kInvalidUID;
     int32_t mRows = 0, mCols = 0, mHeader = 0, mFooter = 0;
     std::map<GridAddress, GridSpan> mSpans; // only spans other than 1x1
-    std::map<GridAddress, UID> mCellFrames;  // graphic cells
     AttributeSet mTableAttrs;
     std::map<GridAddress, AttributeSet> mCellAttrs;
     std::map<int32_t, AttributeSet> mRowAttrs, mColAttrs;
     std::set<std::pair<TableLevel, ClassID>> mRemovedDefaults;
+    std::map<GridAddress, UID> mGraphics; // anchor cell -> page item without parent
 };
 
 namespace TextCmds {
@@ -135,7 +138,8 @@ namespace TextCmds {
 // A table anchored at `pos` with an empty text per cell.
 [[nodiscard]] ErrorCode NewTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header = 0,
                    int32_t footer = 0, UID* out = nullptr);
-// Makes a cell a graphic cell: a new empty graphic frame of the cell's size becomes its content.
+// Makes a cell a graphic cell: a new empty graphic frame (without parent) of the cell's
+// laid size becomes its graphic content (CellGraphic).
 [[nodiscard]] ErrorCode MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* frame = nullptr);
 // A table of `shape` anchored at `pos` with an empty text per cell, each row and column
 // given its height and width, in one command. Fails when a count is below its minimum.
@@ -149,6 +153,10 @@ namespace TextCmds {
                                                const AttributeSet& attrs);
 // Sets attributes (over those set before) of every cell covering an address of the area, in one command.
 [[nodiscard]] ErrorCode ApplyCellAttributes(const UIDRef& table, const GridArea& area, const AttributeSet& attrs);
+// Makes a page item without parent (LayoutCmds::NewFreeItem) the graphic content of the cell
+// covering the address; a graphic it held before is deleted. The table owns the item: it
+// goes with the table's text.
+[[nodiscard]] ErrorCode SetCellGraphic(const UIDRef& table, GridAddress at, UID item);
 } // namespace TextCmds
 
 namespace TextModel {

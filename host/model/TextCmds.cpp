@@ -105,6 +105,9 @@ void DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items
 {
     for (const auto& item : items) {
         story->RemoveThread(item.uid);
+        if (auto* table = db->Get<Table>(item.uid))
+            for (const auto& [cell, graphic] : table->CellGraphics())
+                if (db->Get<PageItem>(graphic)) LayoutOps::DeleteItemTree(db, graphic);
         if (auto* pi = db->Get<PageItem>(item.uid)) LayoutOps::DeleteItemTree(db, pi->GetUID());
         else if (db->IsValidUID(item.uid)) db->DeleteUID(item.uid);
     }

@@ -12,21 +12,35 @@
 #include "TernCopyTextRange.h"
 #include "TernHostLookup.h"
 #include "TernLog/TernLog.h"
+#include "OvException.h"
+#include "OvTranslate.h"
+#include "TernCompression.h"
+#include "TernHostHelpers.h"
 #include "TernLoginData.h"
 #include "TernQueryTagUtils.h"
 #include "TernStoryLookup.h"
 #include "app/Session.h"
+#include "model/Anchors.h"
 #include "model/Compose.h"
 #include "model/ComposeScanner.h"
 #include "model/Style.h"
 #include "model/Tables.h"
 #include "model/TextCmds.h"
+#include "model/LayoutCmds.h"
 #include "output/DuplicateItems.h"
+#include "output/Place.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <typeinfo>
 
 namespace {
@@ -75,6 +89,146 @@ private:
     host::InterfacePtr<ITernModelUtils> mUtils;
     bool mWas = false;
 };
+
+// Sets the placing flag of the model utilities and clears it on every exit.
+class PlacingScope {
+public:
+    PlacingScope()
+    {
+        host::Session* session = host::Session::Get();
+        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        if (mUtils)
+            mUtils->SetPlacing(true);
+    }
+    ~PlacingScope()
+    {
+        if (mUtils)
+            mUtils->SetPlacing(false);
+    }
+    PlacingScope(const PlacingScope&) = delete;
+    PlacingScope& operator=(const PlacingScope&) = delete;
+
+private:
+    host::InterfacePtr<ITernModelUtils> mUtils;
+};
+
+// An integer attribute read as a decimal number; 0 when missing, empty or not decimal (the
+// latter logged).
+int32_t DecimalAttributeOf(xercesc::DOMElement* element, const char* name)
+{
+    const std::wstring value = AttributeOf(element, name);
+    if (value.empty())
+        return 0;
+    try {
+        return ParseIntStrict(value, "C");
+    } catch (const std::bad_cast&) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+            << "Content update: " << name << " is not a decimal number; it counts as 0";
+        return 0;
+    }
+}
+
+// A number attribute in the "C" locale: false when missing; 0 when not a number.
+bool NumberAttributeOf(xercesc::DOMElement* element, const char* name, double& out)
+{
+    const OvUCSConv key(name);
+    if (!element->hasAttribute(key.GetXMLCh()))
+        return false;
+    try {
+        out = ParseDoubleInLocale(WideOf(element->getAttribute(key.GetXMLCh())).c_str(), "C");
+    } catch (const std::bad_cast&) {
+        out = 0;
+    }
+    return true;
+}
+
+void SetAttribute(xercesc::DOMElement* element, const char* name, const std::wstring& value)
+{
+    element->setAttribute(OvUCSConv(name).GetXMLCh(), OvUCSConv(value.c_str()).GetXMLCh());
+}
+
+bool IsInlineName(const std::wstring& name)
+{
+    return name.size() >= 4 && name.compare(0, 4, L"inl_") == 0;
+}
+
+std::wstring NewInlineName()
+{
+    static boost::uuids::random_generator generate;
+    return L"inl_" + boost::uuids::to_wstring(generate()) + L".png";
+}
+
+// The frame itself when it carries a link, else its only child when that carries one.
+host::UID ImageItemOf(host::Database* db, host::UID frame)
+{
+    auto linked = [db](host::UID uid) {
+        host::InterfacePtr<host::IPlacedContent> content(db, uid, host::IID_IPLACEDCONTENT);
+        return content && content->Link() != host::kInvalidUID;
+    };
+    if (linked(frame))
+        return frame;
+    const host::PageItem* item = db->Get<host::PageItem>(frame);
+    if (item && item->Children().size() == 1 && linked(item->Children().front()))
+        return item->Children().front();
+    return host::kInvalidUID;
+}
+
+[[noreturn]] void ThrowPlacing(const std::wstring& path)
+{
+    BOOST_THROW_EXCEPTION(OvImportImageException(Translate(L"Placing: ") + path));
+}
+
+// Removes a frame's content (its children).
+void ClearFrameContent(const host::UIDRef& frame)
+{
+    const host::PageItem* item = frame.db->Get<host::PageItem>(frame.uid);
+    if (!item || item->Children().empty())
+        return;
+    host::UIDList children(frame.db);
+    for (host::UID child : item->Children())
+        children.push_back(child);
+    if (host::LayoutCmds::DeleteItems(children) != host::kSuccess)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content update: the frame's content was not removed";
+}
+
+// A preview name as a relative path under the preview folder: '\' counts as a separator;
+// empty for an absolute name, a drive or UNC prefix, or a ".." part.
+std::filesystem::path SafePreviewPath(const std::wstring& name)
+{
+    std::wstring slashed = name;
+    std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+    if (slashed.empty() || slashed.front() == L'/' || slashed.find(L':') != std::wstring::npos)
+        return {};
+    std::filesystem::path out;
+    size_t from = 0;
+    while (from <= slashed.size()) {
+        const size_t to = std::min(slashed.find(L'/', from), slashed.size());
+        const std::wstring part = slashed.substr(from, to - from);
+        if (part == L"..")
+            return {};
+        if (!part.empty() && part != L".")
+            out /= part;
+        from = to + 1;
+    }
+    return out;
+}
+
+// True when `path` (resolved through the links that exist) lies inside `folder`.
+bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    auto b = base.begin(), t = target.begin();
+    for (; b != base.end(); ++b, ++t)
+        if (t == target.end() || *b != *t)
+            return false;
+    return t != target.end();
+}
 
 // The spread layer that holds the item (climbing through groups); 0 when none.
 host::UID LayerOfItem(host::Database* db, host::UID item)
@@ -173,22 +327,36 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
                 break;
             // joins: ProcessTable(instruction, position); when it opened a table, count +=
             // CountTableChars(text, position) and the instruction is done.
-            // Insertion points ("TernINSPOINT") are placed by the insertion-point part of the
-            // update; other instructions were stored by the keyword reader or mean nothing here.
+            // Other instructions were stored by the keyword reader or mean nothing here.
+            if (WideOf(instruction->getTarget()) == L"TernINSPOINT") {
+                const int32_t inserted = ProcessInsPoint(story, position, WideOf(instruction->getData()));
+                count += inserted;
+                position += inserted;
+            }
             break;
         }
         case xercesc::DOMNode::ELEMENT_NODE: {
             auto* graphic = static_cast<xercesc::DOMElement*>(child);
             if (WideOf(graphic->getNodeName()) != L"GRAPHIC")
                 break;
+            const std::wstring previewName = AttributeOf(graphic, "preview");
             if (graphic->hasAttribute(OvUCSConv("inlineid").GetXMLCh())) {
-                ReuseInline(graphic, story, start, count, position, inlines);
-                // The inline graphic itself is made by the image part of the update.
+                const host::UID reused = ReuseInline(graphic, story, start, count, position, inlines);
+                double width = 0, height = 0;
+                NumberAttributeOf(graphic, "width", width);
+                NumberAttributeOf(graphic, "height", height);
+                const int32_t inserted =
+                    ProcessInlineItem(graphic, story, previewName, width, height, position,
+                                      DecimalAttributeOf(graphic, "nodeid"), reused,
+                                      DecimalAttributeOf(graphic, "binaryId"));
+                count += inserted;
+                position += inserted;
                 break;
             }
             if (!tableOpen)
                 return true;
-            // joins: the graphic of a table cell is placed into the innermost open table.
+            // joins: ParseTableCellGraphicContent(graphic, story, position, the innermost open
+            // table, its current cell, previewName, DecimalAttributeOf(graphic, "binaryId")).
             break;
         }
         default:
@@ -249,7 +417,274 @@ void TernContentUpdater::UpdateContentNode(xercesc::DOMElement* element, int32_t
     content->Release();
 }
 
-void TernContentUpdater::PlaceImage(const host::UIDRef&, xercesc::DOMElement*, int32_t, int32_t, int32_t) {}
+bool TernContentUpdater::PlaceImageSource(const host::UIDRef& frame, int32_t binaryId, bool raisePreviewFailure,
+                                          bool& placed)
+{
+    placed = false;
+    if (binaryId != 0) {
+        const std::wstring path =
+            LxDocument(host::UIDRef(frame.db, frame.db->GetRootUID())).DownloadBinaryInterchange(binaryId);
+        if (path.empty())
+            return true;
+        if (TernPlaceFileInFrame(frame.db, path, frame.uid) == host::kInvalidUID)
+            ThrowPlacing(path);
+        placed = true;
+        return true;
+    }
+    if (!mFromPackage)
+        return false;
+    const std::wstring path = ExtractPreview(frame);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        return true;
+    if (TernPlaceFileInFrame(frame.db, path, frame.uid) == host::kInvalidUID) {
+        if (raisePreviewFailure)
+            ThrowPlacing(path);
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Content update: preview not placed: " << path;
+        return true;
+    }
+    placed = true;
+    return true;
+}
+
+void TernContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMElement* element, int32_t nodeId,
+                                    int32_t objectType, int32_t objectId)
+{
+    PlacingScope placing;
+    if (!frame.db || frame.uid == host::kInvalidUID || !element)
+        return;
+    LxPageItem item(frame);
+    item.SetTagObjectType(objectType);
+    item.SetTagObjectId(objectId);
+    item.SetTagIndex(nodeId);
+    item.SetTagName(WideOf(element->getNodeName()));
+
+    const OvUCSConv graphicName("GRAPHIC");
+    xercesc::DOMNodeList* found = element->getElementsByTagName(graphicName.GetXMLCh());
+    auto* graphic = found && found->getLength() > 0 ? static_cast<xercesc::DOMElement*>(found->item(0)) : nullptr;
+    if (!graphic) {
+        xercesc::DOMDocument* document = element->getOwnerDocument();
+        if (!document)
+            return;
+        graphic = document->createElement(graphicName.GetXMLCh());
+        element->insertBefore(graphic, element->getFirstChild());
+    }
+    if (const int32_t graphicNode = DecimalAttributeOf(graphic, "nodeid"); graphicNode != 0)
+        item.SetTagIndex(graphicNode);
+    const int32_t binaryId = DecimalAttributeOf(graphic, "binaryId");
+    item.SetBinaryId(binaryId);
+    std::wstring previewName = AttributeOf(graphic, "preview");
+    if (previewName.empty())
+        previewName = item.GetPreviewName();
+
+    if (binaryId == 0 && mFromPackage)
+        item.SetPreviewName(previewName);
+    bool placed = false;
+    if (!PlaceImageSource(frame, binaryId, false, placed)) {
+        if (item.IsGraphicFrame())
+            ClearFrameContent(frame);
+    } else if (placed) {
+        ApplyTransform(frame, graphic, binaryId == 0);
+    }
+
+    if (item.IsInline()) {
+        if (!IsInlineName(previewName))
+            previewName = NewInlineName();
+    } else {
+        wchar_t name[64];
+        std::swprintf(name, 64, L"prev_%d_%d_%d.png", objectType, objectId, nodeId);
+        previewName = name;
+    }
+    if (const host::PageItem* pageItem = frame.db->Get<host::PageItem>(frame.uid);
+        pageItem && pageItem->Children().size() == 1) {
+        const std::filesystem::path linked = host::Links::FileOf(frame.db, pageItem->Children().front());
+        SetAttribute(graphic, "src", linked.empty() ? std::wstring() : L"file://" + linked.wstring());
+    }
+    SetAttribute(graphic, "preview", previewName);
+    item.SetPreviewName(previewName);
+    item.SetHasPreview(true);
+    item.SetPreviewPending(true);
+}
+
+bool TernContentUpdater::ApplyTransform(const host::UIDRef& frame, xercesc::DOMElement* graphic,
+                                        bool fitWhenNotTransformed)
+{
+    if (!frame.db || !graphic)
+        return false;
+    host::Database* db = frame.db;
+    const host::UID image = ImageItemOf(db, frame.uid);
+    const host::PageItem* frameItem = db->Get<host::PageItem>(frame.uid);
+    if (image != host::kInvalidUID && frameItem) {
+        const std::map<int32_t, int32_t> attrs = host::Place::ImageAttributes(db, image);
+        auto tag = [&attrs](int32_t key) {
+            auto it = attrs.find(key);
+            return it == attrs.end() ? 0 : it->second;
+        };
+        const double width = tag(host::kImageAttrWidth), height = tag(host::kImageAttrHeight);
+        const double xres = tag(host::kImageAttrXResolution) / 65536.0;
+        const double yres = tag(host::kImageAttrYResolution) / 65536.0;
+        double m[6] = {};
+        bool complete = true;
+        const char* names[6] = {"mat00", "mat10", "mat01", "mat11", "mat02", "mat12"};
+        for (int i = 0; i < 6 && complete; ++i)
+            complete = NumberAttributeOf(graphic, names[i], m[i]);
+        double previewWidth = 0, previewHeight = 0;
+        if (complete && NumberAttributeOf(graphic, "previewwidth", previewWidth) &&
+            NumberAttributeOf(graphic, "previewheight", previewHeight)) {
+            // The matrix places the image inside its frame: the content's transform is kept
+            // in the frame's inner coordinates, so the frame's own rotation needs no undoing.
+            const host::PMRect bounds = frameItem->InnerBounds();
+            const double sx = width != 0 ? previewWidth / width * xres / 72 : 0;
+            const double sy = height != 0 ? previewHeight / height * yres / 72 : 0;
+            const host::PMMatrix matrix = host::PMMatrix::Scale(sx, sy) *
+                                          host::PMMatrix{m[0], m[1], m[2], m[3], m[4], m[5]} *
+                                          host::PMMatrix::Translation(bounds.left, bounds.top);
+            host::UIDList frames(db);
+            frames.push_back(frame.uid);
+            host::UIDList contents(db);
+            contents.push_back(image);
+            if (image != frame.uid &&
+                host::FrameContent::Fit(frames, host::FitMode::kClearTransform) != host::kSuccess)
+                return false;
+            return host::FrameContent::SetTransform(contents, matrix) == host::kSuccess;
+        }
+    }
+    if (!fitWhenNotTransformed || image == host::kInvalidUID)
+        return false;
+    host::UIDList frames(db);
+    frames.push_back(frame.uid);
+    return host::FrameContent::Fit(frames, host::FitMode::kContentToFrame) == host::kSuccess;
+}
+
+std::wstring TernContentUpdater::ExtractPreview(const host::UIDRef& item)
+{
+    if (!mFromPackage || !item.db)
+        return std::wstring();
+    const std::wstring name = LxPageItem(item).GetPreviewName();
+    const std::filesystem::path relative = SafePreviewPath(name);
+    const std::filesystem::path folder(mPreviewFolder);
+    const std::filesystem::path destination = folder / relative;
+    if (relative.empty() || mPreviewFolder.empty() || !IsInsideFolder(folder, destination)) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Content update: preview name refused: " << name;
+        return std::wstring();
+    }
+    std::error_code ec;
+    const std::filesystem::path parent = destination.parent_path();
+    if (!std::filesystem::exists(parent, ec))
+        std::filesystem::create_directories(parent, ec);
+    if (!IsInsideFolder(folder, destination))
+        return std::wstring();
+    // The EI package writes its entry names with backslashes.
+    const std::wstring slashed = L"previews/" + relative.generic_wstring();
+    std::wstring backslashed = slashed;
+    std::replace(backslashed.begin(), backslashed.end(), L'/', L'\\');
+    for (const std::wstring& entry : {slashed, backslashed}) {
+        TernCompression package(mPackagePath);
+        if (!package.OpenForRead())
+            return std::wstring();
+        const bool extracted = package.ExtractEntry(entry, destination.wstring());
+        if (!package.Close())
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content update: the package did not close cleanly";
+        if (extracted)
+            return destination.wstring();
+    }
+    return std::wstring();
+}
+
+void TernContentUpdater::RecordMadeFrame(const host::UIDRef& frame, const host::UIDRef& story, int32_t binaryId,
+                                         const std::wstring& previewName)
+{
+    LxPageItem item(frame);
+    item.SetBinaryId(binaryId);
+    const host::UIDRef first = TernGetFirstFrameOfStory(story);
+    if (first.db && first.uid != host::kInvalidUID) {
+        const LxPageItem storyFrame(first);
+        item.SetEiId(storyFrame.GetStoredEiId());
+        item.SetEiType(storyFrame.GetEiType());
+    }
+    item.SetPreviewName(IsInlineName(previewName) ? previewName : NewInlineName());
+}
+
+int32_t TernContentUpdater::ProcessInlineItem(xercesc::DOMElement* graphic, const host::UIDRef& story,
+                                              const std::wstring& previewName, double width, double height,
+                                              int32_t position, int32_t nodeId, host::UID reusedInline,
+                                              int32_t binaryId)
+{
+    PlacingScope placing;
+    host::Database* db = TargetDatabase();
+    if (!db || !graphic || story.db != db)
+        return 0;
+    int32_t result = 0;
+    host::UIDRef frame;
+    const bool made = reusedInline == host::kInvalidUID;
+    if (!made) {
+        // The host anchors the inline frame itself (no wrapper object around it).
+        if (!db->Get<host::PageItem>(reusedInline))
+            return 0;
+        frame = host::UIDRef(db, reusedInline);
+    } else {
+        host::UID uid = host::kInvalidUID;
+        if (host::LayoutCmds::NewFreeItem(db, host::kSplineItemBoss, {0, 0, width, height},
+                                          host::ItemShape::kGraphicFrame, &uid) != host::kSuccess)
+            return 0;
+        if (host::TextCmds::InsertText(story, position, L"\uFFFC") != host::kSuccess)
+            return 0;
+        if (host::TextCmds::AnchorItem(story, position, uid) != host::kSuccess) {
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content update: the inline graphic was not anchored";
+            return 0;
+        }
+        frame = host::UIDRef(db, uid);
+        result = 1;
+    }
+    RecordMadeFrame(frame, story, binaryId, previewName);
+    bool placed = false;
+    PlaceImageSource(frame, binaryId, true, placed);
+    if (placed && WideOf(graphic->getNodeName()) == L"GRAPHIC")
+        ApplyTransform(frame, graphic, made);
+    if (nodeId != 0)
+        NotifyItemCreated(frame, nodeId);
+    return result;
+}
+
+void TernContentUpdater::ParseTableCellGraphicContent(xercesc::DOMElement* graphic, const host::UIDRef& story,
+                                                      int32_t, const host::UIDRef& table,
+                                                      const std::optional<host::GridAddress>& cell,
+                                                      const std::wstring& previewName, int32_t binaryId)
+{
+    host::Database* db = TargetDatabase();
+    if (!cell || !graphic || !db || table.db != db)
+        return;
+    const host::Table* model = db->Get<host::Table>(table.uid);
+    if (!model || !model->CellArea(*cell))
+        return;
+    host::PMRect bounds;
+    if (!host::TableLayout::CellBounds(db, table.uid, *cell, &bounds))
+        return;
+    host::UID uid = host::kInvalidUID;
+    if (host::LayoutCmds::NewFreeItem(db, host::kSplineItemBoss, bounds, host::ItemShape::kGraphicFrame, &uid) !=
+        host::kSuccess)
+        return;
+    const host::UIDRef frame(db, uid);
+    RecordMadeFrame(frame, story, binaryId, previewName);
+    bool placed = false;
+    PlaceImageSource(frame, binaryId, true, placed);
+    if (WideOf(graphic->getNodeName()) == L"GRAPHIC")
+        ApplyTransform(frame, graphic, true);
+    if (host::TextCmds::SetCellGraphic(table, *cell, uid) != host::kSuccess)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content update: the cell graphic was not set";
+}
+
+int32_t TernContentUpdater::ProcessInsPoint(const host::UIDRef& story, int32_t position, const std::wstring& data)
+{
+    const int32_t id = TernContentValueFields::ParseInsPointId(data);
+    if (id == 0 || !StoryOf(story))
+        return 0;
+    host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
+    if (!utils)
+        return 0;
+    int32_t at = position;
+    return utils->InsertInsPoint(story, at, id) == 0 ? 1 : 0;
+}
 
 host::UIDRef TernContentUpdater::Duplicate(const host::UIDList& items, const host::UIDRef& eiSource)
 {

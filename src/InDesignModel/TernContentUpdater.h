@@ -8,7 +8,10 @@
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
+#include "model/Tables.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,11 @@ public:
     // text children the last one stays). The content is not marked modified.
     void UpdateContentNode(xercesc::DOMElement* element, int32_t nodeId, int32_t objectType,
                            int32_t objectId) override;
-    // Images are placed by the image part of the update; nothing here yet.
+    // Records the node's tag in the frame's item record and places the image of the node's
+    // first GRAPHIC (made as its first child when missing): the binary's interchange file,
+    // else the package preview, else (graphic frame) the content is removed. Names the
+    // preview, writes it and the linked file ("src") into the GRAPHIC. A failed placement of
+    // a binary throws OvImportImageException; the placing flag is off again on every exit.
     void PlaceImage(const host::UIDRef& frame, xercesc::DOMElement* element, int32_t nodeId, int32_t objectType,
                     int32_t objectId) override;
     // One undoable duplicate into the item's layer, 20 pt right and down; the copy keeps
@@ -53,6 +60,36 @@ public:
 
     // Tells every listener, in the order added, about a page item made for node `nodeId`.
     void NotifyItemCreated(const host::UIDRef& item, int32_t nodeId);
+
+    // Images, inline graphics and insertion points.
+    // Gives the frame's image item (the frame when it carries a link, else its only child
+    // when that carries one) the GRAPHIC's matrix ("mat00".."mat12"), pre-scaled so that the
+    // placed preview's natural size is "previewwidth" x "previewheight" points. Without the
+    // six matrix values, the two preview sizes or an image item, the image is fitted to the
+    // frame when `fitWhenNotTransformed`. True when transformed or fitted.
+    bool ApplyTransform(const host::UIDRef& frame, xercesc::DOMElement* graphic, bool fitWhenNotTransformed);
+    // Extracts package entry "previews/<preview name of the item>" (or its backslash form)
+    // to the preview folder under the same relative name, creating its sub-folders. Names
+    // that are absolute, carry a drive or UNC prefix or a ".." part, or that would leave the
+    // preview folder, are refused. The written path, or empty (also when not from package).
+    std::wstring ExtractPreview(const host::UIDRef& item);
+    // A new inline graphic frame (width x height) anchored at `position` of the story (or
+    // the first child of the reused inline `reusedInline`) receives the GRAPHIC's image;
+    // its record gets the binary id, the story's EI id and type and an "inl_" preview name.
+    // Listeners are told when `nodeId` is not 0. Characters inserted: 1 for a new inline.
+    // A failed placement throws OvImportImageException.
+    int32_t ProcessInlineItem(xercesc::DOMElement* graphic, const host::UIDRef& story, const std::wstring& previewName,
+                              double width, double height, int32_t position, int32_t nodeId, host::UID reusedInline,
+                              int32_t binaryId);
+    // Makes a new frame over the bounds of cell `cell` (none: not in a cell; nothing done)
+    // of `table` the cell's graphic content, with the GRAPHIC's image fitted and transformed.
+    // `position` is not used. A failed placement throws OvImportImageException.
+    void ParseTableCellGraphicContent(xercesc::DOMElement* graphic, const host::UIDRef& story, int32_t position,
+                                      const host::UIDRef& table, const std::optional<host::GridAddress>& cell,
+                                      const std::wstring& previewName, int32_t binaryId);
+    // A "TernINSPOINT" instruction's data: inserts one insertion-point marker at `position`
+    // for kind 1 with a valid id. Characters inserted (1 or 0).
+    int32_t ProcessInsPoint(const host::UIDRef& story, int32_t position, const std::wstring& data);
 
     // The walk of InsertContent: inserts at `start` (which goes down by one when an inline
     // before it is moved into the content) and adds to `count` the characters that belong
@@ -97,6 +134,14 @@ private:
     host::UID ReuseInline(xercesc::DOMElement* graphic, const host::UIDRef& story, int32_t& start, int32_t& count,
                           int32_t& position, std::set<host::UID>& inlines);
     host::UIDRef Duplicate(const host::UIDList& items, const host::UIDRef& eiSource);
+    // The image placement shared by the three image operations: the binary's interchange
+    // file, else the package preview. Throws OvImportImageException when a placement fails,
+    // except a preview's with `raisePreviewFailure` off. `placed` tells whether an image was
+    // placed; the result whether a source was there (binary or package).
+    bool PlaceImageSource(const host::UIDRef& frame, int32_t binaryId, bool raisePreviewFailure, bool& placed);
+    // Binary id, the story's EI id and type, and the inline preview name on a made frame.
+    void RecordMadeFrame(const host::UIDRef& frame, const host::UIDRef& story, int32_t binaryId,
+                         const std::wstring& previewName);
     host::Database* TargetDatabase() const;
 
     FormattingState mFormat;

@@ -106,7 +106,7 @@ void COvLxXMLGenerator::WriteTable(DOMElement* parent, const host::UIDRef& table
             rowOpen = true;
         }
         const host::GridSpan span = table->SpanOf(cell);
-        const host::UID frame = table->CellFrame(cell);
+        const host::UID frame = table->CellGraphic(cell);
         int32_t start = 0, length = 0;
         const bool hasText = frame == host::kInvalidUID && table->CellRange(cell, &start, &length);
         std::wstring data = L"on:" + std::to_wstring(cell.row) + L":" + std::to_wstring(cell.col) + L":" +

@@ -129,8 +129,8 @@ TEST_F(StoryBreaksTest, GraphicCellsAreSavedAndOlderTablesHaveNone)
     UID frame = kInvalidUID;
     ASSERT_EQ(TextCmds::MakeGraphicCell(ref, {1, 0}, &frame), kSuccess);
     Table* t = db->Get<Table>(table);
-    EXPECT_EQ(t->CellFrame({1, 0}), frame);
-    EXPECT_EQ(t->CellFrame({0, 0}), kInvalidUID);
+    EXPECT_EQ(t->CellGraphic({1, 0}), frame);
+    EXPECT_EQ(t->CellGraphic({0, 0}), kInvalidUID);
     auto* item = db->Get<PageItem>(frame);
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsGraphicFrame());
@@ -140,12 +140,12 @@ TEST_F(StoryBreaksTest, GraphicCellsAreSavedAndOlderTablesHaveNone)
 
     auto read = ReadAs(DocumentFile::kFormatVersion);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->Get<Table>(table)->CellFrame({1, 0}), frame);
+    EXPECT_EQ(read->Get<Table>(table)->CellGraphic({1, 0}), frame);
     // Format 3 tables end before the graphic cells: read with none.
     ASSERT_EQ(db->Undo(), kSuccess);
     auto old = ReadAs(3);
     ASSERT_TRUE(old);
-    EXPECT_EQ(old->Get<Table>(table)->CellFrame({1, 0}), kInvalidUID);
+    EXPECT_EQ(old->Get<Table>(table)->CellGraphic({1, 0}), kInvalidUID);
 }
 
 } // namespace storybreakstest
