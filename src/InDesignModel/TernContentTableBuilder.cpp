@@ -1,111 +1,40 @@
 #include "TernContentTableBuilder.h"
 
-#include "OvLocaleNumbers.h"
 #include "OvUCSConv.h"
+#include "TernContentValueFields.h"
+#include "TernLog/TernLog.h"
 
 #include "model/Story.h"
 
 #include <typeinfo>
 
 namespace {
-// Reads fields in order; a missing or invalid field ends the reading.
-class TernTableFields {
-public:
-    explicit TernTableFields(const std::wstring& value) : mFields(TernContentTableBuilder::SplitFields(value)) {}
-    bool Skip()
-    {
-        if (mNext >= mFields.size()) return false;
-        ++mNext;
-        return true;
-    }
-    bool Int(int32_t& out)
-    {
-        if (mNext >= mFields.size()) return false;
-        try {
-            out = ParseIntStrict(mFields[mNext], "C");
-        } catch (const std::bad_cast&) {
-            mNext = mFields.size();
-            return false;
-        }
-        ++mNext;
-        return true;
-    }
-    bool Real(double& out)
-    {
-        if (mNext >= mFields.size()) return false;
-        try {
-            out = ParseDoubleInLocale(mFields[mNext].c_str(), "C");
-        } catch (const std::bad_cast&) {
-            mNext = mFields.size();
-            return false;
-        }
-        ++mNext;
-        return true;
-    }
-
-private:
-    std::vector<std::wstring> mFields;
-    size_t mNext = 0;
-};
-
+// The first non-empty field of a value is `word`.
 bool FirstFieldIs(const std::wstring& value, const wchar_t* word)
 {
-    auto fields = TernContentTableBuilder::SplitFields(value);
-    return !fields.empty() && fields.front() == word;
+    size_t start = 0;
+    while (start < value.size() && value[start] == L':') ++start;
+    const size_t end = value.find(L':', start);
+    return value.compare(start, end == std::wstring::npos ? std::wstring::npos : end - start, word) == 0 &&
+           start < value.size();
+}
+
+// "TABLE": body rows and columns must be there, valid and at least 1; header and footer
+// rows may be missing (0).
+bool ReadTableShape(const std::wstring& value, host::TableShape& shape)
+{
+    if (!TernContentValueFields::ParseTableValue(value, shape.bodyRows, shape.cols, shape.header, shape.footer)) {
+        // Cut short: what was read before the gap stays; only body rows and columns decide.
+    }
+    return shape.bodyRows >= 1 && shape.cols >= 1;
+}
+// A table change the host refused leaves the table as it was: logged, the walk goes on.
+void LogRefused(host::ErrorCode error, const char* what)
+{
+    if (error != host::kSuccess)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content table: " << what << " refused (" << error << ")";
 }
 } // namespace
-
-std::vector<std::wstring> TernContentTableBuilder::SplitFields(const std::wstring& value)
-{
-    std::vector<std::wstring> out;
-    size_t start = 0;
-    while (start <= value.size()) {
-        size_t end = value.find(L':', start);
-        if (end == std::wstring::npos) end = value.size();
-        if (end > start) out.push_back(value.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-bool TernContentTableBuilder::ParseTableValue(const std::wstring& value, int32_t& bodyRows, int32_t& cols,
-                                              int32_t& headerRows, int32_t& footerRows)
-{
-    bodyRows = cols = headerRows = footerRows = 0;
-    TernTableFields f(value);
-    bool ok = f.Skip() && f.Skip() && f.Int(bodyRows) && f.Int(cols);
-    if (ok && f.Int(headerRows)) (void)f.Int(footerRows);
-    return ok && bodyRows >= 1 && cols >= 1;
-}
-
-host::GridArea TernContentTableBuilder::ParseCellArea(const std::wstring& value)
-{
-    int32_t n[4] = {0, 0, 0, 0};
-    TernTableFields f(value);
-    if (f.Skip())
-        for (int32_t& v : n)
-            if (!f.Int(v)) break;
-    return host::GridArea{{n[0], n[1]}, {n[2], n[3]}};
-}
-
-bool TernContentTableBuilder::ParseCellInsets(const std::wstring& value, double insets[4])
-{
-    TernTableFields f(value);
-    return f.Real(insets[0]) && f.Real(insets[1]) && f.Real(insets[2]) && f.Real(insets[3]);
-}
-
-bool TernContentTableBuilder::ParseColumnDimensions(const std::wstring& value, int32_t& column, double reals[3])
-{
-    TernTableFields f(value);
-    return f.Int(column) && f.Real(reals[0]) && f.Real(reals[1]) && f.Real(reals[2]);
-}
-
-bool TernContentTableBuilder::ParseRowDimensions(const std::wstring& value, int32_t& row, int32_t& kind,
-                                                 double reals[3])
-{
-    TernTableFields f(value);
-    return f.Int(row) && f.Int(kind) && f.Real(reals[0]) && f.Real(reals[1]) && f.Real(reals[2]);
-}
 
 bool TernContentTableBuilder::ProcessTable(const host::UIDRef& story, const xercesc::DOMProcessingInstruction* pi,
                                            int32_t& position)
@@ -146,6 +75,13 @@ host::UID TernContentTableBuilder::CurrentTable() const
     return mLevels.empty() ? host::kInvalidUID : mLevels.back().table;
 }
 
+std::optional<host::GridAddress> TernContentTableBuilder::CurrentCell() const
+{
+    const host::UID table = CurrentTable();
+    if (!table || mCells.empty() || mCells.back().table != table) return std::nullopt;
+    return mCells.back().at;
+}
+
 int32_t TernContentTableBuilder::CountTableChars(const host::UIDRef& story, int32_t position) const
 {
     const auto* s = story.db ? story.db->Get<host::Story>(story.uid) : nullptr;
@@ -160,7 +96,7 @@ void TernContentTableBuilder::OpenTable(const host::UIDRef& story, const std::ws
     host::TableShape shape;
     host::UID made = host::kInvalidUID;
     // A level is opened in every case, so that its closing "TABLE" ends it and nothing else.
-    if (story.db == mDb && ParseTableValue(value, shape.bodyRows, shape.cols, shape.header, shape.footer) &&
+    if (story.db == mDb && ReadTableShape(value, shape) &&
         host::TextCmds::InsertTable(story, position, shape, &made) != host::kSuccess)
         made = host::kInvalidUID;
     mLevels.push_back({made});
@@ -199,12 +135,15 @@ void TernContentTableBuilder::ProcessTableCell(const std::wstring& value, int32_
         if (!mMarks.empty()) MoveTo(mMarks.back(), position);
         return;
     }
-    const host::GridArea area = ParseCellArea(value);
+    host::GridArea area;
+    if (!TernContentValueFields::ParseCellArea(value, area)) {
+        // Cut short: the area is built from what was read (0 for the rest).
+    }
     const host::UIDRef tableRef(mDb, table);
     if (!(area.span == host::GridSpan{1, 1}))
         // The host refuses an area of no cells or one that cuts a merged cell; the cell at
         // the area's top-left is entered all the same.
-        (void)host::TextCmds::MergeCells(tableRef, area.topLeft, area.span);
+        LogRefused(host::TextCmds::MergeCells(tableRef, area.topLeft, area.span), "cell merge");
     int32_t start = 0, length = 0;
     if (!t->CellRange(area.topLeft, &start, &length)) return;
     const host::GridAddress anchor = t->AnchorOf(area.topLeft);
@@ -218,11 +157,12 @@ void TernContentTableBuilder::ApplyColumnDimensions(const std::wstring& value) c
     const host::UID table = CurrentTable();
     int32_t column = 0;
     double r[3] = {0, 0, 0};
-    if (!table || !ParseColumnDimensions(value, column, r)) return;
+    if (!table || !TernContentValueFields::ParseColumnDimensions(value, column, r[0], r[1], r[2])) return;
     host::AttributeSet attrs{{host::kColumnWidthAttr, r[0]}, {host::ClassID{0xB6DF}, r[1]}};
     if (r[2] != 0) attrs[host::ClassID{0xB6E0}] = r[2];
-    (void)host::TextCmds::ApplyTableAttributesTo(host::UIDRef(mDb, table), host::TableLevel::kColumn, column, 1,
-                                                 attrs);
+    LogRefused(host::TextCmds::ApplyTableAttributesTo(host::UIDRef(mDb, table), host::TableLevel::kColumn, column, 1,
+                                                      attrs),
+               "column dimensions");
 }
 
 void TernContentTableBuilder::ApplyRowDimensions(const std::wstring& value) const
@@ -230,10 +170,11 @@ void TernContentTableBuilder::ApplyRowDimensions(const std::wstring& value) cons
     const host::UID table = CurrentTable();
     int32_t row = 0, kind = 0;
     double r[3] = {0, 0, 0};
-    if (!table || !ParseRowDimensions(value, row, kind, r)) return;
+    if (!table || !TernContentValueFields::ParseRowDimensions(value, row, kind, r[0], r[1], r[2])) return;
     host::AttributeSet attrs{{host::kRowHeightAttr, r[0]}, {host::ClassID{0xB66E}, r[1]}, {host::ClassID{0xB69F}, kind}};
     if (r[2] != 0) attrs[host::ClassID{0xB66F}] = r[2];
-    (void)host::TextCmds::ApplyTableAttributesTo(host::UIDRef(mDb, table), host::TableLevel::kRow, row, 1, attrs);
+    LogRefused(host::TextCmds::ApplyTableAttributesTo(host::UIDRef(mDb, table), host::TableLevel::kRow, row, 1, attrs),
+               "row dimensions");
 }
 
 void TernContentTableBuilder::ApplyCellInsets(const std::wstring& value) const
@@ -241,14 +182,14 @@ void TernContentTableBuilder::ApplyCellInsets(const std::wstring& value) const
     const host::UID table = CurrentTable();
     auto* t = table ? mDb->Get<host::Table>(table) : nullptr;
     double in[4] = {0, 0, 0, 0};
-    if (!t || mCells.empty() || mCells.back().table != table || !ParseCellInsets(value, in)) return;
+    if (!t || mCells.empty() || mCells.back().table != table || !TernContentValueFields::ParseCellInsets(value, in[0], in[1], in[2], in[3])) return;
     auto area = t->CellArea(mCells.back().at);
     if (!area) return;
     const host::AttributeSet attrs{{host::ClassID{0xB62B}, in[0]},
                                    {host::ClassID{0xB62C}, in[1]},
                                    {host::ClassID{0xB62D}, in[2]},
                                    {host::ClassID{0xB62E}, in[3]}};
-    (void)host::TextCmds::ApplyCellAttributes(host::UIDRef(mDb, table), *area, attrs);
+    LogRefused(host::TextCmds::ApplyCellAttributes(host::UIDRef(mDb, table), *area, attrs), "cell insets");
 }
 
 int32_t TernContentTableBuilder::Resolve(const Mark& mark) const

@@ -23,6 +23,7 @@
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     bool IsTableOpen() const;
     // The UID of the innermost open table; 0 when none is open or the innermost level was skipped.
     host::UID CurrentTable() const;
+    // The cell last entered in the innermost open table; none outside a cell.
+    std::optional<host::GridAddress> CurrentCell() const;
     // The number of text units that the table anchored at `position` of `story` takes: its
     // anchor and every cell's text with its end (nested tables included); 0 when no table
     // is anchored there.
@@ -51,25 +54,6 @@ public:
     // True when no level, cell or position is open.
     bool IsEmpty() const { return mLevels.empty() && mCells.empty() && mMarks.empty(); }
 
-    // Value readers. Fields are the non-empty runs between colons; numbers are read in the
-    // "C" locale. Outputs start at 0.
-    // "TABLE": fields 3 to 6 are body rows, columns, header rows, footer rows. False when
-    // body rows or columns are missing, invalid or below 1 (header and footer then stay 0
-    // from the first missing or invalid one on).
-    [[nodiscard]] static bool ParseTableValue(const std::wstring& value, int32_t& bodyRows, int32_t& cols,
-                                              int32_t& headerRows, int32_t& footerRows);
-    // "TABLECELL": fields 2 to 5 are row, column, row span, column span; the area is built
-    // from the numbers read before the first missing or invalid field, 0 for the rest.
-    static host::GridArea ParseCellArea(const std::wstring& value);
-    // "TEINSET": four reals. False (outputs unspecified) unless all four are present and valid.
-    [[nodiscard]] static bool ParseCellInsets(const std::wstring& value, double insets[4]);
-    // "TCDIMENSIONS": column index and three reals; false unless all are present and valid.
-    [[nodiscard]] static bool ParseColumnDimensions(const std::wstring& value, int32_t& column, double reals[3]);
-    // "TRDIMENSIONS": row index, an integer and three reals; false unless all are present and valid.
-    [[nodiscard]] static bool ParseRowDimensions(const std::wstring& value, int32_t& row, int32_t& kind,
-                                                 double reals[3]);
-    // The non-empty fields of a value.
-    static std::vector<std::wstring> SplitFields(const std::wstring& value);
 
 private:
     // An open "TABLE" level: the table (0 for a skipped level).

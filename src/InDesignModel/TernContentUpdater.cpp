@@ -11,6 +11,7 @@
 #include "TernContentValueFields.h"
 #include "TernCopyTextRange.h"
 #include "TernHostLookup.h"
+#include "TernFindCharStyleByName.h"
 #include "TernLog/TernLog.h"
 #include "OvException.h"
 #include "OvTranslate.h"
@@ -246,7 +247,10 @@ host::UID LayerOfItem(host::Database* db, host::UID item)
 
 } // namespace
 
-TernContentUpdater::TernContentUpdater(host::HostObject* target) : TernBaseContentUpdater(target) {}
+TernContentUpdater::TernContentUpdater(host::HostObject* target)
+    : TernBaseContentUpdater(target), mTables(target ? target->GetDataBase() : nullptr)
+{
+}
 
 TernContentUpdater::~TernContentUpdater() = default;
 
@@ -292,7 +296,9 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
 {
     ResetFormatting();
     int32_t position = start;
-    const bool tableOpen = false; // joins: IsTableOpen()
+    // The anchor of the outermost table this element opened: the whole table joins the
+    // count once it is closed, its cells' text included (it lies inside the table here).
+    int32_t tableAnchor = -1;
     for (xercesc::DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
         host::Story* text = StoryOf(story);
         if (!text)
@@ -316,7 +322,7 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
                 ApplyParaAttributes(story, position, length, styleInEffect);
             }
             ApplyCharAttributes(story, position, length);
-            if (!tableOpen)
+            if (!mTables.IsTableOpen())
                 count += length;
             position += length;
             break;
@@ -325,8 +331,16 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
             auto* instruction = static_cast<xercesc::DOMProcessingInstruction*>(child);
             if (ReadKeywords(instruction))
                 break;
-            // joins: ProcessTable(instruction, position); when it opened a table, count +=
-            // CountTableChars(text, position) and the instruction is done.
+            const bool wasOpen = mTables.IsTableOpen();
+            if (mTables.ProcessTable(story, instruction, position)) {
+                if (!wasOpen)
+                    tableAnchor = position;
+                break;
+            }
+            if (wasOpen && !mTables.IsTableOpen() && tableAnchor >= 0) {
+                count += mTables.CountTableChars(story, tableAnchor);
+                tableAnchor = -1;
+            }
             // Other instructions were stored by the keyword reader or mean nothing here.
             if (WideOf(instruction->getTarget()) == L"TernINSPOINT") {
                 const int32_t inserted = ProcessInsPoint(story, position, WideOf(instruction->getData()));
@@ -353,10 +367,10 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
                 position += inserted;
                 break;
             }
-            if (!tableOpen)
+            if (!mTables.IsTableOpen())
                 return true;
-            // joins: ParseTableCellGraphicContent(graphic, story, position, the innermost open
-            // table, its current cell, previewName, DecimalAttributeOf(graphic, "binaryId")).
+            ParseTableCellGraphicContent(graphic, story, position, host::UIDRef(story.db, mTables.CurrentTable()),
+                                         mTables.CurrentCell(), previewName, DecimalAttributeOf(graphic, "binaryId"));
             break;
         }
         default:
@@ -757,18 +771,6 @@ void TernContentUpdater::NotifyItemCreated(const host::UIDRef& item, int32_t nod
         listener->ItemCreated(item, nodeId);
 }
 
-int32_t TernContentUpdater::CountTableChars(const host::Story* story, int32_t index)
-{
-    if (!story)
-        return 0;
-    const std::u16string& units = story->Units();
-    int32_t n = 0;
-    for (size_t i = static_cast<size_t>(std::max(index, 0)); i < units.size(); ++i, ++n)
-        if (units[i] != host::kTextChar_Table && units[i] != char16_t(0x0017))
-            break;
-    return n;
-}
-
 bool TernContentUpdater::ReadKeywords(const xercesc::DOMProcessingInstruction* instruction)
 {
     if (!instruction || !instruction->getTarget() || !instruction->getData())
@@ -851,9 +853,7 @@ void TernContentUpdater::ApplyCharStyle(const host::UIDRef& story, int32_t start
     host::TextWorkspace* workspace = db ? host::TextModel::GetWorkspace(db) : nullptr;
     if (!workspace)
         return;
-    // joins: TernFindCharStyleByName(workspace, name) (group paths)
-    const host::UID style =
-        name.empty() ? workspace->RootCharStyle() : host::TextModel::FindStyleByName(db, name, false);
+    const host::UID style = name.empty() ? workspace->RootCharStyle() : TernFindCharStyleByName(workspace, name);
     if (style == host::kInvalidUID)
         return;
     if (host::TextCmds::ApplyStyle(story, start, length, style, false) != host::kSuccess)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TernBaseContentUpdater.h"
+#include "TernContentTableBuilder.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
@@ -111,8 +112,6 @@ public:
     // there; it becomes the style applied here.
     void ApplyParaAttributes(const host::UIDRef& story, int32_t start, int32_t length, host::UID& styleInEffect);
 
-    // The consecutive table anchors (U+0016, U+0017) from `index` on.
-    static int32_t CountTableChars(const host::Story* story, int32_t index);
 
     // The formatting state, as the keywords left it.
     struct FormattingState {
@@ -149,4 +148,6 @@ private:
     std::wstring mPackagePath;
     std::wstring mPreviewFolder;
     std::vector<Listener*> mListeners;
+    // Tables of the markup being inserted; a table left open stays current for the next element.
+    TernContentTableBuilder mTables;
 };

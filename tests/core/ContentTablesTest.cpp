@@ -211,29 +211,3 @@ TEST_F(ContentTablesTest, InstructionsOfTheXmlLibraryAreReadByTargetAndData)
     }
     xercesc::XMLPlatformUtils::Terminate();
 }
-
-TEST(ContentTableValues, ReadersTakeTheirFieldsByPosition)
-{
-    int32_t body = -1, cols = -1, header = -1, footer = -1;
-    EXPECT_TRUE(TernContentTableBuilder::ParseTableValue(L"on:0:3:2:1:0", body, cols, header, footer));
-    EXPECT_EQ((std::vector<int32_t>{body, cols, header, footer}), (std::vector<int32_t>{3, 2, 1, 0}));
-    EXPECT_TRUE(TernContentTableBuilder::ParseTableValue(L"on:0:3:2", body, cols, header, footer));
-    EXPECT_EQ((std::vector<int32_t>{header, footer}), (std::vector<int32_t>{0, 0}));
-    EXPECT_FALSE(TernContentTableBuilder::ParseTableValue(L"on::0::3", body, cols, header, footer));
-    EXPECT_FALSE(TernContentTableBuilder::ParseTableValue(L"on:0:3:-2", body, cols, header, footer));
-
-    EXPECT_EQ(TernContentTableBuilder::ParseCellArea(L"w:2:1:1:2"), (GridArea{{2, 1}, {1, 2}}));
-    EXPECT_EQ(TernContentTableBuilder::ParseCellArea(L"w:2:1"), (GridArea{{2, 1}, {0, 0}}));
-    EXPECT_EQ(TernContentTableBuilder::ParseCellArea(L"w:2:x:1:1"), (GridArea{{2, 0}, {0, 0}}));
-
-    int32_t index = 0, kind = 0;
-    double reals[3] = {};
-    EXPECT_TRUE(TernContentTableBuilder::ParseColumnDimensions(L" 4 :1.5:2:3", index, reals));
-    EXPECT_EQ(index, 4);
-    EXPECT_EQ(reals[0], 1.5);
-    EXPECT_FALSE(TernContentTableBuilder::ParseColumnDimensions(L"4.5:1:2:3", index, reals));
-    EXPECT_FALSE(TernContentTableBuilder::ParseRowDimensions(L"1:2:4,5:1:1", index, kind, reals));
-    double insets[4] = {};
-    EXPECT_TRUE(TernContentTableBuilder::ParseCellInsets(L":1::2:3:4:", insets));
-    EXPECT_EQ(insets[3], 4.0);
-}

@@ -112,6 +112,19 @@ TEST_F(ContentUpdaterTest, GraphicWithoutInlineOutsideATableEndsTheWalk)
     EXPECT_EQ(range.end, 2);
 }
 
+TEST_F(ContentUpdaterTest, ATableAndItsCellTextLieInsideTheTag)
+{
+    Update("<p>A<?TABLE on:0:1:2?><?TABLECELL w:0:1:1:1?>x<?TABLECELL off?><?TABLE off?>B</p>");
+    const std::wstring text = Text();
+    ASSERT_EQ(text.front(), L'A');
+    ASSERT_EQ(text.back(), L'B');
+    EXPECT_NE(text.find(L'x'), std::wstring::npos);
+    RangeData range;
+    ASSERT_TRUE(utils->FindTagRange(storyRef, 0, &range));
+    EXPECT_EQ(range.start, 0);
+    EXPECT_EQ(range.end, static_cast<int32_t>(text.size()));
+}
+
 TEST_F(ContentUpdaterTest, ParagraphFormattingOnlyWhereAParagraphStarts)
 {
     UID heads = kInvalidUID, body = kInvalidUID;

@@ -79,17 +79,17 @@ TEST(EiDocumentOperations, CopyTextRangeCopiesInsideTheStoryAndRefusesTablesAndB
     const UIDRef story(env.db, storyUid);
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"Hello world"), kSuccess);
     Story* s = env.db->Get<Story>(storyUid);
-    ASSERT_TRUE(TernCopyTextRange(story, 6, 5, 0));
+    ASSERT_EQ(TernCopyTextRange(story, 6, 5, story, 0, 0), 0);
     EXPECT_EQ(s->WideText(), L"worldHello world");
-    ASSERT_TRUE(TernCopyTextRange(story, 0, 5, s->TextLength()));
+    ASSERT_EQ(TernCopyTextRange(story, 0, 5, story, s->TextLength(), 0), 0);
     EXPECT_EQ(s->WideText(), L"worldHello worldworld");
 
     ASSERT_EQ(TextCmds::NewTable(story, 0, 1, 1), kSuccess);
     const std::wstring before = s->WideText();
-    EXPECT_FALSE(TernCopyTextRange(story, 0, 3, 5));                  // takes a table
-    EXPECT_FALSE(TernCopyTextRange(story, 3, 0, 5));                  // nothing to copy
-    EXPECT_FALSE(TernCopyTextRange(story, 3, 2, s->TextLength() + 1)); // past the text
-    EXPECT_FALSE(TernCopyTextRange(story, s->TextLength() - 1, 5, 0));
-    EXPECT_FALSE(TernCopyTextRange(UIDRef(env.db, kInvalidUID), 0, 1, 0));
+    EXPECT_NE(TernCopyTextRange(story, 0, 3, story, 5, 0), 0);                   // takes a table
+    EXPECT_NE(TernCopyTextRange(story, 3, 0, story, 5, 0), 0);                   // nothing to copy
+    EXPECT_NE(TernCopyTextRange(story, 3, 2, story, s->TextLength() + 1, 0), 0); // past the text
+    EXPECT_NE(TernCopyTextRange(story, s->TextLength() - 1, 5, story, 0, 0), 0);
+    EXPECT_NE(TernCopyTextRange(UIDRef(env.db, kInvalidUID), 0, 1, story, 0, 0), 0);
     EXPECT_EQ(s->WideText(), before);
 }
