@@ -87,6 +87,8 @@ public:
     void ClearDocuments();
 
     const std::map<int32_t, LxDocument>& GetFetchedDocuments() const { return mDocuments; }
+    // Holds an open document in the work set as if fetched (a registered document).
+    void KeepDocument(int32_t documentId, const LxDocument& document) { mDocuments[documentId] = document; }
 
 private:
     std::set<int32_t> mPageIds;
