@@ -29,6 +29,35 @@ public:
     void SetUserId(int32_t id) { mUserId = id; }
     void SetNonOwnedTransaction(bool on) { mNonOwnedTransaction = on; }
     void AddTemporaryPath(const std::wstring& path) { mTempPaths.push_back(path); }
+    // Limits the put's and the preview's PDFs to the presets added here (none: every preset).
+    void AddPresetFilter(int32_t presetId) { mPresetFilter.insert(presetId); }
+    void SetPagePreset(int32_t pageId, int32_t presetId) { mPagePresets[pageId] = presetId; }
+    void SetPutFlag(bool on) { mPutFlag = on; }
+
+    // Engine work set (TernCore, TernDocFromServerWorkSet.cpp). Main thread only.
+    // Tells the server that the document's fetch is undone (the EIs it has checked out for
+    // content or layout), then closes it as CloseDocument(id, 1). Throws OvSoapException
+    // with the server's code and text when refused; the document then stays open and in
+    // the map.
+    void UndoGetDocument(LxDocument& document);
+    // Undoes every open document in id order; a refused undo still closes the document
+    // locally. Throws nothing of the program's.
+    void UndoGetAll();
+    // Exports `page` with the preset (empty: the host's first) to the repository's PDF
+    // folder as PDF_<user>_<page>.pdf, or PDF_<user>_<page>OP_(P<preset>).pdf for a
+    // further preset; `width` and `height` get the page size. The path, empty when the
+    // export failed.
+    std::wstring MakePdfName(const LxPage& page, const std::wstring& presetName, const std::wstring& exportText,
+                             double& width, double& height, int32_t presetId, bool furtherPreset) const;
+    // Joins the PDFs of the open server document's pages (each with the preset the server
+    // gives the page, filtered by the preset filter) into PDF_U<logged-in user>_D<id>.pdf in
+    // the repository's PDF folder and uploads it for `userId` as "DocumentPreview". Resets
+    // the work set first; the page PDFs stay listed as temporary files. Returns the joined
+    // file's name. Throws OvSoapException: 2 without the document, the server's code and
+    // text when a request is refused, 20 when a preset cannot be installed, 36 when a page
+    // PDF is missing or cannot be joined or saved.
+    std::wstring MakeDocumentPreviewToUser(int32_t documentId, int32_t userId);
+    std::wstring MakeDocumentPreview(int32_t documentId) { return MakeDocumentPreviewToUser(documentId, 0); }
 
     // Fetches the documents of the added pages, documents and objects into the pages folder
     // of the smallest of those ids (pages first, then documents, then objects), opens each
@@ -58,19 +87,21 @@ public:
     void ClearDocuments();
 
     const std::map<int32_t, LxDocument>& GetFetchedDocuments() const { return mDocuments; }
+    // Holds an open document in the work set as if fetched (a registered document).
+    void KeepDocument(int32_t documentId, const LxDocument& document) { mDocuments[documentId] = document; }
 
 private:
     std::set<int32_t> mPageIds;
     std::set<int32_t> mDocumentIds;
     std::set<int32_t> mEiIds;
-    std::set<int32_t> mExtraIds;
+    std::set<int32_t> mPresetFilter;
     std::vector<std::wstring> mTempPaths;
-    std::map<int32_t, int32_t> mPresets;
+    std::map<int32_t, int32_t> mPagePresets;
     std::map<int32_t, LxDocument> mDocuments;
     std::set<int32_t> mObjectIds;
     int32_t mTransactionId = 0;
     int32_t mUserId = 0;
-    bool mFlag = false;
+    bool mPutFlag = false;
     bool mNonOwnedTransaction = false;
     std::vector<std::wstring> mTempPaths2;
 };

@@ -1,0 +1,159 @@
+// TernDocFromServer, TernCore's engine work set: undo of a fetch, page PDFs and the
+// preview of a whole document.
+#include "TernDocFromServer.h"
+
+#include "ITernContentManager.h"
+#include "KdPage.h"
+#include "LxRepositorioLocal.h"
+#include "OvException.h"
+#include "OvFile.h"
+#include "OvPDFDocument.h"
+#include "SCCoreCommands.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernPdfPresetManager.h"
+#include "TernServerCall.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <memory>
+
+namespace docworkset {
+
+namespace fs = boost::filesystem;
+
+constexpr int32_t kWorkSetDocumentKind = 1;
+
+[[noreturn]] void ThrowRefused(const SoapCommand& command)
+{
+    BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(command.GetErrorCode()), command.GetErrorText()));
+}
+
+std::wstring Format(const wchar_t* format, int32_t a, int32_t b)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, format, a, b);
+    return text;
+}
+
+LxRepositorioLocal Repository()
+{
+    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+}
+
+} // namespace docworkset
+
+void TernDocFromServer::UndoGetDocument(LxDocument& document)
+{
+    using namespace docworkset;
+    SCUndoGetDocuments command;
+    command.SetClientKind(TernLoginData::Instance().GetClientKind());
+    command.SetNonOwnedTransaction(mNonOwnedTransaction);
+    if (mTransactionId != 0)
+        command.ContinueTransaction(mTransactionId);
+    for (int32_t id : mEiIds)
+        command.AddExtraId(id);
+    std::set<int32_t> checkedOut, locked;
+    document.GetCheckedOutEiIds(checkedOut);
+    document.GetLayoutCheckedOutEiIds(locked);
+    std::set<int32_t> inUse = checkedOut;
+    inUse.insert(locked.begin(), locked.end());
+    for (int32_t id : inUse)
+        command.AddEiId(id);
+    command.SetAnyCheckedOut(!checkedOut.empty());
+    command.SetAnyFlag13(!locked.empty());
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, false))
+        ThrowRefused(command);
+    CloseDocument(document.GetDocumentId(), 1);
+}
+
+void TernDocFromServer::UndoGetAll()
+{
+    const std::map<int32_t, LxDocument> documents = mDocuments;
+    for (const auto& [id, held] : documents) {
+        LxDocument document = held;
+        try {
+            UndoGetDocument(document);
+        } catch (const OvException& e) {
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Undo of document " << id << " refused";
+            CloseDocument(id, 1);
+        }
+    }
+}
+
+std::wstring TernDocFromServer::MakePdfName(const LxPage& page, const std::wstring& presetName,
+                                            const std::wstring& exportText, double& width, double& height,
+                                            int32_t presetId, bool furtherPreset) const
+{
+    using namespace docworkset;
+    const fs::path folder(Repository().GetPdfPath());
+    const int32_t user = TernLoginData::Instance().GetUserId();
+    std::wstring name = folder.filename().stem().wstring() + Format(L"_%d_%d", user, page.GetPageId());
+    if (furtherPreset)
+        name += L"OP_(P" + std::to_wstring(presetId) + L")";
+    const std::wstring path = (folder / (name + L".pdf")).wstring();
+    const std::wstring preset = presetName.empty() ? TernPdfPresetManager::GetFirstPresetName() : presetName;
+    if (!KdPage::ExportPdf(page, path, preset, &width, &height, nullptr, exportText))
+        return {};
+    return path;
+}
+
+std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, int32_t userId)
+{
+    using namespace docworkset;
+    LxDocument document = LxDocument::ByDocumentId(documentId, kWorkSetDocumentKind);
+    if (!document.IsValid())
+        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(2), Format(L"Doc Id: %d", documentId, 0)));
+    ClearDocuments();
+
+    std::vector<LxPage> pages;
+    document.GetPages(pages);
+    OvPDFDocument joined;
+    const fs::path folder(Repository().GetPdfPath());
+    for (const LxPage& page : pages) {
+        SCGetPagePrintPreset preset;
+        preset.SetPageId(page.GetPageId());
+        preset.SetNonOwnedTransaction(true);
+        if (mTransactionId != 0)
+            preset.ContinueTransaction(mTransactionId);
+        TernServerCall call;
+        if (!call.Execute(preset, nullptr, false))
+            ThrowRefused(preset);
+        const int32_t presetId = preset.GetPresetId();
+        if (!mPresetFilter.empty() && !mPresetFilter.count(presetId))
+            continue;
+        TernPdfPresetManager presets;
+        if (!presets.InstallPreset(presetId, preset.GetPresetName(), preset.GetResult2()))
+            BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(20), presets.GetErrorText()));
+        double width = 0, height = 0;
+        const std::wstring pdf =
+            MakePdfName(page, preset.GetPresetName(), preset.GetResult5(), width, height, presetId, false);
+        // A page whose PDF is missing ends the preview rather than leaving the page out.
+        const bool added = !pdf.empty() && (mTempPaths.empty() ? joined.Open(pdf) : joined.AppendPage(pdf, 0));
+        if (!added)
+            BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Format(L"Page Id: %d", page.GetPageId(), 0)));
+        mTempPaths.push_back(pdf);
+    }
+
+    const std::wstring name = folder.filename().stem().wstring() +
+                              Format(L"_U%d_D%d", TernLoginData::Instance().GetUserId(), documentId) + L".pdf";
+    const std::wstring path = (folder / name).wstring();
+    if (!joined.Save(path))
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, path));
+
+    SCUploadDocumentPreview upload;
+    std::unique_ptr<OvFile> file = Repository().OpenFile(path);
+    if (!file)
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, path));
+    upload.SetPreviewFile(file.release());
+    upload.SetPreviewUserId(userId);
+    upload.SetNonOwnedTransaction(true);
+    if (mTransactionId != 0)
+        upload.ContinueTransaction(mTransactionId);
+    TernServerCall call;
+    if (!call.Execute(upload, nullptr, false))
+        ThrowRefused(upload);
+    return name;
+}
