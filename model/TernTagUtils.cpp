@@ -1,6 +1,7 @@
 #include "TernTagUtils.h"
 
 #include "COvLxTagIterator.h"
+#include "COvLxXMLGenerator.h"
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
 #include "IOvLxPreferences.h"
@@ -25,6 +26,48 @@
 
 #include <algorithm>
 #include <set>
+
+namespace ternTagUtilsWriteBack {
+
+constexpr int32_t kImageNode = 3;
+
+// The node type of a content element: "structure" 1, "text" 2, "image" 3, else 0.
+int32_t NodeType(const xercesc::DOMElement* element)
+{
+    const std::u16string type(element->getAttribute(u"nodeType"));
+    if (type == u"structure")
+        return 1;
+    if (type == u"text")
+        return 2;
+    if (type == u"image")
+        return kImageNode;
+    return 0;
+}
+
+// Removes the markup the write-back writes into `element`: its text, processing
+// instructions and GRAPHIC/TABLEGRAPHIC children (only the GRAPHIC of an image). Child
+// elements that are nodes of their own ("nodeid") stay.
+void RemoveOwnMarkup(xercesc::DOMElement* element, bool image)
+{
+    for (xercesc::DOMNode* child = element->getFirstChild(); child;) {
+        xercesc::DOMNode* next = child->getNextSibling();
+        bool drop = false;
+        if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
+            auto* e = static_cast<xercesc::DOMElement*>(child);
+            const std::u16string name(e->getTagName());
+            drop = !e->hasAttribute(u"nodeid") && (name == u"GRAPHIC" || (!image && name == u"TABLEGRAPHIC"));
+        } else if (!image) {
+            const auto kind = child->getNodeType();
+            drop = kind == xercesc::DOMNode::TEXT_NODE || kind == xercesc::DOMNode::CDATA_SECTION_NODE ||
+                   kind == xercesc::DOMNode::PROCESSING_INSTRUCTION_NODE;
+        }
+        if (drop)
+            element->removeChild(child)->release();
+        child = next;
+    }
+}
+
+} // namespace ternTagUtilsWriteBack
 
 TERN_REGISTER_IMPLEMENTATION(TernTagUtils, ITernTagUtils, tern::kTernTagUtilsImpl);
 
@@ -271,11 +314,40 @@ bool TernTagUtils::GetShowUntaggedText() const
     return ternTagUtilsPrefs::SessionSwitch(&IOvLxPreferences::GetShowUntagged);
 }
 
-void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_t nodeId, const host::UIDRef&,
-                                    const host::RangeData&)
+void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_t nodeId, const host::UIDRef& target,
+                                    const host::RangeData& range)
 {
-    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
-        << L"Update of tagged text " << objectType << L'/' << objectId << L'/' << nodeId << L": not available";
+    host::Database* db = target.GetDataBase();
+    if (!db || db->GetRootUID() == host::kInvalidUID)
+        return;
+    const LxDocument document(host::UIDRef(db, db->GetRootUID()));
+    const int32_t contentId = objectType == kEiObjectType ? document.GetEiIdFromOriginalId(objectId) : objectId;
+    host::InterfacePtr<ITernContentManager> contents = SessionContentManager();
+    LxXMLContent* content = contents ? contents->GetContent(objectType, contentId, true, false) : nullptr;
+    if (!content)
+        return;
+    xercesc::DOMElement* node = content->GetDocument() ? content->FindNode(nodeId) : nullptr;
+    if (node) {
+        const int32_t nodeType = ternTagUtilsWriteBack::NodeType(node);
+        content->AddDocumentId(document.GetDocumentId());
+        content->SetModified(true);
+        try {
+            COvLxXMLGenerator writer(content->GetDocument());
+            if (TernGetStory(target)) {
+                ternTagUtilsWriteBack::RemoveOwnMarkup(node, false);
+                writer.WriteTextRange(target, range.start, range.end, node, objectType, objectId);
+            } else if (nodeType == ternTagUtilsWriteBack::kImageNode) {
+                ternTagUtilsWriteBack::RemoveOwnMarkup(node, true);
+                (void)writer.WriteGraphic(target, node, document.GetDocumentId(), objectType, objectId, true);
+            }
+        } catch (const std::exception& e) {
+            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
+                << L"Write-back of node " << objectType << L'/' << objectId << L'/' << nodeId << L" failed: "
+                << e.what();
+        }
+        Notify([&](Listener& l) { l.OnTagChanged(objectType, contentId, nodeId); });
+    }
+    content->Release();
 }
 
 void TernTagUtils::NodeContentChanged(int32_t objectType, int32_t objectId, int32_t nodeId)

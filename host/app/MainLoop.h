@@ -89,6 +89,8 @@ public:
     // Drops posted work that has not run (before the libraries whose code it holds close).
     void DropPosted();
     bool StopRequested() const { return mStop; }
+    // The loop's clock, in milliseconds (the one idle tasks are due by).
+    uint64_t NowMs() const { return Now(); }
 
 private:
     struct Task {
