@@ -2,6 +2,7 @@
 // written under the returned id, upload (284) with the package attached, file deleted.
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
+#include "DemoStore.h"
 #include "KdServerEnv.h"
 #include "LxDocument.h"
 #include "ReadAll.h"
@@ -151,6 +152,23 @@ TEST_F(RelatedEditorDocTest, NothingWrittenOrUploadedAfterAFailure)
     std::vector<ternpeers::StandinRequest> requests = standin->Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].request->mCommandType, kCreate);
+}
+
+// The demo store answers 283 with a new id, records the package 284 attaches and serves it
+// back by name.
+TEST_F(RelatedEditorDocTest, DemoStoreKeepsTheUploadedPackage)
+{
+    Start(1);
+    std::string error;
+    ASSERT_TRUE(kdtest::LogInToDemo(env->session, error)) << error;
+    TernRelatedEditorDocument related(document);
+    EXPECT_TRUE(related.Create(Writer()));
+    const int32_t id = related.GetRelatedDocumentId();
+    EXPECT_NE(id, 0);
+    ternpeers::DemoStore* demo = standin->Demo();
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(terntest::ReadAll(demo->EditorDocumentFile(id)), "package of " + std::to_string(id));
+    kdtest::LogOutOfDemo();
 }
 
 } // namespace relatededitortest
