@@ -1,5 +1,7 @@
 #include "TernEiPackageMerge.h"
 
+#include "TernEiPackageMerger.h"
+
 #include <utility>
 
 namespace {
@@ -15,7 +17,9 @@ TernEiPackageMerge::Maker& InstalledMaker()
 std::unique_ptr<TernEiPackageMerge> TernEiPackageMerge::New(LxDocument& document, int32_t mode)
 {
     const Maker& maker = InstalledMaker();
-    return maker ? maker(document, mode) : nullptr;
+    if (maker)
+        return maker(document, mode);
+    return std::make_unique<TernEiPackageMerger>(document, mode);
 }
 
 TernEiPackageMerge::Maker TernEiPackageMerge::Install(Maker maker)

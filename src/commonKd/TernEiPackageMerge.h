@@ -1,6 +1,7 @@
 // The EI package merge of one document: merges an EI package (the content of the EIs the
 // server holds) back into the document it was made for. The content exchange implements
-// it and installs its maker; without one, no package can be merged. Main thread only.
+// it (TernEiPackageMerger); an installed maker replaces that one, e.g. with a test double.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,11 @@ public:
     // "Invalid file: " and the file name.
     virtual void MakeMerge(const std::wstring& packagePath) = 0;
 
-    // Makes the merge of `document` in `mode`; null when no maker is installed.
+    // Makes the merge of `document` in `mode` (the related document id, 0 for a merge):
+    // the installed maker's, else a TernEiPackageMerger.
     using Maker = std::function<std::unique_ptr<TernEiPackageMerge>(LxDocument& document, int32_t mode)>;
     static std::unique_ptr<TernEiPackageMerge> New(LxDocument& document, int32_t mode);
-    // Installs `maker` (an empty one uninstalls) and gives back the one it replaces.
+    // Installs `maker` (an empty one restores the content exchange's merger) and gives back
+    // the one it replaces.
     static Maker Install(Maker maker);
 };

@@ -43,7 +43,8 @@ public:
     // completely or the host undid the merge (then nothing is saved).
     [[nodiscard]] bool MergeLayout(LxDocument& downloaded, LxDocument& current);
     // Merges an EI package into `current` through the installed EI package merge; the
-    // document is not saved. False when no package merge is installed.
+    // document is not saved. True; the merge's exceptions (OvException "Invalid file: "
+    // for an unusable package) leave through it.
     [[nodiscard]] bool Merge(const std::wstring& packageFile, LxDocument& current);
     // Stores the record's document id, version and kind and the page records of its pages
     // (a page number beyond the document's pages is skipped), then writes the document

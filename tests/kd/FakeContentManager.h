@@ -3,11 +3,14 @@
 // content files and graphic sizes it is told; answers the contents a test puts in `contents`.
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
+#include "ITernEIContentManager.h"
 #include "TernIDs.h"
 #include "app/Session.h"
 #include "core/HostConstants.h"
 #include "core/InterfacePtr.h"
 #include "core/ObjectModel.h"
+
+#include <xercesc/dom/DOM.hpp>
 
 #include <map>
 #include <string>
@@ -111,6 +114,73 @@ inline FakeContentManager* SessionContentManager(host::Session& session)
 {
     host::InterfacePtr<ITernContentManager> ptr(session.GetWorkspace());
     return static_cast<FakeContentManager*>(ptr.get());
+}
+
+// Test implementation of TernCore's EI content manager on the session workspace: records
+// the contexts and the contents it is handed (each content's root text) and releases them.
+class FakeEIContentManager : public host::CPMUnknown<ITernEIContentManager> {
+public:
+    using CPMUnknown::CPMUnknown;
+    static constexpr uint32_t kImplementation = tern::kTernCorePrefix + 0xF4E;
+
+    struct Update {
+        int32_t documentId, documentType, eiId, eiRecordValue;
+        bool fromPackage;
+        std::wstring packagePath, previewFolder;
+        std::u16string rootText; // the text content of the handed document's root
+    };
+
+    bool UpdateEi(int32_t documentId, XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* content, int32_t documentType,
+                  int32_t eiId, int32_t eiRecordValue) override
+    {
+        Update update{documentId, documentType, eiId, eiRecordValue, fromPackage, packagePath, previewFolder, {}};
+        if (content && content->getDocumentElement())
+            update.rootText = content->getDocumentElement()->getTextContent();
+        if (content)
+            content->release();
+        updates.push_back(update);
+        return true;
+    }
+    bool PlaceEis(int32_t, int32_t, int32_t, int32_t) override { return false; }
+    void GetBoxOverflowInfo(int32_t, int32_t, std::vector<overflow>&) override {}
+    void CopyEiContent(int32_t, int32_t, const host::UIDList&, std::set<int32_t>&) override {}
+    void FilterNodes(int32_t, const std::set<int32_t>&) override {}
+    LxXMLContent* GetEiContent(int32_t) override { return nullptr; }
+    void SetContext(bool fromPackageValue, const std::wstring& path, const std::wstring& folder) override
+    {
+        fromPackage = fromPackageValue;
+        packagePath = path;
+        previewFolder = folder;
+    }
+
+    bool fromPackage = false;
+    std::wstring packagePath, previewFolder;
+    std::vector<Update> updates;
+};
+
+// Registers the fake EI content manager on the session workspace, once per process.
+inline void RegisterFakeEIContentManager()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using namespace host;
+    const ImplementationID impl(FakeEIContentManager::kImplementation);
+    auto& om = GetObjectModel();
+    (void)om.RegisterImplementation(
+        {impl,
+         [](HostObject* b) -> IPMUnknown* { return static_cast<ITernEIContentManager*>(new FakeEIContentManager(b)); },
+         [](IPMUnknown* p) { delete static_cast<FakeEIContentManager*>(static_cast<ITernEIContentManager*>(p)); },
+         nullptr, nullptr, PluginID()});
+    (void)om.RegisterAddIn({kWorkspaceBoss, {{tern::IID_ITERNEICONTENTMANAGER, impl}}});
+}
+
+// The fake EI content manager behind the session's workspace (no reference kept).
+inline FakeEIContentManager* SessionEIContentManager(host::Session& session)
+{
+    host::InterfacePtr<ITernEIContentManager> ptr(session.GetWorkspace());
+    return static_cast<FakeEIContentManager*>(ptr.get());
 }
 
 } // namespace kdtest

@@ -269,6 +269,13 @@ bool DemoStore::DocumentLocked(int documentId) const
     return false;
 }
 
+std::string DemoStore::EditorDocumentFile(int editorDocumentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mEditorDocuments.find(editorDocumentId);
+    return it == mEditorDocuments.end() ? std::string() : it->second.file;
+}
+
 std::string DemoStore::EiContent(int eiId) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -455,8 +462,14 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         }
         return;
     }
-    case 49: { // download: the named document file as an attachment
+    case 49: { // download: the named document file (or editor document) as an attachment
         const std::wstring name = params ? params->GetStringAt(0) : std::wstring();
+        for (const auto &[id, editor] : mEditorDocuments)
+            if (!editor.file.empty() && name == L"ed" + std::to_wstring(id) + L".terne") {
+                results(1);
+                data->__ptr[0] = makeFile(editor.file);
+                return;
+            }
         for (const Document &doc : mDocuments)
             if (doc.fileName == name) {
                 results(1);
@@ -549,6 +562,29 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     case 113: { // presets, without their files
         results(1);
         Builder::Rows(data->GetOrCreateArrayAt(0), mPresets);
+        return;
+    }
+    case 283: { // a new related editor document of an InDesign document; result 1 its version
+        Document *doc = FindDocument(param(0));
+        if (!doc) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        const int id = mNextEditorDocumentId++;
+        mEditorDocuments[id].documentId = doc->id;
+        results(2);
+        data->SetIntAt(0, id);
+        data->SetIntAt(1, doc->version);
+        return;
+    }
+    case 284: { // the package of a related editor document, attached as "EIEditorDoc"
+        auto editor = mEditorDocuments.find(param(0));
+        if (editor == mEditorDocuments.end() || savedFiles.size() != 1) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        editor->second.file = savedFiles[0];
+        results(0);
         return;
     }
     case 277: // upload: keep what arrived under its name

@@ -37,6 +37,8 @@ class DemoStore
     bool DocumentLocked(int documentId) const;
     // Content bytes of an EI as the last check-in sent them.
     std::string EiContent(int eiId) const;
+    // Saved path of the package last uploaded for a related editor document; empty when none.
+    std::string EditorDocumentFile(int editorDocumentId) const;
 
     struct Page
     {
@@ -84,6 +86,13 @@ class DemoStore
     std::map<int, Items> mLists; // result 0 lists of master-data commands
     std::map<int, Items> mData;  // commands whose records sit in mData itself
     std::map<std::wstring, std::string> mUploads; // uploaded file name -> saved path
+    struct EditorDocument
+    {
+        int documentId = 0;
+        std::string file; // the uploaded package, served as "ed<id>.terne"
+    };
+    std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
+    int mNextEditorDocumentId = 700;
 };
 
 } // namespace ternpeers
