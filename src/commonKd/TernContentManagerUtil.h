@@ -93,6 +93,9 @@ public:
     const std::wstring& GetPackagePath() const { return mPackagePath; }
     int32_t GetRelatedDocumentId() const { return mRelatedDocumentId; }
     void SetRelatedDocumentId(int32_t id) { mRelatedDocumentId = id; }
+    // Asks the server for a new related editor document of the document, writes the EI
+    // package under its id and uploads it (TernRelatedEditorDocument). True when uploaded.
+    [[nodiscard]] bool CreateRelatedEditorDocument();
     // A fresh "xxxx-xxxx-xxxx-xxxx.terne" path (random lowercase hex) in the temporary folder.
     static std::wstring MakeTempPackageName();
     // The local repository's temporary folder of the logged-in user.

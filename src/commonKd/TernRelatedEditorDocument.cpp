@@ -49,7 +49,7 @@ bool TernRelatedEditorDocument::Create(const PackageWriter& writePackage)
     }
     mRelatedDocumentId = create.GetEditorDocumentId();
 
-    // joins: WriteEiPackage(...) of the content manager utility, under mRelatedDocumentId.
+    // The package is written under the new id (TernContentManagerUtil::WriteEiPackage).
     mPackagePath.clear();
     if (!writePackage || !writePackage(mRelatedDocumentId, mPackagePath)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)

@@ -3,6 +3,7 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "DemoStore.h"
+#include "TernContentManagerUtil.h"
 #include "KdServerEnv.h"
 #include "LxDocument.h"
 #include "ReadAll.h"
@@ -10,6 +11,7 @@
 #include "TernRelatedEditorDocument.h"
 
 #include <gtest/gtest.h>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,7 @@ float FloatAt(const ovs__array* params, size_t index)
 
 class RelatedEditorDocTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
     void SetUp() override
     {
         kdtest::RegisterFakeModelUtils();
@@ -154,20 +157,25 @@ TEST_F(RelatedEditorDocTest, NothingWrittenOrUploadedAfterAFailure)
     EXPECT_EQ(requests[0].request->mCommandType, kCreate);
 }
 
-// The demo store answers 283 with a new id, records the package 284 attaches and serves it
-// back by name.
+// Against the demo store, the content manager utility writes the real EI package under the
+// new id; the store keeps the package it received.
 TEST_F(RelatedEditorDocTest, DemoStoreKeepsTheUploadedPackage)
 {
     Start(1);
     std::string error;
     ASSERT_TRUE(kdtest::LogInToDemo(env->session, error)) << error;
-    TernRelatedEditorDocument related(document);
-    EXPECT_TRUE(related.Create(Writer()));
-    const int32_t id = related.GetRelatedDocumentId();
+    TernContentManagerUtil util(&document, 0);
+    EXPECT_TRUE(util.CreateRelatedEditorDocument());
+    const int32_t id = util.GetRelatedDocumentId();
     EXPECT_NE(id, 0);
+    EXPECT_FALSE(fs::exists(fs::path(util.GetPackagePath())));
     ternpeers::DemoStore* demo = standin->Demo();
     ASSERT_NE(demo, nullptr);
-    EXPECT_EQ(terntest::ReadAll(demo->EditorDocumentFile(id)), "package of " + std::to_string(id));
+    int status = 0;
+    const std::string xml = terntest::RunCapture(
+        "tar -xzOf '" + fs::path(demo->EditorDocumentFile(id)).string() + "' document.xml", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(xml.find("docid=\"" + std::to_string(id) + "\""), std::string::npos) << xml;
     kdtest::LogOutOfDemo();
 }
 
