@@ -387,7 +387,7 @@ host::UID TernContentUpdater::ReuseInline(xercesc::DOMElement* graphic, const ho
     const int32_t anchor = text ? text->AnchorOf(uid) : -1;
     if (anchor < 0)
         return host::kInvalidUID;
-    if (TernCopyTextRange(story, anchor, 1, story, position - 1, 0) != 0)
+    if (!TernCopyTextRange(story, anchor, 1, position - 1))
         return host::kInvalidUID;
     if (anchor < start)
         --start;

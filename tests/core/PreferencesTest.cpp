@@ -18,10 +18,10 @@
 
 namespace prefstest {
 
-using Color = std::array<double, 4>;
-Color LineColor(const IOvLxPreferences& p)
+using Rgba = std::array<double, 4>;
+Rgba LineColor(const IOvLxPreferences& p)
 {
-    Color c{};
+    Rgba c{};
     p.GetAnnotLineColor(c[0], c[1], c[2], c[3]);
     return c;
 }
@@ -89,14 +89,14 @@ TEST(CorePreferences, StreamReadsBackAndEndsEarlyWithDefaults)
     EXPECT_TRUE(prefs->GetShowAnnotLayer());
     EXPECT_EQ(prefs->GetAnnotLineWidth(), 1.0);
     EXPECT_EQ(prefs->GetAnnotTextSize(), 12.0);
-    EXPECT_EQ(LineColor(*prefs.get()), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(LineColor(*prefs.get()), (Rgba{0, 0, 0, 1}));
     prefs->GetAnnotBackgroundColor(r, g, b, a);
-    EXPECT_EQ((Color{r, g, b, a}), (Color{1, 1, 1, 1}));
+    EXPECT_EQ((Rgba{r, g, b, a}), (Rgba{1, 1, 1, 1}));
     prefs->GetAnnotTextColor(r, g, b, a);
-    EXPECT_EQ((Color{r, g, b, a}), (Color{0, 0, 0, 1}));
+    EXPECT_EQ((Rgba{r, g, b, a}), (Rgba{0, 0, 0, 1}));
     EXPECT_EQ(prefs->GetRegionCellCount(), 1);
     prefs->GetRegionColor(r, g, b, a);
-    EXPECT_EQ((Color{r, g, b, a}), (Color{0, 1, 0, 0.12}));
+    EXPECT_EQ((Rgba{r, g, b, a}), (Rgba{0, 1, 0, 0.12}));
     EXPECT_EQ(prefs->GetRegionOrder(), 1);
 
     // Every field changed, written, and read by a second workspace.
@@ -126,7 +126,7 @@ TEST(CorePreferences, StreamReadsBackAndEndsEarlyWithDefaults)
     EXPECT_EQ(StreamOf(other.get()), bytes);
     host::InterfacePtr<IOvLxPreferences> copy(host::QueryAs<IOvLxPreferences>(other.get()));
     EXPECT_EQ(copy->GetRegionOrder(), -2);
-    EXPECT_EQ(LineColor(*copy.get()), (Color{0.1, 0.2, 0.3, 0.4}));
+    EXPECT_EQ(LineColor(*copy.get()), (Rgba{0.1, 0.2, 0.3, 0.4}));
 
     // Ending after the seven flags and the text size: the line width and the rest default.
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 22);
@@ -172,7 +172,7 @@ TEST(CorePreferences, SettersChangeOnlyDifferentValues)
     }
     // A colour that differs in alpha alone takes all four components.
     prefs->SetAnnotLineColor(1e-9, 0, 0, 0.5);
-    EXPECT_EQ(LineColor(*prefs.get()), (Color{1e-9, 0, 0, 0.5}));
+    EXPECT_EQ(LineColor(*prefs.get()), (Rgba{1e-9, 0, 0, 0.5}));
 }
 
 // Each command sets its value in the session preferences, reports the change with its
@@ -220,8 +220,8 @@ TEST(CorePreferences, CommandsSetNotifyAndUndo)
              double r, g, b, a, r2, g2, b2, a2;
              p.GetAnnotBackgroundColor(r, g, b, a);
              p.GetAnnotTextColor(r2, g2, b2, a2);
-             return p.GetAnnotLineWidth() == 3 && p.GetAnnotTextSize() == 7 && LineColor(p) == Color{1, 0, 0, 1} &&
-                    Color{r, g, b, a} == Color{0, 1, 0, 1} && Color{r2, g2, b2, a2} == Color{0, 0, 1, 1} &&
+             return p.GetAnnotLineWidth() == 3 && p.GetAnnotTextSize() == 7 && LineColor(p) == Rgba{1, 0, 0, 1} &&
+                    Rgba{r, g, b, a} == Rgba{0, 1, 0, 1} && Rgba{r2, g2, b2, a2} == Rgba{0, 0, 1, 1} &&
                     !p.GetShowRedPage();
          }},
     };
@@ -296,7 +296,7 @@ TEST(CorePreferences, ValuesSurviveATernhostRestart)
     session.Startup();
     auto prefs = QuerySessionPreferences();
     EXPECT_EQ(prefs->GetAnnotLineWidth(), 2.25);
-    EXPECT_EQ(LineColor(*prefs.get()), (Color{0.25, 0.5, 0.75, 1}));
+    EXPECT_EQ(LineColor(*prefs.get()), (Rgba{0.25, 0.5, 0.75, 1}));
     EXPECT_EQ(prefs->GetRegionOrder(), 9);
     EXPECT_TRUE(prefs->GetShowAnnotLayer());
 }
