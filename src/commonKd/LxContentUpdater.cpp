@@ -120,24 +120,23 @@ int32_t LxContentUpdater::ProcessStoryNode(xercesc::DOMNode* node, const host::U
     if (!node)
         return 0;
     int32_t result = 0;
-    // Inserts at `position` and moves it past what went in; false when the insert failed.
+    // Inserts at `position` and moves it (and the count) past what went in, also when an
+    // attribute's exception ends the call; false when the insert failed.
     auto insert = [&](const std::wstring& text) {
-        const int32_t before = PrimaryLengthOf(story);
-        bool failed = true;
-        try {
-            failed = LxTextRunState::InsertText(story, position, text, state, false, 0);
-        } catch (...) {
-            const int32_t count = PrimaryLengthOf(story) - before;
-            position += count;
-            if (inserted)
-                *inserted += count;
-            throw;
-        }
-        const int32_t count = PrimaryLengthOf(story) - before;
-        position += count;
-        if (inserted && !failed)
-            *inserted += count;
-        return !failed;
+        struct Advance {
+            const host::UIDRef& story;
+            int32_t before;
+            int32_t& position;
+            int32_t* inserted;
+            ~Advance()
+            {
+                const int32_t count = PrimaryLengthOf(story) - before;
+                position += count;
+                if (inserted)
+                    *inserted += count;
+            }
+        } advance{story, PrimaryLengthOf(story), position, inserted};
+        return !LxTextRunState::InsertText(story, position, text, state, false, 0);
     };
     try {
         for (xercesc::DOMNode* child = node->getFirstChild(); child && result == 0;

@@ -36,8 +36,8 @@ public:
     // Inserts the pending characters followed by `text` at `position` of the story (the
     // pending text is cleared whatever happens) and, unless `skipAttributes`, applies the
     // pending paragraph and then character values over the inserted length plus
-    // `extraLength`; when both applied, the pending values are dropped. Returns TRUE WHEN
-    // NOTHING WAS INSERTED (no story, the insert command failed). A failed attribute
+    // `extraLength`; when both applied, the pending values are dropped. Note the sense of
+    // the result: true when nothing was inserted (no story, the insert command failed). A failed attribute
     // application does not count as a failure; an attribute's std::bad_cast passes through.
     [[nodiscard]] static bool InsertText(const host::UIDRef& story, int32_t position, const std::wstring& text,
                                          LxTextRunState& state, bool skipAttributes, int32_t extraLength);

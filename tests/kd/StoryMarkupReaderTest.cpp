@@ -8,6 +8,8 @@
 #include "OvAttrClassIDs.h"
 #include "OvKdDocData.h"
 #include "StoryMarkupWalk.h"
+#include "TernHostHelpers.h"
+#include "TernLanguages.h"
 
 #include "model/ComposeScanner.h"
 #include "model/CompleteTextStyle.h"
@@ -188,6 +190,33 @@ TEST_F(StoryMarkupReaderTest, StoryWrittenByTheExporterReadsBackAsTheSameText)
     EXPECT_EQ(SizeAt(target, 6), 18);
     EXPECT_EQ(SizeAt(target, 10), 18);
     EXPECT_EQ(SizeAt(target, 11), 12);
+}
+
+TEST_F(StoryMarkupReaderTest, LanguagesFoundWithoutACommandOrAddedFromTheApplication)
+{
+    const UIDRef doc = env->doc;
+    const UID english = TextModel::FindLanguage(env->db, 0x010D);
+    ASSERT_NE(english, kInvalidUID);
+    const int32_t level = TernGetUndoLevel(doc);
+    EXPECT_EQ(FindOrAddLanguageById(doc, 0x010D), english);
+    EXPECT_EQ(TernGetUndoLevel(doc), level);
+
+    // Only the application knows them: each added with one command.
+    ASSERT_EQ(TextModel::FindLanguage(env->db, 0x0312), kInvalidUID);
+    const UID added = FindOrAddLanguageById(doc, 0x0312);
+    EXPECT_NE(added, kInvalidUID);
+    EXPECT_EQ(TextModel::FindLanguage(env->db, 0x0312), added);
+    EXPECT_EQ(TernGetUndoLevel(doc), level + 1);
+    for (const auto& [id, name] : TextModel::ApplicationLanguages()) {
+        if (id == 0 || TextModel::FindLanguage(env->db, id) != kInvalidUID)
+            continue;
+        const UID byName = FindOrAddLanguageByName(doc, name);
+        EXPECT_NE(byName, kInvalidUID);
+        EXPECT_EQ(byName, TextModel::FindLanguage(env->db, id));
+        EXPECT_EQ(TernGetUndoLevel(doc), level + 2);
+        return;
+    }
+    ADD_FAILURE() << "every application language is in the document";
 }
 
 } // namespace storyreadertest
