@@ -5,6 +5,7 @@
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
 #include "ITernModelUtils.h"
+#include "LxContentUpdater.h"
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "OvException.h"
@@ -356,12 +357,14 @@ void TernEIContentManager::EmptyTaggedText(const host::UIDRef& storyRef, const s
 void TernEIContentManager::ApplyContent(LxDocument& document, LxXMLContent& content)
 {
     host::HostObject* workspace = host::TextModel::GetWorkspace(document.GetUIDRef().db);
-    // joins: LxContentUpdater for document types other than 10; the package updater serves
-    // every type meanwhile.
-    auto updater = std::make_unique<TernContentUpdater>(workspace);
-    if (mDocumentType == kPackageDocumentType)
+    // The package updater for packages; the layout client's updater for the other types.
+    if (mDocumentType == kPackageDocumentType) {
+        auto updater = std::make_unique<TernContentUpdater>(workspace);
         updater->SetPackage(mFromPackage, mPackagePath, mPreviewFolder);
-    mUpdater = std::move(updater);
+        mUpdater = std::move(updater);
+    } else {
+        mUpdater = std::make_unique<LxContentUpdater>(workspace);
+    }
     xercesc::DOMDocument* dom = content.GetDocument();
     if (!dom || !dom->getDocumentElement())
         return;
