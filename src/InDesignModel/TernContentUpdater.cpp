@@ -10,6 +10,7 @@
 #include "OvUCSConv.h"
 #include "TernContentValueFields.h"
 #include "TernCopyTextRange.h"
+#include "TernDuplicateItems.h"
 #include "TernHostLookup.h"
 #include "TernFindCharStyleByName.h"
 #include "TernLog/TernLog.h"
@@ -28,7 +29,6 @@
 #include "model/Tables.h"
 #include "model/TextCmds.h"
 #include "model/LayoutCmds.h"
-#include "output/DuplicateItems.h"
 #include "output/Place.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -48,7 +48,6 @@ namespace {
 
 constexpr int32_t kEiObjectTypeOfTag = 6;
 constexpr int32_t kServerDocumentKind = 1;
-constexpr host::PMPoint kDuplicateOffset{20, 20};
 
 std::wstring WideOf(const XMLCh* text)
 {
@@ -229,20 +228,6 @@ bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::
         if (t == target.end() || *b != *t)
             return false;
     return t != target.end();
-}
-
-// The spread layer that holds the item (climbing through groups); 0 when none.
-host::UID LayerOfItem(host::Database* db, host::UID item)
-{
-    for (host::UID uid = item; uid != host::kInvalidUID;) {
-        if (db->Get<host::SpreadLayer>(uid))
-            return uid;
-        const host::PageItem* pageItem = db->Get<host::PageItem>(uid);
-        if (!pageItem)
-            return host::kInvalidUID;
-        uid = pageItem->Parent();
-    }
-    return host::kInvalidUID;
 }
 
 } // namespace
@@ -705,12 +690,8 @@ host::UIDRef TernContentUpdater::Duplicate(const host::UIDList& items, const hos
     host::Database* db = items.GetDataBase();
     if (!db || items.empty())
         return host::UIDRef();
-    const host::UID layer = LayerOfItem(db, items[0]);
-    if (layer == host::kInvalidUID)
-        return host::UIDRef();
     host::UIDList copies(db);
-    if (host::DuplicateItems::Run(items, host::UIDRef(db, layer), kDuplicateOffset, &copies) != host::kSuccess ||
-        copies.empty())
+    if (!TernDuplicateItems(items, copies) || copies.empty())
         return host::UIDRef();
     const LxPageItem source(eiSource);
     const int32_t eiType = source.GetEiType();

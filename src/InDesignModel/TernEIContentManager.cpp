@@ -16,11 +16,12 @@
 #include "TernContentUpdater.h"
 #include "TernContentValueFields.h"
 #include "TernDBObserverLocker.h"
+#include "TernEiItems.h"
+#include "TernEiType.h"
 #include "TernImplementationFactory.h"
 #include "TernItemHelpers.h"
 #include "TernLog/TernLog.h"
 #include "TernRetag.h"
-#include "TernServerCall.h"
 #include "TernStoryLookup.h"
 #include "app/Session.h"
 #include "model/Compose.h"
@@ -523,41 +524,6 @@ void TernEIContentManager::DeleteFramesOfEmptiedStories()
 
 // ---- placing EIs with their nested EIs
 
-void TernEIContentManager::CollectEiItems(const LxDocument& document, int32_t eiId, host::UIDList& out)
-{
-    // joins: LxDocument::CollectEiItems
-    out.SetDataBase(document.GetUIDRef().db);
-    std::vector<LxPageItem> items;
-    document.GetPageItemsOfEis({eiId}, items, false, false);
-    for (const LxPageItem& item : items) {
-        if (!out.Contains(item.GetUIDRef().uid))
-            out.push_back(item.GetUIDRef().uid);
-        if (!item.IsTextFrame())
-            continue;
-        host::UIDList frames(out.GetDataBase());
-        item.GetStoryFrames(frames);
-        for (host::UID frame : frames)
-            if (!out.Contains(frame))
-                out.push_back(frame);
-    }
-}
-
-void TernEIContentManager::DeleteEiItems(const LxDocument& document, int32_t eiId)
-{
-    // joins: LxDocument::DeleteEiItems
-    host::UIDList items;
-    CollectEiItems(document, eiId, items);
-    if (!items.empty() && host::LayoutCmds::DeleteItems(items) != host::kSuccess)
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "EI placement: items of EI " << eiId << " stay";
-}
-
-int32_t TernEIContentManager::DuplicateEiItems(const LxDocument&, int32_t eiId)
-{
-    // joins: LxDocument::DuplicateEiItems (a copy of the boxes made a new EI on the server)
-    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "EI placement: EI " << eiId << " cannot be copied here";
-    return 0;
-}
-
 void TernEIContentManager::CollectInsertionPoints(xercesc::DOMDocument* dom, const LxDocument& document,
                                                   std::vector<InsPointRecord>& records)
 {
@@ -602,7 +568,7 @@ void TernEIContentManager::PairInsertionPoints(xercesc::DOMDocument* dom, LxDocu
         if (paired)
             work.target = last;
         else if (any)
-            work.target = DuplicateEiItems(document, last);
+            work.target = TernDuplicateEiItems(document, last);
         if (work.target == 0) {
             dropped.push_back(instruction);
             continue;
@@ -638,7 +604,9 @@ bool TernEIContentManager::PlaceEis(int32_t documentId, int32_t sourceEiId, int3
             PairInsertionPoints(fresh->GetDocument(), document, records, pair, next);
             for (const InsPointRecord& record : records)
                 if (!record.paired)
-                    DeleteEiItems(document, record.eiId);
+                    if (!TernDeleteEiItems(document, record.eiId))
+                        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+                            << "EI placement: items of EI " << record.eiId << " stay";
             ResetWorkingState(pair.target, documentType);
             std::map<int32_t, int32_t> idMap;
             current->MapNodeIds(*fresh.get(), idMap);
@@ -733,10 +701,7 @@ void TernEIContentManager::CopyEiContent(int32_t sourceEiId, int32_t targetEiId,
     CopyNodes(source->GetDocument()->getDocumentElement(), target->GetDocument()->getDocumentElement(),
               *target.get(), idMap, newNodeIds);
 
-    SCGetEiType command;
-    command.SetEiId(targetEiId);
-    TernServerCall call;
-    const int32_t eiType = call.Execute(command, nullptr, true) ? command.GetValue0() : 0;
+    const int32_t eiType = TernGetEiType(targetEiId);
     TernSetItemsEi(items, eiType, originalId);
     host::UIDList tagged(db);
     for (host::UID uid : items)

@@ -89,11 +89,6 @@ private:
     void RemoveUnusedInlines();
     void DeleteFramesOfEmptiedStories();
     void ResetWorkingState(int32_t eiId, int32_t documentType);
-    // The boxes of the EI: top-level items and every frame of their threads.
-    static void CollectEiItems(const LxDocument& document, int32_t eiId, host::UIDList& out);
-    static void DeleteEiItems(const LxDocument& document, int32_t eiId);
-    // A copy of the EI's boxes as a new EI; its id, 0 when nothing was copied.
-    static int32_t DuplicateEiItems(const LxDocument& document, int32_t eiId);
 
     struct StoryCleanup {
         host::UIDRef story;

@@ -24,11 +24,13 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -406,6 +408,33 @@ TEST_F(ContentImagesTest, InsertedContentPlacesInlinesAndInsertionPoints)
     EXPECT_EQ(updater->ProcessInsPoint(storyRef, 0, L"2:58"), 0);
     EXPECT_EQ(updater->ProcessInsPoint(storyRef, 0, L"1"), 0);
     EXPECT_EQ(story->TextLength(), 8);
+}
+
+TEST_F(ContentImagesTest, ANonDecimalInlineUidMakesANewInline)
+{
+    ASSERT_EQ(TextCmds::InsertText(storyRef, 0, L"xy"), kSuccess);
+    UID old = kInvalidUID;
+    ASSERT_EQ(TextCmds::InsertInline(storyRef, 1, kSplineItemBoss, {0, 0, 20, 20}, &old), kSuccess);
+    Story* story = db->Get<Story>(storyRef.uid);
+    ASSERT_EQ(story->WideText(), L"x\uFFFCy");
+    const auto anchorOf = [&](UID item) {
+        UID in = kInvalidUID;
+        int32_t at = -1;
+        return Anchors::FindAnchor(db, item, &in, &at) && in == storyRef.uid ? at : -1;
+    };
+
+    // Not a decimal number: a new inline; the named one stays where it is and in the set.
+    std::set<UID> inlines{old};
+    updater->InsertContent(Element("<p><GRAPHIC inlineid='1' INDDinlineUID='" + std::to_string(old) +
+                                   "x' nodeid='13'/></p>"),
+                           storyRef, kInvalidUID, 8, 2, 40, inlines);
+    EXPECT_EQ(inlines, std::set<UID>{old});
+    EXPECT_EQ(anchorOf(old), 1);
+    ASSERT_EQ(listener.told.size(), 1u);
+    EXPECT_NE(listener.told[0].first, old);
+    EXPECT_EQ(listener.told[0].second, 13);
+    const std::wstring text = story->WideText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\uFFFC'), 2);
 }
 
 TEST_F(ContentImagesTest, CellGraphicTakesTheCellBoundsOnlyInsideACell)

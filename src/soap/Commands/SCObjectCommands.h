@@ -38,6 +38,8 @@ TERN_COMMAND(SCCreateEI, 75, 16)
     void SetPubInstanceId(int id) { SetIntParam(4, id); }
     void SetPageId(int id) { SetIntParam(7, id); }
     void SetEiTypeId(int id) { SetIntParam(8, id); }
+    // The EI whose boxes the new one is made from.
+    void SetSourceEiId(int id) { SetIntParam(9, id); }
     int GetEiTypeId() const { return GetParams() ? GetParams()->GetIntAt(8) : 0; }
     void SetAsTemplate(bool value) { SetBoolParam(10, value); }
     // Slots 11 to 13, always true.
@@ -48,8 +50,10 @@ TERN_COMMAND(SCCreateEI, 75, 16)
         SetBoolParam(13, true);
     }
     void SetClientKind(int kind) { SetIntParam(14, kind); }
+    void SetParam15(int value) { SetIntParam(15, value); }
     int GetNewEiId() const { return GetIntResult(0); }
     int GetResult1() const { return GetIntResult(1); }
+    int GetEiType() const { return GetIntResult(2); }
     int GetOriginalId() const { return GetIntResult(3); }
 };
 

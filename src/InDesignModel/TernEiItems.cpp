@@ -1,0 +1,93 @@
+#include "TernEiItems.h"
+
+#include "ITernModelUtils.h"
+#include "LxDocument.h"
+#include "LxPageItem.h"
+#include "TernCreateEiFromItems.h"
+#include "TernDuplicateItems.h"
+#include "app/Session.h"
+#include "model/LayoutCmds.h"
+
+#include <vector>
+
+namespace {
+
+void AddOnce(host::UIDList& out, host::UID uid)
+{
+    if (!out.Contains(uid))
+        out.push_back(uid);
+}
+
+// Sets the duplicating and text-suppression flags for its lifetime, then restores them.
+class DuplicatingFlags {
+public:
+    DuplicatingFlags()
+    {
+        host::Session* session = host::Session::Get();
+        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        if (!mUtils)
+            return;
+        mWasDuplicating = mUtils->IsDuplicating();
+        mWasSuppressed = mUtils->IsTextProcessingSuppressed();
+        mUtils->SetDuplicating(true);
+        mUtils->SetTextProcessingSuppressed(true);
+    }
+    ~DuplicatingFlags()
+    {
+        if (!mUtils)
+            return;
+        mUtils->SetDuplicating(mWasDuplicating);
+        mUtils->SetTextProcessingSuppressed(mWasSuppressed);
+    }
+    DuplicatingFlags(const DuplicatingFlags&) = delete;
+    DuplicatingFlags& operator=(const DuplicatingFlags&) = delete;
+
+private:
+    host::InterfacePtr<ITernModelUtils> mUtils;
+    bool mWasDuplicating = false;
+    bool mWasSuppressed = false;
+};
+
+} // namespace
+
+void TernCollectEiItems(const LxDocument& document, int32_t eiId, host::UIDList& out)
+{
+    host::Database* db = document.GetUIDRef().db;
+    out.SetDataBase(db);
+    std::vector<LxPageItem> items;
+    document.GetPageItemsOfEis({eiId}, items, true, false);
+    for (const LxPageItem& item : items) {
+        LxPageItem group;
+        AddOnce(out, item.FindAncestor(&group, true) ? group.GetUIDRef().uid : item.GetUIDRef().uid);
+        if (!item.IsTextFrame())
+            continue;
+        host::UIDList frames(db);
+        item.GetStoryFrames(frames);
+        for (host::UID frame : frames)
+            AddOnce(out, frame);
+    }
+}
+
+bool TernDeleteEiItems(const LxDocument& document, int32_t eiId)
+{
+    host::UIDList items;
+    TernCollectEiItems(document, eiId, items);
+    return items.empty() || host::LayoutCmds::DeleteItems(items) == host::kSuccess;
+}
+
+int32_t TernDuplicateEiItems(const LxDocument& document, int32_t eiId)
+{
+    host::UIDList items;
+    TernCollectEiItems(document, eiId, items);
+    if (items.empty())
+        return 0;
+    host::UIDList copies(items.GetDataBase());
+    {
+        DuplicatingFlags flags;
+        if (!TernDuplicateItems(items, copies))
+            copies.clear();
+    }
+    if (copies.empty())
+        return 0;
+    return TernCreateEiFromItems(document.GetUIDRef(), copies, false, 0, 0);
+}
