@@ -127,7 +127,6 @@ TEST_F(EiPackageWriterTest, ContentFilesKeepNodesWithSchemaDefaultsAndDropGraphi
         << content;
     EXPECT_NE(ReadText(out / "EI-80.xml").find("<CONTENT lastid=\"0\"/>"), std::string::npos);
     EXPECT_NE(ReadText(out / "LAY-80.xml").find("<LAYOUT idei=\"80\"/>"), std::string::npos);
-    terntest::KeepOutputFile("kd", "fixture.terne", boost::filesystem::path(fs::path(util.GetPackagePath()).string()));
 }
 
 TEST_F(EiPackageWriterTest, NodeKindsAreExactNames)
