@@ -19,6 +19,7 @@
 #include <vector>
 
 class LxContentPackageWriter;
+class SDApplyDocPage;
 class OvKdDocData;
 
 class LxDocument : public KdDocument {
@@ -298,6 +299,16 @@ public:
     // of their stories) from the selected item's EI: EI id and type 0, no preview name;
     // tells the selection and tag utilities. False, nothing changed, without selection.
     [[nodiscard]] bool RemoveItemsFromEi(int32_t mode);
+
+    // Engine page operations, defined by TernCore (src/InDesignModel/LxEnginePageOps.cpp).
+    // Applies the plan's tag replacements to the page whose record has the plan's page id.
+    // Throws OvSoapException (internal error, "Page not found"), changing nothing, when
+    // there is no such page.
+    void ReplaceTags(const SDApplyDocPage& plan);
+    // Downloads a binary's interchange file into the folder of the document's file (errors
+    // shown when asked). True, with `path` set, when the call succeeded and the server
+    // named a bare file name; false (`path` untouched) otherwise.
+    [[nodiscard]] bool DownloadBinaryInterchange(int32_t binaryId, std::wstring& path, bool showErrors);
 
 private:
     void AcquireData();
