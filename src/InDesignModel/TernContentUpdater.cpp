@@ -9,7 +9,7 @@
 #include "OvLocaleNumbers.h"
 #include "OvUCSConv.h"
 #include "TernContentValueFields.h"
-#include "TernCopyTextRange.h"
+#include "../commonKd/TernCopyTextRange.h" // the copy between stories, not this folder's in-story copy
 #include "TernHostLookup.h"
 #include "TernLog/TernLog.h"
 #include "OvException.h"

@@ -5,6 +5,7 @@
 #include "KdDocument.h"
 #include "SCCatalogue.h"
 
+#include "core/Database.h"
 #include "core/InterfacePtr.h"
 
 using namespace host;
