@@ -1,7 +1,9 @@
 // TernCore's page operations of the shared document wrappers, run by engine jobs on the
 // main thread: tag replacement by page plan, re-import of a page's files and the binary
 // download it uses.
+#include "ITernDocFlags.h"
 #include "ITernModelUtils.h"
+#include "KdDocument.h"
 #include "LxDocument.h"
 #include "LxPage.h"
 #include "LxPageItem.h"
@@ -15,6 +17,8 @@
 #include "TernServerCall.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "model/Layout.h"
+#include "output/DuplicatePages.h"
 
 #include <filesystem>
 
@@ -44,7 +48,65 @@ private:
     host::InterfacePtr<ITernModelUtils> mUtils;
 };
 
+// Clears the document's TernCore flag and suppresses text processing for its lifetime;
+// both are restored.
+class TemplateCopyScope {
+public:
+    explicit TemplateCopyScope(const host::UIDRef& document)
+        : mFlags(document.db ? host::InterfacePtr<ITernDocFlags>(document) : host::InterfacePtr<ITernDocFlags>()),
+          mUtils(ModelUtils())
+    {
+        if (mFlags) {
+            mSavedFlag = mFlags->GetFlag();
+            mFlags->SetFlag(0);
+        }
+        if (mUtils) {
+            mSavedSuppressed = mUtils->IsTextProcessingSuppressed();
+            mUtils->SetTextProcessingSuppressed(true);
+        }
+    }
+    ~TemplateCopyScope()
+    {
+        if (mUtils) mUtils->SetTextProcessingSuppressed(mSavedSuppressed);
+        if (mFlags) mFlags->SetFlag(mSavedFlag);
+    }
+    TemplateCopyScope(const TemplateCopyScope&) = delete;
+    TemplateCopyScope& operator=(const TemplateCopyScope&) = delete;
+
+private:
+    host::InterfacePtr<ITernDocFlags> mFlags;
+    host::InterfacePtr<ITernModelUtils> mUtils;
+    uint16_t mSavedFlag = 0;
+    bool mSavedSuppressed = false;
+};
+
 } // namespace lxenginepageops
+
+void KdDocument::DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages)
+{
+    if (pages.empty())
+        return;
+    host::UIDList list(pages.front().GetUIDRef().db);
+    for (const KdPage& page : pages)
+        list.push_back(page.GetUIDRef().uid);
+    host::UIDList spreads;
+    if (host::DuplicatePages::Run(list, GetUIDRef(), 0, &spreads) != host::kSuccess)
+        return;
+    for (size_t i = 0; i < spreads.size(); ++i)
+        if (const auto* spread = spreads.GetDataBase()->Get<host::Spread>(spreads[i]))
+            for (host::UID page : spread->Pages())
+                out.emplace_back(host::UIDRef(spreads.GetDataBase(), page));
+}
+
+std::vector<LxPage>& LxDocument::CopyTemplatePages(std::vector<LxPage>& out, const std::vector<LxPage>& templates)
+{
+    lxenginepageops::TemplateCopyScope scope(GetUIDRef());
+    const std::vector<KdPage> sources(templates.begin(), templates.end());
+    std::vector<KdPage> made;
+    DuplicatePages(made, sources);
+    out.insert(out.end(), made.begin(), made.end());
+    return out;
+}
 
 void LxDocument::ReplaceTags(const SDApplyDocPage& plan)
 {

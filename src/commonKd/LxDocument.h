@@ -301,6 +301,11 @@ public:
     [[nodiscard]] bool RemoveItemsFromEi(int32_t mode);
 
     // Engine page operations, defined by TernCore (src/InDesignModel/LxEnginePageOps.cpp).
+    // Copies the template pages (pages of another document, with their items) to the start
+    // of this document (KdDocument::DuplicatePages) with TernCore's document flag cleared
+    // and text processing suppressed (both restored); appends the new pages to `out` in
+    // order and returns it. Empty when there are no templates or the copy failed.
+    std::vector<LxPage>& CopyTemplatePages(std::vector<LxPage>& out, const std::vector<LxPage>& templates);
     // Applies the plan's tag replacements to the page whose record has the plan's page id.
     // Throws OvSoapException (internal error, "Page not found"), changing nothing, when
     // there is no such page.

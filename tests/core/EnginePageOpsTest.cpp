@@ -123,6 +123,31 @@ TEST_F(EnginePageOpsTest, ADownloadWithoutFileEndsTheImport)
     EXPECT_THROW(page.ImportFiles(false, false), OvImportImageException);
 }
 
+TEST_F(EnginePageOpsTest, TemplatePagesAreCopiedToTheStartInOrder)
+{
+    LxDocument document(env->doc);
+    std::vector<LxPage> made;
+    EXPECT_TRUE(document.CopyTemplatePages(made, {}).empty());
+
+    const UIDRef templates = env->session.NewDocument(DocumentSetup{});
+    ASSERT_EQ(LayoutCmds::NewSpread(templates.db, -1, 1, false), kSuccess);
+    const std::vector<UID> sources = GetDocument(templates.db)->Pages();
+    ASSERT_EQ(sources.size(), 2u);
+    InterfacePtr<ITernModelUtils> utils(env->session.GetWorkspace());
+    ASSERT_TRUE(utils);
+    utils->SetTextProcessingSuppressed(false);
+
+    const std::vector<LxPage>& result =
+        document.CopyTemplatePages(made, {LxPage(UIDRef(templates.db, sources[1])), LxPage(UIDRef(templates.db, sources[0]))});
+    EXPECT_EQ(&result, &made);
+    const std::vector<UID> pages = GetDocument(db)->Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].GetUIDRef().uid, pages[0]);
+    EXPECT_EQ(made[1].GetUIDRef().uid, pages[1]);
+    EXPECT_FALSE(utils->IsTextProcessingSuppressed());
+}
+
 TEST_F(EnginePageOpsTest, ReplaceTagsNeedsThePlanPage)
 {
     SDApplyDocPage plan;
