@@ -13,6 +13,7 @@
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -135,6 +136,24 @@ public:
 
     private:
         const LxDocument* mDocument;
+    };
+
+    // LocatePage through a map of page ids (source page id -> page id of this document);
+    // ids not in the map are looked up unchanged.
+    class LocatePastePage : public LocatePage {
+    public:
+        LocatePastePage(const LxDocument* document, std::map<int32_t, int32_t> pageMap)
+            : LocatePage(document), mPageMap(std::move(pageMap))
+        {
+        }
+        void operator()(LxPage& out, int32_t pageId) const override
+        {
+            auto it = mPageMap.find(pageId);
+            LocatePage::operator()(out, it == mPageMap.end() ? pageId : it->second);
+        }
+
+    private:
+        std::map<int32_t, int32_t> mPageMap;
     };
 
     // EI table.
@@ -306,6 +325,17 @@ public:
     // and text processing suppressed (both restored); appends the new pages to `out` in
     // order and returns it. Empty when there are no templates or the copy failed.
     std::vector<LxPage>& CopyTemplatePages(std::vector<LxPage>& out, const std::vector<LxPage>& templates);
+    // Copies the boxes (items with an EI or a box id, templates left out; grouped and
+    // anchored boxes as their outermost group, once) of the source pages, taken in page
+    // order, onto this document's pages from the one with page id `firstPageId` on, one
+    // source page per page; source pages beyond the last page are skipped. The copies get
+    // new box ids, keep text threads among them, and those of EIs of type above 100 are
+    // registered with the server, which names the EIs they now belong to; the EI table
+    // takes the server's entries. Text processing is suppressed throughout and restored.
+    // Throws OvSoapException (internal error, the server's text) when the registration
+    // fails; the copies stay with their old EIs. Defined by TernCore
+    // (src/InDesignModel/LxDocumentPasteBoxes.cpp).
+    void PasteBoxes(const std::vector<LxPage>& sourcePages, int32_t firstPageId);
     // Applies the plan's tag replacements to the page whose record has the plan's page id.
     // Throws OvSoapException (internal error, "Page not found"), changing nothing, when
     // there is no such page.
