@@ -22,6 +22,48 @@ UID TargetLayerFor(Database* src, UID item, Database* dst)
     return doc->Layers().front();
 }
 
+// A new spread at `position` of `dst` with one page per page of `pages` (pages of `src`)
+// and copies of the items lying on each.
+UID CopyPagesAsSpread(Database* src, const std::vector<UID>& pages, Database* dst, int32_t position)
+{
+    const UID spreadUid = LayoutOps::CreateSpread(dst, position, static_cast<int32_t>(pages.size()), false);
+    auto* spread = dst->Get<Spread>(spreadUid);
+    for (size_t k = 0; k < pages.size(); ++k) {
+        const auto* from = src->Get<Page>(pages[k]);
+        const auto* to = dst->Get<Page>(spread->Pages().at(k));
+        const PMMatrix place = from->InnerToParent().Inverse() * to->InnerToParent();
+        for (UID item : LayoutOps::ItemsOnPage(src, pages[k])) {
+            const UID layer = spread->LayerFor(TargetLayerFor(src, item, dst));
+            auto* spreadLayer = dst->Get<SpreadLayer>(layer);
+            if (!spreadLayer) continue;
+            for (UID copy : ItemCopy::CopyInto(src, {item}, dst, layer, place)) spreadLayer->InsertChild(copy, -1);
+        }
+    }
+    return spreadUid;
+}
+
+struct DuplicateSpreadCmd : Command {
+    using Command::Command;
+    void Do() override
+    {
+        const UIDList& items = GetItemList();
+        Database* db = items.GetDataBase();
+        Document* doc = GetDocument(db);
+        const auto* spread = db && items.size() == 1 ? db->Get<Spread>(items[0]) : nullptr;
+        if (!doc || !spread || spread->IsMaster() || spread->Pages().empty()) return Fail(kInvalidItemError);
+        const auto& spreads = doc->Spreads();
+        const auto at = std::find(spreads.begin(), spreads.end(), items[0]);
+        const std::vector<UID> pages = spread->Pages();
+        const UID made = CopyPagesAsSpread(db, pages, db, static_cast<int32_t>(at - spreads.begin()) + 1);
+        SetItemList(UIDList(UIDRef(db, made)));
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
+    {
+        return {{kItemsCreatedChange, IID_IPAGEITEM_CHANGES}, {GetCommandClass(), IID_ISPREADLIST}};
+    }
+    std::string CreateName() const override { return "Duplicate Spread"; }
+};
+
 struct DuplicatePagesCmd : Command {
     using Command::Command;
     void Do() override
@@ -42,19 +84,9 @@ struct DuplicatePagesCmd : Command {
             const UID sourceSpread = src->Get<Page>(pages[i])->GetSpread();
             size_t end = i;
             while (end < pages.size() && src->Get<Page>(pages[end])->GetSpread() == sourceSpread) ++end;
-            const UID spreadUid = LayoutOps::CreateSpread(dst, position++, static_cast<int32_t>(end - i), false);
-            auto* spread = dst->Get<Spread>(spreadUid);
-            for (size_t k = i; k < end; ++k) {
-                const auto* from = src->Get<Page>(pages[k]);
-                const auto* to = dst->Get<Page>(spread->Pages().at(k - i));
-                const PMMatrix place = from->InnerToParent().Inverse() * to->InnerToParent();
-                for (UID item : LayoutOps::ItemsOnPage(src, pages[k])) {
-                    const UID layer = spread->LayerFor(TargetLayerFor(src, item, dst));
-                    auto* spreadLayer = dst->Get<SpreadLayer>(layer);
-                    if (!spreadLayer) continue;
-                    for (UID copy : ItemCopy::CopyInto(src, {item}, dst, layer, place)) spreadLayer->InsertChild(copy, -1);
-                }
-            }
+            const std::vector<UID> run(pages.UIDs().begin() + static_cast<std::ptrdiff_t>(i),
+                                       pages.UIDs().begin() + static_cast<std::ptrdiff_t>(end));
+            const UID spreadUid = CopyPagesAsSpread(src, run, dst, position++);
             made.push_back(spreadUid);
             i = end;
         }
@@ -68,6 +100,17 @@ struct DuplicatePagesCmd : Command {
 };
 
 } // namespace
+
+ErrorCode DuplicatePages::DuplicateSpread(const UIDRef& spread, UID* made)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kDuplicateSpreadCmdBoss);
+    if (!cmd || !spread.db) return kFailure;
+    cmd->SetItemList(UIDList(spread));
+    cmd->SetTarget(spread.db);
+    const ErrorCode e = CmdUtils::ProcessCommand(cmd.get());
+    if (!e && made) *made = cmd->GetItemList()[0];
+    return e;
+}
 
 ErrorCode DuplicatePages::Run(const UIDList& pages, const UIDRef& target, int32_t position, UIDList* spreads)
 {
@@ -88,6 +131,11 @@ void RegisterDuplicatePagesClasses(ObjectModel& om)
                                [](IPMUnknown* p) { delete static_cast<DuplicatePagesCmd*>(static_cast<ICommand*>(p)); },
                                nullptr, nullptr, PluginID()});
     om.RegisterBuiltinClass(kDuplicatePagesCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x558)}});
+    om.RegisterImplementation({ImplementationID(0x1410),
+                               [](HostObject* b) -> IPMUnknown* { return static_cast<ICommand*>(new DuplicateSpreadCmd(b)); },
+                               [](IPMUnknown* p) { delete static_cast<DuplicateSpreadCmd*>(static_cast<ICommand*>(p)); },
+                               nullptr, nullptr, PluginID()});
+    om.RegisterBuiltinClass(kDuplicateSpreadCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x1410)}});
 }
 
 } // namespace host

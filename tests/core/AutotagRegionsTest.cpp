@@ -9,6 +9,7 @@
 #include "core/DatabaseTransaction.h"
 #include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"
+#include "output/DuplicatePages.h"
 
 #include "TernCoreInProcess.h"
 
@@ -162,6 +163,12 @@ TEST_F(AutotagRegionsTest, EachSpreadCopyAddsTheSourceRegions)
 {
     AddRegions(spread1, {{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}});
     TernAutotagCopyMaster copier;
+    // The host's spread duplication: a new spread with the source's regions.
+    host::UID made = 0;
+    copier.SetSource(host::UIDRef(db, spread1));
+    ASSERT_EQ(host::DuplicatePages::DuplicateSpread(host::UIDRef(db, spread1), &made), host::kSuccess);
+    copier.CopyTo(host::UIDRef(db, made));
+    EXPECT_EQ(Regions(made).size(), 3u);
     for (size_t expected : {3u, 6u}) {
         copier.SetSource(host::UIDRef(db, spread1));
         copier.CopyTo(host::UIDRef(db, spread0));

@@ -89,4 +89,18 @@ TEST_F(DuplicatePagesTest, NothingOrNoPagesIsRefused)
     EXPECT_EQ(GetDocument(target.db)->Spreads().size(), 1u);
 }
 
+TEST_F(DuplicatePagesTest, ASpreadIsDuplicatedAfterItselfWithItsItems)
+{
+    const std::vector<UID> before = GetDocument(src)->Spreads();
+    UID made = kInvalidUID;
+    ASSERT_EQ(DuplicatePages::DuplicateSpread(UIDRef(src, before[0]), &made), kSuccess);
+    EXPECT_EQ(GetDocument(src)->Spreads(), (std::vector<UID>{before[0], made, before[1]}));
+    const std::vector<UID>& pagesOfCopy = src->Get<Spread>(made)->Pages();
+    ASSERT_EQ(pagesOfCopy.size(), 2u);
+    const std::vector<UID> items = LayoutOps::ItemsOnPage(src, pagesOfCopy[1]);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(OnPage(src, items[0]), OnPage(src, boxOnP1));
+    EXPECT_NE(DuplicatePages::DuplicateSpread(UIDRef(src, pages[0])), kSuccess); // a page is no spread
+}
+
 } // namespace duplicatepagestest
