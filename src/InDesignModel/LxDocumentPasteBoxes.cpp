@@ -92,7 +92,7 @@ void RelinkTextThreads(const BoxMap& pasted, const BoxMap& sources)
     for (const auto& [key, copy] : pasted) {
         auto source = sources.find(key);
         if (source == sources.end()) continue;
-        host::UIDList frames;
+        host::UIDList frames(source->second.GetUIDRef().db);
         source->second.GetStoryFrames(frames);
         if (frames.size() < 2 || frames[0] != source->second.GetUIDRef().uid) continue;
         const LxPageItem* previous = nullptr;

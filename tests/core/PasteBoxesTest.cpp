@@ -14,6 +14,9 @@
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
+#include "model/Story.h"
+#include "model/TextCmds.h"
+#include "model/TextModel.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,38 @@ TEST_F(PasteBoxesTest, ARefusedRegistrationKeepsTheCopies)
     ASSERT_EQ(on21.size(), 3u);
     for (const LxPageItem& item : on21) EXPECT_NE(item.GetStoredEiId(), 4000);
     EXPECT_EQ(BoxesOn(23).size(), 1u); // page 13's box
+}
+
+TEST_F(PasteBoxesTest, ThreadsAmongTheBoxesAreKeptBetweenTheirCopies)
+{
+    Database* db = source.GetUIDRef().db;
+    const auto* page = db->Get<Page>(sourcePages[1].GetUIDRef().uid);
+    UID frames[2] = {kInvalidUID, kInvalidUID};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), kTextFrameBoss,
+                                          page->InnerToParent().Transform(PMRect{100, 100.0 + 60 * i, 200, 150.0 + 60 * i}),
+                                          ItemShape::kRectangle, &frames[i]),
+                  kSuccess);
+        LxPageItem frame(UIDRef(db, frames[i]));
+        frame.SetEiId(50);
+        frame.SetEiType(2);
+        frame.SetBoxId(20 + i);
+    }
+    UID story = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &story, frames[0]), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, frames[0]), frames[1]), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, L"threaded"), kSuccess);
+
+    terntest::CoreServer().Queue(294, ternpeers::StandinAnswer{});
+    target.PasteBoxes(sourcePages, 21);
+    std::vector<UID> copies;
+    for (const LxPageItem& item : BoxesOn(22))
+        if (item.IsTextFrame()) copies.push_back(item.GetUIDRef().uid);
+    ASSERT_EQ(copies.size(), 2u);
+    Story* copied = TextModel::GetStory(target.GetUIDRef().db, TextModel::StoryOfFrame(target.GetUIDRef().db, copies[0]));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Frames().size(), 2u);
+    EXPECT_EQ(copied->Text(0, 8), u"threaded");
 }
 
 } // namespace pasteboxestest
