@@ -1,6 +1,7 @@
 #include "output/Output.h"
 
 #include "output/DuplicateItems.h"
+#include "output/DuplicatePages.h"
 #include "output/Graphics.h"
 #include "output/Library.h"
 #include "output/PdfPresets.h"
@@ -16,6 +17,7 @@ void RegisterOutputClasses(ObjectModel& om)
     RegisterPdfPresetClasses(om);
     RegisterScrapClasses(om);
     RegisterDuplicateItemsClasses(om);
+    RegisterDuplicatePagesClasses(om);
     RegisterLibraryClasses(om);
 }
 

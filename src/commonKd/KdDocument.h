@@ -104,6 +104,11 @@ public:
     // Pages.
     // Appends every page in page-list order.
     void GetPages(std::vector<KdPage>& out) const;
+    // Appends to `out`, in order, the pages of the spreads that one host command makes in
+    // this document, at its start, from `pages` (pages of another document, with the items
+    // on them). Nothing when `pages` is empty or the command fails. Defined by TernCore
+    // (src/InDesignModel/LxEnginePageOps.cpp).
+    void DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages);
     // The page at a 0-based index; an empty page when the index is not below the count.
     KdPage GetPage(int32_t index) const;
     // The page of the host's front layout; empty without one or when it shows another document.

@@ -94,6 +94,9 @@ public:
     bool HasLink() const;
     // False only when that link's file is missing or changed, or the link is not up to date.
     bool CheckLinkState() const;
+    // The link of the item's placed file reports state 2 (its file is missing); false
+    // without such a link.
+    bool HasLinkState2() const;
     // That link's file has the file type code 0x11E.
     bool HasLinkOfType() const;
     // The paragraph style at the start of a text frame's story; 0 when none.

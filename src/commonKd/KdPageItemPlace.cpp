@@ -189,6 +189,12 @@ bool KdPageItem::CheckLinkState() const
     return found.resource->GetState() == ResourceState::kAvailable && found.data->GetStatus() == LinkStatus::kNormal;
 }
 
+bool KdPageItem::HasLinkState2() const
+{
+    const kdpageitemplace::ContentLink found = kdpageitemplace::FindContentLink(mItem);
+    return !found.error && found.data->GetStatus() == LinkStatus::kMissing;
+}
+
 bool KdPageItem::HasLinkOfType() const
 {
     const kdpageitemplace::ContentLink found = kdpageitemplace::FindContentLink(mItem);

@@ -13,12 +13,14 @@
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 class LxContentPackageWriter;
+class SDApplyDocPage;
 class OvKdDocData;
 
 class LxDocument : public KdDocument {
@@ -134,6 +136,24 @@ public:
 
     private:
         const LxDocument* mDocument;
+    };
+
+    // LocatePage through a map of page ids (source page id -> page id of this document);
+    // ids not in the map are looked up unchanged.
+    class LocatePastePage : public LocatePage {
+    public:
+        LocatePastePage(const LxDocument* document, std::map<int32_t, int32_t> pageMap)
+            : LocatePage(document), mPageMap(std::move(pageMap))
+        {
+        }
+        void operator()(LxPage& out, int32_t pageId) const override
+        {
+            auto it = mPageMap.find(pageId);
+            LocatePage::operator()(out, it == mPageMap.end() ? pageId : it->second);
+        }
+
+    private:
+        std::map<int32_t, int32_t> mPageMap;
     };
 
     // EI table.
@@ -298,6 +318,32 @@ public:
     // of their stories) from the selected item's EI: EI id and type 0, no preview name;
     // tells the selection and tag utilities. False, nothing changed, without selection.
     [[nodiscard]] bool RemoveItemsFromEi(int32_t mode);
+
+    // Engine page operations, defined by TernCore (src/InDesignModel/LxEnginePageOps.cpp).
+    // Copies the template pages (pages of another document, with their items) to the start
+    // of this document (KdDocument::DuplicatePages) with TernCore's document flag cleared
+    // and text processing suppressed (both restored); appends the new pages to `out` in
+    // order and returns it. Empty when there are no templates or the copy failed.
+    std::vector<LxPage>& CopyTemplatePages(std::vector<LxPage>& out, const std::vector<LxPage>& templates);
+    // Copies the boxes (items with an EI or a box id, templates left out; grouped and
+    // anchored boxes as their outermost group, once) of the source pages, taken in page
+    // order, onto this document's pages from the one with page id `firstPageId` on, one
+    // source page per page; source pages beyond the last page are skipped. The copies get
+    // new box ids, keep text threads among them, and those of EIs of type above 100 are
+    // registered with the server, which names the EIs they now belong to; the EI table
+    // takes the server's entries. Text processing is suppressed throughout and restored.
+    // Throws OvSoapException (internal error, the server's text) when the registration
+    // fails; the copies stay with their old EIs. Defined by TernCore
+    // (src/InDesignModel/LxDocumentPasteBoxes.cpp).
+    void PasteBoxes(const std::vector<LxPage>& sourcePages, int32_t firstPageId);
+    // Applies the plan's tag replacements to the page whose record has the plan's page id.
+    // Throws OvSoapException (internal error, "Page not found"), changing nothing, when
+    // there is no such page.
+    void ReplaceTags(const SDApplyDocPage& plan);
+    // Downloads a binary's interchange file into the folder of the document's file (errors
+    // shown when asked). True, with `path` set, when the call succeeded and the server
+    // named a bare file name; false (`path` untouched) otherwise.
+    [[nodiscard]] bool DownloadBinaryInterchange(int32_t binaryId, std::wstring& path, bool showErrors);
 
 private:
     void AcquireData();

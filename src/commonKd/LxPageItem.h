@@ -95,6 +95,12 @@ public:
     // places it keeping the text style. False without id or name, or when the download
     // fails; throws OvImportImageException ("Placing: " and the path) when the place fails.
     bool PlaceVirtualPathFile(bool showErrors);
+    // Downloads the item's binary (LxDocument::DownloadBinaryInterchange) and relinks the
+    // item to it with the placing flag set. False, without server call, when the item has
+    // no binary id, and false when the download gave no file; throws OvImportImageException
+    // ("Placing: " and the path) when the relink failed. Defined by TernCore
+    // (src/InDesignModel/LxEnginePageOps.cpp).
+    [[nodiscard]] bool PlaceBinary(bool showErrors);
 
     // The stored EI id, else the one of the frame it is anchored in or inline in, else the
     // first non-zero one up the parents; 0 when none.

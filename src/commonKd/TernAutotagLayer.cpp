@@ -127,3 +127,15 @@ void TernAutotagLayer::Clear()
     DeleteAll(mDeleted);
     mSelection.clear();
 }
+
+void TernAutotagLayer::ShapesInRect(double left, double top, double width, double height,
+                                    std::vector<TernAutotagShape*>& out) const
+{
+    for (TernAutotagShape* s : mShapes) {
+        const double area = s->GetWidth() * s->GetHeight();
+        const double w = std::min(s->GetX() + s->GetWidth(), left + width) - std::max(s->GetX(), left);
+        const double h = std::min(s->GetY() + s->GetHeight(), top + height) - std::max(s->GetY(), top);
+        if (area > 0 && w > 0 && h > 0 && w * h > area / 2)
+            out.push_back(s);
+    }
+}

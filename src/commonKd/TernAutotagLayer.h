@@ -46,6 +46,10 @@ public:
     void RemoveShape(TernAutotagShape* shape);
     // Deletes every live and deleted region and empties the selection.
     void Clear();
+    // Appends, in list order, the live regions of which more than half of their own area
+    // lies inside the rectangle (a region without area never does).
+    void ShapesInRect(double left, double top, double width, double height,
+                      std::vector<TernAutotagShape*>& out) const;
 
     void GetShapes(std::vector<TernAutotagShape*>& out) const
     {

@@ -89,6 +89,15 @@ public:
     const std::map<int32_t, LxDocument>& GetFetchedDocuments() const { return mDocuments; }
     // Holds an open document in the work set as if fetched (a registered document).
     void KeepDocument(int32_t documentId, const LxDocument& document) { mDocuments[documentId] = document; }
+    // Registers a document the engine built from the server's page plan (its pages, and an
+    // EI to create for each EI of type above 100 its boxes show), writes the answer into
+    // the document, page and item records, enters the document under its new id and saves
+    // it as Paginas/<id>/<server name><host name's extension>. Boxes lose their box id and
+    // preview name, and boxes of other EIs their EI, before the server answers. Throws
+    // OvSoapException: the server's code and text when it refuses, 36 when it does not
+    // answer or the answer lacks the document, 25 when the save fails (the document stays
+    // registered and entered). Defined by TernCore (src/InDesignModel).
+    void ImportDocument(LxDocument& document, int32_t pubInstanceId, int32_t objFuncId);
 
 private:
     std::set<int32_t> mPageIds;

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace host;
-
 namespace modelutilstest {
+
+using namespace host;
 
 class CoreModelUtilsTest : public ::testing::Test {
 protected:
@@ -32,7 +32,6 @@ protected:
     InterfacePtr<ITernModelUtils> utils;
 };
 
-} // namespace modelutilstest
 using modelutilstest::CoreModelUtilsTest;
 
 TEST_F(CoreModelUtilsTest, OneCachedRecordPerDocumentWrittenOnItsLastRelease)
@@ -114,3 +113,5 @@ TEST_F(CoreModelUtilsTest, FlagsAreIndependentAndSelectedEiLivesInThePlacementPr
     u->CopyEi(); // not available: does nothing
     u->PasteEi();
 }
+
+} // namespace modelutilstest

@@ -1,0 +1,181 @@
+// TernCore's page operations of the shared document wrappers, run by engine jobs on the
+// main thread: tag replacement by page plan, re-import of a page's files and the binary
+// download it uses.
+#include "ITernDocFlags.h"
+#include "ITernModelUtils.h"
+#include "KdDocument.h"
+#include "LxDocument.h"
+#include "LxPage.h"
+#include "LxPageItem.h"
+#include "OvException.h"
+#include "OvTranslate.h"
+#include "SCBinaryCommands.h"
+#include "SCCatalogue.h"
+#include "SoapUserContext.h"
+#include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "TernServerCall.h"
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
+#include "model/Layout.h"
+#include "output/DuplicatePages.h"
+
+#include <filesystem>
+
+namespace lxenginepageops {
+
+host::InterfacePtr<ITernModelUtils> ModelUtils()
+{
+    host::Session* session = host::Session::Get();
+    return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+}
+
+// Sets the placing flag for its lifetime.
+class PlacingScope {
+public:
+    PlacingScope() : mUtils(ModelUtils())
+    {
+        if (mUtils) mUtils->SetPlacing(true);
+    }
+    ~PlacingScope()
+    {
+        if (mUtils) mUtils->SetPlacing(false);
+    }
+    PlacingScope(const PlacingScope&) = delete;
+    PlacingScope& operator=(const PlacingScope&) = delete;
+
+private:
+    host::InterfacePtr<ITernModelUtils> mUtils;
+};
+
+// Clears the document's TernCore flag and suppresses text processing for its lifetime;
+// both are restored.
+class TemplateCopyScope {
+public:
+    explicit TemplateCopyScope(const host::UIDRef& document)
+        : mFlags(document.db ? host::InterfacePtr<ITernDocFlags>(document) : host::InterfacePtr<ITernDocFlags>()),
+          mUtils(ModelUtils())
+    {
+        if (mFlags) {
+            mSavedFlag = mFlags->GetFlag();
+            mFlags->SetFlag(0);
+        }
+        if (mUtils) {
+            mSavedSuppressed = mUtils->IsTextProcessingSuppressed();
+            mUtils->SetTextProcessingSuppressed(true);
+        }
+    }
+    ~TemplateCopyScope()
+    {
+        if (mUtils) mUtils->SetTextProcessingSuppressed(mSavedSuppressed);
+        if (mFlags) mFlags->SetFlag(mSavedFlag);
+    }
+    TemplateCopyScope(const TemplateCopyScope&) = delete;
+    TemplateCopyScope& operator=(const TemplateCopyScope&) = delete;
+
+private:
+    host::InterfacePtr<ITernDocFlags> mFlags;
+    host::InterfacePtr<ITernModelUtils> mUtils;
+    uint16_t mSavedFlag = 0;
+    bool mSavedSuppressed = false;
+};
+
+} // namespace lxenginepageops
+
+void KdDocument::DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages)
+{
+    if (pages.empty())
+        return;
+    host::UIDList list(pages.front().GetUIDRef().db);
+    for (const KdPage& page : pages)
+        list.push_back(page.GetUIDRef().uid);
+    host::UIDList spreads;
+    if (host::DuplicatePages::Run(list, GetUIDRef(), 0, &spreads) != host::kSuccess)
+        return;
+    for (size_t i = 0; i < spreads.size(); ++i)
+        if (const auto* spread = spreads.GetDataBase()->Get<host::Spread>(spreads[i]))
+            for (host::UID page : spread->Pages())
+                out.emplace_back(host::UIDRef(spreads.GetDataBase(), page));
+}
+
+std::vector<LxPage>& LxDocument::CopyTemplatePages(std::vector<LxPage>& out, const std::vector<LxPage>& templates)
+{
+    lxenginepageops::TemplateCopyScope scope(GetUIDRef());
+    const std::vector<KdPage> sources(templates.begin(), templates.end());
+    std::vector<KdPage> made;
+    DuplicatePages(made, sources);
+    out.insert(out.end(), made.begin(), made.end());
+    return out;
+}
+
+void LxDocument::ReplaceTags(const SDApplyDocPage& plan)
+{
+    LxPage page;
+    GetPageById(page, plan.GetPageId());
+    if (!page.IsValid())
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(L"Page not found")));
+    page.ReplaceTags(plan);
+}
+
+bool LxDocument::DownloadBinaryInterchange(int32_t binaryId, std::wstring& path, bool showErrors)
+{
+    std::wstring documentPath;
+    std::wstring folder;
+    if (GetFilePath(documentPath))
+        folder = std::filesystem::path(documentPath).parent_path().wstring();
+    SoapUserContext context;
+    context.SetFolder(folder);
+    SCGetBinaryInterchange command;
+    command.SetBinaryId(binaryId);
+    TernServerCall call;
+    if (!call.Execute(command, &context, showErrors))
+        return false;
+    const std::wstring name = command.GetFileName();
+    if (name.empty())
+        return false;
+    std::wstring local;
+    if (!MakeLocalPathFromServerName(folder, name, local)) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"Binary interchange download: refused server file name \"" << name << L"\"";
+        return false;
+    }
+    path = local;
+    return true;
+}
+
+bool LxPageItem::PlaceBinary(bool showErrors)
+{
+    const int32_t binaryId = GetBinaryId();
+    if (binaryId == 0)
+        return false;
+    LxDocument document(GetDocumentRef());
+    std::wstring path;
+    if (!document.DownloadBinaryInterchange(binaryId, path, showErrors))
+        return false;
+    bool relinked = false;
+    {
+        lxenginepageops::PlacingScope placing;
+        relinked = Relink(path, true);
+    }
+    if (!relinked)
+        BOOST_THROW_EXCEPTION(OvImportImageException(Translate(L"Placing: ") + path));
+    return true;
+}
+
+void LxPage::ImportFiles(bool skipLinked, bool skipTextFrames)
+{
+    std::vector<LxPageItem> items;
+    GetPageItems(items, true);
+    for (LxPageItem& item : items) {
+        const bool binary = item.GetBinaryId() != 0;
+        const bool virtualPath =
+            !binary && item.GetVirtualPathId() != 0 && !item.GetTagRegistration().empty();
+        if (!binary && !virtualPath)
+            continue;
+        if ((skipLinked && item.HasLinkState2()) || (skipTextFrames && item.IsTextFrame()))
+            continue;
+        const bool placed = binary ? item.PlaceBinary(false) : item.PlaceVirtualPathFile(false);
+        if (!placed)
+            BOOST_THROW_EXCEPTION(OvImportImageException(std::wstring()));
+    }
+}

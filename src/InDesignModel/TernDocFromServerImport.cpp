@@ -1,0 +1,195 @@
+// TernDocFromServer::ImportDocument: registering a document built by the engine.
+#include "TernDocFromServer.h"
+
+#include "LxRepositorioLocal.h"
+#include "OvException.h"
+#include "OvKdPageData.h"
+#include "SCCatalogue.h"
+#include "SCCheckInCommands.h"
+#include "TernItemHelpers.h"
+#include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernRetag.h"
+#include "TernServerCall.h"
+
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+namespace terndocimport {
+
+// KdPage::GetPagePosition (2 right, 3 left) to the server's side code (3 right, 2 left,
+// 1 otherwise).
+int32_t SideCode(int32_t position)
+{
+    return position == 2 ? 3 : position == 3 ? 2 : 1;
+}
+
+constexpr SCErrorTypes kSCErrorSaveDocument = static_cast<SCErrorTypes>(25);
+
+// The last part of a server name that may carry a folder ('/' or '\\').
+std::wstring BareName(const std::wstring& name)
+{
+    const size_t slash = name.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? name : name.substr(slash + 1);
+}
+
+void Warn(const std::wstring& text)
+{
+    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Register document: " << text;
+}
+
+} // namespace terndocimport
+
+void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstanceId, int32_t objFuncId)
+{
+    using namespace terndocimport;
+    const std::wstring hostName = document.GetName();
+    const std::wstring extension = std::filesystem::path(hostName).extension().wstring();
+
+    SCRegisterDocPages command;
+    command.SetClientKind(TernLoginData::Instance().GetClientKind());
+    command.SetFileName(hostName);
+    command.SetSlot0();
+    command.SetIntParam(9, document.GetDocumentId());
+    command.SetPubInstanceId(pubInstanceId);
+    command.SetObjFuncId(objFuncId);
+    command.SetNonOwnedTransaction(mNonOwnedTransaction);
+    if (mTransactionId != 0)
+        command.ContinueTransaction(mTransactionId);
+
+    document.ReloadAutotagData();
+    document.PrepareStoriesForImport();
+    document.SetStoriesOption(false);
+
+    std::vector<LxPage> pages;
+    document.GetPages(pages);
+    for (const LxPage& page : pages) {
+        SDInfoPages record;
+        const int32_t pageId = page.GetPageId();
+        record.SetPageId(pageId);
+        record.SetInsertPosition(pageId != 0 ? 3 : 0);
+        record.SetPageNumber(page.GetPageIndex());
+        record.SetPageSide(SideCode(page.GetPagePosition()));
+        command.AddPage(record);
+    }
+
+    std::map<int32_t, host::UIDList> groups;
+    std::vector<LxPageItem> items;
+    document.GetPageItems(items, true, false, true, false);
+    for (LxPageItem& item : items) {
+        const int32_t eiId = item.GetEiId();
+        if (eiId != 0 && item.GetEiType() > 100) {
+            auto [group, created] = groups.try_emplace(eiId, host::UIDList(item.GetUIDRef().db));
+            group->second.push_back(item.GetUIDRef().uid);
+            if (created) {
+                SDCreateEI create;
+                create.SetFoundEiId(eiId);
+                command.AddEi(create);
+            }
+        } else {
+            item.SetEiId(0);
+            item.SetEiType(0);
+        }
+        item.SetBoxId(0);
+        if (!item.GetPreviewName().empty())
+            item.SetPreviewName(std::wstring());
+    }
+
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, false)) {
+        // A call that got no answer carries no code: it is still a failure.
+        const int32_t code = command.GetErrorCode();
+        std::wstring text = command.GetErrorText();
+        if (code == 0 && text.empty())
+            text = L"No response from server";
+        BOOST_THROW_EXCEPTION(OvSoapException(code != 0 ? static_cast<SCErrorTypes>(code) : kSCErrorInternal, text));
+    }
+
+    SDInfoDoc info;
+    if (!command.GetInfoDoc(info))
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, L"No document in the server's answer"));
+    const int32_t documentId = info.GetDocumentId();
+    if (!document.SetDocumentId(documentId))
+        Warn(L"the document has no record");
+    document.SetCeId(info.GetStructConfigId());
+    document.SetStageId(info.GetStageId());
+    document.SetPubInstanceId(info.GetPubInstanceId());
+    document.SetDocumentVersion(0);
+    document.SetKind(info.GetDocumentKind());
+    document.SaveData();
+    mDocuments[documentId] = document;
+
+    std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> created;
+    for (int i = 0; i < command.GetCreatedEiCount(); ++i) {
+        SDCreateEI result(static_cast<ovs__array*>(nullptr));
+        if (command.GetCreatedEi(i, result))
+            created[result.GetFoundEiId()] = {result.GetNewEiId(), result.GetOriginalId(), result.GetEiTypeId()};
+    }
+    for (const auto& [eiId, group] : groups) {
+        auto it = created.find(eiId);
+        if (it == created.end())
+            continue;
+        const auto [newId, originalId, eiType] = it->second;
+        (void)newId;
+        TernSetItemsEi(group, eiType, originalId);
+        if (!TernRetagItems(group, originalId, 6, nullptr))
+            Warn(L"some tags of EI " + std::to_wstring(originalId) + L" could not be changed");
+    }
+
+    for (int i = 0; i < info.GetInfoEICount(); ++i) {
+        SDInfoEI ei(static_cast<ovs__array*>(nullptr));
+        if (!info.GetInfoEI(i, ei))
+            continue;
+        document.SetEiOriginalId(ei.GetEiId(), ei.GetOriginalId());
+        document.SetEiName(ei.GetEiId(), ei.GetName());
+        document.SetEiStatus(ei.GetEiId(), ei.GetStatus());
+    }
+
+    for (int i = 0; i < info.GetPageCount(); ++i) {
+        SDInfoPages record(static_cast<ovs__array*>(nullptr));
+        if (!info.GetInfoPages(i, record))
+            continue;
+        const int32_t index = record.GetPageNumber() - 1;
+        if (index >= 0 && index < static_cast<int32_t>(pages.size()) && pages[index].IsValid()) {
+            OvKdPageData data(pages[index].GetUIDRef());
+            data.SetPageId(record.GetPageId());
+            data.SetPageNumber(index);
+            data.SetExtraEiId(record.GetExtraEiId());
+        }
+        if (i == 0)
+            document.SetServerRef(record.GetPageId());
+    }
+
+    SDArrayInfoEI eis;
+    if (command.GetArrayInfoEI(eis))
+        for (const SDInfoEI& ei : eis.GetInfoEIsOfDocument(documentId)) {
+            const int32_t eiId = ei.GetEiId();
+            document.SetEiInfo(eiId, ei.GetOriginalId(), ei.GetPageId(), ei.GetContentCheckedOut(),
+                               ei.GetLayoutCheckedOut());
+            document.SetEiLayoutFlags(eiId, ei.GetServerFlag(), ei.GetLayoutCheckedOut());
+            document.SetEiFlags(eiId, ei.GetServerFlag(), ei.GetContentCheckedOut());
+            document.SetEiStatus(eiId, ei.GetStatus());
+        }
+
+    document.UpdateEiTableFromLayout();
+    document.SetItemsDocumentId();
+
+    std::wstring root;
+    try {
+        root = GetLocalDataPath(TernLoginData::Instance().GetUserName());
+    } catch (const std::exception&) {
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, L"No local repository"));
+    }
+    const std::wstring folder = LxRepositorioLocal(root).GetPagesPath(documentId);
+    const std::wstring name = BareName(info.GetLocalName()) + extension;
+    std::wstring path;
+    if (!MakeLocalPathFromServerName(folder, name, path))
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorSaveDocument, L"Invalid document name \"" + name + L"\""));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!document.SaveAs(path))
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorSaveDocument));
+    document.SaveData();
+}
