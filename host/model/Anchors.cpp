@@ -49,7 +49,7 @@ bool Anchors::Place(Database* db, UID item, AnchorPlace* out)
     if (line.kind == LineBreak::kTable) {
         // Anchored in a cell: the cell line's place, moved by the table's.
         for (const ComposedTable& t : c.tables) {
-            if (t.anchor != line.start) continue;
+            if (t.textStart != line.start) continue;
             at = {0, t.top};
             for (const ComposedCell& cell : t.cells)
                 for (const ComposedLine& cl : cell.lines)
@@ -67,15 +67,30 @@ bool Anchors::Place(Database* db, UID item, AnchorPlace* out)
     return true;
 }
 
-UID TableLayout::Frame(Database* db, UID table)
+namespace {
+const ComposedTable* PieceOfTable(Database* db, UID table, int32_t piece)
 {
-    const ComposedTable* t = Composer::TableBlock(db, table);
+    auto blocks = Composer::TableBlocks(db, table);
+    return piece >= 0 && piece < static_cast<int32_t>(blocks.size()) ? blocks[static_cast<size_t>(piece)] : nullptr;
+}
+} // namespace
+
+std::vector<UID> TableLayout::Frames(Database* db, UID table)
+{
+    std::vector<UID> out;
+    for (const ComposedTable* t : Composer::TableBlocks(db, table)) out.push_back(t->frame);
+    return out;
+}
+
+UID TableLayout::Frame(Database* db, UID table, int32_t piece)
+{
+    const ComposedTable* t = PieceOfTable(db, table, piece);
     return t ? t->frame : kInvalidUID;
 }
 
-bool TableLayout::Bounds(Database* db, UID table, PMRect* bounds)
+bool TableLayout::Bounds(Database* db, UID table, PMRect* bounds, int32_t piece)
 {
-    const ComposedTable* t = Composer::TableBlock(db, table);
+    const ComposedTable* t = PieceOfTable(db, table, piece);
     if (!t) return false;
     *bounds = {0, 0, t->Width(), t->Height()};
     return true;
@@ -86,19 +101,18 @@ bool TableLayout::CellBounds(Database* db, UID table, GridAddress at, PMRect* bo
     auto* model = db ? db->Get<Table>(table) : nullptr;
     if (!model || !model->CellArea(at)) return false;
     const GridAddress anchor = model->AnchorOf(at);
-    const ComposedTable* t = Composer::TableBlock(db, table);
-    if (!t) return false;
-    for (const ComposedCell& cell : t->cells)
-        if (cell.row == anchor.row && cell.col == anchor.col) {
-            *bounds = cell.box;
-            return true;
-        }
+    for (const ComposedTable* t : Composer::TableBlocks(db, table))
+        for (const ComposedCell& cell : t->cells)
+            if (cell.row == anchor.row && cell.col == anchor.col) {
+                *bounds = cell.box;
+                return true;
+            }
     return false;
 }
 
-bool TableLayout::InnerToFrame(Database* db, UID table, PMMatrix* out)
+bool TableLayout::InnerToFrame(Database* db, UID table, PMMatrix* out, int32_t piece)
 {
-    const ComposedTable* t = Composer::TableBlock(db, table);
+    const ComposedTable* t = PieceOfTable(db, table, piece);
     auto* frame = t ? db->Get<PageItem>(t->frame) : nullptr;
     if (!frame) return false;
     PMRect ib = frame->InnerBounds();
@@ -106,11 +120,11 @@ bool TableLayout::InnerToFrame(Database* db, UID table, PMMatrix* out)
     return true;
 }
 
-bool TableLayout::InnerToSpread(Database* db, UID table, PMMatrix* out)
+bool TableLayout::InnerToSpread(Database* db, UID table, PMMatrix* out, int32_t piece)
 {
     PMMatrix toFrame;
-    if (!InnerToFrame(db, table, &toFrame)) return false;
-    *out = toFrame * Geometry::InnerToSpread(db, Frame(db, table));
+    if (!InnerToFrame(db, table, &toFrame, piece)) return false;
+    *out = toFrame * Geometry::InnerToSpread(db, Frame(db, table, piece));
     return true;
 }
 

@@ -27,18 +27,21 @@ bool FindAnchor(Database* db, UID item, UID* story, int32_t* anchor);
 bool Place(Database* db, UID item, AnchorPlace* out);
 } // namespace Anchors
 
-// A table as a block of its frame. Its inner coordinates start at its top left corner.
+// A table as blocks of its frames: one piece per frame it continues in, in thread order.
+// A piece's inner coordinates start at its top left corner; `piece` counts from 0 (the first).
 namespace TableLayout {
-// The frame that shows the table; 0 when it is overset.
-UID Frame(Database* db, UID table);
-// {0, 0, width, height}; false when the table is not laid (overset, no frame).
-bool Bounds(Database* db, UID table, PMRect* bounds);
-// The box of the cell covering a grid address, in the table's inner coordinates; false when
-// the table is not laid or the address is outside it.
+// The frames that show the table's pieces, in order; empty when it is overset.
+std::vector<UID> Frames(Database* db, UID table);
+// The frame that shows a piece; 0 when there is no such piece (the table is overset).
+UID Frame(Database* db, UID table, int32_t piece = 0);
+// {0, 0, width, height} of a piece; false when there is no such piece.
+bool Bounds(Database* db, UID table, PMRect* bounds, int32_t piece = 0);
+// The box of the cell covering a grid address, in the coordinates of the piece that shows it;
+// false when that is not laid or the address is outside the table.
 bool CellBounds(Database* db, UID table, GridAddress at, PMRect* bounds);
-// From the table's inner coordinates to its frame's and to its spread's; false when not laid.
-bool InnerToFrame(Database* db, UID table, PMMatrix* out);
-bool InnerToSpread(Database* db, UID table, PMMatrix* out);
+// From a piece's inner coordinates to its frame's and to its spread's; false when not laid.
+bool InnerToFrame(Database* db, UID table, PMMatrix* out, int32_t piece = 0);
+bool InnerToSpread(Database* db, UID table, PMMatrix* out, int32_t piece = 0);
 } // namespace TableLayout
 
 } // namespace host

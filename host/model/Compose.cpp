@@ -9,6 +9,7 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace host {
@@ -315,27 +316,56 @@ public:
         int32_t pos = 0;
         size_t fi = 0;
         double y = 0;
+        // A table being laid over several frames: the whole block and its next row.
+        std::optional<ComposedTable> whole;
+        int32_t nextRow = 0;
         while (pos < mTotal) {
             if (fi >= frames.size()) {
                 // Only the end-of-story character left over is not overset text.
-                if (pos < mStory->TextLength()) c.oversetStart = pos;
+                if (whole) c.oversetStart = RowTextStart(TableAt(pos), pos, nextRow);
+                else if (pos < mStory->TextLength()) c.oversetStart = pos;
                 break;
             }
             const PMRect& box = frames[fi].second;
             double W = box.Width(), H = box.Height();
             if (Table* t = TableAt(pos)) {
-                ComposedTable block = LayTable(t, pos, W);
-                double h = block.Height();
-                if (W <= 0 || y + h > H + 1e-9) {
+                // Its columns take the width of the frame that shows its first row.
+                if (!whole) whole = LayTable(t, pos, W);
+                const int32_t rows = static_cast<int32_t>(whole->rows.size());
+                int32_t end = nextRow;
+                double h = 0;
+                while (end < rows) {
+                    int32_t group = end + 1;
+                    while (group < rows && !CanBreakBefore(t, group)) ++group;
+                    double gh = 0;
+                    for (int32_t r = end; r < group; ++r) gh += whole->rows[static_cast<size_t>(r)];
+                    if (y + h + gh > H + 1e-9) break;
+                    h += gh;
+                    end = group;
+                }
+                if (W <= 0 || (end == nextRow && rows > 0)) {
+                    if (nextRow == 0) whole.reset();
                     ++fi;
                     y = 0;
                     continue;
                 }
-                int32_t span = std::max(t->TextSpan(), 1);
-                block.frame = frames[fi].first;
-                block.top = y;
-                c.lines.push_back({pos, span, LineBreak::kTable, frames[fi].first, y, y, block.Width()});
-                c.tables.push_back(std::move(block));
+                const int32_t span = std::max(t->TextSpan(), 1);
+                ComposedTable piece = PieceOf(*whole, nextRow, end);
+                piece.frame = frames[fi].first;
+                piece.top = y;
+                piece.textStart = RowTextStart(t, pos, nextRow);
+                const int32_t pieceEnd = end < rows ? RowTextStart(t, pos, end) : pos + span;
+                c.lines.push_back({piece.textStart, pieceEnd - piece.textStart, LineBreak::kTable, frames[fi].first, y, y,
+                                   piece.Width()});
+                c.tables.push_back(std::move(piece));
+                if (end < rows) {
+                    nextRow = end;
+                    ++fi;
+                    y = 0;
+                    continue;
+                }
+                whole.reset();
+                nextRow = 0;
                 y += h;
                 pos += span;
                 continue;
@@ -366,6 +396,51 @@ private:
             mRunEnd = i + std::max(len, 1);
         }
         return mFmt;
+    }
+
+    // Whether a table may continue in the next frame before `row`: no merged cell goes over it.
+    static bool CanBreakBefore(const Table* t, int32_t row)
+    {
+        for (GridAddress a : t->Cells())
+            if (a.row < row && a.row + t->SpanOf(a).rows > row) return false;
+        return true;
+    }
+
+    // Where the text of a table's row starts: the anchor for the first row, else the text of
+    // the first cell anchored in the row.
+    static int32_t RowTextStart(const Table* t, int32_t anchor, int32_t row)
+    {
+        if (row > 0 && t)
+            for (GridAddress a : t->Cells()) {
+                int32_t start = 0, len = 0;
+                if (a.row == row && t->CellRange(a, &start, &len)) return start;
+            }
+        return anchor;
+    }
+
+    // The rows [from, to) of a laid table, moved to the piece's own coordinates.
+    static ComposedTable PieceOf(const ComposedTable& whole, int32_t from, int32_t to)
+    {
+        ComposedTable p;
+        p.table = whole.table;
+        p.anchor = whole.anchor;
+        p.firstRow = from;
+        p.columns = whole.columns;
+        p.rows.assign(whole.rows.begin() + from, whole.rows.begin() + to);
+        double dy = 0;
+        for (int32_t r = 0; r < from; ++r) dy += whole.rows[static_cast<size_t>(r)];
+        for (const ComposedCell& cell : whole.cells) {
+            if (cell.row < from || cell.row >= to) continue;
+            ComposedCell moved = cell;
+            moved.box.top -= dy;
+            moved.box.bottom -= dy;
+            for (ComposedLine& l : moved.lines) {
+                l.top -= dy;
+                l.baseline -= dy;
+            }
+            p.cells.push_back(std::move(moved));
+        }
+        return p;
     }
 
     // The table anchored at `i`, when one is.
@@ -573,11 +648,18 @@ std::vector<ComposedLine> Composer::LinesOfFrame(Database* db, UID frame)
 
 const ComposedTable* Composer::TableBlock(Database* db, UID table)
 {
+    auto blocks = TableBlocks(db, table);
+    return blocks.empty() ? nullptr : blocks.front();
+}
+
+std::vector<const ComposedTable*> Composer::TableBlocks(Database* db, UID table)
+{
+    std::vector<const ComposedTable*> out;
     auto* t = db ? db->Get<Table>(table) : nullptr;
-    if (!t) return nullptr;
+    if (!t) return out;
     for (const ComposedTable& block : Compose(db, t->GetStory()).tables)
-        if (block.table == table) return &block;
-    return nullptr;
+        if (block.table == table) out.push_back(&block);
+    return out;
 }
 
 bool Composer::FrameRange(Database* db, UID frame, int32_t* start, int32_t* length)

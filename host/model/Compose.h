@@ -112,15 +112,19 @@ struct ComposedCell {
     std::vector<ComposedLine> lines;
 };
 
-// A table laid as a block of its frame: as wide as the frame, its columns of equal width, each
-// row as tall as its tallest cell text.
+// A table, or the piece of it one frame shows, laid as a block of that frame: as wide as the
+// table's first frame, its columns of equal width, each row as tall as its tallest cell text.
+// Rows that do not fit go on to the next frame of the thread; rows joined by a merged cell stay
+// together.
 struct ComposedTable {
     UID table = kInvalidUID;
     UID frame = kInvalidUID;
-    int32_t anchor = 0;
+    int32_t anchor = 0;    // the table's anchor
+    int32_t textStart = 0; // where the piece's line starts: the anchor, or its first cell's text
+    int32_t firstRow = 0;  // the grid row of the piece's first row
     double top = 0; // in the frame's inner coordinates, from its top left
-    std::vector<double> columns, rows; // widths and heights
-    std::vector<ComposedCell> cells;
+    std::vector<double> columns, rows; // widths, and the heights of the piece's rows
+    std::vector<ComposedCell> cells;   // the cells anchored in the piece's rows, in its coordinates
     double Width() const;
     double Height() const;
 };
@@ -142,9 +146,11 @@ bool IsOverset(Database* db, UID story);
 UID FrameOfIndex(Database* db, UID story, int32_t index);
 // Lines shown in one frame.
 std::vector<ComposedLine> LinesOfFrame(Database* db, UID frame);
-// The block of a table, null when it is overset or not in a story with frames. Valid until
-// the next composition.
+// The block of a table (its first piece), null when it is overset or not in a story with
+// frames. Valid until the next composition.
 const ComposedTable* TableBlock(Database* db, UID table);
+// Every piece of a table, in thread order (empty when none is laid). Valid likewise.
+std::vector<const ComposedTable*> TableBlocks(Database* db, UID table);
 // The text range [start, start + length) a frame shows.
 bool FrameRange(Database* db, UID frame, int32_t* start, int32_t* length);
 } // namespace Composer

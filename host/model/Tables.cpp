@@ -492,7 +492,7 @@ ErrorCode TextCmds::MakeGraphicCell(const UIDRef& table, GridAddress cell, UID* 
     ErrorCode err = Run(kMakeGraphicCellCmdBoss, db, UIDList(table), [&](OwnedCommand& cmd) {
         made = db->NewUID(kSplineItemBoss);
         PMRect box{0, 0, 72, 36};
-        if (const ComposedTable* block = Composer::TableBlock(db, table.uid))
+        for (const ComposedTable* block : Composer::TableBlocks(db, table.uid))
             for (const ComposedCell& c : block->cells)
                 if (c.row == cell.row && c.col == cell.col) box = {0, 0, c.box.Width(), c.box.Height()};
         db->Get<PageItem>(made)->Init(kInvalidUID, box, ItemShape::kGraphicFrame, {});

@@ -13,6 +13,7 @@
 #include "model/Story.h"
 #include "model/Tables.h"
 #include "output/Place.h"
+#include "output/Render.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -39,13 +40,23 @@ std::wstring NewPreviewName(const wchar_t* prefix)
     }
 }
 
-// The pieces of the table as it is laid out, in order: the stand-in lays a table as one
-// block of one frame (none when overset).
-std::vector<host::UID> TablePieces(host::Database* db, host::UID table)
+// The record key of a table frame: the table itself for its first piece (a table snapshot
+// shows that piece), the text frame that shows any later piece.
+host::UID TableFrameKey(host::Database* db, host::UID table, int32_t piece)
 {
-    if (host::TableLayout::Frame(db, table) == host::kInvalidUID)
-        return {};
-    return {table};
+    return piece == 0 ? table : host::TableLayout::Frame(db, table, piece);
+}
+
+// A 72-dpi PNG of one piece of a laid table.
+bool SnapshotTablePiece(host::Database* db, host::UID table, int32_t piece, const std::filesystem::path& png)
+{
+    host::PMRect bounds;
+    host::PMMatrix toSpread;
+    if (!host::TableLayout::Bounds(db, table, &bounds, piece) || !host::TableLayout::InnerToSpread(db, table, &toSpread, piece))
+        return false;
+    const host::UID frame = host::TableLayout::Frame(db, table, piece);
+    return host::Output::SnapshotArea(db, host::Geometry::SpreadOf(db, frame), toSpread.Transform(bounds), {frame}, png,
+                                      1, 1, 72, 72) == host::kSuccess;
 }
 
 } // namespace tablewriter
@@ -63,18 +74,20 @@ void COvLxXMLGenerator::WriteTableAnchor(DOMElement* parent, const host::UIDRef&
         return;
     const host::UIDRef table(model.db, it->second.uid);
     LxDocument document = DocumentOf(model.db);
-    for (host::UID piece : TablePieces(model.db, table.uid)) {
+    // One preview per frame the table is laid in, in thread order.
+    const int32_t pieces = static_cast<int32_t>(host::TableLayout::Frames(model.db, table.uid).size());
+    for (int32_t piece = 0; piece < pieces; ++piece) {
         const std::wstring name = NewPreviewName(L"table_");
         if (name.empty())
             continue;
         DOMElement* graphic = AppendElement(parent, u"TABLEGRAPHIC");
         SetAttr(graphic, u"isinline", L"true");
         SetAttr(graphic, u"preview", name);
-        const host::UIDRef pieceRef(model.db, piece);
-        document.SetTablePreview(pieceRef, name, mTagObjectType, mTagObjectId);
+        document.SetTablePreview(host::UIDRef(model.db, TableFrameKey(model.db, table.uid, piece)), name, mTagObjectType,
+                                 mTagObjectId);
         // The package carries the snapshot the name promises.
         const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
-        if (TernExportPng(pieceRef, file.wstring(), 1, 1, 72, 72))
+        if (SnapshotTablePiece(model.db, table.uid, piece, file))
             AddTempFile(file.wstring());
     }
     WriteTable(parent, table);

@@ -796,7 +796,7 @@ TEST_F(TextTest, TablesTakeRoomInTheirFrameAndGrowWithTheirText)
     EXPECT_DOUBLE_EQ(block->cells[0].box.Width(), 200);
 
     // A frame too short for the table: the table and what follows are overset.
-    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {10, 20, 210, 60}), kSuccess);
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(db, f1)), {10, 20, 210, 40}), kSuccess);
     EXPECT_TRUE(Composer::IsOverset(db, storyUid));
     EXPECT_EQ(Composer::Compose(db, storyUid).oversetStart, 6);
     EXPECT_EQ(TableLayout::Frame(db, table), kInvalidUID);

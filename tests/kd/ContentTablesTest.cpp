@@ -9,6 +9,7 @@
 
 #include "app/Session.h"
 #include "model/LayoutCmds.h"
+#include "model/Anchors.h"
 #include "model/Tables.h"
 #include "model/TextCmds.h"
 
@@ -162,6 +163,48 @@ TEST_F(ContentTablesTest, MergedAndGraphicCells)
         EXPECT_EQ(name.find(L'/'), std::wstring::npos);
         EXPECT_EQ(LxPageItem(UIDRef(doc.db, cellFrame)).GetPreviewName(), name);
     }
+}
+
+TEST_F(ContentTablesTest, TableOverTwoFramesHasAPreviewPerFrame)
+{
+    // The first frame keeps the line before the table and its first row; the second row goes on.
+    const UID frame = TextModel::GetStory(doc.db, story.uid)->Frames().front();
+    ASSERT_EQ(LayoutCmds::ResizeItems(UIDList(UIDRef(doc.db, frame)), {10, 10, 500, 50}), kSuccess);
+    UID next = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, GetDocument(doc.db)->Spreads()[0]), kTextFrameBoss,
+                                      {10, 100, 500, 400}, ItemShape::kRectangle, &next),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ThreadFrame(story, next), kSuccess);
+    ASSERT_EQ(TableLayout::Frames(doc.db, table), (std::vector<UID>{frame, next}));
+
+    COvLxXMLGenerator generator;
+    DOMElement* element = generator.WriteStory(story, static_cast<int32_t>(story.uid));
+    ASSERT_NE(element, nullptr);
+    const std::vector<std::wstring> markup = TableMarkup(element);
+    ASSERT_GE(markup.size(), 4u);
+    EXPECT_EQ(std::vector<std::wstring>(markup.begin(), markup.begin() + 4),
+              (std::vector<std::wstring>{L"x", L"<TABLEGRAPHIC>", L"<TABLEGRAPHIC>", L"?TABLE=on:" + T() + L":2:2:0:0"}));
+    DOMNodeList* graphics = element->getElementsByTagName(u"TABLEGRAPHIC");
+    ASSERT_EQ(graphics->getLength(), 2u);
+    std::vector<std::wstring> names;
+    for (XMLSize_t i = 0; i < 2; ++i)
+        names.push_back(kdmarkup::WideOf(static_cast<DOMElement*>(graphics->item(i))->getAttribute(u"preview")));
+    EXPECT_NE(names[0], names[1]);
+    // Each name is a snapshot of its piece, carried by the package.
+    ASSERT_EQ(generator.GetTempFiles().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(std::filesystem::path(generator.GetTempFiles()[i]).filename().wstring(), names[i]);
+        EXPECT_GT(std::filesystem::file_size(generator.GetTempFiles()[i]), 0u);
+    }
+    // The record keeps one preview per table frame: the table for its first piece, the
+    // frame that shows the second.
+    OvKdDocData* record = OvKdDocData::Acquire(doc);
+    ASSERT_NE(record, nullptr);
+    const OvKdDocData::TablePreviews previews = record->GetTablePreviews();
+    record->Release();
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews.at(static_cast<int32_t>(table)).GetFileName(), names[0]);
+    EXPECT_EQ(previews.at(static_cast<int32_t>(next)).GetFileName(), names[1]);
 }
 
 } // namespace contenttablestest
