@@ -1,4 +1,5 @@
 #include "TernContentManager.h"
+#include "TernIDs.h"
 
 #include "ContentManager/LxXMLContent.h"
 #include "ContentManager/LxXMLContentFile.h"
@@ -28,7 +29,7 @@ TERN_REGISTER_IMPLEMENTATION(TernContentManager, ITernContentManager, tern::kTer
 
 namespace {
 
-constexpr int32_t kEiObjectType = 6;
+using tern::kEiObjectType;
 constexpr int32_t kObjectFunctionType = 4;
 const wchar_t kCacheFileName[] = L"SavedContext.bin";
 

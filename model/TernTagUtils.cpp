@@ -74,7 +74,7 @@ TERN_REGISTER_IMPLEMENTATION(TernTagUtils, ITernTagUtils, tern::kTernTagUtilsImp
 namespace {
 
 constexpr int32_t kNoCommand = 1;
-constexpr int32_t kEiObjectType = 6;
+using tern::kEiObjectType;
 
 // The plug-in attribute of `cls` in a run's overrides; null when none.
 const host::PlugInAttr* RunAttr(const host::TextRun& run, host::ClassID cls)

@@ -1,4 +1,5 @@
 #include "TernCreateEiFromItems.h"
+#include "TernIDs.h"
 
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
@@ -14,7 +15,7 @@
 #include "app/Session.h"
 
 namespace {
-constexpr int32_t kEiObjectType = 6;
+using tern::kEiObjectType;
 } // namespace
 
 int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDList& items, bool copyContent,

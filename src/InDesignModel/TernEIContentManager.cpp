@@ -1,4 +1,5 @@
 #include "TernEIContentManager.h"
+#include "TernIDs.h"
 
 #include "COvLxTagIterator.h"
 #include "ContentManager/LxContentNodeFilterByPI.h"
@@ -41,7 +42,7 @@ TERN_REGISTER_IMPLEMENTATION(TernEIContentManager, ITernEIContentManager, tern::
 
 namespace eicontent {
 
-constexpr int32_t kEiObjectType = 6;
+using tern::kEiObjectType;
 constexpr int32_t kEiDocumentKind = 1;
 constexpr int32_t kPackageDocumentType = 10;
 const wchar_t* const kInsPointTarget = L"TernINSPOINT";

@@ -113,4 +113,7 @@ constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
 constexpr host::ClassID kTernInsPointAdornmentBoss{kTernDeskPrefix + 0x5D};
 
+// The object type of editorial items (EIs) in tags, records and content keys.
+constexpr int32_t kEiObjectType = 6;
+
 } // namespace tern
