@@ -14,6 +14,7 @@
 #include "output/PdfPresets.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
+#include "model/TextCmds.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ struct SyncRecord {
     int presetId = 7;
     std::wstring presetName = L"Proof";
     bool noPdf = false;
+    bool check = false;
     std::vector<int> furtherPresets; // named "Web<id>", version 1
 };
 
@@ -67,6 +69,7 @@ ternpeers::StandinAnswer SyncAnswer(std::vector<SyncRecord> records)
             record->SetStringAt(7, r.presetName);
             record->SetIntAt(8, 1);
             record->SetBoolAt(10, r.noPdf);
+            record->SetBoolAt(19, r.check);
             ovs__array* further = record->GetOrCreateArrayAt(14);
             for (int id : r.furtherPresets) {
                 ovs__array* preset = soap_new_ovs__array(d.soap, -1);
@@ -309,4 +312,35 @@ TEST_F(PutDocumentTest, PutAllClosesTheDocumentAndARemovalDropsItsEi)
     EXPECT_FALSE(put->request->mParams->GetBoolAt(5));
     EXPECT_FALSE(LxDocument::ByDocumentId(42, 1).IsValid());
     EXPECT_TRUE(set.GetFetchedDocuments().empty());
+}
+
+TEST_F(PutDocumentTest, CheckedDocumentWithOversetTextFailsAndUnlocks)
+{
+    using namespace host;
+    UID frame = kInvalidUID, story = kInvalidUID;
+    const UID spread = GetDocument(env->db)->Spreads().front();
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(env->db, spread), kTextFrameBoss, {50, 50, 200, 70},
+                                      ItemShape::kRectangle, &frame),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(env->db, &story, frame), kSuccess);
+    std::wstring lines;
+    for (int i = 0; i < 30; ++i)
+        lines += L"line " + std::to_wstring(i) + L"\r";
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(env->db, story), 0, lines), kSuccess);
+
+    SyncRecord checked{1, 101};
+    checked.check = true;
+    terntest::CoreServer().Queue(kSync, SyncAnswer({checked}));
+    try {
+        set.PutDocument(document, true, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const OvSoapException& e) {
+        const SCErrorTypes* code = boost::get_error_info<TernSCErrorCode>(e);
+        const std::string* text = boost::get_error_info<TernExcInfo>(e);
+        ASSERT_TRUE(code && text);
+        EXPECT_EQ(*code, kSCErrorInternal);
+        EXPECT_EQ(*text, "Overflow texts");
+    }
+    const std::vector<int> sent = CommandsSent(terntest::CoreServer().Requests());
+    EXPECT_EQ(sent, (std::vector<int>{kSync, kUnlock}));
 }
