@@ -59,6 +59,20 @@ public:
     std::wstring MakeDocumentPreviewToUser(int32_t documentId, int32_t userId);
     std::wstring MakeDocumentPreview(int32_t documentId) { return MakeDocumentPreviewToUser(documentId, 0); }
 
+    // Puts `document` back on the server (TernDocFromServerPut.cpp): saves it, synchronises
+    // its pages (applying the answer to page and EI records), checks it when the server
+    // asks, merges the server's version when sent, saves again, makes the page PDFs of
+    // every preset (filtered by the preset filter) and uploads file, PDFs, EI states and
+    // layouts, binary relations and, with `package` and a related editor document, the EI
+    // package. `keep` keeps the document open with its new version; otherwise it is closed,
+    // its folder removed and it leaves the map. Throws OvSoapException with the failure's
+    // code and text (66 "No response from server" when the server did not answer); a
+    // failure after the synchronisation first unlocks the document on the server.
+    void PutDocument(LxDocument& document, bool keep, bool package);
+    // Puts every open document in id order (keep false, package true); the first failure
+    // ends the walk with its exception.
+    void PutAll();
+
     // Fetches the documents of the added pages, documents and objects into the pages folder
     // of the smallest of those ids (pages first, then documents, then objects), opens each
     // one and writes its record: id, version, server reference, kind 1, and the EIs the
@@ -100,6 +114,10 @@ public:
     void ImportDocument(LxDocument& document, int32_t pubInstanceId, int32_t objFuncId);
 
 private:
+    // Sends SCUnlockDocument for a put that failed after the synchronisation; its result
+    // is only logged.
+    void UnlockAfterFailure(int32_t documentId);
+
     std::set<int32_t> mPageIds;
     std::set<int32_t> mDocumentIds;
     std::set<int32_t> mEiIds;
@@ -113,4 +131,5 @@ private:
     bool mPutFlag = false;
     bool mNonOwnedTransaction = false;
     std::vector<std::wstring> mTempPaths2;
+    int32_t mRelatedEditorDocumentId = 0;
 };

@@ -52,6 +52,7 @@ TERN_RECORD(SDInfoSyncDocPages, 21)
     int GetPageOrder() const { return GetInt(2); }
     int GetAction() const { return GetInt(3); }
     int GetEiId() const { return GetInt(4); }
+    std::wstring GetEiName() const { return GetString(5); }
     int GetPresetId() const { return GetInt(6); }
     std::wstring GetPresetName() const { return GetString(7); }
     int GetPresetNumber() const { return GetInt(8); }
@@ -59,6 +60,8 @@ TERN_RECORD(SDInfoSyncDocPages, 21)
     bool GetRenderOnlyForOrderEis() const { return GetBool(10); }
     int GetPresetCount() const { return GetListCount(14); }
     bool GetPreset(int index, SDPresetInfo& out) const { return GetListItem(14, index, out); }
+    bool GetReimportFiles() const { return GetBool(16); }
+    bool GetCheckDocument() const { return GetBool(19); }
     int GetExtraEiId() const { return GetInt(20); }
 };
 

@@ -153,6 +153,7 @@ TERN_COMMAND(SCGetSchemaAndContent, 112, 2)
 TERN_COMMAND(SCPutDocument, 180, 11)
     void SetInfoDoc(SDInfoDoc& doc) { SetRecordParam(0, doc); }
     void AddInfoEI(SDInfoEI& ei) { AddRecordToParam(1, ei); }
+    void AddPagePreview(SoapData& preview) { AddRecordToParam(2, preview); }
     void SetClientKind(int kind) { SetIntParam(3, kind); }
     void AddExtraId(int id) { AddIntToParam(4, id); }
     void SetFlag5(bool value) { SetBoolParam(5, value); }

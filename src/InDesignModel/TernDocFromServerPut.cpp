@@ -1,0 +1,426 @@
+// TernDocFromServer, TernCore's put of a worked-on document: page synchronisation, checks,
+// page PDFs and the upload of the document with its EI states.
+#include "TernDocFromServer.h"
+
+#include "IOvTransPageData.h"
+#include "ITernContentManager.h"
+#include "KdPage.h"
+#include "LxPageItem.h"
+#include "LxRepositorioLocal.h"
+#include "OvException.h"
+#include "OvFile.h"
+#include "OvKdPageData.h"
+#include "OvPDFOptimizer.h"
+#include "OvTranslate.h"
+#include "OvUTF8Conv.h"
+#include "SCBinaryCommands.h"
+#include "SCCheckInCommands.h"
+#include "SCCheckOutCommands.h"
+#include "SCCoreCommands.h"
+#include "TernContentManagerUtil.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernMergeDoc.h"
+#include "TernPdfPresetManager.h"
+#include "TernServerCall.h"
+
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace docput {
+
+namespace fs = boost::filesystem;
+
+constexpr SCErrorTypes kEngineError = static_cast<SCErrorTypes>(66);
+constexpr SCErrorTypes kPresetError = static_cast<SCErrorTypes>(20);
+constexpr SCErrorTypes kSaveError = static_cast<SCErrorTypes>(25);
+constexpr int32_t kOwnPreset = 1;
+constexpr int32_t kFurtherPreset = 2;
+constexpr int32_t kOptimisedCopy = 3;
+
+[[noreturn]] void Fail(SCErrorTypes code, const std::wstring& text)
+{
+    BOOST_THROW_EXCEPTION(OvSoapException(code, text));
+}
+
+// A refused command fails with the server's code and text; no answer at all (code 0) is
+// an engine error, never a success.
+[[noreturn]] void ThrowRefused(const SoapCommand& command)
+{
+    if (command.GetErrorCode() == 0)
+        Fail(kEngineError, L"No response from server");
+    Fail(static_cast<SCErrorTypes>(command.GetErrorCode()), command.GetErrorText());
+}
+
+std::wstring FormatId(const wchar_t* format, int32_t id)
+{
+    wchar_t text[128];
+    std::swprintf(text, 128, format, static_cast<int>(id));
+    return Translate(text);
+}
+
+LxRepositorioLocal Repository()
+{
+    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+}
+
+ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)
+{
+    host::Session* session = host::Session::Get();
+    holder = host::InterfacePtr<ITernContentManager>(session ? session->GetWorkspace() : nullptr);
+    return holder.get();
+}
+
+template <class Command>
+void ApplyTransaction(Command& command, bool nonOwned, int32_t transactionId)
+{
+    command.SetNonOwnedTransaction(nonOwned);
+    if (transactionId != 0)
+        command.ContinueTransaction(transactionId);
+}
+
+// Attaches the file at `path` to `record`'s field; false when it cannot be opened.
+bool AttachPath(SoapData& record, size_t field, const std::wstring& path, const char* type,
+                const std::wstring& name)
+{
+    std::unique_ptr<OvFile> file = Repository().OpenFile(path);
+    if (!file)
+        return false;
+    record.AttachFile(field, file.release(), type, name);
+    return true;
+}
+
+void InstallPreset(int32_t id, const std::wstring& name, int32_t version)
+{
+    TernPdfPresetManager presets;
+    if (!presets.InstallPreset(id, name, version))
+        Fail(kPresetError, presets.GetErrorText());
+}
+
+// Exports the page with one preset and adds its preview record(s) to the put.
+void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t documentId, int32_t kind,
+                const LxPage& page, int32_t presetId, const std::wstring& presetName, const std::wstring& exportText,
+                bool furtherPreset)
+{
+    double width = 0, height = 0;
+    const std::wstring pdf = set.MakePdfName(page, presetName, exportText, width, height, presetId, furtherPreset);
+    if (pdf.empty()) {
+        wchar_t text[512];
+        std::swprintf(text, 512, L"Error generando preview de pagina. pagina %d, id=%d Preset: %ls",
+                      static_cast<int>(page.GetPageIndex()), static_cast<int>(page.GetPageId()), presetName.c_str());
+        Fail(kPresetError, text);
+    }
+    auto addRecord = [&](const std::wstring& path, int32_t recordKind) {
+        SDPagePreviewInfo preview;
+        preview.SetPageId(page.GetPageId());
+        preview.SetDocumentId(documentId);
+        if (!AttachPath(preview, 2, path, TernFileType::kPreviewPdf, std::wstring()))
+            Fail(kSCErrorInternal, path);
+        preview.SetWidth(static_cast<int>(width * 100));
+        preview.SetHeight(static_cast<int>(height * 100));
+        preview.SetKind(recordKind);
+        preview.SetPresetId(presetId);
+        command.AddPagePreview(preview);
+    };
+    addRecord(pdf, kind);
+
+    const int resolution = TernLoginData::Instance().GetPrefInt18();
+    if (furtherPreset || resolution == 0)
+        return;
+    const fs::path source(pdf);
+    const std::wstring copy = (source.parent_path() / (source.stem().wstring() + L"LR" + source.extension().wstring())).wstring();
+    OvPDFOptimizer optimizer(resolution, resolution);
+    optimizer.SetQuality(resolution);
+    // The optimised copy is listed only when the optimiser wrote it.
+    if (optimizer.Open(pdf) && optimizer.Optimize(copy) && fs::exists(copy))
+        addRecord(copy, kOptimisedCopy);
+    else
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No optimised copy of page " << page.GetPageId();
+}
+
+} // namespace docput
+
+void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool package)
+{
+    using namespace docput;
+    const int32_t documentId = document.GetDocumentId();
+    const int32_t clientKind = TernLoginData::Instance().GetClientKind();
+    bool synchronised = false;
+    try {
+        SCPutDocument put;
+        put.SetClientKind(clientKind);
+        put.SetPutFlag(mPutFlag);
+        ApplyTransaction(put, mNonOwnedTransaction, mTransactionId);
+        for (int32_t id : mEiIds)
+            put.AddExtraId(id);
+
+        if (!document.SaveClearingCheckouts())
+            Fail(kSaveError, FormatId(L"Doc Id: %d", documentId));
+
+        std::vector<LxPage> pages;
+        document.GetPages(pages);
+        SCSyncDocPages sync;
+        sync.SetClientKind(clientKind);
+        sync.SetDocumentId(documentId);
+        sync.SetVersion(document.GetDocumentVersion());
+        sync.SetReferenceNumber(document.GetServerRef());
+        ApplyTransaction(sync, mNonOwnedTransaction, mTransactionId);
+        for (const LxPage& page : pages) {
+            SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
+            record.SetPageIndex(page.GetPageIndex());
+            record.SetPageId(page.GetPageId());
+            record.SetPageName(page.GetPageName());
+            record.SetFolioNumber(page.GetFolioNumber());
+            if (auto preset = mPagePresets.find(page.GetPageId()); preset != mPagePresets.end())
+                record.SetNewStage(preset->second);
+            record.SetSlot15();
+            record.SetPageSide(SDInfoSyncDocPages::SideFromPagePosition(page.GetPagePosition()));
+            sync.AddPage(record);
+        }
+        mRelatedEditorDocumentId = 0;
+        TernServerCall syncCall; // holds the answer read below
+        if (!syncCall.Execute(sync, nullptr, false))
+            ThrowRefused(sync);
+        synchronised = true;
+        mRelatedEditorDocumentId = sync.GetRelatedEditorDocumentId();
+
+        bool check = false;
+        for (int i = 0; i < sync.GetPageCount(); ++i) {
+            SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
+            if (!sync.GetPage(i, record))
+                continue;
+            put.AddSyncPage(record);
+            if (record.GetAction() == 2) {
+                document.RemoveEi(record.GetEiId());
+                continue;
+            }
+            const LxPage page(document.GetPage(record.GetPageNumber() - 1));
+            if (page.IsValid()) {
+                const int32_t old = page.GetPageId();
+                const int32_t oldExtra = old != 0 && old != record.GetPageId() ? page.GetExtraEiId() : 0;
+                {
+                    OvKdPageData data(page.GetUIDRef());
+                    data.SetPageId(record.GetPageId());
+                    data.SetExtraEiId(record.GetExtraEiId());
+                }
+                if (oldExtra != 0)
+                    document.RemoveEi(oldExtra);
+            }
+            if (record.GetAction() == 1) {
+                document.SetEiInfo(record.GetEiId(), record.GetExtraEiId(), record.GetPageId(), true, true);
+                document.SetEiName(record.GetEiId(), record.GetEiName());
+            }
+            check = check || record.GetCheckDocument();
+        }
+
+        if (check) {
+            if (document.HasMissingFonts())
+                Fail(kSCErrorInternal, Translate(L"Missing fonts"));
+            if (document.HasOverflowTexts())
+                Fail(kSCErrorInternal, Translate(L"Overflow texts"));
+            std::vector<LxPageItem> items;
+            document.GetPageItems(items, true, false, true, false);
+            std::vector<int32_t> binaries;
+            std::set<int32_t> seen;
+            for (const LxPageItem& item : items) {
+                if (!item.IsGraphicFrame())
+                    continue;
+                if (!item.CheckLinkState())
+                    Fail(kSCErrorInternal, Translate(L"Missing images"));
+                const int32_t binary = item.GetBinaryId();
+                if (binary != 0 && seen.insert(binary).second)
+                    binaries.push_back(binary);
+            }
+            if (!binaries.empty()) {
+                SCVerifyBinaries verify;
+                for (int32_t id : binaries)
+                    verify.AddBinaryId(id);
+                TernServerCall call;
+                if (!call.Execute(verify, nullptr, true))
+                    ThrowRefused(verify);
+                if (!verify.GetValid())
+                    Fail(kSCErrorInternal, Translate(L"Binaries not in clossing stage"));
+            }
+        }
+
+        document.UpdateEiTableFromLayout();
+        SDInfoDoc version;
+        if (sync.GetInfoDoc(version)) {
+            TernMergeDoc merge;
+            if (!merge.MergeServerVersion(version, document))
+                Fail(kSCErrorInternal, FormatId(L"Error merging document Id: %d", documentId));
+        }
+        if (!document.SaveClearingCheckouts())
+            Fail(kSCErrorInternal, FormatId(L"Error saving document Id: %d", documentId));
+
+        for (int i = 0; i < sync.GetPageCount(); ++i) {
+            SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
+            if (!sync.GetPage(i, record))
+                continue;
+            if (record.GetRenderOnlyForOrderEis() || record.GetAction() == 2)
+                continue;
+            const LxPage page(document.GetPage(record.GetPageNumber() - 1));
+            if (!page.IsValid())
+                continue;
+            const std::wstring text = record.GetPageText();
+            if (mPresetFilter.empty() || mPresetFilter.count(record.GetPresetId())) {
+                InstallPreset(record.GetPresetId(), record.GetPresetName(), record.GetPresetNumber());
+                AddPagePdf(*this, put, documentId, kOwnPreset, page, record.GetPresetId(), record.GetPresetName(),
+                           text, false);
+            }
+            for (int i = 0; i < record.GetPresetCount(); ++i) {
+                SDPresetInfo further(static_cast<ovs__array*>(nullptr));
+                if (!record.GetPreset(i, further))
+                    continue;
+                if (!mPresetFilter.empty() && !mPresetFilter.count(further.GetPresetId()))
+                    continue;
+                InstallPreset(further.GetPresetId(), further.GetName(), further.GetPresetNumber());
+                AddPagePdf(*this, put, documentId, kFurtherPreset, page, further.GetPresetId(), further.GetName(),
+                           text, true);
+            }
+        }
+
+        SDInfoDoc doc;
+        doc.SetDocumentId(documentId);
+        std::wstring path;
+        if (!document.GetFilePath(path) || path.empty())
+            Fail(kSCErrorInternal, FormatId(L"Error get full path for document Id: %d", documentId));
+        if (!AttachPath(doc, 5, path, "DocumentoInDesign", std::wstring()))
+            Fail(kSCErrorInternal, FormatId(L"Error get full path for document Id: %d", documentId));
+        std::vector<LxPage> current;
+        document.GetPages(current);
+        for (const LxPage& page : current) {
+            SDEngineSyncPage flags;
+            flags.SetPageId(page.GetPageId());
+            if (host::InterfacePtr<IOvTransPageData> transient{page.GetUIDRef()}) {
+                flags.SetTemplateTagsApplied(transient->GetTemplateTagsApplied());
+                flags.SetTemplateApplied(transient->GetTemplateApplied());
+                flags.SetAdsPlaced(transient->GetAdsPlaced());
+            }
+            doc.AddRecordToField(24, flags);
+        }
+        put.SetSlot7(document.GetServerRef());
+        put.SetInfoDoc(doc);
+        put.SetFlag5(keep);
+
+        host::InterfacePtr<ITernContentManager> holder;
+        ITernContentManager* contents = ContentManager(holder);
+        std::set<int32_t> eiIds;
+        document.GetEiIds(eiIds);
+        for (int32_t eiId : eiIds) {
+            bool layout = false, content = false;
+            document.GetEiLayoutCheckedOut(eiId, layout);
+            document.GetEiCheckedOut(eiId, content);
+            if (!layout && !content)
+                continue;
+            const int32_t status = document.GetEiStatus(eiId);
+            SDInfoEI ei;
+            ei.SetEiId(eiId);
+            ei.SetLayoutCheckedOut(layout);
+            ei.SetContentCheckedOut(content);
+            ei.SetPageId(document.GetEiPageId(eiId));
+            ei.SetDocumentId(documentId);
+            ei.SetDetached(status > 1 && !document.IsEiInLayout(eiId));
+            if (contents)
+                contents->FillEiContent(eiId, ei);
+            std::vector<LxEiLayout> layouts;
+            if (status != 1 && status != 2 && document.GetEiLayout(eiId, layouts)) {
+                for (const LxEiLayout& entry : layouts) {
+                    SDInfoEILayout record;
+                    record.SetEiId(eiId);
+                    const int values[6] = {entry.pageId, entry.left,   entry.top,
+                                           entry.width,  entry.height, entry.stacking};
+                    record.SetLayout(values);
+                    ei.AddLayout(record);
+                }
+            }
+            put.AddInfoEI(ei);
+        }
+
+        std::vector<LxPageItem> items;
+        document.GetPageItems(items, true, false, true, true);
+        for (const LxPageItem& item : items) {
+            const int32_t binary = item.GetBinaryId();
+            if (binary == 0 || binary == -1)
+                continue;
+            if (const int32_t ei = item.GetEiId(); ei != 0) {
+                SDBinaryRelationInfo relation(ei, binary, SDBinaryRelationInfo::kOwnerEi);
+                put.AddRecord9(relation);
+            }
+            LxPage page;
+            if (item.GetPage(page) && page.IsValid()) {
+                SDBinaryRelationInfo relation(page.GetPageId(), binary, SDBinaryRelationInfo::kOwnerPage);
+                put.AddRecord9(relation);
+            }
+        }
+
+        if (package && mRelatedEditorDocumentId != 0) {
+            TernContentManagerUtil util(&document, mRelatedEditorDocumentId);
+            if (util.WriteEiPackage()) {
+                if (std::unique_ptr<OvFile> file = Repository().OpenFile(util.GetPackagePath())) {
+                    put.SetEditorPackage(file.release());
+                    mTempPaths2.push_back(util.GetPackagePath());
+                }
+            }
+        }
+
+        TernServerCall putCall;
+        if (!putCall.Execute(put, nullptr, false))
+            ThrowRefused(put);
+        synchronised = false;
+
+        if (keep) {
+            SDInfoDoc stored;
+            if (put.GetInfoDoc(stored))
+                document.SetDocumentVersion(stored.GetVersion());
+            document.SaveData();
+        } else {
+            document.CloseAndDeleteFolder();
+            CloseDocument(documentId, 1); // tells the content manager and leaves the map
+        }
+        return;
+    } catch (const OvException& e) {
+        const SCErrorTypes* code = boost::get_error_info<TernSCErrorCode>(e);
+        const std::string* text = boost::get_error_info<TernExcInfo>(e);
+        const SCErrorTypes failure = code ? *code : kEngineError;
+        if (failure == kSCErrorNone)
+            return;
+        if (synchronised)
+            UnlockAfterFailure(documentId);
+        Fail(failure, text ? Utf8ToWide(*text) : std::wstring());
+    } catch (const std::exception& e) {
+        if (synchronised)
+            UnlockAfterFailure(documentId);
+        Fail(kEngineError, Utf8ToWide(e.what()));
+    } catch (...) {
+        if (synchronised)
+            UnlockAfterFailure(documentId);
+        Fail(kEngineError, Translate(L"Unknown exception"));
+    }
+}
+
+void TernDocFromServer::UnlockAfterFailure(int32_t documentId)
+{
+    SCUnlockDocument unlock;
+    unlock.AddDocumentId(documentId);
+    docput::ApplyTransaction(unlock, mNonOwnedTransaction, mTransactionId);
+    TernServerCall call;
+    if (!call.Execute(unlock, nullptr, false))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Unlock of document " << documentId << " refused";
+}
+
+void TernDocFromServer::PutAll()
+{
+    const std::map<int32_t, LxDocument> documents = mDocuments;
+    for (const auto& [id, held] : documents) {
+        LxDocument document = held;
+        PutDocument(document, false, true);
+    }
+}
