@@ -1,7 +1,9 @@
 #include "model/Tables.h"
 #include "model/Compose.h"
+#include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
 #include "model/TableStyle.h"
+#include "model/TextSelection.h"
 #include "model/private/Fail.h"
 #include "model/private/Persist.h"
 
@@ -428,6 +430,30 @@ ErrorCode TextCmds::AnchorItem(const UIDRef& story, int32_t pos, UID item, Class
     });
 }
 
+ErrorCode TextCmds::MoveOwnedItem(const UIDRef& story, UID item, int32_t pos)
+{
+    auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
+    const int32_t from = s && item != kInvalidUID ? s->AnchorOf(item) : -1;
+    if (from < 0) return kInvalidItemError;
+    const OwnedItem owned = s->OwnedItems().at(from);
+    const int32_t low = std::min(from, pos), high = std::max(from + 1, pos);
+    if ((owned.cls != kInlineBoss && owned.cls != kAnchoredBoss) || pos < 0 || !s->IsEditableRange(low, high - low))
+        return kInvalidItemError;
+    if (ItemLocks::IsLocked(story)) return FailWith(kItemLockedError, L"The story is locked.");
+    if (pos == from || pos == from + 1) return kSuccess;
+    return Run(kMoveOwnedItemCmdBoss, story.db, UIDList(story), [=](OwnedCommand& cmd) {
+        Story* st = story.db->Get<Story>(story.uid);
+        st->RemoveOwnedItem(from);
+        st->EraseUnits(from, 1);
+        TextSelection::Get().TextChanged(story, from, -1);
+        const int32_t at = pos > from ? pos - 1 : pos;
+        st->InsertUnits(at, std::u16string(1, kTextChar_ObjectReplacement));
+        st->SetOwnedItem(at, owned);
+        TextSelection::Get().TextChanged(story, at, 1);
+        cmd.SetItemList(UIDList(UIDRef(story.db, item)));
+    });
+}
+
 namespace {
 // A table anchored at `pos`; rows and columns get the given height and width when not 0.
 ErrorCode MakeTable(const UIDRef& story, int32_t pos, int32_t rows, int32_t cols, int32_t header, int32_t footer,
@@ -670,7 +696,7 @@ void RegisterTableClasses(ObjectModel& om)
 {
     om.RegisterBuiltinClass(kTableModelBoss, ClassID(), &Make<Table>);
     om.RegisterImplementation({kOwnedCommandImpl, &OwnedCommand::Create, &OwnedCommand::Destroy, nullptr, nullptr, {}});
-    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss, kMakeGraphicCellCmdBoss, kSetCellGraphicCmdBoss})
+    for (ClassID cls : {kInsertInlineCmdBoss, kInsertAnchoredCmdBoss, kAnchorItemCmdBoss, kNewTableCmdBoss, kMergeCellsCmdBoss, kApplyTableAttrCmdBoss, kMakeGraphicCellCmdBoss, kSetCellGraphicCmdBoss, kMoveOwnedItemCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kOwnedCommandImpl}});
 }
 

@@ -21,6 +21,7 @@ constexpr ClassID kAnchoredBoss{0x7A47};
 constexpr ClassID kMakeGraphicCellCmdBoss{0x7AC3};
 constexpr ClassID kInsertAnchoredCmdBoss{0x7A48};
 constexpr ClassID kSetCellGraphicCmdBoss{0x7A4E};
+constexpr ClassID kMoveOwnedItemCmdBoss{0x7A4F};
 
 struct GridAddress {
     int32_t row = 0, col = 0;
@@ -131,6 +132,10 @@ namespace TextCmds {
 // Makes the U+FFFC character at `pos` the anchor of a page item that has no parent, owned as
 // `kind`: kInlineBoss or kAnchoredBoss.
 [[nodiscard]] ErrorCode AnchorItem(const UIDRef& story, int32_t pos, UID item, ClassID kind = kInlineBoss);
+// Moves the anchor character of `item` (an inline frame or anchored object of the story) to
+// `pos`, an index of the text before the move, within the same thread; the item keeps its
+// UID. The anchor takes the format of the text before its new place. Runs no text processors.
+[[nodiscard]] ErrorCode MoveOwnedItem(const UIDRef& story, UID item, int32_t pos);
 // An inline frame of `cls` anchored at `pos` (its anchor character is inserted there).
 [[nodiscard]] ErrorCode InsertInline(const UIDRef& story, int32_t pos, ClassID cls, const PMRect& bounds, UID* out = nullptr);
 // An anchored object of `cls` anchored at `pos` (its anchor character is inserted there).

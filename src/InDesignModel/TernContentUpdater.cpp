@@ -9,7 +9,6 @@
 #include "OvLocaleNumbers.h"
 #include "OvUCSConv.h"
 #include "TernContentValueFields.h"
-#include "TernCopyTextRange.h"
 #include "TernDuplicateItems.h"
 #include "TernHostLookup.h"
 #include "TernFindCharStyleByName.h"
@@ -329,7 +328,8 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
             // Other instructions were stored by the keyword reader or mean nothing here.
             if (WideOf(instruction->getTarget()) == L"TernINSPOINT") {
                 const int32_t inserted = ProcessInsPoint(story, position, WideOf(instruction->getData()));
-                count += inserted;
+                if (!mTables.IsTableOpen())
+                    count += inserted;
                 position += inserted;
             }
             break;
@@ -348,7 +348,9 @@ bool TernContentUpdater::InsertChildren(xercesc::DOMElement* element, const host
                     ProcessInlineItem(graphic, story, previewName, width, height, position,
                                       DecimalAttributeOf(graphic, "nodeid"), reused,
                                       DecimalAttributeOf(graphic, "binaryId"));
-                count += inserted;
+                // Inside an open table the closed table's span counts it.
+                if (!mTables.IsTableOpen())
+                    count += inserted;
                 position += inserted;
                 break;
             }
@@ -386,14 +388,19 @@ host::UID TernContentUpdater::ReuseInline(xercesc::DOMElement* graphic, const ho
     const int32_t anchor = text ? text->AnchorOf(uid) : -1;
     if (anchor < 0)
         return host::kInvalidUID;
-    if (TernCopyTextRange(story, anchor, 1, story, position - 1, 0) != 0)
+    // Moved, not copied: the anchored item keeps its UID (and its links and records).
+    if (host::TextCmds::MoveOwnedItem(story, uid, position) != host::kSuccess) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content update: inline " << uid << " not moved";
         return host::kInvalidUID;
+    }
     if (anchor < start)
         --start;
-    ++count;
-    inlines.erase(uid);
+    // The anchor now stands just before the insertion point.
     if (anchor >= position)
         ++position;
+    if (!mTables.IsTableOpen())
+        ++count;
+    inlines.erase(uid);
     return uid;
 }
 

@@ -128,8 +128,9 @@ public:
     void ResetFormatting() { mFormat = FormattingState(); }
 
 private:
-    // Moves the inline that "INDDinlineUID" names, when it is in `inlines` and in the text,
-    // to just before `position`; its UID, or 0 when nothing was moved.
+    // Moves the anchor of the inline that "INDDinlineUID" names, when it is in `inlines` and
+    // in the text, to `position` (the item keeps its UID), erases it from `inlines` and
+    // leaves `position` just after it; its UID, or 0 when nothing was moved.
     host::UID ReuseInline(xercesc::DOMElement* graphic, const host::UIDRef& story, int32_t& start, int32_t& count,
                           int32_t& position, std::set<host::UID>& inlines);
     host::UIDRef Duplicate(const host::UIDList& items, const host::UIDRef& eiSource);

@@ -437,6 +437,34 @@ TEST_F(ContentImagesTest, ANonDecimalInlineUidMakesANewInline)
     EXPECT_EQ(std::count(text.begin(), text.end(), L'\uFFFC'), 2);
 }
 
+TEST_F(ContentImagesTest, AnInlineUidOfTheInlineSetMovesThatInlineAndRemovesItFromTheSet)
+{
+    InterfacePtr<ITernTagUtils> tags(session.GetWorkspace());
+    ASSERT_TRUE(tags);
+    ASSERT_EQ(TextCmds::InsertText(storyRef, 0, L"xy"), kSuccess);
+    UID old = kInvalidUID;
+    ASSERT_EQ(TextCmds::InsertInline(storyRef, 1, kSplineItemBoss, {0, 0, 20, 20}, &old), kSuccess);
+    Story* story = db->Get<Story>(storyRef.uid);
+    ASSERT_EQ(story->WideText(), L"x\uFFFCy");
+
+    std::set<UID> inlines{old, 424242};
+    updater->InsertContent(Element("<p>ab<GRAPHIC inlineid='1' INDDinlineUID='" + std::to_string(old) +
+                                   "' nodeid='14'/>c</p>"),
+                           storyRef, kInvalidUID, 9, 2, 40, inlines);
+    EXPECT_EQ(story->WideText(), L"xyab\uFFFCc");
+    EXPECT_EQ(inlines, std::set<UID>{424242});
+    // The same item, now anchored in the inserted text, which the tag covers whole.
+    EXPECT_EQ(story->AnchorOf(old), 4);
+    ASSERT_NE(db->Get<PageItem>(old), nullptr);
+    EXPECT_EQ(story->OwnedItems().size(), 1u);
+    RangeData range;
+    ASSERT_TRUE(tags->FindTagRange(storyRef, 4, &range));
+    EXPECT_EQ(range.start, 2);
+    EXPECT_EQ(range.end, 6);
+    ASSERT_EQ(listener.told.size(), 1u);
+    EXPECT_EQ(listener.told[0], std::make_pair(old, 14));
+}
+
 TEST_F(ContentImagesTest, CellGraphicTakesTheCellBoundsOnlyInsideACell)
 {
     UID tableUid = kInvalidUID;

@@ -1,18 +1,24 @@
 // The content updater of EI packages over real stories: text insertion and its tag, the
 // formatting keywords, node text, duplicates and listeners.
 #include "CoreUtilityFixture.h"
+#include "ITernLoginData.h"
 #include "ITernTagUtils.h"
 #include "LxPageItem.h"
 #include "TempHome.h"
+#include "TestOutput.h"
 #include "OvUCSConv.h"
 #include "TernContentUpdater.h"
+#include "TernLoginData.h"
 
 #include "model/Compose.h"
 #include "model/ComposeScanner.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
+#include "model/Tables.h"
+#include "model/TextAttrClasses.h"
 #include "model/TextCmds.h"
+#include "output/Render.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,7 @@ protected:
     {
         if (auto* contents = coreutiltest::SessionContents(session))
             contents->Clear();
+        TernLoginData::Instance().Close();
     }
 
     UIDRef NewFrame(PMRect r)
@@ -70,6 +77,7 @@ protected:
     std::wstring Text() { return TheStory()->WideText(); }
     std::optional<AttrValue> At(int32_t pos, ClassID cls) { return TheStory()->AttributeAt(pos, cls); }
 
+    terntest::TempHome home;
     Session session;
     UIDRef doc;
     InterfacePtr<ITernTagUtils> utils;
@@ -94,13 +102,62 @@ TEST_F(ContentUpdaterTest, InsertedTextIsTaggedExactlyBeforeTheFinalBreak)
 
     // A second element goes after the first, under its own tag; an empty one adds nothing.
     Update("<body>, world<?CBOLD on?></body>", kInvalidUID, 8);
+    // An element without children: its tag goes over the empty range at the end, one
+    // attribute command that changes no text.
+    const int steps = doc.db->CountUndoSteps();
     Update("<empty/>", kInvalidUID, 9);
+    EXPECT_EQ(doc.db->CountUndoSteps(), steps + 1);
     EXPECT_EQ(Text(), L"Hello, world");
     tag = utils->FindTagRange(storyRef, 6, &range);
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->GetNodeId(), 8);
     EXPECT_EQ(range.start, 5);
     EXPECT_EQ(range.end, 12);
+}
+
+TEST_F(ContentUpdaterTest, UpdatedPageExportsTheInsertedTextsInElementOrder)
+{
+    // A frame on the page (spread coordinates: the origin is the page's centre), wide
+    // enough for three 100 pt columns.
+    const UIDRef page = NewFrame({-260, -380, 260, 300});
+    UID pageStory = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(doc.db, &pageStory, page.uid), kSuccess);
+    storyRef = UIDRef(doc.db, pageStory);
+    Update("<head>Alpha heading&#13;</head>", kInvalidUID, 1);
+    Update("<body><?CBOLD on?>Bravo <?CITALIC on?>Charlie<?CBOLD off?><?CITALIC off?> "
+           "<?CSCRIPT superscript?>Delta<?CSCRIPT normal?>&#13;</body>",
+           kInvalidUID, 2);
+    Update("<grid><?TABLE on:0:2:3:0:0?>"
+           "<?TABLECELL w:0:0:1:2?>Echo<?TABLECELL off?><?TABLECELL w:0:2:1:1?>Foxtrot<?TABLECELL off?>"
+           "<?TABLECELL w:1:0:1:1?>Golf<?TABLECELL off?><?TABLECELL w:1:1:1:1?>Hotel<?TABLECELL off?>"
+           "<?TABLECELL w:1:2:1:1?>India<?TABLECELL off?><?TABLE off?></grid>",
+           kInvalidUID, 3);
+    Update("<tail>&#13;Juliet</tail>", kInvalidUID, 4);
+
+    const Table* table = nullptr;
+    for (const auto& [at, owned] : TheStory()->OwnedItems())
+        if (owned.cls == kTableModelBoss)
+            table = doc.db->Get<Table>(owned.uid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Rows(), 2);
+    EXPECT_EQ(table->Cols(), 3);
+    EXPECT_EQ(table->SpanOf({0, 0}), (GridSpan{1, 2}));
+    EXPECT_TRUE(At(14, kTextAttrFontStyleBoss).has_value()); // "Bravo": bold
+
+    const boost::filesystem::path pdf = home.Path() / "page.pdf";
+    ASSERT_EQ(Output::ExportPDF(doc.db, {}, pdf.string(), L"[High Quality Print]"), kSuccess);
+    terntest::KeepOutputFile("core/update", "page.pdf", pdf);
+    int status = -1;
+    const std::string text = terntest::RunCapture("timeout 60 pdftotext -layout '" + pdf.string() + "' - 2>&1", &status);
+    ASSERT_EQ(status, 0) << text;
+    // Laid out line by line, the table's rows read across.
+    size_t from = 0;
+    for (const char* word : {"Alpha heading", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel",
+                             "India", "Juliet"}) {
+        const size_t at = text.find(word, from);
+        ASSERT_NE(at, std::string::npos) << word << " after " << from << " in:\n" << text;
+        from = at + 1;
+    }
 }
 
 TEST_F(ContentUpdaterTest, GraphicWithoutInlineOutsideATableEndsTheWalk)
@@ -123,6 +180,16 @@ TEST_F(ContentUpdaterTest, ATableAndItsCellTextLieInsideTheTag)
     ASSERT_TRUE(utils->FindTagRange(storyRef, 0, &range));
     EXPECT_EQ(range.start, 0);
     EXPECT_EQ(range.end, static_cast<int32_t>(text.size()));
+
+    // An insertion point and an inline made inside a cell are counted once, with the table.
+    Update("<q>C<?TABLE on:0:1:1:0:0?><?TABLECELL w:0:0:1:1?><?TernINSPOINT 1:57?>"
+           "<GRAPHIC inlineid='1' width='10' height='10'/>y<?TABLECELL off?><?TABLE off?>D</q>",
+           kInvalidUID, 8);
+    const std::wstring after = Text();
+    ASSERT_EQ(after.back(), L'D');
+    ASSERT_TRUE(utils->FindTagRange(storyRef, static_cast<int32_t>(text.size()), &range));
+    EXPECT_EQ(range.start, static_cast<int32_t>(text.size()));
+    EXPECT_EQ(range.end, static_cast<int32_t>(after.size()));
 }
 
 TEST_F(ContentUpdaterTest, ParagraphFormattingOnlyWhereAParagraphStarts)
@@ -147,6 +214,43 @@ TEST_F(ContentUpdaterTest, ParagraphFormattingOnlyWhereAParagraphStarts)
     const int plain = stepsOfParagraph("<p>x</p>");
     EXPECT_EQ(stepsOfParagraph("<p><?PSTYLENAME Body?>y</p>"), plain);
     EXPECT_EQ(TheStory()->ParaStyleAt(TheStory()->TextLength() - 1), body);
+}
+
+TEST_F(ContentUpdaterTest, BulletsTakeTheLoginBulletStyleOrOnlyItsListAttributes)
+{
+    UID bullets = kInvalidUID, body = kInvalidUID;
+    const AttributeSet listAttrs{{kTextAttrListTypeBoss, int32_t{1}},
+                                 {kTextAttrNumberingFormatBoss, kNumberingRomanUpperBoss},
+                                 {kTextAttrNumberExpressionBoss, std::wstring(L"^#.")},
+                                 {kTextAttrLeftIndentBoss, 12.0}};
+    ASSERT_EQ(TextCmds::NewStyle(doc.db, true, L"Bullets", listAttrs, kInvalidUID, kInvalidUID, &bullets), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(doc.db, true, L"Body", {}, kInvalidUID, kInvalidUID, &body), kSuccess);
+    InterfacePtr<ITernLoginData> login(session.GetWorkspace());
+    ASSERT_TRUE(login);
+    login->SetPref24(L"bullets"); // the bullet list style, its case ignored
+    login->SetPref25(L"Body");    // the numbered list style
+    TernLoginData::Instance().Open();
+    const std::string bullet = "<?PBN n:1:107000:^#.:L:-1:1:2:3:B?>";
+
+    // Text without a paragraph style takes the bullet style itself.
+    Update("<p>" + bullet + "one</p>");
+    EXPECT_EQ(TheStory()->ParaStyleAt(0), bullets);
+
+    // Styled text keeps its style and gets the list level, format and expression only.
+    ASSERT_EQ(TextCmds::InsertText(storyRef, TheStory()->TextLength(), L"\r"), kSuccess);
+    Update("<p>" + bullet + "two</p>", body);
+    const int32_t two = TheStory()->TextLength() - 1;
+    EXPECT_EQ(TheStory()->ParaStyleAt(two), body);
+    const AttributeSet want{{kTextAttrListLevelBoss, int32_t{1}},
+                            {kTextAttrNumberingFormatBoss, kNumberingRomanUpperBoss},
+                            {kTextAttrNumberExpressionBoss, std::wstring(L"^#.")}};
+    EXPECT_EQ(TheStory()->ParaStrand().RunAt(two)->attrs, want);
+
+    // A list style named nowhere changes nothing.
+    login->SetPref24(L"Missing");
+    ASSERT_EQ(TextCmds::InsertText(storyRef, TheStory()->TextLength(), L"\r"), kSuccess);
+    Update("<p>" + bullet + "three</p>");
+    EXPECT_NE(TheStory()->ParaStyleAt(TheStory()->TextLength() - 1), bullets);
 }
 
 TEST_F(ContentUpdaterTest, CharacterKeywordsFormatTheTextThatFollows)

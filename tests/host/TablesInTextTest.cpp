@@ -1,5 +1,5 @@
-// Tables inserted into text with their starting dimensions, tables nested in a cell, and
-// copying text to another index of the same story.
+// Tables inserted into text with their starting dimensions, tables nested in a cell,
+// copying text to another index of the same story, and moving an inline's anchor.
 #include "model/Story.h"
 #include "model/Tables.h"
 
@@ -90,4 +90,39 @@ TEST_F(TablesInTextTest, CopyTextWithinOneStoryCopiesTheRangeAsItWas)
     EXPECT_EQ(S()->WideText(), L"efabcdabef");
     ASSERT_EQ(TextCmds::CopyText(story, 0, 4, story, 2), kSuccess);
     EXPECT_EQ(S()->WideText(), L"efefababcdabef");
+}
+
+TEST_F(TablesInTextTest, MovingAnInlineKeepsItsUidAndUndoesInOneStep)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"abcd"), kSuccess);
+    UID item = 0, table = 0;
+    ASSERT_EQ(TextCmds::InsertInline(story, 1, kSplineItemBoss, {0, 0, 20, 20}, &item), kSuccess);
+    ASSERT_EQ(TextCmds::NewTable(story, 0, 1, 1, 0, 0, &table), kSuccess);
+    const std::wstring before = S()->WideText();
+    const int32_t anchor = S()->AnchorOf(item); // after the table's anchor and cell text
+    ASSERT_EQ(before.substr(anchor - 1, 3), L"a\uFFFCb");
+
+    // Forwards: `pos` is an index before the move, so the anchor lands just before it.
+    ASSERT_EQ(TextCmds::MoveOwnedItem(story, item, anchor + 3), kSuccess);
+    EXPECT_EQ(S()->WideText().substr(anchor - 1, 5), L"abc\uFFFCd");
+    EXPECT_EQ(S()->AnchorOf(item), anchor + 2);
+    ASSERT_NE(env.db->Get<PageItem>(item), nullptr);
+    ASSERT_EQ(env.db->Undo(), kSuccess);
+    EXPECT_EQ(S()->WideText(), before);
+    EXPECT_EQ(S()->AnchorOf(item), anchor);
+
+    // Backwards, and to its own place (nothing changes).
+    ASSERT_EQ(TextCmds::MoveOwnedItem(story, item, 0), kSuccess);
+    EXPECT_EQ(S()->AnchorOf(item), 0);
+    EXPECT_EQ(S()->OwnedItems().at(0), (OwnedItem{item, kInlineBoss}));
+    ASSERT_EQ(TextCmds::MoveOwnedItem(story, item, 1), kSuccess);
+    EXPECT_EQ(S()->AnchorOf(item), 0);
+
+    // A table, an unknown item and an index outside the text are refused.
+    const std::wstring now = S()->WideText();
+    EXPECT_NE(TextCmds::MoveOwnedItem(story, table, S()->TextLength()), kSuccess);
+    EXPECT_NE(TextCmds::MoveOwnedItem(story, 999999, 0), kSuccess);
+    EXPECT_NE(TextCmds::MoveOwnedItem(story, item, S()->TextLength() + 1), kSuccess);
+    EXPECT_NE(TextCmds::MoveOwnedItem(story, item, -1), kSuccess);
+    EXPECT_EQ(S()->WideText(), now);
 }
