@@ -6,12 +6,17 @@
 #include "OvException.h"
 #include "TernEIContentManager.h"
 
+#include "TestOutput.h"
+
 #include "model/ItemLocks.h"
+#include "output/Render.h"
 
 #include "model/Compose.h"
 #include "model/Tables.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace eicontentmanagertest {
 
@@ -83,6 +88,16 @@ TEST_F(EiContentManagerTest, UpdateRewritesTextCopiesAFrameAndDropsWhatIsUnused)
     ASSERT_NE(concrete, nullptr);
     EXPECT_TRUE(concrete->GetPlacedNodes().at(1).isText);
     EXPECT_EQ(concrete->GetPlacedNodes().at(3).target, graphicFrame);
+
+    // The page as printed shows the new text only.
+    const std::filesystem::path pdf = std::filesystem::path(env->home.Path().string()) / "ei-update.pdf";
+    ASSERT_EQ(Output::ExportPDF(db, {GetDocument(db)->Pages()[0]}, pdf, L"[Press Quality]"), kSuccess);
+    terntest::KeepOutputFile("core/ei-update", "page.pdf", boost::filesystem::path(pdf.string()));
+    int status = -1;
+    const std::string text = terntest::RunCapture("timeout 60 pdftotext '" + pdf.string() + "' - 2>&1", &status);
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("New title"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Old"), std::string::npos) << text;
 }
 
 TEST_F(EiContentManagerTest, AGraphicFrameWhoseNodeVanishedIsKeptByAnUpdate)

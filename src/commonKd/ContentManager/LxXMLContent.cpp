@@ -81,23 +81,22 @@ void MapElements(DOMElement* mine, DOMElement* theirs, std::map<int32_t, int32_t
 {
     if (!XMLString::equals(mine->getTagName(), theirs->getTagName()))
         return;
-    std::map<std::u16string, int> ordinals; // per element name, over their numbered children
+    // My children by element name, in order; one walk keeps the mapping linear.
+    std::map<std::u16string, std::vector<DOMElement*>> byName;
+    ForEachChildElement(mine, [&](DOMElement* candidate) { byName[candidate->getTagName()].push_back(candidate); });
+    std::map<std::u16string, size_t> ordinals; // per element name, over their numbered children
     ForEachChildElement(theirs, [&](DOMElement* other) {
         if (!other->hasAttribute(kNodeIdAttr))
             return;
         const std::u16string name(other->getTagName());
-        const int ordinal = ordinals[name]++;
+        const size_t ordinal = ordinals[name]++;
         int32_t otherId = 0;
         if (!ParseInt32(other->getAttribute(kNodeIdAttr), otherId))
             otherId = 0;
-        DOMElement* match = nullptr;
-        int seen = 0;
-        ForEachChildElement(mine, [&](DOMElement* candidate) {
-            if (!match && name == candidate->getTagName() && seen++ == ordinal)
-                match = candidate;
-        });
-        if (!match)
+        const auto named = byName.find(name);
+        if (named == byName.end() || ordinal >= named->second.size())
             return;
+        DOMElement* match = named->second[ordinal];
         int32_t myId = 0;
         if (!ParseInt32(match->getAttribute(kNodeIdAttr), myId))
             return; // no readable node id here: nothing to carry over
