@@ -166,12 +166,26 @@ Story* TextModel::GetStory(Database* db, UID uid) { return db ? db->Get<Story>(u
 
 UID TextModel::StoryOfFrame(Database* db, UID frame)
 {
-    for (UID s : Stories(db))
-        if (auto* st = GetStory(db, s)) {
-            const auto& f = st->Frames();
-            if (std::find(f.begin(), f.end(), frame) != f.end()) return s;
+    TextWorkspace* ws = GetWorkspace(db);
+    if (!ws) return kInvalidUID;
+    auto shows = [frame](const Story* story) {
+        const auto& f = story->Frames();
+        return std::find(f.begin(), f.end(), frame) != f.end();
+    };
+    // The cache answers in constant time while the frame's story still shows it and is in
+    // the workspace (a story leaving it drops the cache); otherwise one pass over the
+    // stories answers and refills the cache for every frame.
+    if (const UID cached = ws->CachedStoryOfFrame(frame); cached != kInvalidUID)
+        if (const Story* story = GetStory(db, cached); story && shows(story)) return cached;
+    UID found = kInvalidUID;
+    std::vector<std::pair<UID, UID>> frameStories;
+    for (UID s : ws->Stories())
+        if (const Story* story = GetStory(db, s)) {
+            for (UID f : story->Frames()) frameStories.emplace_back(f, s);
+            if (found == kInvalidUID && shows(story)) found = s;
         }
-    return kInvalidUID;
+    ws->ResetFrameStoryCache(frameStories);
+    return found;
 }
 
 std::vector<UID> TextModel::AllStyles(Database* db, bool paragraph)

@@ -17,6 +17,19 @@ void TextWorkspace::RemoveStory(UID story)
     Hyperlinks::StoryDeleting(GetDataBase(), story);
     PreDirty();
     std::erase(mStories, story);
+    mFrameStory.clear();
+}
+
+UID TextWorkspace::CachedStoryOfFrame(UID frame) const
+{
+    auto it = mFrameStory.find(frame);
+    return it == mFrameStory.end() ? kInvalidUID : it->second;
+}
+
+void TextWorkspace::ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>& frameStories) const
+{
+    mFrameStory.clear();
+    for (const auto& [frame, story] : frameStories) mFrameStory.emplace(frame, story); // the first story wins
 }
 
 void TextWorkspace::AddSwatch(UID swatch)

@@ -4,6 +4,9 @@
 #include "model/TextAttributes.h"
 #include "model/TextModel.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace host {
 
 class TextWorkspace : public ModelObject {
@@ -32,10 +35,17 @@ public:
     void SetDefaults(const AttributeSet& d);
     void Init(UID paraRoot, UID charRoot, UID rootPara, UID rootChar);
 
+    // A lookup cache of the story each frame shows (not stored, not undone): entries may be
+    // stale, so users check an entry against the story before trusting it. Dropped when a
+    // story leaves the workspace or the workspace's state is restored.
+    UID CachedStoryOfFrame(UID frame) const;
+    void ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>& frameStories) const;
+
 protected:
     void XferOwn(HostStream& s) override;
     void StateRestored() override
     {
+        mFrameStory.clear();
         TextModel::StylesChanged();
         TextModel::SwatchesChanged();
     }
@@ -45,6 +55,7 @@ private:
     UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;
     UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
     AttributeSet mDefaults;
+    mutable std::unordered_map<UID, UID> mFrameStory;
 };
 
 } // namespace host

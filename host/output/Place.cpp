@@ -313,6 +313,11 @@ struct LinkCmd : Command {
             Links::RefreshState(db, newRes);
             return;
         }
+        if (GetCommandClass() == kEmbedLinkCmdBoss) {
+            res->SetEmbedded(true);
+            Links::RefreshState(db, link->GetResource());
+            return;
+        }
         // Update: read the file again.
         fs::path file = LinkUtils::URIToFile(res->GetURI());
         if (Links::RefreshState(db, link->GetResource()) == ResourceState::kMissing) return Fail(kFileNotFoundError);
@@ -431,6 +436,13 @@ void LinkResource::SetState(ResourceState s)
     mState = s;
 }
 
+void LinkResource::SetEmbedded(bool embedded)
+{
+    if (embedded == mEmbedded) return;
+    PreDirty();
+    mEmbedded = embedded;
+}
+
 void LinkResource::SetFileTypeCode(int32_t c)
 {
     PreDirty();
@@ -454,6 +466,12 @@ void LinkResource::XferOwn(HostStream& s)
     s.XferInt(mTypeCode);
     s.XferInt(mSize);
     s.XferInt(mTime);
+    // Stored last: documents written before embedding existed read not embedded.
+    if (s.IsReading() && s.Remaining() == 0) {
+        mEmbedded = false;
+        return;
+    }
+    s.XferBool(mEmbedded);
 }
 
 void DataLink::Set(UID object, UID resource)
@@ -554,7 +572,8 @@ ResourceState Links::RefreshState(Database* db, UID resource)
     int64_t size = 0, time = 0;
     fs::path file = LinkUtils::URIToFile(res->GetURI());
     ResourceState state = ResourceState::kAvailable;
-    if (file.empty() || !Stamp(file, size, time)) state = ResourceState::kMissing;
+    if (res->IsEmbedded()) state = ResourceState::kAvailable; // the data is in the document
+    else if (file.empty() || !Stamp(file, size, time)) state = ResourceState::kMissing;
     else if (size != res->StampSize() || time != res->StampTime()) state = ResourceState::kModified;
     res->SetState(state);
     for (UID l : AllLinks(db)) {
@@ -565,6 +584,22 @@ ResourceState Links::RefreshState(Database* db, UID resource)
                                                             : LinkStatus::kNormal);
     }
     return state;
+}
+
+bool Links::IsEmbedded(Database* db, UID content)
+{
+    InterfacePtr<IPlacedContent> pc(db, content, IID_IPLACEDCONTENT);
+    DataLink* link = pc ? GetLink(db, pc->Link()) : nullptr;
+    LinkResource* res = link ? GetResource(db, link->GetResource()) : nullptr;
+    return res && res->IsEmbedded();
+}
+
+ErrorCode Links::Embed(const UIDRef& link)
+{
+    InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kEmbedLinkCmdBoss);
+    if (!cmd) return kFailure;
+    cmd->SetItemList(UIDList(link));
+    return CmdUtils::ProcessCommand(cmd.get());
 }
 
 bool Links::IsRelinkable(Database* db, UID link) { return GetLink(db, link) != nullptr; }
@@ -738,6 +773,7 @@ void RegisterPlaceClasses(ObjectModel& om)
     RegisterCmd<PlaceCmd>(om, kPlaceFileCmdBoss, 0x7311);
     RegisterCmd<LinkCmd>(om, kRelinkCmdBoss, 0x7334);
     om.RegisterBuiltinClass(kUpdateLinkCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x7334)}});
+    om.RegisterBuiltinClass(kEmbedLinkCmdBoss, ClassID(), nullptr, {{IID_ICOMMAND, ImplementationID(0x7334)}});
 }
 
 } // namespace host

@@ -15,6 +15,7 @@ constexpr ClassID kEPSItemBoss{0x6601};        // placed EPS, the child of a gra
 constexpr ClassID kPlaceFileCmdBoss{0x7310};   // places a file into a frame
 constexpr ClassID kRelinkCmdBoss{0x7332};
 constexpr ClassID kUpdateLinkCmdBoss{0x7333};
+constexpr ClassID kEmbedLinkCmdBoss{0x7337};
 constexpr InterfaceID IID_IPLACEDCONTENT{0x170A};
 constexpr ImplementationID kPlacedContentImpl{0x170B};
 // Protocol of link changes, on the document's subject.
@@ -78,6 +79,10 @@ public:
     void SetStamp(int64_t size, int64_t time);
     int64_t StampSize() const { return mSize; }
     int64_t StampTime() const { return mTime; }
+    // An embedded resource's data is kept in the document: the link has no file to report
+    // (the URI stays, as the place the data came from).
+    bool IsEmbedded() const { return mEmbedded; }
+    void SetEmbedded(bool embedded);
 
 protected:
     void XferOwn(HostStream& s) override;
@@ -88,6 +93,7 @@ private:
     ResourceState mState = ResourceState::kAvailable;
     int32_t mTypeCode = 0;
     int64_t mSize = -1, mTime = 0;
+    bool mEmbedded = false;
 };
 
 // A link from placed content (its object) to a resource.
@@ -139,6 +145,10 @@ DataLink* GetLink(Database* db, UID link);
 LinkResource* GetResource(Database* db, UID resource);
 // The file of placed content (through its link); empty when it has none.
 std::filesystem::path FileOf(Database* db, UID content);
+// True when the link of placed content is embedded (its file is not to be reported).
+bool IsEmbedded(Database* db, UID content);
+// Embeds the link's resource in the document (one undo step); a relink links it again.
+[[nodiscard]] ErrorCode Embed(const UIDRef& link);
 // Compares the file with what was read when placed; sets the resource's and its links'
 // states. Returns the new resource state.
 ResourceState RefreshState(Database* db, UID resource);

@@ -26,6 +26,6 @@ std::wstring TernGetPlacedFileUri(const KdPageItem& item)
     const auto* content = ref.db->Get<ModelObject>(child);
     if (!content || !ternplacedfileuri::IsPlacedGraphic(content->GetClass())) return {};
     const std::filesystem::path file = Links::FileOf(ref.db, child);
-    if (file.filename().empty()) return {};
+    if (file.filename().empty() || Links::IsEmbedded(ref.db, child)) return {};
     return LinkUtils::FileToURI(file);
 }

@@ -6,5 +6,6 @@
 #include <string>
 
 // The "file:" URI of the file linked from the frame's placed graphic (image, PDF, EPS);
-// empty for the null item, a frame without such content or content without a file.
+// empty for the null item, a frame without such content, content without a file or
+// content whose link is embedded.
 std::wstring TernGetPlacedFileUri(const KdPageItem& item);

@@ -226,6 +226,37 @@ TEST_F(OutputTest, LinkStatesFollowTheFileRelinkAndUpdate)
     EXPECT_EQ(Place::InfoOf(reopened.db, content)->width, 80);
 }
 
+// An embedded link has no file to report, stays available when its file goes, survives
+// save and reopen, and a relink links it again.
+TEST_F(OutputTest, EmbeddedLinksReportNoFileUntilRelinked)
+{
+    fs::path a = Dir() / "a.png", b = Dir() / "b.png";
+    WriteImage(a, 40, 20, 72, "PNG");
+    WriteImage(b, 30, 20, 72, "PNG");
+    UID frame = Placed(0, {10, 10, 300, 200}, a);
+    UID content = Place::ContentOf(db, frame);
+    UID link = Links::LinksOf(db, content).at(0);
+    EXPECT_FALSE(Links::IsEmbedded(db, content));
+
+    ASSERT_EQ(Links::Embed(UIDRef(db, link)), kSuccess);
+    EXPECT_TRUE(Links::IsEmbedded(db, content));
+    fs::remove(a);
+    const UID resource = Links::GetLink(db, link)->GetResource();
+    EXPECT_EQ(Links::RefreshState(db, resource), ResourceState::kAvailable);
+    EXPECT_EQ(Links::GetLink(db, link)->GetStatus(), LinkStatus::kNormal);
+
+    fs::path file = Dir() / "embedded.indd";
+    ASSERT_EQ(session->SaveDocumentAs(db, file), kSuccess);
+    ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    db = session->OpenDocument(file).db;
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(Links::IsEmbedded(db, content));
+
+    ASSERT_EQ(Links::Relink(UIDRef(db, link), LinkUtils::FileToURI(b)), kSuccess);
+    EXPECT_FALSE(Links::IsEmbedded(db, content));
+    EXPECT_EQ(Links::FileOf(db, content), fs::absolute(b));
+}
+
 TEST_F(OutputTest, SnapshotHasTheComputedSizeResolutionAndShowsTheItem)
 {
     UID red = Swatch(L"Red", 1, 0, 0), blue = Swatch(L"Blue", 0, 0, 1);

@@ -164,6 +164,10 @@ TEST_F(PlaceRelinkTest, LinkQueries)
     EXPECT_EQ(TernGetPlacedFileUri(empty), L"");
     EXPECT_EQ(TernGetPlacedFileUri(NewFrame(kTextFrameBoss, ItemShape::kRectangle)), L"");
     EXPECT_EQ(TernGetPlacedFileUri(KdPageItem()), L"");
+    LxPageItem embedded = Placed(Image(Dir() / "embedded", "pic.png"));
+    const UID embeddedContent = Place::ContentOf(db, embedded.GetUIDRef().uid);
+    ASSERT_EQ(Links::Embed(UIDRef(db, Links::LinksOf(db, embeddedContent).front())), kSuccess);
+    EXPECT_EQ(TernGetPlacedFileUri(embedded), L"") << "an embedded link has no file to report";
     fs::remove(image);
     const UID content = Place::ContentOf(db, placed.GetUIDRef().uid);
     (void)Links::RefreshState(db, Links::GetLink(db, Links::LinksOf(db, content).front())->GetResource());
