@@ -14,7 +14,7 @@
 #include "app/Session.h"
 
 namespace {
-constexpr int32_t kEiObjectType = 6;
+constexpr int32_t kCreatedEiObjectType = 6;
 } // namespace
 
 int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDList& items, bool copyContent,
@@ -52,12 +52,12 @@ int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDLi
     host::Session* session = host::Session::Get();
     host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
     if (contents) {
-        if (LxXMLContent* content = contents->GetContent(kEiObjectType, eiId, true, false)) {
+        if (LxXMLContent* content = contents->GetContent(kCreatedEiObjectType, eiId, true, false)) {
             content->AddDocumentId(document.GetDocumentId());
             content->Release();
         }
         if (copyContent)
-            contents->CopyContent(kEiObjectType, source, eiId);
+            contents->CopyContent(kCreatedEiObjectType, source, eiId);
     }
 
     for (host::UID uid : items) {
@@ -66,7 +66,7 @@ int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDLi
             item.SetPreviewName(L"");
     }
     TernSetItemsEi(items, eiType, originalId);
-    if (!TernRetagItems(items, originalId, kEiObjectType, nullptr))
+    if (!TernRetagItems(items, originalId, kCreatedEiObjectType, nullptr))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "New EI " << eiId << ": some tags were not moved";
     return eiId;
 }
