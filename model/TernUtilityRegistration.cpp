@@ -15,11 +15,11 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
         {host::kDocBoss, {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl}}});
     registrar.RegisterClass({tern::kTernTextPreProcessBoss,
                              host::ClassID(),
-                             {{host::IID_IK2SERVICEPROVIDER, tern::kTernTextPreProcessProviderImpl},
+                             {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPreProcessProviderImpl},
                               {host::IID_ITEXTCOMMANDPREPROCESS, tern::kCOvLxTextPreProcessImpl}}});
     registrar.RegisterClass({tern::kTernTextPostProcessBoss,
                              host::ClassID(),
-                             {{host::IID_IK2SERVICEPROVIDER, tern::kTernTextPostProcessProviderImpl},
+                             {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPostProcessProviderImpl},
                               {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
