@@ -2,6 +2,7 @@
 
 #include "TernIDs.h"
 #include "core/HostConstants.h"
+#include "model/TextCmds.h"
 
 void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
 {
@@ -12,6 +13,14 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                               {tern::IID_ITERNEICONTENTMANAGER, tern::kTernEIContentManagerImpl}}});
     registrar.RegisterAddIn(
         {host::kDocBoss, {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl}}});
+    registrar.RegisterClass({tern::kTernTextPreProcessBoss,
+                             host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPreProcessProviderImpl},
+                              {host::IID_ITEXTCOMMANDPREPROCESS, tern::kCOvLxTextPreProcessImpl}}});
+    registrar.RegisterClass({tern::kTernTextPostProcessBoss,
+                             host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPostProcessProviderImpl},
+                              {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
 }

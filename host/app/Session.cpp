@@ -7,6 +7,7 @@
 #include "model/PageSections.h"
 #include "model/TableStyle.h"
 #include "model/Tables.h"
+#include "model/TextCmds.h"
 #include "output/Output.h"
 
 #include <dlfcn.h>
@@ -45,6 +46,23 @@ public:
     std::vector<ServiceID> GetServiceIDs() const override { return {kStartupShutdownService}; }
 };
 
+// The provider of one service, for plug-in classes that serve it.
+template <uint32_t Service>
+class ServiceProviderOf : public CPMUnknown<IK2ServiceProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::vector<ServiceID> GetServiceIDs() const override { return {ServiceID(Service)}; }
+};
+
+template <uint32_t Service>
+ImplementationEntry ServiceProviderEntry(ImplementationID id)
+{
+    using P = ServiceProviderOf<Service>;
+    return {id, [](HostObject* b) -> IPMUnknown* { return static_cast<IK2ServiceProvider*>(new P(b)); },
+            [](IPMUnknown* p) { delete static_cast<P*>(static_cast<IK2ServiceProvider*>(p)); },
+            []() -> int32_t { return sizeof(P); }, nullptr, PluginID()};
+}
+
 // The session workspace; observers attach to it for changes of session settings.
 class SessionWorkspace : public ModelObject {
 public:
@@ -66,6 +84,10 @@ void RegisterHostClasses()
          [](HostObject* boss) -> IPMUnknown* { return static_cast<IK2ServiceProvider*>(new StartupShutdownProvider(boss)); },
          [](IPMUnknown* p) { delete static_cast<StartupShutdownProvider*>(static_cast<IK2ServiceProvider*>(p)); },
          []() -> int32_t { return sizeof(StartupShutdownProvider); }, nullptr, PluginID()});
+    om.RegisterImplementation(
+        ServiceProviderEntry<kTextCommandPreProcessService.Get()>(kTextCommandPreProcessProviderImpl));
+    om.RegisterImplementation(
+        ServiceProviderEntry<kTextCommandPostProcessService.Get()>(kTextCommandPostProcessProviderImpl));
     om.RegisterBuiltinClass(kSessionBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new SessionWorkspace(c); });
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });

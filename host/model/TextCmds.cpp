@@ -282,9 +282,12 @@ ErrorCode TextCmds::FindAndReplace(const UIDRef& story, const std::wstring& find
     const int32_t step = static_cast<int32_t>(ToUTF16(replace).size());
     const int32_t findLen = static_cast<int32_t>(ToUTF16(find).size());
     for (int32_t at; (at = s->Find(find, from, ignoreCase)) >= 0;) {
+        const int32_t before = s->Length();
         if (ReplaceText(story, at, findLen, replace)) break;
-        ++n;
-        from = at + step;
+        // A processor may refuse the change: the match stays and the search goes past it.
+        const bool refused = s->Length() == before && findLen != step;
+        if (!refused) ++n;
+        from = refused ? at + findLen : at + step;
     }
     ErrorCode err = CmdUtils::EndCommandSequence(seq);
     if (count) *count = err ? 0 : n;

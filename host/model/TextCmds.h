@@ -37,6 +37,9 @@ constexpr InterfaceID IID_ITEXTCOMMANDPOSTPROCESS{0x7A21};
 // Services under which plug-ins register their processors.
 constexpr ServiceID kTextCommandPreProcessService{0x7A22};
 constexpr ServiceID kTextCommandPostProcessService{0x7A23};
+// Service providers of the two services, for a plug-in's processor classes.
+constexpr ImplementationID kTextCommandPreProcessProviderImpl{0x7A24};
+constexpr ImplementationID kTextCommandPostProcessProviderImpl{0x7A25};
 
 struct SingleReplacementInfo {
     int32_t start = 0;

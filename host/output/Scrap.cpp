@@ -293,7 +293,46 @@ struct PasteCmd : Command {
     }
 };
 
+// The two databases of the copy into or out of the scrap in progress.
+struct ScrapCopyMark {
+    const Database* a = nullptr;
+    const Database* b = nullptr;
+};
+ScrapCopyMark& CurrentScrapCopy()
+{
+    static ScrapCopyMark mark;
+    return mark;
+}
+
+// Marks a copy between `a` and `b` when one of them is the scrap's database (or `scrap`).
+class ScrapCopyScope {
+public:
+    ScrapCopyScope(const Database* a, const Database* b, const Database* scrap)
+    {
+        if (!a || !b || (a != scrap && b != scrap)) return;
+        mSaved = CurrentScrapCopy();
+        CurrentScrapCopy() = {a, b};
+        mActive = true;
+    }
+    ~ScrapCopyScope()
+    {
+        if (mActive) CurrentScrapCopy() = mSaved;
+    }
+    ScrapCopyScope(const ScrapCopyScope&) = delete;
+    ScrapCopyScope& operator=(const ScrapCopyScope&) = delete;
+
+private:
+    ScrapCopyMark mSaved;
+    bool mActive = false;
+};
+
 } // namespace
+
+bool Scrap::IsCopyingText(const Database* db)
+{
+    const ScrapCopyMark& mark = CurrentScrapCopy();
+    return db && (db == mark.a || db == mark.b);
+}
 
 std::vector<UID> ItemCopy::CopyInto(Database* src, const std::vector<UID>& items, Database* dst, UID dstParent,
                                     const PMMatrix& place)
@@ -319,6 +358,7 @@ ErrorCode ItemCopy::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
                              int32_t dstLen)
 {
     if (from.db == to.db) return TextCmds::CopyText(from, pos, len, to, dstPos, dstLen);
+    ScrapCopyScope scope(from.db, to.db, ScrapDb().get());
     Copier c{from.db, to.db, {}, {}, {}, {}};
     return TextCmds::CopyText(from, pos, len, to, dstPos, dstLen,
                               [&c](const std::vector<TextRun>& runs, bool paragraph) { return c.Runs(runs, paragraph); });
@@ -331,6 +371,7 @@ ErrorCode Scrap::Copy(const UIDList& items)
     for (UID u : items)
         if (!src->Get<PageItem>(u)) return kInvalidItemError;
     auto holder = ItemCopy::NewHolder();
+    ScrapCopyScope scope(src, holder.get(), holder.get());
     std::vector<UID> copied = ItemCopy::CopyInto(src, items.UIDs(), holder.get(), kInvalidUID, {});
     holder->ClearUndo();
     ScrapItems() = copied;
@@ -352,6 +393,7 @@ std::vector<UID> Scrap::Items() { return ScrapItems(); }
 ErrorCode Scrap::Paste(const UIDRef& target, PMPoint offset, bool intoFrame, UIDList* pasted)
 {
     if (IsEmpty()) return kFailure;
+    ScrapCopyScope scope(GetDatabase(), target.db, GetDatabase());
     return ItemCopy::Paste(GetDatabase(), Items(), target, offset, intoFrame, pasted);
 }
 

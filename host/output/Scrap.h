@@ -36,6 +36,10 @@ void Clear();
 // The scrap's database and its items, in the order they were copied.
 Database* GetDatabase();
 std::vector<UID> Items();
+// The text utility's clipboard query: true only while the host copies text into or out of
+// the scrap's database (Copy, Paste, ItemCopy::CopyText from or to it), for either of the
+// two databases of that copy.
+bool IsCopyingText(const Database* db);
 // Pastes copies into a spread (its first content layer), a spread layer, or, with
 // `intoFrame`, into a frame (replacing its content, at its top left). Pasted items keep
 // their place on the spread moved by `offset`. One undo step.

@@ -3,6 +3,7 @@
 #include "model/Anchors.h"
 #include "model/Tables.h"
 #include "model/TextSelection.h"
+#include "output/Scrap.h"
 
 #include "TempHome.h"
 
@@ -265,6 +266,87 @@ TEST_F(TextTest, HooksChangeArgumentsAndObserversSeeTextCommands)
     EXPECT_EQ(obs.seen[5].first, kDeleteTextCmdBoss.Get());
     // The story's own subject hears the change.
     EXPECT_EQ(S()->GetSubject()->CountAttachments(), 0u);
+}
+
+// Refuses every deletion and replacement; records pairs and the clipboard query.
+struct Refuser : CPMUnknown<ITextCommandPreProcess> {
+    Refuser() : CPMUnknown<ITextCommandPreProcess>(nullptr) {}
+    bool DeletePreProcess(Story*, int32_t&, int32_t& length) override
+    {
+        ++deletes;
+        if (refuse) length = 0;
+        return true;
+    }
+    std::optional<std::wstring> ReplacePreProcess(Story*, int32_t&, int32_t& length, const std::wstring&) override
+    {
+        if (!refuse) return std::nullopt;
+        length = 0;
+        return std::wstring();
+    }
+    bool refuse = true;
+    int deletes = 0;
+};
+struct PairsAndScrap : CPMUnknown<ITextCommandPostProcess> {
+    PairsAndScrap() : CPMUnknown<ITextCommandPostProcess>(nullptr) {}
+    void DeletePostProcess(Story*, int32_t pos, int32_t len) override
+    {
+        seen += L"del " + std::to_wstring(pos) + L" " + std::to_wstring(len) + L";";
+    }
+    void PastePostProcess(Story* s, int32_t, int32_t) override
+    {
+        seen += Scrap::IsCopyingText(s->GetDataBase()) ? L"paste scrap;" : L"paste;";
+    }
+    std::wstring seen;
+};
+
+TEST_F(TextTest, DeletePostProcessPairsEveryDeletePreProcessAndRefusedReplacesEnd)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"a cat"), kSuccess);
+    Refuser pre;
+    PairsAndScrap post;
+    TextProcessors::Add(&pre);
+    TextProcessors::Add(&post);
+    EXPECT_EQ(TextCmds::DeleteText(story, 0, 3), kSuccess); // refused: length 0
+    pre.refuse = false;
+    EXPECT_NE(TextCmds::DeleteText(story, 2, 100), kSuccess); // out of range
+    EXPECT_EQ(post.seen, L"del 0 0;del 2 0;");
+    EXPECT_EQ(pre.deletes, 2);
+    // Refused replacements change nothing and the search still ends.
+    pre.refuse = true;
+    int32_t count = -1;
+    EXPECT_EQ(TextCmds::FindAndReplace(story, L"a", L"", false, &count), kSuccess);
+    EXPECT_EQ(count, 0);
+    pre.refuse = false;
+    EXPECT_EQ(TextCmds::FindAndReplace(story, L"a", L"", false, &count), kSuccess);
+    EXPECT_EQ(count, 2);
+    TextProcessors::Remove(&pre);
+    TextProcessors::Remove(&post);
+    EXPECT_EQ(S()->WideText(), L" ct");
+}
+
+TEST_F(TextTest, TextUtilityTellsCopiesIntoOrOutOfTheScrap)
+{
+    UID frame = NewFrame({0, 0, 100, 100}), framed = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &framed, frame), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, framed), 0, L"clip"), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"xy"), kSuccess);
+    ASSERT_EQ(Scrap::Copy(UIDList(UIDRef(db, frame))), kSuccess);
+    Database* scrap = Scrap::GetDatabase();
+    ASSERT_NE(scrap, nullptr);
+    UID scrapStory = TextModel::StoryOfFrame(scrap, Scrap::Items().front());
+    ASSERT_NE(scrapStory, kInvalidUID);
+
+    PairsAndScrap post;
+    TextProcessors::Add(&post);
+    ASSERT_EQ(ItemCopy::CopyText(UIDRef(scrap, scrapStory), 0, 4, story, 1, 0), kSuccess);
+    EXPECT_FALSE(Scrap::IsCopyingText(db)) << "only while copying";
+    ASSERT_EQ(TextCmds::CopyText(story, 0, 2, UIDRef(db, framed), 0), kSuccess);
+    TextProcessors::Remove(&post);
+    EXPECT_EQ(S()->WideText(), L"xclipy");
+    EXPECT_EQ(post.seen, L"paste scrap;paste;");
+    EXPECT_FALSE(Scrap::IsCopyingText(scrap));
+    EXPECT_FALSE(Scrap::IsCopyingText(nullptr));
+    Scrap::Clear();
 }
 
 TEST_F(TextTest, AttributeRunsOfEveryTypeAndExactUndo)

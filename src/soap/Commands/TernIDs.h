@@ -96,8 +96,13 @@ constexpr host::ImplementationID kOvLxSetShowAnnotLayerCmdImpl{kTernCorePrefix +
 constexpr host::ImplementationID kOvLxSetAnnotDefaultValuesCmdImpl{kTernCorePrefix + 0x69};
 constexpr host::ImplementationID kOvLxSetShowInsertionPointsCmdImpl{kTernCorePrefix + 0x7F};
 constexpr host::ImplementationID kOvLxSetShowAutotagLayerCmdImpl{kTernCorePrefix + 0x80};
+constexpr host::ImplementationID kCOvLxTextPostProcessImpl{kTernCorePrefix + 0x92};
+constexpr host::ImplementationID kCOvLxTextPreProcessImpl{kTernCorePrefix + 0x93};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
+// TernCore's text command processors (service providers of the host's text commands).
+constexpr host::ClassID kTernTextPostProcessBoss{kTernCorePrefix + 0xB4};
+constexpr host::ClassID kTernTextPreProcessBoss{kTernCorePrefix + 0xB5};
 
 // ---- TernCore: keys of the black-box data on documents and page items
 constexpr int32_t kOvKdDocDataBlackBoxKey = kTernCorePrefix + 0x00;
