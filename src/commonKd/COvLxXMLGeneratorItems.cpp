@@ -2,6 +2,10 @@
 // frame options, inline settings, transforms, entity entries and the GRAPHIC element.
 #include "COvLxXMLGenerator.h"
 
+#include "TernSafeXmlParser.h"
+
+#include <memory>
+
 #include "KdPage.h"
 #include "LxPageItem.h"
 #include "OvDateUtils.h"
@@ -61,19 +65,9 @@ bool IsPlainFileName(const std::wstring& name)
     return true;
 }
 
-// The parse of a MathML record refuses any document type declaration.
-class MathParser : public XercesDOMParser {
-public:
-    struct DoctypeRefused {};
-    void doctypeDecl(const DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override { throw DoctypeRefused{}; }
-};
-
-// Turns every parse error into a refusal.
-class MathErrors : public HandlerBase {
-public:
-    void warning(const SAXParseException&) override {}
-    void error(const SAXParseException& e) override { throw e; }
-    void fatalError(const SAXParseException& e) override { throw e; }
+// Releases a parsed document.
+struct ReleaseDom {
+    void operator()(DOMDocument* document) const { document->release(); }
 };
 
 } // namespace h29items
@@ -534,30 +528,13 @@ void COvLxXMLGenerator::WriteMathML(const host::UIDRef& item, DOMElement* parent
     const std::string math = LxPageItem(item).GetMathData();
     if (math.empty())
         return;
+    // A record's MathML is outside input: a refused or broken parse writes no math.
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(math.data()), math.size(), "math");
+    std::unique_ptr<DOMDocument, h29items::ReleaseDom> parsed(TernSafeXmlParser::Parse(source));
+    if (!parsed)
+        return;
     try {
-        h29items::MathParser parser;
-        h29items::MathErrors errors;
-        SecurityManager security;
-        security.setEntityExpansionLimit(100);
-        parser.setValidationScheme(XercesDOMParser::Val_Never);
-        parser.setDoNamespaces(false);
-        parser.setDoSchema(false);
-        parser.setLoadSchema(false);
-        parser.setLoadExternalDTD(false);
-        parser.setDisableDefaultEntityResolution(true);
-        parser.setCreateEntityReferenceNodes(false);
-        parser.setSecurityManager(&security);
-        parser.setErrorHandler(&errors);
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(math.data()), math.size(), "dummy");
-        parser.parse(source);
-        DOMDocument* parsed = parser.getDocument();
-        if (!parsed || !parsed->getDocumentElement())
-            return;
         parent->appendChild(mDocument->importNode(parsed->getDocumentElement(), true));
-    } catch (const h29items::MathParser::DoctypeRefused&) {
-    } catch (const SAXParseException&) {
-    } catch (const XMLException&) {
     } catch (const DOMException&) {
-    } catch (const OutOfMemoryException&) {
     }
 }

@@ -9,8 +9,6 @@
 #include "TernLog/TernLog.h"
 
 #include <xercesc/dom/DOMException.hpp>
-#include <xercesc/dom/DOMLSOutput.hpp>
-#include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include <filesystem>
@@ -22,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-struct ReleaseXml {
-    void operator()(T* p) const { p->release(); }
-};
-
 void RemovePartial(const std::wstring& path)
 {
     std::error_code ec;
@@ -37,27 +30,7 @@ void RemovePartial(const std::wstring& path)
 
 bool COvLxXMLGenerator::SerializeContent(std::vector<uint8_t>& bytes) const
 {
-    if (!mDocument || !mImplementation)
-        return false;
-    MemoryManager* mm = XMLPlatformUtils::fgMemoryManager;
-    // Destroyed in reverse: the serializer, the output, then the target.
-    MlMemBufFormatTarget target(1023, mm);
-    std::unique_ptr<DOMLSOutput, ReleaseXml<DOMLSOutput>> output(mImplementation->createLSOutput(mm));
-    std::unique_ptr<DOMLSSerializer, ReleaseXml<DOMLSSerializer>> serializer(mImplementation->createLSSerializer(mm));
-    if (!output || !serializer)
-        return false;
-    output->setByteStream(&target);
-    output->setEncoding(u"UTF-8");
-    try {
-        if (!serializer->write(mDocument, output.get()))
-            return false;
-    } catch (const XMLException&) {
-        return false;
-    } catch (const DOMException&) {
-        return false;
-    }
-    bytes.assign(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
-    return true;
+    return mDocument && TernSerializeDom(mDocument, true, bytes);
 }
 
 bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std::wstring& pdfPath)

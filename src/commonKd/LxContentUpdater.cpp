@@ -1,5 +1,7 @@
 #include "LxContentUpdater.h"
 
+#include "TernDuplicateItems.h"
+
 #include "KdPageItem.h"
 #include "LxPageItem.h"
 #include "LxRepositorioLocal.h"
@@ -19,7 +21,6 @@
 #include "model/Story.h"
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
-#include "output/DuplicateItems.h"
 #include "output/Place.h"
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -32,7 +33,6 @@
 
 namespace lxupdater {
 
-constexpr host::PMPoint kCopyOffset{20, 20};
 
 std::wstring WideOf(const XMLCh* text)
 {
@@ -45,32 +45,13 @@ int32_t PrimaryLengthOf(const host::UIDRef& story)
     return text ? text->PrimaryLength() : 0;
 }
 
-// The spread layer that holds the item (climbing through groups); 0 when none.
-host::UID LayerOfItem(host::Database* db, host::UID item)
-{
-    for (host::UID uid = item; uid != host::kInvalidUID;) {
-        if (db->Get<host::SpreadLayer>(uid))
-            return uid;
-        const host::PageItem* pageItem = db->Get<host::PageItem>(uid);
-        if (!pageItem)
-            return host::kInvalidUID;
-        uid = pageItem->Parent();
-    }
-    return host::kInvalidUID;
-}
-
 // Duplicates `items` into the first one's layer, moved by the copy offset, and gives every
 // copy the EI type and stored EI id of `eiSource`. The copies (empty when none were made).
 host::UIDList Duplicate(const host::UIDList& items, const host::UIDRef& eiSource)
 {
     host::Database* db = items.GetDataBase();
     host::UIDList copies(db);
-    if (!db || items.empty())
-        return copies;
-    const host::UID layer = LayerOfItem(db, items[0]);
-    if (layer == host::kInvalidUID)
-        return copies;
-    if (host::DuplicateItems::Run(items, host::UIDRef(db, layer), kCopyOffset, &copies) != host::kSuccess)
+    if (!TernDuplicateItems(items, copies))
         return host::UIDList(db);
     const LxPageItem source(eiSource);
     const int32_t eiType = source.GetEiType();

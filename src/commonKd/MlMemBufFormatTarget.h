@@ -7,6 +7,11 @@
 
 #include "OvXmlHelpers.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
+
+#include <cstdint>
+#include <vector>
+
 class MlMemBufFormatTarget : public TernXercesMemBufFormatTarget {
 public:
     explicit MlMemBufFormatTarget(XMLSize_t initialCapacity = 1023,
@@ -20,3 +25,8 @@ private:
     bool mInProlog = true;
     bool mAfterLess = false; // the last prolog byte was '<'
 };
+
+// Serialises `document` as UTF-8 with its XML declaration, not pretty-printed, into `bytes`;
+// `escaped` writes through MlMemBufFormatTarget (TAB, LF and CR of the document element as
+// character references). False, with `bytes` untouched, when the serialiser fails.
+[[nodiscard]] bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::vector<uint8_t>& bytes);

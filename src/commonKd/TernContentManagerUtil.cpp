@@ -53,34 +53,6 @@ DOMDocument* NewDocument(const XMLCh* root)
     return impl ? impl->createDocument(nullptr, root, nullptr) : nullptr;
 }
 
-// UTF-8 with an XML declaration, not pretty-printed; `escaped` writes TAB, LF and CR of the
-// document element as character references. False when the serialiser fails.
-bool Serialize(DOMDocument* document, bool escaped, std::vector<uint8_t>& bytes)
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
-    if (!impl)
-        return false;
-    MemoryManager* mm = XMLPlatformUtils::fgMemoryManager;
-    MlMemBufFormatTarget escapedTarget(1023, mm);
-    MemBufFormatTarget plainTarget(1023, mm);
-    MemBufFormatTarget& target = escaped ? static_cast<MemBufFormatTarget&>(escapedTarget) : plainTarget;
-    std::unique_ptr<DOMLSOutput, ReleaseXml<DOMLSOutput>> output(impl->createLSOutput(mm));
-    std::unique_ptr<DOMLSSerializer, ReleaseXml<DOMLSSerializer>> serializer(impl->createLSSerializer(mm));
-    if (!output || !serializer)
-        return false;
-    output->setByteStream(&target);
-    output->setEncoding(u"UTF-8");
-    try {
-        if (!serializer->write(document, output.get()))
-            return false;
-    } catch (const XMLException&) {
-        return false;
-    } catch (const DOMException&) {
-        return false;
-    }
-    bytes.assign(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
-    return true;
-}
 
 
 
@@ -173,7 +145,7 @@ bool TernContentManagerUtil::WriteEiPackage()
         ternei::SetInt(root, u"relateddocid", mDocument->GetDocumentId());
         ternei::SetInt(root, u"version", mDocument->GetDocumentVersion());
         std::vector<uint8_t> bytes;
-        if (eipackage::Serialize(doc, false, bytes)) {
+        if (TernSerializeDom(doc, false, bytes)) {
             AddEntry(L"document.xml", bytes);
             result = true;
         }
@@ -188,7 +160,7 @@ bool TernContentManagerUtil::WriteEiPackage()
             std::unique_ptr<DOMDocument, eipackage::ReleaseXml<DOMDocument>> owner(doc);
             WriteLayoutFile(doc->getDocumentElement(), e, n, 6, tree->objectId);
             std::vector<uint8_t> bytes;
-            if (eipackage::Serialize(doc, false, bytes))
+            if (TernSerializeDom(doc, false, bytes))
                 AddEntry(L"LAY-" + std::to_wstring(n) + L".xml", bytes);
             else
                 mArchiveFailed = true;
@@ -204,7 +176,7 @@ bool TernContentManagerUtil::WriteEiPackage()
                     WriteEiContent(*tree, content, *tree->root);
             }
             std::vector<uint8_t> bytes;
-            if (eipackage::Serialize(doc, true, bytes))
+            if (TernSerializeDom(doc, true, bytes))
                 AddEntry(L"EI-" + std::to_wstring(n) + L".xml", bytes);
             else
                 mArchiveFailed = true;

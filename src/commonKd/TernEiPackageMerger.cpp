@@ -1,5 +1,7 @@
 #include "TernEiPackageMerger.h"
 
+#include "TernSafeXmlParser.h"
+
 #include "ITernEIContentManager.h"
 #include "LxDocument.h"
 #include "OvException.h"
@@ -31,51 +33,14 @@ const XMLCh kType[] = {u't', u'y', u'p', u'e', 0};
 const XMLCh kIdEi[] = {u'i', u'd', u'e', u'i', 0};
 const XMLCh kContentId[] = {u'c', u'o', u'n', u't', u'e', u'n', u't', u'i', u'd', 0};
 
-// A package entry comes from outside: a document type declaration ends the parse before
-// any subset is read, so no DTD, entity or file is ever loaded.
-class PackageParser : public XercesDOMParser {
-public:
-    struct DoctypeRefused {};
-    void doctypeDecl(const DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override { throw DoctypeRefused{}; }
-};
-
-// Every parse error ends the parse.
-class PackageErrors : public HandlerBase {
-public:
-    void warning(const SAXParseException&) override {}
-    void error(const SAXParseException& e) override { throw e; }
-    void fatalError(const SAXParseException& e) override { throw e; }
-};
-
 // The entry's DOM document, owned by the caller; null when the entry is missing or not a
-// well-formed XML document.
+// well-formed XML document (parsed as outside input: TernSafeXmlParser).
 DOMDocument* ParseEntry(const std::wstring& packagePath, const std::wstring& entryName)
 {
     try {
-        PackageParser parser;
-        PackageErrors errors;
-        SecurityManager security;
-        security.setEntityExpansionLimit(100);
-        parser.setValidationScheme(XercesDOMParser::Val_Never);
-        parser.setDoNamespaces(false);
-        parser.setDoSchema(false);
-        parser.setLoadSchema(false);
-        parser.setExternalSchemaLocation(static_cast<const XMLCh*>(nullptr));
-        parser.setExternalNoNamespaceSchemaLocation(static_cast<const XMLCh*>(nullptr));
-        parser.setLoadExternalDTD(false);
-        parser.setDisableDefaultEntityResolution(true);
-        parser.setCreateEntityReferenceNodes(false);
-        parser.setSecurityManager(&security);
-        parser.setErrorHandler(&errors);
         XercesArchiveInputSource source(packagePath, entryName);
-        parser.parse(source);
-        if (parser.getErrorCount() != 0 || !parser.getDocument() || !parser.getDocument()->getDocumentElement())
-            return nullptr;
-        return parser.adoptDocument();
-    } catch (const PackageParser::DoctypeRefused&) {
-    } catch (const SAXParseException&) {
+        return TernSafeXmlParser::Parse(source);
     } catch (const XMLException&) {
-    } catch (const DOMException&) {
     } catch (const OutOfMemoryException&) {
     }
     return nullptr;
