@@ -129,6 +129,21 @@ char PreferenceType(int position)
     return it == types.end() ? 0 : it->second;
 }
 
+// The whole file at `path`; false, with `error`, when it cannot be read.
+bool ReadFileOf(const fs::path &path, std::string &out, std::string *error)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        if (error)
+            *error = "cannot read " + path.string();
+        return false;
+    }
+    out = bytes.str();
+    return true;
+}
+
 } // namespace
 
 bool DemoStore::Load(const std::string &folder, std::string *error)
@@ -180,8 +195,23 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         ei.page = Int(item.second, "page");
         ei.status = Int(item.second, "status");
         ei.stage = Int(item.second, "stage");
+        ei.kind = Int(item.second, "kind");
         ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        const std::string content = item.second.get<std::string>("content", "");
+        if (!content.empty() && !ReadFileOf(fs::path(folder) / "files" / content, ei.content, error))
+            return false;
         mEis.push_back(ei);
+    }
+    mSchema.clear();
+    mSchemaName = Utf8ToWide(tree.get<std::string>("schema.name", ""));
+    if (const std::string schema = tree.get<std::string>("schema.file", ""); !schema.empty())
+        if (!ReadFileOf(fs::path(folder) / "files" / schema, mSchema, error))
+            return false;
+    mEditorDocuments.clear();
+    for (const auto &item : tree.get_child("editorDocuments", kNone)) {
+        EditorDocument &editor = mEditorDocuments[Int(item.second, "id")];
+        editor.documentId = Int(item.second, "document");
+        editor.file = (fs::path(folder) / "files" / item.second.get<std::string>("file", "")).string();
     }
     mBinaries = Ints(tree, "binaries");
     mLibraries = Ints(tree, "libraries");
@@ -562,6 +592,25 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     case 113: { // presets, without their files
         results(1);
         Builder::Rows(data->GetOrCreateArrayAt(0), mPresets);
+        return;
+    }
+    case 112: { // schema and content of an EI: the content last checked in, else the stored one
+        Ei *ei = param(1) == 6 ? FindEi(param(0)) : nullptr;
+        if (!ei || ei->content.empty()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(5);
+        data->SetBinaryAt(0, reinterpret_cast<const unsigned char *>(mSchema.data()), static_cast<int>(mSchema.size()));
+        data->SetBinaryAt(1, reinterpret_cast<const unsigned char *>(ei->content.data()),
+                          static_cast<int>(ei->content.size()));
+        data->SetIntAt(2, mSchema.empty() ? 0 : 1);
+        data->SetStringAt(3, mSchemaName);
+        ovs__array *record = Builder::Record(data, 4, 4);
+        record->SetIntAt(0, 6);
+        record->SetIntAt(1, ei->id);
+        record->SetIntAt(2, 0);
+        record->SetIntAt(3, ei->kind);
         return;
     }
     case 283: { // a new related editor document of an InDesign document; result 1 its version

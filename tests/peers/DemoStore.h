@@ -35,7 +35,7 @@ class DemoStore
     std::string DocumentFile(int documentId) const;
     bool DocumentCheckedOut(int documentId) const;
     bool DocumentLocked(int documentId) const;
-    // Content bytes of an EI as the last check-in sent them.
+    // Content bytes of an EI: as the last check-in sent them, else as the store was loaded.
     std::string EiContent(int eiId) const;
     // Saved path of the package last uploaded for a related editor document; empty when none.
     std::string EditorDocumentFile(int editorDocumentId) const;
@@ -47,6 +47,7 @@ class DemoStore
     struct Ei
     {
         int id = 0, page = 0, status = 0, stage = 0;
+        int kind = 0; // the server record's value the content carries: 1 image EI, 2 text EI
         std::wstring name;
         bool layoutOut = false, contentOut = false;
         std::string content;
@@ -83,13 +84,15 @@ class DemoStore
     std::vector<int> mImagePrefs;
     Items mPresets;
     std::map<int, std::string> mPreferences;
+    std::string mSchema;      // the XML Schema of the EI contents
+    std::wstring mSchemaName; // its name
     std::map<int, Items> mLists; // result 0 lists of master-data commands
     std::map<int, Items> mData;  // commands whose records sit in mData itself
     std::map<std::wstring, std::string> mUploads; // uploaded file name -> saved path
     struct EditorDocument
     {
         int documentId = 0;
-        std::string file; // the uploaded package, served as "ed<id>.terne"
+        std::string file; // the package (loaded or uploaded), served as "ed<id>.terne"
     };
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
