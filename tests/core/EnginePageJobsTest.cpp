@@ -326,3 +326,24 @@ TEST_F(EnginePageJobsTest, PasteBoxesFailures)
         }
     }
 }
+
+TEST(EngineDemoTemplate, AlternatesRightAndLeftPagesWithOneTemplateFrameEach)
+{
+    coreutiltest::EnsureUtilities();
+    terntest::SessionWithDocument env;
+    const host::UIDRef ref =
+        env.session.OpenDocument(std::filesystem::path(TERN_BINARY_DIR) / "demo" / "files" / "template-rl.indd");
+    ASSERT_FALSE(ref.IsNull());
+    std::vector<LxPage> pages;
+    LxDocument(ref).GetPages(pages);
+    std::vector<int> positions, templateItems;
+    for (const LxPage& page : pages) {
+        positions.push_back(page.GetPagePosition());
+        std::vector<LxPageItem> items;
+        page.GetPageItems(items, false);
+        templateItems.push_back(static_cast<int>(
+            std::count_if(items.begin(), items.end(), [](const LxPageItem& item) { return item.IsTemplate(); })));
+    }
+    EXPECT_EQ(positions, (std::vector<int>{2, 3, 2, 3}));
+    EXPECT_EQ(templateItems, (std::vector<int>{1, 1, 1, 1}));
+}

@@ -2,8 +2,9 @@
 // writes OUT/store.json, OUT/files/* (the store's other files copied) and, for every
 // document of the store, a facing-pages host document with its pages, numbered from the
 // first page's number, and one text frame for each EI placed on a page, whose item record
-// (in the host's black-box data) names the EI. The documents carry no plug-in data, so
-// they open with or without the plug-ins.
+// (in the host's black-box data) names the EI. A document marked "template" (alternating
+// right and left pages) gets one template frame on each page instead. The documents
+// carry no plug-in data, so they open with or without the plug-ins.
 // Usage: make-demo-docs STORE OUT
 #include "OvKdItemData.h"
 #include "app/Session.h"
@@ -46,9 +47,21 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, int>& eisO
         return false;
     Database* db = doc.db;
     const std::vector<UID> hostPages = GetDocument(db)->Pages();
+    const bool isTemplate = document.get<std::string>("template", "false") == "true";
     size_t index = 0;
     for (const auto& page : pages) {
         Page* hostPage = db->Get<Page>(hostPages.at(index++));
+        if (isTemplate) {
+            UID frame = kInvalidUID;
+            const PMRect bounds{40, 40, 560, 120};
+            if (LayoutCmds::NewPageItem(UIDRef(db, hostPage->GetSpread()), kTextFrameBoss,
+                                        hostPage->InnerToParent().Transform(bounds), ItemShape::kRectangle,
+                                        &frame) != kSuccess ||
+                TextCmds::NewStory(db, nullptr, frame) != kSuccess)
+                return false;
+            OvKdItemData(UIDRef(db, frame)).SetIsTemplate(true);
+            continue;
+        }
         double top = 40;
         auto [first, last] = eisOfPage.equal_range(IntOf(page.second, "id"));
         for (auto it = first; it != last; ++it, top += 200) {
