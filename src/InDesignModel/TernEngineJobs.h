@@ -22,7 +22,8 @@ public:
 
     virtual void Execute() = 0;
     // After Execute and the release of the work sets, whatever the outcome. The base
-    // forgets the documents of both work sets.
+    // forgets the documents of both work sets, on the main thread, so that the
+    // requesting thread that deletes the job finds them empty.
     virtual void Cleanup();
 
     // The documents the job takes from the server and changes.
