@@ -4,8 +4,10 @@
 // first page's number, and the frames of each EI placed on a page: the EI's "frames" (text
 // frames holding their text, graphic frames), each item record naming the EI and tagging
 // the frame to its content node (object type 6, the EI, the node id and element name), or
-// one untagged text frame for an EI without frames. The item records live in the host's
-// black-box data, so the documents open with or without the plug-ins. Each related editor
+// one untagged text frame for an EI without frames. A document marked "template"
+// (alternating right and left pages) gets one template frame on each page instead. The
+// item records live in the host's black-box data, so the documents open with or without
+// the plug-ins. Each related editor
 // document of the store is packed from STORE/<folder>/<entries> into OUT/files/<file>.
 // Usage: make-demo-docs STORE OUT
 #include "OvKdItemData.h"
@@ -89,9 +91,21 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& e
         return false;
     Database* db = doc.db;
     const std::vector<UID> hostPages = GetDocument(db)->Pages();
+    const bool isTemplate = document.get<std::string>("template", "false") == "true";
     size_t index = 0;
     for (const auto& page : pages) {
         Page* hostPage = db->Get<Page>(hostPages.at(index++));
+        if (isTemplate) {
+            UID frame = kInvalidUID;
+            const PMRect bounds{40, 40, 560, 120};
+            if (LayoutCmds::NewPageItem(UIDRef(db, hostPage->GetSpread()), kTextFrameBoss,
+                                        hostPage->InnerToParent().Transform(bounds), ItemShape::kRectangle,
+                                        &frame) != kSuccess ||
+                TextCmds::NewStory(db, nullptr, frame) != kSuccess)
+                return false;
+            OvKdItemData(UIDRef(db, frame)).SetIsTemplate(true);
+            continue;
+        }
         double top = 40;
         auto [first, last] = eisOfPage.equal_range(IntOf(page.second, "id"));
         for (auto it = first; it != last; ++it) {
