@@ -39,7 +39,9 @@ bool HidTxtMemento::Keep()
 void HidTxtMemento::CopyOut()
 {
     try {
-        if (Keep()) mPending = true;
+        // Pending even without a thread to keep: a paste must make an object of its own.
+        if (!Keep()) mPaste.reset();
+        mPending = static_cast<bool>(host::InterfacePtr<IHidTxtModel>(mObject));
     } catch (const std::exception& e) {
         HidTxtMementoLog("copy", e);
     }
@@ -78,7 +80,8 @@ void HidTxtMemento::Delete(std::vector<host::InterfacePtr<host::ICommand>>& cmds
 host::UID HidTxtMemento::Paste(const host::UIDRef& story, int32_t, std::map<host::UID, host::UID>& xref)
 {
     try {
-        if (!mPending) return mObject.db == story.db ? mObject.uid : host::kInvalidUID;
+        // Only a copied-out object is pasted: two anchors never own one object.
+        if (!mPending) return host::kInvalidUID;
         host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(tern::kHidTxtModelCopyCmdBoss);
         if (!cmd) return host::kInvalidUID;
         cmd->SetItemList(host::UIDList(mObject));
