@@ -2,6 +2,7 @@
 
 #include "TernIDs.h"
 #include "core/HostConstants.h"
+#include "model/OwnedItemProtocol.h"
 #include "model/TextCmds.h"
 
 void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
@@ -23,4 +24,22 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                               {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
+    // Hidden text: the object, its memento (made in memory) and its four commands.
+    registrar.RegisterClass({tern::kHidTxtModelBoss,
+                             host::ClassID(),
+                             {{tern::IID_IHIDTXTMODEL, tern::kHidTxtModelImpl},
+                              {host::IID_ISTORYTHREADDICT, tern::kHidTxtStoryThreadDictImpl},
+                              {host::IID_ISTORYTHREAD, tern::kHidTxtStoryThreadImpl},
+                              {host::IID_IOWNEDITEM, tern::kHidTxtOwnedItemImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtMementoBoss, host::ClassID(), {{host::IID_ITEXTMODELMEMENTO, tern::kHidTxtMementoImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtModelCreateCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelCreateCmdImpl}}});
+    registrar.RegisterClass({tern::kHidTxtModelModifyTextCmdBoss,
+                             host::ClassID(),
+                             {{host::IID_ICOMMAND, tern::kHidTxtModelModifyTextCmdImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtModelDeleteCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelDeleteCmdImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtModelCopyCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelCopyCmdImpl}}});
 }
