@@ -1,6 +1,11 @@
 #include "TernEngineJobs.h"
 
 #include "OvException.h"
+#include "SCMakePdfEng.h"
+#include "SCMakeDocumentPdfEng.h"
+#include "SCPlaceEisEng.h"
+#include "SCMakeRelatedEditorEng.h"
+#include "SCMergeRelatedInDesignDocEng.h"
 #include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 
@@ -14,11 +19,26 @@ SoapCommandEng::SoapCommandEng(SoapCommand& command) : mCommand(&command)
     command.SetResponse(response);
 }
 
+void SoapCommandEng::Cleanup()
+{
+    mFirstWorkSet.ClearDocuments();
+    mSecondWorkSet.ClearDocuments();
+}
+
 SoapCommandEng* CreateEngineCommand(ovs__CRequest* request)
 {
     if (!request) return nullptr;
-    // The page, PDF and EI jobs are added here as they are built.
     switch (request->mCommandType) {
+    case SCMakePDF::kCommandId:
+        return new SCMakePdfEng(request);
+    case SCMakeDocumentPDF::kCommandId:
+        return new SCMakeDocumentPdfEng(request);
+    case SCPlaceEis::kCommandId:
+        return new SCPlaceEisEng(request);
+    case SCMakeRelatedEditor::kCommandId:
+        return new SCMakeRelatedEditorEng(request);
+    case SCMergeRelatedInDesignDoc::kCommandId:
+        return new SCMergeRelatedInDesignDocEng(request);
     default:
         return nullptr;
     }

@@ -2,6 +2,7 @@
 // carries them there, and the factory that picks a job by command type.
 #pragma once
 #include "SoapCommand.h"
+#include "TernDocFromServer.h"
 #include "TernSemaphore.h"
 
 #include <deque>
@@ -20,8 +21,13 @@ public:
     SoapCommandEng& operator=(const SoapCommandEng&) = delete;
 
     virtual void Execute() = 0;
-    // After Execute, whatever its outcome.
-    virtual void Cleanup() {}
+    // After Execute, whatever its outcome: forgets the documents of both work sets.
+    virtual void Cleanup();
+
+    // The documents and pages the job takes from the server and changes.
+    TernDocFromServer& GetFirstWorkSet() { return mFirstWorkSet; }
+    // Template and source documents the job only reads.
+    TernDocFromServer& GetSecondWorkSet() { return mSecondWorkSet; }
 
     SoapCommand* GetCommand() const { return mCommand; }
     void Signal() { mDone.Post(); }
@@ -31,6 +37,8 @@ public:
     void MarkRun() { mRun = true; }
 
 private:
+    TernDocFromServer mFirstWorkSet;
+    TernDocFromServer mSecondWorkSet;
     SoapCommand* mCommand;
     TernSemaphore mDone;
     bool mRun = false;
