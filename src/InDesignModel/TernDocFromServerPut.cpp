@@ -185,7 +185,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
         sync.SetReferenceNumber(document.GetServerRef());
         ApplyTransaction(sync, mNonOwnedTransaction, mTransactionId);
         for (const LxPage& page : pages) {
-            SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
+            SDInfoSyncDocPages record; // a new record: a view over nothing would send nothing
             record.SetPageIndex(page.GetPageIndex());
             record.SetPageId(page.GetPageId());
             record.SetPageName(page.GetPageName());

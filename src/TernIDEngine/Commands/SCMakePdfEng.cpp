@@ -11,8 +11,12 @@ namespace makepdfjob {
 
 constexpr int32_t kServerDocumentKind = 1;
 
-bool HoldsAnyPage(const LxDocument& document, const std::set<int32_t>& pageIds)
+// Whether the document holds one of the pages: fetched for them, or a page of it has one of their ids.
+bool HoldsAnyPage(const LxDocument& document, const std::set<int32_t>& pageIds, const TernDocFromServer& set)
 {
+    for (const auto& [id, fetched] : set.GetFetchedDocuments())
+        if (fetched.GetUIDRef() == document.GetUIDRef())
+            return true;
     std::vector<LxPage> pages;
     document.GetPages(pages);
     for (const LxPage& page : pages)
@@ -57,7 +61,7 @@ void SCMakePdfEng::Execute()
     std::vector<LxDocument> open;
     LxDocument::GetOpenDocumentsOfKind(kServerDocumentKind, open);
     for (LxDocument& document : open) {
-        if (!engine && !HoldsAnyPage(document, pageIds))
+        if (!engine && !HoldsAnyPage(document, pageIds, set))
             continue;
         set.PutDocument(document, false, true);
     }

@@ -3,7 +3,8 @@
 // document of the store, a facing-pages host document with its pages, numbered from the
 // first page's number, and one text frame for each EI placed on a page, whose item record
 // (in the host's black-box data) names the EI. The documents carry no plug-in data, so
-// they open with or without the plug-ins.
+// they open with or without the plug-ins. Each preset gets its job-options file,
+// files/preset-<id>.joboptions.
 // Usage: make-demo-docs STORE OUT
 #include "OvKdItemData.h"
 #include "app/Session.h"
@@ -11,6 +12,7 @@
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "output/PdfPresets.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -90,6 +92,26 @@ int main(int argc, char** argv)
             const fs::path file = out / "files" / document.second.get<std::string>("file");
             if (!MakeDocument(document.second, eisOfPage, file)) {
                 std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
+                return 1;
+            }
+        }
+        // Each preset's job options, served by the presets command with its files.
+        for (const auto& row : tree.get_child("presets")) {
+            std::vector<std::string> values;
+            for (const auto& value : row.second)
+                values.push_back(value.second.get_value<std::string>());
+            if (values.size() < 2 || values[0].rfind("i:", 0) != 0 || values[1].rfind("s:", 0) != 0)
+                continue;
+            host::PdfExportPreset preset = host::PdfPresets::BuiltIn()[1];
+            const std::string name = values[1].substr(2);
+            preset.settings.SetDescription(std::wstring(name.begin(), name.end()));
+            std::FILE* file = std::fopen((out / "files" / ("preset-" + values[0].substr(2) + ".joboptions")).c_str(), "wb");
+            const std::string text = preset.settings.Text();
+            const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            if (file)
+                std::fclose(file);
+            if (!written) {
+                std::fprintf(stderr, "make-demo-docs: preset %s not written\n", values[0].c_str());
                 return 1;
             }
         }
