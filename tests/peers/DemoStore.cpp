@@ -616,7 +616,11 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             response.SetError(kInternalError, L"Internal error");
             return;
         }
-        editor->second.file = savedFiles[0];
+        // Kept under the name it is downloaded by, so that it arrives under that name.
+        const fs::path kept = fs::path(savedFiles[0]).parent_path() / ("ed" + std::to_string(editor->first) + ".terne");
+        boost::system::error_code copyError;
+        fs::copy_file(savedFiles[0], kept, fs::copy_options::overwrite_existing, copyError);
+        editor->second.file = copyError ? savedFiles[0] : kept.string();
         results(0);
         return;
     }

@@ -103,7 +103,7 @@ void SCMakeDocumentPdfEng::Run(int32_t documentId)
     merge.SetWorkFolder(true, mTempFolder);
 
     const int32_t userId = params.GetInt(4);
-    if (!merge.MergeEditorDocument(userId, params.GetString(6), document))
+    if (!ternjob::MergeEditorDocument(merge, userId, params.GetString(6), document))
         ternjob::FailWithId(L"Error merging document Id: %d", documentId);
 
     AllocateResMembers(2);

@@ -41,7 +41,7 @@ void SCMergeRelatedInDesignDocEng::Execute()
     AllocateResMembers(2);
     {
         TernMergeDoc merge;
-        if (!merge.MergeEditorDocument(userId, editorDocument, document)) {
+        if (!ternjob::MergeEditorDocument(merge, userId, editorDocument, document)) {
             set.UndoGetAll();
             ternjob::FailWithId(L"Error merging document Id: %d", documentId);
         }

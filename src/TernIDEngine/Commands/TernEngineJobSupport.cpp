@@ -4,6 +4,8 @@
 #include "OvTranslate.h"
 #include "TernClientConfig.h"
 #include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "TernMergeDoc.h"
 #include "app/Session.h"
 
 #include <cwchar>
@@ -40,5 +42,16 @@ host::InterfacePtr<ITernEIContentManager> EIContentManager()
 }
 
 bool IsPlainEditorDocumentName(const std::wstring& name) { return IsBareLocalName(name); }
+
+bool MergeEditorDocument(TernMergeDoc& merge, int32_t userId, const std::wstring& name, LxDocument& document)
+{
+    try {
+        return merge.MergeEditorDocument(userId, name, document);
+    } catch (const OvException& e) {
+        const std::string* text = boost::get_error_info<TernExcInfo>(e);
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Editor document not merged: " << (text ? *text : std::string());
+        return false;
+    }
+}
 
 } // namespace ternjob

@@ -5,6 +5,9 @@
 #include "core/InterfacePtr.h"
 
 #include <cstdint>
+
+class LxDocument;
+class TernMergeDoc;
 #include <string>
 
 namespace ternjob {
@@ -19,5 +22,9 @@ bool IsEngineMode();
 host::InterfacePtr<ITernEIContentManager> EIContentManager();
 // Whether an editor document name the server sends is a bare file name.
 bool IsPlainEditorDocumentName(const std::wstring& name);
+// The merge of an editor document; an unusable package (the merge's exception) is logged
+// and counts as a failed merge.
+[[nodiscard]] bool MergeEditorDocument(TernMergeDoc& merge, int32_t userId, const std::wstring& name,
+                                       LxDocument& document);
 
 } // namespace ternjob
