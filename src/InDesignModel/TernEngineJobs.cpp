@@ -1,6 +1,11 @@
 #include "TernEngineJobs.h"
 
 #include "OvException.h"
+#include "SCMakePdfEng.h"
+#include "SCMakeDocumentPdfEng.h"
+#include "SCPlaceEisEng.h"
+#include "SCMakeRelatedEditorEng.h"
+#include "SCMergeRelatedInDesignDocEng.h"
 #include "OvUTF8Conv.h"
 #include "SCApplyDocPagesEng.h"
 #include "SCApplyPasteDocBoxesEng.h"
@@ -30,6 +35,16 @@ SoapCommandEng* CreateEngineCommand(ovs__CRequest* request)
         return new SCApplyDocPagesEng(request);
     case SCApplyPasteDocBoxes::kCommandId:
         return new SCApplyPasteDocBoxesEng(request);
+    case SCMakePDF::kCommandId:
+        return new SCMakePdfEng(request);
+    case SCMakeDocumentPDF::kCommandId:
+        return new SCMakeDocumentPdfEng(request);
+    case SCPlaceEis::kCommandId:
+        return new SCPlaceEisEng(request);
+    case SCMakeRelatedEditor::kCommandId:
+        return new SCMakeRelatedEditorEng(request);
+    case SCMergeRelatedInDesignDoc::kCommandId:
+        return new SCMergeRelatedInDesignDocEng(request);
     default:
         return nullptr;
     }

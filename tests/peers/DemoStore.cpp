@@ -299,6 +299,19 @@ bool DemoStore::DocumentLocked(int documentId) const
     return false;
 }
 
+std::vector<std::string> DemoStore::PutFiles(int documentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mPuts.find(documentId);
+    return it == mPuts.end() ? std::vector<std::string>() : it->second;
+}
+
+std::vector<std::string> DemoStore::PreviewFiles() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPreviews;
+}
+
 std::string DemoStore::EditorDocumentFile(int editorDocumentId) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -573,8 +586,13 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         ovs__array *list = data->GetOrCreateArrayAt(0);
         for (ovs__array *sent : ListRecords(params, 2)) {
             ovs__array *page = Builder::Append(list, 21);
-            const int pageId = sent->GetIntAt(1);
-            page->SetIntAt(0, sent->GetIntAt(0));
+            // The client sends the page's index; the answer gives its number (from 1) and,
+            // for a page without its id, the id of the store's page at that place.
+            const int index = sent->GetIntAt(0);
+            const int pageId = sent->GetIntAt(1) != 0 || index < 0 || index >= static_cast<int>(doc->pages.size())
+                                   ? sent->GetIntAt(1)
+                                   : doc->pages[static_cast<size_t>(index)].id;
+            page->SetIntAt(0, index + 1);
             page->SetIntAt(1, pageId);
             page->SetIntAt(2, sent->GetIntAt(0));
             page->SetIntAt(3, 0);
@@ -589,9 +607,24 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->SetIntAt(3, 0);
         return;
     }
-    case 113: { // presets, without their files
+    case 113: { // presets; asked with their files, each with its job options
         results(1);
-        Builder::Rows(data->GetOrCreateArrayAt(0), mPresets);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        const bool withoutFiles = !params || params->GetBoolAt(1);
+        const int wanted = param(0);
+        for (const auto &row : mPresets) {
+            if (row.empty() || (wanted != 0 && row[0] != "i:" + std::to_string(wanted)))
+                continue;
+            ovs__array *record = Builder::Append(list, 5);
+            for (size_t i = 0; i < row.size() && i < 3; ++i)
+                SetTyped(record, i, row[i]);
+            if (withoutFiles)
+                continue;
+            std::ifstream in((fs::path(mFolder) / "files" / ("preset-" + row[0].substr(2) + ".joboptions")).string(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!bytes.empty())
+                record->SetBinaryAt(3, reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+        }
         return;
     }
     case 112: { // schema and content of an EI: the content last checked in, else the stored one
@@ -632,7 +665,11 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             response.SetError(kInternalError, L"Internal error");
             return;
         }
-        editor->second.file = savedFiles[0];
+        // Kept under the name it is downloaded by, so that it arrives under that name.
+        const fs::path kept = fs::path(savedFiles[0]).parent_path() / ("ed" + std::to_string(editor->first) + ".terne");
+        boost::system::error_code copyError;
+        fs::copy_file(savedFiles[0], kept, fs::copy_options::overwrite_existing, copyError);
+        editor->second.file = copyError ? savedFiles[0] : kept.string();
         results(0);
         return;
     }
@@ -745,6 +782,61 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                     e->SetIntAt(20, ei.id);
                 }
         }
+        return;
+    }
+    case 180: { // put document: the new version, with the attachments that came
+        ovs__array *sentDoc = params ? params->GetArrayAt(0) : nullptr;
+        Document *doc = sentDoc ? FindDocument(sentDoc->GetIntAt(0)) : nullptr;
+        if (!doc) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        mPuts[doc->id] = savedFiles;
+        const std::string extension = fs::path(doc->fileName).extension().string();
+        for (const std::string &path : savedFiles)
+            if (!extension.empty() && fs::path(path).extension() == extension)
+                doc->file = path;
+        doc->version += 1;
+        doc->checkedOut = doc->locked = false;
+        for (Ei &ei : mEis)
+            if (DocumentOfPage(ei.page) == doc)
+                ei.layoutOut = ei.contentOut = false;
+        results(1);
+        infoDoc(Builder::Record(data, 0, 28), *doc);
+        return;
+    }
+    case 253: // undo get of documents: the EIs in use and their documents are free again
+        for (int id : ListInts(params, 0))
+            if (Ei *ei = FindEi(id)) {
+                ei->layoutOut = ei->contentOut = false;
+                if (Document *doc = DocumentOfPage(ei->page))
+                    doc->checkedOut = doc->locked = false;
+            }
+        results(0);
+        return;
+    case 240: { // print preset of a page: the store's first preset
+        if (!DocumentOfPage(param(0)) || mPresets.empty()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(6);
+        for (size_t i = 0; i < 3 && i < mPresets.front().size(); ++i)
+            SetTyped(data, i, mPresets.front()[i]);
+        data->SetStringAt(5, L"");
+        return;
+    }
+    case 239: // document preview of a user: kept under its name
+        for (const std::string &path : savedFiles)
+            mUploads[fs::path(path).filename().wstring()] = path;
+        mPreviews.insert(mPreviews.end(), savedFiles.begin(), savedFiles.end());
+        results(0);
+        return;
+    case 298: { // binaries in their closing stage: those the store knows
+        bool valid = true;
+        for (int id : ListInts(params, 0))
+            valid = valid && std::find(mBinaries.begin(), mBinaries.end(), id) != mBinaries.end();
+        results(1);
+        data->SetBoolAt(0, valid);
         return;
     }
     case 52: { // registration of a local document: a new document with new pages and EIs

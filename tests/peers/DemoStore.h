@@ -39,6 +39,10 @@ class DemoStore
     std::string EiContent(int eiId) const;
     // Saved path of the package last uploaded for a related editor document; empty when none.
     std::string EditorDocumentFile(int editorDocumentId) const;
+    // Saved paths of the attachments of the last put of a document (command 180).
+    std::vector<std::string> PutFiles(int documentId) const;
+    // Saved paths of the document previews uploaded (command 239), oldest first.
+    std::vector<std::string> PreviewFiles() const;
 
     struct Page
     {
@@ -94,6 +98,8 @@ class DemoStore
         int documentId = 0;
         std::string file; // the package (loaded or uploaded), served as "ed<id>.terne"
     };
+    std::map<int, std::vector<std::string>> mPuts; // document id -> attachments of its last put
+    std::vector<std::string> mPreviews;
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
 };

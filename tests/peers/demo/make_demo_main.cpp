@@ -7,8 +7,9 @@
 // one untagged text frame for an EI without frames. A document marked "template"
 // (alternating right and left pages) gets one template frame on each page instead. The
 // item records live in the host's black-box data, so the documents open with or without
-// the plug-ins. Each related editor
-// document of the store is packed from STORE/<folder>/<entries> into OUT/files/<file>.
+// the plug-ins. Each related editor document of the store is packed from
+// STORE/<folder>/<entries> into OUT/files/<file>, and each preset gets its job-options
+// file, files/preset-<id>.joboptions.
 // Usage: make-demo-docs STORE OUT
 #include "OvKdItemData.h"
 #include "OvUTF8Conv.h"
@@ -18,6 +19,7 @@
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "output/PdfPresets.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -189,6 +191,26 @@ int main(int argc, char** argv)
                     return 1;
                 }
             }
+        // Each preset's job options, served by the presets command with its files.
+        for (const auto& row : tree.get_child("presets")) {
+            std::vector<std::string> values;
+            for (const auto& value : row.second)
+                values.push_back(value.second.get_value<std::string>());
+            if (values.size() < 2 || values[0].rfind("i:", 0) != 0 || values[1].rfind("s:", 0) != 0)
+                continue;
+            host::PdfExportPreset preset = host::PdfPresets::BuiltIn()[1];
+            const std::string name = values[1].substr(2);
+            preset.settings.SetDescription(std::wstring(name.begin(), name.end()));
+            std::FILE* file = std::fopen((out / "files" / ("preset-" + values[0].substr(2) + ".joboptions")).c_str(), "wb");
+            const std::string text = preset.settings.Text();
+            const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            if (file)
+                std::fclose(file);
+            if (!written) {
+                std::fprintf(stderr, "make-demo-docs: preset %s not written\n", values[0].c_str());
+                return 1;
+            }
+        }
         // Written last: its time stamp tells the build the folder is complete.
         fs::copy_file(store / "store.json", out / "store.json", fs::copy_options::overwrite_existing);
     } catch (const std::exception& e) {
