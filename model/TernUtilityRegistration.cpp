@@ -1,6 +1,7 @@
 #include "TernUtilityRegistration.h"
 
 #include "TernIDs.h"
+#include "app/LayoutSelection.h"
 #include "core/HostConstants.h"
 #include "model/TextCmds.h"
 
@@ -21,6 +22,10 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                              host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPostProcessProviderImpl},
                               {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
+    // The text suite: the forwarding one on the abstract selection, the working one on the
+    // text selection.
+    registrar.RegisterAddIn({host::kLayoutSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteASBImpl}}});
+    registrar.RegisterAddIn({host::kTextSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteCSBImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
 }

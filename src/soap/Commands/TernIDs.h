@@ -98,6 +98,8 @@ constexpr host::ImplementationID kOvLxSetShowInsertionPointsCmdImpl{kTernCorePre
 constexpr host::ImplementationID kOvLxSetShowAutotagLayerCmdImpl{kTernCorePrefix + 0x80};
 constexpr host::ImplementationID kCOvLxTextPostProcessImpl{kTernCorePrefix + 0x92};
 constexpr host::ImplementationID kCOvLxTextPreProcessImpl{kTernCorePrefix + 0x93};
+constexpr host::ImplementationID kCOvLxTextSuiteASBImpl{kTernCorePrefix + 0x96};
+constexpr host::ImplementationID kCOvLxTextSuiteCSBImpl{kTernCorePrefix + 0x97};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 // TernCore's text command processors (service providers of the host's text commands).
