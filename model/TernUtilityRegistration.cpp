@@ -1,6 +1,7 @@
 #include "TernUtilityRegistration.h"
 
 #include "TernIDs.h"
+#include "app/LayoutSelection.h"
 #include "core/HostConstants.h"
 #include "model/OwnedItemProtocol.h"
 #include "model/TextCmds.h"
@@ -22,6 +23,10 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                              host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPostProcessProviderImpl},
                               {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
+    // The text suite: the forwarding one on the abstract selection, the working one on the
+    // text selection.
+    registrar.RegisterAddIn({host::kLayoutSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteASBImpl}}});
+    registrar.RegisterAddIn({host::kTextSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteCSBImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
     // Hidden text: the object, its memento (made in memory) and its four commands.

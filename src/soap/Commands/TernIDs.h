@@ -116,6 +116,8 @@ constexpr host::ImplementationID kHidTxtModelCreateCmdImpl{kTernCorePrefix + 0x7
 constexpr host::ImplementationID kHidTxtModelModifyTextCmdImpl{kTernCorePrefix + 0x78};
 constexpr host::ImplementationID kHidTxtModelDeleteCmdImpl{kTernCorePrefix + 0x79};
 constexpr host::ImplementationID kHidTxtModelCopyCmdImpl{kTernCorePrefix + 0x7A};
+constexpr host::ImplementationID kCOvLxTextSuiteASBImpl{kTernCorePrefix + 0x96};
+constexpr host::ImplementationID kCOvLxTextSuiteCSBImpl{kTernCorePrefix + 0x97};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 // TernCore's text command processors (service providers of the host's text commands).
