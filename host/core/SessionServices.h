@@ -31,6 +31,10 @@ public:
     virtual Database* SessionDatabase() = 0;
     virtual HostObject* SessionObject() = 0;
     virtual HostObject* Workspace() = 0;
+    // True while the host opens a document for its own use, whose open signals plug-ins
+    // should not act on. The host builds its clipboard and library holders without
+    // opening documents, so this stays false.
+    virtual bool SuppressOpenHandling() const { return false; }
 };
 
 } // namespace host
