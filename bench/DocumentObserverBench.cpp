@@ -61,7 +61,7 @@ void BM_DocObserverPasteNewItems(benchmark::State& state)
     const host::UIDRef layer(doc.db, spread->LayerFor(host::GetDocument(doc.db)->Layers().front()));
     for (auto _ : state) {
         host::UIDList pasted;
-        (void)host::Scrap::Paste(source.db, boxes, layer, {5, 5}, false, &pasted);
+        (void)host::ItemCopy::Paste(source.db, boxes, layer, {5, 5}, false, &pasted);
         host::ChangeManager::DeliverLazyNotifications();
         state.PauseTiming();
         (void)host::LayoutCmds::DeleteItems(pasted);

@@ -67,10 +67,10 @@ void LxDatabaseObserver::Changing(host::Database* db, host::UID uid, host::Class
         if (cls == host::kTextStoryBoss) {
             if (const host::Story* story = host::TextModel::GetStory(db, uid))
                 for (host::UID frame : story->Frames())
-                    ReportFrame(*tags, host::UIDRef(db, frame));
+                    ReportFrame(*tags.get(), host::UIDRef(db, frame));
             return;
         }
-        ReportFrame(*tags, host::UIDRef(db, uid));
+        ReportFrame(*tags.get(), host::UIDRef(db, uid));
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Database observer: " << e.what();
     } catch (...) {

@@ -159,11 +159,13 @@ void LxDocObserver::Update(host::ClassID theChange, host::Subject*, host::Interf
     }
 }
 
-void LxDocObserver::LazyUpdate(host::Subject*, host::InterfaceID protocol, const host::LazyNotificationData*)
+void LxDocObserver::LazyUpdate(host::Subject*, host::InterfaceID protocol, const host::LazyNotificationData* data)
 {
     try {
         if (protocol == host::IID_IPAGEITEM_CHANGES && !mPendingNewItems.empty())
             NewItems();
+        else if (protocol == tern::IID_ITERNIDCOMMANDSNOTIFY)
+            LibraryEiCommand(data);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: " << e.what();
     } catch (...) {
@@ -199,7 +201,7 @@ void LxDocObserver::DocumentCommand(host::ClassID cls, host::ICommand& cmd)
                                                           tern::IID_ITERNPAGEAUTOTAGDATA);
             TernAutotagPage* record = data ? data->GetPage() : nullptr;
             if (record && !record->ClearAndSave())
-                BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Autotag page record not cleared: page " << page.Get();
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Autotag page record not cleared: page " << page;
         }
         if (db)
             db->SetModified(true);
@@ -351,7 +353,7 @@ void LxDocObserver::NewItems()
             item.SetPositionLocked(false);
             if (tags) {
                 if (tags->RemoveStoryTags(ref) != host::kSuccess)
-                    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Tags of a new item not removed: " << uid.Get();
+                    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Tags of a new item not removed: " << uid;
                 tags->RemoveStoryInsPoints(ref);
             }
         }

@@ -11,6 +11,8 @@
 
 #include "model/Change.h"
 
+class NewEiFromLibraryCmdData;
+
 class LxDocObserver : public host::CObserver {
 public:
     explicit LxDocObserver(host::HostObject* boss);
@@ -31,6 +33,12 @@ private:
     void ItemsBeingDeleted(const host::UIDList& items);
     void PlacedIntoFrames(const host::UIDList& items);
     void AnchoredFrame(const host::UIDRef& frame);
+    // The library-EI command's first notification, its undo and its redo
+    // (LxDocObserverLibraryEi.cpp).
+    void LibraryEiCommand(const host::LazyNotificationData* data);
+    void LibraryEiPlaced(NewEiFromLibraryCmdData& data);
+    void LibraryEiUndone(NewEiFromLibraryCmdData& data);
+    void LibraryEiRedone(NewEiFromLibraryCmdData& data);
     bool IsServerDocument() const;
     host::UIDRef DocumentRef() const;
 

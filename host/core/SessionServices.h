@@ -24,6 +24,8 @@ public:
     virtual std::vector<ClassID> ProvidersOf(ServiceID id) const = 0;
     // Sends a signal to every responder registered for it.
     virtual void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {}) = 0;
+    // Sends the stories-removed signal for stories of `doc` about to go.
+    virtual void SignalStoriesRemoved(UIDRef /*doc*/, std::vector<UIDRef> /*stories*/) {}
     // The open documents.
     virtual std::vector<Database*> Documents() const = 0;
     // The session database, the session object and the session workspace (not counted:

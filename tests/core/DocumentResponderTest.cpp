@@ -4,6 +4,9 @@
 #include "SessionWithDocument.h"
 
 #include "IOvTransDocData.h"
+#include "ITernModelUtils.h"
+#include "ITernTagUtils.h"
+#include "LxPageItem.h"
 #include "ITernLoginData.h"
 #include "LxRepositorioLocal.h"
 #include "TernIDs.h"
@@ -31,6 +34,7 @@ protected:
     {
         coreutiltest::EnsureUtilities();
         env = std::make_unique<terntest::SessionWithDocument>();
+        env->session.RegisterServices(host::PluginID(tern::kTernCorePrefix));
         TernLoginData::Instance().Open();
         TernLoginData::Instance().SetUserName(L"ana");
         login = host::InterfacePtr<ITernLoginData>(env->session.GetWorkspace());
@@ -96,6 +100,9 @@ TEST_F(DocumentResponderTest, RemovalAfterCloseOnlyInsideTheRepository)
 TEST_F(DocumentResponderTest, ObserversFollowTheDocumentsLife)
 {
     login->SetPref12(1);
+    ASSERT_EQ(env->session.CloseDocument(env->db), host::kSuccess);
+    env->doc = env->session.NewDocument({});
+    env->db = env->doc.db;
     host::UID frame = host::kInvalidUID, story = host::kInvalidUID;
     ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(env->db, host::GetDocument(env->db)->Spreads()[0]),
                                             host::kTextFrameBoss, {0, 0, 100, 100}, host::ItemShape::kRectangle,
@@ -134,6 +141,51 @@ TEST_F(DocumentResponderTest, ObserversFollowTheDocumentsLife)
     host::InterfacePtr<host::IObserver> docAgain(reopened, tern::IID_ITERNDOCFLAGS);
     EXPECT_TRUE(host::GetDocument(reopened.db)->GetSubject()->IsAttached(docAgain.get(), host::IID_IDOCUMENT_COMMANDS,
                                                                           tern::IID_ITERNDOCFLAGS));
+}
+
+struct QueueCounter : ITernTagUtils::Listener {
+    void QueueTextUpdate(int32_t, int32_t, int32_t nodeId, const host::UIDRef&, const host::RangeData&) override
+    {
+        nodes.push_back(nodeId);
+    }
+    std::vector<int32_t> nodes;
+};
+
+// An opened document's database observer queues the tag of a changed tagged box, unless
+// TernCore's observers are locked.
+TEST_F(DocumentResponderTest, DatabaseObserverQueuesTaggedBoxesUnlessLocked)
+{
+    host::UID box = host::kInvalidUID;
+    ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(env->db, host::GetDocument(env->db)->Spreads()[0]),
+                                            host::kSplineItemBoss, {0, 0, 50, 50}, host::ItemShape::kRectangle, &box),
+              host::kSuccess);
+    LxPageItem item(host::UIDRef(env->db, box));
+    item.SetTagObjectType(6);
+    item.SetTagObjectId(21);
+    item.SetTagIndex(4);
+    const fs::path file = fs::path(env->home.Path().string()) / "tagged.ind";
+    ASSERT_EQ(env->session.SaveDocumentAs(env->db, file), host::kSuccess);
+    ASSERT_EQ(env->session.CloseDocument(env->db), host::kSuccess);
+    const host::UIDRef reopened = env->session.OpenDocument(file, 0);
+    ASSERT_FALSE(reopened.IsNull());
+    env->db = reopened.db;
+    env->doc = reopened;
+    host::InterfacePtr<ITernTagUtils> tags(env->session.GetWorkspace());
+    host::InterfacePtr<ITernModelUtils> utils(env->session.GetWorkspace());
+    ASSERT_TRUE(tags && utils);
+    QueueCounter counter;
+    tags->AddListener(&counter);
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        counter.nodes.clear();
+        utils->SetObserversLocked(locked);
+        ASSERT_EQ(host::LayoutCmds::MoveItems(host::UIDList(host::UIDRef(reopened.db, box)), {5, 5}), host::kSuccess);
+        EXPECT_EQ(counter.nodes.empty(), locked);
+        if (!locked)
+            EXPECT_EQ(counter.nodes.front(), 4);
+    }
+    utils->SetObserversLocked(false);
+    tags->RemoveListener(&counter);
 }
 
 } // namespace docrsptest
