@@ -13,8 +13,16 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                               {tern::IID_ITERNTAGUTILS, tern::kTernTagUtilsImpl},
                               {tern::IID_ITERNCONTENTMANAGER, tern::kTernContentManagerImpl},
                               {tern::IID_ITERNEICONTENTMANAGER, tern::kTernEIContentManagerImpl}}});
+    registrar.RegisterAddIn({host::kDocBoss,
+                             {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl},
+                              {tern::IID_ITERNDOCFLAGS, tern::kLxDocObserverImpl},
+                              {tern::IID_ILXDATABASEOBSERVER, tern::kLxDatabaseObserverImpl}}});
     registrar.RegisterAddIn(
-        {host::kDocBoss, {{tern::IID_ITERNIDCOMMANDSDATAMANAGER, tern::kTernIDCommandsDataManagerImpl}}});
+        {host::kTextStoryBoss, {{tern::IID_ITERNEDTSTORYOBSERVER, tern::kTernEdtStoryObserverImpl}}});
+    registrar.RegisterClass({tern::kModelDocWchResponderBoss,
+                             host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, tern::kModelDocWchServiceProviderImpl},
+                              {host::IID_IRESPONDER, tern::kModelDocWchResponderImpl}}});
     registrar.RegisterClass({tern::kTernTextPreProcessBoss,
                              host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPreProcessProviderImpl},

@@ -28,6 +28,10 @@ public:
     explicit SessionSink(Session* s) : mSession(s) {}
     std::vector<ClassID> ProvidersOf(ServiceID id) const override { return mSession->ProvidersOf(id); }
     void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target) override { mSession->Signal(id, doc, target); }
+    void SignalStoriesRemoved(UIDRef doc, std::vector<UIDRef> stories) override
+    {
+        mSession->SignalStoriesRemoved(doc, std::move(stories));
+    }
     std::vector<Database*> Documents() const override { return mSession->Documents(); }
     Database* SessionDatabase() override { return mSession->GetSessionDatabase(); }
     HostObject* SessionObject() override { return mSession->GetSessionObject(); }
@@ -352,6 +356,17 @@ void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& targ
     AssertMainThread();
     SignalMgr mgr(id, doc, target);
     for (ClassID cls : ProvidersOf(id)) {
+        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+        InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
+        if (responder) responder->Respond(&mgr);
+    }
+}
+
+void Session::SignalStoriesRemoved(UIDRef doc, std::vector<UIDRef> stories)
+{
+    AssertMainThread();
+    SignalMgr mgr(kStoriesRemovedSignal, doc, std::move(stories));
+    for (ClassID cls : ProvidersOf(kStoriesRemovedSignal)) {
         ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
         InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
         if (responder) responder->Respond(&mgr);

@@ -88,6 +88,8 @@ public:
     std::vector<ClassID> ProvidersOf(ServiceID id) const;
     // Sends a signal to every responder registered for it.
     void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {});
+    // The stories-removed signal, naming stories of `doc` before they go.
+    void SignalStoriesRemoved(UIDRef doc, std::vector<UIDRef> stories);
 
     // Documents, in the order they were opened; the front document is the last made front.
     std::vector<Database*> Documents() const;
@@ -102,8 +104,11 @@ public:
     bool NeedsSaveAs(Database* db) const;
     bool IsReadOnly(Database* db) const;
 
-private:
+    // Takes the service providers among the classes of `id` into the session (done when
+    // a plug-in loads; for classes registered in the process itself, call it once).
     void RegisterServices(PluginID id);
+
+private:
     // Registers and loads an opened plug-in library; closes it when refused.
     [[nodiscard]] bool AdmitPlugIn(const std::filesystem::path& file, void* handle, IPlugIn* plugin,
                                    std::string& error);

@@ -27,15 +27,20 @@ class SignalMgr {
 public:
     SignalMgr(ServiceID id, UIDRef doc, std::filesystem::path target = {})
         : mId(id), mDoc(doc), mTarget(std::move(target)) {}
+    SignalMgr(ServiceID id, UIDRef doc, std::vector<UIDRef> stories)
+        : mId(id), mDoc(doc), mStories(std::move(stories)) {}
     ServiceID GetServiceID() const { return mId; }
     UIDRef GetDocument() const { return mDoc; }
     // The file a save-as or copy writes to; empty otherwise.
     const std::filesystem::path& GetTargetFile() const { return mTarget; }
+    // The stories a stories-removed signal names (before they go); empty otherwise.
+    const std::vector<UIDRef>& GetStories() const { return mStories; }
 
 private:
     ServiceID mId;
     UIDRef mDoc;
     std::filesystem::path mTarget;
+    std::vector<UIDRef> mStories;
 };
 
 class IResponder : public IPMUnknown {

@@ -24,6 +24,8 @@ public:
     virtual std::vector<ClassID> ProvidersOf(ServiceID id) const = 0;
     // Sends a signal to every responder registered for it.
     virtual void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {}) = 0;
+    // Sends the stories-removed signal for stories of `doc` about to go.
+    virtual void SignalStoriesRemoved(UIDRef /*doc*/, std::vector<UIDRef> /*stories*/) {}
     // The open documents.
     virtual std::vector<Database*> Documents() const = 0;
     // The session database, the session object and the session workspace (not counted:
@@ -31,6 +33,10 @@ public:
     virtual Database* SessionDatabase() = 0;
     virtual HostObject* SessionObject() = 0;
     virtual HostObject* Workspace() = 0;
+    // True while the host opens a document for its own use, whose open signals plug-ins
+    // should not act on. The host builds its clipboard and library holders without
+    // opening documents, so this stays false.
+    virtual bool SuppressOpenHandling() const { return false; }
 };
 
 } // namespace host

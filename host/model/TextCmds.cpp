@@ -472,6 +472,11 @@ ErrorCode TextCmds::ThreadFrame(const UIDRef& story, UID frame, int32_t index)
                                                                             : index - 1;
     if (prev >= 0 && frames[static_cast<size_t>(prev)] != frame) items.push_back(frames[static_cast<size_t>(prev)]);
     items.push_back(frame);
+    // The frame's own story goes when the frame was its only one.
+    const UID leaving = TextModel::StoryOfFrame(db, frame);
+    if (leaving && leaving != story.uid && db->Get<Story>(leaving)->Frames().size() == 1)
+        if (SessionServices* services = SessionServices::Get())
+            services->SignalStoriesRemoved(UIDRef(db, db->GetRootUID()), {UIDRef(db, leaving)});
     return Run(kThreadTextFrameCmdBoss, db, items, [=](TextCommand& cmd) {
         Story* target = StoryOf(story);
         UID old = TextModel::StoryOfFrame(db, frame);

@@ -289,7 +289,9 @@ struct PasteCmd : Command {
     }
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
     {
-        return {{kItemsCreatedChange, IID_IPAGEITEM_CHANGES}, {GetCommandClass(), IID_IHIERARCHY}};
+        // Document observers also hear it as the pasting class kPasteItemsChange.
+        return {{kItemsCreatedChange, IID_IPAGEITEM_CHANGES}, {GetCommandClass(), IID_IHIERARCHY},
+                {kPasteItemsChange, IID_IDOCUMENT_COMMANDS}};
     }
 };
 

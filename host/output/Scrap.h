@@ -7,6 +7,8 @@
 namespace host {
 
 constexpr ClassID kPasteCmdBoss{0x7340};
+// The change class document observers also hear, before and after a paste.
+constexpr ClassID kPasteItemsChange{0x0F05};
 
 namespace ItemCopy {
 // Deep copies of `items` of `src` (children, black-box data, add-in data, graphic

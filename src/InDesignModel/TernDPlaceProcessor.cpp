@@ -6,6 +6,10 @@
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "NewEiFromLibraryCmdData.h"
+#include "OvLxTextUpdateManager.h"
+#include "TernIDs.h"
+#include "model/Change.h"
+#include "model/TextRange.h"
 #include "TernDBObserverLocker.h"
 #include "TernLog/TernLog.h"
 #include "TernQueryTagUtils.h"
@@ -96,8 +100,18 @@ void TernDPlaceProcessor::ProcessNewItems()
         if (tags && record.GetTagIndex() != 0)
             tags->UpdateTaggedText(record.GetTagObjectType(), record.GetTagObjectId(), record.GetTagIndex(), item,
                                    host::RangeData{0, 1});
-        // joins: the story edit observer and the tagged-text update manager (a new text
-        // frame's whole story is queued for the update of its tagged text).
+        // A new text frame: its whole story is queued for the update of its tagged text,
+        // with the story's edit observer attached to replay later edits.
+        if (record.IsTextFrame()) {
+            const host::UIDRef storyRef = TernGetStoryOfFrame(item);
+            const host::Story* story = storyRef.db ? storyRef.db->Get<host::Story>(storyRef.uid) : nullptr;
+            if (!story)
+                continue;
+            if (host::InterfacePtr<host::IObserver> observer(storyRef, tern::IID_ITERNEDTSTORYOBSERVER); observer)
+                observer->AutoAttach();
+            OvLxTextUpdateManager::RecordTagsInRange(host::TextRange(storyRef, 0, story->TextLength()));
+            OvLxTextUpdateManager::CommitRecorded(storyRef);
+        }
     }
 }
 

@@ -28,6 +28,8 @@ constexpr host::InterfaceID IID_IOVANNOTDATAPERSIST{kTernCorePrefix + 0x1E};
 constexpr host::InterfaceID IID_IOVTRANSDOCDATA{kTernCorePrefix + 0x29};
 constexpr host::InterfaceID IID_IOVTRANSPAGEDATA{kTernCorePrefix + 0x2C};
 constexpr host::InterfaceID IID_ITERNDOCFLAGS{kTernCorePrefix + 0x2E};
+constexpr host::InterfaceID IID_ILXDATABASEOBSERVER{kTernCorePrefix + 0x2D};
+constexpr host::InterfaceID IID_ITERNEDTSTORYOBSERVER{kTernCorePrefix + 0x32};
 constexpr host::InterfaceID IID_IOVLXTEXTSUITE{kTernCorePrefix + 0x33};
 constexpr host::InterfaceID IID_ILXITEMSUITE{kTernCorePrefix + 0x38};
 constexpr host::InterfaceID IID_ITERNTEXTMODELBLACKBOX{kTernCorePrefix + 0x3D};
@@ -118,11 +120,17 @@ constexpr host::ImplementationID kHidTxtModelDeleteCmdImpl{kTernCorePrefix + 0x7
 constexpr host::ImplementationID kHidTxtModelCopyCmdImpl{kTernCorePrefix + 0x7A};
 constexpr host::ImplementationID kCOvLxTextSuiteASBImpl{kTernCorePrefix + 0x96};
 constexpr host::ImplementationID kCOvLxTextSuiteCSBImpl{kTernCorePrefix + 0x97};
+constexpr host::ImplementationID kModelDocWchServiceProviderImpl{kTernCorePrefix + 0x86};
+constexpr host::ImplementationID kModelDocWchResponderImpl{kTernCorePrefix + 0x87};
+constexpr host::ImplementationID kLxDatabaseObserverImpl{kTernCorePrefix + 0x8C};
+constexpr host::ImplementationID kLxDocObserverImpl{kTernCorePrefix + 0x8D};
+constexpr host::ImplementationID kTernEdtStoryObserverImpl{kTernCorePrefix + 0x95};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 // TernCore's text command processors (service providers of the host's text commands).
 constexpr host::ClassID kTernTextPostProcessBoss{kTernCorePrefix + 0xB4};
 constexpr host::ClassID kTernTextPreProcessBoss{kTernCorePrefix + 0xB5};
+constexpr host::ClassID kModelDocWchResponderBoss{kTernCorePrefix + 0xB8};
 
 // ---- TernCore: keys of the black-box data on documents and page items
 constexpr int32_t kOvKdDocDataBlackBoxKey = kTernCorePrefix + 0x00;

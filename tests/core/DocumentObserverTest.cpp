@@ -1,0 +1,291 @@
+// TernCore's document observer on the host's own commands: new, pasted and duplicated
+// boxes, deletions.
+#include "CoreServer.h"
+#include "CoreUtilityFixture.h"
+#include "SessionWithDocument.h"
+
+#include "ITernModelUtils.h"
+#include "ITernPageAutotagData.h"
+#include "NewEiFromLibraryCmd.h"
+#include "TernAutotagPage.h"
+#include "TernDPlaceProcessor.h"
+#include "TernGlobalData.h"
+#include "TernLoginData.h"
+#include "LxDocument.h"
+#include "LxPageItem.h"
+#include "OvKdItemData.h"
+#include "TernIDs.h"
+
+#include "core/HostConstants.h"
+#include "model/Change.h"
+#include "model/Layout.h"
+#include "model/LayoutCmds.h"
+#include "model/Story.h"
+#include "model/TextCmds.h"
+#include "output/DuplicateItems.h"
+#include "output/Scrap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace docobstest {
+
+class DocumentObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        coreutiltest::EnsureUtilities();
+        env = std::make_unique<terntest::SessionWithDocument>();
+        env->session.RegisterServices(host::PluginID(tern::kTernCorePrefix));
+        // The document made before the services came in is watched as a new one would be.
+        host::InterfacePtr<host::IObserver>(env->doc, tern::IID_ITERNDOCFLAGS)->AutoAttach();
+        LxDocument document(env->doc);
+        document.SetKind(1);
+        ASSERT_TRUE(document.SetDocumentId(41));
+        utils = host::InterfacePtr<ITernModelUtils>(env->session.GetWorkspace());
+        ASSERT_TRUE(utils);
+    }
+    void TearDown() override
+    {
+        utils = {};
+        env.reset();
+    }
+    host::UIDRef Layer(host::Database* db)
+    {
+        const host::Spread* spread = db->Get<host::Spread>(host::GetDocument(db)->Spreads()[0]);
+        return host::UIDRef(db, spread->LayerFor(host::GetDocument(db)->Layers().front()));
+    }
+    host::UIDRef Box(host::Database* db)
+    {
+        host::UID uid = host::kInvalidUID;
+        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]),
+                                                host::kSplineItemBoss, {10, 10, 60, 60}, host::ItemShape::kRectangle,
+                                                &uid),
+                  host::kSuccess);
+        host::ChangeManager::DeliverLazyNotifications();
+        return host::UIDRef(db, uid);
+    }
+    static void GiveRecord(const host::UIDRef& ref, int32_t documentId, int32_t boxId)
+    {
+        LxPageItem item(ref);
+        item.SetEiId(5);
+        item.SetEiType(2);
+        item.SetTagIndex(3);
+        item.SetBoxId(boxId);
+        item.SetDocumentId(documentId);
+    }
+
+    std::unique_ptr<terntest::SessionWithDocument> env;
+    host::InterfacePtr<ITernModelUtils> utils;
+};
+
+TEST_F(DocumentObserverTest, NewBoxGetsBoxIdAndDocumentId)
+{
+    const host::UIDRef a = Box(env->db), b = Box(env->db);
+    EXPECT_NE(LxPageItem(a).GetBoxId(), 0);
+    EXPECT_NE(LxPageItem(a).GetBoxId(), LxPageItem(b).GetBoxId());
+    EXPECT_EQ(OvKdItemData(a).GetDocumentId(), 41);
+}
+
+// Pasted and duplicated boxes, by where they come from and the duplicating flag.
+TEST_F(DocumentObserverTest, PastedAndDuplicatedBoxes)
+{
+    struct Case {
+        const char* name;
+        bool otherDocument;
+        bool duplicating;
+        int32_t boxId;     // the source's box id
+        bool recordKept;   // EI id and tag kept
+        bool newBoxId;     // the copy's box id differs from the source's
+    };
+    const Case cases[] = {
+        {"from another document", true, false, 7, false, true},
+        {"from another document, duplicating", true, true, 7, true, true},
+        {"same document, same box id", false, false, 7, false, true},
+        {"same document, box id 0", false, false, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::UIDRef other = env->session.NewDocument({});
+        host::Database* source = c.otherDocument ? other.db : env->db;
+        const host::UIDRef box = Box(source);
+        GiveRecord(box, c.otherDocument ? 99 : 41, c.boxId);
+        utils->SetDuplicating(c.duplicating);
+        host::UIDList pasted;
+        ASSERT_EQ(host::ItemCopy::Paste(source, {box.uid}, Layer(env->db), {5, 5}, false, &pasted), host::kSuccess);
+        host::ChangeManager::DeliverLazyNotifications();
+        utils->SetDuplicating(false);
+        ASSERT_EQ(pasted.size(), 1u);
+        const LxPageItem copy(host::UIDRef(env->db, pasted[0]));
+        EXPECT_EQ(copy.GetStoredEiId() == 5 && copy.GetTagIndex() == 3, c.recordKept);
+        EXPECT_EQ(copy.GetBoxId() != c.boxId, c.newBoxId);
+        EXPECT_EQ(OvKdItemData(copy.GetUIDRef()).GetDocumentId(), 41);
+        ASSERT_EQ(env->session.CloseDocument(other.db), host::kSuccess);
+    }
+}
+
+TEST_F(DocumentObserverTest, DeletionLocksObserversOnceAndRestores)
+{
+    const host::UIDRef a = Box(env->db), b = Box(env->db);
+    host::UIDList both(env->db);
+    both.push_back(a.uid);
+    both.push_back(b.uid);
+    utils->SetObserversLocked(false);
+    ASSERT_EQ(host::LayoutCmds::DeleteItems(both), host::kSuccess);
+    EXPECT_FALSE(utils->AreObserversLocked());
+    utils->SetObserversLocked(true);
+    const host::UIDRef c = Box(env->db);
+    ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(c)), host::kSuccess);
+    EXPECT_TRUE(utils->AreObserversLocked());
+    utils->SetObserversLocked(false);
+}
+
+TEST_F(DocumentObserverTest, DuplicatingSuppressesTextProcessingOnlyWhileItRuns)
+{
+    const host::UIDRef a = Box(env->db);
+    struct Probe : host::CObserver {
+        using host::CObserver::CObserver;
+        void Update(host::ClassID c, host::Subject*, host::InterfaceID p, void* by) override
+        {
+            auto* cmd = static_cast<host::ICommand*>(by);
+            if (c == host::kDuplicateCmdBoss && p == host::IID_IDOCUMENT_COMMANDS && cmd &&
+                cmd->GetCommandState() == host::ICommand::kNotDone)
+                suppressedBefore = utils->IsTextProcessingSuppressed();
+        }
+        ITernModelUtils* utils = nullptr;
+        bool suppressedBefore = false;
+    };
+    // The probe is attached after the observer, so it hears the command after it.
+    auto probe = std::make_unique<Probe>(nullptr);
+    probe->utils = utils.get();
+    host::Subject* subject = host::GetDocument(env->db)->GetSubject();
+    subject->AttachObserver(probe.get(), host::IID_IDOCUMENT_COMMANDS, host::InterfaceID(0x77));
+    ASSERT_EQ(host::DuplicateItems::Run(host::UIDList(a), Layer(env->db), {5, 5}), host::kSuccess);
+    subject->DetachObserver(probe.get(), host::IID_IDOCUMENT_COMMANDS, host::InterfaceID(0x77));
+    EXPECT_TRUE(probe->suppressedBefore);
+    EXPECT_FALSE(utils->IsTextProcessingSuppressed());
+}
+
+// Threading a frame of no EI after a frame of an EI hands the EI on (once the pending
+// placements run).
+TEST_F(DocumentObserverTest, ThreadingHandsTheEiOn)
+{
+    const host::UIDRef spread(env->db, host::GetDocument(env->db)->Spreads()[0]);
+    host::UID a = host::kInvalidUID, b = host::kInvalidUID, story = host::kInvalidUID;
+    ASSERT_EQ(host::LayoutCmds::NewPageItem(spread, host::kTextFrameBoss, {0, 0, 100, 100}, host::ItemShape::kRectangle, &a),
+              host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::NewPageItem(spread, host::kTextFrameBoss, {0, 200, 100, 300}, host::ItemShape::kRectangle, &b),
+              host::kSuccess);
+    ASSERT_EQ(host::TextCmds::NewStory(env->db, &story, a), host::kSuccess);
+    LxPageItem first(host::UIDRef(env->db, a));
+    first.SetEiId(30);
+    first.SetEiType(2);
+    ASSERT_EQ(host::TextCmds::ThreadFrame(host::UIDRef(env->db, story), b, -1), host::kSuccess);
+    TernDPlaceProcessor::Instance().ProcessPending();
+    const LxPageItem second(host::UIDRef(env->db, b));
+    EXPECT_EQ(second.GetStoredEiId(), 30);
+    EXPECT_EQ(second.GetEiType(), 2);
+}
+
+// A stand-in of the host command that empties pages' autotag records.
+struct ClearPagesCmd : host::Command {
+    using host::Command::Command;
+    void Do() override {}
+};
+
+TEST_F(DocumentObserverTest, ClearPagesCommandEmptiesAutotagPageRecords)
+{
+    static const bool registered = [] {
+        constexpr host::ClassID kCls{0x140D};
+        if (host::GetObjectModel().FindImplementation(host::ImplementationID(0x7F140D)))
+            return true;
+        (void)host::GetObjectModel().RegisterImplementation(
+            {host::ImplementationID(0x7F140D),
+             [](host::HostObject* b) -> host::IPMUnknown* { return static_cast<host::ICommand*>(new ClearPagesCmd(b)); },
+             [](host::IPMUnknown* p) { delete static_cast<ClearPagesCmd*>(static_cast<host::ICommand*>(p)); },
+             []() -> int32_t { return sizeof(ClearPagesCmd); }, nullptr, host::PluginID()});
+        host::GetObjectModel().RegisterBuiltinClass(kCls, host::ClassID(), nullptr,
+                                                    {{host::IID_ICOMMAND, host::ImplementationID(0x7F140D)}});
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    const host::Spread* spread = env->db->Get<host::Spread>(host::GetDocument(env->db)->Spreads()[0]);
+    const host::UIDRef page(env->db, spread->Pages()[0]);
+    {
+        host::InterfacePtr<ITernPageAutotagData> data(page, tern::IID_ITERNPAGEAUTOTAGDATA);
+        ASSERT_TRUE(data && data->GetPage());
+        data->GetPage()->AddRegionId(4);
+        data->GetPage()->AddRegionId(9);
+        ASSERT_TRUE(data->GetPage()->Save());
+    }
+    env->db->SetModified(false);
+    host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(host::ClassID(0x140D));
+    ASSERT_TRUE(cmd);
+    cmd->SetItemList(host::UIDList(page));
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(cmd.get()), host::kSuccess);
+    host::InterfacePtr<ITernPageAutotagData> data(page, tern::IID_ITERNPAGEAUTOTAGDATA);
+    EXPECT_TRUE(data->GetPage()->GetRegionIds().empty());
+    EXPECT_TRUE(env->db->IsModified());
+}
+
+// Answer of the EI types request: 7 an additional type, 8 a type neither creating nor
+// additional.
+ternpeers::StandinAnswer EiTypesAnswer()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& r) {
+        r.mData = soap_new_ovs__array(r.soap, -1);
+        r.mData->Resize(2);
+        const std::pair<int, bool> types[] = {{7, true}, {8, false}};
+        for (int i = 0; i < 2; ++i) {
+            ovs__array* record = soap_new_ovs__array(r.soap, -1);
+            record->Resize(5);
+            record->SetIntAt(0, types[i].first);
+            record->SetStringAt(1, L"T");
+            record->SetIntAt(2, 0);
+            record->SetBoolAt(3, false);
+            record->SetBoolAt(4, types[i].second);
+            r.mData->SetArrayAt(static_cast<size_t>(i), record);
+        }
+    };
+    return answer;
+}
+
+TEST_F(DocumentObserverTest, LibraryEiPlacementMessages)
+{
+    TernLoginData::Instance().Open();
+    terntest::CoreServer().Queue(77, EiTypesAnswer());
+    ASSERT_EQ(TernGlobalData::Instance().GetEITypes(true).size(), 2u);
+    struct Case {
+        const char* name;
+        int32_t eiType;
+        int32_t selectedEi;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"boxes of two EIs selected", 7, -1, L"You have selected boxes of more than one ei. Select boxes of one ei only."},
+        {"nothing selected", 7, 0, L"This element is additional to another. Select a target element's box before."},
+        {"type not configured", 8, 12, L"This element is not properly configured."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::UIDRef box = Box(env->db);
+        LxPageItem(box).SetEiId(30);
+        LxPageItem(box).SetEiType(c.eiType);
+        ASSERT_TRUE(TernDPlaceProcessor::Instance().AddPending(box, 30));
+        utils->SetSelectedEi(c.selectedEi);
+        host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(tern::kNewEiFromLibraryCmdBoss);
+        ASSERT_TRUE(cmd);
+        cmd->SetItemList(host::UIDList(box));
+        ASSERT_EQ(host::CmdUtils::ProcessCommand(cmd.get()), host::kSuccess);
+        host::ChangeManager::DeliverLazyNotifications();
+        EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kFailure);
+        EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorString(), c.message);
+        EXPECT_TRUE(TernDPlaceProcessor::Instance().GetPending(30).empty());
+    }
+    utils->SetSelectedEi(0);
+    TernLoginData::Instance().Close();
+}
+
+} // namespace docobstest
