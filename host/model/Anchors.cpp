@@ -7,6 +7,11 @@ namespace host {
 bool Anchors::FindAnchor(Database* db, UID item, UID* story, int32_t* anchor)
 {
     if (!db || item == kInvalidUID) return false;
+    // Text owns only items outside the page-item hierarchy (anchoring refuses an item with
+    // a parent), so an item with a parent answers at once instead of after a pass over
+    // every story.
+    if (const auto* pageItem = db->Get<PageItem>(item); pageItem && pageItem->Parent() != kInvalidUID)
+        return false;
     for (UID s : TextModel::Stories(db)) {
         Story* st = TextModel::GetStory(db, s);
         int32_t at = st ? st->AnchorOf(item) : -1;

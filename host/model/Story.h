@@ -102,7 +102,11 @@ public:
 
 protected:
     void XferOwn(HostStream& s) override;
-    void StateRestored() override { mVersion = NextVersion(); }
+    void StateRestored() override
+    {
+        mVersion = NextVersion();
+        NoteFrames(); // restored frames keep the workspace's frame lookup complete
+    }
 
 private:
     // Tells the workspace's frame-to-story cache which frames this story shows.

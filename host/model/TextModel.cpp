@@ -175,7 +175,11 @@ UID TextModel::StoryOfFrame(Database* db, UID frame)
     // The cache answers in constant time while the frame's story still shows it and is in
     // the workspace (a story leaving it drops the cache); otherwise one pass over the
     // stories answers and refills the cache for every frame.
-    if (const UID cached = ws->CachedStoryOfFrame(frame); cached != kInvalidUID)
+    // A complete cache without an entry answers "no story" at once (frames of other kinds are
+    // looked up often); a stale entry still takes the full pass.
+    const UID cached = ws->CachedStoryOfFrame(frame);
+    if (cached == kInvalidUID && ws->IsFrameStoryCacheComplete()) return kInvalidUID;
+    if (cached != kInvalidUID)
         if (const Story* story = GetStory(db, cached); story && shows(story)) return cached;
     UID found = kInvalidUID;
     std::vector<std::pair<UID, UID>> frameStories;

@@ -47,6 +47,7 @@ void TextWorkspace::ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>&
 {
     mFrameStory.clear();
     for (const auto& [frame, story] : frameStories) mFrameStory.emplace(frame, story); // the first story wins
+    mFrameStoryComplete = true;
 }
 
 void TextWorkspace::AddSwatch(UID swatch)

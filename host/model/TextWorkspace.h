@@ -38,8 +38,11 @@ public:
     // A lookup cache of the story each frame shows (not stored, not undone): entries may be
     // stale, so users check an entry against the story before trusting it. Kept up as stories
     // get frames (NoteFramesOfStory); a story leaving the workspace takes its entries with it;
-    // dropped when the workspace's state is restored.
+    // dropped when the workspace's state is restored. Once a full pass has filled it
+    // (ResetFrameStoryCache) it is complete: every frame a story of the workspace shows has an
+    // entry, so a frame without one shows no story.
     UID CachedStoryOfFrame(UID frame) const;
+    bool IsFrameStoryCacheComplete() const { return mFrameStoryComplete; }
     void ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>& frameStories) const;
     void NoteFramesOfStory(UID story, const std::vector<UID>& frames) const;
 
@@ -48,6 +51,7 @@ protected:
     void StateRestored() override
     {
         mFrameStory.clear();
+        mFrameStoryComplete = false;
         TextModel::StylesChanged();
         TextModel::SwatchesChanged();
     }
@@ -58,6 +62,7 @@ private:
     UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
     AttributeSet mDefaults;
     mutable std::unordered_map<UID, UID> mFrameStory;
+    mutable bool mFrameStoryComplete = false;
 };
 
 } // namespace host

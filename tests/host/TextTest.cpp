@@ -339,6 +339,20 @@ TEST_F(TextTest, StoryOfFrameFollowsNewRemovedAndRestoredStories)
     ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
     EXPECT_EQ(TextModel::StoryOfFrame(db, a), first);
     EXPECT_EQ(TextModel::StoryOfFrame(db, b), second);
+
+    // A frame without a story answers none after a full pass, and still finds the story it
+    // gets later, also one that comes back by undo.
+    UID empty = NewFrame({0, 400, 100, 500}), fourth = kInvalidUID;
+    EXPECT_EQ(TextModel::StoryOfFrame(db, empty), kInvalidUID);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, empty), kInvalidUID);
+    const int beforeFourth = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::NewStory(db, &fourth, empty), kSuccess);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, empty), fourth);
+    ASSERT_EQ(db->ReturnToUndoLevel(beforeFourth), kSuccess);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, empty), kInvalidUID);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, empty), fourth);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, a), first);
 }
 
 TEST_F(TextTest, TextUtilityTellsCopiesIntoOrOutOfTheScrap)
