@@ -1,6 +1,7 @@
 #include "TernUtilityRegistration.h"
 
 #include "TernIDs.h"
+#include "app/Scripting.h"
 #include "core/HostConstants.h"
 #include "model/TextCmds.h"
 
@@ -23,4 +24,16 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                               {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
+    const std::pair<host::ClassID, host::ImplementationID> scriptProviders[] = {
+        {tern::kTernAppScriptProviderBoss, tern::kTernAppScriptProviderImpl},
+        {tern::kTernDocScriptProviderBoss, tern::kTernDocScriptProviderImpl},
+        {tern::kTernPageScriptProviderBoss, tern::kTernPageScriptProviderImpl},
+        {tern::kOvLxImgTagScriptProviderBoss, tern::kOvLxImgTagScriptProviderImpl},
+        {tern::kTernMathmlScriptProviderBoss, tern::kTernMathmlScriptProviderImpl},
+        {tern::kOvLxScriptProviderBoss, tern::kOvLxScriptProviderImpl}};
+    for (const auto& [boss, impl] : scriptProviders)
+        registrar.RegisterClass({boss,
+                                 host::ClassID(),
+                                 {{host::IID_IK2SERVICEPROVIDER, host::kScriptProviderServiceImpl},
+                                  {host::IID_ISCRIPTPROVIDER, impl}}});
 }
