@@ -2,6 +2,7 @@
 
 #include "TernIDs.h"
 #include "app/LayoutSelection.h"
+#include "app/Scripting.h"
 #include "core/HostConstants.h"
 #include "model/OwnedItemProtocol.h"
 #include "model/TextCmds.h"
@@ -55,4 +56,16 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
         {tern::kHidTxtModelDeleteCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelDeleteCmdImpl}}});
     registrar.RegisterClass(
         {tern::kHidTxtModelCopyCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelCopyCmdImpl}}});
+    const std::pair<host::ClassID, host::ImplementationID> scriptProviders[] = {
+        {tern::kTernAppScriptProviderBoss, tern::kTernAppScriptProviderImpl},
+        {tern::kTernDocScriptProviderBoss, tern::kTernDocScriptProviderImpl},
+        {tern::kTernPageScriptProviderBoss, tern::kTernPageScriptProviderImpl},
+        {tern::kOvLxImgTagScriptProviderBoss, tern::kOvLxImgTagScriptProviderImpl},
+        {tern::kTernMathmlScriptProviderBoss, tern::kTernMathmlScriptProviderImpl},
+        {tern::kOvLxScriptProviderBoss, tern::kOvLxScriptProviderImpl}};
+    for (const auto& [boss, impl] : scriptProviders)
+        registrar.RegisterClass({boss,
+                                 host::ClassID(),
+                                 {{host::IID_IK2SERVICEPROVIDER, host::kScriptProviderServiceImpl},
+                                  {host::IID_ISCRIPTPROVIDER, impl}}});
 }

@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "app/Scripting.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
 #include "model/Footnotes.h"
@@ -92,6 +93,7 @@ void RegisterHostClasses()
         ServiceProviderEntry<kTextCommandPreProcessService.Get()>(kTextCommandPreProcessProviderImpl));
     om.RegisterImplementation(
         ServiceProviderEntry<kTextCommandPostProcessService.Get()>(kTextCommandPostProcessProviderImpl));
+    om.RegisterImplementation(ServiceProviderEntry<kScriptProviderService.Get()>(kScriptProviderServiceImpl));
     om.RegisterBuiltinClass(kSessionBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });
     om.RegisterBuiltinClass(kWorkspaceBoss, ClassID(), [](ClassID c) -> HostObject* { return new SessionWorkspace(c); });
     om.RegisterBuiltinClass(kApplicationBoss, ClassID(), [](ClassID c) -> HostObject* { return new ModelObject(c); });

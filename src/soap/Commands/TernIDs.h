@@ -125,8 +125,21 @@ constexpr host::ImplementationID kModelDocWchResponderImpl{kTernCorePrefix + 0x8
 constexpr host::ImplementationID kLxDatabaseObserverImpl{kTernCorePrefix + 0x8C};
 constexpr host::ImplementationID kLxDocObserverImpl{kTernCorePrefix + 0x8D};
 constexpr host::ImplementationID kTernEdtStoryObserverImpl{kTernCorePrefix + 0x95};
+constexpr host::ImplementationID kOvLxImgTagScriptProviderImpl{kTernCorePrefix + 0x90};
+constexpr host::ImplementationID kOvLxScriptProviderImpl{kTernCorePrefix + 0x91};
+constexpr host::ImplementationID kTernAppScriptProviderImpl{kTernCorePrefix + 0xA3};
+constexpr host::ImplementationID kTernMathmlScriptProviderImpl{kTernCorePrefix + 0xA5};
+constexpr host::ImplementationID kTernDocScriptProviderImpl{kTernCorePrefix + 0xA6};
+constexpr host::ImplementationID kTernPageScriptProviderImpl{kTernCorePrefix + 0xA7};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
+// TernCore's script providers (service providers of the host's scripting).
+constexpr host::ClassID kOvLxImgTagScriptProviderBoss{kTernCorePrefix + 0xC0};
+constexpr host::ClassID kOvLxScriptProviderBoss{kTernCorePrefix + 0xC1};
+constexpr host::ClassID kTernAppScriptProviderBoss{kTernCorePrefix + 0xC2};
+constexpr host::ClassID kTernMathmlScriptProviderBoss{kTernCorePrefix + 0xC3};
+constexpr host::ClassID kTernDocScriptProviderBoss{kTernCorePrefix + 0xC4};
+constexpr host::ClassID kTernPageScriptProviderBoss{kTernCorePrefix + 0xC5};
 // TernCore's text command processors (service providers of the host's text commands).
 constexpr host::ClassID kTernTextPostProcessBoss{kTernCorePrefix + 0xB4};
 constexpr host::ClassID kTernTextPreProcessBoss{kTernCorePrefix + 0xB5};
