@@ -7,6 +7,10 @@
 #include "core/SessionServices.h"
 #include "model/TextSelection.h"
 #include "model/Tables.h"
+#include "model/FontFamily.h"
+#include "model/Language.h"
+#include "model/Swatch.h"
+#include "model/TextAttribute.h"
 
 #include <algorithm>
 #include <functional>
@@ -409,6 +413,133 @@ ErrorCode TextCmds::EditStyle(const UIDRef& style, const AttributeSet& attrs)
                [=](TextCommand&) { style.db->Get<Style>(style.uid)->SetAttributes(attrs); });
 }
 
+ErrorCode TextCmds::RenameStyle(const UIDRef& style, const std::wstring& name)
+{
+    auto* st = style.db ? style.db->Get<Style>(style.uid) : nullptr;
+    if (!st) return kInvalidItemError;
+    if (name.empty()) return kFailure;
+    const UID taken = TextModel::FindStyleByName(style.db, name, st->IsParagraphStyle());
+    if (taken && taken != style.uid) return kFailure;
+    return Run(kRenameStyleCmdBoss, style.db, UIDList(style), [=](TextCommand&) {
+        Style* s = style.db->Get<Style>(style.uid);
+        s->Set(name, s->BasedOn(), s->Attributes());
+    });
+}
+
+namespace {
+
+// The group path of a style ("Heads/Title"), or of a group ("Heads"); empty for the root group.
+std::wstring ImportStylePath(Database* db, UID node)
+{
+    std::wstring path;
+    for (UID at = node; at;) {
+        std::wstring name;
+        UID parent = kInvalidUID;
+        if (auto* st = db->Get<Style>(at)) {
+            name = st->GetName();
+            parent = st->Group();
+        } else if (auto* g = db->Get<StyleGroup>(at)) {
+            if (!g->Parent()) break; // the root group has no part in the path
+            name = g->GetName();
+            parent = g->Parent();
+        } else {
+            break;
+        }
+        path = path.empty() ? name : name + L"/" + path;
+        at = parent;
+    }
+    return path;
+}
+
+// The group of `to` that matches `fromGroup` by path, made (with its parents) when missing.
+UID ImportGroup(Database* to, Database* from, UID fromGroup, bool paragraph)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(to);
+    auto* g = from->Get<StyleGroup>(fromGroup);
+    if (!g || !g->Parent()) return paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot();
+    const UID parent = ImportGroup(to, from, g->Parent(), paragraph);
+    for (UID c : to->Get<StyleGroup>(parent)->Children())
+        if (auto* other = to->Get<StyleGroup>(c); other && EqualNoCase(other->GetName(), g->GetName())) return c;
+    const UID made = to->NewUID(kStyleGroupBoss);
+    to->Get<StyleGroup>(made)->Init(g->GetName(), parent, paragraph);
+    to->Get<StyleGroup>(parent)->InsertChild(made, -1);
+    return made;
+}
+
+UID ImportNamedUID(Database* to, Database* from, ClassID cls, UID uid)
+{
+    using T = TextAttrKinds::UIDTarget;
+    switch (TextAttrKinds::UIDTargetOf(cls)) {
+    case T::kSwatch:
+        if (auto* sw = from->Get<Swatch>(uid)) return TextModel::FindSwatchByName(to, sw->GetName());
+        break;
+    case T::kFontFamily:
+        if (auto* f = from->Get<FontFamily>(uid)) return TextModel::FindFontFamily(to, f->GetName());
+        break;
+    case T::kLanguage:
+        if (auto* l = from->Get<Language>(uid)) return TextModel::FindLanguage(to, l->GetLanguageID());
+        break;
+    case T::kParaStyle:
+    case T::kCharStyle:
+        if (auto* st = from->Get<Style>(uid))
+            return TextModel::FindStyleByName(to, st->GetName(), TextAttrKinds::UIDTargetOf(cls) == T::kParaStyle);
+        break;
+    case T::kNone: break;
+    }
+    return kInvalidUID;
+}
+
+} // namespace
+
+ErrorCode TextCmds::ImportStyles(Database* to, Database* from, bool paragraph, bool character)
+{
+    if (!to || !from || to == from || !TextModel::GetWorkspace(to) || !TextModel::GetWorkspace(from))
+        return kInvalidItemError;
+    return Run(kImportStylesCmdBoss, to, UIDList(to), [=](TextCommand&) {
+        for (bool para : {true, false}) {
+            if ((para && !paragraph) || (!para && !character)) continue;
+            TextWorkspace* ws = TextModel::GetWorkspace(to);
+            const UID root = para ? ws->RootParaStyle() : ws->RootCharStyle();
+            // First every style exists, then attributes and links are set (a style may be
+            // based on one that comes later).
+            std::vector<std::pair<UID, UID>> pairs; // source, target
+            for (UID s : TextModel::AllStyles(from, para)) {
+                auto* src = from->Get<Style>(s);
+                UID target = TextModel::FindStyleByPath(to, ImportStylePath(from, s), para);
+                if (!target) {
+                    const UID group = ImportGroup(to, from, src->Group(), para);
+                    target = to->NewUID(para ? kParaStyleBoss : kCharStyleBoss);
+                    to->Get<Style>(target)->Set(src->GetName(), root, {});
+                    to->Get<Style>(target)->SetGroup(group);
+                    to->Get<StyleGroup>(group)->InsertChild(target, -1);
+                }
+                pairs.emplace_back(s, target);
+            }
+            for (const auto& [s, target] : pairs) {
+                auto* src = from->Get<Style>(s);
+                AttributeSet attrs;
+                for (const auto& [cls, value] : src->Attributes()) {
+                    if (auto* u = std::get_if<UIDValue>(&value)) {
+                        if (const UID mapped = ImportNamedUID(to, from, cls, u->uid)) attrs[cls] = UIDValue{mapped};
+                    } else {
+                        attrs[cls] = value;
+                    }
+                }
+                auto named = [&](UID uid) {
+                    auto* st = from->Get<Style>(uid);
+                    return st ? TextModel::FindStyleByName(to, st->GetName(), para) : kInvalidUID;
+                };
+                auto* dst = to->Get<Style>(target);
+                const bool isRoot = !dst->BasedOn();
+                UID basedOn = isRoot ? kInvalidUID : named(src->BasedOn());
+                if (!isRoot && (!basedOn || basedOn == target)) basedOn = root;
+                dst->Set(dst->GetName(), basedOn, attrs);
+                if (para) dst->SetNextStyle(src->NextStyle() ? named(src->NextStyle()) : kInvalidUID);
+            }
+        }
+    });
+}
+
 ErrorCode TextCmds::NewStyleGroup(Database* db, bool paragraph, const std::wstring& name, UID parent, UID* out)
 {
     TextWorkspace* ws = TextModel::GetWorkspace(db);
@@ -609,7 +740,8 @@ void RegisterTextCommands(ObjectModel& om)
     for (ClassID cls : {kNewStoryCmdBoss, kInsertTextCmdBoss, kDeleteTextCmdBoss, kReplaceTextCmdBoss, kCopyTextCmdBoss,
                         kApplyTextAttrCmdBoss, kClearTextAttrCmdBoss, kApplyTextStyleCmdBoss, kNewStyleCmdBoss,
                         kNewStyleGroupCmdBoss, kNewSwatchCmdBoss, kThreadTextFrameCmdBoss, kUnthreadTextFrameCmdBoss,
-                        kAddLanguageCmdBoss, kAddFontFamilyCmdBoss, kEditStyleCmdBoss})
+                        kAddLanguageCmdBoss, kAddFontFamilyCmdBoss, kEditStyleCmdBoss, kRenameStyleCmdBoss,
+                        kImportStylesCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kTextCommandImpl}});
 }
 

@@ -31,6 +31,8 @@ constexpr ClassID kUnthreadTextFrameCmdBoss{0x0214};
 constexpr ClassID kAddLanguageCmdBoss{0x2D08};
 constexpr ClassID kAddFontFamilyCmdBoss{0x7A1D};
 constexpr ClassID kEditStyleCmdBoss{0x7A1E};
+constexpr ClassID kRenameStyleCmdBoss{0x7A1F};
+constexpr ClassID kImportStylesCmdBoss{0x7A26};
 
 constexpr InterfaceID IID_ITEXTCOMMANDPREPROCESS{0x7A20};
 constexpr InterfaceID IID_ITEXTCOMMANDPOSTPROCESS{0x7A21};
@@ -117,6 +119,15 @@ using TextRunMapper = std::function<std::vector<TextRun>(const std::vector<TextR
 [[nodiscard]] ErrorCode NewStyle(Database* db, bool paragraph, const std::wstring& name, const AttributeSet& attrs,
                    UID basedOn = kInvalidUID, UID group = kInvalidUID, UID* out = nullptr);
 [[nodiscard]] ErrorCode EditStyle(const UIDRef& style, const AttributeSet& attrs);
+// Renames a style; refused (kFailure, the name kept) when the name is empty or another style
+// of its kind has that name (case ignored).
+[[nodiscard]] ErrorCode RenameStyle(const UIDRef& style, const std::wstring& name);
+// Imports the paragraph and/or character styles of `from` (another document) into `to`, one
+// undo step: a style of the same group path and name takes the source's attributes, based-on
+// and next styles; others are made (with their groups). Attribute values that name objects of
+// the source (swatches, fonts, languages, styles) are matched by name in `to` and dropped
+// when `to` has none; based-on and next styles are matched by name.
+[[nodiscard]] ErrorCode ImportStyles(Database* to, Database* from, bool paragraph, bool character);
 [[nodiscard]] ErrorCode NewStyleGroup(Database* db, bool paragraph, const std::wstring& name, UID parent = kInvalidUID,
                         UID* out = nullptr);
 [[nodiscard]] ErrorCode NewColorSwatch(Database* db, const std::wstring& name, const Color& color, UID* out = nullptr);

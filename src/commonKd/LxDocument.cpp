@@ -268,6 +268,7 @@ int32_t LxDocument::GetCheckoutValue1() const { return mData ? mData->GetStylesV
 void LxDocument::SetCheckoutValue1(int32_t value) { if (mData) mData->SetStylesValue1(value); }
 int32_t LxDocument::GetCheckoutValue2() const { return mData ? mData->GetStylesValue2() : 0; }
 void LxDocument::SetCheckoutValue2(int32_t value) { if (mData) mData->SetStylesValue2(value); }
+std::wstring LxDocument::GetCheckoutText() const { return mData ? mData->GetText() : std::wstring(); }
 void LxDocument::SetCheckoutText(const std::wstring& text) { if (mData) mData->SetText(text); }
 int32_t LxDocument::GetDamMode() const { return mData ? mData->GetServerFlag() : 0; }
 void LxDocument::SetDamMode(int32_t mode) { if (mData) mData->SetServerFlag(mode); }

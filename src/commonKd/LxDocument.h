@@ -97,6 +97,7 @@ public:
     void SetCheckoutValue1(int32_t value);
     int32_t GetCheckoutValue2() const;
     void SetCheckoutValue2(int32_t value);
+    std::wstring GetCheckoutText() const;
     void SetCheckoutText(const std::wstring& text);
     int32_t GetDamMode() const;
     void SetDamMode(int32_t mode);

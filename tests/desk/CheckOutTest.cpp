@@ -1,0 +1,204 @@
+// The check-out of pages against the editorial-server stand-in.
+#include "DeskSession.h"
+#include "LxORetirarPagina.h"
+#include "LxPage.h"
+#include "OvKdPageData.h"
+#include "SCCheckOutCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace checkouttest {
+
+namespace fs = boost::filesystem;
+
+constexpr int kCheckOut = 48, kDownload = 49;
+
+struct DocRecord {
+    int id = 0, version = 1, userVersion = 0, stylesId = 0;
+    std::wstring file, name, styles;
+    int pageId = 0, pageNumber = 0, order = 0;
+    int eiId = 0;
+};
+
+ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [docs](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* list = d.mData->GetOrCreateArrayAt(0);
+        for (const DocRecord& r : docs) {
+            ovs__array* rec = soap_new_ovs__array(d.soap, -1);
+            rec->Resize(SDInfoDoc::kFields);
+            for (int i = 0; i < SDInfoDoc::kFields; ++i) // the wire ends a list at its first empty slot
+                rec->SetIntAt(i, 0);
+            rec->SetStringAt(12, L"");
+            rec->SetIntAt(0, r.id);
+            rec->SetIntAt(1, r.version);
+            rec->SetStringAt(2, r.file);
+            rec->SetStringAt(4, r.name);
+            rec->SetIntAt(11, r.userVersion);
+            rec->SetIntAt(14, 3);
+            rec->SetIntAt(15, 4);
+            rec->SetIntAt(21, r.stylesId);
+            rec->SetStringAt(26, r.styles);
+            if (r.pageId) {
+                ovs__array* page = soap_new_ovs__array(d.soap, -1);
+                page->Resize(SDInfoPages::kFields);
+                for (int i = 0; i < SDInfoPages::kFields; ++i)
+                    page->SetIntAt(i, 0);
+                rec->GetOrCreateArrayAt(9)->Append(page);
+                page->SetIntAt(0, r.pageId);
+                page->SetIntAt(7, r.pageNumber);
+                page->SetIntAt(8, r.order);
+            }
+            if (r.eiId) {
+                ovs__array* ei = soap_new_ovs__array(d.soap, -1);
+                ei->Resize(SDInfoEI::kFields);
+                for (int i = 0; i < SDInfoEI::kFields; ++i)
+                    ei->SetIntAt(i, 0);
+                rec->GetOrCreateArrayAt(10)->Append(ei);
+                ei->SetIntAt(0, r.eiId);
+                ei->SetBoolAt(1, true);
+                ei->SetBoolAt(3, true);
+                ei->SetStringAt(9, L"EI name");
+                ei->SetIntAt(11, 5);
+                ei->SetIntAt(20, r.eiId);
+            }
+            list->Append(rec);
+        }
+    };
+    return answer;
+}
+
+class CheckOutTest : public ::testing::Test {
+protected:
+    // A document file of `pages` pages in the staging folder, named as the server sends it.
+    std::string Staged(const std::wstring& name, int pages)
+    {
+        const fs::path file = desk.home.Path() / "staging" / fs::path(name);
+        LxDocument doc = desk.NewSavedDocument(file, pages);
+        EXPECT_TRUE(doc.IsValid());
+        doc.Close();
+        return file.string();
+    }
+    void QueueDownload(const std::string& file)
+    {
+        ternpeers::StandinAnswer answer;
+        answer.files = {file};
+        terntest::DeskServer().Queue(kDownload, answer);
+    }
+
+    terntest::DeskSession desk;
+};
+
+TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
+{
+    DocRecord first{1234, 3, 0, 900, L"d1234.indd", L"Front", L"styles.indd", 501, 2, 7, 21};
+    DocRecord second{1235, 1, 0, 900, L"d1235.indd", L"", L"styles.indd"};
+    terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({first, second}));
+    QueueDownload(Staged(L"d1234.indd", 2));
+    QueueDownload(Staged(L"styles.indd", 1));
+    QueueDownload(Staged(L"d1235.indd", 1));
+
+    LxORetirarPagina order(false);
+    order.AddPage(501);
+    order.SetCheckoutLayout(true);
+    order.Ejecutar();
+    EXPECT_FALSE(order.HasError()) << order.GetResultText();
+
+    const auto requests = terntest::DeskServer().Requests();
+    std::vector<int> sent;
+    std::vector<std::pair<std::wstring, int>> downloads;
+    for (const auto& r : requests) {
+        sent.push_back(r.request->mCommandType);
+        if (r.request->mCommandType == kDownload)
+            downloads.emplace_back(r.request->mParams->GetStringAt(0), r.request->mParams->GetIntAt(1));
+    }
+    EXPECT_EQ(sent, (std::vector<int>{kCheckOut, kDownload, kDownload, kDownload}));
+    EXPECT_EQ(downloads, (std::vector<std::pair<std::wstring, int>>{
+                             {L"d1234.indd", 1}, {L"styles.indd", 9}, {L"d1235.indd", 1}})); // styles once
+    EXPECT_EQ(requests.front().request->mParams->GetArrayAt(3)->GetIntAt(0), 501);
+
+    const fs::path front = fs::path(desk.Repository().GetPagesPath(1234)) / "Front.indd";
+    const fs::path plain = fs::path(desk.Repository().GetPagesPath(1235)) / "d1235.indd";
+    LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+    ASSERT_TRUE(opened.IsValid());
+    EXPECT_TRUE(LxDocument::ByDocumentId(1235, 1).IsValid());
+    EXPECT_EQ(opened.GetDocumentVersion(), 3);
+    EXPECT_EQ(opened.GetCheckoutValue1(), 900);
+    EXPECT_TRUE(desk.Messages().empty());
+
+    // What was saved in place reads back after reopening.
+    opened.Close();
+    LxDocument reread;
+    ASSERT_TRUE(reread.Open(front.wstring(), false));
+    EXPECT_EQ(reread.GetDocumentId(), 1234);
+    EXPECT_EQ(reread.GetEiStatus(21), 5);
+    std::vector<LxPage> pages;
+    reread.GetPages(pages);
+    ASSERT_EQ(pages.size(), 2u);
+    OvKdPageData record(pages[1].GetUIDRef());
+    EXPECT_EQ(record.GetPageId(), 501);
+    EXPECT_EQ(record.GetOrder(), 7);
+    EXPECT_EQ(record.GetPageNumber(), 1); // zero-based
+    EXPECT_TRUE(fs::exists(plain));
+}
+
+TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)
+{
+    struct Case {
+        const char* what;
+        int checkoutError;            // 0: answered
+        std::wstring fileName;        // field 2 of the one record
+        bool downloadFails;
+        std::wstring message;         // shown, empty for none (the server call shows its own)
+        int code;
+        size_t downloadsSent;
+    };
+    const Case cases[] = {
+        {"refused", 55, L"d.indd", false, L"", 55, 0},
+        {"download fails", 0, L"d.indd", true, L"Error downloading document", 36, 1},
+        {"name that reduces to \"..\"", 0, L"sub/..", false, L"Error opening document", 36, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk.dialogs.calls.clear();
+        if (c.checkoutError) {
+            ternpeers::StandinAnswer refusal;
+            refusal.errorCode = c.checkoutError;
+            refusal.errorText = L"Locked by another user";
+            terntest::DeskServer().Queue(kCheckOut, refusal);
+        } else {
+            DocRecord rec{77, 1, 0, 0, c.fileName};
+            terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({rec, DocRecord{78, 1, 0, 0, L"e.indd"}}));
+        }
+        if (c.downloadFails) {
+            ternpeers::StandinAnswer failure;
+            failure.errorCode = 40;
+            failure.errorText = L"No file";
+            terntest::DeskServer().Queue(kDownload, failure);
+        } else {
+            QueueDownload(Staged(L"d.indd", 1));
+            QueueDownload(Staged(L"e.indd", 1));
+        }
+        LxORetirarPagina order(false);
+        order.Ejecutar();
+        EXPECT_EQ(order.GetResultCode(), c.code);
+        if (c.checkoutError)
+            EXPECT_EQ(order.GetResultText(), L"Locked by another user");
+        const auto sent = terntest::DeskCommandsReceived();
+        EXPECT_EQ(static_cast<size_t>(std::count(sent.begin(), sent.end(), kDownload)),
+                  c.downloadFails ? 1u : (c.checkoutError ? 0u : 2u));
+        if (!c.message.empty()) {
+            const auto shown = desk.Messages();
+            EXPECT_NE(std::find(shown.begin(), shown.end(), c.message), shown.end());
+        }
+        EXPECT_FALSE(LxDocument::ByDocumentId(77, 1).IsValid());
+        terntest::DeskServer().ResetScript();
+    }
+}
+
+} // namespace checkouttest
