@@ -1,0 +1,55 @@
+// The set-up of TernDesk's order tests: TernCore and TernDesk registered in this process,
+// a temporary home, a host session in it, a logged-in user, a scripted dialog backend
+// that records every message, and the process's editorial-server stand-in (its script
+// reset before each test). Members go in reverse order: the session before the home.
+#pragma once
+
+#include "EditorialStandin.h"
+#include "LxDocument.h"
+#include "LxRepositorioLocal.h"
+#include "ScriptedDialogBackend.h"
+#include "TempHome.h"
+
+#include "app/Session.h"
+#include "model/Layout.h"
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+#include <vector>
+
+namespace terntest {
+
+// One stand-in for the whole desk test process, started before any test runs with the
+// client configuration pointing at it; its script and requests are reset before each test.
+ternpeers::EditorialStandin& DeskServer();
+
+// TernCore's and TernDesk's registrations made in this process, once.
+void RegisterDeskPlugInsInProcess();
+
+struct DeskSession {
+    // Logs `user` in (TernLoginData) for the session's lifetime.
+    explicit DeskSession(const std::wstring& user = L"ana");
+    ~DeskSession();
+    DeskSession(const DeskSession&) = delete;
+    DeskSession& operator=(const DeskSession&) = delete;
+
+    // The logged-in user's local repository.
+    LxRepositorioLocal Repository() const;
+    // A new document of `pages` pages saved at `file` (folders created); invalid on failure.
+    LxDocument NewSavedDocument(const boost::filesystem::path& file, int pages = 1);
+    // The messages shown so far (ShowMessage, ShowMessageWithDetail, the questions), in order.
+    std::vector<std::wstring> Messages() const;
+    // The detail texts shown so far, in order.
+    std::vector<std::wstring> Details() const;
+
+    TempHome home;
+    host::Session session;
+    ScriptedDialogBackend dialogs;
+    std::wstring user;
+};
+
+// Command ids of the requests received since the last call (or the test's start), in order.
+std::vector<int> DeskCommandsReceived();
+
+} // namespace terntest
