@@ -21,6 +21,8 @@ public:
 
     int32_t GetPageId() const { return mPageId; }
     void SetPageId(int32_t v) { Set(mPageId, v); }
+    // The page's zero-based position in its document.
+    int32_t GetPageNumber() const { return mPageNumber; }
     void SetPageNumber(int32_t v) { Set(mPageNumber, v); }
     int32_t GetOrder() const { return mOrder; }
     void SetOrder(int32_t v) { Set(mOrder, v); }
