@@ -73,7 +73,12 @@ public:
     const std::map<int32_t, PresetEntry>& GetPagePresets() const { return mPagePresets; }
     const std::map<int32_t, std::vector<PresetEntry>>& GetPageAltPresets() const { return mPageAltPresets; }
     const std::vector<std::wstring>& GetTemporaryFiles() const { return mTemporaryFiles; }
-    void SetDocumentForSteps(const LxDocument& document) { mDocument = document; }
+    // The document the steps work on (Ejecutar finds its own).
+    void SetDocumentForSteps(const LxDocument& document)
+    {
+        mDocument = document;
+        mDocumentId = document.GetDocumentId();
+    }
     void SetDocumentPath(const std::wstring& path) { mDocumentPath = path; }
 
 private:

@@ -6,11 +6,14 @@
 #include "TestOutput.h"
 
 #include "core/InterfacePtr.h"
+#include "model/LayoutCmds.h"
+#include "model/TextCmds.h"
 #include "output/PdfPresets.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
+#include <boost/filesystem/fstream.hpp>
 
 #include <algorithm>
 #include <set>
@@ -96,6 +99,49 @@ ternpeers::StandinAnswer PresetAnswer(int id, const std::wstring& name)
     return answer;
 }
 
+// The stage query's answer: one record per (id, type, verify, refuse bad styles).
+struct StageRow {
+    int id, type;
+    bool verify, refuseBadStyles;
+};
+ternpeers::StandinAnswer StageAnswer(std::vector<StageRow> rows)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [rows](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* list = d.mData->GetOrCreateArrayAt(0);
+        for (const StageRow& r : rows) {
+            ovs__array* record = soap_new_ovs__array(d.soap, -1);
+            record->Resize(6);
+            record->SetIntAt(0, r.id);
+            record->SetIntAt(1, r.type);
+            record->SetIntAt(2, 0);
+            record->SetBoolAt(3, r.verify);
+            record->SetBoolAt(4, r.refuseBadStyles);
+            record->SetStringAt(5, L"stage");
+            list->Append(record);
+        }
+    };
+    return answer;
+}
+
+// The styles download's answer: one styles record without its master file.
+ternpeers::StandinAnswer StylesWithoutMaster()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* record = soap_new_ovs__array(d.soap, -1);
+        record->Resize(6);
+        record->SetIntAt(0, kDocumentId);
+        record->SetIntAt(1, 3);
+        d.mData->GetOrCreateArrayAt(0)->Append(record);
+    };
+    return answer;
+}
+
 ternpeers::StandinAnswer Refusal(int code)
 {
     ternpeers::StandinAnswer answer;
@@ -130,6 +176,23 @@ struct CheckInDesk {
         host::InterfacePtr<ITernLoginData> login(desk.session.GetWorkspace());
         login->SetPref3(true);        // page PDFs at check-in
         login->SetModelStarted(true); // TernCore has started
+    }
+
+    // A text frame on the first page whose story does not fit.
+    void AddOverflowingFrame()
+    {
+        using namespace host;
+        const UIDRef doc = document.GetUIDRef();
+        UID frame = kInvalidUID, story = kInvalidUID;
+        const UID spread = GetDocument(doc.db)->Spreads().front();
+        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, spread), kTextFrameBoss, {50, 50, 200, 70},
+                                          ItemShape::kRectangle, &frame),
+                  kSuccess);
+        ASSERT_EQ(TextCmds::NewStory(doc.db, &story, frame), kSuccess);
+        std::wstring lines;
+        for (int i = 0; i < 30; ++i)
+            lines += L"line " + std::to_wstring(i) + L"\r";
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(doc.db, story), 0, lines), kSuccess);
     }
 
     terntest::DeskSession desk;
@@ -169,6 +232,8 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     server.Queue(113, PresetAnswer(7, L"Proof"));
     server.Queue(113, PresetAnswer(12, L"Web12"));
 
+    host::InterfacePtr<ITernLoginData>(env.desk.session.GetWorkspace())->SetPref14(72); // optimised copies
+
     LxODepositarPagina order(false, false, true, true);
     order.AddRequestedPage(kPageId);
     const auto requests = RunCheckIn(order);
@@ -183,7 +248,6 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     EXPECT_EQ(head, (std::vector<int>{121, 140, 120, 53}));
     EXPECT_EQ(ids.back(), 50);
     EXPECT_EQ(Count(ids, 74), 0);
-    EXPECT_EQ(Count(ids, 277), 4); // document, content package, two PDFs
 
     std::vector<std::string> saved;
     for (const auto& r : requests)
@@ -205,6 +269,41 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     ASSERT_FALSE(package.empty());
     EXPECT_TRUE(ToolAccepts("unzip -t '" + package.string() + "'"));
     EXPECT_FALSE(savedNamed("Page 1.indd").empty());
+    const bool optimised = !savedNamed("Page 1_345LR.pdf").empty();
+    // The document, the content package, two PDFs and the optimised copy when written.
+    EXPECT_EQ(Count(ids, 277), optimised ? 5 : 4);
+
+    // SCCheckIn: kept checked out no, the document record, its EI, 2 in slot 14, the
+    // previews (the optimised copy only when written), the synchronised page, the
+    // content package as content file of the document.
+    const ovs__array* params = requests.back().request->mParams;
+    ASSERT_TRUE(params);
+    EXPECT_FALSE(params->GetBoolAt(0));
+    ASSERT_TRUE(params->GetArrayAt(1));
+    EXPECT_EQ(params->GetArrayAt(1)->GetIntAt(0), kDocumentId);
+    EXPECT_EQ(params->GetArrayAt(1)->GetStringAt(2), L"Page 1.indd");
+    EXPECT_EQ(params->GetArrayAt(1)->GetIntAt(3), 1);
+    ASSERT_TRUE(params->GetArrayAt(10));
+    ASSERT_EQ(params->GetArrayAt(10)->__size, 1);
+    EXPECT_EQ(params->GetArrayAt(10)->GetArrayAt(0)->GetIntAt(0), kEiId);
+    EXPECT_TRUE(params->GetArrayAt(10)->GetArrayAt(0)->GetBoolAt(2));
+    EXPECT_TRUE(params->GetArrayAt(10)->GetArrayAt(0)->GetBoolAt(3));
+    EXPECT_EQ(params->GetIntAt(14), 2);
+    ASSERT_TRUE(params->GetArrayAt(15));
+    std::vector<int> kinds;
+    for (int i = 0; i < params->GetArrayAt(15)->__size; ++i)
+        kinds.push_back(params->GetArrayAt(15)->GetArrayAt(i)->GetIntAt(5));
+    EXPECT_EQ(kinds, optimised ? (std::vector<int>{1, 3, 2}) : (std::vector<int>{1, 2}));
+    if (optimised) {
+        EXPECT_TRUE(ToolAccepts("pdfinfo '" + savedNamed("Page 1_345LR.pdf").string() + "'"));
+    }
+    ASSERT_TRUE(params->GetArrayAt(16));
+    EXPECT_EQ(params->GetArrayAt(16)->__size, 1);
+    ASSERT_TRUE(params->GetArrayAt(19));
+    ASSERT_EQ(params->GetArrayAt(19)->__size, 1);
+    EXPECT_EQ(params->GetArrayAt(19)->GetArrayAt(0)->GetIntAt(0), 7);
+    EXPECT_EQ(params->GetArrayAt(19)->GetArrayAt(0)->GetIntAt(1), kDocumentId);
+    EXPECT_EQ(params->GetArrayAt(19)->GetArrayAt(0)->GetStringAt(2), L"Page 1.zip");
 
     // The local copy is kept; with no EI left in use the document closes (its folder is
     // removed by TernCore's document responder once closed).
@@ -300,4 +399,71 @@ TEST(CheckIn, MainPresetIsNotRepeatedAmongTheFurtherOnes)
     EXPECT_EQ(order.GetResultCode(), 20);
     EXPECT_EQ(Count(ids, 74), 1);
     EXPECT_EQ(Count(ids, 50), 0);
+}
+
+TEST(CheckIn, ProblemsOfCheckedPagesStopWithoutThePrivilege)
+{
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "page to check" : "no page to check");
+        CheckInDesk env;
+        env.AddOverflowingFrame();
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        if (checked)
+            server.Queue(121, StageAnswer({{kPageId, 5, true, false}}));
+        server.Queue(53, Refusal(17)); // ends an unchecked run early
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const std::vector<int> ids = Ids(RunCheckIn(order));
+        if (checked) {
+            EXPECT_EQ(ids, std::vector<int>{121});
+            EXPECT_EQ(order.GetResultCode(), 0);
+            EXPECT_EQ(env.desk.Messages(),
+                      std::vector<std::wstring>{
+                          L"There are some problems:\n- There are overflow texts.\nYou can not check in."});
+        } else {
+            EXPECT_EQ(Count(ids, 53), 1);
+            EXPECT_TRUE(env.desk.Messages().empty());
+        }
+    }
+}
+
+TEST(CheckIn, UnverifiableStylesRefuseOnlyAMandatoryCheck)
+{
+    for (const bool mandatory : {true, false}) {
+        SCOPED_TRACE(mandatory ? "mandatory" : "optional");
+        CheckInDesk env;
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        server.Queue(121, StageAnswer({{kPageId, 5, false, mandatory}}));
+        server.Queue(140, StylesWithoutMaster());
+        server.Queue(53, Refusal(17));
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const std::vector<int> ids = Ids(RunCheckIn(order));
+        EXPECT_EQ(Count(ids, 53), mandatory ? 0 : 1);
+        EXPECT_EQ(env.desk.Details(),
+                  mandatory ? std::vector<std::wstring>{L"The document styles could not be verified."}
+                            : std::vector<std::wstring>{});
+    }
+}
+
+TEST(CheckIn, LocalCopyTakesTheNextFreeNumber)
+{
+    terntest::DeskSession desk;
+    const fs::path file = fs::path(desk.Repository().GetPagesPath(kDocumentId)) / "p.indd";
+    LxDocument document = desk.NewSavedDocument(file, 1);
+    ASSERT_TRUE(document.IsValid());
+    ASSERT_TRUE(document.SetDocumentId(kDocumentId));
+    const fs::path copies(desk.Repository().GetPagesCopyPath(kDocumentId));
+    fs::create_directories(copies);
+    for (const char* name : {"p-1.indd", "p-2.indd"})
+        fs::ofstream(copies / name) << "older";
+    LxODepositarPagina order(false, false, true, true);
+    order.SetDocumentForSteps(document);
+    ASSERT_TRUE(order.KeepLocalCopy());
+    EXPECT_TRUE(fs::exists(copies / "p-3.indd"));
+    EXPECT_EQ(fs::file_size(copies / "p-3.indd"), fs::file_size(file));
 }
