@@ -247,6 +247,10 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
             head.push_back(id);
     EXPECT_EQ(head, (std::vector<int>{121, 140, 120, 53}));
     EXPECT_EQ(ids.back(), 50);
+    std::string commandList;
+    for (int id : ids)
+        commandList += std::to_string(id) + "\n";
+    terntest::KeepOutput("desk/checkin", "commands.txt", commandList);
     EXPECT_EQ(Count(ids, 74), 0);
 
     std::vector<std::string> saved;
@@ -318,17 +322,20 @@ TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
         const char* name;
         int page;            // requested page
         int refuseCommand;   // 0: none
+        int refuseAt;        // which request of that command is refused (1 = the first)
         int code;            // expected result
         std::wstring text;   // expected in the result text
         bool unlocked;       // 74 sent
         bool checkInSent;    // 50 sent
     };
     const std::vector<Case> cases = {
-        {"no document", 999, 0, 38, L"", false, false},
-        {"nothing to check in", kPageId + 1, 0, 36, L"Nothing to checkin", false, false},
-        {"synchronisation refused", kPageId, 53, 17, L"refused", false, false},
-        {"upload refused", kPageId, 277, 36, L"PaginaInDesign", true, false},
-        {"check-in refused", kPageId, 50, 36, L"", true, true},
+        {"no document", 999, 0, 1, 38, L"", false, false},
+        {"nothing to check in", kPageId + 1, 0, 1, 36, L"Nothing to checkin", false, false},
+        {"synchronisation refused", kPageId, 53, 1, 17, L"refused", false, false},
+        {"document upload refused", kPageId, 277, 1, 36, L"PaginaInDesign", true, false},
+        {"content package upload refused", kPageId, 277, 2, 36, L"AdjuntoContenido", true, false},
+        {"page PDF upload refused", kPageId, 277, 3, 36, L"PrevioPDF", true, false},
+        {"check-in refused", kPageId, 50, 1, 36, L"", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,10 +343,15 @@ TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
         auto& server = terntest::DeskServer();
         server.ResetScript();
         (void)server.Requests();
-        if (c.refuseCommand != 53)
-            server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
-        if (c.refuseCommand != 0)
+        if (c.refuseCommand != 53) {
+            server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 7, L"Proof", {}}}));
+            server.Queue(113, PresetAnswer(7, L"Proof"));
+        }
+        if (c.refuseCommand != 0) {
+            for (int i = 1; i < c.refuseAt; ++i)
+                server.Queue(c.refuseCommand, ternpeers::StandinAnswer());
             server.Queue(c.refuseCommand, Refusal(17));
+        }
         LxODepositarPagina order(false, false, true, true);
         order.AddRequestedPage(c.page);
         const std::vector<int> ids = Ids(RunCheckIn(order));
