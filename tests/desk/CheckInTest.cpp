@@ -16,6 +16,7 @@
 #include <boost/filesystem/fstream.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <cstdlib>
 #include <string>
@@ -220,6 +221,21 @@ bool ToolAccepts(const std::string& command)
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The first page's width in points as pdfinfo reports it; -1 when it cannot say.
+double PdfInfoWidth(const fs::path& pdf)
+{
+    FILE* pipe = popen(("pdfinfo '" + pdf.string() + "' 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return -1;
+    char line[512];
+    double width = -1;
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::sscanf(line, "Page size: %lf", &width) == 1)
+            break;
+    pclose(pipe);
+    return width;
+}
+
 } // namespace checkintest
 
 using namespace checkintest;
@@ -298,6 +314,9 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     for (int i = 0; i < params->GetArrayAt(15)->__size; ++i)
         kinds.push_back(params->GetArrayAt(15)->GetArrayAt(i)->GetIntAt(5));
     EXPECT_EQ(kinds, optimised ? (std::vector<int>{1, 3, 2}) : (std::vector<int>{1, 2}));
+    const int recordedWidth = params->GetArrayAt(15)->GetArrayAt(0)->GetIntAt(3);
+    EXPECT_GT(recordedWidth, 0);
+    EXPECT_NEAR(PdfInfoWidth(savedNamed("Page 1_345.pdf")), recordedWidth / 100.0, 1.0);
     if (optimised) {
         EXPECT_TRUE(ToolAccepts("pdfinfo '" + savedNamed("Page 1_345LR.pdf").string() + "'"));
     }
