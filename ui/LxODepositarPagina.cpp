@@ -83,6 +83,17 @@ bool IsBareName(const std::wstring& name)
            name.find_first_of(L"/\\") == std::wstring::npos;
 }
 
+// A content file's path below the Temp folder: relative and never climbing out of it.
+bool IsPathInsideFolder(const std::wstring& path)
+{
+    if (path.empty() || path.front() == L'/' || path.front() == L'\\')
+        return false;
+    for (const fs::path& part : fs::path(path))
+        if (part == "..")
+            return false;
+    return true;
+}
+
 bool Exists(const std::wstring& path)
 {
     boost::system::error_code ec;
@@ -118,6 +129,8 @@ void LxODepositarPagina::DeleteTemporaryFiles()
 {
     for (const std::wstring& path : mTemporaryFiles)
         RemoveIfExists(path);
+    if (!mContentPackagePath.empty())
+        RemoveIfExists(mContentPackagePath);
 }
 
 void LxODepositarPagina::SetDocIdResult(int32_t code)
@@ -248,6 +261,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     const std::wstring stem = fs::path(mDocumentPath).stem().wstring();
     const std::wstring packageName = stem + L".zip";
     const std::wstring packagePath = (fs::path(Repository().GetTempPath()) / packageName).wstring();
+    mContentPackagePath = packagePath;
     if (contents && mDocument.ExportContent(packagePath))
         contents->SetContentFile(kObjectDocument, mDocumentId, packageName);
     else
@@ -276,14 +290,13 @@ bool LxODepositarPagina::Run(TernServerCall& call)
             if (file->GetKind() == 1) {
                 SetRangeProgressValue(static_cast<int32_t>(i + 1));
                 const std::wstring path = (fs::path(Repository().GetTempPath()) / file->GetPath()).wstring();
-                if (!failed && IsBareName(file->GetPath()) && Exists(path) &&
+                if (!failed && IsPathInsideFolder(file->GetPath()) && Exists(path) &&
                     !UploadFile(call, path, TernFileType::kContentFile))
                     failed = true;
             }
             checkIn.AddPendingContentFile(file->GetObjectType(), file->GetObjectId(), file->GetPath(), file->GetKind());
         }
         EndRangeProgress();
-        RemoveIfExists(packagePath);
         if (failed)
             return false;
     }

@@ -66,6 +66,7 @@ public:
     [[nodiscard]] bool MakePdfsAndPreviews(SCCheckIn& checkIn);
     // The local document after a successful check-in.
     void UpdateAfterCheckIn(const SCCheckIn& checkIn);
+    // Deletes the PDFs and the content package that exist (the list is kept).
     void DeleteTemporaryFiles();
 
     const std::set<int32_t>& GetEiIds() const { return mEiIds; }
@@ -110,4 +111,7 @@ private:
     bool mAllPages = false;
     int32_t mRelatedEditorMode = 0;
     std::wstring mEditorPackagePath;
+    // The document's content package in Temp, sent as a content file; deleted with the
+    // temporary files.
+    std::wstring mContentPackagePath;
 };

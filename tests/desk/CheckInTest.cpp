@@ -333,6 +333,7 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     EXPECT_TRUE(fs::exists(fs::path(env.desk.Repository().GetPagesCopyPath(kDocumentId)) / "Page 1-1.indd"));
     EXPECT_FALSE(LxDocument(env.file.wstring()).IsValid());
     EXPECT_FALSE(fs::exists(fs::path(env.desk.Repository().GetPdfPath()) / "Page 1_345.pdf"));
+    EXPECT_FALSE(fs::exists(fs::path(env.desk.Repository().GetTempPath()) / "Page 1.zip"));
 }
 
 TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
