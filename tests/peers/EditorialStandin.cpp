@@ -3,6 +3,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <fstream>
+
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
@@ -177,6 +179,9 @@ class EditorialStandin::Service : public LxSSvrService
                 found = true;
             }
             demo = mOwner.mDemo;
+            // The record folder lists every received command id, one per line.
+            std::ofstream((boost::filesystem::path(mOwner.mFolder) / "commands.txt").string(), std::ios::app)
+                << id << '\n';
             mOwner.mRequests.push_back(std::move(record));
             while (mOwner.mRequests.size() > kKeptRequests)
                 mOwner.mRequests.pop_front();
