@@ -18,6 +18,7 @@
 #include "TernCheckinMessageScopedPause.h"
 #include "TernContentManagerUtil.h"
 #include "TernContentProcess.h"
+#include "TernDocStylesCheck.h"
 #include "TernDBObserverLocker.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
@@ -532,13 +533,37 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
         const std::wstring target = (fs::path(Repository().GetPagesPath(mDocumentId)) / name).wstring();
         const std::wstring source = (fs::path(Repository().GetTempPath()) / name).wstring();
         if (MoveFileTo(source, target, true) && Exists(target)) {
-            // The comparison of the styles is not part of this order yet: the master is
-            // removed and the styles count as unverified.
-            RemoveIfExists(target);
+            TernDocStylesCheck check(mDocument.GetUIDRef());
+            verified = check.Compare(target, true);
+            if (verified && (check.HasObsoleteStyles() || check.HasModifiedStyles())) {
+                const juce::String title(Translate(L"Document Styles check").c_str());
+                const juce::String report(check.BuildReport().c_str());
+                if (mStylesMandatory) {
+                    ShowMessageWithDetail(
+                        2, title,
+                        juce::String(
+                            Translate(L"You can not checkin this document because it contains incorrect document styles.\n"
+                                      L"You must correct this problem to checkin this document.\n"
+                                      L"Here are the list of obsolete styles and modified styles.\n\n")
+                                .c_str()),
+                        report);
+                    return false;
+                }
+                return AskYesNoWithDetail(2, title,
+                                          juce::String(Translate(L"This document contains incorrect document styles.\n"
+                                                                 L"Do you want to checkin this document?\n"
+                                                                 L"Here are the list of obsolete styles and modified "
+                                                                 L"styles.\n\n")
+                                                           .c_str()),
+                                          report) == 1;
+            }
+            RemoveIfExists(target); // gone already when the comparison closed it
         }
     }
     if (verified)
         return true;
+    // The styles could not be verified (no master, a bad name, a failed move or open): a
+    // mandatory check refuses, otherwise the check-in goes on with a warning.
     if (mStylesMandatory) {
         ShowMessageWithDetail(
             2, juce::String(Translate(L"Document Styles check").c_str()),

@@ -7,6 +7,7 @@
 
 #include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"
+#include "model/TextAttrClasses.h"
 #include "model/TextCmds.h"
 #include "output/PdfPresets.h"
 
@@ -479,6 +480,78 @@ TEST(CheckIn, UnverifiableStylesRefuseOnlyAMandatoryCheck)
         EXPECT_EQ(env.desk.Details(),
                   mandatory ? std::vector<std::wstring>{L"The document styles could not be verified."}
                             : std::vector<std::wstring>{});
+    }
+}
+
+// The styles download's answer: one styles record with its master file attached.
+ternpeers::StandinAnswer StylesWithMaster(const std::string& master)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fillWithFiles = [master](ovs__CResponseData& d,
+                                    const std::function<xsd__anyType*(const std::string&)>& makeFile) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* record = soap_new_ovs__array(d.soap, -1);
+        record->Resize(6);
+        record->SetIntAt(0, kDocumentId);
+        record->SetIntAt(1, 3);
+        // Placed, not SetAt: a copy would not carry the file's stream.
+        auto* attached = static_cast<ovs__attachedDataFile*>(makeFile(master));
+        attached->SetName(fs::path(master).filename().wstring());
+        record->__ptr[2] = attached;
+        record->FillEmpty();
+        d.mData->GetOrCreateArrayAt(0)->Append(record);
+    };
+    return answer;
+}
+
+TEST(CheckIn, DifferingStylesRefuseAMandatoryCheckAndAskOtherwise)
+{
+    struct Case {
+        const char* name;
+        bool mandatory;
+        int answer; // to the question, when asked
+        bool goesOn;
+    };
+    for (const Case& c : {Case{"mandatory", true, 0, false}, Case{"optional, no", false, 0, false},
+                          Case{"optional, yes", false, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        CheckInDesk env;
+        // The master's "Body" is 8 pt; the document's own is 12 pt.
+        const fs::path masterFile = env.desk.home.Path() / "staging" / "styles.indd";
+        {
+            LxDocument master = env.desk.NewSavedDocument(masterFile, 1);
+            ASSERT_TRUE(master.IsValid());
+            host::UID made = host::kInvalidUID;
+            ASSERT_EQ(host::TextCmds::NewStyle(master.GetUIDRef().db, true, L"Body",
+                                               {{host::kTextAttrPointSizeBoss, 8.0}}, 0, 0, &made),
+                      host::kSuccess);
+            ASSERT_TRUE(master.Save());
+            master.Close();
+        }
+        host::UID own = host::kInvalidUID;
+        ASSERT_EQ(host::TextCmds::NewStyle(env.document.GetUIDRef().db, true, L"Body",
+                                           {{host::kTextAttrPointSizeBoss, 12.0}}, 0, 0, &own),
+                  host::kSuccess);
+        env.desk.dialogs.answers.push_back(c.answer);
+
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        server.Queue(121, StageAnswer({{kPageId, 5, false, c.mandatory}}));
+        server.Queue(140, StylesWithMaster(masterFile.string()));
+        server.Queue(53, Refusal(17));
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const std::vector<int> ids = Ids(RunCheckIn(order));
+        EXPECT_EQ(Count(ids, 53), c.goesOn ? 1 : 0);
+        const std::vector<std::wstring> details = env.desk.Details();
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_NE(details[0].find(L"Body"), std::wstring::npos) << "the report names the modified style";
+        const std::vector<std::wstring> messages = env.desk.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().rfind(c.mandatory ? L"You can not checkin" : L"This document contains", 0), 0u)
+            << messages.back();
     }
 }
 
