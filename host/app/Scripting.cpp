@@ -15,13 +15,13 @@ const Story* ScriptTargetStory(const UIDRef& story)
 }
 } // namespace
 
-bool TextTarget::IsValid() const
+bool ScriptTextTarget::IsValid() const
 {
     const Story* s = ScriptTargetStory(story);
     return s && start >= 0 && length >= 0 && start <= s->Length() && length <= s->Length() - start;
 }
 
-ErrorCode TextTarget::ApplyAttribute(const PlugInAttr& attr) const
+ErrorCode ScriptTextTarget::ApplyAttribute(const PlugInAttr& attr) const
 {
     if (!IsValid() || !attr.boss) return kFailure;
     return TextCmds::ApplyAttributes(story, start, length, AttributeSet{{attr.boss->GetClass(), attr}});
@@ -89,7 +89,7 @@ ErrorCode ScriptRequest::ReportError(ErrorCode code, std::wstring message)
 
 TextAttrScriptUtility::TextAttrScriptUtility(const ScriptObject& object, ScriptRequest&)
 {
-    if (const TextTarget* t = object.QueryTextTarget()) mTarget = *t;
+    if (const ScriptTextTarget* t = object.QueryTextTarget()) mTarget = *t;
 }
 
 ObjRef<HostObject> TextAttrScriptUtility::QueryAttributeReport(ClassID attrClass) const

@@ -28,7 +28,7 @@ constexpr ScriptID ScriptCode(const char (&c)[5])
 
 constexpr InterfaceID IID_ISCRIPTPROVIDER{0x7C40};
 // The script object's text target.
-constexpr InterfaceID IID_ITEXTTARGET{631};
+constexpr InterfaceID IID_ISCRIPTTEXTTARGET{631};
 constexpr ServiceID kScriptProviderService{0x7C41};
 // The host's provider of kScriptProviderService for plug-in classes.
 constexpr ImplementationID kScriptProviderServiceImpl{0x7C42};
@@ -47,7 +47,7 @@ using ScriptValue = std::variant<std::monostate, std::wstring, int32_t, bool, Sc
 enum class ScriptObjectKind { kApplication, kDocument, kPage, kPageItem, kText };
 
 // A text target: a range of a story.
-struct TextTarget {
+struct ScriptTextTarget {
     UIDRef story;
     int32_t start = 0;
     int32_t length = 0;
@@ -62,7 +62,7 @@ struct TextTarget {
 struct ScriptObject {
     ScriptObjectKind kind = ScriptObjectKind::kApplication;
     UIDRef ref;
-    std::optional<TextTarget> text;
+    std::optional<ScriptTextTarget> text;
 
     static ScriptObject Application() { return {}; }
     static ScriptObject Document(Database* db);
@@ -70,10 +70,10 @@ struct ScriptObject {
     static ScriptObject PageItem(const UIDRef& item) { return {ScriptObjectKind::kPageItem, item, {}}; }
     static ScriptObject Text(const UIDRef& story, int32_t start, int32_t length)
     {
-        return {ScriptObjectKind::kText, story, TextTarget{story, start, length}};
+        return {ScriptObjectKind::kText, story, ScriptTextTarget{story, start, length}};
     }
     // The text target; null when the object has none.
-    const TextTarget* QueryTextTarget() const { return text ? &*text : nullptr; }
+    const ScriptTextTarget* QueryTextTarget() const { return text ? &*text : nullptr; }
 };
 
 enum class ScriptAccess { kGet, kPut, kOther };
@@ -151,7 +151,7 @@ public:
     ObjRef<HostObject> QueryAttributeReport(ClassID attrClass) const;
 
 private:
-    std::optional<TextTarget> mTarget;
+    std::optional<ScriptTextTarget> mTarget;
 };
 
 // Sends requests to the providers of the running session's services. Providers are made

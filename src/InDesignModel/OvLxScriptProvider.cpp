@@ -33,7 +33,7 @@ bool ParseScriptTagNumber(const std::wstring& text, int32_t& out)
 }
 
 // The text target of a write: kSuccess, or 30614 without one, 30615 when not valid.
-host::ErrorCode UsableTextTarget(const host::ScriptObject& object, const host::TextTarget*& target)
+host::ErrorCode UsableTextTarget(const host::ScriptObject& object, const host::ScriptTextTarget*& target)
 {
     target = object.QueryTextTarget();
     if (!target) return host::kScriptNoTextTargetError;
@@ -101,7 +101,7 @@ host::ErrorCode OvLxScriptProvider::WriteInsPoint(host::ScriptRequest& request, 
 {
     int32_t value = 0;
     if (request.ExtractInt32(kTextPropOvav, value) != host::kSuccess) return host::kFailure;
-    const host::TextTarget* target = nullptr;
+    const host::ScriptTextTarget* target = nullptr;
     if (host::ErrorCode err = UsableTextTarget(object, target); err != host::kSuccess) return err;
     host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
     host::PlugInAttr attr = utils ? utils->CreateInsPointAttr(value) : host::PlugInAttr();
@@ -126,7 +126,7 @@ host::ErrorCode OvLxScriptProvider::ParseTagList(host::ScriptRequest& request)
 host::ErrorCode OvLxScriptProvider::WriteDataTag(host::ScriptRequest& request, const host::ScriptObject& object)
 {
     if (host::ErrorCode err = ParseTagList(request); err != host::kSuccess) return err;
-    const host::TextTarget* target = nullptr;
+    const host::ScriptTextTarget* target = nullptr;
     if (host::ErrorCode err = UsableTextTarget(object, target); err != host::kSuccess) return err;
     host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
     host::PlugInAttr attr =

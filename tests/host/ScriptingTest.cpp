@@ -171,7 +171,7 @@ TEST_F(HostScriptingTest, TextTargetValidity)
         const ScriptObject text = ScriptObject::Text(story, c.start, c.length);
         EXPECT_EQ(text.QueryTextTarget()->IsValid(), c.valid);
     }
-    const host::TextTarget missing{host::UIDRef(env.db, 9999), 0, 0};
+    const host::ScriptTextTarget missing{host::UIDRef(env.db, 9999), 0, 0};
     EXPECT_FALSE(missing.IsValid());
     EXPECT_EQ(ScriptObject::Document(env.db).QueryTextTarget(), nullptr);
 }
@@ -179,7 +179,7 @@ TEST_F(HostScriptingTest, TextTargetValidity)
 TEST_F(HostScriptingTest, AttributeReportAtTheTextOfAnAppliedAttribute)
 {
     const ScriptObject text = ScriptObject::Text(story, 2, 3);
-    const host::TextTarget* target = text.QueryTextTarget();
+    const host::ScriptTextTarget* target = text.QueryTextTarget();
     ASSERT_EQ(target->ApplyAttribute(host::MakePlugInAttr(kReportedAttr)), host::kSuccess);
     ASSERT_EQ(host::TextCmds::ApplyAttributes(story, 6, 1, {{kUnreportedAttr, host::MakePlugInAttr(kUnreportedAttr)}}),
               host::kSuccess);
@@ -197,7 +197,7 @@ TEST_F(HostScriptingTest, AttributeReportAtTheTextOfAnAppliedAttribute)
     const host::TextAttrScriptUtility noText(ScriptObject::Document(env.db), r);
     EXPECT_FALSE(noText.QueryAttributeReport(kReportedAttr));
     // An invalid target applies nothing.
-    const host::TextTarget outside{story, 20, 1};
+    const host::ScriptTextTarget outside{story, 20, 1};
     EXPECT_NE(outside.ApplyAttribute(host::MakePlugInAttr(kReportedAttr)), host::kSuccess);
 }
 
