@@ -4,6 +4,7 @@
 #include "OvUTF8Conv.h"
 #include "SCApplyDocPagesEng.h"
 #include "SCApplyPasteDocBoxesEng.h"
+#include "SCCreateDocPagesEng.h"
 #include "TernLog/TernLog.h"
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -30,6 +31,8 @@ SoapCommandEng* CreateEngineCommand(ovs__CRequest* request)
         return new SCApplyDocPagesEng(request);
     case SCApplyPasteDocBoxes::kCommandId:
         return new SCApplyPasteDocBoxesEng(request);
+    case SCCreateDocPages::kCommandId:
+        return new SCCreateDocPagesEng(request);
     default:
         return nullptr;
     }
