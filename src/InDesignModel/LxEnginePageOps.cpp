@@ -82,7 +82,7 @@ private:
 
 } // namespace lxenginepageops
 
-void KdDocument::DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages)
+void KdDocument::DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages, int32_t spreadPosition)
 {
     if (pages.empty())
         return;
@@ -90,7 +90,7 @@ void KdDocument::DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPa
     for (const KdPage& page : pages)
         list.push_back(page.GetUIDRef().uid);
     host::UIDList spreads;
-    if (host::DuplicatePages::Run(list, GetUIDRef(), 0, &spreads) != host::kSuccess)
+    if (host::DuplicatePages::Run(list, GetUIDRef(), spreadPosition, &spreads) != host::kSuccess)
         return;
     for (size_t i = 0; i < spreads.size(); ++i)
         if (const auto* spread = spreads.GetDataBase()->Get<host::Spread>(spreads[i]))
@@ -104,6 +104,18 @@ std::vector<LxPage>& LxDocument::CopyTemplatePages(std::vector<LxPage>& out, con
     const std::vector<KdPage> sources(templates.begin(), templates.end());
     std::vector<KdPage> made;
     DuplicatePages(made, sources);
+    out.insert(out.end(), made.begin(), made.end());
+    return out;
+}
+
+std::vector<LxPage>& LxDocument::AppendPagesFrom(std::vector<LxPage>& out, const std::vector<LxPage>& templates)
+{
+    lxenginepageops::TemplateCopyScope scope(GetUIDRef());
+    const std::vector<KdPage> sources(templates.begin(), templates.end());
+    const host::Document* document = mDocument.db ? host::GetDocument(mDocument.db) : nullptr;
+    const int32_t end = document ? static_cast<int32_t>(document->Spreads().size()) : 0;
+    std::vector<KdPage> made;
+    DuplicatePages(made, sources, end);
     out.insert(out.end(), made.begin(), made.end());
     return out;
 }

@@ -9,6 +9,7 @@
 #include "OvUTF8Conv.h"
 #include "SCApplyDocPagesEng.h"
 #include "SCApplyPasteDocBoxesEng.h"
+#include "SCCreateDocPagesEng.h"
 #include "TernLog/TernLog.h"
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -45,6 +46,8 @@ SoapCommandEng* CreateEngineCommand(ovs__CRequest* request)
         return new SCMakeRelatedEditorEng(request);
     case SCMergeRelatedInDesignDoc::kCommandId:
         return new SCMergeRelatedInDesignDocEng(request);
+    case SCCreateDocPages::kCommandId:
+        return new SCCreateDocPagesEng(request);
     default:
         return nullptr;
     }

@@ -105,10 +105,11 @@ public:
     // Appends every page in page-list order.
     void GetPages(std::vector<KdPage>& out) const;
     // Appends to `out`, in order, the pages of the spreads that one host command makes in
-    // this document, at its start, from `pages` (pages of another document, with the items
-    // on them). Nothing when `pages` is empty or the command fails. Defined by TernCore
+    // this document from `pages` (pages of another document, with the items on them),
+    // inserted at spread index `spreadPosition` (0: its start; from the spread count on: its
+    // end). Nothing when `pages` is empty or the command fails. Defined by TernCore
     // (src/InDesignModel/LxEnginePageOps.cpp).
-    void DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages);
+    void DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages, int32_t spreadPosition = 0);
     // The page at a 0-based index; an empty page when the index is not below the count.
     KdPage GetPage(int32_t index) const;
     // The page of the host's front layout; empty without one or when it shows another document.

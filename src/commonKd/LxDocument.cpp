@@ -206,6 +206,12 @@ void LxDocument::ResetDocumentData()
         AcquireData();
 }
 
+void LxDocument::Reload()
+{
+    ResetDocumentData();
+    ReloadAutotagData();
+}
+
 void LxDocument::SaveData()
 {
     if (mData)

@@ -67,6 +67,10 @@ public:
     void ResetDocumentData();
     // Writes the record when dirty.
     void SaveData();
+    // Takes the document as newly opened: the stored record is erased and a fresh one held
+    // (ResetDocumentData), and the autotag data reloaded. Page records are read from the
+    // pages at each access and need nothing.
+    void Reload();
 
     // Appends, in host order, a wrapper of every open document of `kind` (0 for a document
     // without record).
@@ -329,6 +333,8 @@ public:
     // and text processing suppressed (both restored); appends the new pages to `out` in
     // order and returns it. Empty when there are no templates or the copy failed.
     std::vector<LxPage>& CopyTemplatePages(std::vector<LxPage>& out, const std::vector<LxPage>& templates);
+    // The same copy at the end of this document: the new pages follow its last page.
+    std::vector<LxPage>& AppendPagesFrom(std::vector<LxPage>& out, const std::vector<LxPage>& templates);
     // Copies the boxes (items with an EI or a box id, templates left out; grouped and
     // anchored boxes as their outermost group, once) of the source pages, taken in page
     // order, onto this document's pages from the one with page id `firstPageId` on, one

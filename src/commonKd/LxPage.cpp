@@ -36,6 +36,12 @@ std::wstring FormatLine(const wchar_t* pattern, int32_t value)
 
 int32_t LxPage::GetPageId() const { return lxpage::IsLivePage(mPage) ? OvKdPageData(mPage).GetPageId() : 0; }
 
+void LxPage::SetPageId(int32_t pageId)
+{
+    if (lxpage::IsLivePage(mPage))
+        OvKdPageData(mPage).SetPageId(pageId);
+}
+
 int32_t LxPage::GetOrder() const { return lxpage::IsLivePage(mPage) ? OvKdPageData(mPage).GetOrder() : 0; }
 
 void LxPage::SetOrder(int32_t order)

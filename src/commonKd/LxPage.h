@@ -23,6 +23,8 @@ public:
 
     // The server's page id.
     int32_t GetPageId() const;
+    // Writes the record only when the id changes (creating it when absent).
+    void SetPageId(int32_t pageId);
     int32_t GetOrder() const;
     // Writes the record only when the order changes (creating it when absent).
     void SetOrder(int32_t order);

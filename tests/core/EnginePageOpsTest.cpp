@@ -148,6 +148,39 @@ TEST_F(EnginePageOpsTest, TemplatePagesAreCopiedToTheStartInOrder)
     EXPECT_FALSE(utils->IsTextProcessingSuppressed());
 }
 
+TEST_F(EnginePageOpsTest, TemplatePagesAreAppendedAfterTheLastPage)
+{
+    LxDocument document(env->doc);
+    const UIDRef templates = env->session.NewDocument(DocumentSetup{});
+    ASSERT_EQ(LayoutCmds::NewSpread(templates.db, -1, 1, false), kSuccess);
+    const std::vector<UID> sources = GetDocument(templates.db)->Pages();
+    std::vector<LxPage> made;
+    document.AppendPagesFrom(made, {LxPage(UIDRef(templates.db, sources[1])), LxPage(UIDRef(templates.db, sources[0]))});
+    const std::vector<UID> pages = GetDocument(db)->Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].GetUIDRef().uid, pages[1]);
+    EXPECT_EQ(made[1].GetUIDRef().uid, pages[2]);
+    made[1].SetPageId(77);
+    LxPage found;
+    document.GetPageById(found, 77);
+    EXPECT_EQ(found.GetUIDRef(), made[1].GetUIDRef());
+}
+
+TEST_F(EnginePageOpsTest, ReloadTakesTheDocumentAsNew)
+{
+    // A copy of a server document opens with the original's record; reloaded it has none.
+    LxDocument document(env->doc);
+    document.SetKind(1);
+    ASSERT_TRUE(document.SetDocumentId(20));
+    document.SaveData();
+    document.Reload();
+    EXPECT_EQ(document.GetDocumentId(), 0);
+    EXPECT_EQ(document.GetKind(), 0);
+    EXPECT_EQ(LxDocument(env->doc).GetDocumentId(), 0);
+    EXPECT_FALSE(LxDocument::ByDocumentId(20, 1).IsValid());
+}
+
 TEST_F(EnginePageOpsTest, ReplaceTagsNeedsThePlanPage)
 {
     SDApplyDocPage plan;
