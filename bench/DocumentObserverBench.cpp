@@ -66,15 +66,18 @@ void BM_DocObserverPasteNewItems(benchmark::State& state)
     const std::vector<host::UID> boxes = AddBoxes(source.db, 10);
     const host::Spread* spread = doc.db->Get<host::Spread>(host::GetDocument(doc.db)->Spreads()[0]);
     const host::UIDRef layer(doc.db, spread->LayerFor(host::GetDocument(doc.db)->Layers().front()));
+    size_t pastedCount = 0;
     for (auto _ : state) {
         host::UIDList pasted;
         (void)host::ItemCopy::Paste(source.db, boxes, layer, {5, 5}, false, &pasted);
+        pastedCount = pasted.size();
         host::ChangeManager::DeliverLazyNotifications();
         state.PauseTiming();
         (void)host::LayoutCmds::DeleteItems(pasted);
         host::ChangeManager::DeliverLazyNotifications();
         state.ResumeTiming();
     }
+    state.counters["pasted"] = static_cast<double>(pastedCount);
 }
 BENCHMARK(BM_DocObserverPasteNewItems)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
