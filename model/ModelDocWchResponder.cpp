@@ -1,14 +1,18 @@
 #include "ModelDocWchResponder.h"
 
+#include "IHidTxtModel.h"
 #include "IOvTransDocData.h"
 #include "ITernContentManager.h"
+#include "ITernTagUtils.h"
 #include "KdDocument.h"
+#include "LxDocument.h"
 #include "LxRepositorioLocal.h"
 #include "OvLxTextProcessing.h"
 #include "OvLxTextUpdateManager.h"
 #include "TernDPlaceProcessor.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
+#include "TernLeiMarker.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 
@@ -18,10 +22,13 @@
 #include "core/InterfacePtr.h"
 #include "core/SessionServices.h"
 #include "model/Change.h"
+#include "model/Story.h"
+#include "model/TextCmds.h"
 #include "model/TextModel.h"
 
 #include <exception>
 #include <filesystem>
+#include <typeinfo>
 
 TERN_REGISTER_IMPLEMENTATION(ModelDocWchResponder, host::IResponder, tern::kModelDocWchResponderImpl);
 
@@ -121,6 +128,7 @@ void ModelDocWchResponder::AttachStoryObservers(host::Database* db, bool attach)
 
 void ModelDocWchResponder::Opened(const host::UIDRef& document)
 {
+    ConvertLegacyInsPoints(document);
     if (auto observer = DocObserver(document))
         observer->AutoAttach();
     host::InterfacePtr<host::IDatabaseObserver> dbObserver(document, tern::IID_ILXDATABASEOBSERVER);
@@ -128,6 +136,60 @@ void ModelDocWchResponder::Opened(const host::UIDRef& document)
         document.db->AddObserver(dbObserver.get());
     if (OvLxTextProcessing::IsTrackingOn())
         AttachStoryObservers(document.db, true);
+}
+
+void ModelDocWchResponder::ConvertLegacyInsPoints(const host::UIDRef& document)
+{
+    if (LxDocument(document).GetDocumentId() == 0)
+        return; // not a server document
+    host::Session* session = host::Session::Get();
+    host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+    if (!tags)
+        return;
+    host::Database* db = document.db;
+    for (host::UID storyUid : host::TextModel::Stories(db)) {
+        const host::Story* story = host::TextModel::GetStory(db, storyUid);
+        if (!story)
+            continue;
+        const host::UIDRef storyRef(db, storyUid);
+        // Back to front: a conversion keeps the positions of the items before it.
+        const auto owned = story->OwnedItemsIn(0, story->TextLength());
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+            const auto& [position, item] = *it;
+            if (item.cls != tern::kHidTxtModelBoss)
+                continue;
+            host::InterfacePtr<IHidTxtModel> hidden(host::UIDRef(db, item.uid));
+            int32_t start = 0, length = 0;
+            if (!hidden || !hidden->GetHiddenRange(&start, &length))
+                continue;
+            // The hidden text with its closing carriage return: the marker's closing character.
+            const host::Story* current = host::TextModel::GetStory(db, storyUid);
+            if (!current)
+                break;
+            TernLeiMarker marker;
+            try {
+                SplitLeiMarker(current->WideText(start, length), marker);
+            } catch (const std::bad_cast&) {
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+                    << "Legacy insertion point left in place: its value is not a number (story " << storyUid
+                    << ", position " << position << ").";
+                continue;
+            }
+            if (!marker.found)
+                continue;
+            if (host::ErrorCode err = host::TextCmds::DeleteText(storyRef, position, 1)) {
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+                    << "Legacy insertion point not converted (story " << storyUid << ", position " << position
+                    << "): error " << err;
+                continue;
+            }
+            int32_t at = position;
+            if (const int32_t err = tags->InsertInsPoint(storyRef, at, marker.value))
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+                    << "Legacy insertion point " << marker.value << " lost (story " << storyUid << ", position "
+                    << position << "): error " << err;
+        }
+    }
 }
 
 void ModelDocWchResponder::Closing(const host::UIDRef& document)

@@ -1,6 +1,7 @@
 // TernCore's responder to document signals: attaches its document, database and story
 // observers when a document is made or opened and detaches them before it closes (after
-// writing back pending tagged text and placements); records the files and folders the
+// writing back pending tagged text and placements); on open converts a server document's
+// legacy insertion points (hidden text "<@OvLEI@>" value) into insertion-point markers; records the files and folders the
 // system asked to remove with the document and removes them after the close, only inside
 // the user's local repository; saves the content cache after a save. Main thread only;
 // no exception leaves it.
@@ -22,6 +23,10 @@ public:
 
 private:
     static void Opened(const host::UIDRef& document);
+    // Every hidden text of the document's stories that holds a legacy insertion point is
+    // replaced, at its anchor, by a marker with that value; story by story, back to front.
+    // A value that does not parse leaves its hidden text in place.
+    static void ConvertLegacyInsPoints(const host::UIDRef& document);
     static void Closing(const host::UIDRef& document);
     static void RecordCleanUp(const host::UIDRef& document);
     static void DeleteRequested();

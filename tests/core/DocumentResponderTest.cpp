@@ -3,9 +3,12 @@
 #include "CoreUtilityFixture.h"
 #include "SessionWithDocument.h"
 
+#include "IHidTxtModel.h"
 #include "IOvTransDocData.h"
 #include "ITernModelUtils.h"
+#include "ITernInsPointDataAttr.h"
 #include "ITernTagUtils.h"
+#include "LxDocument.h"
 #include "LxPageItem.h"
 #include "ITernLoginData.h"
 #include "LxRepositorioLocal.h"
@@ -186,6 +189,84 @@ TEST_F(DocumentResponderTest, DatabaseObserverQueuesTaggedBoxesUnlessLocked)
     }
     utils->SetObserversLocked(false);
     tags->RemoveListener(&counter);
+}
+
+// Legacy insertion points (hidden text "<@OvLEI@>" value, closed by its carriage return)
+// become markers at their anchors when a server document opens; other hidden text stays.
+TEST_F(DocumentResponderTest, LegacyInsertionPointsConvertedOnOpen)
+{
+    struct Legacy {
+        const wchar_t* hidden;
+        int32_t value; // the marker's value; 0: the hidden text stays
+    };
+    // In story order; anchors at 1, 4, 7, 10 and 13.
+    const Legacy legacy[] = {
+        {L"<@OvLEI@>17", 17},
+        {L"note", 0},          // no prefix
+        {L"<@OvLEI@>4x", 0},   // value does not parse: stays, the document opens
+        {L"<@OvLEI@>", 0},     // empty value: the same
+        {L"<@OvLEI@>2042", 2042},
+    };
+    for (int32_t documentId : {41, 0}) {
+        SCOPED_TRACE(documentId ? "server document" : "local document");
+        if (!env->db)
+            env->db = (env->doc = env->session.NewDocument({})).db;
+        host::UID storyUid = host::kInvalidUID;
+        ASSERT_EQ(host::TextCmds::NewStory(env->db, &storyUid), host::kSuccess);
+        const host::UIDRef story(env->db, storyUid);
+        ASSERT_EQ(host::TextCmds::InsertText(story, 0, L"ABCDEFGHIJ"), host::kSuccess);
+        std::vector<host::UID> objects;
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(legacy)); ++i) {
+            host::InterfacePtr<host::ICommand> create = host::CmdUtils::CreateCommand(tern::kHidTxtModelCreateCmdBoss);
+            ASSERT_TRUE(create);
+            create->SetItemList(host::UIDList(story));
+            create->Data().Set(host::IID_IINTDATA, int64_t{1 + 3 * i});
+            ASSERT_EQ(host::CmdUtils::ProcessCommand(create.get()), host::kSuccess);
+            ASSERT_EQ(create->GetItemList().size(), 1u);
+            objects.push_back(create->GetItemList()[0]);
+            host::InterfacePtr<host::ICommand> modify =
+                host::CmdUtils::CreateCommand(tern::kHidTxtModelModifyTextCmdBoss);
+            modify->SetItemList(host::UIDList(host::UIDRef(env->db, objects.back())));
+            modify->Data().Set(host::IID_ISTRINGDATA, std::wstring(legacy[i].hidden));
+            ASSERT_EQ(host::CmdUtils::ProcessCommand(modify.get()), host::kSuccess);
+        }
+        const std::wstring text = host::TextModel::GetStory(env->db, storyUid)->WideText();
+        ASSERT_EQ(text, L"A\uFEFFBC\uFEFFDE\uFEFFFG\uFEFFHI\uFEFFJ");
+        ASSERT_TRUE(LxDocument(env->doc).SetDocumentId(documentId));
+        const fs::path file = fs::path(env->home.Path().string()) / ("legacy" + std::to_string(documentId) + ".ind");
+        ASSERT_EQ(env->session.SaveDocumentAs(env->db, file), host::kSuccess);
+        ASSERT_EQ(env->session.CloseDocument(env->db), host::kSuccess);
+        env->db = nullptr;
+
+        const host::UIDRef reopened = env->session.OpenDocument(file, 0);
+        ASSERT_FALSE(reopened.IsNull());
+        host::InterfacePtr<ITernTagUtils> tags(env->session.GetWorkspace());
+        ASSERT_TRUE(tags);
+        const host::UIDRef again(reopened.db, storyUid);
+        const host::Story* s = host::TextModel::GetStory(reopened.db, storyUid);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->WideText(), text);
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(legacy)); ++i) {
+            SCOPED_TRACE(i);
+            const int32_t anchor = 1 + 3 * i;
+            const bool converted = documentId != 0 && legacy[i].value != 0;
+            host::InterfacePtr<ITernInsPointDataAttr> point = tags->QueryInsPointAttrAt(again, anchor);
+            EXPECT_EQ(point != nullptr, converted);
+            if (point)
+                EXPECT_EQ(point->GetInsPoint(), legacy[i].value);
+            EXPECT_EQ(s->OwnedItems().count(anchor), converted ? 0u : 1u);
+            EXPECT_EQ(s->AnchorOf(objects[i]), converted ? -1 : anchor);
+            if (converted)
+                continue;
+            host::InterfacePtr<IHidTxtModel> hidden(host::UIDRef(reopened.db, objects[i]));
+            int32_t start = 0, length = 0;
+            ASSERT_TRUE(hidden && hidden->GetThreadData(&start, &length));
+            EXPECT_EQ(s->WideText(start, length), legacy[i].hidden);
+        }
+        // Only the remaining hidden texts keep threads.
+        EXPECT_EQ(s->Threads().size(), documentId ? 3u : std::size(legacy));
+        ASSERT_EQ(env->session.CloseDocument(reopened.db), host::kSuccess);
+    }
 }
 
 } // namespace docrsptest

@@ -8,6 +8,8 @@
 #include "TernEngineJobs.h"
 #include "TernMStartupShutdown.h"
 
+#include <boost/throw_exception.hpp>
+
 #include <functional>
 
 namespace idletasktest {
