@@ -118,6 +118,8 @@ constexpr host::ImplementationID kHidTxtModelDeleteCmdImpl{kTernCorePrefix + 0x7
 constexpr host::ImplementationID kHidTxtModelCopyCmdImpl{kTernCorePrefix + 0x7A};
 constexpr host::ImplementationID kCOvLxTextSuiteASBImpl{kTernCorePrefix + 0x96};
 constexpr host::ImplementationID kCOvLxTextSuiteCSBImpl{kTernCorePrefix + 0x97};
+constexpr host::ImplementationID kLxItemSuiteASBImpl{kTernCorePrefix + 0x9C};
+constexpr host::ImplementationID kLxItemSuiteLayoutCSBImpl{kTernCorePrefix + 0x9D};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 // TernCore's text command processors (service providers of the host's text commands).
