@@ -468,3 +468,13 @@ void TernContentManager::NotifyNodeChanged(int32_t value)
     for (Listener* listener : std::vector<Listener*>(mListeners))
         (void)listener->NodeChanged(value);
 }
+
+void TernContentManager::RemoveContentFile(int32_t objectType, int32_t objectId, const std::wstring& path)
+{
+    std::erase_if(mFiles, [&](LxXMLContentFile* file) {
+        if (file->GetObjectType() != objectType || file->GetObjectId() != objectId || file->GetPath() != path)
+            return false;
+        delete file;
+        return true;
+    });
+}

@@ -46,6 +46,7 @@ public:
     std::vector<LxXMLContentFile*>& GetContentFiles() override { return mFiles; }
     void NotifyChanged() override;
     void NotifyNodeChanged(int32_t value) override;
+    void RemoveContentFile(int32_t objectType, int32_t objectId, const std::wstring& path) override;
 
     // "SavedContext.bin" in the logged-in user's local data folder; empty when the
     // folder cannot be had.

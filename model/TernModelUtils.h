@@ -20,8 +20,13 @@ public:
     bool IsLinkErrorPending() const override { return mLinkErrorPending; }
     void SetObserversLocked(bool on) override { mObserversLocked = on; }
     bool AreObserversLocked() const override { return mObserversLocked; }
-    // Not available yet: each logs one line and does nothing.
+    // Copies the selected boxes of EIs (types above 100) with every other box of those
+    // EIs to the clipboard and keeps the centre of the copied selection.
     void CopyEi() override;
+    // In a server document: pastes the clipboard, moves the copies so that their centre
+    // lands on the kept one, gives them new box ids and makes one new EI on the server per
+    // EI they came from, in ascending order of the old ids. TernCore's observers are off
+    // meanwhile. A missing host service ends either quietly; no exception leaves them.
     void PasteEi() override;
     void SetPlacing(bool on) override { mPlacing = on; }
     bool IsPlacing() const override { return mPlacing; }

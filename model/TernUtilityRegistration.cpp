@@ -36,6 +36,8 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
     // text selection.
     registrar.RegisterAddIn({host::kLayoutSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteASBImpl}}});
     registrar.RegisterAddIn({host::kTextSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteCSBImpl}}});
+    registrar.RegisterAddIn({host::kLayoutSelectionBoss, {{tern::IID_ILXITEMSUITE, tern::kLxItemSuiteASBImpl}}});
+    registrar.RegisterAddIn({host::kLayoutTargetSelectionBoss, {{tern::IID_ILXITEMSUITE, tern::kLxItemSuiteLayoutCSBImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
     // Hidden text: the object, its memento (made in memory) and its four commands.

@@ -1,5 +1,6 @@
 #include "app/LayoutSelection.h"
 
+#include "model/Layout.h"
 #include "model/TextSelection.h"
 
 #include <algorithm>
@@ -171,6 +172,34 @@ bool LayoutSelection::Select(const UIDList& items)
     data->items = std::move(chosen);
     GetSubject()->ModelChange(kLayoutSelectionChangedMsg, IID_ILAYOUTSELECTION);
     return true;
+}
+
+bool LayoutSelection::Add(const UIDList& items)
+{
+    UIDList all = SelectedItems();
+    if (!items.empty() && all.GetDataBase() != items.GetDataBase()) return false;
+    for (UID uid : items) all.push_back(uid);
+    return Select(all);
+}
+
+PMRect LayoutSelection::Bounds() const
+{
+    const UIDList items = SelectedItems();
+    PMRect out;
+    bool first = true;
+    for (UID uid : items) {
+        const PMRect r = Geometry::SpreadBounds(items.GetDataBase(), uid);
+        if (first) {
+            out = r;
+            first = false;
+            continue;
+        }
+        out.left = std::min(out.left, r.left);
+        out.top = std::min(out.top, r.top);
+        out.right = std::max(out.right, r.right);
+        out.bottom = std::max(out.bottom, r.bottom);
+    }
+    return out;
 }
 
 void LayoutSelection::Deselect()

@@ -65,6 +65,12 @@ public:
     // page items. Each document keeps its own selection while another one is in front.
     [[nodiscard]] bool Select(const UIDList& items);
     void Deselect();
+    // Adds items to the front document's selection after those selected (items already
+    // selected stay where they are). False, nothing changed, as Select.
+    [[nodiscard]] bool Add(const UIDList& items);
+    // The union of the selected items' bounds in spread coordinates; an empty rectangle
+    // when nothing is selected.
+    PMRect Bounds() const;
 
     // The manager (in the session database, made on first use); its subject reports changes.
     HostObject* GetManager() const;

@@ -33,6 +33,9 @@ public:
     int32_t GetEiId() const { return mEiId; }
     void SetEiId(int32_t v) { Set(mEiId, v); }
     bool IsAutomaticEi() const { return mAutomaticEi; }
+    // The third of the four flags after the item id, and the int after the second text.
+    bool GetFlag6() const { return mFlag6; }
+    int32_t GetValue16() const { return mValue16; }
     int32_t GetTagObjectType() const { return mTagObjectType; }
     void SetTagObjectType(int32_t v) { Set(mTagObjectType, v); }
     int32_t GetTagObjectId() const { return mTagObjectId; }

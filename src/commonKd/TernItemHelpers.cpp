@@ -158,7 +158,7 @@ void TernGetSelectionItems(UIDList& items)
     if (!selection)
         return;
     host::InterfacePtr<ILxItemSuite> itemSuite = selection->QuerySuite<ILxItemSuite>();
-    if (itemSuite && itemSuite->CanGetSelectedItems())
+    if (itemSuite && !itemSuite->IsSelectionEmpty())
         itemSuite->GetSelectedItems(items);
     if (!items.empty())
         return;
@@ -186,8 +186,8 @@ TernSelectionTagInfo TernGetSelectionTagInfo()
         return info;
     }
     host::InterfacePtr<ILxItemSuite> itemSuite = selection->QuerySuite<ILxItemSuite>();
-    if (itemSuite && itemSuite->CanGetSelectedItems()) {
-        itemSuite->GetTagCajaInfo(info.box);
+    if (itemSuite && !itemSuite->IsSelectionEmpty()) {
+        itemSuite->GetTag(info.box);
         info.kind = TernSelectionTagInfo::Kind::Box;
     }
     return info;

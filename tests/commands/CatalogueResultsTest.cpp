@@ -82,6 +82,7 @@ public:
     void Clear() override {}
     void CopyContent(int32_t, int32_t, int32_t) override {}
     void ClearFiles() override {}
+    void RemoveContentFile(int32_t, int32_t, const std::wstring&) override {}
     std::vector<LxXMLContentFile*>& GetContentFiles() override { return files; }
     void NotifyChanged() override {}
     void NotifyNodeChanged(int32_t) override {}

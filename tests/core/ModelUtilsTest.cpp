@@ -110,7 +110,7 @@ TEST_F(CoreModelUtilsTest, FlagsAreIndependentAndSelectedEiLivesInThePlacementPr
         EXPECT_EQ(u->GetSelectedEi(), ei);
         EXPECT_EQ(TernDPlaceProcessor::Instance().GetSelectedEiId(), ei);
     }
-    u->CopyEi(); // not available: does nothing
+    u->CopyEi(); // no front document: does nothing
     u->PasteEi();
 }
 

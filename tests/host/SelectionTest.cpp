@@ -1,12 +1,15 @@
 // The active context's selection manager: layout and text selection in one manager, the
 // suites plug-ins add to the selection classes, observers of changes and attribute
 // changes, the action context's view of it, and the links panel's selection.
+#include "app/FrontLayout.h"
+#include "app/ScrapSuite.h"
 #include "app/Session.h"
 #include "core/Database.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
 #include "model/TextSelection.h"
 #include "output/Place.h"
+#include "output/Scrap.h"
 #include "ui/ActionComponent.h"
 #include "ui/LinksPanelSelection.h"
 #include "ui/SelectionManager.h"
@@ -228,6 +231,46 @@ TEST_F(SelectionTest, ConcreteSuitesFollowTheTargetsInOrder)
     EXPECT_EQ(target->Start(), 0);
     EXPECT_EQ(describe(), std::vector<std::wstring>{L"items:1"});
     EXPECT_EQ(layout->GetConcreteSelection(kDocBoss), nullptr);
+    layout->Deselect();
+}
+
+// Adding to the selection keeps what was selected; the bounding box covers every item;
+// the scrap suite copies the selection and pastes it centred on the page in view.
+TEST_F(SelectionTest, AddingBoundsAndTheScrapSuite)
+{
+    LayoutSelection* layout = LayoutSelection::Get();
+    const UID a = NewItem({10, 20, 50, 60}), b = NewItem({100, 40, 130, 90});
+    EXPECT_TRUE(layout->Bounds().IsEmpty());
+    EXPECT_FALSE(ScrapSuite::CanCopy());
+    EXPECT_EQ(ScrapSuite::Copy(), kFailure);
+    ASSERT_TRUE(layout->Select(UIDList(UIDRef(db, b))));
+    UIDList more(UIDRef(db, a));
+    more.push_back(b);
+    ASSERT_TRUE(layout->Add(more));
+    EXPECT_EQ(layout->SelectedItems().UIDs(), (std::vector<UID>{b, a})) << "b once, first";
+    EXPECT_FALSE(layout->Add(UIDList(UIDRef(db, spread)))) << "not a page item";
+    EXPECT_EQ(layout->SelectedItems().size(), 2u);
+    EXPECT_EQ(layout->Bounds(), (PMRect{10, 20, 130, 90}));
+
+    Scrap::Clear();
+    EXPECT_FALSE(ScrapSuite::CanPaste());
+    ASSERT_TRUE(ScrapSuite::CanCopy());
+    ASSERT_EQ(ScrapSuite::Copy(), kSuccess);
+    ASSERT_TRUE(ScrapSuite::CanPaste());
+    const UIDRef page = FrontLayout::CurrentPage();
+    ASSERT_FALSE(page.IsNull());
+    const int32_t steps = db->CountUndoSteps();
+    UIDList pasted;
+    ASSERT_EQ(ScrapSuite::PasteIntoFrontView(&pasted), kSuccess);
+    EXPECT_EQ(db->CountUndoSteps(), steps + 1);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(layout->SelectedItems().UIDs(), pasted.UIDs()) << "the copies are selected";
+    const PMPoint centre = layout->Bounds().Center(), pageCentre = Geometry::SpreadBounds(db, page.uid).Center();
+    EXPECT_NEAR(centre.x, pageCentre.x, 1e-9);
+    EXPECT_NEAR(centre.y, pageCentre.y, 1e-9);
+    EXPECT_DOUBLE_EQ(layout->Bounds().Width(), 120);
+    EXPECT_NE(db->Get<PageItem>(a), nullptr) << "the originals stay";
+    Scrap::Clear();
     layout->Deselect();
 }
 

@@ -83,6 +83,10 @@ public:
     std::vector<LxXMLContentFile*>& GetContentFiles() override { return noFiles; }
     void NotifyChanged() override {}
     void NotifyNodeChanged(int32_t) override {}
+    void RemoveContentFile(int32_t objectType, int32_t objectId, const std::wstring& path) override
+    {
+        std::erase_if(files, [&](const File& f) { return f.objectType == objectType && f.objectId == objectId && f.text == path; });
+    }
 
     std::vector<File> files;
     std::vector<LxXMLContentFile*> noFiles;

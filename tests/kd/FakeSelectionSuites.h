@@ -18,12 +18,12 @@ class FakeItemSuite : public host::CPMUnknown<ILxItemSuite> {
 public:
     using CPMUnknown::CPMUnknown;
     static constexpr uint32_t kImplementation = tern::kTernCorePrefix + 0xF50;
-    bool CanGetSelectedItems() const override
+    bool IsSelectionEmpty() override
     {
         host::LayoutSelection* selection = host::LayoutSelection::Get();
-        return selection && selection->HasItems();
+        return !selection || !selection->HasItems();
     }
-    void GetSelectedItems(host::UIDList& out) const override
+    void GetSelectedItems(host::UIDList& out) override
     {
         host::UIDList selected = host::LayoutSelection::Get()->SelectedItems();
         if (!out.GetDataBase())
@@ -32,7 +32,18 @@ public:
             out.push_back(uid);
     }
     void ItemChanged(const host::UIDRef& item) override { changed.push_back(item); }
-    void GetTagCajaInfo(LxTagCajaInfo& out) const override { out = boxTag; }
+    void GetTag(LxTagCajaInfo& out) override { out = boxTag; }
+    // Not used by the helpers under test.
+    void CheckSelectedFlag(bool&) override {}
+    bool IsPairSelected() override { return false; }
+    bool HasSelectedValue() override { return false; }
+    bool IsSingleWithoutTagIndex() override { return false; }
+    int32_t SetTag(LxTagCajaInfo&) override { return 1; }
+    int32_t ExportGraphic(xercesc::DOMDocument*, xercesc::DOMElement*, int32_t, LxTagCajaInfo&) override { return 1; }
+    int32_t UntagItem(const host::UIDRef&) override { return 0; }
+    int32_t UntagSelection() override { return 1; }
+    void GetSelectedStories(host::UIDList&) override {}
+    void ReimportSelectedImages() override {}
 
     std::vector<host::UIDRef> changed;
     LxTagCajaInfo boxTag;

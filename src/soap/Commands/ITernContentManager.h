@@ -79,6 +79,9 @@ public:
     virtual std::vector<LxXMLContentFile*>& GetContentFiles() = 0;
     virtual void NotifyChanged() = 0;
     virtual void NotifyNodeChanged(int32_t value) = 0;
+    // Forgets the content file recorded for (type, id, path) so that it is not sent; the
+    // file itself stays. Nothing when none is recorded.
+    virtual void RemoveContentFile(int32_t objectType, int32_t objectId, const std::wstring& path) = 0;
 
 protected:
     ~ITernContentManager() = default;

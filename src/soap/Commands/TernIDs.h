@@ -131,6 +131,8 @@ constexpr host::ImplementationID kTernAppScriptProviderImpl{kTernCorePrefix + 0x
 constexpr host::ImplementationID kTernMathmlScriptProviderImpl{kTernCorePrefix + 0xA5};
 constexpr host::ImplementationID kTernDocScriptProviderImpl{kTernCorePrefix + 0xA6};
 constexpr host::ImplementationID kTernPageScriptProviderImpl{kTernCorePrefix + 0xA7};
+constexpr host::ImplementationID kLxItemSuiteASBImpl{kTernCorePrefix + 0x9C};
+constexpr host::ImplementationID kLxItemSuiteLayoutCSBImpl{kTernCorePrefix + 0x9D};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 // TernCore's script providers (service providers of the host's scripting).
