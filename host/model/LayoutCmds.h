@@ -22,6 +22,13 @@ namespace LayoutCmds {
 // Moves a page (with its items) into a spread at `index` among its pages (-1: at the end).
 // A spread left without pages is deleted; its other items join the target spread.
 [[nodiscard]] ErrorCode MovePageToSpread(const UIDRef& page, UID spread, int32_t index);
+// Shifts a page (with the items that lie on it) by `delta` within its spread (class 0x507).
+[[nodiscard]] ErrorCode MovePageInSpread(const UIDRef& page, PMPoint delta);
+// Gives the pages of one spread a new order, `pages` naming each of them once, and lays
+// them out again; items follow their pages (class 0x534, item list = the pages).
+[[nodiscard]] ErrorCode ShufflePages(const UIDList& pages);
+// Lays the pages of a spread out side by side again; items follow their pages (class 0x531).
+[[nodiscard]] ErrorCode RelayoutPages(const UIDRef& spread);
 [[nodiscard]] ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
 [[nodiscard]] ErrorCode SetMaster(const UIDRef& page, UID master);
 
