@@ -51,9 +51,6 @@ constexpr ClassID kDeleteCmdBoss{0x0F02};         // deletes page items
 constexpr ClassID kDeletePageItemCmdBoss{0x0F03}; // the inner step of kDeleteCmdBoss
 constexpr ClassID kDeletePageCmdBoss{0x0509};
 constexpr ClassID kMovePageCmdBoss{0x050A};
-constexpr ClassID kMovePageInSpreadCmdBoss{0x0507}; // shifts a page within its spread
-constexpr ClassID kRelayoutPagesCmdBoss{0x0531};    // lays a spread's pages out side by side again
-constexpr ClassID kShufflePagesCmdBoss{0x0534};     // puts a spread's pages in a new order
 constexpr ClassID kNewSpreadCmdBoss{0x7201};
 constexpr ClassID kNewPageCmdBoss{0x7202};
 constexpr ClassID kNewPageItemCmdBoss{0x7203};

@@ -10,6 +10,11 @@ namespace host {
 // Further keys of command data.
 constexpr InterfaceID IID_ICOUNTDATA{0x7308};
 
+// Page-arrangement commands.
+constexpr ClassID kMovePageInSpreadCmdBoss{0x0507}; // shifts a page within its spread
+constexpr ClassID kRelayoutPagesCmdBoss{0x0531};    // lays a spread's pages out side by side again
+constexpr ClassID kShufflePagesCmdBoss{0x0534};     // puts a spread's pages in a new order
+
 namespace LayoutCmds {
 // A spread of `pages` new pages at `index` (-1: at the end).
 [[nodiscard]] ErrorCode NewSpread(Database* db, int32_t index, int32_t pages, bool master, UID* out = nullptr);
