@@ -15,6 +15,8 @@
 #include "TestOutput.h"
 
 #include "app/Session.h"
+#include "core/InterfacePtr.h"
+#include "model/Layout.h"
 
 #include <gtest/gtest.h>
 
