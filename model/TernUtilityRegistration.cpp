@@ -1,7 +1,9 @@
 #include "TernUtilityRegistration.h"
 
 #include "TernIDs.h"
+#include "app/LayoutSelection.h"
 #include "core/HostConstants.h"
+#include "model/OwnedItemProtocol.h"
 #include "model/TextCmds.h"
 
 void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
@@ -21,6 +23,28 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                              host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, host::kTextCommandPostProcessProviderImpl},
                               {host::IID_ITEXTCOMMANDPOSTPROCESS, tern::kCOvLxTextPostProcessImpl}}});
+    // The text suite: the forwarding one on the abstract selection, the working one on the
+    // text selection.
+    registrar.RegisterAddIn({host::kLayoutSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteASBImpl}}});
+    registrar.RegisterAddIn({host::kTextSelectionBoss, {{tern::IID_IOVLXTEXTSUITE, tern::kCOvLxTextSuiteCSBImpl}}});
     registrar.RegisterClass(
         {tern::kNewEiFromLibraryCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kNewEiFromLibraryCmdImpl}}});
+    // Hidden text: the object, its memento (made in memory) and its four commands.
+    registrar.RegisterClass({tern::kHidTxtModelBoss,
+                             host::ClassID(),
+                             {{tern::IID_IHIDTXTMODEL, tern::kHidTxtModelImpl},
+                              {host::IID_ISTORYTHREADDICT, tern::kHidTxtStoryThreadDictImpl},
+                              {host::IID_ISTORYTHREAD, tern::kHidTxtStoryThreadImpl},
+                              {host::IID_IOWNEDITEM, tern::kHidTxtOwnedItemImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtMementoBoss, host::ClassID(), {{host::IID_ITEXTMODELMEMENTO, tern::kHidTxtMementoImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtModelCreateCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelCreateCmdImpl}}});
+    registrar.RegisterClass({tern::kHidTxtModelModifyTextCmdBoss,
+                             host::ClassID(),
+                             {{host::IID_ICOMMAND, tern::kHidTxtModelModifyTextCmdImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtModelDeleteCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelDeleteCmdImpl}}});
+    registrar.RegisterClass(
+        {tern::kHidTxtModelCopyCmdBoss, host::ClassID(), {{host::IID_ICOMMAND, tern::kHidTxtModelCopyCmdImpl}}});
 }

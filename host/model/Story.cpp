@@ -119,7 +119,10 @@ void Story::Swap(Delta& d)
     mParas.SwapRuns(d.paraAt, d.paraCount, d.paras);
     d.paraCount = count;
     std::swap(mThreads, d.threads);
-    if (d.hasFrames) std::swap(mFrames, d.frames);
+    if (d.hasFrames) {
+        std::swap(mFrames, d.frames);
+        NoteFrames();
+    }
     mVersion = NextVersion();
 }
 
@@ -483,6 +486,12 @@ void Story::SetFrames(const std::vector<UID>& frames)
     EditSpan span;
     span.frames = true;
     Edit(span, [&] { mFrames = frames; });
+    NoteFrames();
+}
+
+void Story::NoteFrames() const
+{
+    if (TextWorkspace* ws = TextModel::GetWorkspace(GetDataBase())) ws->NoteFramesOfStory(GetUID(), mFrames);
 }
 
 void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)

@@ -105,6 +105,8 @@ protected:
     void StateRestored() override { mVersion = NextVersion(); }
 
 private:
+    // Tells the workspace's frame-to-story cache which frames this story shows.
+    void NoteFrames() const;
     struct EditSpan;
     class Delta;
     // Before a change recorded with the whole state.

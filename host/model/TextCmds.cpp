@@ -1,4 +1,5 @@
 #include "model/TextCmds.h"
+#include "model/OwnedItemProtocol.h"
 #include "model/private/Fail.h"
 #include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
@@ -100,10 +101,24 @@ void NotifyStory(Story* s, ClassID cls, ICommand* cmd)
     if (s) s->GetSubject()->ModelChange(cls, IID_ITEXTMODEL, cmd);
 }
 
-// Deletes owned items whose anchors went with the text.
-void DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items)
+// Deletes owned items whose anchors went with the text. A plug-in's item takes its own
+// text out through its memento and names the commands that delete it.
+[[nodiscard]] ErrorCode DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items)
 {
+    ErrorCode result = kSuccess;
     for (const auto& item : items) {
+        if (InterfacePtr<IOwnedItem> owned = QueryOwnedItem(db, item.uid)) {
+            std::vector<InterfacePtr<ICommand>> cmds;
+            if (InterfacePtr<ITextModelMemento> memento = owned->NewMemento())
+                memento->Delete(cmds);
+            else if (InterfacePtr<ICommand> cmd = owned->NewDeleteCommand())
+                cmds.push_back(cmd);
+            story->RemoveThread(item.uid);
+            for (const auto& cmd : cmds)
+                if (ErrorCode err = CmdUtils::ProcessCommand(cmd.get()); err && !result) result = err;
+            if (db->IsValidUID(item.uid)) db->DeleteUID(item.uid);
+            continue;
+        }
         story->RemoveThread(item.uid);
         if (auto* table = db->Get<Table>(item.uid))
             for (const auto& [cell, graphic] : table->CellGraphics())
@@ -111,6 +126,7 @@ void DeleteOwned(Database* db, Story* story, const std::vector<OwnedItem>& items
         if (auto* pi = db->Get<PageItem>(item.uid)) LayoutOps::DeleteItemTree(db, pi->GetUID());
         else if (db->IsValidUID(item.uid)) db->DeleteUID(item.uid);
     }
+    return result;
 }
 
 // Within the text of one thread of the story.
@@ -186,7 +202,8 @@ ErrorCode TextCmds::DeleteText(const UIDRef& story, int32_t pos, int32_t len)
             return Fail(kFailure, L"Text range out of range.");
         }
         n = end - at;
-        DeleteOwned(story.db, s, s->EraseUnits(at, n));
+        if (ErrorCode err = DeleteOwned(story.db, s, s->EraseUnits(at, n)))
+            return Fail(err, L"An owned item could not be deleted.");
         TextSelection::Get().TextChanged(story, at, -n);
         for (auto* p : procs.post) p->DeletePostProcess(s, at, n);
         NotifyStory(s, cmd.GetCommandClass(), &cmd);
@@ -212,7 +229,8 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
         if (n > 0) {
             auto chars = s->CharStrand().Slice(at, 1);
             auto paras = s->ParaStrand().Slice(at, 1);
-            DeleteOwned(story.db, s, s->EraseUnits(at, n));
+            if (ErrorCode err = DeleteOwned(story.db, s, s->EraseUnits(at, n)))
+                return Fail(err, L"An owned item could not be deleted.");
             if (!units.empty() && !chars.empty()) {
                 s->ApplyStyle(at, static_cast<int32_t>(units.size()), chars[0].style, false, true);
                 s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
@@ -251,6 +269,19 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
             if (c == kTextChar_ObjectReplacement || c == kTextChar_Table) c = u' ';
     auto chars = src->CharStrand().Slice(pos, len);
     auto paras = src->ParaStrand().Slice(pos, len);
+    // The plug-in items the text owns keep what their copies need.
+    struct CopiedItem {
+        int32_t offset;
+        ClassID cls;
+        InterfacePtr<ITextModelMemento> memento;
+    };
+    std::vector<CopiedItem> owned;
+    for (const auto& [p, item] : src->OwnedItemsIn(pos, len))
+        if (InterfacePtr<IOwnedItem> o = QueryOwnedItem(from.db, item.uid))
+            if (InterfacePtr<ITextModelMemento> memento = o->NewMemento()) {
+                memento->CopyOut();
+                owned.push_back({p - pos, item.cls, memento});
+            }
     return Run(kCopyTextCmdBoss, to.db, UIDList(to), [=](TextCommand& cmd) {
         Story* s = StoryOf(to);
         // Mapped inside the command: matching may add swatches, fonts or languages.
@@ -263,7 +294,19 @@ ErrorCode TextCmds::CopyText(const UIDRef& from, int32_t pos, int32_t len, const
         if (!ValidRange(s, at, dstLen) || !TableSafeRange(to.db, s, at, dstLen, &end) || end != at + dstLen)
             return Fail(kFailure, L"Text index out of range.");
         s->InsertFormatted(at + dstLen, units, mappedChars, mappedParas);
-        if (dstLen > 0) DeleteOwned(to.db, s, s->EraseUnits(at, dstLen));
+        if (dstLen > 0)
+            if (ErrorCode err = DeleteOwned(to.db, s, s->EraseUnits(at, dstLen)))
+                return Fail(err, L"An owned item could not be deleted.");
+        // Copies of the plug-in items the text owned: each memento makes the item for its
+        // anchor's copy, which then gets back its text.
+        std::map<UID, UID> xref;
+        for (const auto& copied : owned) {
+            const int32_t anchor = at + copied.offset;
+            const UID made = copied.memento->Paste(to, anchor, xref);
+            if (made == kInvalidUID) return Fail(kFailure, L"An owned item could not be pasted.");
+            s->SetOwnedItem(anchor, {made, copied.cls});
+            if (ErrorCode err = copied.memento->Restore()) return Fail(err, L"An owned item could not be pasted.");
+        }
         TextSelection::Get().TextChanged(to, at, -dstLen);
         TextSelection::Get().TextChanged(to, at, static_cast<int32_t>(units.size()));
         for (auto* p : procs.post) p->PastePostProcess(s, at, static_cast<int32_t>(units.size()));

@@ -91,7 +91,9 @@ namespace TextCmds {
 [[nodiscard]] ErrorCode DeleteText(const UIDRef& story, int32_t pos, int32_t len);
 [[nodiscard]] ErrorCode ReplaceText(const UIDRef& story, int32_t pos, int32_t len, const std::wstring& text);
 // Copies [pos, pos + len) of `from` with its formatting over [dstPos, dstPos + dstLen) of `to`
-// (a length of 0 inserts). Owned items in the range are not copied: their anchors are.
+// (a length of 0 inserts). Inline frames and tables in the range are not copied: their
+// anchors are. Owned items of plug-in classes are copied through their mementos
+// (OwnedItemProtocol.h), each with its thread; a failed paste fails the copy.
 [[nodiscard]] ErrorCode CopyText(const UIDRef& from, int32_t pos, int32_t len, const UIDRef& to, int32_t dstPos, int32_t dstLen = 0);
 // Turns runs of the source's database into runs of the target's (styles, swatches, fonts
 // and languages matched there); the switch tells paragraph runs.

@@ -1,5 +1,6 @@
 #include "model/TextWorkspace.h"
 #include "model/Hyperlinks.h"
+#include "model/Story.h"
 #include "model/private/Persist.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 {
     PreDirty();
     InsertAt(mStories, story, index);
+    // A story that comes back (undo of its deletion) brings its frames.
+    if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr)
+        NoteFramesOfStory(story, added->Frames());
 }
 
 void TextWorkspace::RemoveStory(UID story)
@@ -17,7 +21,20 @@ void TextWorkspace::RemoveStory(UID story)
     Hyperlinks::StoryDeleting(GetDataBase(), story);
     PreDirty();
     std::erase(mStories, story);
-    mFrameStory.clear();
+    // Only the removed story's entries go: the others stay good.
+    const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
+    if (!removed) {
+        std::erase_if(mFrameStory, [story](const auto& entry) { return entry.second == story; });
+        return;
+    }
+    for (UID frame : removed->Frames())
+        if (auto it = mFrameStory.find(frame); it != mFrameStory.end() && it->second == story)
+            mFrameStory.erase(it);
+}
+
+void TextWorkspace::NoteFramesOfStory(UID story, const std::vector<UID>& frames) const
+{
+    for (UID frame : frames) mFrameStory.insert_or_assign(frame, story);
 }
 
 UID TextWorkspace::CachedStoryOfFrame(UID frame) const

@@ -36,10 +36,12 @@ public:
     void Init(UID paraRoot, UID charRoot, UID rootPara, UID rootChar);
 
     // A lookup cache of the story each frame shows (not stored, not undone): entries may be
-    // stale, so users check an entry against the story before trusting it. Dropped when a
-    // story leaves the workspace or the workspace's state is restored.
+    // stale, so users check an entry against the story before trusting it. Kept up as stories
+    // get frames (NoteFramesOfStory); a story leaving the workspace takes its entries with it;
+    // dropped when the workspace's state is restored.
     UID CachedStoryOfFrame(UID frame) const;
     void ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>& frameStories) const;
+    void NoteFramesOfStory(UID story, const std::vector<UID>& frames) const;
 
 protected:
     void XferOwn(HostStream& s) override;

@@ -5,22 +5,6 @@
 
 namespace host {
 
-namespace {
-
-class TextSelectionBoss : public HostObject {
-public:
-    explicit TextSelectionBoss(ClassID cls) : HostObject(cls) {}
-};
-
-void RegisterTextSelectionClass()
-{
-    ObjectModel& om = GetObjectModel();
-    if (om.IsClassRegistered(kTextSelectionBoss)) return;
-    om.RegisterBuiltinClass(kTextSelectionBoss, ClassID(), [](ClassID c) -> HostObject* { return new TextSelectionBoss(c); });
-}
-
-} // namespace
-
 // Hears the layout and text selections and the front document's commands.
 class SelectionManager::Watcher : public CObserver {
 public:
@@ -58,7 +42,6 @@ SelectionManager* SelectionManager::Get()
 
 SelectionManager::SelectionManager(Session* s) : mSession(s), mSerial(s->GetSerial()), mWatcher(std::make_unique<Watcher>(this))
 {
-    RegisterTextSelectionClass();
     LayoutSelection::Get()->GetSubject()->AttachObserver(mWatcher.get(), IID_ILAYOUTSELECTION, IID_IOBSERVER);
     TextSelection::Get().GetSubject()->AttachObserver(mWatcher.get(), IID_ITEXTSELECTION, IID_IOBSERVER);
     mLast = Now();
@@ -155,13 +138,7 @@ bool SelectionManager::SelectText(const UIDRef& story, int32_t start, int32_t en
     return ok;
 }
 
-HostObject* SelectionManager::TextBoss() const
-{
-    Database* db = mSession->GetSessionDatabase();
-    for (UID uid : db->AllUIDs())
-        if (HostObject* o = db->Instantiate(uid); o && o->GetClass() == kTextSelectionBoss) return o;
-    return db->NewObject(kTextSelectionBoss);
-}
+HostObject* SelectionManager::TextBoss() const { return LayoutSelection::Get()->GetConcreteSelection(kTextSelectionBoss); }
 
 HostObject* SelectionManager::CurrentBoss() const
 {

@@ -16,9 +16,6 @@
 
 namespace host {
 
-// The text selection's class; plug-ins add their text suites to it.
-constexpr ClassID kTextSelectionBoss{0x7063};
-
 class SelectionManager {
 public:
     // The running session's manager; null without a session.

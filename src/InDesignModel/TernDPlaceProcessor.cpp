@@ -3,6 +3,7 @@
 #include "ContentManager/LxXMLContent.h"
 #include "ITernEIContentManager.h"
 #include "ITernModelUtils.h"
+#include "LxDocument.h"
 #include "LxPageItem.h"
 #include "NewEiFromLibraryCmdData.h"
 #include "TernDBObserverLocker.h"
@@ -76,7 +77,7 @@ void TernDPlaceProcessor::ProcessThreadedFrame()
         host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr);
         if (utils)
             utils->SetLinkErrorPending(true);
-        // joins: LxDocument::NotifyLinkError (the document is told of the link error)
+        LxDocument(host::UIDRef(frame.db, frame.db->GetRootUID())).NotifyLinkError(1);
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
             << "Threaded frame joins EI " << threadedEi << " to EI " << previousEi;
     } else if (threadedEi != 0 && threadedType > 1) {

@@ -18,6 +18,7 @@
 #include "SCCheckInCommands.h"
 #include "SCCheckOutCommands.h"
 #include "SCCoreCommands.h"
+#include "TernClientConfig.h"
 #include "TernContentManagerUtil.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
@@ -36,6 +37,17 @@
 #include <vector>
 
 namespace docput {
+
+// Engine mode shows no dialog: its server errors go to the log only.
+bool ShowServerErrors()
+{
+    try {
+        return !TernClientConfig::Instance().GetEngineMode();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 
 namespace fs = boost::filesystem;
 
@@ -194,7 +206,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
         sync.SetReferenceNumber(document.GetServerRef());
         ApplyTransaction(sync, mNonOwnedTransaction, mTransactionId);
         for (const LxPage& page : pages) {
-            SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
+            SDInfoSyncDocPages record; // a new record: a view over nothing would send nothing
             record.SetPageIndex(page.GetPageIndex());
             record.SetPageId(page.GetPageId());
             record.SetPageName(page.GetPageName());
@@ -268,7 +280,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
                 for (int32_t id : binaries)
                     verify.AddBinaryId(id);
                 TernServerCall call;
-                if (!call.Execute(verify, nullptr, true))
+                if (!call.Execute(verify, nullptr, docput::ShowServerErrors()))
                     ThrowRefused(verify);
                 if (!verify.GetValid())
                     Fail(kSCErrorInternal, Translate(L"Binaries not in clossing stage"));

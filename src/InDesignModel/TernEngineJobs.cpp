@@ -1,7 +1,14 @@
 #include "TernEngineJobs.h"
 
 #include "OvException.h"
+#include "SCMakePdfEng.h"
+#include "SCMakeDocumentPdfEng.h"
+#include "SCPlaceEisEng.h"
+#include "SCMakeRelatedEditorEng.h"
+#include "SCMergeRelatedInDesignDocEng.h"
 #include "OvUTF8Conv.h"
+#include "SCApplyDocPagesEng.h"
+#include "SCApplyPasteDocBoxesEng.h"
 #include "TernLog/TernLog.h"
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -14,11 +21,30 @@ SoapCommandEng::SoapCommandEng(SoapCommand& command) : mCommand(&command)
     command.SetResponse(response);
 }
 
+void SoapCommandEng::Cleanup()
+{
+    mWorkSet.ClearDocuments();
+    mSourceSet.ClearDocuments();
+}
+
 SoapCommandEng* CreateEngineCommand(ovs__CRequest* request)
 {
     if (!request) return nullptr;
-    // The page, PDF and EI jobs are added here as they are built.
     switch (request->mCommandType) {
+    case SCApplyDocPages::kCommandId:
+        return new SCApplyDocPagesEng(request);
+    case SCApplyPasteDocBoxes::kCommandId:
+        return new SCApplyPasteDocBoxesEng(request);
+    case SCMakePDF::kCommandId:
+        return new SCMakePdfEng(request);
+    case SCMakeDocumentPDF::kCommandId:
+        return new SCMakeDocumentPdfEng(request);
+    case SCPlaceEis::kCommandId:
+        return new SCPlaceEisEng(request);
+    case SCMakeRelatedEditor::kCommandId:
+        return new SCMakeRelatedEditorEng(request);
+    case SCMergeRelatedInDesignDoc::kCommandId:
+        return new SCMergeRelatedInDesignDocEng(request);
     default:
         return nullptr;
     }
@@ -45,6 +71,12 @@ SoapCommandEng* TernEngineCommangManager::DequeueCommand()
     SoapCommandEng* job = mJobs.front();
     mJobs.pop_front();
     return job;
+}
+
+bool TernEngineCommangManager::IsEmpty() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mJobs.empty();
 }
 
 void TernEngineCommangManager::Close()
@@ -104,7 +136,24 @@ void TernMapJobException(ovs__CResponseData* response)
     }
 }
 
-bool TernRunQueuedJob(TernEngineCommangManager& queue)
+namespace enginejobs {
+
+// Runs one post-step; an exception is logged and, when the job has no error yet,
+// becomes its error pair.
+template <typename Step>
+void RunPostStep(SoapCommandEng& job, Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        ovs__CResponseData* response = job.GetCommand()->GetResponse();
+        TernMapJobException(response && response->mError ? nullptr : response);
+    }
+}
+
+} // namespace enginejobs
+
+bool TernRunQueuedJob(TernEngineCommangManager& queue, bool engineMode)
 {
     SoapCommandEng* job = queue.DequeueCommand();
     if (!job) return false;
@@ -114,11 +163,9 @@ bool TernRunQueuedJob(TernEngineCommangManager& queue)
     } catch (...) {
         TernMapJobException(job->GetCommand()->GetResponse());
     }
-    try {
-        job->Cleanup();
-    } catch (...) {
-        TernMapJobException(job->GetCommand()->GetResponse());
-    }
+    if (engineMode) enginejobs::RunPostStep(*job, [&] { job->ReleaseTakenDocuments(); });
+    enginejobs::RunPostStep(*job, [&] { job->CloseSourceDocuments(); });
+    enginejobs::RunPostStep(*job, [&] { job->Cleanup(); });
     job->Signal(); // the requesting thread owns the job from here
     return true;
 }

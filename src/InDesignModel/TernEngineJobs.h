@@ -2,6 +2,7 @@
 // carries them there, and the factory that picks a job by command type.
 #pragma once
 #include "SoapCommand.h"
+#include "TernDocFromServer.h"
 #include "TernSemaphore.h"
 
 #include <deque>
@@ -20,8 +21,19 @@ public:
     SoapCommandEng& operator=(const SoapCommandEng&) = delete;
 
     virtual void Execute() = 0;
-    // After Execute, whatever its outcome.
-    virtual void Cleanup() {}
+    // After Execute and the release of the work sets, whatever the outcome. The base
+    // forgets the documents of both work sets, on the main thread, so that the
+    // requesting thread that deletes the job finds them empty.
+    virtual void Cleanup();
+
+    // The documents the job takes from the server and changes.
+    TernDocFromServer& GetWorkSet() { return mWorkSet; }
+    // Template and source documents the job only reads.
+    TernDocFromServer& GetSourceSet() { return mSourceSet; }
+    // Releases on the server every document of the first work set that was taken from it.
+    void ReleaseTakenDocuments() { mWorkSet.UndoGetAll(); }
+    // Closes the second work set's documents, removing their folders.
+    void CloseSourceDocuments() { mSourceSet.CloseDocuments(1); }
 
     SoapCommand* GetCommand() const { return mCommand; }
     void Signal() { mDone.Post(); }
@@ -31,6 +43,8 @@ public:
     void MarkRun() { mRun = true; }
 
 private:
+    TernDocFromServer mWorkSet;
+    TernDocFromServer mSourceSet;
     SoapCommand* mCommand;
     TernSemaphore mDone;
     bool mRun = false;
@@ -48,6 +62,7 @@ public:
     // False when the queue is closed (the job is not queued).
     [[nodiscard]] bool EnqueueCommand(SoapCommandEng* job);
     SoapCommandEng* DequeueCommand();
+    bool IsEmpty() const;
     // Closes the queue; each waiting job is answered with an error and released.
     void Close();
     bool IsClosed() const;
@@ -63,4 +78,7 @@ private:
 void TernMapJobException(ovs__CResponseData* response);
 
 // Runs the oldest queued job on this (the main) thread; false when none was queued.
-bool TernRunQueuedJob(TernEngineCommangManager& queue);
+// After the job, whatever its outcome: with `engineMode` the first work set's taken
+// documents are released, then the second work set is closed, the job cleaned up and
+// signalled. Failures of these steps are logged (a failed Execute keeps its error pair).
+bool TernRunQueuedJob(TernEngineCommangManager& queue, bool engineMode = false);

@@ -2,8 +2,10 @@
 
 #include "ITernContentManager.h"
 #include "ITernLoginData.h"
+#include "ITernModelUtils.h"
 #include "LxClientServerCall.h"
 #include "LxServerClient.h"
+#include "OvLxTextUpdateManager.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernClientConfig.h"
@@ -94,6 +96,10 @@ void TernMStartupShutdown::Startup()
 void TernMStartupShutdown::StartEngineMode()
 {
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Initializing Tern Engine";
+    // The engine works unattended: the document observers stay locked for the whole run.
+    host::Session* session = host::Session::Get();
+    if (host::InterfacePtr<ITernModelUtils> utils{session ? session->GetWorkspace() : nullptr})
+        utils->SetObserversLocked(true);
     TernClientConfig& config = TernClientConfig::Instance();
     LxServerClient& client = LxServerClient::Instance();
     mConnectionUsed = true;
@@ -147,6 +153,7 @@ void TernMStartupShutdown::StartCompanionMode()
 void TernMStartupShutdown::Shutdown()
 {
     if (auto task = EngineIdleTask()) task->UninstallTask();
+    OvLxTextUpdateManager::Instance().ResetPendingTag();
     if (TernEngine* engine = TernEngine::Existing()) engine->Stop();
     if (mEngineMode) BOOST_LOG_SEV(Log(), ternlog::info) << L"Stopping Tern Engine";
     host::Session* session = host::Session::Get();

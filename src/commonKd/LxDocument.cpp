@@ -4,6 +4,7 @@
 #include "OvException.h"
 #include "OvKdDocData.h"
 #include "OvTranslate.h"
+#include "app/ActiveContext.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"
@@ -613,4 +614,9 @@ void LxPageItem::AssignNewBoxId()
 {
     LxDocument document(GetDocumentRef());
     SetBoxId(document.NextBoxId());
+}
+
+void LxDocument::NotifyLinkError(int32_t value) const
+{
+    (void)host::ActiveContext::NotifyLinkError(value, GetUIDRef());
 }

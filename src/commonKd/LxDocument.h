@@ -196,6 +196,9 @@ public:
     // Saves the document with no check-out in its stored table, then restores the
     // check-outs in memory and in the record (their server flag ends false). The save's result.
     [[nodiscard]] bool SaveClearingCheckouts();
+    // Tells the session's active context of a link error in this document (`value` and the
+    // document); nothing without a session.
+    void NotifyLinkError(int32_t value) const;
 
     // Page items of the whole document (LxDocumentItems.cpp). Every list leaves out the
     // excluded items (guides).

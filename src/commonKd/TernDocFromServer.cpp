@@ -6,6 +6,7 @@
 #include "OvTranslate.h"
 #include "SCCheckOutCommands.h"
 #include "SoapUserContext.h"
+#include "TernClientConfig.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
@@ -18,6 +19,16 @@
 namespace fs = boost::filesystem;
 
 namespace docfromserver {
+
+// Engine mode shows no dialog: its server errors go to the log only.
+bool ShowServerErrors()
+{
+    try {
+        return !TernClientConfig::Instance().GetEngineMode();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
 
 constexpr int32_t kServerDocumentKind = 1;
 constexpr int32_t kRightPage = 2;
@@ -138,7 +149,7 @@ void TernDocFromServer::GetDocuments(bool flag1, bool flag2, bool flag3, bool fl
     const std::wstring folder = repository.GetPagesPath(keyId);
     SoapUserContext context;
     context.SetFolder(folder);
-    if (!call.Execute(command, &context, true))
+    if (!call.Execute(command, &context, docfromserver::ShowServerErrors()))
         BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(command.GetErrorCode()), command.GetErrorText()));
 
     SDArrayInfoEI eis;

@@ -163,9 +163,10 @@ void TernGetSelectionItems(UIDList& items)
     if (!items.empty())
         return;
     host::InterfacePtr<IOvLxTextSuite> textSuite = selection->QuerySuite<IOvLxTextSuite>();
-    if (!textSuite || !textSuite->HasTextSelection())
+    if (!textSuite || !textSuite->HasTextTarget())
         return;
-    UIDRef frame = textSuite->GetTextFrame();
+    UIDRef frame;
+    (void)textSuite->GetSelectionFrame(frame); // always 0; `frame` stays null without one
     if (frame.IsNull())
         return;
     items = UIDList(frame.db);
@@ -179,8 +180,8 @@ TernSelectionTagInfo TernGetSelectionTagInfo()
     if (!selection)
         return info;
     host::InterfacePtr<IOvLxTextSuite> textSuite = selection->QuerySuite<IOvLxTextSuite>();
-    if (textSuite && textSuite->HasTextSelection()) {
-        textSuite->GetTagInfo(info.text);
+    if (textSuite && textSuite->HasTextTarget()) {
+        (void)textSuite->GetTagInfo(info.text); // always 0
         info.kind = TernSelectionTagInfo::Kind::Text;
         return info;
     }

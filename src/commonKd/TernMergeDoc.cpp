@@ -10,11 +10,14 @@
 #include "TernEiPackageMerge.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
+#include "TernClientConfig.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "model/Change.h"
+
+#include <boost/filesystem.hpp>
 
 #include <set>
 #include <utility>
@@ -95,6 +98,16 @@ private:
     host::CommandSequence* mSequence;
 };
 
+// Engine mode shows no dialog: its server errors go to the log only.
+bool ShowServerErrors()
+{
+    try {
+        return !TernClientConfig::Instance().GetEngineMode();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 void RunDocumentFlagAction(const LxDocument& document)
 {
     host::InterfacePtr<ITernDocFlags> flags(document.GetUIDRef());
@@ -125,7 +138,7 @@ bool TernMergeDoc::MergeServerVersion(const SDInfoDoc& version, LxDocument& curr
         command.SetClientKind(TernLoginData::Instance().GetClientKind());
         SoapUserContext context;
         context.SetFolder(folder);
-        if (!call.Execute(command, &context, true))
+        if (!call.Execute(command, &context, ShowServerErrors()))
             return false;
     }
     switch (version.GetDocumentKind()) {
@@ -147,6 +160,42 @@ bool TernMergeDoc::MergeServerVersion(const SDInfoDoc& version, LxDocument& curr
     default:
         return false;
     }
+}
+
+bool TernMergeDoc::MergeEditorDocument(int32_t userId, const std::wstring& name, LxDocument& current)
+{
+    using namespace ternmergedoc;
+    const std::wstring root = RepositoryRoot();
+    if (root.empty())
+        return false;
+    const std::wstring folder = LxRepositorioLocal(root).GetTempPath();
+    std::wstring path;
+    if (!MakeLocalPathFromServerName(folder, name, path)) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Merge: invalid editor document name \"" << name << L"\"";
+        return false;
+    }
+    {
+        TernServerCall call;
+        SCDownloadDoc command;
+        command.SetFileName(name);
+        command.SetDownloadKind(kPackageKind);
+        command.SetClientKind(TernLoginData::Instance().GetClientKind());
+        command.SetUserId(userId);
+        SoapUserContext context;
+        context.SetFolder(folder);
+        if (!call.Execute(command, &context, ShowServerErrors()))
+            return false;
+    }
+    // The download goes whatever the merge does.
+    struct Remove {
+        const std::wstring& file;
+        ~Remove()
+        {
+            boost::system::error_code ignored;
+            boost::filesystem::remove(boost::filesystem::path(file), ignored);
+        }
+    } remove{path};
+    return Merge(path, current);
 }
 
 bool TernMergeDoc::MergeLastVersion(int32_t documentId)

@@ -50,6 +50,19 @@ public:
     // (a page number beyond the document's pages is skipped), then writes the document
     // record. True.
     bool ApplyDocumentInfo(LxDocument& document, const SDInfoDoc& record);
+    // Downloads the editor document `name` (a bare file name) for `userId` into the
+    // repository's temporary folder, merges it as an EI package (Merge) and deletes the
+    // download. False when the name is not a bare name or the download fails (server errors
+    // are shown unless the client runs as an engine); otherwise the merge's result.
+    [[nodiscard]] bool MergeEditorDocument(int32_t userId, const std::wstring& name, LxDocument& current);
+    // The package merge puts the content of package EI `from` into the document's EI `to`.
+    void SetEiMapping(int32_t from, int32_t to) { mEiIdMap[from] = to; }
+    // The package merge's option and its working folder.
+    void SetWorkFolder(bool on, const std::wstring& folder)
+    {
+        mMergeFlag = on;
+        mMergeText = folder;
+    }
 
     static constexpr int32_t kDocumentKind = 1;
     static constexpr int32_t kPackageKind = 10;

@@ -134,7 +134,7 @@ TEST(Engine, UnknownJobCodeIsAnsweredWithAnErrorPair)
 {
     Engine e(L"127.0.0.1", CreateEngineCommand);
     ASSERT_GT(e.engine.ListeningPort(), 0);
-    for (int code : {0, 101, 555}) {
+    for (int code : {0, 1, 555}) { // codes that name no job
         Answer a = Call(e.Endpoint(), code);
         ASSERT_EQ(a.status, SOAP_OK) << code;
         EXPECT_EQ(a.commandType, code);

@@ -4,6 +4,7 @@
 
 #include "ITernModelUtils.h"
 #include "TernDPlaceProcessor.h"
+#include "app/ActiveContext.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ TEST_F(PendingPlacementsTest, AnUntaggedFrameThreadedAfterAnEiTakesIt)
     EXPECT_EQ(second.GetStoredEiId(), 40);
     EXPECT_EQ(second.GetEiType(), 2);
     EXPECT_FALSE(utils->IsLinkErrorPending());
+    EXPECT_TRUE(ActiveContext::LinkErrorNotices().empty());
     EXPECT_FALSE(TernDPlaceProcessor::Instance().GetThreadedFrame().db);
 }
 
@@ -71,6 +73,11 @@ TEST_F(PendingPlacementsTest, ThreadingTwoEisRaisesTheLinkError)
     EXPECT_EQ(first.GetStoredEiId(), 7);
     EXPECT_EQ(second.GetStoredEiId(), 5);
     EXPECT_TRUE(utils->IsLinkErrorPending());
+    // The document is told through the active context, once, with 1.
+    const std::vector<ActiveContext::LinkErrorNotice> notices = ActiveContext::LinkErrorNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].value, 1);
+    EXPECT_TRUE(notices[0].document == UIDRef(env->db, env->db->GetRootUID()));
 }
 
 TEST_F(PendingPlacementsTest, AFirstFrameOrNothingRecordedChangesNothing)
@@ -83,6 +90,7 @@ TEST_F(PendingPlacementsTest, AFirstFrameOrNothingRecordedChangesNothing)
     EXPECT_EQ(LxPageItem(alone).GetStoredEiId(), 0);
     EXPECT_FALSE(TernDPlaceProcessor::Instance().GetThreadedFrame().db);
     EXPECT_FALSE(utils->IsLinkErrorPending());
+    EXPECT_TRUE(ActiveContext::LinkErrorNotices().empty());
 }
 
 } // namespace pendingplacementstest

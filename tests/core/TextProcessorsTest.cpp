@@ -13,6 +13,7 @@
 
 #include "core/ObjectModel.h"
 #include "model/TextCmds.h"
+#include "output/Scrap.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -193,25 +194,51 @@ TEST_F(TextProcessorsTest, WithoutServerIdNothingIsRecordedAndPastedTagsGo)
 
 TEST_F(TextProcessorsTest, PastedTagsOfOtherEisAndDuplicatesAreStripped)
 {
-    struct Case {
-        const char* what;
-        int32_t targetEi;
-    } cases[] = {
-        {"another EI's text loses its tags and insertion points", 10},
-        {"a node tagged elsewhere in the document loses the pasted copy", 21},
-    };
     int32_t at = 5;
     ASSERT_EQ(utils->InsertInsPoint(storyRef, at, 2), host::kSuccess); // "Hello" + marker
-    const int32_t sourceLength = 6;
+    // A second document whose story "World" + marker is tagged for node 6 of EI 21, a node
+    // this document does not show.
+    const host::UIDRef second = session.NewDocument(host::DocumentSetup{});
+    ASSERT_FALSE(second.IsNull());
+    host::UID secondFrame = host::kInvalidUID, secondStory = host::kInvalidUID;
+    ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(second.db, host::GetDocument(second.db)->Spreads()[0]),
+                                            host::kTextFrameBoss, {10, 10, 300, 200}, host::ItemShape::kRectangle,
+                                            &secondFrame),
+              host::kSuccess);
+    ASSERT_EQ(host::TextCmds::NewStory(second.db, &secondStory, secondFrame), host::kSuccess);
+    const host::UIDRef foreign(second.db, secondStory);
+    ASSERT_EQ(host::TextCmds::InsertText(foreign, 0, L"World"), host::kSuccess);
+    Tag(foreign, 0, 5, 6);
+    at = 5;
+    ASSERT_EQ(utils->InsertInsPoint(foreign, at, 3), host::kSuccess);
+
+    const std::wstring marker(1, wchar_t(0xFEFF));
+    struct Case {
+        const char* what;
+        bool fromSecond; // copied from the second document (else from "Hello" here)
+        int32_t targetEi;
+        int32_t keptNode; // 0: the paste loses its tags and markers
+    } cases[] = {
+        {"another EI's text loses its tags and insertion points", false, 10, 0},
+        {"a node tagged elsewhere in the document loses the pasted copy", false, 21, 0},
+        {"the EI's text from another document keeps its tag and marker", true, 21, 6},
+        {"another EI's text from another document loses its tag and marker", true, 10, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        manager.Reset();
         const host::UIDRef target = NewEiStory(L"[]", c.targetEi);
-        ASSERT_EQ(host::TextCmds::CopyText(storyRef, 0, sourceLength, target, 1), host::kSuccess);
-        EXPECT_EQ(StoryText(target), L"[Hello]");
+        const host::UIDRef& source = c.fromSecond ? foreign : storyRef;
+        ASSERT_EQ(host::ItemCopy::CopyText(source, 0, 6, target, 1, 0), host::kSuccess);
+        const std::wstring word = c.fromSecond ? L"World" : L"Hello";
+        EXPECT_EQ(StoryText(target), L"[" + word + (c.keptNode ? marker : L"") + L"]");
         for (int32_t i = 1; i < 6; ++i)
-            EXPECT_EQ(NodeAt(target, i), 0) << i;
-        EXPECT_EQ(NodeAt(storyRef, 0), 3);
+            EXPECT_EQ(NodeAt(target, i), c.keptNode) << i;
+        OvLxTextUpdateManager::CommitRecorded(target);
+        EXPECT_EQ(manager.CountPending(), c.keptNode ? 1u : 0u) << "a kept tag is recorded";
+        EXPECT_EQ(NodeAt(source, 0), c.fromSecond ? 6 : 3) << "the source keeps its tag";
     }
+    ASSERT_EQ(session.CloseDocument(second.db), host::kSuccess);
 }
 
 TEST_F(TextProcessorsTest, EditLockBlocksEditsButNotInReadOnlyDocuments)

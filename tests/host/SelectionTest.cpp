@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "model/TextSelection.h"
 #include "output/Place.h"
 #include "ui/ActionComponent.h"
 #include "ui/LinksPanelSelection.h"
@@ -61,8 +62,56 @@ public:
     size_t Count() const override { return SelectionManager::Get()->SelectedItems().size(); }
 };
 
+// One concrete suite on each concrete selection class, answering what its target holds.
+constexpr InterfaceID IID_ITESTCONCRETESUITE{0xF7C03};
+
+class ITestConcreteSuite : public IPMUnknown {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_ITESTCONCRETESUITE;
+    virtual std::wstring Describe() const = 0;
+};
+
+class TestConcreteLayoutSuite : public CPMUnknown<ITestConcreteSuite> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::wstring Describe() const override
+    {
+        InterfacePtr<ILayoutTarget> target(static_cast<const IPMUnknown*>(this), IID_ILAYOUTTARGET);
+        return L"items:" + std::to_wstring(target ? target->GetItems().size() : 0);
+    }
+};
+
+class TestConcreteTextSuite : public CPMUnknown<ITestConcreteSuite> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::wstring Describe() const override
+    {
+        InterfacePtr<ITextTarget> target(static_cast<const IPMUnknown*>(this), IID_ITEXTTARGET);
+        if (!target || !target->IsValid()) return L"text:none";
+        Story* s = target->GetStory().db->Get<Story>(target->GetStory().uid);
+        return L"text:" + s->WideText(target->Start(), target->End() - target->Start());
+    }
+};
+
+template <class Impl>
+ImplementationEntry ConcreteSuiteEntry(uint32_t id)
+{
+    return {ImplementationID(id), [](HostObject* b) -> IPMUnknown* { return static_cast<ITestConcreteSuite*>(new Impl(b)); },
+            [](IPMUnknown* p) { delete static_cast<Impl*>(static_cast<ITestConcreteSuite*>(p)); }, nullptr, nullptr,
+            PluginID()};
+}
+
 void RegisterSuites()
 {
+    static bool concrete = [] {
+        ObjectModel& om = GetObjectModel();
+        EXPECT_EQ(om.RegisterImplementation(ConcreteSuiteEntry<TestConcreteLayoutSuite>(0xF7C13)), "");
+        EXPECT_EQ(om.RegisterImplementation(ConcreteSuiteEntry<TestConcreteTextSuite>(0xF7C14)), "");
+        EXPECT_EQ(om.RegisterAddIn({kLayoutTargetSelectionBoss, {{IID_ITESTCONCRETESUITE, ImplementationID(0xF7C13)}}}), "");
+        EXPECT_EQ(om.RegisterAddIn({kTextSelectionBoss, {{IID_ITESTCONCRETESUITE, ImplementationID(0xF7C14)}}}), "");
+        return true;
+    }();
+    (void)concrete;
     static bool done = [] {
         ObjectModel& om = GetObjectModel();
         EXPECT_EQ(om.RegisterImplementation({ImplementationID(0xF7C11),
@@ -143,6 +192,44 @@ protected:
     SelectionManager* manager = nullptr;
     Recorder recorder;
 };
+
+// The abstract side reaches the concrete suites of what is selected: the layout target's,
+// then the text target's (an abstract suite walks them last first).
+TEST_F(SelectionTest, ConcreteSuitesFollowTheTargetsInOrder)
+{
+    LayoutSelection* layout = LayoutSelection::Get();
+    auto describe = [&] {
+        std::vector<std::wstring> out;
+        for (const auto& suite : layout->QueryConcreteSuites<ITestConcreteSuite>()) out.push_back(suite->Describe());
+        return out;
+    };
+    const UID a = NewItem({0, 0, 50, 50});
+    const UIDRef story = NewStory(L"Hello selection");
+    EXPECT_TRUE(describe().empty());
+
+    ASSERT_TRUE(TextSelection::Get().Select(story, 6, 15));
+    EXPECT_EQ(describe(), std::vector<std::wstring>{L"text:selection"});
+    InterfacePtr<ITextTarget> target(layout->GetConcreteSelection(kTextSelectionBoss), IID_ITEXTTARGET);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->GetStory(), story);
+
+    // Both kinds at once (the headless layout selection does not end the text selection).
+    ASSERT_TRUE(layout->Select(UIDList(UIDRef(db, a))));
+    EXPECT_EQ(describe(), (std::vector<std::wstring>{L"items:1", L"text:selection"}));
+
+    // A text selection in a document that is not in front is no target.
+    const UIDRef second = session->NewDocument();
+    EXPECT_FALSE(target->IsValid());
+    EXPECT_TRUE(describe().empty()) << "the second document has nothing selected";
+    ASSERT_EQ(session->CloseDocument(second.db), kSuccess);
+
+    TextSelection::Get().Deselect();
+    EXPECT_FALSE(target->IsValid());
+    EXPECT_EQ(target->Start(), 0);
+    EXPECT_EQ(describe(), std::vector<std::wstring>{L"items:1"});
+    EXPECT_EQ(layout->GetConcreteSelection(kDocBoss), nullptr);
+    layout->Deselect();
+}
 
 TEST_F(SelectionTest, LayoutAndTextSelectionTakeTurnsWithTheirSuitesAndObservers)
 {

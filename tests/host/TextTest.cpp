@@ -324,6 +324,23 @@ TEST_F(TextTest, DeletePostProcessPairsEveryDeletePreProcessAndRefusedReplacesEn
     EXPECT_EQ(S()->WideText(), L" ct");
 }
 
+// The story of a frame stays right as stories take frames over, go and come back by undo.
+TEST_F(TextTest, StoryOfFrameFollowsNewRemovedAndRestoredStories)
+{
+    UID a = NewFrame({0, 0, 100, 100}), b = NewFrame({0, 200, 100, 300});
+    UID first = kInvalidUID, second = kInvalidUID, third = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &first, a), kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(db, &second, b), kSuccess);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, a), first);
+    const int level = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::NewStory(db, &third, a), kSuccess); // `first` loses its only frame and goes
+    EXPECT_EQ(TextModel::StoryOfFrame(db, a), third);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, b), second);
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, a), first);
+    EXPECT_EQ(TextModel::StoryOfFrame(db, b), second);
+}
+
 TEST_F(TextTest, TextUtilityTellsCopiesIntoOrOutOfTheScrap)
 {
     UID frame = NewFrame({0, 0, 100, 100}), framed = kInvalidUID;

@@ -42,16 +42,29 @@ class FakeTextSuite : public host::CPMUnknown<IOvLxTextSuite> {
 public:
     using CPMUnknown::CPMUnknown;
     static constexpr uint32_t kImplementation = tern::kTernCorePrefix + 0xF51;
-    bool HasTextSelection() const override { return host::TextSelection::Get().HasTextTarget(); }
-    void GetTagInfo(LxTagInfo& out) const override { out = textTag; }
-    host::UIDRef GetTextFrame() const override
+    bool HasTextTarget() const override { return host::TextSelection::Get().HasTextTarget(); }
+    int32_t GetTagInfo(LxTagInfo& out) override
+    {
+        out = textTag;
+        return 0;
+    }
+    int32_t GetSelectionFrame(host::UIDRef& frame) override
     {
         host::TextSelection& selection = host::TextSelection::Get();
         std::vector<host::UID> frames = selection.Frames();
-        if (!selection.HasTextTarget() || frames.empty())
-            return host::UIDRef::gNull;
-        return host::UIDRef(selection.GetStory().db, frames.front());
+        if (selection.HasTextTarget() && !frames.empty())
+            frame = host::UIDRef(selection.GetStory().db, frames.front());
+        return 0;
     }
+    // Not used by the helpers under test.
+    int32_t HasTag() const override { return 1; }
+    int32_t ApplyTag(IOvLxDataTagTextAttr*) override { return 1; }
+    int32_t RemoveTags() override { return 1; }
+    int32_t WriteSelectionText(xercesc::DOMDocument*, xercesc::DOMElement*, LxXMLContent*) override { return 1; }
+    int32_t IsCaret() const override { return 1; }
+    int32_t InsertText(const std::wstring&, LxTextRunState&, bool) override { return 1; }
+    bool CanInsertAtCaret() const override { return false; }
+    int32_t InsertInsPoint(int32_t) override { return 1; }
 
     LxTagInfo textTag;
 };

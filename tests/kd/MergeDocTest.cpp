@@ -45,13 +45,15 @@ struct VersionPage {
     int id, number, order, extraEi;
 };
 
-// A version record (SDInfoDoc) as result 0 of an answer; field 5 names an attached file.
+// A version record (SDInfoDoc) as result 0 of an answer; field 5 carries `sentFile` as an
+// attachment, named `attachedName` (or, without a file, only that name).
 ternpeers::StandinAnswer VersionAnswer(int documentId, int version, const std::wstring& fileName, int kind,
                                        const std::wstring& attachedName, const std::vector<VersionPage>& pages,
                                        const std::string& sentFile)
 {
     ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& data) {
+    answer.fillWithFiles = [=](ovs__CResponseData& data,
+                               const std::function<xsd__anyType*(const std::string&)>& makeFile) {
         if (!data.mData)
             data.mData = soap_new_ovs__array(data.soap, -1);
         data.mData->Resize(1);
@@ -61,10 +63,17 @@ ternpeers::StandinAnswer VersionAnswer(int documentId, int version, const std::w
         record->SetIntAt(1, version);
         record->SetStringAt(2, fileName);
         record->SetIntAt(3, kind);
-        auto* named = soap_new_ovs__attachedDataFile(data.soap, -1);
-        named->mName = attachedName;
-        named->file = nullptr;
-        record->SetAt(5, named);
+        if (sentFile.empty()) {
+            auto* named = soap_new_ovs__attachedDataFile(data.soap, -1);
+            named->mName = attachedName;
+            named->file = nullptr;
+            record->SetAt(5, named);
+        } else {
+            // Placed, not SetAt: a copy would not carry the stream, so nothing would be sent.
+            auto* attached = static_cast<ovs__attachedDataFile*>(makeFile(sentFile));
+            attached->SetName(attachedName);
+            record->__ptr[5] = attached;
+        }
         ovs__array* list = record->GetOrCreateArrayAt(9);
         list->Resize(static_cast<int>(pages.size()));
         for (size_t i = 0; i < pages.size(); ++i) {
@@ -74,10 +83,12 @@ ternpeers::StandinAnswer VersionAnswer(int documentId, int version, const std::w
             page->SetIntAt(7, pages[i].number);
             page->SetIntAt(8, pages[i].order);
             page->SetIntAt(19, pages[i].extraEi);
+            page->FillEmpty();
         }
+        // Unset fields go out as empty items; left null they would drop out on the wire
+        // and move the later fields down.
+        record->FillEmpty();
     };
-    if (!sentFile.empty())
-        answer.files = {sentFile};
     return answer;
 }
 
@@ -332,6 +343,51 @@ TEST_F(MergeDocTest, ServerVersionOfEitherKind)
     EXPECT_EQ(fs::path(log.package), fs::path(repository->GetTempPath()) / "pkg.zip");
     EXPECT_TRUE(fs::exists(log.package));
     EXPECT_EQ(fs::last_write_time(currentFile), savedTime);
+}
+
+// The server's last version: the download gets the version's data (page records from
+// field 9, a number beyond its pages skipped); merged, the user's document gets the
+// server's layout and the version's number, saved, and the download is closed for deletion.
+TEST_F(MergeDocTest, LastVersionDownloadedMergedAndDeleted)
+{
+    const fs::path downloadedFile = fs::path(repository->GetDocumentsPath(5)) / "v9.indd";
+    const std::vector<VersionPage> renumbered = {{201, 1, 4, 0}, {202, 2, 5, 33}, {209, 3, 6, 0}};
+    standin->Queue(kGetLastDocument, VersionAnswer(5, 9, L"p5.indd", 1, L"v9.indd", renumbered, serverFile.string()));
+    {
+        TernMergeDoc merge;
+        LxDocument downloaded;
+        ASSERT_TRUE(merge.DownloadLastVersion(downloaded, current));
+        EXPECT_TRUE(fs::exists(downloadedFile));
+        EXPECT_EQ(downloaded.GetDocumentVersion(), 9);
+        std::vector<LxPage> pages;
+        downloaded.GetPages(pages);
+        ASSERT_EQ(pages.size(), 2u);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            OvKdPageData data(pages[i].GetUIDRef());
+            EXPECT_EQ(data.GetPageId(), renumbered[i].id);
+            EXPECT_EQ(data.GetOrder(), renumbered[i].order);
+            EXPECT_EQ(data.GetExtraEiId(), renumbered[i].extraEi);
+        }
+        downloaded.CloseAndDeleteFile();
+    }
+    std::vector<ternpeers::StandinRequest> requests = standin->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].request->mParams->GetIntAt(0), 5);
+    EXPECT_EQ(requests[0].request->mParams->GetIntAt(1), 3) << "the user's version";
+
+    const std::vector<VersionPage> same = {{101, 1, 1, 0}, {102, 2, 2, 0}};
+    standin->Queue(kGetLastDocument, VersionAnswer(5, 9, L"p5.indd", 1, L"v9.indd", same, serverFile.string()));
+    kdtest::FakeTransDocData::lastDeleteFile = false;
+    ASSERT_TRUE(TernMergeDoc().MergeLastVersion(5));
+    EXPECT_EQ(BoxText(current), L"server");
+    EXPECT_EQ(current.GetDocumentVersion(), 9);
+    // The download is closed with its file marked for deletion (the close deletes it).
+    EXPECT_TRUE(kdtest::FakeTransDocData::lastDeleteFile);
+    EXPECT_EQ(session->Documents().size(), 1u) << "only the user's document stays open";
+    current.Close();
+    LxDocument saved = ReadBackCurrent();
+    EXPECT_EQ(BoxText(saved), L"server");
+    EXPECT_EQ(saved.GetDocumentVersion(), 9);
 }
 
 // Failures leave the user's document as it was.

@@ -129,6 +129,21 @@ char PreferenceType(int position)
     return it == types.end() ? 0 : it->second;
 }
 
+// The whole file at `path`; false, with `error`, when it cannot be read.
+bool ReadFileOf(const fs::path &path, std::string &out, std::string *error)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        if (error)
+            *error = "cannot read " + path.string();
+        return false;
+    }
+    out = bytes.str();
+    return true;
+}
+
 } // namespace
 
 bool DemoStore::Load(const std::string &folder, std::string *error)
@@ -180,8 +195,23 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         ei.page = Int(item.second, "page");
         ei.status = Int(item.second, "status");
         ei.stage = Int(item.second, "stage");
+        ei.kind = Int(item.second, "kind");
         ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        const std::string content = item.second.get<std::string>("content", "");
+        if (!content.empty() && !ReadFileOf(fs::path(folder) / "files" / content, ei.content, error))
+            return false;
         mEis.push_back(ei);
+    }
+    mSchema.clear();
+    mSchemaName = Utf8ToWide(tree.get<std::string>("schema.name", ""));
+    if (const std::string schema = tree.get<std::string>("schema.file", ""); !schema.empty())
+        if (!ReadFileOf(fs::path(folder) / "files" / schema, mSchema, error))
+            return false;
+    mEditorDocuments.clear();
+    for (const auto &item : tree.get_child("editorDocuments", kNone)) {
+        EditorDocument &editor = mEditorDocuments[Int(item.second, "id")];
+        editor.documentId = Int(item.second, "document");
+        editor.file = (fs::path(folder) / "files" / item.second.get<std::string>("file", "")).string();
     }
     mBinaries = Ints(tree, "binaries");
     mLibraries = Ints(tree, "libraries");
@@ -267,6 +297,19 @@ bool DemoStore::DocumentLocked(int documentId) const
         if (doc.id == documentId)
             return doc.locked;
     return false;
+}
+
+std::vector<std::string> DemoStore::PutFiles(int documentId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mPuts.find(documentId);
+    return it == mPuts.end() ? std::vector<std::string>() : it->second;
+}
+
+std::vector<std::string> DemoStore::PreviewFiles() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPreviews;
 }
 
 std::string DemoStore::EditorDocumentFile(int editorDocumentId) const
@@ -543,8 +586,13 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         ovs__array *list = data->GetOrCreateArrayAt(0);
         for (ovs__array *sent : ListRecords(params, 2)) {
             ovs__array *page = Builder::Append(list, 21);
-            const int pageId = sent->GetIntAt(1);
-            page->SetIntAt(0, sent->GetIntAt(0));
+            // The client sends the page's index; the answer gives its number (from 1) and,
+            // for a page without its id, the id of the store's page at that place.
+            const int index = sent->GetIntAt(0);
+            const int pageId = sent->GetIntAt(1) != 0 || index < 0 || index >= static_cast<int>(doc->pages.size())
+                                   ? sent->GetIntAt(1)
+                                   : doc->pages[static_cast<size_t>(index)].id;
+            page->SetIntAt(0, index + 1);
             page->SetIntAt(1, pageId);
             page->SetIntAt(2, sent->GetIntAt(0));
             page->SetIntAt(3, 0);
@@ -559,9 +607,43 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->SetIntAt(3, 0);
         return;
     }
-    case 113: { // presets, without their files
+    case 113: { // presets; asked with their files, each with its job options
         results(1);
-        Builder::Rows(data->GetOrCreateArrayAt(0), mPresets);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        const bool withoutFiles = !params || params->GetBoolAt(1);
+        const int wanted = param(0);
+        for (const auto &row : mPresets) {
+            if (row.empty() || (wanted != 0 && row[0] != "i:" + std::to_string(wanted)))
+                continue;
+            ovs__array *record = Builder::Append(list, 5);
+            for (size_t i = 0; i < row.size() && i < 3; ++i)
+                SetTyped(record, i, row[i]);
+            if (withoutFiles)
+                continue;
+            std::ifstream in((fs::path(mFolder) / "files" / ("preset-" + row[0].substr(2) + ".joboptions")).string(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!bytes.empty())
+                record->SetBinaryAt(3, reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+        }
+        return;
+    }
+    case 112: { // schema and content of an EI: the content last checked in, else the stored one
+        Ei *ei = param(1) == 6 ? FindEi(param(0)) : nullptr;
+        if (!ei || ei->content.empty()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(5);
+        data->SetBinaryAt(0, reinterpret_cast<const unsigned char *>(mSchema.data()), static_cast<int>(mSchema.size()));
+        data->SetBinaryAt(1, reinterpret_cast<const unsigned char *>(ei->content.data()),
+                          static_cast<int>(ei->content.size()));
+        data->SetIntAt(2, mSchema.empty() ? 0 : 1);
+        data->SetStringAt(3, mSchemaName);
+        ovs__array *record = Builder::Record(data, 4, 4);
+        record->SetIntAt(0, 6);
+        record->SetIntAt(1, ei->id);
+        record->SetIntAt(2, 0);
+        record->SetIntAt(3, ei->kind);
         return;
     }
     case 283: { // a new related editor document of an InDesign document; result 1 its version
@@ -583,7 +665,11 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             response.SetError(kInternalError, L"Internal error");
             return;
         }
-        editor->second.file = savedFiles[0];
+        // Kept under the name it is downloaded by, so that it arrives under that name.
+        const fs::path kept = fs::path(savedFiles[0]).parent_path() / ("ed" + std::to_string(editor->first) + ".terne");
+        boost::system::error_code copyError;
+        fs::copy_file(savedFiles[0], kept, fs::copy_options::overwrite_existing, copyError);
+        editor->second.file = copyError ? savedFiles[0] : kept.string();
         results(0);
         return;
     }
@@ -696,6 +782,61 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                     e->SetIntAt(20, ei.id);
                 }
         }
+        return;
+    }
+    case 180: { // put document: the new version, with the attachments that came
+        ovs__array *sentDoc = params ? params->GetArrayAt(0) : nullptr;
+        Document *doc = sentDoc ? FindDocument(sentDoc->GetIntAt(0)) : nullptr;
+        if (!doc) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        mPuts[doc->id] = savedFiles;
+        const std::string extension = fs::path(doc->fileName).extension().string();
+        for (const std::string &path : savedFiles)
+            if (!extension.empty() && fs::path(path).extension() == extension)
+                doc->file = path;
+        doc->version += 1;
+        doc->checkedOut = doc->locked = false;
+        for (Ei &ei : mEis)
+            if (DocumentOfPage(ei.page) == doc)
+                ei.layoutOut = ei.contentOut = false;
+        results(1);
+        infoDoc(Builder::Record(data, 0, 28), *doc);
+        return;
+    }
+    case 253: // undo get of documents: the EIs in use and their documents are free again
+        for (int id : ListInts(params, 0))
+            if (Ei *ei = FindEi(id)) {
+                ei->layoutOut = ei->contentOut = false;
+                if (Document *doc = DocumentOfPage(ei->page))
+                    doc->checkedOut = doc->locked = false;
+            }
+        results(0);
+        return;
+    case 240: { // print preset of a page: the store's first preset
+        if (!DocumentOfPage(param(0)) || mPresets.empty()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        results(6);
+        for (size_t i = 0; i < 3 && i < mPresets.front().size(); ++i)
+            SetTyped(data, i, mPresets.front()[i]);
+        data->SetStringAt(5, L"");
+        return;
+    }
+    case 239: // document preview of a user: kept under its name
+        for (const std::string &path : savedFiles)
+            mUploads[fs::path(path).filename().wstring()] = path;
+        mPreviews.insert(mPreviews.end(), savedFiles.begin(), savedFiles.end());
+        results(0);
+        return;
+    case 298: { // binaries in their closing stage: those the store knows
+        bool valid = true;
+        for (int id : ListInts(params, 0))
+            valid = valid && std::find(mBinaries.begin(), mBinaries.end(), id) != mBinaries.end();
+        results(1);
+        data->SetBoolAt(0, valid);
         return;
     }
     case 52: { // registration of a local document: a new document with new pages and EIs

@@ -35,10 +35,14 @@ class DemoStore
     std::string DocumentFile(int documentId) const;
     bool DocumentCheckedOut(int documentId) const;
     bool DocumentLocked(int documentId) const;
-    // Content bytes of an EI as the last check-in sent them.
+    // Content bytes of an EI: as the last check-in sent them, else as the store was loaded.
     std::string EiContent(int eiId) const;
     // Saved path of the package last uploaded for a related editor document; empty when none.
     std::string EditorDocumentFile(int editorDocumentId) const;
+    // Saved paths of the attachments of the last put of a document (command 180).
+    std::vector<std::string> PutFiles(int documentId) const;
+    // Saved paths of the document previews uploaded (command 239), oldest first.
+    std::vector<std::string> PreviewFiles() const;
 
     struct Page
     {
@@ -47,6 +51,7 @@ class DemoStore
     struct Ei
     {
         int id = 0, page = 0, status = 0, stage = 0;
+        int kind = 0; // the server record's value the content carries: 1 image EI, 2 text EI
         std::wstring name;
         bool layoutOut = false, contentOut = false;
         std::string content;
@@ -83,14 +88,18 @@ class DemoStore
     std::vector<int> mImagePrefs;
     Items mPresets;
     std::map<int, std::string> mPreferences;
+    std::string mSchema;      // the XML Schema of the EI contents
+    std::wstring mSchemaName; // its name
     std::map<int, Items> mLists; // result 0 lists of master-data commands
     std::map<int, Items> mData;  // commands whose records sit in mData itself
     std::map<std::wstring, std::string> mUploads; // uploaded file name -> saved path
     struct EditorDocument
     {
         int documentId = 0;
-        std::string file; // the uploaded package, served as "ed<id>.terne"
+        std::string file; // the package (loaded or uploaded), served as "ed<id>.terne"
     };
+    std::map<int, std::vector<std::string>> mPuts; // document id -> attachments of its last put
+    std::vector<std::string> mPreviews;
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
 };

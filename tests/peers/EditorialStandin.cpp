@@ -196,6 +196,10 @@ class EditorialStandin::Service : public LxSSvrService
         } else if (found) {
             if (answer.fill)
                 answer.fill(*data);
+            if (answer.fillWithFiles)
+                answer.fillWithFiles(*data, [this](const std::string &path) {
+                    return static_cast<xsd__anyType *>(MakeFile(path));
+                });
             if (answer.errorCode)
                 data->SetError(answer.errorCode, answer.errorText);
             for (auto &[code, text] : answer.info)

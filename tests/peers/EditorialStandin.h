@@ -20,6 +20,9 @@ namespace ternpeers {
 struct StandinAnswer
 {
     std::function<void(ovs__CResponseData &)> fill; // runs in the answer's context
+    // Runs after fill, with a maker of DIME attachments for files placed inside records.
+    std::function<void(ovs__CResponseData &, const std::function<xsd__anyType *(const std::string &)> &)>
+        fillWithFiles;
     int errorCode = 0;                              // non-zero: "mError" = (code, text)
     std::wstring errorText;
     std::vector<std::pair<int, std::wstring>> info;

@@ -92,6 +92,9 @@ public:
     bool GetResultInt(size_t slot, int index, int& value) const;
     // Results held in mData itself: its item count and item i as a record view.
     int GetDataCount() const;
+    // Gives the response `count` result slots (mData made when missing, empty slots as
+    // ovs:empty). OvSoapException 36 "Response data is null" without a response.
+    void AllocateResMembers(int count);
     bool GetDataRecord(int index, SoapData& out) const;
 
 protected:

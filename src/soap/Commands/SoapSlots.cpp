@@ -1,5 +1,6 @@
 // Typed slot accessors of commands and field accessors of records added to the
 // base classes: the catalogue of commands is built on them.
+#include "OvException.h"
 #include "OvFile.h"
 #include "SoapCommand.h"
 #include "SoapData.h"
@@ -299,4 +300,15 @@ void SoapData::RenameAttachedFile(size_t field, const std::wstring& name)
 {
     if (ovs__attachedDataFile* file = mArray ? mArray->GetAttachedFileAt(field) : nullptr)
         file->SetName(name);
+}
+
+void SoapCommand::AllocateResMembers(int count)
+{
+    if (!mResponse)
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, L"Response data is null"));
+    if (!mResponse->mData)
+        mResponse->mData = mResponse->soap ? soap_new_ovs__array(mResponse->soap, -1) : new ovs__array();
+    if (mResponse->mData->__size < count)
+        mResponse->mData->Resize(count);
+    mResponse->mData->FillEmpty();
 }

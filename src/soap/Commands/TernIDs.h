@@ -42,12 +42,21 @@ constexpr host::InterfaceID IID_ITERNIDCOMMANDSDATAMANAGER{kTernCorePrefix + 0x3
 constexpr host::InterfaceID IID_ITERNIDCOMMANDSNOTIFY{kTernCorePrefix + 0x3B};
 constexpr host::InterfaceID IID_ITERNSPREADAUTOTAGDATA{kTernCorePrefix + 0x2F};
 constexpr host::InterfaceID IID_ITERNPAGEAUTOTAGDATA{kTernCorePrefix + 0x30};
+constexpr host::InterfaceID IID_IHIDTXTMODEL{kTernCorePrefix + 0x1F};
+// Command data of the hidden-text copy command: the target story's UIDRef.
+constexpr host::InterfaceID IID_IHIDTXTCOPYCMDDATA{kTernCorePrefix + 0x21};
 
 // ---- TernCore: classes
 constexpr host::ClassID kOvLxDataTagTextAttrBoss{kTernCorePrefix + 0x09};
 constexpr host::ClassID kTernInsPointAttrBoss{kTernCorePrefix + 0x5B};
 constexpr host::ClassID kOvDataConversionProviderBoss{kTernCorePrefix + 0xB0};
 constexpr host::ClassID kNewEiFromLibraryCmdBoss{kTernCorePrefix + 0x56};
+constexpr host::ClassID kHidTxtModelBoss{kTernCorePrefix + 0x47};
+constexpr host::ClassID kHidTxtMementoBoss{kTernCorePrefix + 0x48};
+constexpr host::ClassID kHidTxtModelCreateCmdBoss{kTernCorePrefix + 0x49};
+constexpr host::ClassID kHidTxtModelModifyTextCmdBoss{kTernCorePrefix + 0x4A};
+constexpr host::ClassID kHidTxtModelDeleteCmdBoss{kTernCorePrefix + 0x4B};
+constexpr host::ClassID kHidTxtModelCopyCmdBoss{kTernCorePrefix + 0x4C};
 // Preference commands (each carries IOvLxPreferences as its data).
 constexpr host::ClassID kOvLxSetTagHilitedCmdBoss{kTernCorePrefix + 0x0B};
 constexpr host::ClassID kOvLxSetContinueTagCmdBoss{kTernCorePrefix + 0x1F};
@@ -98,6 +107,17 @@ constexpr host::ImplementationID kOvLxSetShowInsertionPointsCmdImpl{kTernCorePre
 constexpr host::ImplementationID kOvLxSetShowAutotagLayerCmdImpl{kTernCorePrefix + 0x80};
 constexpr host::ImplementationID kCOvLxTextPostProcessImpl{kTernCorePrefix + 0x92};
 constexpr host::ImplementationID kCOvLxTextPreProcessImpl{kTernCorePrefix + 0x93};
+constexpr host::ImplementationID kHidTxtModelImpl{kTernCorePrefix + 0x6F};
+constexpr host::ImplementationID kHidTxtStoryThreadDictImpl{kTernCorePrefix + 0x70};
+constexpr host::ImplementationID kHidTxtStoryThreadImpl{kTernCorePrefix + 0x71};
+constexpr host::ImplementationID kHidTxtOwnedItemImpl{kTernCorePrefix + 0x72};
+constexpr host::ImplementationID kHidTxtMementoImpl{kTernCorePrefix + 0x73};
+constexpr host::ImplementationID kHidTxtModelCreateCmdImpl{kTernCorePrefix + 0x77};
+constexpr host::ImplementationID kHidTxtModelModifyTextCmdImpl{kTernCorePrefix + 0x78};
+constexpr host::ImplementationID kHidTxtModelDeleteCmdImpl{kTernCorePrefix + 0x79};
+constexpr host::ImplementationID kHidTxtModelCopyCmdImpl{kTernCorePrefix + 0x7A};
+constexpr host::ImplementationID kCOvLxTextSuiteASBImpl{kTernCorePrefix + 0x96};
+constexpr host::ImplementationID kCOvLxTextSuiteCSBImpl{kTernCorePrefix + 0x97};
 // TernCore's start-up service class.
 constexpr host::ClassID kTernMStartupShutdownBoss{kTernCorePrefix + 0x60};
 // TernCore's text command processors (service providers of the host's text commands).

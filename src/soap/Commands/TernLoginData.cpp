@@ -111,6 +111,7 @@ bool TernLoginData::GetPrefBool52() const { return mImpl->GetPref20(); }
 std::wstring TernLoginData::GetPrefText58() const { return mImpl->GetPref23(); }
 std::wstring TernLoginData::GetPrefText60() const { return mImpl->GetPref25(); }
 std::wstring TernLoginData::GetPrefText62() const { return mImpl->GetPref24(); }
+int TernLoginData::GetPrefInt66() const { return mImpl->GetPref27(); }
 int TernLoginData::GetPrefInt68() const { return mImpl->GetPref28(); }
 bool TernLoginData::GetPrefBool78() const { return mImpl->GetPref33(); }
 bool TernLoginData::GetPrefBool80() const { return mImpl->GetPref34(); }

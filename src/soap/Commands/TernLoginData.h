@@ -40,6 +40,8 @@ public:
     std::wstring GetPrefText58() const;
     std::wstring GetPrefText60() const;
     std::wstring GetPrefText62() const;
+    // The overflow tolerance of the merge of related editor documents, in characters.
+    int GetPrefInt66() const;
     int GetPrefInt68() const;
     bool GetPrefBool78() const;
     bool GetPrefBool80() const;

@@ -1,22 +1,33 @@
 // Makes the demo store's documents as real host documents: reads STORE/store.json and
 // writes OUT/store.json, OUT/files/* (the store's other files copied) and, for every
 // document of the store, a facing-pages host document with its pages, numbered from the
-// first page's number, and one text frame for each EI placed on a page, whose item record
-// (in the host's black-box data) names the EI. The documents carry no plug-in data, so
-// they open with or without the plug-ins.
+// first page's number, and the frames of each EI placed on a page: the EI's "frames" (text
+// frames holding their text, graphic frames), each item record naming the EI and tagging
+// the frame to its content node (object type 6, the EI, the node id and element name), or
+// one untagged text frame for an EI without frames. A document marked "template"
+// (alternating right and left pages) gets one template frame on each page instead. The
+// item records live in the host's black-box data, so the documents open with or without
+// the plug-ins. Each related editor document of the store is packed from
+// STORE/<folder>/<entries> into OUT/files/<file>, and each preset gets its job-options
+// file, files/preset-<id>.joboptions.
 // Usage: make-demo-docs STORE OUT
 #include "OvKdItemData.h"
+#include "OvUTF8Conv.h"
+#include "TernCompression.h"
 #include "app/Session.h"
 #include "core/HostIds.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "output/PdfPresets.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +39,43 @@ namespace {
 
 int IntOf(const pt::ptree& tree, const char* key) { return std::stoi(tree.get<std::string>(key, "0")); }
 
-bool MakeDocument(const pt::ptree& document, const std::multimap<int, int>& eisOfPage, const fs::path& file)
+struct DemoFrame {
+    bool graphic = false;
+    int node = 0;
+    std::wstring tag, text;
+};
+struct DemoEi {
+    int id = 0;
+    std::vector<DemoFrame> frames;
+};
+
+bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds, int eiId, const DemoFrame* frame)
+{
+    using namespace host;
+    UID item = kInvalidUID;
+    const ClassID cls = frame && frame->graphic ? kSplineItemBoss : kTextFrameBoss;
+    if (LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), cls, page->InnerToParent().Transform(bounds),
+                                ItemShape::kRectangle, &item) != kSuccess)
+        return false;
+    if (cls == kTextFrameBoss) {
+        UID story = kInvalidUID;
+        if (TextCmds::NewStory(db, &story, item) != kSuccess)
+            return false;
+        if (frame && !frame->text.empty() && TextCmds::InsertText(UIDRef(db, story), 0, frame->text) != kSuccess)
+            return false;
+    }
+    OvKdItemData record(UIDRef(db, item)); // written to the frame's black box when it goes
+    record.SetEiId(eiId);
+    if (frame) {
+        record.SetTagObjectType(6);
+        record.SetTagObjectId(eiId);
+        record.SetTagIndex(frame->node);
+        record.SetTagName(frame->tag);
+    }
+    return true;
+}
+
+bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& eisOfPage, const fs::path& file)
 {
     using namespace host;
     const pt::ptree& pages = document.get_child("pages");
@@ -46,24 +93,54 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, int>& eisO
         return false;
     Database* db = doc.db;
     const std::vector<UID> hostPages = GetDocument(db)->Pages();
+    const bool isTemplate = document.get<std::string>("template", "false") == "true";
     size_t index = 0;
     for (const auto& page : pages) {
         Page* hostPage = db->Get<Page>(hostPages.at(index++));
-        double top = 40;
-        auto [first, last] = eisOfPage.equal_range(IntOf(page.second, "id"));
-        for (auto it = first; it != last; ++it, top += 200) {
+        if (isTemplate) {
             UID frame = kInvalidUID;
-            const PMRect bounds{40, top, 560, top + 160};
+            const PMRect bounds{40, 40, 560, 120};
             if (LayoutCmds::NewPageItem(UIDRef(db, hostPage->GetSpread()), kTextFrameBoss,
                                         hostPage->InnerToParent().Transform(bounds), ItemShape::kRectangle,
                                         &frame) != kSuccess ||
                 TextCmds::NewStory(db, nullptr, frame) != kSuccess)
                 return false;
-            OvKdItemData record(UIDRef(db, frame)); // written to the frame's black box when it goes
-            record.SetEiId(it->second);
+            OvKdItemData(UIDRef(db, frame)).SetIsTemplate(true);
+            continue;
+        }
+        double top = 40;
+        auto [first, last] = eisOfPage.equal_range(IntOf(page.second, "id"));
+        for (auto it = first; it != last; ++it) {
+            const DemoEi& ei = it->second;
+            if (ei.frames.empty()) {
+                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, nullptr))
+                    return false;
+                top += 120;
+            }
+            for (const DemoFrame& frame : ei.frames) {
+                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, &frame))
+                    return false;
+                top += 120;
+            }
         }
     }
     return session.SaveDocumentAs(db, file) == kSuccess && session.CloseDocument(db) == kSuccess;
+}
+
+// Packs the listed entries of `folder`, in list order, into the EI package `file`.
+bool MakePackage(const fs::path& folder, const pt::ptree& entries, const fs::path& file)
+{
+    TernCompression archive(file.wstring());
+    if (!archive.OpenForWrite())
+        return false;
+    bool written = true;
+    for (const auto& entry : entries) {
+        const std::string name = entry.second.get_value<std::string>();
+        std::ifstream in(folder / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        written = written && in && archive.AddEntry(fs::path(name).wstring(), bytes.data(), bytes.size());
+    }
+    return archive.Close() && written;
 }
 
 } // namespace
@@ -83,13 +160,54 @@ int main(int argc, char** argv)
             if (entry.is_regular_file() && entry.path().extension() != ".indd")
                 fs::copy_file(entry.path(), out / "files" / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
-        std::multimap<int, int> eisOfPage;
-        for (const auto& ei : tree.get_child("eis"))
-            eisOfPage.emplace(IntOf(ei.second, "page"), IntOf(ei.second, "id"));
+        std::multimap<int, DemoEi> eisOfPage;
+        for (const auto& item : tree.get_child("eis")) {
+            DemoEi ei;
+            ei.id = IntOf(item.second, "id");
+            if (auto frames = item.second.get_child_optional("frames"))
+                for (const auto& f : *frames) {
+                    DemoFrame frame;
+                    frame.graphic = f.second.get<std::string>("kind", "text") == "graphic";
+                    frame.node = IntOf(f.second, "node");
+                    frame.tag = Utf8ToWide(f.second.get<std::string>("tag", ""));
+                    frame.text = Utf8ToWide(f.second.get<std::string>("text", ""));
+                    ei.frames.push_back(frame);
+                }
+            eisOfPage.emplace(IntOf(item.second, "page"), ei);
+        }
         for (const auto& document : tree.get_child("documents")) {
             const fs::path file = out / "files" / document.second.get<std::string>("file");
             if (!MakeDocument(document.second, eisOfPage, file)) {
                 std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
+                return 1;
+            }
+        }
+        if (auto editors = tree.get_child_optional("editorDocuments"))
+            for (const auto& editor : *editors) {
+                const fs::path file = out / "files" / editor.second.get<std::string>("file");
+                if (!MakePackage(store / editor.second.get<std::string>("folder"), editor.second.get_child("entries"),
+                                 file)) {
+                    std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
+                    return 1;
+                }
+            }
+        // Each preset's job options, served by the presets command with its files.
+        for (const auto& row : tree.get_child("presets")) {
+            std::vector<std::string> values;
+            for (const auto& value : row.second)
+                values.push_back(value.second.get_value<std::string>());
+            if (values.size() < 2 || values[0].rfind("i:", 0) != 0 || values[1].rfind("s:", 0) != 0)
+                continue;
+            host::PdfExportPreset preset = host::PdfPresets::BuiltIn()[1];
+            const std::string name = values[1].substr(2);
+            preset.settings.SetDescription(std::wstring(name.begin(), name.end()));
+            std::FILE* file = std::fopen((out / "files" / ("preset-" + values[0].substr(2) + ".joboptions")).c_str(), "wb");
+            const std::string text = preset.settings.Text();
+            const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            if (file)
+                std::fclose(file);
+            if (!written) {
+                std::fprintf(stderr, "make-demo-docs: preset %s not written\n", values[0].c_str());
                 return 1;
             }
         }

@@ -1,0 +1,112 @@
+#include "SCApplyDocPagesEng.h"
+
+#include "LxDocument.h"
+#include "LxPage.h"
+#include "TernClientConfig.h"
+#include "TernDBObserverLocker.h"
+#include "TernEngineJobParams.h"
+#include "TernTagNotifyLocker.h"
+
+#include <set>
+
+namespace applydocpages {
+
+constexpr int32_t kServerDocumentKind = 1;
+
+// The page with the id among the open server documents; fails with "Page not found".
+LxPage FindPage(int32_t pageId, LxDocument& document)
+{
+    LxPage page;
+    LxDocument::FindPageInOpenDocuments(page, pageId, kServerDocumentKind, document);
+    if (!page.IsValid()) enginejob::Fail(L"Page not found");
+    return page;
+}
+
+} // namespace applydocpages
+
+void SCApplyDocPagesEng::Execute()
+{
+    using namespace applydocpages;
+    TernTagNotifyLocker tagLock;
+    TernDBObserverLocker observerLock;
+
+    const SoapData params = enginejob::Params(*this);
+    const std::vector<SDApplyDocPage> records = enginejob::PageRecords(params, 0);
+    if (records.empty()) enginejob::Fail(L"Invalid data");
+
+    const ovs__CRequest* request = GetRequest();
+    TernDocFromServer& workSet = GetWorkSet();
+    workSet.SetTransactionId(request->mTransactionId);
+    workSet.SetNonOwnedTransaction(request->mNonOwnedTransaction);
+    for (int32_t id : enginejob::IntList(params, 1)) workSet.AddEi(id);
+
+    const bool engineMode = TernClientConfig::Instance().GetEngineMode();
+    if (engineMode) {
+        for (const SDApplyDocPage& record : records) workSet.AddPage(record.GetPageId());
+        workSet.GetDocuments(true, true, false, false);
+    }
+
+    std::set<int32_t> changed;
+    TernDocFromServer& templates = GetSourceSet();
+    bool anyTemplate = false;
+    for (const SDApplyDocPage& record : records)
+        if (record.GetApplyTemplate() && record.GetTemplateDocumentId() != 0) {
+            templates.AddDocument(record.GetTemplateDocumentId());
+            anyTemplate = true;
+        }
+    if (anyTemplate) {
+        templates.SetTransactionId(request->mTransactionId);
+        templates.SetNonOwnedTransaction(request->mNonOwnedTransaction);
+        templates.GetDocuments(false, false, false, false);
+
+        // The rule is always on in this job.
+        const enginejob::OrderZeroRule rule(records, params.GetInt(2), params.GetInt(3), true);
+        std::set<int32_t> toSort;
+        for (const SDApplyDocPage& record : records) {
+            if (!record.GetApplyTemplate()) continue;
+            LxDocument document;
+            LxPage page = FindPage(record.GetPageId(), document);
+            if (record.GetTemplateDocumentId() != 0) {
+                LxPage templatePage;
+                // GetPage fails with its own text when the template is not open.
+                if (!LxDocument::ByDocumentId(record.GetTemplateDocumentId(), kServerDocumentKind).IsValid())
+                    enginejob::Fail(L"Template page not found");
+                templates.GetPage(record.GetTemplateDocumentId(), record.GetPageOrder(), templatePage);
+                if (!templatePage.IsValid()) enginejob::Fail(L"Template page not found");
+                page.CopyItemsFrom(templatePage);
+                page.ReplaceTags(record);
+                page.MarkTemplateTagsApplied(true);
+            }
+            if (record.GetPageOrder() != 0) {
+                page.SetOrder(rule.OrderOf(record));
+                page.MarkTemplateApplied(true);
+                toSort.insert(document.GetDocumentId());
+            }
+            changed.insert(document.GetDocumentId());
+        }
+        for (int32_t id : toSort) {
+            LxDocument document = LxDocument::ByDocumentId(id, kServerDocumentKind);
+            if (document.IsValid()) document.SortPages();
+        }
+    }
+
+    for (const SDApplyDocPage& record : records) {
+        if (!record.GetPlaceAdverts()) continue;
+        LxDocument document;
+        LxPage page = FindPage(record.GetPageId(), document);
+        page.PlaceAds(record);
+        page.MarkAdsPlaced(true);
+        changed.insert(document.GetDocumentId());
+    }
+
+    if (engineMode) {
+        workSet.PutAll();
+    } else {
+        for (int32_t id : changed) {
+            LxDocument document = LxDocument::ByDocumentId(id, kServerDocumentKind);
+            if (!document.IsValid()) enginejob::Fail(L"Document not found");
+            workSet.PutDocument(document, true, true);
+        }
+    }
+    templates.CloseDocuments(1);
+}

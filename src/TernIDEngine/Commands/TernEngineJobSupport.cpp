@@ -1,0 +1,57 @@
+#include "TernEngineJobSupport.h"
+
+#include "OvException.h"
+#include "OvTranslate.h"
+#include "TernClientConfig.h"
+#include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "TernMergeDoc.h"
+#include "app/Session.h"
+
+#include <cwchar>
+#include <exception>
+
+namespace ternjob {
+
+void Fail(const wchar_t* text)
+{
+    BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(text)));
+}
+
+void FailWithId(const wchar_t* format, int32_t id)
+{
+    const std::wstring translated = Translate(format);
+    wchar_t text[256];
+    std::swprintf(text, 256, translated.c_str(), static_cast<int>(id));
+    BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, text));
+}
+
+bool IsEngineMode()
+{
+    try {
+        return TernClientConfig::Instance().GetEngineMode();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+host::InterfacePtr<ITernEIContentManager> EIContentManager()
+{
+    host::Session* session = host::Session::Get();
+    return host::InterfacePtr<ITernEIContentManager>(session ? session->GetWorkspace() : nullptr);
+}
+
+bool IsPlainEditorDocumentName(const std::wstring& name) { return IsBareLocalName(name); }
+
+bool MergeEditorDocument(TernMergeDoc& merge, int32_t userId, const std::wstring& name, LxDocument& document)
+{
+    try {
+        return merge.MergeEditorDocument(userId, name, document);
+    } catch (const OvException& e) {
+        const std::string* text = boost::get_error_info<TernExcInfo>(e);
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Editor document not merged: " << (text ? *text : std::string());
+        return false;
+    }
+}
+
+} // namespace ternjob

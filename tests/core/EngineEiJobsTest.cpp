@@ -1,0 +1,166 @@
+// The EI and editor-document jobs over loopback: the related editor document made (282),
+// merged back (285) and used by "Make Document pdf" (236), with their failures, and
+// "Place eis" (272).
+#include "EngineJobHarness.h"
+#include "LxDocument.h"
+#include "SCCoreCommands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace eijobs {
+
+using enginejobs::JobAnswer;
+
+constexpr int kMakeDocumentPdf = 236;
+constexpr int kPlaceEis = 272;
+constexpr int kMakeRelatedEditor = 282;
+constexpr int kMergeRelated = 285;
+constexpr int kGetDocuments = 172;
+constexpr int kPut = 180;
+
+bool Has(const std::vector<int>& commands, int id) { return std::find(commands.begin(), commands.end(), id) != commands.end(); }
+
+ovs__array* IntList(ovs__array& params, size_t slot, const std::vector<int>& values)
+{
+    ovs__array* list = params.GetOrCreateArrayAt(slot);
+    for (int v : values) {
+        list->Resize(list->__size + 1);
+        list->SetIntAt(static_cast<size_t>(list->__size - 1), v);
+    }
+    return list;
+}
+
+// 285's parameters: document, editor document, user, preview, report, EIs, reject.
+enginejobs::ParamsFill MergeParams(int documentId, const std::wstring& editor, bool report, bool reject)
+{
+    return [=](ovs__array& p) {
+        p.SetIntAt(1, documentId);
+        p.SetStringAt(3, editor);
+        p.SetIntAt(4, 5);
+        p.SetBoolAt(5, false);
+        p.SetBoolAt(6, report);
+        IntList(p, 7, {});
+        p.SetBoolAt(8, reject);
+    };
+}
+
+// 236's parameters: document, no pairs, preview and report off, user, no EIs, editor document.
+enginejobs::ParamsFill MakeDocumentPdfParams(int documentId, const std::wstring& editor)
+{
+    return [=](ovs__array& p) {
+        p.SetIntAt(0, documentId);
+        p.GetOrCreateArrayAt(1);
+        p.SetBoolAt(2, false);
+        p.SetBoolAt(3, false);
+        p.SetIntAt(4, 5);
+        IntList(p, 5, {});
+        p.SetStringAt(6, editor);
+    };
+}
+
+class EngineEiJobsTest : public enginejobs::EngineJobTest {
+protected:
+    // Job 282 on document 301: the store then serves its package as "ed700.terne".
+    void MakeEditorDocument()
+    {
+        const JobAnswer made = Run(kMakeRelatedEditor, [](ovs__array& p) { p.SetIntAt(0, 301); },
+                                   SCMakeRelatedEditor::kSlotCount);
+        ASSERT_EQ(made.status, SOAP_OK);
+        ASSERT_FALSE(made.hasError) << terntest::Narrow(made.errorText);
+        const std::vector<int> commands = ReceivedCommands();
+        EXPECT_TRUE(Has(commands, 283) && Has(commands, 284));
+        EXPECT_TRUE(Has(commands, 253)) << "the fetched document was not released";
+        EXPECT_FALSE(LxDocument::ByDocumentId(301, 1).IsValid());
+        ASSERT_FALSE(terntest::CoreServer().Demo()->EditorDocumentFile(700).empty());
+    }
+};
+
+TEST_F(EngineEiJobsTest, EditorDocumentMadeThenMergedBackAndPut)
+{
+    MakeEditorDocument();
+    if (HasFatalFailure())
+        return;
+
+    const JobAnswer merged = Run(kMergeRelated, MergeParams(301, L"ed700.terne", true, true),
+                                 SCMergeRelatedInDesignDoc::kSlotCount);
+    ASSERT_EQ(merged.status, SOAP_OK);
+    EXPECT_FALSE(merged.hasError) << terntest::Narrow(merged.errorText);
+    EXPECT_EQ(merged.dataSlots, 2);
+    EXPECT_TRUE(merged.overflow.empty()); // an empty EI list reports nothing and never fails
+    EXPECT_TRUE(Has(ReceivedCommands(), kPut));
+    // Outside engine mode the put keeps the document open.
+    EXPECT_TRUE(LxDocument::ByDocumentId(301, 1).IsValid());
+
+    // The same package merged by "Make Document pdf" with no preview and no report.
+    const JobAnswer pdf = Run(kMakeDocumentPdf, MakeDocumentPdfParams(301, L"ed700.terne"),
+                              SCMakeDocumentPDF::kSlotCount);
+    ASSERT_EQ(pdf.status, SOAP_OK);
+    EXPECT_FALSE(pdf.hasError) << terntest::Narrow(pdf.errorText);
+    EXPECT_EQ(pdf.dataSlots, 2);
+    EXPECT_TRUE(pdf.slot0Empty);
+    EXPECT_TRUE(pdf.slot1Empty);
+    std::vector<LxDocument> open; // the job closed the copy it fetched; the kept one stays
+    LxDocument::GetOpenDocumentsOfKind(1, open);
+    EXPECT_EQ(open.size(), 1u);
+}
+
+TEST_F(EngineEiJobsTest, EditorDocumentJobFailures)
+{
+    const struct {
+        int command;
+        int document;
+        std::wstring editor;
+        std::wstring error;
+        bool fetches;
+    } cases[] = {
+        {kMakeDocumentPdf, 301, L"", L"Invalid editor document", false},
+        {kMakeDocumentPdf, 301, L"../x.indd", L"Invalid editor document", false},
+        {kMakeDocumentPdf, 301, L"/tmp/x.terne", L"Invalid editor document", false},
+        {kMakeDocumentPdf, 999, L"ed700.terne", L"Invalid indesign document", true},
+        {kMakeDocumentPdf, 301, L"none.terne", L"Error merging document Id: 301", true},
+        {kMergeRelated, 301, L"..", L"Invalid editor document", false},
+        {kMergeRelated, 999, L"ed700.terne", L"Document not found", true},
+        {kMergeRelated, 301, L"none.terne", L"Error merging document Id: 301", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(terntest::Narrow(L"job " + std::to_wstring(c.command) + L" editor \"" + c.editor + L"\""));
+        const JobAnswer answer =
+            c.command == kMakeDocumentPdf
+                ? Run(c.command, MakeDocumentPdfParams(c.document, c.editor), SCMakeDocumentPDF::kSlotCount)
+                : Run(c.command, MergeParams(c.document, c.editor, true, false), SCMergeRelatedInDesignDoc::kSlotCount);
+        ASSERT_EQ(answer.status, SOAP_OK);
+        EXPECT_TRUE(answer.hasError);
+        EXPECT_EQ(answer.errorCode, 36);
+        EXPECT_EQ(answer.errorText, c.error);
+        const std::vector<int> commands = ReceivedCommands();
+        EXPECT_EQ(Has(commands, kGetDocuments), c.fetches);
+        EXPECT_FALSE(Has(commands, kPut)) << "a failed job put something back";
+        EXPECT_FALSE(LxDocument::ByDocumentId(c.document, 1).IsValid()) << "the document stayed open";
+    }
+}
+
+TEST_F(EngineEiJobsTest, PlaceEisSkipsDocumentsThatAreNotOpenAndPutsTheOthersBack)
+{
+    const JobAnswer answer = Run(
+        kPlaceEis,
+        [](ovs__array& p) {
+            ovs__array* list = p.GetOrCreateArrayAt(0);
+            for (const auto& [ei, document] : {std::pair{21, 301}, std::pair{22, 999}}) {
+                auto* record = new ovs__array();
+                record->Resize(3);
+                record->SetIntAt(0, ei);
+                record->SetIntAt(1, document);
+                record->SetIntAt(2, 0);
+                list->Append(record);
+            }
+        },
+        SCPlaceEis::kSlotCount);
+    ASSERT_EQ(answer.status, SOAP_OK);
+    EXPECT_FALSE(answer.hasError) << terntest::Narrow(answer.errorText);
+    EXPECT_TRUE(Has(ReceivedCommands(), kPut));
+    EXPECT_FALSE(LxDocument::ByDocumentId(301, 1).IsValid());
+}
+
+} // namespace eijobs
