@@ -384,8 +384,10 @@ TEST_F(PutDocumentTest, FailuresUnlockOnlyOnceSynchronised)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        if (!c.blockedPdf.empty())
-            fs::create_directories(pdfFolder / c.blockedPdf);
+        if (!c.blockedPdf.empty()) {
+            // A non-empty folder: the export removes an empty one before writing.
+            fs::create_directories(pdfFolder / c.blockedPdf / "keep");
+        }
         for (const auto& [command, answer] : c.script)
             terntest::CoreServer().Queue(command, answer);
         const auto [code, text] = FailedPut();
@@ -402,7 +404,8 @@ TEST_F(PutDocumentTest, FailuresUnlockOnlyOnceSynchronised)
 TEST_F(PutDocumentTest, DocumentChecksEndThePutWithTheirTexts)
 {
     const SyncRecord checked{1, 101, 0, 0, 7, L"Proof", true, true};
-    const fs::path image = fs::path(env->home.Path().string()) / "image.png";
+    // In the current case's home: each case starts with a new one.
+    const auto image = [&] { return fs::path(env->home.Path().string()) / "image.png"; };
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -437,9 +440,9 @@ TEST_F(PutDocumentTest, DocumentChecksEndThePutWithTheirTexts)
          {}},
         {"missing image",
          [&] {
-             MakePng(image);
-             const host::UID frame = GraphicFrame(image, 321).GetUIDRef().uid;
-             fs::remove(image);
+             MakePng(image());
+             const host::UID frame = GraphicFrame(image(), 321).GetUIDRef().uid;
+             fs::remove(image());
              using namespace host;
              (void)Links::RefreshState(
                  env->db, Links::GetLink(env->db, Links::LinksOf(env->db, Place::ContentOf(env->db, frame)).at(0))->GetResource());
@@ -450,9 +453,9 @@ TEST_F(PutDocumentTest, DocumentChecksEndThePutWithTheirTexts)
          {}},
         {"binaries not closable",
          [&] {
-             MakePng(image);
-             GraphicFrame(image, 321);
-             GraphicFrame(image, 321);
+             MakePng(image());
+             GraphicFrame(image(), 321);
+             GraphicFrame(image(), 321);
          },
          {{298, VerifyAnswer(false)}},
          36,
@@ -460,8 +463,8 @@ TEST_F(PutDocumentTest, DocumentChecksEndThePutWithTheirTexts)
          {321}},
         {"binary verification refused",
          [&] {
-             MakePng(image);
-             GraphicFrame(image, 321);
+             MakePng(image());
+             GraphicFrame(image(), 321);
          },
          {{298, Refusal(9)}},
          9,
@@ -469,10 +472,10 @@ TEST_F(PutDocumentTest, DocumentChecksEndThePutWithTheirTexts)
          {321}},
         {"every check passes",
          [&] {
-             MakePng(image);
-             GraphicFrame(image, 321);
-             GraphicFrame(image, 321);
-             GraphicFrame(image, 322);
+             MakePng(image());
+             GraphicFrame(image(), 321);
+             GraphicFrame(image(), 321);
+             GraphicFrame(image(), 322);
          },
          {{298, VerifyAnswer(true)}, {kPut, PutAnswer(9)}},
          0,
@@ -539,7 +542,8 @@ TEST_F(PutDocumentTest, OptimisedCopyIsSentOnlyWhenWritten)
         terntest::CoreServer().Queue(kPut, PutAnswer(9));
         set->PutDocument(document, true, true);
         std::vector<int> found;
-        const ternpeers::StandinRequest* put = FindRequest(terntest::CoreServer().Requests(), kPut);
+        const auto requests = terntest::CoreServer().Requests();
+        const ternpeers::StandinRequest* put = FindRequest(requests, kPut);
         const ovs__array* previews = put ? put->request->mParams->GetArrayAt(2) : nullptr;
         for (int i = 0; previews && i < previews->__size; ++i)
             found.push_back(previews->GetArrayAt(i)->GetIntAt(5));
@@ -550,7 +554,7 @@ TEST_F(PutDocumentTest, OptimisedCopyIsSentOnlyWhenWritten)
 
     // A copy the optimiser could not write is not listed.
     fs::remove(pdfFolder / PdfName(101, "LR"));
-    fs::create_directories(pdfFolder / PdfName(101, "LR"));
+    fs::create_directories(pdfFolder / PdfName(101, "LR") / "keep");
     EXPECT_EQ(kinds(), (std::vector<int>{1}));
 }
 
@@ -561,7 +565,8 @@ TEST_F(PutDocumentTest, RelatedEditorDocumentSendsThePackageOnlyWhenAsked)
         terntest::CoreServer().Queue(kSync, SyncAnswer({SyncRecord{1, 101, 0, 0, 7, L"Proof", true}}, 77));
         terntest::CoreServer().Queue(kPut, PutAnswer(9));
         set->PutDocument(document, true, package);
-        const ternpeers::StandinRequest* put = FindRequest(terntest::CoreServer().Requests(), kPut);
+        const auto requests = terntest::CoreServer().Requests();
+        const ternpeers::StandinRequest* put = FindRequest(requests, kPut);
         ASSERT_TRUE(put);
         const ovs__attachedDataFile* editor = put->request->mParams->GetAttachedFileAt(10);
         if (!package) {
