@@ -129,6 +129,56 @@ struct DeletePageCmd : HostCommand<DeletePageCmd> {
     }
 };
 
+struct MovePageInSpreadCmd : HostCommand<MovePageInSpreadCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        UID p = GetItemList().size() == 1 ? GetItemList()[0] : kInvalidUID;
+        auto* page = As<Page>(Db(), p);
+        auto* spread = page ? As<Spread>(Db(), page->GetSpread()) : nullptr;
+        const PMPoint* delta = Data().Get<PMPoint>(IID_IPOINTDATA);
+        if (!spread || !delta) return Fail(kInvalidItemError);
+        const PMMatrix shift = PMMatrix::Translation(delta->x, delta->y);
+        for (UID it : LayoutOps::ItemsOnPage(Db(), p))
+            if (auto* item = As<PageItem>(Db(), it)) item->SetInnerToParent(item->InnerToParent() * shift);
+        page->SetPlacement(spread->GetUID(), page->Parent(), page->InnerToParent() * shift);
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_ISPREADLIST}}; }
+};
+
+struct ShufflePagesCmd : HostCommand<ShufflePagesCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        const UIDList& order = GetItemList();
+        auto* first = order.empty() ? nullptr : As<Page>(Db(), order[0]);
+        auto* spread = first ? As<Spread>(Db(), first->GetSpread()) : nullptr;
+        if (!spread) return Fail(kInvalidItemError);
+        std::vector<UID> wanted(order.begin(), order.end());
+        std::vector<UID> sortedWanted = wanted, sortedHeld = spread->Pages();
+        std::sort(sortedWanted.begin(), sortedWanted.end());
+        std::sort(sortedHeld.begin(), sortedHeld.end());
+        if (sortedWanted != sortedHeld)
+            return Fail(kFailure, L"The new order must name every page of the spread once.");
+        if (wanted == spread->Pages()) return;
+        for (UID p : wanted) spread->RemovePage(p);
+        for (UID p : wanted) spread->InsertPage(p, -1);
+        RelayoutSpread(Db(), spread->GetUID());
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_ISPREADLIST}}; }
+};
+
+struct RelayoutPagesCmd : HostCommand<RelayoutPagesCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        UID s = GetItemList().size() == 1 ? GetItemList()[0] : kInvalidUID;
+        if (!As<Spread>(Db(), s)) return Fail(kInvalidItemError);
+        RelayoutSpread(Db(), s);
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_ISPREADLIST}}; }
+};
+
 struct MovePageCmd : HostCommand<MovePageCmd> {
     using HostCommand::HostCommand;
     void Do() override
@@ -574,6 +624,25 @@ ErrorCode LayoutCmds::MovePageToSpread(const UIDRef& page, UID spread, int32_t i
     return Run(cmd);
 }
 
+ErrorCode LayoutCmds::MovePageInSpread(const UIDRef& page, PMPoint delta)
+{
+    auto cmd = Make(kMovePageInSpreadCmdBoss, page.db, UIDList(page));
+    cmd->Data().Set<PMPoint>(IID_IPOINTDATA, delta);
+    return Run(cmd);
+}
+
+ErrorCode LayoutCmds::ShufflePages(const UIDList& pages)
+{
+    auto cmd = Make(kShufflePagesCmdBoss, pages.GetDataBase(), pages);
+    return Run(cmd);
+}
+
+ErrorCode LayoutCmds::RelayoutPages(const UIDRef& spread)
+{
+    auto cmd = Make(kRelayoutPagesCmdBoss, spread.db, UIDList(spread));
+    return Run(cmd);
+}
+
 ErrorCode LayoutCmds::DeletePage(const UIDRef& page)
 {
     auto cmd = Make(kDeletePageCmdBoss, page.db, UIDList(page));
@@ -751,6 +820,9 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterCommand<DeletePageCmd>(om, kDeletePageCmdBoss, 0x7503);
     RegisterCommand<MovePageCmd>(om, kMovePageCmdBoss, 0x7504);
     RegisterCommand<SetPageAttrCmd>(om, kSetPageAttrCmdBoss, 0x7505);
+    RegisterCommand<MovePageInSpreadCmd>(om, kMovePageInSpreadCmdBoss, 0x750F);
+    RegisterCommand<ShufflePagesCmd>(om, kShufflePagesCmdBoss, 0x7510);
+    RegisterCommand<RelayoutPagesCmd>(om, kRelayoutPagesCmdBoss, 0x7511);
     RegisterCommand<NewPageItemCmd>(om, kNewPageItemCmdBoss, 0x7506);
     RegisterCommand<DeleteCmd>(om, kDeleteCmdBoss, 0x7507);
     RegisterCommand<DeletePageItemCmd>(om, kDeletePageItemCmdBoss, 0x7508);

@@ -10,6 +10,11 @@ namespace host {
 // Further keys of command data.
 constexpr InterfaceID IID_ICOUNTDATA{0x7308};
 
+// Page-arrangement commands.
+constexpr ClassID kMovePageInSpreadCmdBoss{0x0507}; // shifts a page within its spread
+constexpr ClassID kRelayoutPagesCmdBoss{0x0531};    // lays a spread's pages out side by side again
+constexpr ClassID kShufflePagesCmdBoss{0x0534};     // puts a spread's pages in a new order
+
 namespace LayoutCmds {
 // A spread of `pages` new pages at `index` (-1: at the end).
 [[nodiscard]] ErrorCode NewSpread(Database* db, int32_t index, int32_t pages, bool master, UID* out = nullptr);
@@ -22,6 +27,13 @@ namespace LayoutCmds {
 // Moves a page (with its items) into a spread at `index` among its pages (-1: at the end).
 // A spread left without pages is deleted; its other items join the target spread.
 [[nodiscard]] ErrorCode MovePageToSpread(const UIDRef& page, UID spread, int32_t index);
+// Shifts a page (with the items that lie on it) by `delta` within its spread (class 0x507).
+[[nodiscard]] ErrorCode MovePageInSpread(const UIDRef& page, PMPoint delta);
+// Gives the pages of one spread a new order, `pages` naming each of them once, and lays
+// them out again; items follow their pages (class 0x534, item list = the pages).
+[[nodiscard]] ErrorCode ShufflePages(const UIDList& pages);
+// Lays the pages of a spread out side by side again; items follow their pages (class 0x531).
+[[nodiscard]] ErrorCode RelayoutPages(const UIDRef& spread);
 [[nodiscard]] ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
 [[nodiscard]] ErrorCode SetMaster(const UIDRef& page, UID master);
 

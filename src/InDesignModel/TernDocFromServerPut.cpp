@@ -4,6 +4,7 @@
 
 #include "IOvTransPageData.h"
 #include "ITernContentManager.h"
+#include "ITernModelUtils.h"
 #include "KdPage.h"
 #include "LxPageItem.h"
 #include "LxRepositorioLocal.h"
@@ -90,6 +91,26 @@ ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& hol
     return holder.get();
 }
 
+// Sets the model utilities' placing flag for its lifetime.
+class PlacingFlag {
+public:
+    PlacingFlag() : mUtils(host::Session::Get() ? host::Session::Get()->GetWorkspace() : nullptr)
+    {
+        if (mUtils)
+            mUtils->SetPlacing(true);
+    }
+    ~PlacingFlag()
+    {
+        if (mUtils)
+            mUtils->SetPlacing(false);
+    }
+    PlacingFlag(const PlacingFlag&) = delete;
+    PlacingFlag& operator=(const PlacingFlag&) = delete;
+
+private:
+    host::InterfacePtr<ITernModelUtils> mUtils;
+};
+
 template <class Command>
 void ApplyTransaction(Command& command, bool nonOwned, int32_t transactionId)
 {
@@ -133,7 +154,7 @@ void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t do
         SDPagePreviewInfo preview;
         preview.SetPageId(page.GetPageId());
         preview.SetDocumentId(documentId);
-        if (!AttachPath(preview, 2, path, TernFileType::kPreviewPdf, std::wstring()))
+        if (!AttachPath(preview, 2, path, "PDF", Utf8ToWide(TernFileType::kPreviewPdf)))
             Fail(kSCErrorInternal, path);
         preview.SetWidth(static_cast<int>(width * 100));
         preview.SetHeight(static_cast<int>(height * 100));
@@ -151,7 +172,7 @@ void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t do
     OvPDFOptimizer optimizer(resolution, resolution);
     optimizer.SetQuality(resolution);
     // The optimised copy is listed only when the optimiser wrote it.
-    if (optimizer.Open(pdf) && optimizer.Optimize(copy) && fs::exists(copy))
+    if (optimizer.Open(pdf) && optimizer.Optimize(copy) && fs::is_regular_file(copy))
         addRecord(copy, kOptimisedCopy);
     else
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No optimised copy of page " << page.GetPageId();
@@ -213,7 +234,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
                 document.RemoveEi(record.GetEiId());
                 continue;
             }
-            const LxPage page(document.GetPage(record.GetPageNumber() - 1));
+            LxPage page(document.GetPage(record.GetPageNumber() - 1));
             if (page.IsValid()) {
                 const int32_t old = page.GetPageId();
                 const int32_t oldExtra = old != 0 && old != record.GetPageId() ? page.GetExtraEiId() : 0;
@@ -228,6 +249,10 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
             if (record.GetAction() == 1) {
                 document.SetEiInfo(record.GetEiId(), record.GetExtraEiId(), record.GetPageId(), true, true);
                 document.SetEiName(record.GetEiId(), record.GetEiName());
+            }
+            if (record.GetReimportFiles() && page.IsValid()) {
+                PlacingFlag placing;
+                page.ImportFiles(true, true);
             }
             check = check || record.GetCheckDocument();
         }

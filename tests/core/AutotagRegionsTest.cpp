@@ -110,13 +110,7 @@ TEST_F(AutotagRegionsTest, RegionsFollowTheirPageWithinTheSpread)
 {
     TernAutotagMovePage mover(db);
     mover.Snapshot();
-    {
-        host::DatabaseTransaction txn(db);
-        auto* page = db->Get<host::Page>(page1);
-        host::PMMatrix m = page->InnerToParent();
-        m.tx += 100;
-        page->SetPlacement(page->GetSpread(), page->Parent(), m);
-    }
+    ASSERT_EQ(host::LayoutCmds::MovePageInSpread(host::UIDRef(db, page1), host::PMPoint{100, 0}), host::kSuccess);
     mover.ApplyMovesAndSnapshot();
     // Page 1's region and the one mostly on it moved 100 pt; the others stayed.
     EXPECT_EQ(Xs(spread0), (std::vector<double>{-300, 200, 60, -100}));

@@ -92,8 +92,15 @@ TEST_F(EngineEiJobsTest, EditorDocumentMadeThenMergedBackAndPut)
     EXPECT_TRUE(Has(ReceivedCommands(), kPut));
     // Outside engine mode the put keeps the document open.
     EXPECT_TRUE(LxDocument::ByDocumentId(301, 1).IsValid());
+}
 
-    // The same package merged by "Make Document pdf" with no preview and no report.
+TEST_F(EngineEiJobsTest, EditorDocumentMadeThenMergedIntoADocumentPdf)
+{
+    MakeEditorDocument();
+    if (HasFatalFailure())
+        return;
+
+    // The package merged by "Make Document pdf" with no preview and no report.
     const JobAnswer pdf = Run(kMakeDocumentPdf, MakeDocumentPdfParams(301, L"ed700.terne"),
                               SCMakeDocumentPDF::kSlotCount);
     ASSERT_EQ(pdf.status, SOAP_OK);
@@ -101,9 +108,9 @@ TEST_F(EngineEiJobsTest, EditorDocumentMadeThenMergedBackAndPut)
     EXPECT_EQ(pdf.dataSlots, 2);
     EXPECT_TRUE(pdf.slot0Empty);
     EXPECT_TRUE(pdf.slot1Empty);
-    std::vector<LxDocument> open; // the job closed the copy it fetched; the kept one stays
+    std::vector<LxDocument> open; // the job closed the copy it fetched
     LxDocument::GetOpenDocumentsOfKind(1, open);
-    EXPECT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open.empty());
 }
 
 TEST_F(EngineEiJobsTest, EditorDocumentJobFailures)

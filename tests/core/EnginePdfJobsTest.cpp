@@ -69,11 +69,11 @@ TEST_F(EnginePdfJobsTest, MakePdfOfAPagePutsItsDocumentBackWithThePagePdf)
     ASSERT_LT(position(53), position(180));
     ASSERT_LT(position(180), static_cast<long>(commands.size()));
 
-    // The put carries the page's PDF as the attachment of its page preview record.
+    // The put carries the page's PDF as the attachment "PrevioPDF" of its page preview record.
     const ternpeers::StandinRequest& put = requests[static_cast<size_t>(position(180))];
     std::string pdf;
     for (const std::string& file : put.savedFiles)
-        if (bfs::path(file).extension() == ".pdf")
+        if (bfs::path(file).filename() == "PrevioPDF")
             pdf = file;
     ASSERT_FALSE(pdf.empty()) << "no PDF came with the put: " << ::testing::PrintToString(put.savedFiles);
     const ovs__array* previews = put.request->mParams->GetArrayAt(2);

@@ -1,23 +1,61 @@
 // The engine work set: undo of fetched documents against the editorial-server stand-in.
 #include "CoreServer.h"
 #include "CoreUtilityFixture.h"
+#include "ITernLoginData.h"
 #include "LxDocument.h"
+#include "LxRepositorioLocal.h"
+#include "OvKdPageData.h"
 #include "OvException.h"
+#include "PresetAnswer.h"
 #include "SCCoreCommands.h"
 #include "SessionWithDocument.h"
 #include "TernDocFromServer.h"
 #include "TernLoginData.h"
+#include "TempHome.h"
+#include "TestOutput.h"
 
 #include "app/Session.h"
+#include "core/InterfacePtr.h"
+#include "model/Layout.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace workset {
 
 constexpr int kUndoCommand = 253;
+constexpr int kPagePreset = 240;
+constexpr int kUploadPreview = 239;
+
+// The page print preset's answer: preset id, name, version 1, no export text.
+ternpeers::StandinAnswer PagePresetAnswer(int id, const std::wstring& name)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [id, name](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(6);
+        d.mData->SetIntAt(0, id);
+        d.mData->SetStringAt(1, name);
+        d.mData->SetIntAt(2, 1);
+        d.mData->SetIntAt(3, 0);
+        d.mData->SetIntAt(4, 0);
+        d.mData->SetStringAt(5, L"");
+    };
+    return answer;
+}
+
+int PreviewPdfPages(const std::string& pdf)
+{
+    int status = -1;
+    const std::string info = terntest::RunCapture("pdfinfo '" + pdf + "' 2>/dev/null", &status);
+    const size_t at = info.find("Pages:");
+    return status == 0 && at != std::string::npos ? std::stoi(info.substr(at + 6)) : -1;
+}
 
 std::vector<const ovs__CRequest*> UndoRequests(const std::vector<ternpeers::StandinRequest>& requests)
 {
@@ -121,4 +159,64 @@ TEST_F(EngineWorkSetTest, UndoAllGoesOnAfterARefusalAndClosesLocally)
     EXPECT_TRUE(set.GetFetchedDocuments().empty());
     EXPECT_FALSE(LxDocument::ByDocumentId(41, 1).IsValid());
     EXPECT_FALSE(LxDocument::ByDocumentId(42, 1).IsValid());
+}
+
+TEST_F(EngineWorkSetTest, DocumentPreviewJoinsThePagePdfsForTheLoggedInUser)
+{
+    namespace fs = boost::filesystem;
+    host::InterfacePtr<ITernLoginData> login(env->session.GetWorkspace());
+    ASSERT_TRUE(login);
+    login->SetUserId(7);
+    host::DocumentSetup setup;
+    setup.pages = 3;
+    LxDocument document = ServerDocument(env->session.NewDocument(setup), 42);
+    std::vector<LxPage> pages;
+    document.GetPages(pages);
+    for (size_t i = 0; i < pages.size(); ++i)
+        OvKdPageData(pages[i].GetUIDRef()).SetPageId(101 + static_cast<int>(i));
+    const fs::path pdfFolder(LxRepositorioLocal(GetLocalDataPath(L"ana")).GetPdfPath());
+
+    const struct {
+        const char* name;
+        std::vector<int> filter;
+        int pages;
+    } cases[] = {
+        {"every page", {}, 3},
+        {"pages of preset 7 only", {7}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TernDocFromServer set;
+        for (int id : c.filter)
+            set.AddPresetFilter(id);
+        // Pages 101 and 103 print with preset 7, page 102 with preset 8.
+        terntest::CoreServer().Queue(kPagePreset, PagePresetAnswer(7, L"Proof"));
+        terntest::CoreServer().Queue(kPagePreset, PagePresetAnswer(8, L"Web"));
+        terntest::CoreServer().Queue(kPagePreset, PagePresetAnswer(7, L"Proof"));
+        if (c.filter.empty()) { // installed once, kept by the host
+            terntest::CoreServer().Queue(113, terntest::PresetAnswer(7, L"Proof"));
+            terntest::CoreServer().Queue(113, terntest::PresetAnswer(8, L"Web"));
+        }
+        (void)terntest::CoreServer().Requests();
+
+        EXPECT_EQ(set.MakeDocumentPreviewToUser(42, 99), L"PDF_U7_D42.pdf");
+        EXPECT_EQ(PreviewPdfPages((pdfFolder / "PDF_U7_D42.pdf").string()), c.pages);
+
+        const auto requests = terntest::CoreServer().Requests();
+        const ternpeers::StandinRequest* upload = nullptr;
+        for (const auto& r : requests)
+            if (r.request && r.request->mCommandType == kUploadPreview)
+                upload = &r;
+        ASSERT_TRUE(upload);
+        const ovs__array* params = upload->request->mParams;
+        EXPECT_EQ(params->GetIntAt(1), 99);
+        const ovs__attachedDataFile* file = params->GetAttachedFileAt(0);
+        ASSERT_TRUE(file && file->file && file->file->type);
+        EXPECT_EQ(file->mName, L"DocumentPreview");
+        EXPECT_STREQ(file->file->type, "PDF");
+        ASSERT_EQ(upload->savedFiles.size(), 1u);
+        EXPECT_EQ(PreviewPdfPages(upload->savedFiles[0]), c.pages);
+        terntest::KeepOutputFile("core/preview", c.filter.empty() ? "PDF_U7_D42.pdf" : "PDF_U7_D42_preset7.pdf",
+                                 upload->savedFiles[0]);
+    }
 }

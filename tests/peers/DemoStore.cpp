@@ -602,7 +602,12 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 SetTyped(page, 8, mPresets.front().size() > 2 ? mPresets.front()[2] : "");
             }
         }
-        infoDoc(Builder::Record(data, 1, 28), *doc);
+        // The store's record asks for a merge: only when it holds a newer version than the
+        // one the client sent.
+        if (doc->version > param(1))
+            infoDoc(Builder::Record(data, 1, 28), *doc);
+        else
+            data->SetIntAt(1, 0); // the wire ends a list at its first empty slot
         data->SetBoolAt(2, false);
         data->SetIntAt(3, 0);
         return;
