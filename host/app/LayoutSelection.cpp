@@ -40,7 +40,7 @@ public:
     explicit ConcreteSelection(ClassID cls) : HostObject(cls) {}
 };
 
-class TextTarget : public CPMUnknown<ITextTarget> {
+class SelectionTextTarget : public CPMUnknown<ITextTarget> {
 public:
     using CPMUnknown::CPMUnknown;
     bool IsValid() const override
@@ -79,7 +79,7 @@ void RegisterSelectionClasses()
     om.RegisterBuiltinClass(kLayoutSelectionBoss, ClassID(), [](ClassID c) -> HostObject* { return new SelectionManager(c); });
     for (ClassID cls : {kLayoutTargetSelectionBoss, kTextSelectionBoss})
         om.RegisterBuiltinClass(cls, ClassID(), [](ClassID c) -> HostObject* { return new ConcreteSelection(c); });
-    om.RegisterImplementation(BuiltinEntry<TextTarget, ITextTarget>(kTextTargetImpl));
+    om.RegisterImplementation(BuiltinEntry<SelectionTextTarget, ITextTarget>(kTextTargetImpl));
     om.RegisterImplementation(BuiltinEntry<LayoutTarget, ILayoutTarget>(kLayoutTargetImpl));
     om.RegisterAddIn({kTextSelectionBoss, {{IID_ITEXTTARGET, kTextTargetImpl}}});
     om.RegisterAddIn({kLayoutTargetSelectionBoss, {{IID_ILAYOUTTARGET, kLayoutTargetImpl}}});

@@ -28,7 +28,7 @@ constexpr ScriptID ScriptCode(const char (&c)[5])
 
 constexpr InterfaceID IID_ISCRIPTPROVIDER{0x7C40};
 // The script object's text target.
-constexpr InterfaceID IID_ITEXTTARGET{631};
+constexpr InterfaceID IID_ISCRIPTTEXTTARGET{631};
 constexpr ServiceID kScriptProviderService{0x7C41};
 // The host's provider of kScriptProviderService for plug-in classes.
 constexpr ImplementationID kScriptProviderServiceImpl{0x7C42};
