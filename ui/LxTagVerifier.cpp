@@ -14,6 +14,8 @@
 #include "core/InterfacePtr.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "ui/SelectionManager.h"
+#include "ui/ToolBox.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -44,6 +46,31 @@ host::Story* TagVerifierStory(host::Database* db, host::UID uid)
 bool LxTagVerifier::AskToContinue(const wchar_t* question)
 {
     return AskYesNo(kOvIconWarning, juce::String("Tern"), juce::String(Translate(question).c_str())) == 1;
+}
+
+void LxTagVerifier::SelectItem(const host::UIDRef& box)
+{
+    host::SelectionManager* selection = host::SelectionManager::Get();
+    if (!selection)
+        return;
+    selection->DeselectAll();
+    static_cast<void>(selection->SelectItems(host::UIDList(box))); // a box outside the front document stays unselected
+}
+
+void LxTagVerifier::SelectText(const host::UIDRef& story, const host::RangeData& range)
+{
+    host::SelectionManager* selection = host::SelectionManager::Get();
+    if (!selection)
+        return;
+    selection->DeselectAll();
+    host::ToolBox& tools = host::GetToolBox();
+    host::ITool* textTool = tools.QueryToolByType(host::kTextSelectionSlot);
+    if (!textTool || tools.GetActiveTool() != textTool) {
+        host::ITool* tool = tools.QueryTool(host::kTextToolBoss);
+        if (!tool || !tools.SetActiveTool(tool, host::kTextSelectionSlot))
+            return;
+    }
+    static_cast<void>(selection->SelectText(story, range.start, range.end));
 }
 
 bool LxTagVerifier::HasEntry(int32_t objectId, int32_t nodeIndex) const
@@ -118,7 +145,10 @@ void LxTagVerifier::Verify()
             question = L"Unable to determine nodeType. Check the schema definition.\nDo you want to continue?";
         else if (nodeType != kNodeImage && nodeType != kNodeGeometry)
             question = L"This node is not of type image or geometry\nDo you want to continue?";
-        if (question && !AskToContinue(question))
+        if (!question)
+            continue;
+        SelectItem(item.GetUIDRef());
+        if (!AskToContinue(question))
             stop = true;
     }
     for (host::UID uid : host::TextModel::Stories(mDocument.db)) {
@@ -141,7 +171,10 @@ void LxTagVerifier::Verify()
                 question = L"Unable to determine nodeType. Check the schema definition.\nDo you want to continue?";
             else if (nodeType != kNodeText)
                 question = L"This node is not of type text\nDo you want to continue?";
-            if (question && !AskToContinue(question))
+            if (!question)
+                continue;
+            SelectText(ref, it.GetRange());
+            if (!AskToContinue(question))
                 stop = true;
         }
     }

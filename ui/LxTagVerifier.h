@@ -4,6 +4,7 @@
 // thread only; one object per action.
 #pragma once
 #include "core/HostIds.h"
+#include "model/TextRange.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -24,6 +25,12 @@ public:
     // table); false when the content or the element is missing.
     bool GetTagContentNode(int32_t objectType, int32_t objectId, int32_t nodeIndex, const host::UIDRef& item,
                            XERCES_CPP_NAMESPACE_QUALIFIER DOMElement** node) const;
+
+    // Shows a wrong tag: selects the box alone, or the range of the story with the text tool
+    // made active (nothing is selected when the text tool cannot be made active). The
+    // selection is cleared first either way.
+    static void SelectItem(const host::UIDRef& box);
+    static void SelectText(const host::UIDRef& story, const host::RangeData& range);
 
 private:
     // Asks whether to go on after a wrong tag; false stops the check.

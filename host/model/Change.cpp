@@ -1,5 +1,7 @@
 #include "model/Change.h"
 
+#include "model/CommandInterceptor.h"
+
 #include <algorithm>
 #include <deque>
 
@@ -183,6 +185,12 @@ ErrorCode ProcessCommandImpl(ICommand* cmd)
 {
     AssertMainThread();
     if (!cmd) return kFailure;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    if (CmdUtils::AskInterceptors(cmd) == ICommandInterceptor::kCmdHandled) {
+        // Taken over by an interceptor: not run; a refusal comes as the global error code.
+        cmd->mState = ICommand::kNotDone;
+        return ErrorUtils::PMGetGlobalErrorCode();
+    }
     ClassID cls = cmd->GetCommandClass();
     std::string name = cmd->GetName().empty() ? cmd->CreateName() : cmd->GetName();
     UndoBatch::Begin(cls, name);

@@ -201,4 +201,87 @@ TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)
     }
 }
 
+// Which file a check-out of document 1234 (server version `version`, known local copy
+// p1234(00003).indd) downloads, opens and merges; a read-only check-out downloads even
+// when the local copy is current, lists no styles document and merges nothing.
+TEST_F(CheckOutTest, LocalCopyAndReadOnlyTable)
+{
+    constexpr int kGetLastDocument = 69;
+    using Downloads = std::vector<std::pair<std::wstring, int>>;
+    const std::pair<std::wstring, int> pagesFile{L"d1234.indd", 1}, stylesFile{L"styles.indd", 9};
+    struct Case {
+        const char* what;
+        bool readOnly;
+        int version;
+        bool localCopy;
+        Downloads downloads;
+        bool merges;
+        bool opensLocalCopy;
+    };
+    const Case cases[] = {
+        {"current copy", false, 3, true, {stylesFile}, false, true},
+        {"older copy", false, 5, true, {pagesFile, stylesFile}, true, true},
+        {"no copy", false, 5, false, {pagesFile, stylesFile}, false, false},
+        {"read-only", true, 3, true, {pagesFile}, false, false},
+    };
+    const fs::path pages(desk.Repository().GetPagesPath(1234));
+    const fs::path localCopy = pages / "p1234(00003).indd";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terntest::DeskServer().ResetScript();
+        desk.dialogs.calls.clear();
+        fs::remove_all(pages);
+        fs::remove_all(desk.Repository().GetTempPath());
+        if (c.localCopy) {
+            LxDocument copy = desk.NewSavedDocument(localCopy, 1);
+            ASSERT_TRUE(copy.IsValid());
+            ASSERT_TRUE(copy.SetDocumentId(1234));
+            copy.SetKind(1);
+            copy.SetDocumentVersion(3);
+            copy.SaveData();
+            ASSERT_TRUE(copy.Save());
+            copy.Close();
+        }
+        DocRecord record{1234, c.version, 3, 900, L"d1234.indd", L"", L"styles.indd"};
+        terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({record}));
+        for (const auto& d : c.downloads)
+            QueueDownload(Staged(d.first, 1));
+
+        LxORetirarPagina order(false);
+        order.SetSoloLectura(c.readOnly);
+        order.Ejecutar();
+        EXPECT_FALSE(order.HasError()) << order.GetResultText();
+
+        std::vector<int> expected{kCheckOut};
+        expected.insert(expected.end(), c.downloads.size(), kDownload);
+        if (c.merges)
+            expected.push_back(kGetLastDocument);
+        std::vector<int> sent;
+        Downloads downloads;
+        for (const auto& r : terntest::DeskServer().Requests()) {
+            sent.push_back(r.request->mCommandType);
+            if (r.request->mCommandType == kDownload)
+                downloads.emplace_back(r.request->mParams->GetStringAt(0), r.request->mParams->GetIntAt(1));
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(downloads, c.downloads);
+
+        std::vector<LxDocument> open;
+        LxDocument::GetOpenDocumentsOfKind(1, open);
+        ASSERT_EQ(open.size(), 1u);
+        std::wstring path;
+        ASSERT_TRUE(open[0].GetFilePath(path));
+        const fs::path expectedPath =
+            c.opensLocalCopy ? localCopy
+                             : fs::path(c.readOnly ? desk.Repository().GetReadOnlyPath(1234)
+                                                   : desk.Repository().GetPagesPath(1234)) / "d1234.indd";
+        EXPECT_TRUE(fs::exists(expectedPath) && fs::equivalent(fs::path(path), expectedPath))
+            << fs::path(path) << " vs " << expectedPath;
+        EXPECT_EQ(open[0].IsReadOnly(), c.readOnly);
+        EXPECT_EQ(open[0].GetDocumentVersion(), c.version);
+        // An older copy leaves the download in Temp: the copy was opened instead.
+        EXPECT_EQ(fs::exists(fs::path(desk.Repository().GetTempPath()) / "d1234.indd"), c.merges);
+        open[0].Close();
+    }
+}
 } // namespace checkouttest

@@ -7,6 +7,9 @@
 #include "OvTranslate.h"
 #include "TempHome.h"
 #include "TernIDs.h"
+#include "model/CommandInterceptor.h"
+#include "model/Layout.h"
+#include "model/LayoutCmds.h"
 #include "ui/ScriptedAlerts.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +48,7 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
         EXPECT_TRUE(ids.insert(id).second) << std::hex << id;
         EXPECT_EQ(node->entry.readWrite, nullptr) << std::hex << id;
     }
-    EXPECT_EQ(ids, (std::set<uint32_t>{0x18621E, 0x186236, 0x186244, 0x186247, 0x18624D}));
+    EXPECT_EQ(ids, (std::set<uint32_t>{0x18620D, 0x18621E, 0x186236, 0x186244, 0x186247, 0x18624D}));
 
     OvPlugin plugin;
     const host::PluginID id(tern::kTernDeskPrefix);
@@ -63,6 +66,34 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
         auto* service = static_cast<OvLxStringService*>(provider.get());
         EXPECT_EQ(service->GetPluginID(), id);
         EXPECT_EQ(service->GetStringResourceID(), 650);
+    }
+    host::GetObjectModel().UnregisterPlugin(id);
+}
+
+// The command interceptor, installed, lets every command through.
+TEST(DeskPlugIn, CommandInterceptorLetsEveryCommandThrough)
+{
+    const host::PluginID id(tern::kTernDeskPrefix);
+    OvPlugin plugin;
+    host::PlugInRegistrar registrar(id);
+    plugin.RegisterImplementations(registrar);
+    const host::ClassID holder(0xF0D0D);
+    host::GetObjectModel().RegisterClass(
+        {holder, host::ClassID(), {{host::IID_ICOMMANDINTERCEPTOR, tern::kLxCommandInterceptorImpl}}}, id);
+    {
+        host::Session session;
+        const host::UIDRef doc = session.NewDocument();
+        host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(holder);
+        ASSERT_TRUE(boss);
+        host::InterfacePtr<host::ICommandInterceptor> interceptor(boss.get(), host::IID_ICOMMANDINTERCEPTOR);
+        ASSERT_TRUE(interceptor);
+        host::CmdUtils::InstallInterceptor(interceptor.get());
+        const size_t count = doc.db->Count();
+        const host::UID spread = host::GetDocument(doc.db)->Spreads().front();
+        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, spread), host::kSplineItemBoss, {0, 0, 5, 5}),
+                  host::kSuccess);
+        EXPECT_GT(doc.db->Count(), count);
+        host::CmdUtils::DeinstallInterceptor(interceptor.get());
     }
     host::GetObjectModel().UnregisterPlugin(id);
 }
