@@ -133,7 +133,7 @@ void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t do
         SDPagePreviewInfo preview;
         preview.SetPageId(page.GetPageId());
         preview.SetDocumentId(documentId);
-        if (!AttachPath(preview, 2, path, TernFileType::kPreviewPdf, std::wstring()))
+        if (!AttachPath(preview, 2, path, "PDF", Utf8ToWide(TernFileType::kPreviewPdf)))
             Fail(kSCErrorInternal, path);
         preview.SetWidth(static_cast<int>(width * 100));
         preview.SetHeight(static_cast<int>(height * 100));

@@ -1,6 +1,7 @@
 // The engine idle run: flags, re-entry, the tagged-text tick and pending placements
 // before the job, the post-steps after failed jobs, and the shut-down's releases.
 #include "CoreServer.h"
+#include "OvException.h"
 #include "TaggedTextFixture.h"
 #include "TernDPlaceProcessor.h"
 #include "TernEngineIdleTask.h"

@@ -3,6 +3,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
@@ -281,7 +282,11 @@ class EditorialStandin::Service : public LxSSvrService
     static void *WriteOpen(struct soap *s, const char *, const char *, const char *options)
     {
         auto &self = Self(s);
-        std::string path = (boost::filesystem::path(self.mOwner.mFolder) / OptionName(options)).string();
+        const std::string name = OptionName(options);
+        std::string path = (boost::filesystem::path(self.mOwner.mFolder) / name).string();
+        // Attachments of one request that share a name are kept apart as NAME-2, NAME-3...
+        for (int copy = 2; std::find(self.mSaved.begin(), self.mSaved.end(), path) != self.mSaved.end(); ++copy)
+            path = (boost::filesystem::path(self.mOwner.mFolder) / (name + "-" + std::to_string(copy))).string();
         // Connections that send a file of the same name at once each write their own.
         std::string part = path + ".part" + std::to_string(++gPartCounter);
         FILE *fp = std::fopen(part.c_str(), "wb");
