@@ -7,6 +7,7 @@
 #include "TernLog/TernLog.h"
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"
+#include "model/LayoutCmds.h"
 
 #include <map>
 #include <memory>
@@ -289,6 +290,14 @@ bool LxDocument::MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument
             continue;
         }
         deleted.push_back(item);
+    }
+    // Lock states are applied again after the merge: a lock must not keep a replaced box.
+    if (!deleted.empty()) {
+        host::UIDList locked(mDocument.db);
+        for (const KdPageItem& item : deleted)
+            locked.Append(item.GetUIDRef().uid);
+        if (host::LayoutCmds::SetLocked(locked, false) != host::kSuccess)
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Merge: replaced boxes not unlocked";
     }
     if (!DeleteItems(deleted))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Merge: replaced boxes not deleted";

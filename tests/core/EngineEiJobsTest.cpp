@@ -6,6 +6,8 @@
 #include "SCCoreCommands.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ ovs__array* IntList(ovs__array& params, size_t slot, const std::vector<int>& val
 }
 
 // 285's parameters: document, editor document, user, preview, report, EIs, reject.
-enginejobs::ParamsFill MergeParams(int documentId, const std::wstring& editor, bool report, bool reject)
+enginejobs::ParamsFill MergeParams(int documentId, const std::wstring& editor, bool report, bool reject,
+                                   const std::vector<int>& eis = {})
 {
     return [=](ovs__array& p) {
         p.SetIntAt(1, documentId);
@@ -41,23 +44,29 @@ enginejobs::ParamsFill MergeParams(int documentId, const std::wstring& editor, b
         p.SetIntAt(4, 5);
         p.SetBoolAt(5, false);
         p.SetBoolAt(6, report);
-        IntList(p, 7, {});
+        IntList(p, 7, eis);
         p.SetBoolAt(8, reject);
     };
 }
 
-// 236's parameters: document, no pairs, preview and report off, user, no EIs, editor document.
-enginejobs::ParamsFill MakeDocumentPdfParams(int documentId, const std::wstring& editor)
+// 236's parameters: document, no pairs, no preview, report as given, user, no EIs, editor document.
+enginejobs::ParamsFill MakeDocumentPdfParams(int documentId, const std::wstring& editor, bool report = false)
 {
     return [=](ovs__array& p) {
         p.SetIntAt(0, documentId);
         p.GetOrCreateArrayAt(1);
         p.SetBoolAt(2, false);
-        p.SetBoolAt(3, false);
+        p.SetBoolAt(3, report);
         p.SetIntAt(4, 5);
         IntList(p, 5, {});
         p.SetStringAt(6, editor);
     };
+}
+
+// Replaces the store's editor document 800 by bytes that download but are no package.
+void BreakStoredPackage(const std::filesystem::path& store)
+{
+    std::ofstream(store / "files" / "ed800.terne", std::ios::binary | std::ios::trunc) << "not a package";
 }
 
 class EngineEiJobsTest : public enginejobs::EngineJobTest {
@@ -74,6 +83,13 @@ protected:
         EXPECT_TRUE(Has(commands, 253)) << "the fetched document was not released";
         EXPECT_FALSE(LxDocument::ByDocumentId(301, 1).IsValid());
         ASSERT_FALSE(terntest::CoreServer().Demo()->EditorDocumentFile(700).empty());
+    }
+    std::filesystem::path Store() const { return std::filesystem::path(home.Path().string()) / "store"; }
+    static void CloseDocument(int documentId)
+    {
+        LxDocument document = LxDocument::ByDocumentId(documentId, 1);
+        if (document.IsValid())
+            document.Close();
     }
 };
 
@@ -145,6 +161,28 @@ TEST_F(EngineEiJobsTest, EditorDocumentJobFailures)
         EXPECT_EQ(Has(commands, kGetDocuments), c.fetches);
         EXPECT_FALSE(Has(commands, kPut)) << "a failed job put something back";
         EXPECT_FALSE(LxDocument::ByDocumentId(c.document, 1).IsValid()) << "the document stayed open";
+    }
+}
+
+// A package that downloads but does not merge fails both merging jobs with the error pair,
+// and nothing is put back.
+TEST_F(EngineEiJobsTest, APackageThatDoesNotMergePutsNothingBack)
+{
+    BreakStoredPackage(Store());
+    for (int command : {kMergeRelated, kMakeDocumentPdf}) {
+        SCOPED_TRACE("job " + std::to_string(command));
+        const JobAnswer answer =
+            command == kMergeRelated
+                ? Run(command, MergeParams(301, L"ed800.terne", true, true, {21}), SCMergeRelatedInDesignDoc::kSlotCount)
+                : Run(command, MakeDocumentPdfParams(301, L"ed800.terne", true), SCMakeDocumentPDF::kSlotCount);
+        ASSERT_EQ(answer.status, SOAP_OK);
+        EXPECT_TRUE(answer.hasError);
+        EXPECT_EQ(answer.errorText, L"Error merging document Id: 301");
+        const std::vector<int> commands = ReceivedCommands();
+        EXPECT_TRUE(Has(commands, 49)) << "the package was not downloaded";
+        EXPECT_FALSE(Has(commands, kPut));
+        EXPECT_EQ(terntest::CoreServer().Demo()->DocumentVersion(301), 1);
+        CloseDocument(301);
     }
 }
 

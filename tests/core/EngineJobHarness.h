@@ -7,6 +7,7 @@
 #include "FetchScenario.h"
 #include "TempHome.h"
 #include "TernEngine.h"
+#include "TernIDs.h"
 #include "TernLoginData.h"
 #include "WaitUntil.h"
 #include "soapLxEngineProxy.h"
@@ -60,6 +61,8 @@ protected:
     {
         coreutiltest::EnsureUtilities();
         session = std::make_unique<host::Session>();
+        // TernCore's document responder, as the host has it: it removes the folders of closed documents.
+        session->RegisterServices(host::PluginID(tern::kTernCorePrefix));
         const std::filesystem::path store = std::filesystem::path(home.Path().string()) / "store";
         std::filesystem::copy(std::filesystem::path(TERN_BINARY_DIR) / "demo", store,
                               std::filesystem::copy_options::recursive);

@@ -4,6 +4,7 @@
 #include "LxPage.h"
 #include "LxRepositorioLocal.h"
 #include "SCCoreCommands.h"
+#include "TernLoginData.h"
 #include "TestOutput.h"
 
 #include <boost/filesystem.hpp>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace pdfjobs {
 
@@ -75,7 +77,7 @@ TEST_F(EnginePdfJobsTest, MakePdfOfAPagePutsItsDocumentBackWithThePagePdf)
     for (const std::string& file : put.savedFiles)
         if (bfs::path(file).filename() == "PrevioPDF")
             pdf = file;
-    ASSERT_FALSE(pdf.empty()) << "no PDF came with the put: " << ::testing::PrintToString(put.savedFiles);
+    ASSERT_FALSE(pdf.empty()) << "no PrevioPDF came with the put: " << ::testing::PrintToString(put.savedFiles);
     const ovs__array* previews = put.request->mParams->GetArrayAt(2);
     EXPECT_TRUE(previews && previews->__size >= 1) << "no page preview record";
     terntest::KeepOutputFile("core", "make-pdf-page11.pdf", bfs::path(pdf));
@@ -91,9 +93,15 @@ TEST_F(EnginePdfJobsTest, MakePdfOfAPagePutsItsDocumentBackWithThePagePdf)
     const std::string check = Output("qpdf --check '" + pdf + "'", &status);
     EXPECT_EQ(status, 0) << check;
 
-    // The document was put back and closed.
+    // The document was put back and closed, and the folder it was fetched into is gone.
     EXPECT_FALSE(LxDocument::ByDocumentId(301, 1).IsValid());
     EXPECT_EQ(terntest::CoreServer().Demo()->DocumentVersion(301), 2);
+    const bfs::path fetched(GetLocalDataPath(TernLoginData::Instance().GetUserName()) + L"/Paginas");
+    ASSERT_TRUE(bfs::is_directory(fetched)) << "nothing was fetched into the repository";
+    std::vector<std::string> left;
+    for (const auto& entry : bfs::directory_iterator(fetched))
+        left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
 } // namespace pdfjobs
