@@ -1,7 +1,7 @@
 #include "TernModelUtils.h"
 
 #include "ILxItemSuite.h"
-#include "ITernDocFlags.h"
+#include "TernDocObserverSuspender.h"
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "OvKdDocData.h"
@@ -63,19 +63,13 @@ void EiClipGuard(const wchar_t* what, F&& body)
 // Switches TernCore's observers off for its life and gives back their states.
 class EiClipSuspension {
 public:
-    EiClipSuspension(const host::UIDRef& document, ITernModelUtils& utils) : mUtils(utils), mFlags(document)
+    EiClipSuspension(const host::UIDRef& document, ITernModelUtils& utils) : mUtils(utils), mObserver(document)
     {
-        if (mFlags) {
-            mWasFlag = mFlags->GetFlag();
-            mFlags->SetFlag(0);
-        }
         mWasSuppressed = utils.IsTextProcessingSuppressed();
         utils.SetTextProcessingSuppressed(true);
     }
     ~EiClipSuspension()
     {
-        if (mFlags)
-            mFlags->SetFlag(mWasFlag);
         mUtils.SetTextProcessingSuppressed(mWasSuppressed);
     }
     EiClipSuspension(const EiClipSuspension&) = delete;
@@ -84,8 +78,7 @@ public:
 private:
     TernDBObserverLocker mLocker;
     ITernModelUtils& mUtils;
-    host::InterfacePtr<ITernDocFlags> mFlags;
-    uint16_t mWasFlag = 0;
+    TernDocObserverSuspender mObserver;
     bool mWasSuppressed = false;
 };
 

@@ -1,7 +1,7 @@
 // TernCore's page operations of the shared document wrappers, run by engine jobs on the
 // main thread: tag replacement by page plan, re-import of a page's files and the binary
 // download it uses.
-#include "ITernDocFlags.h"
+#include "TernDocObserverSuspender.h"
 #include "ITernModelUtils.h"
 #include "KdDocument.h"
 #include "LxDocument.h"
@@ -53,13 +53,8 @@ private:
 class TemplateCopyScope {
 public:
     explicit TemplateCopyScope(const host::UIDRef& document)
-        : mFlags(document.db ? host::InterfacePtr<ITernDocFlags>(document) : host::InterfacePtr<ITernDocFlags>()),
-          mUtils(ModelUtils())
+        : mObserver(document), mUtils(ModelUtils())
     {
-        if (mFlags) {
-            mSavedFlag = mFlags->GetFlag();
-            mFlags->SetFlag(0);
-        }
         if (mUtils) {
             mSavedSuppressed = mUtils->IsTextProcessingSuppressed();
             mUtils->SetTextProcessingSuppressed(true);
@@ -68,15 +63,13 @@ public:
     ~TemplateCopyScope()
     {
         if (mUtils) mUtils->SetTextProcessingSuppressed(mSavedSuppressed);
-        if (mFlags) mFlags->SetFlag(mSavedFlag);
     }
     TemplateCopyScope(const TemplateCopyScope&) = delete;
     TemplateCopyScope& operator=(const TemplateCopyScope&) = delete;
 
 private:
-    host::InterfacePtr<ITernDocFlags> mFlags;
+    TernDocObserverSuspender mObserver;
     host::InterfacePtr<ITernModelUtils> mUtils;
-    uint16_t mSavedFlag = 0;
     bool mSavedSuppressed = false;
 };
 

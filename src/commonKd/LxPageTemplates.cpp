@@ -1,7 +1,7 @@
 // LxPage: template items copied from a template page, and tag replacement.
 #include "LxPage.h"
 
-#include "ITernDocFlags.h"
+#include "TernDocObserverSuspender.h"
 #include "KdDocument.h"
 #include "SCCatalogue.h"
 
@@ -11,27 +11,6 @@
 using namespace host;
 
 namespace lxpagetemplates {
-
-// Clears TernCore's document flag of a document for its lifetime, then restores it.
-class DocFlagSuspender {
-public:
-    explicit DocFlagSuspender(const UIDRef& doc) : mFlags(doc.db ? InterfacePtr<ITernDocFlags>(doc) : InterfacePtr<ITernDocFlags>())
-    {
-        if (!mFlags) return;
-        mSaved = mFlags->GetFlag();
-        mFlags->SetFlag(0);
-    }
-    ~DocFlagSuspender()
-    {
-        if (mFlags) mFlags->SetFlag(mSaved);
-    }
-    DocFlagSuspender(const DocFlagSuspender&) = delete;
-    DocFlagSuspender& operator=(const DocFlagSuspender&) = delete;
-
-private:
-    InterfacePtr<ITernDocFlags> mFlags;
-    int16_t mSaved = 0;
-};
 
 std::vector<LxPageItem> TemplateItems(const std::vector<LxPageItem>& items)
 {
@@ -58,7 +37,7 @@ void LxPage::ReplaceTags(const SDApplyDocPage& plan)
 
 void LxPage::CopyItemsFrom(const LxPage& source)
 {
-    lxpagetemplates::DocFlagSuspender suspended(GetDocumentRef());
+    TernDocObserverSuspender suspended(GetDocumentRef());
     std::vector<LxPageItem> own;
     GetPageItems(own, true);
     const std::vector<LxPageItem> old = lxpagetemplates::TemplateItems(own);
@@ -89,7 +68,7 @@ bool LxPage::CopyItems(const std::vector<LxPageItem>& items, const LxPage& sourc
     PMPoint origin;
     if (!source.CopyItemsToClipboard(origin, list, names, indexes, flags)) return false;
 
-    lxpagetemplates::DocFlagSuspender suspended(GetDocumentRef());
+    TernDocObserverSuspender suspended(GetDocumentRef());
     UIDList pasted(mPage.db);
     if (!PasteItems(origin, pasted, names, indexes, flags)) return false;
     if (out)

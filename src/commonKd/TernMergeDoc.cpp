@@ -1,6 +1,6 @@
 #include "TernMergeDoc.h"
 
-#include "ITernDocFlags.h"
+#include "TernDocObserverSuspender.h"
 #include "ITernModelUtils.h"
 #include "LxRepositorioLocal.h"
 #include "OvKdPageData.h"
@@ -19,6 +19,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -41,20 +42,14 @@ host::InterfacePtr<ITernModelUtils> SessionModelUtils()
     return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
 }
 
-// Clears the document flags of the documents and sets the model utilities'
+// Switches off the document observers of the documents and sets the model utilities'
 // text-processing flag; gives every one back its value, in reverse order, when it goes.
 class MergeSuspension {
 public:
     explicit MergeSuspension(std::initializer_list<const LxDocument*> documents)
     {
-        for (const LxDocument* document : documents) {
-            host::InterfacePtr<ITernDocFlags> flags(document->GetUIDRef());
-            if (!flags)
-                continue;
-            const uint16_t was = flags->GetFlag();
-            flags->SetFlag(0);
-            mFlags.emplace_back(std::move(flags), was);
-        }
+        for (const LxDocument* document : documents)
+            mObservers.push_back(std::make_unique<TernDocObserverSuspender>(document->GetUIDRef()));
         mUtils = SessionModelUtils();
         if (mUtils) {
             mWasSuppressed = mUtils->IsTextProcessingSuppressed();
@@ -65,14 +60,14 @@ public:
     {
         if (mUtils)
             mUtils->SetTextProcessingSuppressed(mWasSuppressed);
-        for (auto it = mFlags.rbegin(); it != mFlags.rend(); ++it)
-            it->first->SetFlag(it->second);
+        while (!mObservers.empty())
+            mObservers.pop_back();
     }
     MergeSuspension(const MergeSuspension&) = delete;
     MergeSuspension& operator=(const MergeSuspension&) = delete;
 
 private:
-    std::vector<std::pair<host::InterfacePtr<ITernDocFlags>, uint16_t>> mFlags;
+    std::vector<std::unique_ptr<TernDocObserverSuspender>> mObservers;
     host::InterfacePtr<ITernModelUtils> mUtils;
     bool mWasSuppressed = false;
 };
@@ -110,9 +105,9 @@ bool ShowServerErrors()
 
 void RunDocumentFlagAction(const LxDocument& document)
 {
-    host::InterfacePtr<ITernDocFlags> flags(document.GetUIDRef());
-    if (flags)
-        flags->Run();
+    // Attaches TernCore's document observer where it is not yet attached.
+    if (host::InterfacePtr<host::IObserver> observer = TernQueryDocObserver(document.GetUIDRef()))
+        observer->AutoAttach();
 }
 
 } // namespace ternmergedoc

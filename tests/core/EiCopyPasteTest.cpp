@@ -2,7 +2,7 @@
 // copy puts on the clipboard, and the paste's moved copies and new EIs.
 #include "EiDocumentFixture.h"
 
-#include "ITernDocFlags.h"
+#include "TernDocObserverSuspender.h"
 #include "ITernLoginData.h"
 #include "ITernModelUtils.h"
 #include "OvKdPageData.h"
@@ -126,15 +126,16 @@ TEST_F(EiCopyPasteTest, CopyAddsTheEisBoxesAndPasteMakesOneNewEiPerEiInPlace)
     ASSERT_EQ(Scrap::Items().size(), 2u);
 
     const std::vector<UID> before = TopLevelItems();
-    InterfacePtr<ITernDocFlags> flags(env->doc); // the document observer's switch, when registered
-    if (flags)
-        flags->SetFlag(1);
+    // TernCore's document observer is switched off while the paste runs and given back after.
+    InterfacePtr<IObserver> observer = TernQueryDocObserver(env->doc);
+    if (observer)
+        observer->SetEnabled(true);
     terntest::CoreServer().Queue(75, NewEiAnswer(501, 601));
     terntest::CoreServer().Queue(75, NewEiAnswer(502, 602));
     utils->PasteEi();
     EXPECT_EQ(CreatedFrom(), (std::vector<int>{70, 80})) << "one request per old EI, ascending";
-    if (flags)
-        EXPECT_EQ(flags->GetFlag(), 1) << "the document observer's state is given back";
+    if (observer)
+        EXPECT_TRUE(observer->IsEnabled()) << "the document observer's state is given back";
     EXPECT_FALSE(utils->IsTextProcessingSuppressed());
     EXPECT_FALSE(utils->AreObserversLocked());
 
