@@ -4,6 +4,7 @@
 // already, so no download; an earlier page's presets are not checked again). Counters ms
 // (per synchronisation), ensure_calls, and on the 100-page run x_100_over_10 (the time
 // ratio; near 10 is linear in the pages).
+#include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "LxDocument.h"
 #include "LxODepositarPagina.h"
@@ -102,28 +103,12 @@ ternpeers::StandinAnswer SyncAnswer(int pages)
 
 // One process-wide HOME, stand-in, TernCore registration and session: the client
 // configuration is read once per process.
-struct CheckInBenchEnv {
-    fs::path home;
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
+struct CheckInBenchEnv : BenchStandinHome {
     std::unique_ptr<host::Session> session;
     bool ok = false;
 
-    CheckInBenchEnv()
+    CheckInBenchEnv() : BenchStandinHome("checkin")
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        xercesc::XMLPlatformUtils::Initialize();
-        home = fs::temp_directory_path() / ("tern-checkin-bench-" + std::to_string(::getpid()));
-        fs::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        const int port = standin->Start();
-        std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        if (!host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
-            OvModelPlugin plugin;
-            plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-            host::PlugInRegistrar registrar(plugin.GetPluginID());
-            plugin.RegisterImplementations(registrar);
-        }
         session = std::make_unique<host::Session>();
         TernLoginData::Instance().Open();
         TernLoginData::Instance().SetUserName(L"bench");
@@ -137,10 +122,7 @@ struct CheckInBenchEnv {
     ~CheckInBenchEnv()
     {
         TernLoginData::Instance().Close();
-        standin->Stop();
         session.reset();
-        std::error_code ec;
-        fs::remove_all(home, ec);
     }
 };
 

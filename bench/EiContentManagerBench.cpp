@@ -7,6 +7,7 @@
 // (overflow_ratio; each call also fetches the EI's content once from the editorial-server
 // stand-in on loopback, a cost the same for both).
 #include "ContentManager/LxXMLContent.h"
+#include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "ITernContentManager.h"
 #include "ITernEIContentManager.h"
@@ -50,38 +51,16 @@ constexpr int32_t kEiType = 6;
 
 // One process-wide HOME, stand-in and TernCore registration: the client configuration is
 // read once per process.
-struct EiBenchEnv {
-    fs::path home;
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
+struct EiBenchEnv : BenchStandinHome {
     bool ok = false;
 
-    EiBenchEnv()
+    EiBenchEnv() : BenchStandinHome("eicontent")
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        xercesc::XMLPlatformUtils::Initialize();
-        home = fs::temp_directory_path() / ("tern-eicontent-bench-" + std::to_string(::getpid()));
-        fs::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        const int port = standin->Start();
-        std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        if (!host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
-            OvModelPlugin plugin;
-            plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-            host::PlugInRegistrar registrar(plugin.GetPluginID());
-            plugin.RegisterImplementations(registrar);
-        }
         TernLoginData::Instance().Open();
         TernLoginData::Instance().SetUserName(L"bench");
         ok = port > 0;
     }
-    ~EiBenchEnv()
-    {
-        TernLoginData::Instance().Close();
-        standin->Stop();
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
+    ~EiBenchEnv() { TernLoginData::Instance().Close(); }
 };
 
 EiBenchEnv& Env()

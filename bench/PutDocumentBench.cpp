@@ -6,6 +6,7 @@
 // PDF per page, uploaded with it). Counters per size: put_ms, sync_share, pdf_share,
 // upload_share (the rest of the put); x_20_over_2 compares the full puts (near 10: linear
 // in the pages).
+#include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "LxDocument.h"
 #include "LxPage.h"
@@ -44,35 +45,10 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 // One process-wide HOME, stand-in and TernCore registration: the client configuration is
 // read once per process.
-struct PutBenchEnv {
-    fs::path home;
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
+struct PutBenchEnv : BenchStandinHome {
     bool ok = false;
 
-    PutBenchEnv()
-    {
-        std::signal(SIGPIPE, SIG_IGN);
-        xercesc::XMLPlatformUtils::Initialize();
-        home = fs::temp_directory_path() / ("tern-put-bench-" + std::to_string(::getpid()));
-        fs::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        const int port = standin->Start();
-        std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        if (!host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
-            OvModelPlugin plugin;
-            plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-            host::PlugInRegistrar registrar(plugin.GetPluginID());
-            plugin.RegisterImplementations(registrar);
-        }
-        ok = port > 0;
-    }
-    ~PutBenchEnv()
-    {
-        standin->Stop();
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
+    PutBenchEnv() : BenchStandinHome("put") { ok = port > 0; }
 };
 
 PutBenchEnv& Env()
