@@ -94,8 +94,9 @@ TEST_F(DocumentResponderTest, RemovalAfterCloseOnlyInsideTheRepository)
         env->db = nullptr;
         EXPECT_EQ(!fs::exists(folder), c.folderGone);
         EXPECT_EQ(!fs::exists(file), c.fileGone);
-        if (!c.folderGone)
+        if (!c.folderGone) {
             EXPECT_TRUE(fs::exists(folder / "other.txt"));
+        }
     }
     EXPECT_TRUE(fs::exists(root));
 }
@@ -184,8 +185,9 @@ TEST_F(DocumentResponderTest, DatabaseObserverQueuesTaggedBoxesUnlessLocked)
         utils->SetObserversLocked(locked);
         ASSERT_EQ(host::LayoutCmds::MoveItems(host::UIDList(host::UIDRef(reopened.db, box)), {5, 5}), host::kSuccess);
         EXPECT_EQ(counter.nodes.empty(), locked);
-        if (!locked)
+        if (!locked) {
             EXPECT_EQ(counter.nodes.front(), 4);
+        }
     }
     utils->SetObserversLocked(false);
     tags->RemoveListener(&counter);
@@ -252,8 +254,9 @@ TEST_F(DocumentResponderTest, LegacyInsertionPointsConvertedOnOpen)
             const bool converted = documentId != 0 && legacy[i].value != 0;
             host::InterfacePtr<ITernInsPointDataAttr> point = tags->QueryInsPointAttrAt(again, anchor);
             EXPECT_EQ(point != nullptr, converted);
-            if (point)
+            if (point) {
                 EXPECT_EQ(point->GetInsPoint(), legacy[i].value);
+            }
             EXPECT_EQ(s->OwnedItems().count(anchor), converted ? 0u : 1u);
             EXPECT_EQ(s->AnchorOf(objects[i]), converted ? -1 : anchor);
             if (converted)

@@ -134,8 +134,9 @@ TEST_F(EiCopyPasteTest, CopyAddsTheEisBoxesAndPasteMakesOneNewEiPerEiInPlace)
     terntest::CoreServer().Queue(75, NewEiAnswer(502, 602));
     utils->PasteEi();
     EXPECT_EQ(CreatedFrom(), (std::vector<int>{70, 80})) << "one request per old EI, ascending";
-    if (observer)
+    if (observer) {
         EXPECT_TRUE(observer->IsEnabled()) << "the document observer's state is given back";
+    }
     EXPECT_FALSE(utils->IsTextProcessingSuppressed());
     EXPECT_FALSE(utils->AreObserversLocked());
 

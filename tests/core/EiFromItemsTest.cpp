@@ -325,8 +325,9 @@ TEST_F(EiFromItemsTest, EiBoxesAreCollectedOnceAndAThreadIsDuplicatedFrameByFram
     for (UID uid : expected)
         EXPECT_EQ(db->Get<PageItem>(uid), nullptr);
     for (const auto& [copy, original] : sourceOf)
-        if (original != group)
+        if (original != group) {
             EXPECT_NE(db->Get<PageItem>(copy), nullptr);
+        }
     EXPECT_NE(db->Get<PageItem>(unrelated.uid), nullptr);
     EXPECT_TRUE(TernDeleteEiItems(LxDocument(env->doc), 99)) << "nothing to delete";
     EXPECT_EQ(TernDuplicateEiItems(LxDocument(env->doc), 99), 0);

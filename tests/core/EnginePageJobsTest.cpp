@@ -290,7 +290,9 @@ TEST_F(EnginePageJobsTest, ApplyPagesFailures)
             << c.records.size();
         const std::vector<int> sent = Sent();
         EXPECT_EQ(Count(sent, kPut), 0);
-        if (c.records.empty()) EXPECT_EQ(Count(sent, kGetDocuments), 0); // nothing fetched
+        if (c.records.empty()) { // nothing fetched
+            EXPECT_EQ(Count(sent, kGetDocuments), 0);
+        }
     }
     // A request without parameters reads an empty list.
     EXPECT_EQ(RunJob(208, {}), L"Invalid data");

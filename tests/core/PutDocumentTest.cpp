@@ -50,7 +50,7 @@ struct SyncRecord {
     std::wstring presetName = L"Proof";
     bool noPdf = false;
     bool check = false;
-    std::vector<int> furtherPresets; // named "Web<id>", version 1
+    std::vector<int> furtherPresets{}; // named "Web<id>", version 1
     bool reimport = false;
 };
 
@@ -392,8 +392,9 @@ TEST_F(PutDocumentTest, FailuresUnlockOnlyOnceSynchronised)
             terntest::CoreServer().Queue(command, answer);
         const auto [code, text] = FailedPut();
         EXPECT_EQ(code, c.code) << text;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, c.text);
+        }
         const std::vector<int> sent = CommandsSent(terntest::CoreServer().Requests());
         EXPECT_EQ(std::count(sent.begin(), sent.end(), kUnlock), c.unlocked ? 1 : 0);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), kPut), (c.code == 12 || (c.code == 66 && c.unlocked)) ? 1 : 0);

@@ -258,7 +258,9 @@ TEST_F(RegisterDocumentTest, FailuresKeepTheServersCodeOrAreInternal)
             ADD_FAILURE() << "no exception";
         } catch (const OvSoapException& e) {
             EXPECT_EQ(CodeOf(e), c.code);
-            if (c.code != kSCErrorInternal) EXPECT_EQ(TextOf(e), "Refused by server");
+            if (c.code != kSCErrorInternal) {
+                EXPECT_EQ(TextOf(e), "Refused by server");
+            }
         }
         EXPECT_TRUE(work.GetFetchedDocuments().empty());
         EXPECT_EQ(document.GetDocumentId(), 0);

@@ -116,8 +116,9 @@ TEST_F(TextSuitesTest, TagInfoOfCaretsAndRanges)
         EXPECT_EQ(suite->GetTagInfo(info), 0);
         EXPECT_EQ(info.hasTag, c.hasTag);
         EXPECT_EQ(info.hasMultipleTags, c.multiple);
-        if (c.hasTag)
+        if (c.hasTag) {
             EXPECT_EQ(info.name, c.name);
+        }
         EXPECT_EQ(info.index, c.node);
         EXPECT_EQ(info.objectType, c.hasTag ? 6 : 0);
         EXPECT_EQ(info.objectId, c.hasTag ? 21 : 0);
