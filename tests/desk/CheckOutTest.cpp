@@ -17,7 +17,7 @@ constexpr int kCheckOut = 48, kDownload = 49;
 
 struct DocRecord {
     int id = 0, version = 1, userVersion = 0, stylesId = 0;
-    std::wstring file, name, styles;
+    std::wstring file{}, name{}, styles{};
     int pageId = 0, pageNumber = 0, order = 0;
     int eiId = 0;
 };
@@ -187,8 +187,9 @@ TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)
         LxORetirarPagina order(false);
         order.Ejecutar();
         EXPECT_EQ(order.GetResultCode(), c.code);
-        if (c.checkoutError)
+        if (c.checkoutError) {
             EXPECT_EQ(order.GetResultText(), L"Locked by another user");
+        }
         const auto sent = terntest::DeskCommandsReceived();
         EXPECT_EQ(static_cast<size_t>(std::count(sent.begin(), sent.end(), kDownload)),
                   c.downloadFails ? 1u : (c.checkoutError ? 0u : 2u));

@@ -1,6 +1,7 @@
 // The scope that pauses TernCore's check-in messages while an order runs.
 #include "ITernMessages.h"
 #include "TernCheckinMessageScopedPause.h"
+#include "TernIDs.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 
@@ -30,6 +31,10 @@ constexpr uint32_t kDeskFakePlugIn = 0xFE000;
 
 TEST(DeskCheckinPause, HoldsMessagesBackForItsScopeAndDoesNotNest)
 {
+    // The fake mailbox takes the workspace's mailbox slot, which TernCore's own holds once
+    // another test of this process has registered TernCore.
+    if (host::GetObjectModel().FindImplementation(tern::kTernCheckinMessageImpl))
+        GTEST_SKIP() << "TernCore's mailbox is registered in this process";
     host::PlugInRegistrar registrar{host::PluginID(kDeskFakePlugIn)};
     registrar.RegisterImplementation(
         {host::ImplementationID(kDeskFakePlugIn + 1),

@@ -126,6 +126,8 @@ void RegisterClasses()
     RegisterWindowClass(om);
     RegisterViewClasses(om);
     for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next) {
+        if (om.FindImplementation(node->entry.id))
+            continue; // registered by TernDesk in this process already
         ImplementationEntry entry = node->entry;
         entry.owner = kOwner;
         ASSERT_EQ(om.RegisterImplementation(entry), "");
