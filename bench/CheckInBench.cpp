@@ -9,6 +9,7 @@
 #include "LxDocument.h"
 #include "LxODepositarPagina.h"
 #include "OvModelPlugin.h"
+#include "PresetAnswer.h"
 #include "SCCheckInCommands.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
@@ -18,7 +19,6 @@
 #include "app/PlugIn.h"
 #include "app/Session.h"
 #include "model/Layout.h"
-#include "output/PdfPresets.h"
 
 #include <benchmark/benchmark.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -42,24 +42,7 @@ const int kPresetIds[3] = {7, 11, 12};
 
 ternpeers::StandinAnswer PresetAnswer(int id)
 {
-    host::PdfExportPreset preset = host::PdfPresets::BuiltIn()[1];
-    const std::wstring name = L"P" + std::to_wstring(id);
-    preset.settings.SetDescription(name);
-    const std::string file = preset.settings.Text();
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(1);
-        ovs__array* record = soap_new_ovs__array(d.soap, -1);
-        record->Resize(5);
-        record->SetIntAt(0, id);
-        record->SetStringAt(1, name);
-        record->SetIntAt(2, 1);
-        record->SetBinaryAt(3, reinterpret_cast<const unsigned char*>(file.data()), static_cast<int>(file.size()));
-        record->SetIntAt(4, 0);
-        d.mData->GetOrCreateArrayAt(0)->Append(record);
-    };
-    return answer;
+    return terntest::PresetAnswer(id, L"P" + std::to_wstring(id));
 }
 
 // The synchronisation's answer: one page record per page, each with the three presets.

@@ -363,21 +363,10 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     checkIn.SetInfoDoc(doc);
 
     status(L"Generating association of binaries");
-    std::vector<LxPageItem> items;
-    mDocument.GetPageItems(items, true, false, true, true);
-    for (const LxPageItem& item : items) {
-        const int32_t binary = item.GetBinaryId();
-        if (binary == 0 || binary == -1)
-            continue;
-        if (const int32_t ei = item.GetEiId(); ei != 0) {
-            SDBinaryRelationInfo relation(ei, binary, SDBinaryRelationInfo::kOwnerEi);
-            checkIn.AddBinaryRelation(relation);
-        }
-        LxPage page;
-        if (item.GetPage(page) && page.IsValid()) {
-            SDBinaryRelationInfo relation(page.GetPageId(), binary, SDBinaryRelationInfo::kOwnerPage);
-            checkIn.AddBinaryRelation(relation);
-        }
+    for (const LxDocument::BinaryOwner& owner : mDocument.GetBinaryOwners()) {
+        SDBinaryRelationInfo relation(owner.ownerId, owner.binaryId,
+                                      owner.ownerIsEi ? SDBinaryRelationInfo::kOwnerEi : SDBinaryRelationInfo::kOwnerPage);
+        checkIn.AddBinaryRelation(relation);
     }
 
     status(L"Comunicando con servidor");

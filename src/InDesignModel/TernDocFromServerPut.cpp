@@ -381,21 +381,10 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
             put.AddInfoEI(ei);
         }
 
-        std::vector<LxPageItem> items;
-        document.GetPageItems(items, true, false, true, true);
-        for (const LxPageItem& item : items) {
-            const int32_t binary = item.GetBinaryId();
-            if (binary == 0 || binary == -1)
-                continue;
-            if (const int32_t ei = item.GetEiId(); ei != 0) {
-                SDBinaryRelationInfo relation(ei, binary, SDBinaryRelationInfo::kOwnerEi);
-                put.AddRecord9(relation);
-            }
-            LxPage page;
-            if (item.GetPage(page) && page.IsValid()) {
-                SDBinaryRelationInfo relation(page.GetPageId(), binary, SDBinaryRelationInfo::kOwnerPage);
-                put.AddRecord9(relation);
-            }
+        for (const LxDocument::BinaryOwner& owner : document.GetBinaryOwners()) {
+            SDBinaryRelationInfo relation(owner.ownerId, owner.binaryId,
+                                          owner.ownerIsEi ? SDBinaryRelationInfo::kOwnerEi : SDBinaryRelationInfo::kOwnerPage);
+            put.AddRecord9(relation);
         }
 
         if (package && mRelatedEditorDocumentId != 0) {

@@ -209,6 +209,14 @@ public:
     // excluded items (guides).
     // Appends the items of KdDocument::CollectPageItems with the same switches.
     void GetPageItems(std::vector<LxPageItem>& out, bool descend, bool masters, bool inline1, bool inline2) const;
+    // The binaries placed in the document's items (descending into groups and inline items,
+    // no masters), each with its owners in item order: its EI when it has one, then its page.
+    struct BinaryOwner {
+        int32_t binaryId = 0;
+        int32_t ownerId = 0;
+        bool ownerIsEi = false;
+    };
+    std::vector<BinaryOwner> GetBinaryOwners() const;
     // Appends the items of the current layout selection (pass-on 0).
     void GetSelectedPageItems(std::vector<LxPageItem>& out, bool descend, bool inlineItems) const;
     // Appends the items (switches descend, no masters, inline1, no inline2) whose EI id, as

@@ -408,3 +408,21 @@ void LxDocument::RemoveSystemData()
         page.EraseData();
     ResetDocumentData();
 }
+
+std::vector<LxDocument::BinaryOwner> LxDocument::GetBinaryOwners() const
+{
+    std::vector<BinaryOwner> out;
+    std::vector<LxPageItem> items;
+    GetPageItems(items, true, false, true, true);
+    for (const LxPageItem& item : items) {
+        const int32_t binary = item.GetBinaryId();
+        if (binary == 0 || binary == -1)
+            continue;
+        if (const int32_t ei = item.GetEiId(); ei != 0)
+            out.push_back({binary, ei, true});
+        LxPage page;
+        if (item.GetPage(page) && page.IsValid())
+            out.push_back({binary, page.GetPageId(), false});
+    }
+    return out;
+}

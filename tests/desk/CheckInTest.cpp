@@ -3,13 +3,13 @@
 #include "ITernLoginData.h"
 #include "LxODepositarPagina.h"
 #include "OvKdPageData.h"
+#include "PresetAnswer.h"
 #include "TestOutput.h"
 
 #include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"
 #include "model/TextAttrClasses.h"
 #include "model/TextCmds.h"
-#include "output/PdfPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -79,27 +79,7 @@ ternpeers::StandinAnswer SyncAnswer(std::vector<SyncRow> rows)
     return answer;
 }
 
-// The presets command's answer: one preset with usable job options.
-ternpeers::StandinAnswer PresetAnswer(int id, const std::wstring& name)
-{
-    host::PdfExportPreset preset = host::PdfPresets::BuiltIn()[1];
-    preset.settings.SetDescription(name);
-    const std::string file = preset.settings.Text();
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(1);
-        ovs__array* record = soap_new_ovs__array(d.soap, -1);
-        record->Resize(5);
-        record->SetIntAt(0, id);
-        record->SetStringAt(1, name);
-        record->SetIntAt(2, 1);
-        record->SetBinaryAt(3, reinterpret_cast<const unsigned char*>(file.data()), static_cast<int>(file.size()));
-        record->SetIntAt(4, 0);
-        d.mData->GetOrCreateArrayAt(0)->Append(record);
-    };
-    return answer;
-}
+using terntest::PresetAnswer;
 
 // The stage query's answer: one record per (id, type, verify, refuse bad styles).
 struct StageRow {
