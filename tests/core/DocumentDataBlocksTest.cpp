@@ -308,6 +308,11 @@ TEST_F(DocumentDataBlocksTest, WritersReplaceTheStoredBlockWithTheWholeStream)
 TEST_F(DocumentDataBlocksTest, SnapshotsFollowUndoAndReplayOnApply)
 {
     std::vector<int32_t> replayed; // node ids passed to the sink
+    // The sink is process-wide (TernCore's text update manager installs its own once).
+    struct RestoreSink {
+        PendingTagSink saved = GetPendingTagSink();
+        ~RestoreSink() { SetPendingTagSink(saved); }
+    } restoreSink;
     SetPendingTagSink([&replayed](const PendingTagUpdate& r) { replayed.push_back(r.nodeId); });
     auto record = [this](int32_t node) {
         return PendingTagUpdate{6, 21, node, db->GetRootUID(), story.uid, story};
@@ -353,7 +358,6 @@ TEST_F(DocumentDataBlocksTest, SnapshotsFollowUndoAndReplayOnApply)
     log->Reset();
     EXPECT_EQ(impl->CountSnapshots(), 1u);
     EXPECT_EQ(replayed, (std::vector<int32_t>{5}));
-    SetPendingTagSink(nullptr);
 }
 
 TEST_F(DocumentDataBlocksTest, OlderFormatDocumentReopensWithoutPageRecords)
