@@ -1,9 +1,8 @@
 #include "DeskSession.h"
+#include "ProcessStandin.h"
 
 #include "OvModelPlugin.h"
 #include "OvPlugin.h"
-#include "TernClientConfig.h"
-#include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
 
@@ -12,60 +11,13 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <csignal>
-#include <fstream>
-
 namespace {
-
-// The desk tests' process-wide HOME and stand-in; the configuration that points at the
-// stand-in is read once per process.
-struct DeskProcessState {
-    DeskProcessState()
-    {
-        std::signal(SIGPIPE, SIG_IGN);
-        server = new ternpeers::EditorialStandin((home.Path() / "server").string());
-        const int port = server->Start();
-        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-    }
-    terntest::TempHome home;
-    ternpeers::EditorialStandin* server = nullptr; // never deleted: its threads may serve until exit
-};
-
-DeskProcessState& DeskState()
-{
-    static DeskProcessState state;
-    return state;
-}
-
-class DeskProcessHome : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        DeskState();
-        (void)TernClientConfig::Instance();
-        TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
-    }
-};
-
-class DeskResetStandin : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        DeskState().server->ResetScript();
-        (void)DeskState().server->Requests();
-    }
-};
-
-const auto* const gDeskProcessHome = ::testing::AddGlobalTestEnvironment(new DeskProcessHome);
-const bool gDeskResetStandin = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DeskResetStandin);
-    return true;
-}();
-
+const bool gDeskProcessStandin = terntest::InstallProcessStandin(true);
 } // namespace
 
 ternpeers::EditorialStandin& terntest::DeskServer()
 {
-    return *DeskState().server;
+    return *ProcessStandin().server;
 }
 
 void terntest::RegisterDeskPlugInsInProcess()

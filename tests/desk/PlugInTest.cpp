@@ -17,6 +17,33 @@
 
 #include <set>
 
+namespace {
+
+// Tests that register TernDesk themselves: when another test of the process has it
+// registered already, it steps aside for the test and is registered again afterwards.
+struct DeskRegistrationAside {
+    DeskRegistrationAside()
+        : wasRegistered(host::GetObjectModel().FindImplementation(tern::kLxCommandInterceptorImpl) != nullptr)
+    {
+        if (wasRegistered)
+            host::GetObjectModel().UnregisterPlugin(host::PluginID(tern::kTernDeskPrefix));
+    }
+    ~DeskRegistrationAside()
+    {
+        if (!wasRegistered)
+            return;
+        host::GetObjectModel().UnregisterPlugin(host::PluginID(tern::kTernDeskPrefix));
+        OvPlugin plugin;
+        plugin.SetPluginID(host::PluginID(tern::kTernDeskPrefix));
+        host::PlugInRegistrar registrar(plugin.GetPluginID());
+        plugin.RegisterImplementations(registrar);
+        EXPECT_TRUE(registrar.Errors().empty()) << registrar.Errors().front();
+    }
+    const bool wasRegistered;
+};
+
+} // namespace
+
 TEST(DeskPlugIn, ResourcesFolderAndLanguageOfTheHost)
 {
     const struct {
@@ -41,6 +68,7 @@ TEST(DeskPlugIn, ResourcesFolderAndLanguageOfTheHost)
 // Only implementations that have code are registered, each once, in TernDesk's prefix.
 TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
 {
+    DeskRegistrationAside aside;
     std::set<uint32_t> ids;
     for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next) {
         const uint32_t id = node->entry.id.value;
@@ -73,6 +101,7 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
 // The command interceptor, installed, lets every command through.
 TEST(DeskPlugIn, CommandInterceptorLetsEveryCommandThrough)
 {
+    DeskRegistrationAside aside;
     const host::PluginID id(tern::kTernDeskPrefix);
     OvPlugin plugin;
     host::PlugInRegistrar registrar(id);

@@ -1,0 +1,70 @@
+// The process-wide temporary HOME and editorial-server stand-in of a test executable
+// whose tests share one stand-in: started before any test runs, with the client
+// configuration in that HOME pointing at it (the configuration is read once per process,
+// and the server call keeps the endpoint of its first use). Before each test the
+// stand-in's script is reset, and with `drainRequests` its received requests dropped.
+// Both live as long as the process, also across --gtest_repeat.
+#pragma once
+#include "EditorialStandin.h"
+#include "TempHome.h"
+#include "TernClientConfig.h"
+#include "TernErrorManager.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace terntest {
+
+struct ProcessStandinState {
+    ProcessStandinState()
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        server = new ternpeers::EditorialStandin((home.Path() / "server").string());
+        const int port = server->Start();
+        std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+    }
+    TempHome home;
+    ternpeers::EditorialStandin* server = nullptr; // never deleted: its threads may serve until exit
+    bool drainRequests = false;
+};
+
+inline ProcessStandinState& ProcessStandin()
+{
+    static ProcessStandinState state;
+    return state;
+}
+
+// Adds the environment and the per-test reset to the test program; call once, from a
+// namespace-scope initialiser of one file of the executable.
+inline bool InstallProcessStandin(bool drainRequests)
+{
+    class Environment : public ::testing::Environment {
+    public:
+        void SetUp() override
+        {
+            ProcessStandin();
+            // Read now, in the process's HOME: a test that makes its own HOME and then
+            // calls the server would otherwise read a configuration without the stand-in.
+            (void)TernClientConfig::Instance();
+            // As in the loaded plug-ins: error reports go to the log.
+            TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
+        }
+    };
+    class Reset : public ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo&) override
+        {
+            ProcessStandinState& state = ProcessStandin();
+            state.server->ResetScript();
+            if (state.drainRequests)
+                (void)state.server->Requests();
+        }
+    };
+    ProcessStandin().drainRequests = drainRequests;
+    ::testing::AddGlobalTestEnvironment(new Environment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Reset);
+    return true;
+}
+
+} // namespace terntest
