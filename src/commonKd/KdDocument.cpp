@@ -1,4 +1,5 @@
 #include "KdDocument.h"
+#include "KdExportHiddenItems.h"
 
 #include "TernInlineItems.h"
 #include "TernStoryLookup.h"
@@ -303,29 +304,10 @@ bool KdDocument::ExportPdf(const std::wstring& path, const std::wstring& presetN
     const PdfExportSettings settings = preset->settings; // the preset list may change under the export
 
     // The listed items are made non-printing for the export, then given back their own state.
-    std::vector<std::pair<UID, GraphicAttributes>> hidden;
-    if (items && !items->empty() && items->GetDataBase() == db) {
-        CommandSequence* seq = CmdUtils::BeginCommandSequence();
-        seq->SetName("Hide items for export");
-        for (UID uid : *items) {
-            if (!db->Get<PageItem>(uid)) continue;
-            GraphicAttributes attributes = GraphicAttrs::Of(db, uid);
-            if (attributes.nonPrinting) continue;
-            hidden.emplace_back(uid, attributes);
-            attributes.nonPrinting = true;
-            if (GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) != kSuccess) hidden.pop_back();
-        }
-        if (CmdUtils::EndCommandSequence(seq) != kSuccess) hidden.clear(); // undone: nothing to give back
-    }
-    ErrorCode exported = Output::ExportPDF(db, pageList, path, settings, GetName());
-    if (!hidden.empty()) {
-        CommandSequence* seq = CmdUtils::BeginCommandSequence();
-        seq->SetName("Show items after export");
-        for (const auto& [uid, attributes] : hidden)
-            if (GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) != kSuccess) exported = kFailure;
-        if (CmdUtils::EndCommandSequence(seq) != kSuccess) exported = kFailure;
-    }
-    return exported == kSuccess;
+    KdExportHiddenItems hidden(db, items);
+    const ErrorCode exported = Output::ExportPDF(db, pageList, path, settings, GetName());
+    const bool shown = hidden.Restore();
+    return exported == kSuccess && shown;
 }
 
 bool KdDocument::HasMissingFonts() const

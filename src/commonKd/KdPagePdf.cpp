@@ -1,4 +1,5 @@
 #include "KdPage.h"
+#include "KdExportHiddenItems.h"
 
 #include "TernLoginData.h"
 #include "TernLog/TernLog.h"
@@ -19,35 +20,6 @@ namespace kdpagepdf {
 // the document's bleed (2).
 constexpr const char* kMarksSetting = "TernMarksType";
 constexpr const char* kBleedSetting = "TernBleedType";
-
-// Makes the listed items non-printing; returns those changed with their former state.
-std::vector<std::pair<UID, GraphicAttributes>> HideItems(Database* db, const UIDList& items)
-{
-    std::vector<std::pair<UID, GraphicAttributes>> hidden;
-    CommandSequence* seq = CmdUtils::BeginCommandSequence();
-    seq->SetName("Hide items for page export");
-    for (UID uid : items) {
-        if (!db->IsValidUID(uid) || !db->Get<PageItem>(uid)) continue;
-        GraphicAttributes attributes = GraphicAttrs::Of(db, uid);
-        if (attributes.nonPrinting) continue;
-        hidden.emplace_back(uid, attributes);
-        attributes.nonPrinting = true;
-        if (GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) != kSuccess) hidden.pop_back();
-    }
-    if (CmdUtils::EndCommandSequence(seq) != kSuccess) hidden.clear(); // undone: nothing to give back
-    return hidden;
-}
-
-[[nodiscard]] bool ShowItems(Database* db, const std::vector<std::pair<UID, GraphicAttributes>>& hidden)
-{
-    if (hidden.empty()) return true;
-    bool ok = true;
-    CommandSequence* seq = CmdUtils::BeginCommandSequence();
-    seq->SetName("Show items after page export");
-    for (const auto& [uid, attributes] : hidden)
-        ok = GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) == kSuccess && ok;
-    return CmdUtils::EndCommandSequence(seq) == kSuccess && ok;
-}
 
 } // namespace kdpagepdf
 
@@ -76,9 +48,8 @@ bool KdPage::ExportPdf(const KdPage& page, const std::wstring& pdfPath, const st
         settings.SetNumber(kBleedSetting, 2);
     }
 
-    std::vector<std::pair<UID, GraphicAttributes>> hidden;
-    if (items && !items->empty() && items->GetDataBase() == db) hidden = HideItems(db, *items);
+    KdExportHiddenItems hidden(db, items);
     const ErrorCode exported = Output::ExportPDF(db, {ref.uid}, pdfPath, settings, documentText);
-    const bool shown = ShowItems(db, hidden);
+    const bool shown = hidden.Restore();
     return exported == kSuccess && shown;
 }

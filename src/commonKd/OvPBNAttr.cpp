@@ -224,24 +224,24 @@ void OvPBNAttr::ApplyBulletFields(host::AttributeBossList& list, const std::vect
     host::Database* db = TargetDatabase();
 
     // Every integer field is read before anything is added: a bad one adds nothing.
-    const std::optional<int32_t> value =
-        Field(f, code).empty() ? std::nullopt : std::optional<int32_t>(ParseIntStrict(Field(f, code), "C"));
+    const bool hasNumber = !Field(f, code).empty();
+    const int32_t number = hasNumber ? ParseIntStrict(Field(f, code), "C") : 0;
     const host::UID charStyle =
         ResolveUID(db, Field(f, style), written ? Field(f, style + 1) : std::wstring(), host::kCharStyleBoss);
     const host::UID family =
         ResolveUID(db, Field(f, font), written ? Field(f, font + 1) : std::wstring(), host::kFontFamilyBoss);
     const std::wstring& faceName = Field(f, face);
 
-    if (!Field(f, kind).empty() && value) {
+    if (!Field(f, kind).empty() && hasNumber) {
         host::BulletChar bullet;
         bullet.type = Field(f, kind) == L"U" ? 0 : Field(f, kind) == L"F" ? 1 : 2;
-        bullet.code = static_cast<uint32_t>(*value);
+        bullet.code = static_cast<uint32_t>(number);
         if (bullet.type == 2) {
             // Written as the character the glyph shows: back to the glyph of the bullet face.
             const host::FontFamily* fam = db ? db->Get<host::FontFamily>(family) : nullptr;
             host::FontManager& fonts = host::FontManager::Get();
             const host::FontFace* ff = fam ? fonts.FindFace(fam->GetName(), faceName) : nullptr;
-            const uint32_t glyph = ff ? fonts.GlyphOfChar(ff, static_cast<char32_t>(*value)) : 0;
+            const uint32_t glyph = ff ? fonts.GlyphOfChar(ff, static_cast<char32_t>(number)) : 0;
             if (glyph)
                 bullet.code = glyph;
             else

@@ -16,7 +16,7 @@
 
 #include <boost/filesystem.hpp>
 
-namespace fs = boost::filesystem;
+namespace bfs = boost::filesystem;
 
 namespace docfromserver {
 
@@ -44,14 +44,14 @@ std::wstring RepositoryRoot()
     }
 }
 
-fs::path Canonical(const std::wstring& path)
+bfs::path Canonical(const std::wstring& path)
 {
     boost::system::error_code ec;
-    fs::path out = fs::weakly_canonical(fs::path(path), ec);
-    return ec ? fs::path() : out;
+    bfs::path out = bfs::weakly_canonical(bfs::path(path), ec);
+    return ec ? bfs::path() : out;
 }
 
-bool IsInside(const fs::path& inner, const fs::path& outer)
+bool IsInside(const bfs::path& inner, const bfs::path& outer)
 {
     if (inner.empty() || outer.empty())
         return false;
@@ -69,7 +69,7 @@ bool MayDeleteFolder(const LxDocument& document)
     std::wstring file;
     if (!document.GetFilePath(file) || file.empty())
         return false;
-    const fs::path folder = Canonical(file).parent_path();
+    const bfs::path folder = Canonical(file).parent_path();
     if (!IsInside(folder, Canonical(RepositoryRoot())))
         return false;
     std::vector<KdDocument> open;
@@ -88,12 +88,12 @@ void RemoveTemporaryPaths(std::vector<std::wstring>& paths)
 {
     for (const std::wstring& path : paths) {
         boost::system::error_code ec;
-        if (!fs::exists(path, ec))
+        if (!bfs::exists(path, ec))
             continue;
-        if (fs::is_directory(path, ec) && !fs::is_empty(path, ec))
+        if (bfs::is_directory(path, ec) && !bfs::is_empty(path, ec))
             ec = boost::system::errc::make_error_code(boost::system::errc::directory_not_empty);
         else
-            fs::remove(path, ec);
+            bfs::remove(path, ec);
         if (ec)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
                 << L"Temporary path not removed: \"" << path << L"\" (" << ec.message().c_str() << L")";
