@@ -1,0 +1,67 @@
+#include "LxOImportDocStyles.h"
+
+#include "LxRepositorioLocal.h"
+#include "OvFile.h"
+#include "SCLibraryCommands.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include <boost/filesystem.hpp>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+LxOImportDocStyles::LxOImportDocStyles(const LxDocument& document, bool remote)
+    : LxOrden(kType, remote), mDocument(document)
+{
+}
+
+void LxOImportDocStyles::Ejecutar()
+{
+    try {
+        Run();
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document styles import: " << e.what();
+        SetResult(36, L"Internal error");
+    } catch (...) {
+        SetResult(36, L"Internal error");
+    }
+    if (IsRemote())
+        Signal();
+}
+
+void LxOImportDocStyles::Run()
+{
+    if (!mDocument.Save()) {
+        SetResult(25, GetResultText());
+        return;
+    }
+    std::wstring path;
+    if (!mDocument.GetFilePath(path)) {
+        SetResult(36, L"LxOImportDocStyles::Ejecutar");
+        return;
+    }
+    SCImportDocStyles command;
+    std::vector<LxDocument::StylePath> styles;
+    mDocument.GetStylePaths(styles);
+    for (const LxDocument::StylePath& style : styles) {
+        SDCharacterStyleInfo info;
+        info.SetString(0, style.first);
+        info.SetString(1, style.second);
+        command.AddStyle(info);
+    }
+    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    std::unique_ptr<OvFile> file = repository.OpenFile(path);
+    if (!file) {
+        SetResult(2, path);
+        return;
+    }
+    command.SetFile(file.release(), "");
+    command.SetFileName(boost::filesystem::path(path).filename().wstring());
+    TernServerCall call;
+    // A refusal has been shown by the server call; the document stays open.
+    if (call.Execute(command, nullptr, true))
+        mDocument.Close();
+}
