@@ -44,6 +44,8 @@ void terntest::RegisterDeskPlugInsInProcess()
 terntest::DeskSession::DeskSession(const std::wstring& userName) : user(userName)
 {
     RegisterDeskPlugInsInProcess();
+    // TernCore's document responder, as the host has it: it removes the folders of closed documents.
+    session.RegisterServices(host::PluginID(tern::kTernCorePrefix));
     TernLoginData::Instance().Open();
     TernLoginData::Instance().SetUserName(user);
 }
