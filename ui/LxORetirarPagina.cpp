@@ -39,14 +39,16 @@ struct RetirarDownload {
     int32_t kind = 0;
 };
 
-// A name from a server record reduced to its last path component (either separator);
-// false when that is not a usable bare file name.
+} // namespace
+
 bool RetirarBareName(const std::wstring& name, std::wstring& out)
 {
     const size_t slash = name.find_last_of(L"/\\");
     out = slash == std::wstring::npos ? name : name.substr(slash + 1);
     return IsBareLocalName(out);
 }
+
+namespace {
 
 // Fields 2, 4 and 12 of a document record: each empty (4, 12) or reducible to a bare name.
 bool HasUsableNames(const SDInfoDoc& info)
