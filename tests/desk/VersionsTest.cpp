@@ -2,13 +2,17 @@
 // the user's own copies.
 #include "COvLxTagIterator.h"
 #include "DeskSession.h"
+#include "IOvAnnotDataPersist.h"
 #include "IOvLxDataTagTextAttr.h"
 #include "LxOShowVersionDoc.h"
 #include "LxPage.h"
 #include "LxPageItem.h"
+#include "OvAnnotLayer.h"
+#include "OvAnnotTextShape.h"
 #include "OvKdPageData.h"
 #include "TernIDs.h"
 
+#include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
 #include "model/TextAttributes.h"
@@ -58,10 +62,23 @@ int CountTags(host::Database* db)
     return count;
 }
 
+size_t CountAnnotations(host::Database* db)
+{
+    size_t count = 0;
+    for (host::UID spread : host::GetDocument(db)->Spreads()) {
+        host::InterfacePtr<IOvAnnotDataPersist> holder(host::UIDRef(db, spread));
+        std::vector<OvAnnotShape*> shapes;
+        if (OvAnnotLayer* layer = holder ? holder->GetLayer() : nullptr)
+            layer->GetShapes(shapes);
+        count += shapes.size();
+    }
+    return count;
+}
+
 class VersionsTest : public ::testing::Test {
 protected:
     // A saved system document of two pages at `file`: document id, an EI entry, a page
-    // record, an item record and a tagged story.
+    // record, an item record, a tagged story and an annotation.
     void MakeSystemDocument(const fs::path& file)
     {
         LxDocument doc = desk.NewSavedDocument(file, 2);
@@ -91,12 +108,15 @@ protected:
         ASSERT_EQ(host::TextCmds::ApplyAttributes(story, 0, 5, {{tern::kOvLxDataTagTextAttrBoss, tag}}),
                   host::kSuccess);
         ASSERT_EQ(CountTags(db), 1);
+        host::InterfacePtr<IOvAnnotDataPersist> annotations(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]));
+        ASSERT_TRUE(annotations && annotations->GetLayer());
+        annotations->GetLayer()->AddShape(new OvAnnotTextShape(10, 20, 100, 50));
         doc.SaveData();
         ASSERT_TRUE(doc.Save());
         doc.Close();
     }
 
-    // What a version opened from `path` keeps of the system document: nothing.
+    // What an opened version keeps of the system document: nothing.
     void ExpectPlainDocument(LxDocument& doc)
     {
         EXPECT_EQ(doc.GetDocumentId(), 0);
@@ -116,6 +136,7 @@ protected:
             EXPECT_EQ(item.GetBoxId(), 0);
         }
         EXPECT_EQ(CountTags(doc.GetUIDRef().db), 0);
+        EXPECT_EQ(CountAnnotations(doc.GetUIDRef().db), 0u);
     }
 
     fs::path VersionFolder() { return fs::path(desk.Repository().GetVersionControlPath(kDocumentId)); }
@@ -215,6 +236,8 @@ TEST_F(VersionsTest, LocalEntriesCopyTheUsersCopy)
     LxDocument copy;
     ASSERT_TRUE(copy.Open((copies / "mine.indd").wstring(), false));
     EXPECT_EQ(copy.GetDocumentId(), kDocumentId);
+    EXPECT_EQ(CountTags(copy.GetUIDRef().db), 1);
+    EXPECT_EQ(CountAnnotations(copy.GetUIDRef().db), 1u);
     copy.Close();
 }
 
