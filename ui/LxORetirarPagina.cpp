@@ -43,9 +43,7 @@ struct RetirarDownload {
 // false when that is not a usable bare file name.
 bool RetirarBareName(const std::wstring& name, std::wstring& out)
 {
-    const size_t slash = name.find_last_of(L"/\\");
-    out = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    return IsBareLocalName(out);
+    return ReduceToBareLocalName(name, out);
 }
 
 // Fields 2, 4 and 12 of a document record: each empty (4, 12) or reducible to a bare name.
