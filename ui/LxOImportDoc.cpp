@@ -160,7 +160,7 @@ void LxOImportDoc::Run()
     }
 
     // The page plan; entries at insert position 5 are not sent.
-    for (int i = 0; i < mRequest.__sizem_InfoImportDoc; ++i) {
+    for (int i = 0; mRequest.m_InfoImportDoc && i < mRequest.__sizem_InfoImportDoc; ++i) {
         const mlx__InfoImportDoc* entry = mRequest.m_InfoImportDoc[i];
         if (!entry || entry->m_PosInsert == kImportSkippedPlanEntry)
             continue;
@@ -226,6 +226,8 @@ void LxOImportDoc::Run()
     document.SetPubInstanceId(info.GetPubInstanceId());
     document.SetDocumentVersion(0);
     document.SetKind(info.GetDocumentKind());
+    // An imported read-only copy becomes the checked-out document the server now knows.
+    document.SetReadOnly(false);
     document.SaveData();
 
     // New EI ids: items and their tags take field 2, insertion points field 1.

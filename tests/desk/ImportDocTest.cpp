@@ -329,6 +329,22 @@ TEST_F(ImportDocTest, FailuresGiveTheirCodes)
     }
 }
 
+// GetInfoCurDoc offers a read-only copy for import; once imported it is a checked-out
+// document that orders find by its id.
+TEST_F(ImportDocTest, AnImportedReadOnlyCopyIsNoLongerReadOnly)
+{
+    LxDocument doc = Document(L"Copy.indd");
+    ASSERT_TRUE(doc.SetDocumentId(1234));
+    doc.SetReadOnly(true);
+    terntest::DeskServer().Queue(kRegister, Registered(L"Copy"));
+    auto request = Request(L"Copy.indd", {{1, 3}});
+    LxOImportDoc order(*request, false);
+    order.Ejecutar();
+    ASSERT_FALSE(order.HasError()) << order.GetResultText();
+    EXPECT_FALSE(doc.IsReadOnly());
+    EXPECT_TRUE(LxDocument::ByDocumentId(900, 1).IsValid());
+}
+
 TEST_F(ImportDocTest, GetInfoCurDocRefusesSystemDocuments)
 {
     mlx__GetInfoCurDoc_Response response;
