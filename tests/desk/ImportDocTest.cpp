@@ -329,6 +329,26 @@ TEST_F(ImportDocTest, FailuresGiveTheirCodes)
     }
 }
 
+TEST_F(ImportDocTest, CreatesTheRelatedEditorDocumentOnRequest)
+{
+    constexpr int kCreateEditorDocument = 283;
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "asked" : "not asked");
+        LxDocument doc = Document(L"Ed.indd");
+        terntest::DeskServer().Queue(kRegister, Registered(L"Ed"));
+        auto request = Request(L"Ed.indd", {{1, 3}});
+        request->m_createTernEditorDocument = editor;
+        LxOImportDoc order(*request, false);
+        order.Ejecutar();
+        EXPECT_FALSE(order.HasError()) << order.GetResultText();
+        const auto sent = terntest::DeskCommandsReceived();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), kCreateEditorDocument), editor ? 1 : 0);
+        doc.Close();
+        fs::remove_all(PagesFolder());
+        terntest::DeskServer().ResetScript();
+    }
+}
+
 // GetInfoCurDoc offers a read-only copy for import; once imported it is a checked-out
 // document that orders find by its id.
 TEST_F(ImportDocTest, AnImportedReadOnlyCopyIsNoLongerReadOnly)
