@@ -58,7 +58,7 @@ void LxOCheckoutDocStyles::Run()
         }
         const int32_t id = record.GetDocumentId();
         std::wstring name, source, target;
-        if (!RetirarBareName(record.GetFileName(), name) || !MakeLocalPathFromServerName(temp, name, source) ||
+        if (!ReduceToBareLocalName(record.GetFileName(), name) || !MakeLocalPathFromServerName(temp, name, source) ||
             !MakeLocalPathFromServerName(repository.GetDocStylesPath(id), name, target)) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document styles check-out: document " << id
                                                           << " has an unusable file name";

@@ -43,11 +43,11 @@ struct RetirarDownload {
 bool HasUsableNames(const SDInfoDoc& info)
 {
     std::wstring bare;
-    if (!RetirarBareName(info.GetFileName(), bare))
+    if (!ReduceToBareLocalName(info.GetFileName(), bare))
         return false;
-    if (!info.GetString(4).empty() && !RetirarBareName(info.GetString(4), bare))
+    if (!info.GetString(4).empty() && !ReduceToBareLocalName(info.GetString(4), bare))
         return false;
-    return info.GetUserCopyName().empty() || RetirarBareName(info.GetUserCopyName(), bare);
+    return info.GetUserCopyName().empty() || ReduceToBareLocalName(info.GetUserCopyName(), bare);
 }
 
 bool RetirarFileExists(const std::wstring& path)
@@ -63,19 +63,12 @@ void RetirarShow(const wchar_t* text)
 
 } // namespace
 
-bool RetirarBareName(const std::wstring& name, std::wstring& out)
-{
-    const size_t slash = name.find_last_of(L"/\\");
-    out = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    return IsBareLocalName(out);
-}
-
 LxORetirarPagina::LxORetirarPagina(bool remote) : LxOrden(1, remote) {}
 
 std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
 {
     std::wstring name;
-    if (!RetirarBareName(info.GetUserCopyFileName(), name))
+    if (!ReduceToBareLocalName(info.GetUserCopyFileName(), name))
         return {};
     const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
     return (boost::filesystem::path(repository.GetPagesPath(info.GetDocumentId())) / boost::filesystem::path(name))
@@ -252,12 +245,12 @@ std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, c
 {
     namespace fs = boost::filesystem;
     std::wstring downloaded, local;
-    if (!RetirarBareName(info.GetFileName(), downloaded))
+    if (!ReduceToBareLocalName(info.GetFileName(), downloaded))
         return {};
     const std::wstring named = info.GetString(4);
     if (named.empty())
         local = downloaded;
-    else if (RetirarBareName(named, local))
+    else if (ReduceToBareLocalName(named, local))
         local += fs::path(downloaded).extension().wstring();
     else
         return {};
@@ -358,7 +351,7 @@ void LxORetirarPagina::CheckDocumentStyles(LxDocument& document, const SDInfoDoc
     if (styles.empty())
         return;
     std::wstring bare;
-    if (RetirarBareName(styles, bare)) {
+    if (ReduceToBareLocalName(styles, bare)) {
         TernDocStylesCheck check(document.GetUIDRef());
         if (!check.Compare((boost::filesystem::path(tempFolder) / boost::filesystem::path(bare)).wstring(), true))
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the styles of document " << info.GetDocumentId() << " were not verified";

@@ -16,10 +16,6 @@
 class LxDocument;
 class SDInfoDoc;
 
-// A name from a request or a server record reduced to its last path component (either
-// separator); false when that is not a usable bare file name.
-[[nodiscard]] bool RetirarBareName(const std::wstring& name, std::wstring& out);
-
 class LxORetirarPagina : public LxOrden {
 public:
     // Type 1; a remote order unless `remote` is false (a direct run from a UI action).

@@ -148,7 +148,7 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
     }
 
     std::wstring downloaded;
-    if (!RetirarBareName(command.GetFileName(), downloaded)) {
+    if (!ReduceToBareLocalName(command.GetFileName(), downloaded)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << " arrived without a usable file name";
         Fail(36, L"Invalid file name");
         return;
@@ -157,7 +157,7 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
     std::wstring name = downloaded;
     if (const std::wstring documentName = command.GetNameSuffix(); !documentName.empty()) {
         std::wstring bare;
-        if (!RetirarBareName(documentName, bare) || !IsBareLocalName(bare + fs::path(downloaded).extension().wstring())) {
+        if (!ReduceToBareLocalName(documentName, bare) || !IsBareLocalName(bare + fs::path(downloaded).extension().wstring())) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << " has an unusable name";
             DeleteFileIfExists(download);
             Fail(36, L"Invalid file name");
@@ -181,7 +181,7 @@ void LxOShowVersionDoc::OpenLocalVersion(int32_t documentId, const std::wstring&
     if (fileName.empty())
         return;
     std::wstring name;
-    if (!RetirarBareName(fileName, name)) {
+    if (!ReduceToBareLocalName(fileName, name)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << ": unusable local file name";
         Fail(36, L"Invalid file name");
         return;

@@ -16,6 +16,13 @@ bool IsBareLocalName(const std::wstring& name)
     return !utf8.empty() && utf8.size() <= kMaxLocalNameBytes;
 }
 
+bool ReduceToBareLocalName(const std::wstring& name, std::wstring& out)
+{
+    const size_t slash = name.find_last_of(L"/\\");
+    out = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    return IsBareLocalName(out);
+}
+
 bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path)
 {
     namespace fs = boost::filesystem;
