@@ -1,4 +1,5 @@
 #include "LxOImportDoc.h"
+#include "LxDocumentOperations.h"
 
 #include "ITernTagUtils.h"
 #include "LxDocument.h"
@@ -43,15 +44,6 @@ constexpr int32_t kImportSaveFailed = 25;
 constexpr int32_t kImportInternalError = 36;
 constexpr int32_t kImportSkippedPlanEntry = 5;
 constexpr int32_t kImportEiObjectType = 6;
-
-// The file of an import in progress: Temp/p<id>(00000).<extension> of the user's repository.
-std::wstring ImportTempPath(int32_t id, const std::wstring& extension)
-{
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
-    wchar_t name[64];
-    std::swprintf(name, 64, L"p%d(00000).", id);
-    return (fs::path(repository.GetTempPath()) / fs::path(name + extension)).wstring();
-}
 
 // Saves to `path`; true only when the document now lives in that file.
 bool ImportSaveAs(LxDocument& document, const std::wstring& path)
@@ -153,7 +145,7 @@ void LxOImportDoc::Run()
 
     SetTaskProgressStatus(L"Guardando documento");
     AdvanceTaskProgress();
-    mTempPath = ImportTempPath(TernLoginData::Instance().GetSessionId(), L"indd");
+    mTempPath = MakeTempDocumentPath(TernLoginData::Instance().GetSessionId(), L"indd");
     if (!ImportSaveAs(document, mTempPath)) {
         SetResult(kImportSaveFailed, std::wstring());
         return;
