@@ -39,24 +39,15 @@ struct RetirarDownload {
     int32_t kind = 0;
 };
 
-// A name from a server record reduced to its last path component (either separator);
-// false when that is not a usable bare file name.
-bool RetirarBareName(const std::wstring& name, std::wstring& out)
-{
-    const size_t slash = name.find_last_of(L"/\\");
-    out = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    return IsBareLocalName(out);
-}
-
 // Fields 2, 4 and 12 of a document record: each empty (4, 12) or reducible to a bare name.
 bool HasUsableNames(const SDInfoDoc& info)
 {
     std::wstring bare;
-    if (!RetirarBareName(info.GetFileName(), bare))
+    if (!ToBareLocalName(info.GetFileName(), bare))
         return false;
-    if (!info.GetString(4).empty() && !RetirarBareName(info.GetString(4), bare))
+    if (!info.GetString(4).empty() && !ToBareLocalName(info.GetString(4), bare))
         return false;
-    return info.GetUserCopyName().empty() || RetirarBareName(info.GetUserCopyName(), bare);
+    return info.GetUserCopyName().empty() || ToBareLocalName(info.GetUserCopyName(), bare);
 }
 
 bool RetirarFileExists(const std::wstring& path)
@@ -77,7 +68,7 @@ LxORetirarPagina::LxORetirarPagina(bool remote) : LxOrden(1, remote) {}
 std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
 {
     std::wstring name;
-    if (!RetirarBareName(info.GetUserCopyFileName(), name))
+    if (!ToBareLocalName(info.GetUserCopyFileName(), name))
         return {};
     const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
     return (boost::filesystem::path(repository.GetPagesPath(info.GetDocumentId())) / boost::filesystem::path(name))
@@ -254,12 +245,12 @@ std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, c
 {
     namespace fs = boost::filesystem;
     std::wstring downloaded, local;
-    if (!RetirarBareName(info.GetFileName(), downloaded))
+    if (!ToBareLocalName(info.GetFileName(), downloaded))
         return {};
     const std::wstring named = info.GetString(4);
     if (named.empty())
         local = downloaded;
-    else if (RetirarBareName(named, local))
+    else if (ToBareLocalName(named, local))
         local += fs::path(downloaded).extension().wstring();
     else
         return {};
@@ -360,7 +351,7 @@ void LxORetirarPagina::CheckDocumentStyles(LxDocument& document, const SDInfoDoc
     if (styles.empty())
         return;
     std::wstring bare;
-    if (RetirarBareName(styles, bare)) {
+    if (ToBareLocalName(styles, bare)) {
         TernDocStylesCheck check(document.GetUIDRef());
         if (!check.Compare((boost::filesystem::path(tempFolder) / boost::filesystem::path(bare)).wstring(), true))
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the styles of document " << info.GetDocumentId() << " were not verified";

@@ -16,6 +16,13 @@ bool IsBareLocalName(const std::wstring& name)
     return !utf8.empty() && utf8.size() <= kMaxLocalNameBytes;
 }
 
+bool ToBareLocalName(const std::wstring& name, std::wstring& bare)
+{
+    const size_t slash = name.find_last_of(L"/\\");
+    bare = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    return IsBareLocalName(bare);
+}
+
 bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path)
 {
     namespace fs = boost::filesystem;

@@ -9,6 +9,10 @@ constexpr std::size_t kMaxLocalNameBytes = 255;
 
 bool IsBareLocalName(const std::wstring& name);
 
+// `name` reduced to its last path component (after the last '/' or '\'); false when
+// that is not a bare name.
+[[nodiscard]] bool ToBareLocalName(const std::wstring& name, std::wstring& bare);
+
 // The path of `name` inside `folder`; false when the name is not a bare name or
 // the resolved path (symbolic links followed) would leave the folder.
 [[nodiscard]] bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path);
