@@ -104,7 +104,7 @@ TEST_F(BookDesk, AnOpenBookOfTheNameIsRefilledAndANameWithExtensionNeverMatches)
     EXPECT_EQ(open->Entries(), (Paths{twenty, ten}));
 }
 
-TEST_F(BookDesk, ABookThatCannotBeCreatedOrOpenedGives36)
+TEST_F(BookDesk, ABookThatCannotBeCreatedOpenedOrSavedGives36)
 {
     Document(10, {{101, 1}});
     // A folder where the book file would go.
@@ -114,6 +114,16 @@ TEST_F(BookDesk, ABookThatCannotBeCreatedOrOpenedGives36)
         EXPECT_FALSE(text.empty()) << name;
     }
     EXPECT_TRUE(host::Books::OpenBooks().empty());
+    // An open book whose file can no longer be written fails at the save.
+    const std::filesystem::path stuck = std::filesystem::path(desk.home.Path().string()) / "Stuck.indb";
+    std::wstring error;
+    host::Book* open = host::Books::Create(stuck, error);
+    ASSERT_NE(open, nullptr) << error;
+    std::filesystem::remove(stuck);
+    std::filesystem::create_directories(stuck / "in the way");
+    EXPECT_EQ(Run(L"Stuck", {{10, {101}}}), 36);
+    EXPECT_NE(text.find(L"saved"), std::wstring::npos) << text;
+    ASSERT_EQ(host::Books::Close(open), host::kSuccess);
     // A name with folders is reduced to its last component inside Temp.
     ASSERT_EQ(Run(L"../../Elsewhere", {{10, {101}}}), 0) << text;
     ASSERT_EQ(host::Books::OpenBooks().size(), 1u);
