@@ -28,6 +28,9 @@ OvLocalLoginDialog::OvLocalLoginDialog()
     mLoginButton = std::make_unique<juce::TextButton>("loginButton");
     mExitButton = std::make_unique<juce::TextButton>("exitButton");
 
+    // Dark text: the labels sit on the white background.
+    mUserLabel->setColour(juce::Label::textColourId, juce::Colours::black);
+    mPasswordLabel->setColour(juce::Label::textColourId, juce::Colours::black);
     mUserEditor->setMultiLine(false);
     mUserEditor->setText(juce::String(TernLoginData::Instance().GetUserName().c_str()), false);
     mPasswordEditor->setMultiLine(false);
