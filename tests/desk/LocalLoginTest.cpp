@@ -330,4 +330,18 @@ TEST_F(LocalLogin, CancelLeavesLoggedOutAndActivatesTheTextTool)
     tools.Clear();
 }
 
+TEST(LocalUsersOrder, NamesOrderByUtf16CodeUnits)
+{
+    // A character beyond U+FFFF (a surrogate pair, 0xD83D ...) sorts before U+FFFD.
+    const OvUtf16Less less;
+    struct Case {
+        std::wstring a, b;
+        bool aBeforeB;
+    };
+    const Case cases[] = {{L"\U0001F600", L"\uFFFD", true}, {L"ab", L"abc", true}, {L"abc", L"ab", false},
+                          {L"b", L"ab", false}, {L"x", L"x", false}, {L"", L"a", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(less(c.a, c.b), c.aBeforeB) << testing::PrintToString(c.a) << " " << testing::PrintToString(c.b);
+}
+
 } // namespace locallogintest
