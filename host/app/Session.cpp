@@ -1,5 +1,6 @@
 #include "app/Session.h"
 #include "app/Scripting.h"
+#include "app/WorkspaceUser.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
 #include "model/Footnotes.h"
@@ -108,6 +109,7 @@ void RegisterHostClasses()
     RegisterTableStyleClasses(om);
     RegisterFootnoteClasses(om);
     RegisterOutputClasses(om);
+    RegisterWorkspaceUserClasses(om);
 }
 } // namespace
 
