@@ -10,10 +10,12 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -200,6 +202,39 @@ TEST(LocalCall, EveryKindSendsItsFieldsAndPrintsTheAnswer)
             ASSERT_EQ(received.size(), before + 1) << c.kind;
             EXPECT_EQ(received.back(), c.received);
         }
+    }
+}
+
+TEST(LocalCall, TheProgramPrintsTheAnswerAndExitsWithTheStatus)
+{
+    RecordingLocalService local;
+    ASSERT_GT(local.port, 0);
+    struct Case
+    {
+        std::string options;
+        std::string printed; // stdout
+        int status;
+    } cases[] = {
+        {"--call LoginInDesignUserID --local-port " + std::to_string(local.port), "LoginInDesignUserID: ok\nmUserID 17\n",
+         0},
+        {"--call DepositarPagina --local-port " + std::to_string(local.port) + " --page 11", "DepositarPagina: ok\n", 0},
+        {"--call DepositarPagina --local-port " + std::to_string(local.port) + " --docs 1", "", 2},
+    };
+    for (const auto &c : cases) {
+        const std::string command =
+            "timeout 20 " + std::string(TERN_BINARY_DIR) + "/bin/desktop-standin " + c.options + " 2>/dev/null";
+        FILE *pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << c.options;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.options;
+        EXPECT_EQ(out.substr(0, c.printed.size()), c.printed) << c.options;
+        if (c.printed.empty())
+            EXPECT_EQ(out, "");
     }
 }
 
