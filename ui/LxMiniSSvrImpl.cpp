@@ -30,7 +30,7 @@ constexpr int kStopRoundsBeforeHardShutdown = 100;
 
 } // namespace
 
-LxMiniSSvrImpl::LxMiniSSvrImpl(int port, int backlog) : mPort(port), mBacklog(backlog)
+LxMiniSSvrImpl::LxMiniSSvrImpl(int port, int backlog) : mPort(port), mBacklog(backlog), mRefusals(kRepeatInterval)
 {
     TernSoapSetIdentity(this);
     bind_flags = SO_REUSEADDR;
@@ -124,15 +124,15 @@ void LxMiniSSvrImpl::ListenLoop()
         mConnections.push_back(std::move(connection));
     }
     acceptErrors.Flush();
+    mRefusals.Flush();
 }
 
 bool LxMiniSSvrImpl::PeerAllowed(int fd)
 {
-    static TernRepeatedError refusals(kRepeatInterval);
     {
         std::lock_guard<std::mutex> lock(mMutex);
         if (static_cast<int>(mConnections.size()) >= TernServeLimits::kMaxConnections) {
-            refusals.Report(L"Refused local connection: " + std::to_wstring(TernServeLimits::kMaxConnections) +
+            mRefusals.Report(L"Refused local connection: " + std::to_wstring(TernServeLimits::kMaxConnections) +
                             L" connections are open");
             return false;
         }
@@ -140,12 +140,12 @@ bool LxMiniSSvrImpl::PeerAllowed(int fd)
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || !LxLocalPeerUid::IsLoopback(peer)) {
-        refusals.Report(L"Refused local connection from a non-loopback address");
+        mRefusals.Report(L"Refused local connection from a non-loopback address");
         return false;
     }
     const int uid = mPeerUid ? mPeerUid(fd) : LxLocalPeerUid::Lookup(fd);
     if (uid < 0 || static_cast<uid_t>(uid) != ::getuid()) {
-        refusals.Report(L"Refused local connection from uid " + std::to_wstring(uid));
+        mRefusals.Report(L"Refused local connection from uid " + std::to_wstring(uid));
         return false;
     }
     return true;
@@ -154,6 +154,7 @@ bool LxMiniSSvrImpl::PeerAllowed(int fd)
 void LxMiniSSvrImpl::Stop()
 {
     mStop = true;
+    if (!mListener.joinable()) return; // never started, or stopped already
     {
         std::lock_guard<std::mutex> lock(mMutex);
         // A blocking accept wakes on shutdown(); closing alone does not wake it.

@@ -4,6 +4,7 @@
 // requests become orders that the connection thread queues and waits for (see
 // LxMiniSSvrOrders); AreYouReady is answered on the connection thread.
 #pragma once
+#include "TernRepeatedError.h"
 #include "TernSemaphore.h"
 #include "soapLxMiniSSvrService.h"
 
@@ -68,5 +69,6 @@ private:
     std::atomic<int> mBoundPort{0};
     std::wstring mErrorText;
     PeerUidLookup mPeerUid;
+    TernRepeatedError mRefusals;
     std::list<std::unique_ptr<MiniSoapThread>> mConnections;
 };

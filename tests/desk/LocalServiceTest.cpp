@@ -4,6 +4,7 @@
 #include "DeskSession.h"
 #include "DesktopStandin.h"
 #include "ITernLoginData.h"
+#include "KdErrorLines.h"
 #include "LxLocalPeerUid.h"
 #include "LxMiniSSvrHandlers.h"
 #include "LxMiniSSvrImpl.h"
@@ -319,6 +320,7 @@ TEST_F(LocalServiceTest, ListensOnLoopbackOnly)
 
 TEST_F(LocalServiceTest, PeerOfAnotherUserGetsNoAnswer)
 {
+    kdtest::ErrorLines errors;
     std::atomic<int> lookups{0};
     StartService([&lookups](int) {
         ++lookups;
@@ -329,6 +331,9 @@ TEST_F(LocalServiceTest, PeerOfAnotherUserGetsNoAnswer)
     mlx__DepositarPagina_Request deposit;
     EXPECT_NE(LocalCall(port, deposit).status, SOAP_OK);
     EXPECT_GE(lookups.load(), 2);
+    const std::wstring refusal = L"Refused local connection from uid " + std::to_wstring(::getuid() + 1);
+    const auto lines = errors.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end());
     EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
 }
 
