@@ -1,33 +1,18 @@
 #include "LxMiniSSvrOrders.h"
 
 #include "LxMiniSSvrHandlers.h"
+#include "LxOBookIndesign.h"
+#include "LxOCheckoutDocStyles.h"
+#include "LxOClientCloseSession.h"
 #include "LxODepositarPagina.h"
+#include "LxOGetInfoDoc.h"
+#include "LxOImportDoc.h"
 #include "LxORetirarPagina.h"
+#include "LxOShowVersionDoc.h"
 #include "LxOrden.h"
 #include "LxOrdenManager.h"
 #include "TernLoginData.h"
 #include "soapH.h"
-
-namespace {
-
-// The order of a kind that this build does not run: answers 36 "Not available" through
-// the queue like every other order.
-class LxONotAvailable : public LxOrden {
-public:
-    LxONotAvailable() : LxOrden(0, true) {}
-    void Ejecutar() override
-    {
-        SetResult(36, L"Not available");
-        if (IsRemote()) Signal();
-    }
-};
-
-void NotAvailable(mlx__Command_Response& response)
-{
-    LxMiniSSvrQueueAndWait(std::make_unique<LxONotAvailable>(), response);
-}
-
-} // namespace
 
 void LxMiniSSvrInstallOrders(int mainWindow)
 {
@@ -90,29 +75,51 @@ void LxMiniSSvrDepositarPagina(mlx__DepositarPagina_Request& request, mlx__Comma
     LxMiniSSvrQueueAndWait(std::move(order), response);
 }
 
-void LxMiniSSvrBookInDesign(mlx__BookInDesign_Request&, mlx__Command_Response& response) { NotAvailable(response); }
-
-void LxMiniSSvrCheckoutDocStyles(mlx__CheckoutDocStyles_Request&, mlx__Command_Response& response)
+void LxMiniSSvrBookInDesign(mlx__BookInDesign_Request& request, mlx__Command_Response& response)
 {
-    NotAvailable(response);
+    auto order = std::make_unique<LxOBookIndesign>(true);
+    order->SetFileName(request.m_filename);
+    for (int i = 0; i < request.__sizem_InfoBookInDesign; ++i) {
+        const mlx__InfoBookInDesign* entry = request.m_InfoBookInDesign ? request.m_InfoBookInDesign[i] : nullptr;
+        if (!entry)
+            continue;
+        for (int p = 0; p < entry->__sizem_Pages; ++p) order->AddPage(entry->m_DocumentId, entry->m_Pages[p]);
+    }
+    LxMiniSSvrQueueAndWait(std::move(order), response);
+}
+
+void LxMiniSSvrCheckoutDocStyles(mlx__CheckoutDocStyles_Request& request, mlx__Command_Response& response)
+{
+    auto order = std::make_unique<LxOCheckoutDocStyles>(true);
+    for (int i = 0; i < request.__sizem_Documents; ++i) order->AddDocument(request.m_Documents[i]);
+    order->SetSoloLectura(request.m_SoloLectura);
+    LxMiniSSvrQueueAndWait(std::move(order), response);
 }
 
 void LxMiniSSvrClientCloseSession(mlx__ClientCloseSession_Request&, mlx__Command_Response& response)
 {
-    NotAvailable(response);
+    LxMiniSSvrQueueAndWait(std::make_unique<LxOClientCloseSession>(true), response);
 }
 
 void LxMiniSSvrGetInfoCurDoc(mlx__GetInfoCurDoc_Request&, mlx__GetInfoCurDoc_Response& response)
 {
-    NotAvailable(response);
+    LxMiniSSvrQueueAndWait(std::make_unique<LxOGetInfoDoc>(response, true), response);
 }
 
-void LxMiniSSvrImportDocument(mlx__ImportDocument_Request&, mlx__Command_Response& response)
+void LxMiniSSvrImportDocument(mlx__ImportDocument_Request& request, mlx__Command_Response& response)
 {
-    NotAvailable(response);
+    LxMiniSSvrQueueAndWait(std::make_unique<LxOImportDoc>(request, true), response);
 }
 
-void LxMiniSSvrShowDocumentVersion(mlx__ShowDocumentVersion_Request&, mlx__Command_Response& response)
+void LxMiniSSvrShowDocumentVersion(mlx__ShowDocumentVersion_Request& request, mlx__Command_Response& response)
 {
-    NotAvailable(response);
+    auto order = std::make_unique<LxOShowVersionDoc>(true);
+    for (int i = 0; i < request.__sizem_InfoShowVersionDoc; ++i) {
+        const mlx__InfoShowVersionDoc* entry =
+            request.m_InfoShowVersionDoc ? request.m_InfoShowVersionDoc[i] : nullptr;
+        if (entry)
+            order->AddVersion(entry->m_IdDocumento, entry->m_VersionDocumento, entry->m_LocalDocumento,
+                              entry->m_filename);
+    }
+    LxMiniSSvrQueueAndWait(std::move(order), response);
 }

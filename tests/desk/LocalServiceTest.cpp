@@ -251,25 +251,35 @@ TEST_F(LocalServiceTest, HandWrittenEnvelopesThroughCurl)
     }
 }
 
-TEST_F(LocalServiceTest, KindsWithoutOrderYetAnswerNotAvailable)
+// Every other kind becomes its own order on the queue; with no document open each ends
+// with that order's own answer.
+TEST_F(LocalServiceTest, EveryKindRunsItsOrder)
 {
+    terntest::DeskSession desk;
     StartService();
-    mlx__BookInDesign_Request book;
+    mlx__BookInDesign_Request book; // no name: the book cannot be made
     mlx__CheckoutDocStyles_Request styles;
     mlx__ClientCloseSession_Request close;
     mlx__GetInfoCurDoc_Request info;
     mlx__ImportDocument_Request import;
     mlx__ShowDocumentVersion_Request versions;
-    for (mlx__Command_Request* request : std::initializer_list<mlx__Command_Request*>{
-             &book, &styles, &close, &info, &import, &versions}) {
-        auto call = LocalCallAsync(port, *request);
-        ASSERT_NE(WaitForOrder(), nullptr);
+    const struct {
+        mlx__Command_Request* request;
+        int32_t type; // of the queued order
+        int code;     // of the answer
+    } cases[] = {{&book, 31, 36}, {&styles, 23, 0}, {&close, 30, 0},
+                 {&info, 23, 53}, {&import, 24, 9},  {&versions, 27, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto call = LocalCallAsync(port, *c.request);
+        LxOrden* order = WaitForOrder();
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->GetType(), c.type);
         EXPECT_TRUE(LxOrdenManager::Instance().RunNext());
         ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
         const LocalCallResult result = call.get();
         EXPECT_EQ(result.status, SOAP_OK);
-        EXPECT_EQ(result.code, 36);
-        EXPECT_EQ(result.text, L"Not available");
+        EXPECT_EQ(result.code, c.code) << result.text;
     }
 }
 
