@@ -1,10 +1,12 @@
 #include "DocWchResponder.h"
 
 #include "IOvTransDocData.h"
+#include "ITernLoginData.h"
 #include "ITernTagUtils.h"
 #include "KdPageItem.h"
 #include "LxDocument.h"
 #include "OvImplementationFactory.h"
+#include "OvLocalLoginUtils.h"
 #include "TernClientConfig.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
@@ -24,6 +26,8 @@ OV_REGISTER_IMPLEMENTATION(DocWchResponder, host::IResponder, tern::kDocWchRespo
 namespace {
 
 constexpr uint32_t kOpenedSignal = 3599;
+constexpr uint32_t kSavingSignal = 3600;
+constexpr uint32_t kSavingAsSignal = 3602;
 constexpr uint32_t kCopyWritingSignal = 3604;
 constexpr uint32_t kForgetCopiesSignal = 3606;
 
@@ -37,6 +41,13 @@ std::wstring& PlainCopyURL()
 {
     static std::wstring url;
     return url;
+}
+
+bool ModelStarted()
+{
+    host::Session* session = host::Session::Get();
+    host::InterfacePtr<ITernLoginData> data(session ? session->GetWorkspace() : nullptr);
+    return data && data->GetModelStarted();
 }
 
 std::wstring DocumentFileURL(const host::UIDRef& document)
@@ -65,10 +76,16 @@ void DocWchResponder::Respond(host::SignalMgr* signal)
         }
         if (signal->GetDocument().IsNull())
             return;
-        if (id == kOpenedSignal)
+        if (id == kOpenedSignal) {
             Opened(signal->GetDocument());
-        else if (id == kCopyWritingSignal)
+        } else if (id == kSavingSignal || id == kSavingAsSignal) {
+            if (OvLocalLoginUtils::GetInstance().IsOfflineMode())
+                OvLocalLoginUtils::GetInstance().SaveDocumentUsers(signal->GetDocument());
+        } else if (id == kCopyWritingSignal) {
+            if (OvLocalLoginUtils::GetInstance().IsOfflineMode())
+                OvLocalLoginUtils::GetInstance().SaveDocumentUsers(signal->GetDocument());
             CopyWriting(*signal);
+        }
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document signal " << signal->GetServiceID().value << ": "
                                                       << e.what();
@@ -92,6 +109,8 @@ void DocWchResponder::Opened(const host::UIDRef& document)
         // file; only the autotag data are loaded again.
         LxDocument(document).ReloadAutotagData();
     }
+    if (ModelStarted() && OvLocalLoginUtils::GetInstance().IsOfflineMode())
+        OvLocalLoginUtils::GetInstance().LoadDocumentUsers(document);
     RelinkImages(document);
 }
 

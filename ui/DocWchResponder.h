@@ -3,7 +3,10 @@
 //   whose file is the last plain copy written has its system data reset, one whose file
 //   is the last own copy written (copy flag raised) keeps its data and has its autotag
 //   data reloaded; with IMPORT.reimportimages and a non-empty IMPORT.reimportpath every graphic
-//   frame is relinked to a file of its name in that folder;
+//   frame is relinked to a file of its name in that folder; offline, with TernCore
+//   started, the document's local-login users are merged into the known ones;
+// - before a save, a save as or a copy (3600, 3602, 3604), offline: the known local-login
+//   users are written into the document;
 // - before a copy is written (3604): its target file is remembered as the own copy when
 //   the document's copy flag is raised, otherwise as the plain copy;
 // - 3606 forgets both; every other signal is ignored.

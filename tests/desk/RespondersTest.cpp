@@ -7,10 +7,14 @@
 #include "IOvLxDataTagTextAttr.h"
 #include "IOvTransDocData.h"
 #include "ITernContentManager.h"
+#include "ITernLoginData.h"
 #include "ITernTagUtils.h"
 #include "LxPage.h"
 #include "LxPageItem.h"
 #include "OvKdPageData.h"
+#include "OvLocalLoginDocData.h"
+#include "OvLocalLoginUtils.h"
+#include "OvPasswordVerifier.h"
 #include "OvSerializer.h"
 #include "ProcessStandin.h"
 #include "TernClientConfig.h"
@@ -296,6 +300,51 @@ TEST_F(RespondersTest, UpdatedLinksOfTaggedFramesMarkTheirNodeModified)
     update(links[0]);
     EXPECT_TRUE(content->IsModified());
     content->Release();
+}
+
+TEST_F(RespondersTest, OfflineSavedDocumentsTakeTheLocalUsersAndOpenedOnesGiveTheirs)
+{
+    host::InterfacePtr<ITernLoginData> login(desk.session.GetWorkspace());
+    ASSERT_TRUE(login);
+    // The session's flags as they were, afterwards.
+    struct Restore {
+        ITernLoginData* data;
+        bool started, offline;
+        ~Restore()
+        {
+            data->SetModelStarted(started);
+            data->SetOffline(offline);
+        }
+    } restore{login.get(), login->GetModelStarted(), login->GetOffline()};
+    login->SetModelStarted(true);
+    login->SetOffline(false);
+    OvLocalLoginUtils& users = OvLocalLoginUtils::GetInstance();
+
+    // Written online: the document carries only the user it was given.
+    const fs::path theirs = Dir() / "theirs.indd", ours = Dir() / "ours.indd";
+    LxDocument other = desk.NewSavedDocument(theirs, 1);
+    OvLocalLoginDocData(other.GetUIDRef()).SetUsers({{L"resp-eva", OvPasswordVerifier::Make(L"eva")}});
+    ASSERT_TRUE(other.Save());
+    ASSERT_EQ(desk.session.CloseDocument(other.GetUIDRef().db), host::kSuccess);
+    EXPECT_EQ(users.KnownUsers().count(L"resp-eva"), 0u);
+
+    login->SetOffline(true);
+    ASSERT_TRUE(users.CheckUserPassword(L"resp-ana", L"secret"));
+    host::Database* opened = Open(theirs);
+    EXPECT_EQ(users.KnownUsers().count(L"resp-eva"), 1u) << "merged on open";
+
+    // Saving and writing a copy put every known user into the file.
+    ASSERT_EQ(desk.session.SaveDocumentAs(opened, Std(ours)), host::kSuccess);
+    ASSERT_EQ(desk.session.SaveDocumentCopy(opened, Std(Dir() / "copy.indd")), host::kSuccess);
+    ASSERT_EQ(desk.session.CloseDocument(opened), host::kSuccess);
+    login->SetOffline(false);
+    for (const fs::path& file : {ours, Dir() / "copy.indd"}) {
+        host::Database* db = Open(file);
+        ASSERT_TRUE(db);
+        const OvLocalUsers stored = OvLocalLoginDocData(host::UIDRef(db, db->GetRootUID())).Users();
+        EXPECT_EQ(stored.count(L"resp-ana"), 1u) << file;
+        EXPECT_EQ(stored.count(L"resp-eva"), 1u) << file;
+    }
 }
 
 } // namespace responderstest
