@@ -159,6 +159,13 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 constexpr host::ClassID kOvLxStringServiceBoss{kTernDeskPrefix + 0x01};
 constexpr host::ImplementationID kOvLxStringServiceImpl{kTernDeskPrefix + 0x1E};
 constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0D};
+// The responders to document and link signals: their classes and implementations.
+constexpr host::ClassID kDocWchResponderBoss{kTernDeskPrefix + 0x03};
+constexpr host::ImplementationID kDocWchResponderImpl{kTernDeskPrefix + 0x03};
+constexpr host::ImplementationID kDocWchServiceProviderImpl{kTernDeskPrefix + 0x04};
+constexpr host::ClassID kCusDtLnkResponderBoss{kTernDeskPrefix + 0x21};
+constexpr host::ImplementationID kCusDtLnkRespServiceProviderImpl{kTernDeskPrefix + 0x20};
+constexpr host::ImplementationID kCusDtLnkLinkResponderImpl{kTernDeskPrefix + 0x21};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
