@@ -1,11 +1,19 @@
 // The EI actions on the selection and the opening of exported addresses.
 #include "DeskSession.h"
+#include "LxEiActions.h"
+#include "LxPageItem.h"
+#include "OvTranslate.h"
 #include "TernUrlOpener.h"
+
+#include "app/LayoutSelection.h"
+#include "model/LayoutCmds.h"
+#include "ui/ToolBox.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +72,194 @@ TEST(TernUrlOpener, DefaultSpawnReportsWhetherTheProgramStarted)
     EXPECT_TRUE(TernUrlOpener::SpawnDetached({"true"}));
     EXPECT_FALSE(TernUrlOpener::SpawnDetached({"/nonexistent/xdg-open"}));
     EXPECT_FALSE(TernUrlOpener::SpawnDetached({}));
+}
+
+class EiActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = desk.NewSavedDocument(desk.home.Path() / "doc" / "doc.indd", 2);
+        ASSERT_TRUE(document.IsValid());
+        document.SetKind(1);
+        ASSERT_TRUE(document.SetDocumentId(kDocId));
+        LxEiActions::CurrentEis().clear();
+    }
+    void TearDown() override
+    {
+        if (host::LayoutSelection* selection = host::LayoutSelection::Get())
+            selection->Deselect();
+        LxEiActions::CurrentEis().clear();
+    }
+
+    // A box on the first page (or on the first master spread) carrying EI `ei` of `type`.
+    LxPageItem Box(int32_t ei, int32_t type, bool onMaster = false)
+    {
+        using namespace host;
+        const UIDRef doc = document.GetUIDRef();
+        const UID spread =
+            onMaster ? GetDocument(doc.db)->MasterSpreads().front() : GetDocument(doc.db)->Spreads().front();
+        UID uid = kInvalidUID;
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, spread), kSplineItemBoss, {40, 40, 120, 90},
+                                          ItemShape::kRectangle, &uid),
+                  kSuccess);
+        LxPageItem item(UIDRef(doc.db, uid));
+        if (ei) {
+            item.SetEiId(ei);
+            item.SetEiType(type);
+        }
+        return item;
+    }
+    void Select(std::initializer_list<LxPageItem> items)
+    {
+        host::UIDList list(document.GetUIDRef().db);
+        for (const LxPageItem& item : items)
+            list.push_back(item.GetUIDRef().GetUID());
+        ASSERT_TRUE(host::LayoutSelection::Get()->Select(list));
+    }
+    std::wstring LastMessage() const
+    {
+        const auto messages = desk.Messages();
+        return messages.empty() ? std::wstring() : messages.back();
+    }
+
+    static constexpr int32_t kDocId = 77;
+    terntest::DeskSession desk;
+    LxDocument document;
+};
+
+// The selections that do not fit give the table's messages and run nothing.
+TEST_F(EiActionsTest, UnfitSelectionsAreReportedAndRunNothing)
+{
+    const host::UIDRef doc = document.GetUIDRef();
+    const std::wstring oneEi = Translate(L"You must select one entity information.");
+    LxPageItem pageBox = Box(900, 1);
+    LxPageItem plain = Box(0, 0);
+    struct Case {
+        const char* name;
+        std::vector<LxPageItem> selection;
+        std::function<void()> action;
+        std::wstring message;
+    } cases[] = {
+        {"check-out, nothing selected", {}, [&] { LxEiActions::CheckOutSelection(doc, kDocId, true, true); },
+         L"You must select some items to checkout."},
+        {"check-out, page EI only", {pageBox, plain},
+         [&] { LxEiActions::CheckOutSelection(doc, kDocId, true, false); },
+         L"Selected items does not belongs to any EI."},
+        {"detach, nothing selected", {}, [&] { LxEiActions::DetachEI(doc, kDocId); },
+         L"You must select some items to detach."},
+        {"select current EI, nothing selected", {}, [&] { LxEiActions::SelectCurrentEI(doc, kDocId); }, oneEi},
+        {"insertion point, no current EI", {}, [&] { LxEiActions::CreateInsertionPoint(doc, kDocId); }, oneEi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::UIDList list(doc.db);
+        for (const LxPageItem& item : c.selection)
+            list.push_back(item.GetUIDRef().GetUID());
+        if (list.empty())
+            host::LayoutSelection::Get()->Deselect();
+        else
+            ASSERT_TRUE(host::LayoutSelection::Get()->Select(list));
+        const size_t before = desk.Messages().size();
+        c.action();
+        ASSERT_EQ(desk.Messages().size(), before + 1);
+        EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_EQ(desk.dialogs.calls.back().icon, kOvIconInformation);
+    }
+    EXPECT_TRUE(terntest::DeskCommandsReceived().empty());
+    EXPECT_TRUE(LxEiActions::CurrentEis().empty());
+}
+
+TEST_F(EiActionsTest, DetachNeedsEveryBoxOnMasterPagesAndThenResetsTheEisItems)
+{
+    LxPageItem masterA = Box(500, 5, true), masterB = Box(500, 5, true), masterPageEi = Box(900, 1, true);
+    LxPageItem onPage = Box(600, 5);
+    masterA.SetBoxId(41);
+    masterB.SetBoxId(42);
+
+    // A box off the master pages after good ones ends the action: nothing detached.
+    Select({masterA, onPage});
+    LxEiActions::DetachEI(document.GetUIDRef(), kDocId);
+    EXPECT_EQ(LastMessage(), L"You can only detach EI on master pages.");
+    EXPECT_EQ(masterA.GetEiId(), 500);
+    EXPECT_EQ(masterB.GetEiId(), 500);
+
+    // Master boxes of page EIs only.
+    Select({masterPageEi});
+    LxEiActions::DetachEI(document.GetUIDRef(), kDocId);
+    EXPECT_EQ(LastMessage(), L"Selected items does not belongs to any EI.");
+
+    // Every master item of the selected box's EI is detached, others are left alone.
+    const size_t before = desk.Messages().size();
+    Select({masterA});
+    LxEiActions::DetachEI(document.GetUIDRef(), kDocId);
+    EXPECT_EQ(desk.Messages().size(), before);
+    for (const LxPageItem& item : {masterA, masterB}) {
+        EXPECT_EQ(item.GetEiId(), 0);
+        EXPECT_EQ(item.GetEiType(), 0);
+        EXPECT_EQ(item.GetBoxId(), 0);
+    }
+    EXPECT_EQ(masterPageEi.GetEiId(), 900);
+    EXPECT_EQ(onPage.GetEiId(), 600);
+}
+
+TEST_F(EiActionsTest, SelectCurrentEiTakesOneEiAboveType100)
+{
+    const host::UIDRef doc = document.GetUIDRef();
+    LxPageItem a = Box(300, 101), a2 = Box(300, 101), b = Box(301, 101), low = Box(302, 100), plain = Box(0, 0);
+    const std::wstring oneEi = Translate(L"You must select one entity information.");
+
+    Select({a, a2, plain});
+    LxEiActions::SelectCurrentEI(doc, kDocId);
+    EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 300);
+    EXPECT_TRUE(desk.Messages().empty());
+
+    for (auto selection : {std::initializer_list<LxPageItem>{a, b}, std::initializer_list<LxPageItem>{low}}) {
+        const size_t before = desk.Messages().size();
+        Select(selection);
+        LxEiActions::SelectCurrentEI(doc, kDocId);
+        EXPECT_EQ(desk.Messages().size(), before + 1);
+        EXPECT_EQ(LastMessage(), oneEi);
+        EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 300); // unchanged
+    }
+}
+
+// Whatever the attempt gives, the current EI is used up: the next attempt asks for one again.
+TEST_F(EiActionsTest, CreateInsertionPointErasesTheCurrentEiEvenWhenItFails)
+{
+    const host::UIDRef doc = document.GetUIDRef();
+    host::ToolBox& tools = host::GetToolBox();
+    tools.Load();
+    struct Unload {
+        ~Unload() { host::GetToolBox().Clear(); }
+    } unload;
+    host::ITool* textTool = tools.QueryTool(host::kTextSelectionSlot);
+    ASSERT_NE(textTool, nullptr);
+
+    // The text tool active but no caret in text: the insertion point cannot be made.
+    ASSERT_TRUE(tools.SetActiveTool(textTool, host::kTextSelectionSlot));
+    LxEiActions::CurrentEis()[kDocId] = 300;
+    LxEiActions::CreateInsertionPoint(doc, kDocId);
+    EXPECT_EQ(LastMessage(), Translate(L"Cannot create insertion point."));
+    EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 0);
+    LxEiActions::CreateInsertionPoint(doc, kDocId);
+    EXPECT_EQ(LastMessage(), Translate(L"You must select one entity information."));
+
+    // The text tool not active (the host has no other tool to switch to).
+    textTool->Deselect();
+    ASSERT_FALSE(textTool->IsActive());
+    LxEiActions::CurrentEis()[kDocId] = 300;
+    LxEiActions::CreateInsertionPoint(doc, kDocId);
+    EXPECT_EQ(LastMessage(), Translate(L"The text selection tool must be active."));
+    EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 0);
+    ASSERT_TRUE(tools.SetActiveTool(textTool, host::kTextSelectionSlot));
+
+    // Documents of another kind: nothing happens, the entry stays.
+    document.SetKind(9);
+    LxEiActions::CurrentEis()[kDocId] = 300;
+    const size_t before = desk.Messages().size();
+    LxEiActions::CreateInsertionPoint(doc, kDocId);
+    EXPECT_EQ(desk.Messages().size(), before);
+    EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 300);
 }
 
 } // namespace eiactionstest
