@@ -2,7 +2,9 @@
 #include "DeskSession.h"
 #include "LxEiActions.h"
 #include "LxPageItem.h"
+#include "OvKdPageData.h"
 #include "OvTranslate.h"
+#include "TernCEManager.h"
 #include "TernUrlOpener.h"
 
 #include "app/LayoutSelection.h"
@@ -13,6 +15,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +263,116 @@ TEST_F(EiActionsTest, CreateInsertionPointErasesTheCurrentEiEvenWhenItFails)
     LxEiActions::CreateInsertionPoint(doc, kDocId);
     EXPECT_EQ(desk.Messages().size(), before);
     EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 300);
+}
+
+constexpr int kGetCe = 7, kExportGroup = 27, kCheckIn = 50;
+
+// The server's CEs: (id, export group) each.
+ternpeers::StandinAnswer CeAnswer(std::vector<std::pair<int, int>> ces)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [ces](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* list = d.mData->GetOrCreateArrayAt(0);
+        for (auto [id, group] : ces) {
+            ovs__array* rec = soap_new_ovs__array(d.soap, -1);
+            rec->Resize(16);
+            for (int i = 0; i < 16; ++i)
+                rec->SetIntAt(i, 0);
+            rec->SetIntAt(0, id);
+            rec->SetStringAt(1, L"CE");
+            rec->SetIntAt(15, group);
+            list->Append(rec);
+        }
+    };
+    return answer;
+}
+
+// The export's result parameters: one "URL".
+ternpeers::StandinAnswer ExportAnswer(const std::wstring& url)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [url](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* rec = soap_new_ovs__array(d.soap, -1);
+        rec->Resize(3);
+        rec->SetStringAt(0, L"URL");
+        rec->SetIntAt(1, 0);
+        rec->SetStringAt(2, url);
+        d.mData->GetOrCreateArrayAt(0)->Append(rec);
+    };
+    return answer;
+}
+
+const ovs__array* LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId)
+{
+    const ovs__array* params = nullptr;
+    for (const auto& r : requests)
+        if (r.request && r.request->mCommandType == commandId)
+            params = r.request->mParams;
+    return params;
+}
+
+// The document is checked in (kept checked out) first; a CE without export group ends
+// there; otherwise the export's URL is opened only when it is a web address.
+TEST_F(EiActionsTest, ExportAndOpenChecksInThenOpensOnlyAWebAddressAsOneArgument)
+{
+    constexpr int kEi = 21, kPage = 501, kPubInstance = 61;
+    std::vector<LxPage> pages;
+    document.GetPages(pages);
+    OvKdPageData(pages[0].GetUIDRef()).SetPageId(kPage);
+    document.SetEiInfo(kEi, kEi, kPage, true, true);
+    document.SetPubInstanceId(kPubInstance);
+    Box(kEi, 5);
+    ASSERT_TRUE(document.Save());
+    const fs::path pwned = fs::current_path() / "pwned", homePwned = desk.home.Path() / "pwned";
+
+    struct Case {
+        const char* name;
+        int ce;
+        std::wstring url;
+        std::vector<std::vector<std::string>> spawns;
+    } cases[] = {
+        {"no export group", 4, L"https://example.invalid/x", {}},
+        {"shell syntax", 5, L"http://x & touch pwned", {}},
+        {"space in path", 5, L"https://example.invalid/a b", {{"xdg-open", "https://example.invalid/a b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        TernCEManager::ResetForTesting();
+        (void)terntest::DeskCommandsReceived();
+        server.Queue(kGetCe, CeAnswer({{4, 0}, {5, 33}}));
+        server.Queue(kExportGroup, ExportAnswer(c.url));
+        document.SetCeId(c.ce);
+        RecordedSpawns spawns;
+        const size_t messages = desk.Messages().size();
+
+        LxEiActions::ExportAndOpen(document.GetUIDRef());
+
+        EXPECT_EQ(desk.Messages().size(), messages) << LastMessage();
+        const auto requests = terntest::DeskServer().Requests();
+        std::vector<int> ids, exportParams;
+        for (const auto& r : requests)
+            if (r.request)
+                ids.push_back(r.request->mCommandType);
+        if (const ovs__array* params = LastParams(requests, kExportGroup))
+            exportParams = {params->GetIntAt(0), params->GetIntAt(1), params->GetIntAt(2)};
+        const bool exported = std::find(ids.begin(), ids.end(), kExportGroup) != ids.end();
+        EXPECT_EQ(exported, c.ce == 5);
+        EXPECT_EQ(spawns.calls, c.spawns);
+        if (exported)
+            EXPECT_EQ(exportParams, (std::vector<int>{33, 3, kPubInstance}));
+        bool inUse = false;
+        document.GetEiCheckedOut(kEi, inUse);
+        EXPECT_TRUE(inUse); // kept checked out
+        EXPECT_NE(std::find(ids.begin(), ids.end(), kCheckIn), ids.end());
+    }
+    EXPECT_FALSE(fs::exists(pwned));
+    EXPECT_FALSE(fs::exists(homePwned));
 }
 
 } // namespace eiactionstest
