@@ -9,6 +9,7 @@
 
 #include "app/LayoutSelection.h"
 #include "model/LayoutCmds.h"
+#include "ui/ScriptedAlerts.h"
 #include "ui/ToolBox.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,56 @@ const ovs__array* LastParams(const std::vector<ternpeers::StandinRequest>& reque
         if (r.request && r.request->mCommandType == commandId)
             params = r.request->mParams;
     return params;
+}
+
+// The content EIs of the selection go to one check-out, ascending, with the parts asked
+// for; the server's refusal comes back as a warning.
+TEST_F(EiActionsTest, CheckOutSelectionSendsTheSelectedContentEis)
+{
+    auto& server = terntest::DeskServer();
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 36;
+    refusal.errorText = L"refused by server";
+    server.Queue(48, refusal);
+    Select({Box(302, 5), Box(0, 0), Box(900, 1), Box(300, 101), Box(302, 5)});
+
+    LxEiActions::CheckOutSelection(document.GetUIDRef(), kDocId, false, true);
+
+    const auto requests = server.Requests();
+    const ovs__array* params = LastParams(requests, 48);
+    ASSERT_NE(params, nullptr);
+    EXPECT_FALSE(params->GetBoolAt(1));
+    EXPECT_TRUE(params->GetBoolAt(2));
+    std::vector<int> eis;
+    const ovs__array* list = params->GetArrayAt(4);
+    for (int i = 0; list && i < list->__size; ++i)
+        eis.push_back(list->GetIntAt(static_cast<size_t>(i)));
+    EXPECT_EQ(eis, (std::vector<int>{300, 302}));
+    ASSERT_FALSE(desk.dialogs.calls.empty());
+    EXPECT_EQ(desk.dialogs.calls.back().icon, kOvIconWarning);
+    EXPECT_NE(LastMessage().find(L"refused by server"), std::wstring::npos) << LastMessage();
+}
+
+TEST_F(EiActionsTest, RemoveBoxesConfirmsAndCommitEndsWithTheHostAlert)
+{
+    LxPageItem box = Box(300, 5), other = Box(300, 5);
+    Select({box});
+    LxEiActions::RemoveBoxesFromEI(document.GetUIDRef(), false);
+    EXPECT_EQ(LastMessage(), Translate(L"The selected boxes have been correctly removed from the information entity."));
+    EXPECT_EQ(box.GetEiId(), 0);
+    EXPECT_EQ(other.GetEiId(), 300);
+
+    const size_t before = desk.Messages().size();
+    host::LayoutSelection::Get()->Deselect();
+    LxEiActions::RemoveBoxesFromEI(document.GetUIDRef(), false); // nothing selected: nothing said
+    LxEiActions::RemoveBoxesFromEI(host::UIDRef(), true);
+    EXPECT_EQ(desk.Messages().size(), before);
+
+    host::ScriptedAlerts alerts;
+    LxEiActions::CommitEI(document.GetUIDRef());
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, host::MakeShownAlert({.message = L"0x186200kCommitCompletedStringKey"}).message);
+    EXPECT_EQ(alerts.shown[0].buttons.size(), 1u);
 }
 
 // The document is checked in (kept checked out) first; a CE without export group ends
