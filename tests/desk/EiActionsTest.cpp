@@ -1,5 +1,7 @@
 // The EI actions on the selection and the opening of exported addresses.
 #include "DeskSession.h"
+#include "ITernInsPointDataAttr.h"
+#include "ITernTagUtils.h"
 #include "LxEiActions.h"
 #include "LxPageItem.h"
 #include "OvKdPageData.h"
@@ -9,6 +11,8 @@
 
 #include "app/LayoutSelection.h"
 #include "model/LayoutCmds.h"
+#include "model/TextCmds.h"
+#include "model/TextSelection.h"
 #include "ui/ScriptedAlerts.h"
 #include "ui/ToolBox.h"
 
@@ -90,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        host::TextSelection::Get().Deselect();
         if (host::LayoutSelection* selection = host::LayoutSelection::Get())
             selection->Deselect();
         LxEiActions::CurrentEis().clear();
@@ -257,10 +262,31 @@ TEST_F(EiActionsTest, CreateInsertionPointErasesTheCurrentEiEvenWhenItFails)
     EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 0);
     ASSERT_TRUE(tools.SetActiveTool(textTool, host::kTextSelectionSlot));
 
+    // A caret in text with the text tool active: the insertion point carries the EI.
+    using namespace host;
+    const UID spread = GetDocument(doc.db)->Spreads().front();
+    UID frame = kInvalidUID, story = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, spread), kTextFrameBoss, {50, 50, 200, 120},
+                                      ItemShape::kRectangle, &frame),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(doc.db, &story, frame), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(doc.db, story), 0, L"Hello"), kSuccess);
+    ASSERT_TRUE(TextSelection::Get().Select(UIDRef(doc.db, story), 2, 2));
+    LxEiActions::CurrentEis()[kDocId] = 300;
+    size_t before = desk.Messages().size();
+    LxEiActions::CreateInsertionPoint(doc, kDocId);
+    EXPECT_EQ(desk.Messages().size(), before) << LastMessage();
+    EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 0);
+    InterfacePtr<ITernTagUtils> tags(desk.session.GetWorkspace());
+    ASSERT_TRUE(tags);
+    InterfacePtr<ITernInsPointDataAttr> point = tags->QueryInsPointAttrAt(UIDRef(doc.db, story), 2);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetInsPoint(), 300);
+
     // Documents of another kind: nothing happens, the entry stays.
     document.SetKind(9);
     LxEiActions::CurrentEis()[kDocId] = 300;
-    const size_t before = desk.Messages().size();
+    before = desk.Messages().size();
     LxEiActions::CreateInsertionPoint(doc, kDocId);
     EXPECT_EQ(desk.Messages().size(), before);
     EXPECT_EQ(LxEiActions::CurrentEi(kDocId), 300);
