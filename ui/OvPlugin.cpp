@@ -8,6 +8,8 @@
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
+#include "ui/ActionComponent.h"
+#include "ui/ActionFilter.h"
 #include "ui/Alerts.h"
 #include "ui/UiMode.h"
 
@@ -100,4 +102,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         registrar.RegisterImplementation(node->entry);
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
+    registrar.RegisterClass({tern::kTernActionComponentBoss, host::ClassID(),
+                             {{host::IID_IACTIONCOMPONENT, tern::kLxActionComponentImpl}}});
+    registrar.RegisterClass({tern::kTernActionFilterBoss, host::ClassID(),
+                             {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
 }

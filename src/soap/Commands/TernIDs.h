@@ -157,6 +157,12 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 constexpr host::ClassID kOvLxStringServiceBoss{kTernDeskPrefix + 0x01};
 constexpr host::ImplementationID kOvLxStringServiceImpl{kTernDeskPrefix + 0x1E};
 constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0D};
+// The action component (on its class, which also takes over host action 0x1814) and the
+// action filter that routes that action to it.
+constexpr host::ClassID kTernActionComponentBoss{kTernDeskPrefix + 0x04};
+constexpr host::ImplementationID kLxActionComponentImpl{kTernDeskPrefix + 0x0C};
+constexpr host::ClassID kTernActionFilterBoss{kTernDeskPrefix + 0x80};
+constexpr host::ImplementationID kTernActionFilterImpl{kTernDeskPrefix + 0x80};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
