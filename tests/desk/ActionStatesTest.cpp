@@ -1,10 +1,14 @@
 // The action component's states, its toggles and the action filter.
 #include "DeskSession.h"
 #include "IOvLxPreferences.h"
+#include "ITernLoginData.h"
 #include "ITernTagUtils.h"
 #include "LxActionComponent.h"
 #include "TernActionFilter.h"
 #include "TernIDs.h"
+#include "ui/ActionTable.h"
+#include "ui/HostActionComponent.h"
+#include "ui/ScriptedAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +198,48 @@ TEST(ActionStates, FilterRoutesTheHostActionToTernDesk)
     host::ClassID other(0x180A);
     filter.FilterAction(&other, host::ActionID(0x1815), nullptr, nullptr);
     EXPECT_EQ(other, host::ClassID(0x180A));
+
+    host::RegisterHostActionComponent();
+    const host::ActionTable::Entry* entry = host::ActionTable::Current().Find(host::kOverrideAllMasterItemsAction);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->def.component, tern::kTernActionComponentBoss);
+}
+
+// The component reads the offline mode from TernCore; the host action is answered and run
+// by the host's own component; the about entries show the host alert.
+TEST(ActionStates, ComponentReadsTernCoreAndHandsTheHostActionOn)
+{
+    terntest::DeskSession desk;
+    const LxDocument document = MakeDocument(desk, 1);
+    host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kTernActionComponentBoss);
+    const auto component = host::QueryAs<host::IActionComponent>(boss.get());
+    ASSERT_TRUE(component);
+    const host::ActionContext context(document.GetUIDRef(), host::UIDRef());
+
+    host::InterfacePtr<ITernLoginData> login(desk.session.GetWorkspace());
+    ASSERT_TRUE(login);
+    for (bool offline : {true, false}) {
+        login->SetOffline(offline);
+        host::ActionStateList list;
+        list.Add(Action(12), U);
+        component->UpdateActionStates(context, &list, {}, nullptr);
+        EXPECT_EQ(list.GetNthActionState(0), offline ? 0 : 1) << offline;
+    }
+
+    host::RegisterHostActionComponent(); // as the host does at start
+    host::ObjRef<host::HostObject> hostBoss = host::GetObjectModel().CreateObject(host::kHostActionComponentBoss);
+    const auto hostComponent = host::QueryAs<host::IActionComponent>(hostBoss.get());
+    ASSERT_TRUE(hostComponent);
+    host::ActionStateList ours, hosts;
+    ours.Add(host::kOverrideAllMasterItemsAction, U);
+    hosts.Add(host::kOverrideAllMasterItemsAction, U);
+    component->UpdateActionStates(context, &ours, {}, nullptr);
+    hostComponent->UpdateActionStates(context, &hosts, {}, nullptr);
+    EXPECT_NE(ours.GetNthActionState(0), U);
+    EXPECT_EQ(ours.GetNthActionState(0), hosts.GetNthActionState(0));
+
+    host::ScriptedAlerts alerts;
+    component->DoAction(context, Action(2), {}, nullptr);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::wstring>{L"OK"});
 }

@@ -1,6 +1,7 @@
 // The menu's document operations against the editorial-server stand-in: orders run
 // directly show their result once; a refused server call shows only the call's own error.
 #include "DeskSession.h"
+#include "LxActionComponent.h"
 #include "LxDocumentOperations.h"
 #include "SCCatalogue.h"
 #include "TernErrorManager.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,11 +29,11 @@ ternpeers::StandinAnswer Refusal(int code, const std::wstring& text)
 }
 
 // A front document of `kind` and id 42 with EI 7 locked, 12 checked out and 20 not in use.
-LxDocument FrontDocument(terntest::DeskSession& desk, int kind, bool inUse = true)
+LxDocument FrontDocument(terntest::DeskSession& desk, int kind, bool inUse = true, int id = 42)
 {
-    LxDocument document = desk.NewSavedDocument(fs::path(desk.Repository().GetPagesPath(42)) / "Pages.indd");
+    LxDocument document = desk.NewSavedDocument(fs::path(desk.Repository().GetPagesPath(id)) / "Pages.indd");
     EXPECT_TRUE(document.IsValid());
-    EXPECT_TRUE(document.SetDocumentId(42));
+    EXPECT_TRUE(document.SetDocumentId(id));
     document.SetKind(kind);
     document.SetEiInfo(7, 7, 0, false, inUse);
     document.SetEiInfo(12, 12, 0, inUse, false);
@@ -219,4 +221,28 @@ TEST(MenuOperations, ShowServerErrorTextShowsTheServersText)
     RecordedErrors errors;
     ShowServerErrorText(41, L"Locked by eva");
     EXPECT_EQ(errors.reports, std::vector<std::wstring>{Report(41, L"Locked by eva")});
+}
+
+// Undo of every document asks first: No touches nothing; Yes gives back each open pages
+// document with EIs in use, and leaves the others.
+TEST(MenuOperations, UndoCheckOutOfAllDocumentsAsksFirst)
+{
+    terntest::DeskSession desk;
+    FrontDocument(desk, 1, true, 42);
+    FrontDocument(desk, 1, true, 43);
+    FrontDocument(desk, 1, false, 44);
+    (void)terntest::DeskCommandsReceived();
+
+    desk.dialogs.answers = {2};
+    LxActionComponent::UndoCheckOutAllDocuments();
+    EXPECT_TRUE(terntest::DeskCommandsReceived().empty());
+    EXPECT_EQ(desk.Messages().size(), 1u);
+
+    desk.dialogs.answers = {1};
+    LxActionComponent::UndoCheckOutAllDocuments();
+    const std::vector<int> sent = terntest::DeskCommandsReceived();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kUndoCheckOut), 2);
+    EXPECT_FALSE(LxDocument::ByDocumentId(42, 1).IsValid());
+    EXPECT_FALSE(LxDocument::ByDocumentId(43, 1).IsValid());
+    EXPECT_TRUE(LxDocument::ByDocumentId(44, 1).IsValid());
 }
