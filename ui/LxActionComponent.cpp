@@ -8,11 +8,11 @@
 #include "LxDocumentOperations.h"
 #include "LxTagVerifier.h"
 #include "OvImplementationFactory.h"
+#include "OvLocalLoginUtils.h"
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "TernIDs.h"
 #include "TernItemHelpers.h"
-#include "TernLoginData.h"
 #include "TernMergeDoc.h"
 #include "TernPrivileges.h"
 #include "app/Session.h"
@@ -20,14 +20,15 @@
 #include "model/Change.h"
 #include "ui/ActionTable.h"
 #include "ui/Alerts.h"
+#include "ui/ToolBox.h"
 
 #include <set>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kPagesDocument = 1;
-constexpr int32_t kDocStylesDocument = 9;
+constexpr int32_t kActionPagesKind = 1;
+constexpr int32_t kActionStylesKind = 9;
 
 constexpr int32_t kPrivilegeCreateEi = 52;
 constexpr int32_t kPrivilegeImportDocStyles = 1083;
@@ -54,12 +55,12 @@ bool IsUserKilled()
 
 host::InterfacePtr<ITernTagUtils> TagUtils() { return host::QueryAs<ITernTagUtils>(Workspace()); }
 
-bool IsOffline() { return TernLoginData::Instance().IsOffline(); }
+bool IsOffline() { return OvLocalLoginUtils::GetInstance().IsOfflineMode(); }
 
 // Whether the document is a pages document whose EI sets are non-empty as asked.
 bool HasCheckOuts(const LxDocument& document, bool layout, bool content)
 {
-    if (!document.IsValid() || document.GetKind() != kPagesDocument || (!layout && !content))
+    if (!document.IsValid() || document.GetKind() != kActionPagesKind || (!layout && !content))
         return false;
     std::set<int32_t> locked, checkedOut;
     document.GetLayoutCheckedOutEiIds(locked);
@@ -99,7 +100,7 @@ bool HasPrivilege(int32_t privilege, const LxDocument& document)
 
 bool CanCreateEI(const LxDocument& document)
 {
-    return document.IsValid() && document.GetKind() == kPagesDocument &&
+    return document.IsValid() && document.GetKind() == kActionPagesKind &&
            HasPrivilege(kPrivilegeCreateEi, document) &&
            (HasCheckOuts(document, true, false) || HasCheckOuts(document, false, true));
 }
@@ -165,7 +166,7 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             continue;
         }
         const bool offOrKilled = offline || killed;
-        const bool pages = kind == kPagesDocument;
+        const bool pages = kind == kActionPagesKind;
         auto set = [&](int32_t state) { list->SetNthActionState(i, state); };
         auto setIf = [&](bool on) { set(on ? host::kActionEnabled : host::kActionDisabled); };
 
@@ -179,12 +180,12 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
         case 14: case 17:
             if (offOrKilled) set(host::kActionDisabled);
             else if (pages) setIf(FrontDocumentHasCheckOuts(true, true));
-            else if (kind == kDocStylesDocument) set(host::kActionEnabled);
+            else if (kind == kActionStylesKind) set(host::kActionEnabled);
             break;
         case 19: case 64:
             if (offOrKilled) set(host::kActionDisabled);
             else if (pages) setIf(UndoAllowed(true, false) || UndoAllowed(false, true));
-            else if (kind == kDocStylesDocument) set(host::kActionEnabled);
+            else if (kind == kActionStylesKind) set(host::kActionEnabled);
             break;
         case 21:
             if (offOrKilled) {
@@ -237,6 +238,12 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             set(ToggleState(prefs && prefs->GetShowAutotagLayer()));
             break;
         }
+        case 71:
+            setIf(offline && !OvLocalLoginUtils::GetInstance().IsLoggedIn() && !killed);
+            break;
+        case 72:
+            setIf(offline && OvLocalLoginUtils::GetInstance().IsLoggedIn() && !killed);
+            break;
         case 73:
             setIf(!offOrKilled && pages && CanCreateEI(document));
             break;
@@ -329,6 +336,16 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
             static_cast<void>(merge.MergeLastVersion(documentId)); // reports its own failures
         }
         break;
+    case 71:
+        static_cast<void>(OvLocalLoginUtils::GetInstance().Login()); // the dialog reports itself
+        break;
+    case 72: {
+        OvLocalLoginUtils::GetInstance().Logout();
+        host::ToolBox& tools = host::GetToolBox();
+        if (host::ITool* tool = tools.QueryTool(host::kTextSelectionSlot))
+            static_cast<void>(tools.SetActiveTool(tool, host::kTextSelectionSlot));
+        break;
+    }
     case 93:
         if (const auto prefs = QuerySessionPreferences())
             static_cast<void>(SetShowInsertionPoints(!prefs->GetShowInsertionPoints()));

@@ -4,6 +4,7 @@
 #include "ITernLoginData.h"
 #include "ITernTagUtils.h"
 #include "LxActionComponent.h"
+#include "OvLocalLoginUtils.h"
 #include "TernActionFilter.h"
 #include "TernIDs.h"
 #include "ui/ActionTable.h"
@@ -60,9 +61,6 @@ std::vector<int> States(const LxDocument& document, const std::vector<int>& numb
     return states;
 }
 
-} // namespace actionstatestest
-
-using namespace actionstatestest;
 
 // One row per action: its state for a document of kind 0, 1, 3 and 9, and for the kind-1
 // document offline and with the user killed.
@@ -128,6 +126,37 @@ TEST(ActionStates, CheckOutSetsDecideTheDocumentActions)
     }
     terntest::DeskSession desk; // no document at all
     EXPECT_EQ(States(LxDocument(), {12, 14, 19, 25, 116}, false, false), (std::vector<int>{U, U, U, 0, 0}));
+}
+
+// Local login and logout are offered only offline, never both, and not to a killed user;
+// logout ends the local login.
+TEST(ActionStates, LocalLoginAndLogoutOnlyOffline)
+{
+    terntest::DeskSession desk;
+    const LxDocument document = MakeDocument(desk, 1);
+    host::InterfacePtr<ITernLoginData> login(desk.session.GetWorkspace());
+    ASSERT_TRUE(login);
+    OvLocalLoginUtils& local = OvLocalLoginUtils::GetInstance();
+    for (bool offline : {false, true})
+        for (bool loggedIn : {false, true})
+            for (bool killed : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << offline << loggedIn << killed);
+                login->SetOffline(offline);
+                local.SetLoggedIn(loggedIn);
+                const bool open = offline && !killed;
+                EXPECT_EQ(States(document, {71, 72}, offline, killed),
+                          (std::vector<int>{open && !loggedIn, open && loggedIn}));
+            }
+
+    login->SetOffline(true);
+    local.SetLoggedIn(true);
+    host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kTernActionComponentBoss);
+    const auto component = host::QueryAs<host::IActionComponent>(boss.get());
+    ASSERT_TRUE(component);
+    component->DoAction(host::ActionContext(document.GetUIDRef(), host::UIDRef()), Action(72), {}, nullptr);
+    EXPECT_FALSE(local.IsLoggedIn());
+    EXPECT_EQ(States(document, {71, 72}, true, false), (std::vector<int>{1, 0}));
+    login->SetOffline(false);
 }
 
 // The toggles flip TernCore's preferences through its commands (one undo step each), and
@@ -243,3 +272,5 @@ TEST(ActionStates, ComponentReadsTernCoreAndHandsTheHostActionOn)
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::wstring>{L"OK"});
 }
+
+} // namespace actionstatestest

@@ -89,9 +89,6 @@ std::vector<int> IntList(const ovs__array* list)
     return ids;
 }
 
-} // namespace menuoperationstest
-
-using namespace menuoperationstest;
 
 // Without a front document, for another kind, or with no EI in use, the front-document
 // operations send nothing and show nothing.
@@ -246,3 +243,5 @@ TEST(MenuOperations, UndoCheckOutOfAllDocumentsAsksFirst)
     EXPECT_FALSE(LxDocument::ByDocumentId(43, 1).IsValid());
     EXPECT_TRUE(LxDocument::ByDocumentId(44, 1).IsValid());
 }
+
+} // namespace menuoperationstest
