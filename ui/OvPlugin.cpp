@@ -8,6 +8,8 @@
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
+#include "ui/ActionComponent.h"
+#include "ui/ActionFilter.h"
 #include "ui/Alerts.h"
 #include "ui/UiMode.h"
 
@@ -106,4 +108,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kCusDtLnkResponderBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kCusDtLnkRespServiceProviderImpl},
                               {host::IID_IRESPONDER, tern::kCusDtLnkLinkResponderImpl}}});
+    registrar.RegisterClass({tern::kTernActionComponentBoss, host::ClassID(),
+                             {{host::IID_IACTIONCOMPONENT, tern::kLxActionComponentImpl}}});
+    registrar.RegisterClass({tern::kTernActionFilterBoss, host::ClassID(),
+                             {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
 }
