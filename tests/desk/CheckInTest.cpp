@@ -4,6 +4,7 @@
 #include "LxODepositarPagina.h"
 #include "OvKdPageData.h"
 #include "PresetAnswer.h"
+#include "TernPrivileges.h"
 #include "TestOutput.h"
 
 #include "core/InterfacePtr.h"
@@ -439,6 +440,68 @@ TEST(CheckIn, ProblemsOfCheckedPagesStopWithoutThePrivilege)
             EXPECT_EQ(Count(ids, 53), 1);
             EXPECT_TRUE(env.desk.Messages().empty());
         }
+    }
+}
+
+// The user-privileges answer: one group of `groupKey` granting `privilege` at every stage.
+ternpeers::StandinAnswer PrivilegeAnswer(int groupKey, int privilege)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        ovs__array* group = soap_new_ovs__array(d.soap, -1);
+        group->Resize(6);
+        for (int i : {0, 3, 4, 5})
+            group->SetIntAt(i, 0);
+        group->SetIntAt(1, groupKey);
+        ovs__array* granted = soap_new_ovs__array(d.soap, -1);
+        granted->Resize(10);
+        for (int i = 0; i < 10; ++i)
+            granted->SetIntAt(i, 0);
+        granted->SetIntAt(0, privilege);
+        granted->SetIntAt(3, 1);
+        group->GetOrCreateArrayAt(2)->Append(granted);
+        d.mData->GetOrCreateArrayAt(0)->Append(group);
+        d.mData->GetOrCreateArrayAt(1);
+    };
+    return answer;
+}
+
+// TernDesk's privileges bound to the test's session and loaded from the stand-in.
+struct GrantedPrivilege {
+    GrantedPrivilege(int groupKey, int privilege)
+    {
+        terntest::DeskServer().Queue(44, PrivilegeAnswer(groupKey, privilege));
+        TernPrivileges::Instance().Open();
+        TernPrivileges::Instance().Load();
+    }
+    ~GrantedPrivilege() { TernPrivileges::Instance().Close(); }
+};
+
+TEST(CheckIn, WithThePrivilegeProblemsAskAndYesGoesOn)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        CheckInDesk env;
+        env.AddOverflowingFrame();
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        GrantedPrivilege granted(env.document.GetCeId(), 1122);
+        ASSERT_TRUE(TernPrivileges::Instance().HasPrivilege(1122, env.document.GetCeId(), env.document.GetStageId()));
+        (void)server.Requests();
+        server.Queue(121, StageAnswer({{kPageId, 5, true, false}}));
+        server.Queue(53, Refusal(17)); // ends the run once past the checks
+        env.desk.dialogs.answers.push_back(yes ? 1 : 0);
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const std::vector<int> ids = Ids(RunCheckIn(order));
+        EXPECT_EQ(env.desk.Messages(),
+                  std::vector<std::wstring>{
+                      L"There are some problems:\n- There are overflow texts.\nDo you want to check in anyway?"});
+        EXPECT_EQ(Count(ids, 53), yes ? 1 : 0);
+        EXPECT_EQ(order.GetResultCode(), yes ? 17 : 0);
     }
 }
 
