@@ -100,4 +100,5 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         registrar.RegisterImplementation(node->entry);
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
+    registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_IOVIDLETASK, tern::kOvIdleTaskImpl}}});
 }

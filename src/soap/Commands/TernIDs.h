@@ -157,6 +157,9 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 constexpr host::ClassID kOvLxStringServiceBoss{kTernDeskPrefix + 0x01};
 constexpr host::ImplementationID kOvLxStringServiceImpl{kTernDeskPrefix + 0x1E};
 constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0D};
+// The idle task, an add-in of the session.
+constexpr host::InterfaceID IID_IOVIDLETASK{kTernDeskPrefix + 0x00};
+constexpr host::ImplementationID kOvIdleTaskImpl{kTernDeskPrefix + 0x02};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
