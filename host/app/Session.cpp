@@ -1,5 +1,6 @@
 #include "app/Session.h"
 #include "app/Scripting.h"
+#include "app/WorkspaceUser.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
 #include "model/Footnotes.h"
@@ -108,6 +109,7 @@ void RegisterHostClasses()
     RegisterTableStyleClasses(om);
     RegisterFootnoteClasses(om);
     RegisterOutputClasses(om);
+    RegisterWorkspaceUserClasses(om);
 }
 } // namespace
 
@@ -433,9 +435,30 @@ UIDRef Session::NewDocument(const DocumentSetup& setup)
     return ref;
 }
 
+Database* Session::FindDocumentByName(const std::wstring& name) const
+{
+    for (const auto& d : mDocs)
+        if (const Document* doc = GetDocument(d.get()); doc && doc->GetName() == name) return d.get();
+    return nullptr;
+}
+
+Database* Session::FindDocumentByFile(const std::filesystem::path& file) const
+{
+    std::error_code ec;
+    for (const auto& d : mDocs)
+        if (!d->GetFile().empty() && std::filesystem::equivalent(d->GetFile(), file, ec) && !ec) return d.get();
+    return nullptr;
+}
+
 UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
 {
     AssertMainThread();
+    if ((flags & kOpenReuse) && !(flags & kOpenCopy)) {
+        if (Database* open = FindDocumentByFile(file)) {
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+            return UIDRef(open, open->GetRootUID());
+        }
+    }
     std::error_code ec;
     std::ifstream in;
     // Reading a folder through a stream throws; it is no document.

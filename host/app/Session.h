@@ -21,6 +21,7 @@ enum OpenFlags : uint32_t {
     kOpenDefault = 0,
     kOpenCopy = 1,     // an untitled copy: saving asks for a new file
     kOpenReadOnly = 2, // saving in place is refused
+    kOpenReuse = 4,    // a document of that file already open is returned instead of a second one
 };
 
 // ---- Session
@@ -97,6 +98,12 @@ public:
     void SetFrontDocument(Database* db);
     UIDRef NewDocument(const DocumentSetup& setup = {});
     UIDRef OpenDocument(const std::filesystem::path& file, uint32_t flags = kOpenDefault);
+    // The first open document (in the order they were opened) whose shown name is exactly
+    // `name`; null when none.
+    Database* FindDocumentByName(const std::wstring& name) const;
+    // The first open document whose file is the same file on disk as `file` (other
+    // spellings and links match); null when none. Untitled copies have no file.
+    Database* FindDocumentByFile(const std::filesystem::path& file) const;
     [[nodiscard]] ErrorCode SaveDocument(Database* db);
     [[nodiscard]] ErrorCode SaveDocumentAs(Database* db, const std::filesystem::path& file);
     // Closes without saving.

@@ -1,5 +1,6 @@
 #include "output/Output.h"
 
+#include "output/Book.h"
 #include "output/DuplicateItems.h"
 #include "output/DuplicatePages.h"
 #include "output/Graphics.h"
@@ -19,6 +20,7 @@ void RegisterOutputClasses(ObjectModel& om)
     RegisterDuplicateItemsClasses(om);
     RegisterDuplicatePagesClasses(om);
     RegisterLibraryClasses(om);
+    RegisterBookClasses(om);
 }
 
 } // namespace host

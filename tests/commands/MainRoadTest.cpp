@@ -337,3 +337,132 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         EXPECT_EQ(ReadAll(newest.path / doc.GetAttachedFileName()), edited);
     }
 }
+
+TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
+{
+    DemoMode demo;
+    Env& env = GetEnv();
+    std::string error;
+    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
+    ternpeers::DemoStore& store = *env.standin->Demo();
+    {
+        TernServerCall call;
+        SCLogin login;
+        login.SetClientKind(2);
+        login.SetUserName(L"demo");
+        login.SetPassword(L"demo");
+        ASSERT_TRUE(call.Execute(login, nullptr, false));
+        Login()->SetSessionId(login.GetSessionId());
+        Login()->SetUserId(login.GetLoggedUserId());
+    }
+
+    // Versions: the current one and the one held from before each come with their own
+    // file; a version the store does not hold is refused.
+    for (int version : {1, 0}) {
+        Folder temp;
+        TernServerCall call;
+        SCDownloadDocVersion download;
+        download.SetDocumentId(301);
+        download.SetVersion(version);
+        download.SetFlag(false);
+        SoapUserContext context;
+        context.SetFolder(temp.path.wstring());
+        ASSERT_TRUE(call.Execute(download, &context, false)) << version;
+        EXPECT_EQ(download.GetNameSuffix(), L"v" + std::to_wstring(version));
+        const std::string held = store.VersionFile(301, version);
+        ASSERT_FALSE(held.empty());
+        EXPECT_EQ(download.GetFileName(), fs::path(held).filename().wstring());
+        EXPECT_EQ(ReadAll(temp.path / download.GetFileName()), ReadAll(held));
+    }
+    EXPECT_NE(ReadAll(store.VersionFile(301, 0)), ReadAll(store.VersionFile(301, 1)));
+    for (auto [document, version] : {std::pair{301, 7}, std::pair{999, 1}}) {
+        TernServerCall call;
+        SCDownloadDocVersion download;
+        download.SetDocumentId(document);
+        download.SetVersion(version);
+        EXPECT_FALSE(call.Execute(download, nullptr, false));
+        EXPECT_EQ(download.GetErrorCode(), ternpeers::DemoStore::kInternalError);
+    }
+
+    // Document styles: check-out with the file; an unknown id refuses the whole list.
+    Folder local;
+    {
+        TernServerCall call;
+        SCCheckoutDocStyles checkOut;
+        checkOut.AddDocumentId(950);
+        SoapUserContext context;
+        context.SetFolder(local.path.wstring());
+        ASSERT_TRUE(call.Execute(checkOut, &context, false));
+        ASSERT_EQ(checkOut.GetDocStyleCount(), 1);
+        SDDocStyle styles(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(checkOut.GetDocStyle(0, styles));
+        EXPECT_EQ(styles.GetDocumentId(), 950);
+        EXPECT_EQ(styles.GetFileName(), L"styles950.indd");
+        EXPECT_EQ(ReadAll(local.path / "styles950.indd"), ReadAll(store.DocumentStyles(950).file));
+        EXPECT_TRUE(store.DocumentStyles(950).checkedOut);
+        TernServerCall second;
+        SCCheckoutDocStyles unknown;
+        unknown.AddDocumentId(950);
+        unknown.AddDocumentId(9);
+        EXPECT_FALSE(second.Execute(unknown, nullptr, false));
+        EXPECT_EQ(unknown.GetErrorCode(), ternpeers::DemoStore::kInternalError);
+    }
+    // Check-in keeping it checked out: a new version with the file and styles sent;
+    // then an undo of the check-out frees it and keeps that version.
+    const std::string edited = "document styles, edited";
+    std::ofstream((local.path / "styles950.indd").string(), std::ios::binary | std::ios::trunc) << edited;
+    {
+        TernServerCall call;
+        SCCheckinDocStyles checkIn;
+        SDDocStyle sent;
+        sent.SetDocumentId(950);
+        sent.SetFile(new OvFile((local.path / "styles950.indd").wstring(), std::ios::in | std::ios::binary, false),
+                     TernFileType::kIndesignPage);
+        checkIn.AddDocStyle(sent);
+        checkIn.SetUndoCheckOut(false);
+        checkIn.SetKeepCheckedOut(true);
+        SDCharacterStyleInfo style({L"Group", L"Bold"});
+        checkIn.AddStyle(style);
+        ASSERT_TRUE(call.Execute(checkIn, nullptr, false));
+    }
+    ternpeers::DemoStore::DocStyles held = store.DocumentStyles(950);
+    EXPECT_EQ(held.version, 2);
+    EXPECT_TRUE(held.checkedOut);
+    EXPECT_EQ(ReadAll(held.file), edited);
+    EXPECT_EQ(held.styles, (std::vector<std::pair<std::wstring, std::wstring>>{{L"Group/Bold", L"Group#\\#Bold"}}));
+    {
+        TernServerCall call;
+        SCCheckinDocStyles undo;
+        SDDocStyle sent;
+        sent.SetDocumentId(950);
+        undo.AddDocStyle(sent);
+        undo.SetUndoCheckOut(true);
+        ASSERT_TRUE(call.Execute(undo, nullptr, false));
+    }
+    EXPECT_FALSE(store.DocumentStyles(950).checkedOut);
+    EXPECT_EQ(store.DocumentStyles(950).version, 2);
+
+    // Import: a new document-styles document under the bare file name, with its styles;
+    // without the file it is refused.
+    std::ofstream((local.path / "House styles.indd").string(), std::ios::binary) << "house styles";
+    {
+        TernServerCall call;
+        SCImportDocStyles import;
+        import.SetFileName(L"../House styles.indd");
+        import.SetFile(new OvFile((local.path / "House styles.indd").wstring(), std::ios::in | std::ios::binary, false),
+                       TernFileType::kIndesignPage);
+        SDCharacterStyleInfo style({L"Caption"});
+        import.AddStyle(style);
+        ASSERT_TRUE(call.Execute(import, nullptr, false));
+        TernServerCall second;
+        SCImportDocStyles empty;
+        empty.SetFileName(L"Other.indd");
+        EXPECT_FALSE(second.Execute(empty, nullptr, false));
+        EXPECT_EQ(empty.GetErrorCode(), ternpeers::DemoStore::kInternalError);
+    }
+    const ternpeers::DemoStore::DocStyles imported = store.DocumentStylesNamed(L"House styles.indd");
+    EXPECT_GE(imported.id, 960);
+    EXPECT_EQ(ReadAll(imported.file), "house styles");
+    EXPECT_EQ(imported.styles, (std::vector<std::pair<std::wstring, std::wstring>>{{L"Caption", L"Caption"}}));
+    EXPECT_EQ(store.DocumentStylesNamed(L"Other.indd").id, 0);
+}

@@ -186,8 +186,22 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
             p.stage = Int(page.second, "stage");
             doc.pages.push_back(p);
         }
+        for (const auto &version : item.second.get_child("versions", kNone))
+            doc.versions[Int(version.second, "version")] =
+                (fs::path(folder) / "files" / version.second.get<std::string>("file", "")).string();
         mDocuments.push_back(doc);
     }
+    mDocStyles.clear();
+    for (const auto &item : tree.get_child("docStyles", kNone)) {
+        DocStyles styles;
+        styles.id = Int(item.second, "id");
+        styles.version = Int(item.second, "version");
+        const std::string name = item.second.get<std::string>("file", "");
+        styles.fileName = Utf8ToWide(name);
+        styles.file = (fs::path(folder) / "files" / name).string();
+        mDocStyles.push_back(styles);
+    }
+    mNextDocStylesId = 960;
     mEis.clear();
     for (const auto &item : tree.get_child("eis")) {
         Ei ei;
@@ -310,6 +324,37 @@ std::vector<std::string> DemoStore::PreviewFiles() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mPreviews;
+}
+
+std::string DemoStore::VersionFile(int documentId, int version) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &doc : mDocuments)
+        if (doc.id == documentId) {
+            if (doc.version == version)
+                return doc.file;
+            auto it = doc.versions.find(version);
+            return it == doc.versions.end() ? std::string() : it->second;
+        }
+    return {};
+}
+
+DemoStore::DocStyles DemoStore::DocumentStyles(int id) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &styles : mDocStyles)
+        if (styles.id == id)
+            return styles;
+    return {};
+}
+
+DemoStore::DocStyles DemoStore::DocumentStylesNamed(const std::wstring &fileName) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto &styles : mDocStyles)
+        if (styles.fileName == fileName)
+            return styles;
+    return {};
 }
 
 std::string DemoStore::EditorDocumentFile(int editorDocumentId) const
@@ -745,15 +790,73 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         record->__ptr[5] = makeFile(doc->file);
         return;
     }
-    case 109: { // a version: the store keeps only the current file
+    case 109: { // a version: its file, the current one or one held from before
         Document *doc = FindDocument(param(0));
-        if (!doc) {
+        auto held = doc ? doc->versions.find(param(1)) : std::map<int, std::string>::iterator();
+        if (!doc || (doc->version != param(1) && held == doc->versions.end())) {
             response.SetError(kInternalError, L"Internal error");
             return;
         }
         results(3);
-        data->__ptr[0] = makeFile(doc->file);
+        data->__ptr[0] = makeFile(doc->version == param(1) ? doc->file : held->second);
         data->SetStringAt(2, L"v" + std::to_wstring(param(1)));
+        return;
+    }
+    case 136: { // check-out of document-styles documents, each with its file
+        std::vector<DocStyles *> wanted;
+        for (int id : ListInts(params, 0)) {
+            auto it = std::find_if(mDocStyles.begin(), mDocStyles.end(), [&](const DocStyles &s) { return s.id == id; });
+            if (it == mDocStyles.end()) {
+                response.SetError(kInternalError, L"Internal error");
+                return;
+            }
+            wanted.push_back(&*it);
+        }
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (DocStyles *styles : wanted) {
+            styles->checkedOut = true;
+            ovs__array *record = Builder::Append(list, 6);
+            record->SetIntAt(0, styles->id);
+            record->__ptr[2] = makeFile(styles->file);
+        }
+        return;
+    }
+    case 137: { // check-in (or undo of the check-out) of a document-styles document
+        ovs__array *sent = ListRecords(params, 0).empty() ? nullptr : ListRecords(params, 0).front();
+        auto it = std::find_if(mDocStyles.begin(), mDocStyles.end(),
+                               [&](const DocStyles &s) { return sent && s.id == sent->GetIntAt(0); });
+        const bool undo = params && params->GetBoolAt(1);
+        if (it == mDocStyles.end() || (!undo && savedFiles.size() != 1)) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        if (!undo) {
+            it->file = savedFiles[0];
+            it->version += 1;
+            it->styles.clear();
+            for (ovs__array *style : ListRecords(params, 3))
+                it->styles.emplace_back(style->GetStringAt(0), style->GetStringAt(1));
+        }
+        it->checkedOut = !undo && params->GetBoolAt(2);
+        results(0);
+        return;
+    }
+    case 134: { // import of an InDesign document as a new document-styles document
+        const std::wstring name = params ? fs::path(params->GetStringAt(0)).filename().wstring() : std::wstring();
+        if (name.empty() || savedFiles.size() != 1) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        DocStyles styles;
+        styles.id = mNextDocStylesId++;
+        styles.version = 1;
+        styles.file = savedFiles[0];
+        styles.fileName = name;
+        for (ovs__array *style : ListRecords(params, 2))
+            styles.styles.emplace_back(style->GetStringAt(0), style->GetStringAt(1));
+        mDocStyles.push_back(styles);
+        results(0);
         return;
     }
     case 172: { // documents of pages and documents

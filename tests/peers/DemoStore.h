@@ -43,6 +43,9 @@ class DemoStore
     std::vector<std::string> PutFiles(int documentId) const;
     // Saved paths of the document previews uploaded (command 239), oldest first.
     std::vector<std::string> PreviewFiles() const;
+    // The file of a version of a document the store holds (its current one or an
+    // earlier one); empty when it holds no such version.
+    std::string VersionFile(int documentId, int version) const;
 
     struct Page
     {
@@ -63,7 +66,21 @@ class DemoStore
         std::wstring fileName;
         std::vector<Page> pages;
         bool checkedOut = false, locked = false;
+        std::map<int, std::string> versions; // earlier versions held: version -> file
     };
+    // A document-styles document: the reference styles of the publication's pages.
+    struct DocStyles
+    {
+        int id = 0, version = 0;
+        std::string file; // path of the current version
+        std::wstring fileName;
+        bool checkedOut = false;
+        std::vector<std::pair<std::wstring, std::wstring>> styles; // as last imported or checked in
+    };
+    // A copy of the document-styles document with that id, or of the first one with
+    // that file name; id 0 when there is none.
+    DocStyles DocumentStyles(int id) const;
+    DocStyles DocumentStylesNamed(const std::wstring &fileName) const;
 
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
@@ -81,6 +98,8 @@ class DemoStore
     std::wstring mLogin, mPassword, mUserName;
     int mPublicationId = 0, mInstanceId = 0, mCeId = 0;
     std::vector<Document> mDocuments;
+    std::vector<DocStyles> mDocStyles;
+    int mNextDocStylesId = 960;
     std::vector<Ei> mEis;
     std::vector<int> mBinaries;
     std::vector<int> mLibraries;

@@ -1,6 +1,9 @@
 // The desktop-client stand-in as a program: --port N (0: a free one), --session ID,
 // --user ID, --name TEXT; prints "port N" once it listens and stops on SIGTERM.
+// With --call KIND --local-port N ... it is instead a caller of the UI plug-in's local
+// service (LocalCall.h): it makes that one call, prints the answer and exits.
 #include "DesktopStandin.h"
+#include "LocalCall.h"
 #include "OvUTF8Conv.h"
 
 #include <csignal>
@@ -9,9 +12,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string &arg : args)
+        if (arg == "--call") {
+            std::string out, err;
+            const int status = ternpeers::RunLocalCall(args, out, err);
+            std::fputs(out.c_str(), stdout);
+            std::fputs(err.c_str(), stderr);
+            return status;
+        }
     int port = 0;
     ternpeers::DesktopSession session;
     for (int i = 1; i + 1 < argc; i += 2) {

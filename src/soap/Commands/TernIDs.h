@@ -150,6 +150,8 @@ constexpr host::ClassID kModelDocWchResponderBoss{kTernCorePrefix + 0xB8};
 // ---- TernCore: keys of the black-box data on documents and page items
 constexpr int32_t kOvKdDocDataBlackBoxKey = kTernCorePrefix + 0x00;
 constexpr int32_t kOvKdItemDataBlackBoxKey = kTernCorePrefix + 0x01;
+// The local users of a document (written by TernDesk).
+constexpr int32_t kOvLocalLoginBlackBoxKey = kTernCorePrefix + 0x0A;
 constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 
 // ---- TernDesk

@@ -4,7 +4,8 @@
 // first page's number, and the frames of each EI placed on a page: the EI's "frames" (text
 // frames holding their text, graphic frames), each item record naming the EI and tagging
 // the frame to its content node (object type 6, the EI, the node id and element name), or
-// one untagged text frame for an EI without frames. A document marked "template"
+// one untagged text frame for an EI without frames; each earlier version a document
+// lists, and each document-styles document, gets the pages alone. A document marked "template"
 // (alternating right and left pages) gets one template frame on each page instead. The
 // item records live in the host's black-box data, so the documents open with or without
 // the plug-ins. Each related editor document of the store is packed from
@@ -175,13 +176,32 @@ int main(int argc, char** argv)
                 }
             eisOfPage.emplace(IntOf(item.second, "page"), ei);
         }
+        const std::multimap<int, DemoEi> noEis;
         for (const auto& document : tree.get_child("documents")) {
             const fs::path file = out / "files" / document.second.get<std::string>("file");
             if (!MakeDocument(document.second, eisOfPage, file)) {
                 std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
                 return 1;
             }
+            // An earlier version held by the store: the same pages, no EIs placed yet.
+            if (auto versions = document.second.get_child_optional("versions"))
+                for (const auto& version : *versions) {
+                    const fs::path versionFile = out / "files" / version.second.get<std::string>("file");
+                    if (!MakeDocument(document.second, noEis, versionFile)) {
+                        std::fprintf(stderr, "make-demo-docs: %s not made\n", versionFile.c_str());
+                        return 1;
+                    }
+                }
         }
+        // Document-styles documents: their pages, nothing placed.
+        if (auto docStyles = tree.get_child_optional("docStyles"))
+            for (const auto& styles : *docStyles) {
+                const fs::path file = out / "files" / styles.second.get<std::string>("file");
+                if (!MakeDocument(styles.second, noEis, file)) {
+                    std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
+                    return 1;
+                }
+            }
         if (auto editors = tree.get_child_optional("editorDocuments"))
             for (const auto& editor : *editors) {
                 const fs::path file = out / "files" / editor.second.get<std::string>("file");
