@@ -5,6 +5,7 @@
 #include "KdDocument.h"
 #include "LxDocument.h"
 #include "LxOrdenManager.h"
+#include "OvLocalLoginUtils.h"
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "SCCheckOutCommands.h"
@@ -66,6 +67,8 @@ uint32_t OvIdleTask::RunTask(uint32_t flags)
         HandleCheckinMessage();
         static_cast<void>(LxOrdenManager::Instance().RunNext());
     }
+    // Not busy any more: a run nested in the login dialog or the notice does a whole round.
+    OvLocalLoginUtils::GetInstance().CheckLogin();
     HandleKillUserMessage();
     return kNextEventCycle;
 }

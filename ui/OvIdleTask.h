@@ -1,6 +1,7 @@
 // TernDesk's idle task on the main thread: each run saves open documents every few
 // minutes, reports a link error, offers to merge a document checked in by somebody else,
-// runs at most one queued order, and tells the user when the server disconnected them.
+// runs at most one queued order, offers the local login when one was requested, and tells
+// the user when the server disconnected them.
 // An add-in of the session (IID_IOVIDLETASK); installed by the start-up service.
 #pragma once
 #include "app/MainLoop.h"

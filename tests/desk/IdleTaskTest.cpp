@@ -8,6 +8,7 @@
 #include "LxPage.h"
 #include "OvIdleTask.h"
 #include "OvKdPageData.h"
+#include "OvLocalLoginUtils.h"
 #include "SCCatalogue.h"
 #include "TernDisplayStatusManager.h"
 #include "TernIDs.h"
@@ -115,6 +116,8 @@ protected:
         while (TernKillUserMessage::Instance().TakeMessage(kill)) {}
         while (LxOrden* order = LxOrdenManager::Instance().Front()) LxOrdenManager::Instance().Remove(order);
         TernDisplayStatusManager::GetInstance().SetDisabled(false);
+        login->SetOffline(false);
+        OvLocalLoginUtils::GetInstance().CheckLogin(); // online: only clears a pending request
         terntest::DeskServer().ResetScript();
         task = {};
         login = {};
@@ -337,6 +340,30 @@ TEST_F(IdleTaskTest, CheckinMessageOffersTheMergeOfANewerVersion)
         TernCheckinMessageData left;
         EXPECT_FALSE(TernCheckinMessage::Instance().Dequeue(left)) << "one message per round";
     }
+}
+
+// A forced logout's request: the next round offers the login dialog once, after the busy
+// flag is cleared, so a round nested in the dialog runs the queued order.
+TEST_F(IdleTaskTest, RequestedLoginOfferedOnceOutsideTheGuardedSteps)
+{
+    login->SetOffline(true);
+    OvLocalLoginUtils::GetInstance().SetLoggedIn(false);
+    OvLocalLoginUtils::GetInstance().RequestLogin();
+    ScriptOrder queued;
+    uint32_t nested = 0;
+    desk->dialogs.OnDialog = [&](OvJuceDialogComponent&) {
+        LxOrdenManager::Instance().Add(&queued);
+        nested = task->RunTask(0);
+    };
+    Cycle();
+    Cycle();
+    desk->dialogs.OnDialog = nullptr;
+    ASSERT_EQ(desk->dialogs.calls.size(), 1u);
+    EXPECT_EQ(desk->dialogs.calls[0].function, "RunModalDialog");
+    EXPECT_EQ(desk->dialogs.calls[0].dialogTitle, L"Login");
+    EXPECT_EQ(nested, kNextEventCycle);
+    EXPECT_EQ(queued.runs, 1);
+    EXPECT_FALSE(OvLocalLoginUtils::GetInstance().IsLoginRequested());
 }
 
 // The server disconnected this user: panel states are off and the user is told; a notice
