@@ -226,6 +226,17 @@ TEST_F(IdleTaskTest, RunsOneOrderPerRoundInOrder)
         EXPECT_EQ(LxOrdenManager::Instance().Size(), 3 - round);
     }
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+
+    // Uninstalled, the loop no longer runs it.
+    ScriptOrder later;
+    LxOrdenManager::Instance().Add(&later);
+    Cycle();
+    EXPECT_EQ(later.runs, 1);
+    task->UninstallTask();
+    ScriptOrder left;
+    LxOrdenManager::Instance().Add(&left);
+    Cycle();
+    EXPECT_EQ(left.runs, 0);
 }
 
 // A run from a modal loop of a running order returns at once: no second order, no message
