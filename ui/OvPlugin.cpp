@@ -101,4 +101,10 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_IOVIDLETASK, tern::kOvIdleTaskImpl}}});
+    registrar.RegisterClass({tern::kDocWchResponderBoss, host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, tern::kDocWchServiceProviderImpl},
+                              {host::IID_IRESPONDER, tern::kDocWchResponderImpl}}});
+    registrar.RegisterClass({tern::kCusDtLnkResponderBoss, host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, tern::kCusDtLnkRespServiceProviderImpl},
+                              {host::IID_IRESPONDER, tern::kCusDtLnkLinkResponderImpl}}});
 }

@@ -162,6 +162,13 @@ constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0
 // The idle task, an add-in of the session.
 constexpr host::InterfaceID IID_IOVIDLETASK{kTernDeskPrefix + 0x00};
 constexpr host::ImplementationID kOvIdleTaskImpl{kTernDeskPrefix + 0x02};
+// The responders to document and link signals: their classes and implementations.
+constexpr host::ClassID kDocWchResponderBoss{kTernDeskPrefix + 0x03};
+constexpr host::ImplementationID kDocWchResponderImpl{kTernDeskPrefix + 0x03};
+constexpr host::ImplementationID kDocWchServiceProviderImpl{kTernDeskPrefix + 0x04};
+constexpr host::ClassID kCusDtLnkResponderBoss{kTernDeskPrefix + 0x21};
+constexpr host::ImplementationID kCusDtLnkRespServiceProviderImpl{kTernDeskPrefix + 0x20};
+constexpr host::ImplementationID kCusDtLnkLinkResponderImpl{kTernDeskPrefix + 0x21};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
