@@ -9,6 +9,7 @@
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
 #include "ui/Alerts.h"
+#include "ui/SuppressedUI.h"
 #include "ui/UiMode.h"
 
 #include <Magick++.h>
@@ -100,4 +101,6 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         registrar.RegisterImplementation(node->entry);
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
+    registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
+                             {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
 }

@@ -159,6 +159,9 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 constexpr host::ClassID kOvLxStringServiceBoss{kTernDeskPrefix + 0x01};
 constexpr host::ImplementationID kOvLxStringServiceImpl{kTernDeskPrefix + 0x1E};
 constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0D};
+// The suppressed-UI service: its class and implementation.
+constexpr host::ClassID kSuppUISuppressedUIBoss{kTernDeskPrefix + 0x0E};
+constexpr host::ImplementationID kSuppUISuppressedUIImpl{kTernDeskPrefix + 0x0E};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
