@@ -44,9 +44,9 @@ asan: deps
 # ThreadSanitizer run of the suites that use threads.
 tsan: deps
 	cmake -S . -B $(TSAN) -G Ninja -DTERN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(TSAN) -j $(JOBS) --target test_commands test_core
+	cmake --build $(TSAN) -j $(JOBS) --target test_commands test_core test_desk
 	cd $(TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure --no-tests=error -L "commands|core" -j $(JOBS)
+	  ctest --output-on-failure --no-tests=error -L "commands|core|desk" -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

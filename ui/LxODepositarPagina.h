@@ -70,6 +70,8 @@ public:
     void DeleteTemporaryFiles();
 
     const std::set<int32_t>& GetEiIds() const { return mEiIds; }
+    // The pages the requester named (AddRequestedPage).
+    const std::set<int32_t>& GetRequestedPages() const { return mPageIds; }
     const std::set<int32_t>& GetPagesToCheck() const { return mPagesToCheck; }
     const std::map<int32_t, PresetEntry>& GetPagePresets() const { return mPagePresets; }
     const std::map<int32_t, std::vector<PresetEntry>>& GetPageAltPresets() const { return mPageAltPresets; }

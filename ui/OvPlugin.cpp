@@ -8,6 +8,8 @@
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
+#include "ui/ActionComponent.h"
+#include "ui/ActionFilter.h"
 #include "ui/Alerts.h"
 #include "ui/SuppressedUI.h"
 #include "ui/UiMode.h"
@@ -101,6 +103,16 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         registrar.RegisterImplementation(node->entry);
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
+    registrar.RegisterClass({tern::kDocWchResponderBoss, host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, tern::kDocWchServiceProviderImpl},
+                              {host::IID_IRESPONDER, tern::kDocWchResponderImpl}}});
+    registrar.RegisterClass({tern::kCusDtLnkResponderBoss, host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, tern::kCusDtLnkRespServiceProviderImpl},
+                              {host::IID_IRESPONDER, tern::kCusDtLnkLinkResponderImpl}}});
+    registrar.RegisterClass({tern::kTernActionComponentBoss, host::ClassID(),
+                             {{host::IID_IACTIONCOMPONENT, tern::kLxActionComponentImpl}}});
+    registrar.RegisterClass({tern::kTernActionFilterBoss, host::ClassID(),
+                             {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
     registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
 }

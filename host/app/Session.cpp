@@ -34,6 +34,10 @@ public:
     {
         mSession->SignalStoriesRemoved(doc, std::move(stories));
     }
+    void SignalLinks(ServiceID id, Database* db, std::vector<UID> links) override
+    {
+        mSession->SignalLinks(id, db, std::move(links));
+    }
     std::vector<Database*> Documents() const override { return mSession->Documents(); }
     Database* SessionDatabase() override { return mSession->GetSessionDatabase(); }
     HostObject* SessionObject() override { return mSession->GetSessionObject(); }
@@ -377,6 +381,17 @@ void Session::SignalStoriesRemoved(UIDRef doc, std::vector<UIDRef> stories)
     }
 }
 
+void Session::SignalLinks(ServiceID id, Database* db, std::vector<UID> links)
+{
+    AssertMainThread();
+    SignalMgr mgr(id, db, std::move(links));
+    for (ClassID cls : ProvidersOf(id)) {
+        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
+        InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
+        if (responder) responder->Respond(&mgr);
+    }
+}
+
 std::vector<Database*> Session::Documents() const
 {
     std::vector<Database*> out;
@@ -569,6 +584,28 @@ ErrorCode Session::SaveDocumentAs(Database* db, const std::filesystem::path& fil
     db->SetModified(false);
     Signal(kAfterSaveAsDocSignal, ref, file);
     return kSuccess;
+}
+
+ErrorCode Session::SaveDocumentCopy(Database* db, const std::filesystem::path& file)
+{
+    AssertMainThread();
+    if (!db || !GetDocument(db) || file.empty()) return kInvalidItemError;
+    UIDRef ref(db, db->GetRootUID());
+    Signal(kBeforeSaveACopyDocSignal, ref, file);
+    // An opened file takes its name from the file: the copy needs no name of its own.
+    if (ErrorCode e = WriteFile(db, file)) return e;
+    Signal(kAfterSaveACopyDocSignal, ref, file);
+    return kSuccess;
+}
+
+ErrorCode Session::SaveACopy(Database* db)
+{
+    if (!db || db->GetFile().empty()) return kInvalidItemError;
+    const std::filesystem::path file = db->GetFile();
+    std::filesystem::path copy = file.parent_path() / file.stem();
+    copy += " copy";
+    copy += file.extension();
+    return SaveDocumentCopy(db, copy);
 }
 
 ErrorCode Session::CloseDocument(Database* db)

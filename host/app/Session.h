@@ -91,6 +91,8 @@ public:
     void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {});
     // The stories-removed signal, naming stories of `doc` before they go.
     void SignalStoriesRemoved(UIDRef doc, std::vector<UIDRef> stories);
+    // Sends a link signal naming links (DataLink UIDs) of `db`.
+    void SignalLinks(ServiceID id, Database* db, std::vector<UID> links);
 
     // Documents, in the order they were opened; the front document is the last made front.
     std::vector<Database*> Documents() const;
@@ -106,6 +108,13 @@ public:
     Database* FindDocumentByFile(const std::filesystem::path& file) const;
     [[nodiscard]] ErrorCode SaveDocument(Database* db);
     [[nodiscard]] ErrorCode SaveDocumentAs(Database* db, const std::filesystem::path& file);
+    // Writes a copy of the document to `file`; the document keeps its file, name and
+    // modified state. Signals the copy before (with the target file) and after.
+    [[nodiscard]] ErrorCode SaveDocumentCopy(Database* db, const std::filesystem::path& file);
+    // The "save a copy" of the user interface: the copy goes where its dialog proposes,
+    // "<name> copy<extension>" beside the document's file (headless, the proposal is
+    // taken). An untitled document has no such place: kInvalidItemError.
+    [[nodiscard]] ErrorCode SaveACopy(Database* db);
     // Closes without saving.
     [[nodiscard]] ErrorCode CloseDocument(Database* db);
     bool NeedsSaveAs(Database* db) const;

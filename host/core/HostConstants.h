@@ -105,6 +105,9 @@ constexpr ServiceID kAfterCloseDocSignal{0x0E1A};
 constexpr ServiceID kNewStorySignal{0x0203};
 constexpr ServiceID kStoriesRemovedSignal{0x021B};
 
+// Link signals: raised after a link was updated from its file, naming the link.
+constexpr ServiceID kAfterUpdateLinkSignal{0x8C1C};
+
 // User-interface languages.
 enum class UILanguage : int32_t { kEnglish = 1, kSpanish = 6 };
 

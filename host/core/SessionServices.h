@@ -26,6 +26,8 @@ public:
     virtual void Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target = {}) = 0;
     // Sends the stories-removed signal for stories of `doc` about to go.
     virtual void SignalStoriesRemoved(UIDRef /*doc*/, std::vector<UIDRef> /*stories*/) {}
+    // Sends a link signal naming links (DataLink UIDs) of `db`.
+    virtual void SignalLinks(ServiceID /*id*/, Database* /*db*/, std::vector<UID> /*links*/) {}
     // The open documents.
     virtual std::vector<Database*> Documents() const = 0;
     // The session database, the session object and the session workspace (not counted:

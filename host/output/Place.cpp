@@ -1,5 +1,7 @@
 #include "output/Place.h"
 #include "model/private/Fail.h"
+#include "core/HostConstants.h"
+#include "core/SessionServices.h"
 
 #include "output/Ghostscript.h"
 #include "model/TextCmds.h"
@@ -615,7 +617,10 @@ ErrorCode Links::Update(const UIDRef& link)
     InterfacePtr<ICommand> cmd = CmdUtils::CreateCommand(kUpdateLinkCmdBoss);
     if (!cmd) return kFailure;
     cmd->SetItemList(UIDList(link));
-    return CmdUtils::ProcessCommand(cmd.get());
+    if (ErrorCode e = CmdUtils::ProcessCommand(cmd.get())) return e;
+    if (SessionServices* services = SessionServices::Get())
+        services->SignalLinks(kAfterUpdateLinkSignal, link.db, {link.uid});
+    return kSuccess;
 }
 
 ErrorCode Links::Relink(const UIDRef& link, const std::wstring& uri, UID* result)

@@ -12,6 +12,9 @@ public:
     // Default bound on a received message: the SOAP envelope after any inflating,
     // with its HTTP headers (the largest real request is a few megabytes).
     static constexpr uint64_t kMaxMessageBytes = 64ull << 20;
+    // Default number of connections a service serves at once; one more is closed
+    // unanswered.
+    static constexpr int kMaxConnections = 64;
 
     struct Settings {
         int timeoutMs = kTimeoutSeconds * 1000;

@@ -159,6 +159,19 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 constexpr host::ClassID kOvLxStringServiceBoss{kTernDeskPrefix + 0x01};
 constexpr host::ImplementationID kOvLxStringServiceImpl{kTernDeskPrefix + 0x1E};
 constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0D};
+// The responders to document and link signals: their classes and implementations.
+constexpr host::ClassID kDocWchResponderBoss{kTernDeskPrefix + 0x03};
+constexpr host::ImplementationID kDocWchResponderImpl{kTernDeskPrefix + 0x03};
+constexpr host::ImplementationID kDocWchServiceProviderImpl{kTernDeskPrefix + 0x04};
+constexpr host::ClassID kCusDtLnkResponderBoss{kTernDeskPrefix + 0x21};
+constexpr host::ImplementationID kCusDtLnkRespServiceProviderImpl{kTernDeskPrefix + 0x20};
+constexpr host::ImplementationID kCusDtLnkLinkResponderImpl{kTernDeskPrefix + 0x21};
+// The action component (on its class, which also takes over host action 0x1814) and the
+// action filter that routes that action to it.
+constexpr host::ClassID kTernActionComponentBoss{kTernDeskPrefix + 0x04};
+constexpr host::ImplementationID kLxActionComponentImpl{kTernDeskPrefix + 0x0C};
+constexpr host::ClassID kTernActionFilterBoss{kTernDeskPrefix + 0x80};
+constexpr host::ImplementationID kTernActionFilterImpl{kTernDeskPrefix + 0x80};
 // The suppressed-UI service: its class and implementation.
 constexpr host::ClassID kSuppUISuppressedUIBoss{kTernDeskPrefix + 0x0E};
 constexpr host::ImplementationID kSuppUISuppressedUIImpl{kTernDeskPrefix + 0x0E};

@@ -1,0 +1,418 @@
+// The local service on a free loopback port: its callers are the desktop client's proxy
+// and curl, on threads of their own; the test's thread plays the idle task (one order at a
+// time, bounded waits).
+#include "DeskSession.h"
+#include "DesktopStandin.h"
+#include "ITernLoginData.h"
+#include "KdErrorLines.h"
+#include "LxLocalPeerUid.h"
+#include "LxMiniSSvrHandlers.h"
+#include "LxMiniSSvrImpl.h"
+#include "LxMiniSSvrOrders.h"
+#include "LxODepositarPagina.h"
+#include "LxORetirarPagina.h"
+#include "LxOrdenManager.h"
+#include "TempHome.h"
+#include "soapH.h"
+
+#include "core/InterfacePtr.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <netinet/in.h>
+#include <set>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMainWindow = 4242;
+constexpr auto kBound = std::chrono::seconds(30);
+
+// What a caller received.
+struct LocalCallResult {
+    int status = -1; // SOAP status of the call
+    bool hasError = false;
+    int code = 0;
+    std::wstring text;
+    bool ready = false;
+    long long hwnd = 0;
+};
+
+LocalCallResult LocalCall(int port, mlx__Command_Request& request)
+{
+    ternpeers::LocalServiceCaller caller(port);
+    caller.recv_timeout = caller.send_timeout = 30;
+    mlx__Response r;
+    LocalCallResult out;
+    out.status = caller.Command(&request, r);
+    if (out.status != SOAP_OK || !r.response) return out;
+    if (r.response->m_Error) {
+        out.hasError = true;
+        out.code = r.response->m_Error->m_Codigo;
+        out.text = r.response->m_Error->m_Descripcion;
+    }
+    if (auto* ready = dynamic_cast<mlx__AreYouReady_Response*>(r.response)) {
+        out.ready = ready->m_bReady;
+        out.hwnd = ready->m_Hwnd;
+    }
+    return out;
+}
+
+// An int array as the request classes keep theirs outside a SOAP context (malloc'd; the
+// request frees it).
+int* NewInts(const std::vector<int>& values)
+{
+    if (values.empty()) return nullptr;
+    auto* ints = static_cast<int*>(std::malloc(values.size() * sizeof(int)));
+    std::copy(values.begin(), values.end(), ints);
+    return ints;
+}
+
+// A call on a thread of its own; `request` must outlive it.
+std::future<LocalCallResult> LocalCallAsync(int port, mlx__Command_Request& request)
+{
+    return std::async(std::launch::async, [port, &request] { return LocalCall(port, request); });
+}
+
+// Waits (bounded) for a queued order.
+LxOrden* WaitForOrder()
+{
+    LxOrdenManager& queue = LxOrdenManager::Instance();
+    for (int i = 0; i < 10000 && !queue.Front(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return queue.Front();
+}
+
+// One idle cycle played by hand: `answer` looks at the oldest order and sets its result;
+// the order is then removed and signalled, as a run would end.
+bool AnswerNext(const std::function<void(LxOrden&)>& answer)
+{
+    LxOrden* order = WaitForOrder();
+    if (!order) return false;
+    answer(*order);
+    LxOrdenManager::Instance().Remove(order);
+    order->Signal(); // last touch: the requester deletes it
+    return true;
+}
+
+std::string XPath(const std::string& file, const std::string& expression)
+{
+    int status = 0;
+    std::string value = terntest::RunCapture("xmllint --xpath \"" + expression + "\" '" + file + "' 2>&1", &status);
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
+class LocalServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(LxOrdenManager::Instance().Size(), 0u);
+        LxMiniSSvrInstallOrders(kMainWindow);
+    }
+    void TearDown() override
+    {
+        if (service) service->Stop();
+        LxOrdenManager::Instance().FailAll(36, L"test over");
+        LxMiniSSvrSetHandlers({});
+    }
+    // Starts the service on a free port; the lookup of the peer's owner may be replaced.
+    void StartService(LxMiniSSvrImpl::PeerUidLookup lookup = nullptr)
+    {
+        service = std::make_unique<LxMiniSSvrImpl>(0);
+        if (lookup) service->SetPeerUidLookup(std::move(lookup));
+        ASSERT_TRUE(service->Start()) << service->GetErrorText();
+        port = service->GetPort();
+        ASSERT_GT(port, 0);
+    }
+
+    std::unique_ptr<LxMiniSSvrImpl> service;
+    int port = 0;
+};
+
+} // namespace
+
+TEST_F(LocalServiceTest, AreYouReadyAnswersWhileAnotherConnectionWaitsForItsOrder)
+{
+    StartService();
+    mlx__RetirarPagina_Request checkOut;
+    checkOut.m_Paginas = NewInts({11});
+    checkOut.__sizem_Paginas = 1;
+    auto waiting = LocalCallAsync(port, checkOut);
+    ASSERT_NE(WaitForOrder(), nullptr);
+
+    mlx__AreYouReady_Request ready;
+    const LocalCallResult answer = LocalCall(port, ready);
+    ASSERT_EQ(answer.status, SOAP_OK);
+    EXPECT_TRUE(answer.ready);
+    EXPECT_EQ(answer.hwnd, kMainWindow);
+    EXPECT_EQ(LxOrdenManager::Instance().Size(), 1u); // no order of its own
+
+    ASSERT_TRUE(AnswerNext([](LxOrden& order) {
+        EXPECT_NE(dynamic_cast<LxORetirarPagina*>(&order), nullptr);
+        EXPECT_TRUE(order.IsRemote());
+        order.SetResult(12, L"Page locked");
+    }));
+    ASSERT_EQ(waiting.wait_for(kBound), std::future_status::ready);
+    const LocalCallResult result = waiting.get();
+    ASSERT_EQ(result.status, SOAP_OK);
+    EXPECT_TRUE(result.hasError);
+    EXPECT_EQ(result.code, 12);
+    EXPECT_EQ(result.text, L"Page locked");
+}
+
+TEST_F(LocalServiceTest, DepositarPaginaQueuesExactlyTheRequestedPages)
+{
+    StartService();
+    struct Case {
+        int idPag;
+        std::vector<int> pages;
+        std::set<int32_t> expected;
+    } cases[] = {
+        {-1, {11, 12}, {11, 12}},
+        {5, {}, {5}},
+    };
+    for (auto& c : cases) {
+        mlx__DepositarPagina_Request deposit;
+        deposit.m_IDPag = c.idPag;
+        deposit.m_Paginas = NewInts(c.pages);
+        deposit.__sizem_Paginas = static_cast<int>(c.pages.size());
+        auto call = LocalCallAsync(port, deposit);
+        std::set<int32_t> queued;
+        ASSERT_TRUE(AnswerNext([&](LxOrden& order) {
+            auto* checkIn = dynamic_cast<LxODepositarPagina*>(&order);
+            ASSERT_NE(checkIn, nullptr);
+            queued = checkIn->GetRequestedPages();
+        }));
+        ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+        const LocalCallResult result = call.get();
+        EXPECT_EQ(result.status, SOAP_OK);
+        EXPECT_FALSE(result.hasError);
+        EXPECT_EQ(queued, c.expected) << "m-IDPag " << c.idPag;
+    }
+}
+
+TEST_F(LocalServiceTest, HandWrittenEnvelopesThroughCurl)
+{
+    StartService();
+    terntest::TempHome home;
+    const std::string fixtures = std::string(TERN_FIXTURES_DIR) + "/desk/";
+    auto post = [&](const std::string& fixture, const std::string& out) {
+        return std::async(std::launch::async, [=, this] {
+            int status = -1;
+            terntest::RunCapture("curl -sS -m 30 -H 'Content-Type: application/soap+xml; charset=utf-8' -H 'Expect:'"
+                                 " --data-binary @'" + fixtures + fixture + "' -o '" + out +
+                                     "' http://127.0.0.1:" + std::to_string(port) + "/ 2>&1",
+                                 &status);
+            return status;
+        });
+    };
+
+    const std::string ready = (home.Path() / "ready.xml").string();
+    auto readyCall = post("local-are-you-ready.xml", ready);
+    ASSERT_EQ(readyCall.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(readyCall.get(), 0);
+    EXPECT_EQ(XPath(ready, "string(//*[local-name()='m-bReady'])"), "true");
+    EXPECT_EQ(XPath(ready, "string(//*[local-name()='m-Hwnd'])"), std::to_string(kMainWindow));
+
+    // A check-in that succeeds with a text, then one that fails: only the failure
+    // carries m-Error.
+    struct Case {
+        int code;
+        const char* out;
+        const char* errors;
+    } cases[] = {{0, "ok.xml", "0"}, {12, "failed.xml", "1"}};
+    for (const auto& c : cases) {
+        const std::string out = (home.Path() / c.out).string();
+        auto call = post("local-depositar-pagina.xml", out);
+        std::set<int32_t> queued;
+        ASSERT_TRUE(AnswerNext([&](LxOrden& order) {
+            if (auto* checkIn = dynamic_cast<LxODepositarPagina*>(&order)) queued = checkIn->GetRequestedPages();
+            order.SetResult(c.code, L"Checked in: 2 pages");
+        }));
+        ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+        ASSERT_EQ(call.get(), 0);
+        EXPECT_EQ(queued, (std::set<int32_t>{11, 12}));
+        EXPECT_EQ(XPath(out, "string(//*[local-name()='response']/@*[local-name()='type'])"),
+                  "mlx:DepositarPagina-Response");
+        EXPECT_EQ(XPath(out, "count(//*[local-name()='m-Error'])"), c.errors) << c.code;
+        if (c.code != 0) {
+            EXPECT_EQ(XPath(out, "string(//*[local-name()='m-Error']/*[local-name()='m-Codigo'])"), "12");
+        }
+    }
+}
+
+// Every other kind becomes its own order on the queue; with no document open each ends
+// with that order's own answer.
+TEST_F(LocalServiceTest, EveryKindRunsItsOrder)
+{
+    terntest::DeskSession desk;
+    StartService();
+    mlx__BookInDesign_Request book; // no name: the book cannot be made
+    mlx__CheckoutDocStyles_Request styles;
+    mlx__ClientCloseSession_Request close;
+    mlx__GetInfoCurDoc_Request info;
+    mlx__ImportDocument_Request import;
+    mlx__ShowDocumentVersion_Request versions;
+    const struct {
+        mlx__Command_Request* request;
+        int32_t type; // of the queued order
+        int code;     // of the answer
+    } cases[] = {{&book, 31, 36}, {&styles, 23, 0}, {&close, 30, 0},
+                 {&info, 23, 53}, {&import, 24, 9},  {&versions, 27, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto call = LocalCallAsync(port, *c.request);
+        LxOrden* order = WaitForOrder();
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->GetType(), c.type);
+        EXPECT_TRUE(LxOrdenManager::Instance().RunNext());
+        ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+        const LocalCallResult result = call.get();
+        EXPECT_EQ(result.status, SOAP_OK);
+        EXPECT_EQ(result.code, c.code) << result.text;
+    }
+}
+
+TEST_F(LocalServiceTest, InicioClienteAndLoginInDesignUserID)
+{
+    terntest::DeskSession desk;
+    host::InterfacePtr<ITernLoginData>(desk.session.GetWorkspace())->SetUserId(57);
+    StartService();
+    ternpeers::LocalServiceCaller caller(port);
+    caller.recv_timeout = caller.send_timeout = 30;
+    mlx__dummy dummy;
+    EXPECT_EQ(caller.InicioCliente(dummy), SOAP_OK);
+    mlx__LoginInDesignUserID_Response login;
+    ASSERT_EQ(caller.LoginInDesignUserID(login), SOAP_OK);
+    EXPECT_EQ(login.mUserID, 57);
+    EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
+}
+
+TEST_F(LocalServiceTest, TakenPortFailsStartWithTheSoapFaultText)
+{
+    StartService();
+    LxMiniSSvrImpl second(port);
+    EXPECT_FALSE(second.Start());
+    const std::wstring text = second.GetErrorText();
+    EXPECT_NE(text.find(L"Address already in use"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"bind failed"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_EQ(second.GetPort(), 0);
+}
+
+TEST_F(LocalServiceTest, ListensOnLoopbackOnly)
+{
+    StartService();
+    int status = -1;
+    const std::string listening = terntest::RunCapture("ss -ltnH", &status);
+    ASSERT_EQ(status, 0) << listening;
+    const std::string suffix = ":" + std::to_string(port);
+    std::vector<std::string> addresses;
+    std::istringstream lines(listening);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string state, recvQ, sendQ, local;
+        fields >> state >> recvQ >> sendQ >> local;
+        if (local.size() > suffix.size() && local.compare(local.size() - suffix.size(), suffix.size(), suffix) == 0)
+            addresses.push_back(local);
+    }
+    EXPECT_EQ(addresses, std::vector<std::string>{"127.0.0.1" + suffix}) << listening;
+}
+
+TEST_F(LocalServiceTest, PeerOfAnotherUserGetsNoAnswer)
+{
+    kdtest::ErrorLines errors;
+    std::atomic<int> lookups{0};
+    StartService([&lookups](int) {
+        ++lookups;
+        return static_cast<int>(::getuid()) + 1;
+    });
+    mlx__AreYouReady_Request ready;
+    EXPECT_NE(LocalCall(port, ready).status, SOAP_OK);
+    mlx__DepositarPagina_Request deposit;
+    EXPECT_NE(LocalCall(port, deposit).status, SOAP_OK);
+    EXPECT_GE(lookups.load(), 2);
+    const std::wstring refusal = L"Refused local connection from uid " + std::to_wstring(::getuid() + 1);
+    const auto lines = errors.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end());
+    EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
+}
+
+TEST_F(LocalServiceTest, StopAnswersAWaitingRequestWithClosing)
+{
+    StartService();
+    mlx__DepositarPagina_Request deposit;
+    auto call = LocalCallAsync(port, deposit);
+    ASSERT_NE(WaitForOrder(), nullptr);
+    service->Stop();
+    ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+    const LocalCallResult result = call.get();
+    ASSERT_EQ(result.status, SOAP_OK);
+    EXPECT_EQ(result.code, 36);
+    EXPECT_EQ(result.text, L"TernDesk is closing");
+    EXPECT_EQ(service->OpenConnections(), 0);
+    EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
+    mlx__AreYouReady_Request ready;
+    EXPECT_NE(LocalCall(port, ready).status, SOAP_OK); // no longer listening
+}
+
+TEST(LocalPeerUid, OwnerOfTheOtherEndOfAConnection)
+{
+    // A real connection: the kernel's tables name this process's user.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int accepted = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_EQ(LxLocalPeerUid::Lookup(accepted), static_cast<int>(::getuid()));
+    ::close(accepted);
+    ::close(client);
+    ::close(listener);
+
+    // Table entries: the peer's own entry (local = peer, remote = us), IPv4 and the
+    // IPv4-mapped form of tcp6; our side of the connection and other sockets do not count.
+    sockaddr_storage peer{}, local{};
+    auto set = [](sockaddr_storage& s, uint16_t port) {
+        auto& in = reinterpret_cast<sockaddr_in&>(s);
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(port);
+    };
+    set(peer, 0xA1B2);
+    set(local, 0x2855);
+    const std::string heading = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid\n";
+    struct Case {
+        bool v6;
+        std::string entries;
+        int uid;
+    } cases[] = {
+        {false, "0: 0100007F:2855 0100007F:A1B2 01 00000000:00000000 00:00000000 00000000 1000 0 1\n"
+                "1: 0100007F:A1B2 0100007F:2855 01 00000000:00000000 00:00000000 00000000 1234 0 2\n",
+         1234},
+        {true, "0: 0000000000000000FFFF00000100007F:A1B2 0000000000000000FFFF00000100007F:2855 01 "
+               "00000000:00000000 00:00000000 00000000 4321 0 3\n",
+         4321},
+        {false, "0: 0100007F:A1B3 0100007F:2855 01 00000000:00000000 00:00000000 00000000 1234 0 2\n", -1},
+        {false, "garbage line\n", -1},
+    };
+    for (const auto& c : cases) {
+        std::istringstream table(heading + c.entries);
+        EXPECT_EQ(LxLocalPeerUid::FindInTable(table, c.v6, peer, local), c.uid) << c.entries;
+    }
+}

@@ -1,0 +1,16 @@
+#include "DocWchServiceProvider.h"
+
+#include "OvImplementationFactory.h"
+#include "TernIDs.h"
+
+OV_REGISTER_IMPLEMENTATION(DocWchServiceProvider, host::IK2ServiceProvider, tern::kDocWchServiceProviderImpl);
+
+std::vector<host::ServiceID> DocWchServiceProvider::GetServiceIDs() const
+{
+    std::vector<host::ServiceID> ids;
+    for (uint32_t id = 3594; id <= 3610; ++id)
+        ids.push_back(host::ServiceID(id));
+    ids.push_back(host::ServiceID(515));
+    ids.push_back(host::ServiceID(90369));
+    return ids;
+}
