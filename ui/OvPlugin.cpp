@@ -11,6 +11,7 @@
 #include "ui/ActionComponent.h"
 #include "ui/ActionFilter.h"
 #include "ui/Alerts.h"
+#include "ui/SuppressedUI.h"
 #include "ui/UiMode.h"
 
 #include <Magick++.h>
@@ -113,4 +114,6 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_IACTIONCOMPONENT, tern::kLxActionComponentImpl}}});
     registrar.RegisterClass({tern::kTernActionFilterBoss, host::ClassID(),
                              {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
+    registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
+                             {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
 }

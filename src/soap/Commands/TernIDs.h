@@ -175,6 +175,9 @@ constexpr host::ClassID kTernActionComponentBoss{kTernDeskPrefix + 0x04};
 constexpr host::ImplementationID kLxActionComponentImpl{kTernDeskPrefix + 0x0C};
 constexpr host::ClassID kTernActionFilterBoss{kTernDeskPrefix + 0x80};
 constexpr host::ImplementationID kTernActionFilterImpl{kTernDeskPrefix + 0x80};
+// The suppressed-UI service: its class and implementation.
+constexpr host::ClassID kSuppUISuppressedUIBoss{kTernDeskPrefix + 0x0E};
+constexpr host::ImplementationID kSuppUISuppressedUIImpl{kTernDeskPrefix + 0x0E};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
