@@ -106,4 +106,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kCusDtLnkResponderBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kCusDtLnkRespServiceProviderImpl},
                               {host::IID_IRESPONDER, tern::kCusDtLnkLinkResponderImpl}}});
+    registrar.RegisterClass({tern::kOvStartupShutdownBoss, host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, host::kStartupShutdownProviderImpl},
+                              {host::IID_ISTARTUPSHUTDOWN, tern::kOvStartupShutdownImpl}}});
 }

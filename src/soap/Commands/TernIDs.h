@@ -166,6 +166,9 @@ constexpr host::ImplementationID kDocWchServiceProviderImpl{kTernDeskPrefix + 0x
 constexpr host::ClassID kCusDtLnkResponderBoss{kTernDeskPrefix + 0x21};
 constexpr host::ImplementationID kCusDtLnkRespServiceProviderImpl{kTernDeskPrefix + 0x20};
 constexpr host::ImplementationID kCusDtLnkLinkResponderImpl{kTernDeskPrefix + 0x21};
+// The start-up and shut-down service: its class and implementation.
+constexpr host::ClassID kOvStartupShutdownBoss{kTernDeskPrefix + 0x60};
+constexpr host::ImplementationID kOvStartupShutdownImpl{kTernDeskPrefix + 0x00};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};

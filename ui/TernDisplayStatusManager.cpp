@@ -1,0 +1,7 @@
+#include "TernDisplayStatusManager.h"
+
+TernDisplayStatusManager& TernDisplayStatusManager::GetInstance()
+{
+    static TernDisplayStatusManager instance;
+    return instance;
+}
