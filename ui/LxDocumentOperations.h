@@ -19,9 +19,28 @@ struct LxOrderResult {
 // The change-stage dialog is not offered: the stages stay as they are.
 LxOrderResult CheckInDocument(const LxDocument& document, bool keepCheckedOut, bool layout, bool content);
 
+// The front document's check-in: a pages document (kind 1) through CheckInDocument; a
+// document-styles document (kind 9) through LxOCheckinDocStyles with `keepCheckedOut`
+// only. Without a front document, or for another kind, nothing happens.
+void CheckInFrontDocument(bool keepCheckedOut, bool layout, bool content);
+
+// Gives the front document's check-out back: for kind 1 every EI in use (nothing runs
+// when there is none), for kind 9 the styles check-out. Failures are shown.
+void UndoCheckOutFrontDocument();
+
+// Imports the document's styles from the server (LxOImportDocStyles), showing a failure.
+void ImportDocumentStyles(const LxDocument& document);
+
+// Asks the server which of the document's EIs were deleted there and detaches those from
+// the document. A failed call is shown by the server call and changes nothing.
+void CheckDeletedObjects(LxDocument& document);
+
 // Shows a failed order's code text and result text in a warning titled "Tern"; nothing
 // for an order without error.
 void ShowOrderResult(const LxOrden& order);
+
+// Shows a server error (its code's text and `text`) without detail lines.
+void ShowServerErrorText(int32_t code, const std::wstring& text);
 
 // The logged-in user's Temp folder joined with "p<id>(00000).<extension>" (the zeros are
 // literal).

@@ -8,6 +8,8 @@
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
+#include "ui/ActionComponent.h"
+#include "ui/ActionFilter.h"
 #include "ui/Alerts.h"
 #include "ui/UiMode.h"
 
@@ -109,4 +111,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kOvStartupShutdownBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, host::kStartupShutdownProviderImpl},
                               {host::IID_ISTARTUPSHUTDOWN, tern::kOvStartupShutdownImpl}}});
+    registrar.RegisterClass({tern::kTernActionComponentBoss, host::ClassID(),
+                             {{host::IID_IACTIONCOMPONENT, tern::kLxActionComponentImpl}}});
+    registrar.RegisterClass({tern::kTernActionFilterBoss, host::ClassID(),
+                             {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
 }

@@ -598,6 +598,16 @@ ErrorCode Session::SaveDocumentCopy(Database* db, const std::filesystem::path& f
     return kSuccess;
 }
 
+ErrorCode Session::SaveACopy(Database* db)
+{
+    if (!db || db->GetFile().empty()) return kInvalidItemError;
+    const std::filesystem::path file = db->GetFile();
+    std::filesystem::path copy = file.parent_path() / file.stem();
+    copy += " copy";
+    copy += file.extension();
+    return SaveDocumentCopy(db, copy);
+}
+
 ErrorCode Session::CloseDocument(Database* db)
 {
     AssertMainThread();

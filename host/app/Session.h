@@ -111,6 +111,10 @@ public:
     // Writes a copy of the document to `file`; the document keeps its file, name and
     // modified state. Signals the copy before (with the target file) and after.
     [[nodiscard]] ErrorCode SaveDocumentCopy(Database* db, const std::filesystem::path& file);
+    // The "save a copy" of the user interface: the copy goes where its dialog proposes,
+    // "<name> copy<extension>" beside the document's file (headless, the proposal is
+    // taken). An untitled document has no such place: kInvalidItemError.
+    [[nodiscard]] ErrorCode SaveACopy(Database* db);
     // Closes without saving.
     [[nodiscard]] ErrorCode CloseDocument(Database* db);
     bool NeedsSaveAs(Database* db) const;

@@ -1,6 +1,7 @@
 // The desk order fixture: both plug-ins registered, a user logged in, the stand-in reached.
 #include "DeskSession.h"
 
+#include "TernIDs.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 

@@ -169,6 +169,12 @@ constexpr host::ImplementationID kCusDtLnkLinkResponderImpl{kTernDeskPrefix + 0x
 // The start-up and shut-down service: its class and implementation.
 constexpr host::ClassID kOvStartupShutdownBoss{kTernDeskPrefix + 0x60};
 constexpr host::ImplementationID kOvStartupShutdownImpl{kTernDeskPrefix + 0x00};
+// The action component (on its class, which also takes over host action 0x1814) and the
+// action filter that routes that action to it.
+constexpr host::ClassID kTernActionComponentBoss{kTernDeskPrefix + 0x04};
+constexpr host::ImplementationID kLxActionComponentImpl{kTernDeskPrefix + 0x0C};
+constexpr host::ClassID kTernActionFilterBoss{kTernDeskPrefix + 0x80};
+constexpr host::ImplementationID kTernActionFilterImpl{kTernDeskPrefix + 0x80};
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};

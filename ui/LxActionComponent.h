@@ -1,0 +1,42 @@
+// TernDesk's action component: enables, checks and runs the menu actions of the prefix
+// 0x186200 (0x186200 + n), and takes over host action 0x1814, which its action filter
+// routes here and which it hands on to the host's own component.
+//
+// States: 0 disabled, 1 enabled, 3 enabled and checked; an action the rules leave alone
+// keeps the state it had in the list. Actions whose work lies in subsystems that do not
+// exist here (DAM images, the presets dialog, the autotag engine: n = 49, 57, 70, 102)
+// stay disabled. Main thread only.
+#pragma once
+#include "ui/ActionComponent.h"
+
+#include <cstdint>
+
+class LxActionComponent : public host::CActionComponent {
+public:
+    explicit LxActionComponent(host::HostObject* boss) : host::CActionComponent(boss) {}
+
+    void UpdateActionStates(const host::ActionContext& context, host::ActionStateList* list,
+                            host::PMPoint mousePoint, host::IPMUnknown* widget) override;
+    void DoAction(const host::ActionContext& context, host::ActionID action, host::PMPoint mousePoint,
+                  host::IPMUnknown* widget) override;
+
+    // The states as UpdateActionStates writes them, with the offline mode and the kill-user
+    // flag given (UpdateActionStates reads them from TernCore).
+    static void UpdateStates(const host::ActionContext& context, host::ActionStateList* list, bool offline,
+                             bool killed, host::PMPoint mousePoint = {}, host::IPMUnknown* widget = nullptr);
+
+    // The display toggles: each processes TernCore's preference command with the value.
+    // The command's result, or 1 when the command could not be made.
+    static int32_t SetShowAnnotLayer(bool on);
+    static int32_t SetShowAutotagLayer(bool on);
+    static int32_t SetShowInsertionPoints(bool on);
+    static int32_t SetShowRedPage(bool on);
+
+    // Checks in every open pages document that has EIs in use, each made the front one.
+    static void CheckInAllDocuments();
+    // After the user confirms, gives back the check-outs of every open pages document
+    // with EIs in use, each made the front one.
+    static void UndoCheckOutAllDocuments();
+    // Removes the insertion points of EIs that no box of the document carries.
+    static void CleanInsertionPoints(const host::UIDRef& document);
+};
