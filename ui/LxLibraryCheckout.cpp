@@ -123,7 +123,12 @@ void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen,
             TernLibrary library;
             if (library.Open(destination, readOnly) && library.SetId(readOnly ? 0 : id) &&
                 library.SetReadOnlyId(readOnly ? id : 0)) {
-                BOOST_LOG_SEV(ternlog::Log(), ternlog::info) << L"Library " << id << L" opened: " << destination;
+                int32_t idValue = 0;
+                if (!library.GetIntValue(TernLibrary::kIdKey, idValue, 0))
+                    idValue = 0;
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::info)
+                    << L"Library " << id << L" opened" << (readOnly ? L" read-only" : L"") << L" (ID " << idValue
+                    << L", ReadOnly " << library.GetReadOnlyId() << L"): " << destination;
             } else {
                 if (library.GetUIDRef().GetDataBase())
                     library.Close();
