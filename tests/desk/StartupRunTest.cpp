@@ -1,7 +1,8 @@
 // ternhost with both plug-ins in companion mode: the editorial-server stand-in in demo
 // mode and the desktop-client stand-in, each its own process on 127.0.0.1. TernDesk's
-// start-up empties the user's SoloLectura and Temp, opens the autoload library read-only
-// and starts the local service, which answers AreYouReady; SIGTERM ends the host cleanly.
+// start-up empties SoloLectura and Temp of the user (the server's "Demo User"), opens the
+// autoload library read-only and starts the local service, which answers AreYouReady;
+// SIGTERM ends the host cleanly.
 // A taken local port gives the start-up alert on standard error, and start-up goes on.
 #include "DeskSession.h"
 #include "TempHome.h"
@@ -53,8 +54,8 @@ std::string RunScript(const bfs::path& work, const std::string& localPort)
                   : std::string()) +
            "printf '[HOST]\\nHost=127.0.0.1\\nPort=%s\\nLocalPort1=%s\\nLocalPort2=%s\\n' \"$server\" \"$local\" "
            "\"$client\" > \"$work/home/TernClient.cfg\"\n"
-           "for folder in SoloLectura Temp; do mkdir -p \"$work/home/Tern-LOCAL/demo/$folder\"; "
-           "echo x > \"$work/home/Tern-LOCAL/demo/$folder/left.txt\"; done\n"
+           "for folder in SoloLectura Temp; do mkdir -p \"$work/home/Tern-LOCAL/Demo User/$folder\"; "
+           "echo x > \"$work/home/Tern-LOCAL/Demo User/$folder/left.txt\"; done\n"
            "HOME=\"$work/home\" \"$bin/ternhost\" --plugins '" + build + "/plugins' --for 120 > \"$work/host.out\" "
            "2> \"$work/host.err\" &\n"
            "host=$!\n"
@@ -66,9 +67,9 @@ std::string RunScript(const bfs::path& work, const std::string& localPort)
            "  timeout 30 \"$bin/desktop-standin\" --call AreYouReady --local-port \"$port\"\n"
            "  echo \"call status $?\"\n"
            "fi\n"
-           "for folder in SoloLectura Temp; do [ -e \"$work/home/Tern-LOCAL/demo/$folder/left.txt\" ] && echo \"left in $folder\"; "
-           "[ -d \"$work/home/Tern-LOCAL/demo/$folder\" ] || echo \"no folder $folder\"; done\n"
-           "ls \"$work/home/Tern-LOCAL/demo/Libraries/70\"\n"
+           "for folder in SoloLectura Temp; do [ -e \"$work/home/Tern-LOCAL/Demo User/$folder/left.txt\" ] && echo \"left in $folder\"; "
+           "[ -d \"$work/home/Tern-LOCAL/Demo User/$folder\" ] || echo \"no folder $folder\"; done\n"
+           "ls \"$work/home/Tern-LOCAL/Demo User/Libraries/70\"\n"
            "kill -TERM $host; timeout 30 tail --pid=$host -f /dev/null; wait $host; echo \"host status $?\"; host=''\n"
            "cat \"$work/home/TernLogs/\"*\n"
            "echo '--- stderr'; cat \"$work/host.err\"\n";
@@ -81,7 +82,7 @@ bool IdleTaskBuiltIn()
     return host::GetObjectModel().FindImplementation(host::ImplementationID(0x186202)) != nullptr;
 }
 
-std::string Run(const std::string& localPort)
+std::string RunHost(const std::string& localPort)
 {
     terntest::TempHome home;
     const bfs::path work = home.Path();
@@ -99,7 +100,7 @@ TEST(StartupRun, CompanionModeStartsTheLocalServiceAndOpensTheAutoloadLibrary)
 {
     if (!IdleTaskBuiltIn())
         GTEST_SKIP() << "the idle task is not built in";
-    const std::string out = Run("0");
+    const std::string out = RunHost("0");
     EXPECT_NE(out.find("Local service on 127.0.0.1:"), std::string::npos) << out;
     EXPECT_NE(out.find("call status 0"), std::string::npos) << out;
     EXPECT_NE(out.find("m-bReady true\n"), std::string::npos) << out;
@@ -117,9 +118,10 @@ TEST(StartupRun, ATakenLocalPortIsAlertedAndStartUpGoesOn)
 {
     if (!IdleTaskBuiltIn())
         GTEST_SKIP() << "the idle task is not built in";
-    const std::string out = Run("taken");
+    const std::string out = RunHost("taken");
     const std::string err = out.substr(out.find("--- stderr"));
-    EXPECT_NE(err.find("Alert: Error initializing client comunications."), std::string::npos) << out;
+    EXPECT_NE(err.find("Alert: ternhost: Error initializing client comunications."), std::string::npos) << out;
+    EXPECT_NE(err.find("Address already in use"), std::string::npos) << out;
     EXPECT_NE(err.find("Tern will not be available."), std::string::npos) << out;
     EXPECT_EQ(out.find("Local service on 127.0.0.1:"), std::string::npos) << out;
     EXPECT_NE(out.find("Library 70 opened read-only"), std::string::npos) << out;
