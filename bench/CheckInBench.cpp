@@ -4,13 +4,34 @@
 // already, so no download; an earlier page's presets are not checked again). Counters ms
 // (per synchronisation), ensure_calls, and on the 100-page run x_100_over_10 (the time
 // ratio; near 10 is linear in the pages).
+//
+// Then the whole check-in of a 20-page document holding 40 EIs (a text frame and a graphic
+// frame with a pending preview per page), page PDFs on, with each phase's share of the run.
+// The phases are cut where the order's requests reach the stand-in (image preferences 120,
+// synchronisation 53, first upload 277, SCCheckIn 50); the stretch between the
+// synchronisation and the first upload is split with the order's own steps (SyncPages,
+// CheckBoxes with KeepLocalCopy, MakePdfsAndPreviews, the content package) timed on a twin
+// document in the same iteration; what is left of that stretch (the EI table's update from
+// the layout, opening the document file, and sending the first upload, which the stand-in
+// sees only once received) is other_before_upload.
+// Counters: ms (whole run) and share_<phase> (fractions of the whole run).
+//
+// Last, the document-styles comparison of a document of 200 paragraph styles against its
+// master, side by side with 20 (every tenth style missing from the master, every fifth
+// of another size there). Counters ms (per comparison) and, on 200, x_200_over_20.
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
+#include "ITernLoginData.h"
 #include "LxDocument.h"
 #include "LxODepositarPagina.h"
+#include "LxPage.h"
+#include "LxPageItem.h"
+#include "LxRepositorioLocal.h"
+#include "OvKdPageData.h"
 #include "OvModelPlugin.h"
 #include "PresetAnswer.h"
 #include "SCCheckInCommands.h"
+#include "TernDocStylesCheck.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
 #include "TernPdfPresetManager.h"
@@ -18,7 +39,11 @@
 
 #include "app/PlugIn.h"
 #include "app/Session.h"
+#include "core/InterfacePtr.h"
 #include "model/Layout.h"
+#include "model/LayoutCmds.h"
+#include "model/TextAttrClasses.h"
+#include "model/TextCmds.h"
 
 #include <benchmark/benchmark.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -30,6 +55,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -161,6 +189,276 @@ void BM_CheckInSyncPages(benchmark::State& state)
         state.counters["x_100_over_10"] = ms / gSyncMs[10];
 }
 
+constexpr int kPhasePages = 20;
+
+// When each request reached the stand-in, in order; written by the stand-in's thread
+// while the order waits for the answer.
+struct Arrivals {
+    std::mutex lock;
+    std::vector<std::pair<int, Clock::time_point>> seen;
+
+    ternpeers::StandinAnswer Stamped(int command, ternpeers::StandinAnswer answer = {})
+    {
+        auto inner = answer.fill;
+        answer.fill = [this, command, inner](ovs__CResponseData& d) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                seen.emplace_back(command, Clock::now());
+            }
+            if (inner)
+                inner(d);
+        };
+        return answer;
+    }
+    // The first arrival of `command`; `fallback` when it did not come.
+    Clock::time_point First(int command, Clock::time_point fallback)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const auto& [id, at] : seen)
+            if (id == command)
+                return at;
+        return fallback;
+    }
+};
+
+ternpeers::StandinAnswer ImagePrefsAnswer()
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(3);
+        d.mData->SetIntAt(0, 72);
+        d.mData->SetIntAt(1, 0);
+        d.mData->SetIntAt(2, 0);
+    };
+    return answer;
+}
+
+// A checked-out system document of kPhasePages pages saved in the repository: page p has
+// id 1000 + p, a text frame of EI 2p - 1 and a graphic frame of EI 2p waiting for its preview.
+LxDocument NewPhaseDocument(CheckInBenchEnv& env, int documentId)
+{
+    using namespace host;
+    DocumentSetup setup;
+    setup.pages = kPhasePages;
+    const UIDRef doc = env.session->NewDocument(setup);
+    const LxRepositorioLocal repository(GetLocalDataPath(L"bench"));
+    const fs::path file = fs::path(repository.GetPagesPath(documentId)) / "Phases.indd";
+    fs::create_directories(file.parent_path());
+    if (!doc.db || env.session->SaveDocumentAs(doc.db, file) != kSuccess)
+        return LxDocument();
+    LxDocument document(doc);
+    if (!document.SetDocumentId(documentId))
+        return LxDocument();
+    document.SetKind(1);
+    std::vector<LxPage> pages;
+    document.GetPages(pages);
+    for (int p = 1; p <= static_cast<int>(pages.size()); ++p) {
+        const LxPage& page = pages[static_cast<size_t>(p - 1)];
+        {
+            OvKdPageData data(page.GetUIDRef());
+            data.SetPageId(1000 + p);
+            data.SetPageNumber(p - 1);
+        }
+        const UIDRef spread = page.GetSpreadRef();
+        double left = 0, top = 0, width = 0, height = 0;
+        page.GetBounds(left, top, width, height);
+        UID text = kInvalidUID, graphic = kInvalidUID, story = kInvalidUID;
+        if (LayoutCmds::NewPageItem(spread, kTextFrameBoss, {left + 36, top + 36, left + 300, top + 200},
+                                    ItemShape::kRectangle, &text) != kSuccess ||
+            TextCmds::NewStory(doc.db, &story, text) != kSuccess ||
+            TextCmds::InsertText(UIDRef(doc.db, story), 0, L"Text of page " + std::to_wstring(p)) != kSuccess ||
+            LayoutCmds::NewPageItem(spread, kSplineItemBoss, {left + 36, top + 250, left + 236, top + 400},
+                                    ItemShape::kGraphicFrame, &graphic) != kSuccess)
+            return LxDocument();
+        LxPageItem textItem(UIDRef(doc.db, text));
+        textItem.SetEiId(2 * p - 1);
+        textItem.SetEiType(2);
+        LxPageItem graphicItem(UIDRef(doc.db, graphic));
+        graphicItem.SetEiId(2 * p);
+        graphicItem.SetEiType(2);
+        graphicItem.SetHasPreview(true);
+        graphicItem.SetPreviewName(L"ei" + std::to_wstring(2 * p) + L".png");
+        graphicItem.SetPreviewPending(true);
+        document.SetEiInfo(2 * p - 1, 2 * p - 1, 1000 + p, true, true);
+        document.SetEiInfo(2 * p, 2 * p, 1000 + p, true, true);
+    }
+    document.SaveData();
+    if (!document.Save())
+        return LxDocument();
+    return document;
+}
+
+void BM_CheckInPhaseShares(benchmark::State& state)
+{
+    CheckInBenchEnv& env = Env();
+    if (!env.ok) {
+        state.SkipWithError("stand-in or presets not ready");
+        return;
+    }
+    host::InterfacePtr<ITernLoginData> login(env.session->GetWorkspace());
+    if (!login) {
+        state.SkipWithError("no login data");
+        return;
+    }
+    login->SetPref3(true);        // page PDFs at check-in
+    login->SetModelStarted(true); // TernCore has started
+    const LxRepositorioLocal repository(GetLocalDataPath(L"bench"));
+
+    std::map<std::string, double> phaseMs;
+    double wholeMs = 0;
+    int runs = 0;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        env.standin->ResetScript();
+        (void)env.standin->Requests();
+        std::error_code ec;
+        fs::remove_all(fs::path(repository.GetPagesCopyPath(42)), ec);
+        fs::remove_all(fs::path(repository.GetPagesCopyPath(43)), ec);
+        LxDocument document = NewPhaseDocument(env, 42);
+        LxDocument twin = NewPhaseDocument(env, 43);
+        if (!document.IsValid() || !twin.IsValid()) {
+            state.SkipWithError("document not made");
+            break;
+        }
+        Arrivals arrivals;
+        env.standin->Queue(121, arrivals.Stamped(121));
+        env.standin->Queue(140, arrivals.Stamped(140));
+        env.standin->Queue(120, arrivals.Stamped(120, ImagePrefsAnswer()));
+        env.standin->Queue(53, arrivals.Stamped(53, SyncAnswer(kPhasePages)));
+        for (int i = 0; i < 4 * kPhasePages + 10; ++i)
+            env.standin->Queue(277, arrivals.Stamped(277));
+        env.standin->Queue(50, arrivals.Stamped(50));
+        state.ResumeTiming();
+
+        LxODepositarPagina order(false, false, true, true);
+        for (int p = 1; p <= kPhasePages; ++p)
+            order.AddRequestedPage(1000 + p);
+        const auto start = Clock::now();
+        order.Ejecutar();
+        const auto end = Clock::now();
+
+        state.PauseTiming();
+        if (order.GetResultCode() != 0) {
+            state.SkipWithError("check-in failed");
+            break;
+        }
+        const auto prefs = arrivals.First(120, end), sync = arrivals.First(53, end);
+        const auto upload = arrivals.First(277, end), checkIn = arrivals.First(50, end);
+
+        // The twin: the order's own steps between the synchronisation and the first upload.
+        env.standin->ResetScript();
+        env.standin->Queue(53, SyncAnswer(kPhasePages));
+        LxODepositarPagina steps(false, false, true, true);
+        for (int p = 1; p <= kPhasePages; ++p)
+            steps.AddRequestedPage(1000 + p);
+        steps.SetDocumentForSteps(twin);
+        TernServerCall call;
+        SCSyncDocPages syncCommand;
+        SCCheckIn checkInCommand;
+        const auto t0 = Clock::now();
+        const bool synced = steps.SyncPages(call, syncCommand, checkInCommand);
+        const auto t1 = Clock::now();
+        const bool copied = synced && steps.CheckBoxes() && steps.KeepLocalCopy();
+        const auto t2 = Clock::now();
+        const bool pdfs = copied && steps.MakePdfsAndPreviews(checkInCommand);
+        const auto t3 = Clock::now();
+        const fs::path package = fs::path(repository.GetTempPath()) / "Phases-twin.zip";
+        const bool packaged = pdfs && twin.ExportContent(package.wstring());
+        const auto t4 = Clock::now();
+        if (!packaged || steps.GetTemporaryFiles().size() < static_cast<size_t>(kPhasePages)) {
+            state.SkipWithError("twin steps failed");
+            break;
+        }
+        steps.DeleteTemporaryFiles();
+        fs::remove(package, ec);
+        twin.CloseAndDeleteFolder();
+
+        const double block = ms(sync, upload);
+        const double syncMs = ms(t0, t1), copyMs = ms(t1, t2), pdfMs = ms(t2, t3), packageMs = ms(t3, t4);
+        phaseMs["checks"] += ms(start, prefs);
+        phaseMs["previews"] += ms(prefs, sync);
+        phaseMs["synchronisation"] += syncMs;
+        phaseMs["local_copy_saves"] += copyMs;
+        phaseMs["pdfs"] += pdfMs;
+        phaseMs["content_package"] += packageMs;
+        phaseMs["other_before_upload"] += block - syncMs - copyMs - pdfMs - packageMs;
+        phaseMs["uploads"] += ms(upload, checkIn);
+        phaseMs["checkin_and_close"] += ms(checkIn, end);
+        wholeMs += ms(start, end);
+        ++runs;
+        state.ResumeTiming();
+    }
+    if (runs == 0 || wholeMs <= 0)
+        return;
+    state.counters["ms"] = wholeMs / runs;
+    for (const auto& [name, total] : phaseMs)
+        state.counters["share_" + name] = total / wholeMs;
+}
+
+std::map<int, double> gStylesMs;
+
+void BM_StylesComparison(benchmark::State& state)
+{
+    CheckInBenchEnv& env = Env();
+    const int count = static_cast<int>(state.range(0));
+    auto addStyles = [count](host::Database* db, bool master) {
+        for (int i = 0; i < count; ++i) {
+            if (master && i % 10 == 9)
+                continue; // obsolete in the document
+            const double size = master && i % 5 == 0 ? 11.0 : 10.0; // modified in the document
+            host::UID made = host::kInvalidUID;
+            if (host::TextCmds::NewStyle(db, true, L"Style " + std::to_wstring(i),
+                                         {{host::kTextAttrPointSizeBoss, size}}, 0, 0, &made) != host::kSuccess)
+                return false;
+        }
+        return true;
+    };
+    const fs::path masterFile = env.home / ("styles-" + std::to_string(count) + ".indd");
+    {
+        const host::UIDRef master = env.session->NewDocument(host::DocumentSetup{});
+        if (!master.db || !addStyles(master.db, true) || env.session->SaveDocumentAs(master.db, masterFile) != host::kSuccess ||
+            env.session->CloseDocument(master.db) != host::kSuccess) {
+            state.SkipWithError("master not made");
+            return;
+        }
+    }
+    const host::UIDRef doc = env.session->NewDocument(host::DocumentSetup{});
+    if (!doc.db || !addStyles(doc.db, false)) {
+        state.SkipWithError("document not made");
+        return;
+    }
+    double total = 0;
+    int runs = 0;
+    size_t marked = 0;
+    for (auto _ : state) {
+        TernDocStylesCheck check(doc);
+        const auto start = Clock::now();
+        const bool compared = check.Compare(masterFile.wstring(), false);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ++runs;
+        if (!compared) {
+            state.SkipWithError("comparison failed");
+            break;
+        }
+        marked = check.ObsoleteParagraphStyles().size() + check.ModifiedParagraphStyles().size();
+    }
+    (void)env.session->CloseDocument(doc.db);
+    std::error_code ec;
+    fs::remove(masterFile, ec);
+    const double ms = runs ? total / runs : 0;
+    gStylesMs[count] = ms;
+    state.counters["ms"] = ms;
+    state.counters["marked"] = static_cast<double>(marked);
+    if (count == 200 && gStylesMs.count(20) && gStylesMs[20] > 0)
+        state.counters["x_200_over_20"] = ms / gStylesMs[20];
+}
+
 } // namespace checkinbench
 
 BENCHMARK(checkinbench::BM_CheckInSyncPages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(checkinbench::BM_CheckInPhaseShares)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(checkinbench::BM_StylesComparison)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "ITernContentManager.h"
 #include "LxRepositorioLocal.h"
+#include "LxTagVerifier.h"
 #include "ContentManager/LxXMLContentFile.h"
 #include "OvFile.h"
 #include "OvKdPageData.h"
@@ -194,6 +195,9 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         SetResult(kInternalError, GetResultText());
         return false;
     }
+    // The tagged texts go into the EI contents first; the outcome does not stop the check-in.
+    if (!TernLoginData::Instance().GetPrefBool44())
+        (void)LxTagVerifier(mDocument.GetUIDRef()).PushTagTexts();
     if (!mSkipChecks && !CheckProblems(call))
         return false;
     if (!CheckDocumentStyles(call))

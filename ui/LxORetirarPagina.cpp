@@ -292,6 +292,8 @@ void LxORetirarPagina::CompleteOpenedDocument(LxDocument& document, const SDInfo
     }
     CheckDocumentStyles(document, info,
                         LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath());
+    // The EI flags set above go into the document's record before the file is saved.
+    document.SaveData();
     if (!document.Save())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " was not saved";
 }

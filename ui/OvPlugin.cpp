@@ -102,6 +102,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         registrar.RegisterImplementation(node->entry);
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
+    registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_IOVIDLETASK, tern::kOvIdleTaskImpl}}});
     registrar.RegisterClass({tern::kDocWchResponderBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kDocWchServiceProviderImpl},
                               {host::IID_IRESPONDER, tern::kDocWchResponderImpl}}});

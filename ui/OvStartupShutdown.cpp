@@ -35,16 +35,13 @@ namespace {
 
 using ternlog::Log;
 
-// The session's interface of TernDesk's idle task.
-constexpr host::InterfaceID kIdleTaskInterface{tern::kTernDeskPrefix + 0x00};
-
 std::atomic<int32_t> gMainWindowHandle{0};
 
 host::InterfacePtr<host::IIdleTask> IdleTask()
 {
     host::Session* session = host::Session::Get();
     return host::InterfacePtr<host::IIdleTask>(session ? session->GetSessionObject() : nullptr,
-                                               kIdleTaskInterface);
+                                               tern::IID_IOVIDLETASK);
 }
 
 // TernClientConfig's engine mode; false when the configuration cannot be read (TernCore

@@ -3,7 +3,14 @@
 #include "ITernLoginData.h"
 #include "LxODepositarPagina.h"
 #include "OvKdPageData.h"
+#include "ITernContentManager.h"
+#include "ITernTagUtils.h"
+#include "LxPageItem.h"
+#include "ContentManager/LxXMLContent.h"
 #include "PresetAnswer.h"
+#include "TempHome.h"
+#include "../core/ContentAnswer.h"
+#include "TernPrivileges.h"
 #include "TestOutput.h"
 
 #include "core/InterfacePtr.h"
@@ -17,6 +24,7 @@
 #include <boost/filesystem/fstream.hpp>
 
 #include <algorithm>
+#include <regex>
 #include <cstdio>
 #include <set>
 #include <cstdlib>
@@ -442,6 +450,68 @@ TEST(CheckIn, ProblemsOfCheckedPagesStopWithoutThePrivilege)
     }
 }
 
+// The user-privileges answer: one group of `groupKey` granting `privilege` at every stage.
+ternpeers::StandinAnswer PrivilegeAnswer(int groupKey, int privilege)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        ovs__array* group = soap_new_ovs__array(d.soap, -1);
+        group->Resize(6);
+        for (int i : {0, 3, 4, 5})
+            group->SetIntAt(i, 0);
+        group->SetIntAt(1, groupKey);
+        ovs__array* granted = soap_new_ovs__array(d.soap, -1);
+        granted->Resize(10);
+        for (int i = 0; i < 10; ++i)
+            granted->SetIntAt(i, 0);
+        granted->SetIntAt(0, privilege);
+        granted->SetIntAt(3, 1);
+        group->GetOrCreateArrayAt(2)->Append(granted);
+        d.mData->GetOrCreateArrayAt(0)->Append(group);
+        d.mData->GetOrCreateArrayAt(1);
+    };
+    return answer;
+}
+
+// TernDesk's privileges bound to the test's session and loaded from the stand-in.
+struct GrantedPrivilege {
+    GrantedPrivilege(int groupKey, int privilege)
+    {
+        terntest::DeskServer().Queue(44, PrivilegeAnswer(groupKey, privilege));
+        TernPrivileges::Instance().Open();
+        TernPrivileges::Instance().Load();
+    }
+    ~GrantedPrivilege() { TernPrivileges::Instance().Close(); }
+};
+
+TEST(CheckIn, WithThePrivilegeProblemsAskAndYesGoesOn)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        CheckInDesk env;
+        env.AddOverflowingFrame();
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        GrantedPrivilege granted(env.document.GetCeId(), 1122);
+        ASSERT_TRUE(TernPrivileges::Instance().HasPrivilege(1122, env.document.GetCeId(), env.document.GetStageId()));
+        (void)server.Requests();
+        server.Queue(121, StageAnswer({{kPageId, 5, true, false}}));
+        server.Queue(53, Refusal(17)); // ends the run once past the checks
+        env.desk.dialogs.answers.push_back(yes ? 1 : 0);
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const std::vector<int> ids = Ids(RunCheckIn(order));
+        EXPECT_EQ(env.desk.Messages(),
+                  std::vector<std::wstring>{
+                      L"There are some problems:\n- There are overflow texts.\nDo you want to check in anyway?"});
+        EXPECT_EQ(Count(ids, 53), yes ? 1 : 0);
+        EXPECT_EQ(order.GetResultCode(), yes ? 17 : 0);
+    }
+}
+
 TEST(CheckIn, UnverifiableStylesRefuseOnlyAMandatoryCheck)
 {
     for (const bool mandatory : {true, false}) {
@@ -532,6 +602,184 @@ TEST(CheckIn, DifferingStylesRefuseAMandatoryCheckAndAskOtherwise)
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().rfind(c.mandatory ? L"You can not checkin" : L"This document contains", 0), 0u)
             << messages.back();
+    }
+}
+
+// A text frame on the first page whose story `text` is tagged for node 3 of EI 21.
+void AddTaggedText(CheckInDesk& env, const std::wstring& text)
+{
+    using namespace host;
+    const UIDRef doc = env.document.GetUIDRef();
+    UID frame = kInvalidUID, story = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, GetDocument(doc.db)->Spreads().front()), kTextFrameBoss,
+                                      {50, 300, 300, 400}, ItemShape::kRectangle, &frame),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(doc.db, &story, frame), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(doc.db, story), 0, text), kSuccess);
+    InterfacePtr<ITernTagUtils> tags(env.desk.session.GetWorkspace());
+    ASSERT_TRUE(tags);
+    int32_t at = 0;
+    ASSERT_EQ(tags->ApplyTagAttr(UIDRef(doc.db, story), at, static_cast<int32_t>(text.size()),
+                                 tags->CreateDataTagAttr(L"Tag", 3, 6, kEiId)),
+              kSuccess);
+    ASSERT_TRUE(env.document.Save());
+}
+
+// The content XML sent for the EI in SCCheckIn (empty when none).
+std::string SentEiContent(const std::vector<ternpeers::StandinRequest>& requests, int eiId)
+{
+    if (requests.empty() || !requests.back().request || requests.back().request->mCommandType != 50)
+        return {};
+    const ovs__array* eis = requests.back().request->mParams->GetArrayAt(10);
+    for (int i = 0; eis && i < eis->__size; ++i) {
+        const ovs__array* ei = eis->GetArrayAt(i);
+        int count = 0;
+        if (ei && ei->GetIntAt(0) == eiId)
+            if (const unsigned char* bytes = ei->GetBinaryAt(13, count))
+                return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    }
+    return {};
+}
+
+// Before the problems check the tagged texts are pushed into the EI contents: an EI content
+// not cached yet is fetched (112) once, a cached one not at all, and login preference 16
+// turns the push off.
+TEST(CheckIn, TaggedTextsArePushedIntoTheEiContentsBeforeTheChecks)
+{
+    const std::string serverContent = "<ei lastid='9'><p nodeid='3' nodeType='text'>Old text</p></ei>";
+    struct Case {
+        const char* name;
+        bool cached, pushOff;
+        int fetchesBeforeChecks;
+    };
+    for (const Case& c : {Case{"not cached", false, false, 1}, Case{"cached", true, false, 0},
+                          Case{"push off", false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        CheckInDesk env;
+        AddTaggedText(env, L"Pushed text");
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        server.Queue(112, terntest::ContentAnswer(serverContent, kEiId));
+        if (c.cached) {
+            host::InterfacePtr<ITernContentManager> contents(env.desk.session.GetWorkspace());
+            ASSERT_TRUE(contents);
+            LxXMLContent* content = contents->GetContent(6, kEiId, true, false);
+            ASSERT_NE(content, nullptr);
+            content->Release();
+            (void)server.Requests();
+        }
+        host::InterfacePtr<ITernLoginData>(env.desk.session.GetWorkspace())->SetPref16(c.pushOff);
+        server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const auto requests = RunCheckIn(order);
+        EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+        const std::vector<int> ids = Ids(requests);
+        ASSERT_FALSE(ids.empty());
+        EXPECT_EQ(ids.front(), 121);
+        const auto styles = std::find(ids.begin(), ids.end(), 140);
+        ASSERT_NE(styles, ids.end());
+        EXPECT_EQ(std::count(ids.begin(), styles, 112), c.fetchesBeforeChecks);
+        const std::string sent = SentEiContent(requests, kEiId);
+        EXPECT_EQ(sent.find("Pushed text") != std::string::npos, !c.pushOff) << sent;
+        if (!c.pushOff) {
+            EXPECT_EQ(sent.find("Old text"), std::string::npos) << sent;
+        }
+    }
+}
+
+// The image preferences' answer: resolution, scale in thousandths, width in pixels.
+ternpeers::StandinAnswer ImagePrefsAnswer(int resolution, int scale, int width)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(3);
+        d.mData->SetIntAt(0, resolution);
+        d.mData->SetIntAt(1, scale);
+        d.mData->SetIntAt(2, width);
+    };
+    return answer;
+}
+
+// A preview as gm identify sees it: pixel size and resolution in pixels per inch.
+struct Identified {
+    int width = -1, height = -1;
+    double ppi = -1;
+};
+Identified IdentifyPng(const fs::path& png)
+{
+    Identified out;
+    int status = 0;
+    const std::string text = terntest::RunCapture("timeout 60 gm identify -verbose '" + png.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << text;
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("Geometry: (\\d+)x(\\d+)"))) {
+        out.width = std::stoi(m[1]);
+        out.height = std::stoi(m[2]);
+    }
+    if (std::regex_search(text, m, std::regex("Resolution: ([0-9.]+)x[0-9.]+ pixels/(centimeter|inch)")))
+        out.ppi = std::stod(m[1]) * (m[2] == "centimeter" ? 2.54 : 1.0);
+    return out;
+}
+
+// The previews of the EIs' graphic frames are made at the resolution and scale the server's
+// image preferences give, uploaded as content files of their EI and listed in SCCheckIn.
+TEST(CheckIn, ItemPreviewsGoUpAtTheServersResolution)
+{
+    struct Case {
+        const char* name;
+        int resolution, scale;
+        int width, height; // of the 100 x 50 pt frame's preview
+        double ppi;
+    };
+    for (const Case& c : {Case{"144 dpi", 144, 0, 200, 100, 144}, Case{"144 dpi at half scale", 144, 500, 100, 50, 144}}) {
+        SCOPED_TRACE(c.name);
+        CheckInDesk env;
+        using namespace host;
+        const UIDRef doc = env.document.GetUIDRef();
+        UID uid = kInvalidUID;
+        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, GetDocument(doc.db)->Spreads().front()), kSplineItemBoss,
+                                          {50, 50, 150, 100}, ItemShape::kGraphicFrame, &uid),
+                  kSuccess);
+        LxPageItem frame(UIDRef(doc.db, uid));
+        frame.SetEiId(kEiId);
+        frame.SetEiType(2);
+        frame.SetHasPreview(true);
+        frame.SetPreviewName(L"ei21.png");
+        frame.SetPreviewPending(true);
+        ASSERT_TRUE(env.document.Save());
+
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        server.Queue(120, ImagePrefsAnswer(c.resolution, c.scale, 0));
+        server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const auto requests = RunCheckIn(order);
+        EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+
+        fs::path preview;
+        for (const auto& r : requests)
+            for (const std::string& f : r.savedFiles)
+                if (fs::path(f).filename() == "ei21.png")
+                    preview = f;
+        ASSERT_FALSE(preview.empty()) << "the preview was not uploaded";
+        const Identified id = IdentifyPng(preview);
+        EXPECT_EQ(id.width, c.width);
+        EXPECT_EQ(id.height, c.height);
+        EXPECT_NEAR(id.ppi, c.ppi, 0.5);
+        terntest::KeepOutputFile("desk/checkin", "ei21-scale" + std::to_string(c.scale) + ".png", preview);
+
+        const ovs__array* files = requests.back().request->mParams->GetArrayAt(19);
+        ASSERT_TRUE(files);
+        bool listed = false;
+        for (int i = 0; i < files->__size; ++i)
+            listed = listed || (files->GetArrayAt(i)->GetIntAt(0) == 6 && files->GetArrayAt(i)->GetIntAt(1) == kEiId &&
+                                files->GetArrayAt(i)->GetStringAt(2) == L"ei21.png");
+        EXPECT_TRUE(listed);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "DeskSession.h"
 #include "LxORetirarPagina.h"
 #include "LxPage.h"
+#include "OvKdDocData.h"
 #include "OvKdPageData.h"
 #include "SCCheckOutCommands.h"
 
@@ -20,6 +21,7 @@ struct DocRecord {
     std::wstring file{}, name{}, styles{};
     int pageId = 0, pageNumber = 0, order = 0;
     int eiId = 0;
+    int serverRef = 0, extraEi = 0;
 };
 
 ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
@@ -43,6 +45,7 @@ ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
             rec->SetIntAt(14, 3);
             rec->SetIntAt(15, 4);
             rec->SetIntAt(21, r.stylesId);
+            rec->SetIntAt(25, r.serverRef);
             rec->SetStringAt(26, r.styles);
             if (r.pageId) {
                 ovs__array* page = soap_new_ovs__array(d.soap, -1);
@@ -53,6 +56,7 @@ ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
                 page->SetIntAt(0, r.pageId);
                 page->SetIntAt(7, r.pageNumber);
                 page->SetIntAt(8, r.order);
+                page->SetIntAt(19, r.extraEi);
             }
             if (r.eiId) {
                 ovs__array* ei = soap_new_ovs__array(d.soap, -1);
@@ -145,6 +149,81 @@ TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
     EXPECT_EQ(record.GetOrder(), 7);
     EXPECT_EQ(record.GetPageNumber(), 1); // zero-based
     EXPECT_TRUE(fs::exists(plain));
+}
+
+// The records a check-out stores are in the saved file: a fresh host session that opens a
+// copy of it reads the document record, the zero-based page records and the EI entries'
+// flags and status back (the CE, stage and instance ids are per session, and EI names are
+// set again after loading).
+TEST(CheckOutRecords, ReadBackFromTheSavedFileInAFreshSession)
+{
+    const fs::path kept = fs::temp_directory_path() / fs::unique_path("checkout-%%%%-%%%%.indd");
+    {
+        terntest::DeskSession desk;
+        const fs::path staged = desk.home.Path() / "staging" / "d1234.indd";
+        {
+            LxDocument staging = desk.NewSavedDocument(staged, 3);
+            ASSERT_TRUE(staging.IsValid());
+            staging.Close();
+        }
+        DocRecord record{1234, 3, 0, 0, L"d1234.indd", L"Front"};
+        record.pageId = 501, record.pageNumber = 3, record.order = 7, record.eiId = 21;
+        record.serverRef = 88, record.extraEi = 21;
+        terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({record}));
+        ternpeers::StandinAnswer download;
+        download.files = {staged.string()};
+        terntest::DeskServer().Queue(kDownload, download);
+
+        LxORetirarPagina order(false);
+        order.AddPage(501);
+        order.Ejecutar();
+        ASSERT_FALSE(order.HasError()) << order.GetResultText();
+        LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+        ASSERT_TRUE(opened.IsValid());
+        std::wstring path;
+        ASSERT_TRUE(opened.GetFilePath(path));
+        fs::copy_file(fs::path(path), kept);
+        opened.Close();
+    }
+    {
+        terntest::DeskSession fresh;
+        LxDocument reread;
+        ASSERT_TRUE(reread.Open(kept.wstring(), false));
+        EXPECT_EQ(reread.GetDocumentId(), 1234);
+        EXPECT_EQ(reread.GetKind(), 1);
+        EXPECT_EQ(reread.GetDocumentVersion(), 3);
+        EXPECT_EQ(reread.GetServerRef(), 88);
+
+        std::vector<LxPage> pages;
+        reread.GetPages(pages);
+        ASSERT_EQ(pages.size(), 3u);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            OvKdPageData data(pages[i].GetUIDRef());
+            EXPECT_EQ(data.GetPageId(), i == 2 ? 501 : 0);
+            EXPECT_EQ(data.GetOrder(), i == 2 ? 7 : 0);
+            EXPECT_EQ(data.GetExtraEiId(), i == 2 ? 21 : 0);
+            if (i == 2) {
+                EXPECT_EQ(data.GetPageNumber(), 2); // zero-based
+            }
+        }
+
+        // The server sends flags 1 and 3 set, 2 clear: flag 12 (server), 14 (content) on,
+        // 13 (layout) off.
+        OvKdDocData* data = OvKdDocData::Acquire(reread.GetUIDRef());
+        ASSERT_NE(data, nullptr);
+        const auto& eis = data->GetEiTable();
+        ASSERT_EQ(eis.count(21), 1u);
+        const OvDocEiInfo& ei = eis.at(21);
+        EXPECT_TRUE(ei.GetServerFlag());
+        EXPECT_FALSE(ei.IsLayoutCheckedOut());
+        EXPECT_TRUE(ei.IsContentCheckedOut());
+        EXPECT_EQ(ei.GetStatus(), 5);
+        EXPECT_EQ(ei.GetOriginalId(), 21);
+        data->Release();
+        reread.Close();
+    }
+    fs::remove(kept);
 }
 
 TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)

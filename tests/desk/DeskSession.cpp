@@ -41,7 +41,8 @@ void terntest::RegisterDeskPlugInsInProcess()
     (void)done;
 }
 
-terntest::DeskSession::DeskSession(const std::wstring& userName) : user(userName)
+terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clock* clock)
+    : session(clock), user(userName)
 {
     RegisterDeskPlugInsInProcess();
     // TernCore's document responder, as the host has it: it removes the folders of closed documents.

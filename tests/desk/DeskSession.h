@@ -28,8 +28,9 @@ ternpeers::EditorialStandin& DeskServer();
 void RegisterDeskPlugInsInProcess();
 
 struct DeskSession {
-    // Logs `user` in (TernLoginData) for the session's lifetime.
-    explicit DeskSession(const std::wstring& user = L"ana");
+    // Logs `user` in (TernLoginData) for the session's lifetime; `clock` drives the
+    // session's main loop (null: real time).
+    explicit DeskSession(const std::wstring& user = L"ana", const host::Clock* clock = nullptr);
     ~DeskSession();
     DeskSession(const DeskSession&) = delete;
     DeskSession& operator=(const DeskSession&) = delete;

@@ -4,10 +4,7 @@
 // autoload library read-only and starts the local service, which answers AreYouReady;
 // SIGTERM ends the host cleanly.
 // A taken local port gives the start-up alert on standard error, and start-up goes on.
-#include "DeskSession.h"
 #include "TempHome.h"
-
-#include "core/ObjectModel.h"
 
 #include <gtest/gtest.h>
 
@@ -75,13 +72,6 @@ std::string RunScript(const bfs::path& work, const std::string& localPort)
            "echo '--- stderr'; cat \"$work/host.err\"\n";
 }
 
-// The idle task is part of TernDesk: without it start-up starts no local service.
-bool IdleTaskBuiltIn()
-{
-    terntest::RegisterDeskPlugInsInProcess();
-    return host::GetObjectModel().FindImplementation(host::ImplementationID(0x186202)) != nullptr;
-}
-
 std::string RunHost(const std::string& localPort)
 {
     terntest::TempHome home;
@@ -98,8 +88,6 @@ std::string RunHost(const std::string& localPort)
 
 TEST(StartupRun, CompanionModeStartsTheLocalServiceAndOpensTheAutoloadLibrary)
 {
-    if (!IdleTaskBuiltIn())
-        GTEST_SKIP() << "the idle task is not built in";
     const std::string out = RunHost("0");
     EXPECT_NE(out.find("Local service on 127.0.0.1:"), std::string::npos) << out;
     EXPECT_NE(out.find("call status 0"), std::string::npos) << out;
@@ -116,8 +104,6 @@ TEST(StartupRun, CompanionModeStartsTheLocalServiceAndOpensTheAutoloadLibrary)
 
 TEST(StartupRun, ATakenLocalPortIsAlertedAndStartUpGoesOn)
 {
-    if (!IdleTaskBuiltIn())
-        GTEST_SKIP() << "the idle task is not built in";
     const std::string out = RunHost("taken");
     const std::string err = out.substr(out.find("--- stderr"));
     EXPECT_NE(err.find("Alert: ternhost: Error initializing client comunications."), std::string::npos) << out;

@@ -110,7 +110,7 @@ protected:
     host::InterfacePtr<host::IIdleTask> IdleTask()
     {
         return host::InterfacePtr<host::IIdleTask>(desk.session.GetSessionObject(),
-                                                   host::InterfaceID(tern::kTernDeskPrefix + 0x00));
+                                                   tern::IID_IOVIDLETASK);
     }
     host::InterfacePtr<host::IStartupShutdownService> NewService()
     {
@@ -269,8 +269,7 @@ TEST_F(StartupTest, NormalModeEmptiesTheFoldersAndOpensTheAutoloadLibraries)
 // shut-down. A taken port gives the start-up alert, and start-up goes on.
 TEST_F(StartupTest, WithTheIdleTaskTheLocalServiceStartsOrAlerts)
 {
-    if (!IdleTask())
-        GTEST_SKIP() << "the idle task is not registered in this build";
+    ASSERT_TRUE(IdleTask());
     for (bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "port taken" : "free port");
         OvPostInitManager::GetInstance().Reset();

@@ -159,6 +159,9 @@ constexpr int32_t kOvKdMathDataBlackBoxKey = kTernCorePrefix + 0x14;
 constexpr host::ClassID kOvLxStringServiceBoss{kTernDeskPrefix + 0x01};
 constexpr host::ImplementationID kOvLxStringServiceImpl{kTernDeskPrefix + 0x1E};
 constexpr host::ImplementationID kLxCommandInterceptorImpl{kTernDeskPrefix + 0x0D};
+// The idle task, an add-in of the session.
+constexpr host::InterfaceID IID_IOVIDLETASK{kTernDeskPrefix + 0x00};
+constexpr host::ImplementationID kOvIdleTaskImpl{kTernDeskPrefix + 0x02};
 // The responders to document and link signals: their classes and implementations.
 constexpr host::ClassID kDocWchResponderBoss{kTernDeskPrefix + 0x03};
 constexpr host::ImplementationID kDocWchResponderImpl{kTernDeskPrefix + 0x03};
