@@ -132,7 +132,7 @@ void OvStartupShutdown::StartLocalService()
         mLocalService = std::move(service);
         return;
     }
-    std::wstring text = Translate(L"Error initializing client comunications.\n");
+    std::wstring text = Translate(L"Error initializing client comunications.") + L"\n";
     text += service->GetErrorText();
     text += Translate(L"\nTern will not be available.\nPlease close InDesign and try again.");
     service.reset(); // stops it first
