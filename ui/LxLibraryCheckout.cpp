@@ -16,10 +16,14 @@
 
 #include <boost/filesystem.hpp>
 
+#include <exception>
+
 namespace {
 
 constexpr int kInternalError = 36;
 constexpr int kUnableToOpenDocument = 34;
+
+void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors);
 
 void ShowErrorIf(bool show, int code, const std::wstring& text)
 {
@@ -71,6 +75,18 @@ void AddOpenManagedLibraries(std::set<int32_t>& ids)
 }
 
 void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors)
+{
+    try {
+        CheckOut(ids, readOnly, reopen, showErrors);
+    } catch (const std::exception& e) { // a user name that is no folder name, a file system error
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Library check-out: " << e.what();
+        ShowErrorIf(showErrors, kInternalError, L"");
+    }
+}
+
+namespace {
+
+void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors)
 {
     SCCheckoutLibraries command;
     for (int32_t id : ids) // a set walks in ascending order
@@ -140,3 +156,5 @@ void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen,
         TernUpdateManager::Instance().Apply(command.GetUpdateGroup());
     }
 }
+
+} // namespace

@@ -98,14 +98,18 @@ void OvStartupShutdown::Startup()
                 BOOST_LOG_SEV(Log(), ternlog::warning) << L"The content cache was not reloaded";
 
         if (login.GetSessionId() != 0) {
-            const LxRepositorioLocal repository(GetLocalDataPath(login.GetUserName()));
-            EmptyFolder(repository.GetReadOnlyPath());
-            EmptyFolder(repository.GetTempPath());
+            try {
+                const LxRepositorioLocal repository(GetLocalDataPath(login.GetUserName()));
+                EmptyFolder(repository.GetReadOnlyPath());
+                EmptyFolder(repository.GetTempPath());
+            } catch (const std::exception& e) { // a user name that is no folder name
+                BOOST_LOG_SEV(Log(), ternlog::error) << L"Local repository: " << Utf8ToWide(e.what());
+            }
         }
 
         if (auto task = IdleTask()) {
             task->InstallTask(0);
-            // Windows ids travel as 32 bits, sign-extended by the receiver.
+            // Window ids travel as 32 bits, sign-extended by the receiver.
             gMainWindowHandle = static_cast<int32_t>(static_cast<uint32_t>(host::GetMainWindowHandle()));
             if (host::WorkspaceUser::SetUserName(login.GetUserName()) != host::kSuccess)
                 BOOST_LOG_SEV(Log(), ternlog::warning) << L"The workspace user name was not set";
