@@ -176,6 +176,16 @@ TEST(LibrariesFolderTest, FoldersKeepTheFormattedId)
     host::Libraries::CloseAll();
 }
 
+// A user name that would leave the repository root gives no repository: nothing is sent
+// or opened, and nothing throws.
+TEST(LibrariesFolderTest, AUserNameOutsideTheRootChecksOutNothing)
+{
+    terntest::DeskSession desk(L"../escape");
+    EXPECT_NO_THROW(CheckOutLibraries({12}, true, true, true));
+    EXPECT_TRUE(terntest::DeskCommandsReceived().empty());
+    EXPECT_TRUE(host::Libraries::OpenLibraries().empty());
+}
+
 // Reopen replaces a library open read-only with the download; without it the open
 // library stays as it was and the download is deleted.
 TEST_F(LibrariesTest, AnOpenLibraryIsReplacedOnlyWhenReopening)
