@@ -110,6 +110,9 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kCusDtLnkResponderBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kCusDtLnkRespServiceProviderImpl},
                               {host::IID_IRESPONDER, tern::kCusDtLnkLinkResponderImpl}}});
+    registrar.RegisterClass({tern::kOvStartupShutdownBoss, host::ClassID(),
+                             {{host::IID_IK2SERVICEPROVIDER, host::kStartupShutdownProviderImpl},
+                              {host::IID_ISTARTUPSHUTDOWN, tern::kOvStartupShutdownImpl}}});
     registrar.RegisterClass({tern::kTernActionComponentBoss, host::ClassID(),
                              {{host::IID_IACTIONCOMPONENT, tern::kLxActionComponentImpl}}});
     registrar.RegisterClass({tern::kTernActionFilterBoss, host::ClassID(),

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <unistd.h>
+
 namespace host {
 
 namespace {
@@ -63,6 +65,10 @@ void MainWindow::RemoveContent(juce::Component* component)
     if (mFrame) mFrame->RemoveContent(component);
 }
 
-NativeWindow GetMainWindowHandle() { return gMainWindow ? gMainWindow->GetSystemWindow() : 0; }
+NativeWindow GetMainWindowHandle()
+{
+    const NativeWindow window = gMainWindow ? gMainWindow->GetSystemWindow() : 0;
+    return window != 0 ? window : static_cast<NativeWindow>(getpid());
+}
 
 } // namespace host

@@ -53,8 +53,8 @@ private:
     std::unique_ptr<juce::Component> mToolStrip;
 };
 
-// The handle of the process's main window (an X window ID); 0 when headless or before
-// the main window exists.
+// The handle of the process's main window (an X window ID); headless, or before the main
+// window exists, the process id, so that the id is never 0.
 NativeWindow GetMainWindowHandle();
 
 } // namespace host

@@ -15,10 +15,10 @@ Library* OpenLibrary(const UIDRef& ref) { return ref.db ? Libraries::Find(ref.db
 
 } // namespace kdlibrary
 
-bool KdLibrary::Open(const std::wstring& path)
+bool KdLibrary::Open(const std::wstring& path, bool readOnly)
 {
     std::wstring error;
-    Library* library = Libraries::Open(path, false, error);
+    Library* library = Libraries::Open(path, readOnly, error);
     if (!library) return false;
     Database* db = library->GetDatabase();
     mLibrary = UIDRef(db, db->GetRootUID());

@@ -17,9 +17,9 @@ public:
     KdLibrary& operator=(const KdLibrary&) = default;
     virtual ~KdLibrary() = default;
 
-    // Opens the library file (for writing; made when missing) and takes its reference;
-    // true when it opened.
-    [[nodiscard]] virtual bool Open(const std::wstring& path);
+    // Opens the library file (for writing, made when missing; or read-only, the file must
+    // exist) and takes its reference; true when it opened.
+    [[nodiscard]] virtual bool Open(const std::wstring& path, bool readOnly = false);
     // Closes the open-library list's entry of this library; when that succeeds and
     // delete-file-on-close is set, deletes the library's file. A library not in the list
     // is left alone. The wrapper keeps its reference.

@@ -510,6 +510,20 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         for (int id : mLibraries)
             data->AppendIntToArrayAt(0, id);
         return;
+    case 160: { // check-out of libraries the store knows, each with its file
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (int id : ListInts(params, 0)) {
+            if (std::find(mLibraries.begin(), mLibraries.end(), id) == mLibraries.end())
+                continue;
+            const std::string number = std::to_string(id);
+            ovs__array *record = Builder::Append(list, 3);
+            record->SetIntAt(0, id);
+            record->SetStringAt(1, L"Library " + std::to_wstring(id));
+            record->__ptr[2] = makeFile((fs::path(mFolder) / "files" / ("Library" + number + "(" + number + ").indl")).string());
+        }
+        return;
+    }
     case 133: { // pages of the selected objects
         results(1);
         ovs__array *list = data->GetOrCreateArrayAt(0);

@@ -169,6 +169,9 @@ constexpr host::ImplementationID kDocWchServiceProviderImpl{kTernDeskPrefix + 0x
 constexpr host::ClassID kCusDtLnkResponderBoss{kTernDeskPrefix + 0x21};
 constexpr host::ImplementationID kCusDtLnkRespServiceProviderImpl{kTernDeskPrefix + 0x20};
 constexpr host::ImplementationID kCusDtLnkLinkResponderImpl{kTernDeskPrefix + 0x21};
+// The start-up and shut-down service: its class and implementation.
+constexpr host::ClassID kOvStartupShutdownBoss{kTernDeskPrefix + 0x60};
+constexpr host::ImplementationID kOvStartupShutdownImpl{kTernDeskPrefix + 0x00};
 // The action component (on its class, which also takes over host action 0x1814) and the
 // action filter that routes that action to it.
 constexpr host::ClassID kTernActionComponentBoss{kTernDeskPrefix + 0x04};

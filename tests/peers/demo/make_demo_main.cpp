@@ -9,7 +9,8 @@
 // (alternating right and left pages) gets one template frame on each page instead. The
 // item records live in the host's black-box data, so the documents open with or without
 // the plug-ins. Each related editor document of the store is packed from
-// STORE/<folder>/<entries> into OUT/files/<file>, and each preset gets its job-options
+// STORE/<folder>/<entries> into OUT/files/<file>, each library id of the store gets an
+// empty library file OUT/files/Library<id>(<id>).indl, and each preset gets its job-options
 // file, files/preset-<id>.joboptions.
 // Usage: make-demo-docs STORE OUT
 #include "OvKdItemData.h"
@@ -20,6 +21,7 @@
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "output/Library.h"
 #include "output/PdfPresets.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -74,6 +76,15 @@ bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds,
         record.SetTagName(frame->tag);
     }
     return true;
+}
+
+// An empty library file of the store: files/Library<id>(<id>).indl.
+bool MakeLibrary(const fs::path& file)
+{
+    host::Session session;
+    std::wstring error;
+    host::Library* library = host::Libraries::Open(file, false, error);
+    return library && host::Libraries::Close(library) == host::kSuccess && fs::exists(file);
 }
 
 bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& eisOfPage, const fs::path& file)
@@ -202,6 +213,15 @@ int main(int argc, char** argv)
                     return 1;
                 }
             }
+        const pt::ptree noLibraries;
+        for (const auto& library : tree.get_child("libraries", noLibraries)) {
+            const std::string id = library.second.get_value<std::string>();
+            const fs::path file = out / "files" / ("Library" + id + "(" + id + ").indl");
+            if (!MakeLibrary(file)) {
+                std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
+                return 1;
+            }
+        }
         if (auto editors = tree.get_child_optional("editorDocuments"))
             for (const auto& editor : *editors) {
                 const fs::path file = out / "files" / editor.second.get<std::string>("file");
