@@ -1,5 +1,7 @@
 // The action component's states, its toggles and the action filter.
 #include "DeskSession.h"
+#include "DocWchResponder.h"
+#include "IOvTransDocData.h"
 #include "IOvLxPreferences.h"
 #include "ITernLoginData.h"
 #include "ITernTagUtils.h"
@@ -10,6 +12,7 @@
 #include "ui/ActionTable.h"
 #include "ui/HostActionComponent.h"
 #include "ui/ScriptedAlerts.h"
+#include "output/Place.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,30 @@ TEST(ActionStates, ComponentReadsTernCoreAndHandsTheHostActionOn)
     component->DoAction(context, Action(2), {}, nullptr);
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::wstring>{L"OK"});
+}
+
+// "Save own copy" writes the copy the host's save-a-copy proposes with the document's copy
+// flag raised, so the document responder remembers it as the user's own; the flag is
+// lowered again.
+TEST(ActionStates, SaveOwnCopyWritesTheCopyAsTheUsersOwn)
+{
+    terntest::DeskSession desk;
+    desk.session.RegisterServices(host::PluginID(tern::kTernDeskPrefix));
+    desk.session.Signal(host::ServiceID(3606), host::UIDRef::gNull); // no copy remembered
+    const LxDocument document = MakeDocument(desk, 1);
+    host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kTernActionComponentBoss);
+    const auto actions = host::QueryAs<host::IActionComponent>(boss.get());
+    ASSERT_TRUE(actions);
+    actions->DoAction(host::ActionContext(document.GetUIDRef(), host::UIDRef()), Action(74), {}, nullptr);
+
+    const fs::path copy = fs::path(desk.Repository().GetPagesPath(42)) / "Pages copy.indd";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(DocWchResponder::GetOwnCopyURL(), host::LinkUtils::FileToURI(std::filesystem::path(copy.string())));
+    EXPECT_TRUE(DocWchResponder::GetPlainCopyURL().empty());
+    host::InterfacePtr<IOvTransDocData> transient(document.GetUIDRef(), tern::IID_IOVTRANSDOCDATA);
+    ASSERT_TRUE(transient);
+    EXPECT_FALSE(transient->GetExtraFlag());
+    desk.session.Signal(host::ServiceID(3606), host::UIDRef::gNull);
 }
 
 } // namespace actionstatestest

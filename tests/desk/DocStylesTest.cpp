@@ -141,7 +141,8 @@ TEST_F(DocStylesTest, CheckInOfADocumentNotOpenSendsNothing)
 }
 
 // Keeping the check-out sends parameter 2 true and leaves the document open; giving it up
-// closes the document and prunes the local copies to the kept number of versions.
+// closes the document, removes its folder and prunes the local copies to the kept number
+// of versions.
 TEST_F(DocStylesTest, CheckInSendsTheFileAndStylesAndKeepsOrClosesTheDocument)
 {
     for (bool keep : {true, false}) {
@@ -172,6 +173,7 @@ TEST_F(DocStylesTest, CheckInSendsTheFileAndStylesAndKeepsOrClosesTheDocument)
         EXPECT_EQ(fs::file_size(sent.savedFiles[0]), fs::file_size(copies / "estilos-3.indd"));
 
         EXPECT_EQ(LxDocument(file.wstring()).IsValid(), keep);
+        EXPECT_EQ(fs::exists(file.parent_path()), keep); // a closed styles document's folder goes
         EXPECT_EQ(fs::exists(copies / "estilos-1.indd"), keep);
         EXPECT_EQ(fs::exists(copies / "estilos-2.indd"), keep);
         LxDocument(file.wstring()).Close();
