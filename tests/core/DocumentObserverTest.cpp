@@ -342,8 +342,22 @@ TEST_F(DocumentObserverTest, LibraryEiPlacementMessages)
     TernLoginData::Instance().Close();
 }
 
-// A placement that makes a new EI tells the content manager's listeners once.
-TEST_F(DocumentObserverTest, LibraryEiPlacementOfACreatingTypeTellsContentListeners)
+// Answer of the EI type request.
+ternpeers::StandinAnswer EiTypeAnswer(int type)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetIntAt(0, type);
+        d.mData->SetIntAt(1, 0);
+    };
+    return answer;
+}
+
+// A placement that makes a new EI tells the content manager's listeners that EIs were made;
+// one that joins the selected EI tells them that EI changed.
+TEST_F(DocumentObserverTest, LibraryEiPlacementTellsContentListeners)
 {
     TernLoginData::Instance().Open();
     TernPrivileges::Instance().Open();
@@ -356,26 +370,45 @@ TEST_F(DocumentObserverTest, LibraryEiPlacementOfACreatingTypeTellsContentListen
     ASSERT_TRUE(TernPrivileges::Instance().HasPrivilege(52, 5, 7));
     host::InterfacePtr<ITernContentManager> contents(env->session.GetWorkspace());
     ASSERT_TRUE(contents);
-    ContentListener listener;
-    contents->AddListener(&listener);
-    const host::UIDRef box = Box(env->db);
-    LxPageItem(box).SetEiId(30);
-    LxPageItem(box).SetEiType(9);
-    ASSERT_TRUE(TernDPlaceProcessor::Instance().AddPending(box, 30));
-    (void)terntest::CoreServer().Requests();
-    host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(tern::kNewEiFromLibraryCmdBoss);
-    ASSERT_TRUE(cmd);
-    cmd->SetItemList(host::UIDList(box));
-    ASSERT_EQ(host::CmdUtils::ProcessCommand(cmd.get()), host::kSuccess);
-    host::ChangeManager::DeliverLazyNotifications();
-    contents->RemoveListener(&listener);
-    EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kSuccess) << host::ErrorUtils::PMGetGlobalErrorString();
-    int created = 0;
-    for (const auto& r : terntest::CoreServer().Requests())
-        created += r.request->mCommandType == 75;
-    EXPECT_EQ(created, 1);
-    EXPECT_EQ(listener.changed, 1);
-    EXPECT_TRUE(listener.nodes.empty());
+    struct Case {
+        const char* name;
+        int32_t eiType;
+        int created;                 // create-EI requests
+        int changed;                 // "EIs made or removed"
+        std::vector<int32_t> nodes;  // "this EI changed"
+    };
+    const Case cases[] = {
+        {"creating type", 9, 1, 1, {}},
+        {"additional type joining EI 12", 7, 0, 0, {12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentListener listener;
+        contents->AddListener(&listener);
+        const host::UIDRef box = Box(env->db);
+        LxPageItem(box).SetEiId(30);
+        LxPageItem(box).SetEiType(c.eiType);
+        ASSERT_TRUE(TernDPlaceProcessor::Instance().AddPending(box, 30));
+        utils->SetSelectedEi(12);
+        (void)terntest::CoreServer().Requests();
+        terntest::CoreServer().Queue(280, EiTypeAnswer(3));
+        terntest::CoreServer().Queue(280, EiTypeAnswer(3));
+        host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(tern::kNewEiFromLibraryCmdBoss);
+        ASSERT_TRUE(cmd);
+        cmd->SetItemList(host::UIDList(box));
+        ASSERT_EQ(host::CmdUtils::ProcessCommand(cmd.get()), host::kSuccess);
+        host::ChangeManager::DeliverLazyNotifications();
+        contents->RemoveListener(&listener);
+        EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kSuccess)
+            << host::ErrorUtils::PMGetGlobalErrorString();
+        int created = 0;
+        for (const auto& r : terntest::CoreServer().Requests())
+            created += r.request->mCommandType == 75;
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(listener.changed, c.changed);
+        EXPECT_EQ(listener.nodes, c.nodes);
+    }
+    utils->SetSelectedEi(0);
     TernPrivileges::Instance().Close();
     TernLoginData::Instance().Close();
 }
