@@ -3,6 +3,7 @@
 #include "LxDocObserver.h"
 
 #include "ContentManager/LxXMLContent.h"
+#include "ITernContentManager.h"
 #include "ITernEIContentManager.h"
 #include "ITernIDCommandsDataManager.h"
 #include "ITernModelUtils.h"
@@ -42,6 +43,20 @@ int32_t ServerEiType(int32_t eiId)
     if (!call.Execute(command, nullptr, !TernLoginData::Instance().IsEngineMode()))
         return 0;
     return command.GetValue0();
+}
+
+// Tells the content manager's listeners that EIs were made or removed (ei 0), or that
+// EI `ei` changed.
+void NotifyContent(int32_t ei = 0)
+{
+    host::Session* session = host::Session::Get();
+    host::InterfacePtr<ITernContentManager> manager(session ? session->GetWorkspace() : nullptr);
+    if (!manager)
+        return;
+    if (ei == 0)
+        manager->NotifyChanged();
+    else
+        manager->NotifyNodeChanged(ei);
 }
 
 } // namespace lxdoclibraryei
@@ -85,6 +100,7 @@ void LxDocObserver::LibraryEiPlaced(NewEiFromLibraryCmdData& data)
             return Fail(L"You do not have permission to create eis");
         const int32_t made = TernCreateEiFromItems(data.GetDocument(), data.GetItems(), false, 0, 0);
         data.SetThirdValue(made);
+        NotifyContent();
         return;
     }
     host::Session* session = host::Session::Get();
@@ -99,6 +115,7 @@ void LxDocObserver::LibraryEiPlaced(NewEiFromLibraryCmdData& data)
     data.SetThirdValue(selected);
     data.SetSecondFlag(true);
     processor.ApplyLibraryEi(eiId, selected, data);
+    NotifyContent(selected);
 }
 
 void LxDocObserver::LibraryEiUndone(NewEiFromLibraryCmdData& data)
@@ -111,6 +128,7 @@ void LxDocObserver::LibraryEiUndone(NewEiFromLibraryCmdData& data)
         host::InterfacePtr<ITernEIContentManager> manager(session ? session->GetWorkspace() : nullptr);
         if (manager)
             manager->FilterNodes(data.GetThirdValue(), data.GetIdSet());
+        NotifyContent(data.GetThirdValue());
         return;
     }
     if (data.GetThirdValue() == 0)
@@ -121,6 +139,7 @@ void LxDocObserver::LibraryEiUndone(NewEiFromLibraryCmdData& data)
     TernServerCall call;
     if (!call.Execute(command, nullptr, false))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "EI " << data.GetThirdValue() << " not deleted on undo";
+    NotifyContent();
 }
 
 void LxDocObserver::LibraryEiRedone(NewEiFromLibraryCmdData& data)
@@ -134,8 +153,10 @@ void LxDocObserver::LibraryEiRedone(NewEiFromLibraryCmdData& data)
         if (!data.LoadContent(*content))
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "EI " << data.GetThirdValue() << ": content not restored";
         content->Release();
+        NotifyContent(data.GetThirdValue());
         return;
     }
     const int32_t made = TernCreateEiFromItems(data.GetDocument(), data.GetItems(), false, data.GetThirdValue(), 0);
     data.SetThirdValue(made);
+    NotifyContent();
 }

@@ -129,6 +129,22 @@ struct DeletePageCmd : HostCommand<DeletePageCmd> {
     }
 };
 
+struct ClearPagesCmd : HostCommand<ClearPagesCmd> {
+    using HostCommand::HostCommand;
+    void Do() override
+    {
+        for (UID p : GetItemList())
+            if (!As<Page>(Db(), p)) return Fail(kInvalidItemError);
+        for (UID p : GetItemList())
+            for (UID item : LayoutOps::ItemsOnPage(Db(), p))
+                if (Db()->IsValidUID(item)) LayoutOps::DeleteItemTree(Db(), item);
+    }
+    std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override
+    {
+        return {{GetCommandClass(), IID_IHIERARCHY}};
+    }
+};
+
 struct MovePageInSpreadCmd : HostCommand<MovePageInSpreadCmd> {
     using HostCommand::HostCommand;
     void Do() override
@@ -649,6 +665,12 @@ ErrorCode LayoutCmds::DeletePage(const UIDRef& page)
     return Run(cmd);
 }
 
+ErrorCode LayoutCmds::ClearPages(const UIDList& pages)
+{
+    auto cmd = Make(kClearPagesCmdBoss, pages.GetDataBase(), pages);
+    return Run(cmd);
+}
+
 ErrorCode LayoutCmds::MovePage(const UIDRef& page, int32_t position)
 {
     auto cmd = Make(kMovePageCmdBoss, page.db, UIDList(page));
@@ -823,6 +845,7 @@ void RegisterLayoutCommands(ObjectModel& om)
     RegisterCommand<MovePageInSpreadCmd>(om, kMovePageInSpreadCmdBoss, 0x750F);
     RegisterCommand<ShufflePagesCmd>(om, kShufflePagesCmdBoss, 0x7510);
     RegisterCommand<RelayoutPagesCmd>(om, kRelayoutPagesCmdBoss, 0x7511);
+    RegisterCommand<ClearPagesCmd>(om, kClearPagesCmdBoss, 0x7512);
     RegisterCommand<NewPageItemCmd>(om, kNewPageItemCmdBoss, 0x7506);
     RegisterCommand<DeleteCmd>(om, kDeleteCmdBoss, 0x7507);
     RegisterCommand<DeletePageItemCmd>(om, kDeletePageItemCmdBoss, 0x7508);

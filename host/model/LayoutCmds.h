@@ -14,6 +14,7 @@ constexpr InterfaceID IID_ICOUNTDATA{0x7308};
 constexpr ClassID kMovePageInSpreadCmdBoss{0x0507}; // shifts a page within its spread
 constexpr ClassID kRelayoutPagesCmdBoss{0x0531};    // lays a spread's pages out side by side again
 constexpr ClassID kShufflePagesCmdBoss{0x0534};     // puts a spread's pages in a new order
+constexpr ClassID kClearPagesCmdBoss{0x140D};       // deletes the items lying on pages
 
 namespace LayoutCmds {
 // A spread of `pages` new pages at `index` (-1: at the end).
@@ -34,6 +35,9 @@ namespace LayoutCmds {
 [[nodiscard]] ErrorCode ShufflePages(const UIDList& pages);
 // Lays the pages of a spread out side by side again; items follow their pages (class 0x531).
 [[nodiscard]] ErrorCode RelayoutPages(const UIDRef& spread);
+// Deletes the items lying on each of `pages`; the pages stay (class 0x140D, item list =
+// the pages).
+[[nodiscard]] ErrorCode ClearPages(const UIDList& pages);
 [[nodiscard]] ErrorCode SetPageMargins(const UIDRef& page, const Margins& m);
 [[nodiscard]] ErrorCode SetMaster(const UIDRef& page, UID master);
 

@@ -673,6 +673,17 @@ ErrorCode TextCmds::ThreadAfter(const UIDRef& frame, UID next)
     return ThreadFrame(UIDRef(frame.db, story), next, at);
 }
 
+ErrorCode TextCmds::LinkFrames(const UIDRef& frame, UID next)
+{
+    if (!frame.db || !frame.db->Get<PageItem>(frame.uid) || !frame.db->Get<PageItem>(next)) return kInvalidItemError;
+    UIDList items(frame);
+    items.push_back(next);
+    return Run(kLinkTextFramesCmdBoss, frame.db, items, [=](TextCommand&) {
+        // A failed thread change leaves its error as the global one.
+        if (ErrorCode err = ThreadAfter(frame, next); err && !ErrorUtils::PMGetGlobalErrorCode()) Fail(err);
+    });
+}
+
 ErrorCode TextCmds::UnthreadFrame(const UIDRef& frame, UID* newStory)
 {
     UID old = TextModel::StoryOfFrame(frame.db, frame.uid);
@@ -740,7 +751,7 @@ void RegisterTextCommands(ObjectModel& om)
     for (ClassID cls : {kNewStoryCmdBoss, kInsertTextCmdBoss, kDeleteTextCmdBoss, kReplaceTextCmdBoss, kCopyTextCmdBoss,
                         kApplyTextAttrCmdBoss, kClearTextAttrCmdBoss, kApplyTextStyleCmdBoss, kNewStyleCmdBoss,
                         kNewStyleGroupCmdBoss, kNewSwatchCmdBoss, kThreadTextFrameCmdBoss, kUnthreadTextFrameCmdBoss,
-                        kAddLanguageCmdBoss, kAddFontFamilyCmdBoss, kEditStyleCmdBoss, kRenameStyleCmdBoss,
+                        kLinkTextFramesCmdBoss,                         kAddLanguageCmdBoss, kAddFontFamilyCmdBoss, kEditStyleCmdBoss, kRenameStyleCmdBoss,
                         kImportStylesCmdBoss})
         om.RegisterBuiltinClass(cls, ClassID(), nullptr, {{IID_ICOMMAND, kTextCommandImpl}});
 }

@@ -28,6 +28,9 @@ constexpr ClassID kNewStyleGroupCmdBoss{0x7A19};
 constexpr ClassID kNewSwatchCmdBoss{0x7A1A};
 constexpr ClassID kThreadTextFrameCmdBoss{0x0213}; // items: the frame before (if any), the frame
 constexpr ClassID kUnthreadTextFrameCmdBoss{0x0214};
+// The user's threading of one frame after another (items: that frame, the frame joined);
+// the thread change runs inside it.
+constexpr ClassID kLinkTextFramesCmdBoss{0x6222};
 constexpr ClassID kAddLanguageCmdBoss{0x2D08};
 constexpr ClassID kAddFontFamilyCmdBoss{0x7A1D};
 constexpr ClassID kEditStyleCmdBoss{0x7A1E};
@@ -139,6 +142,9 @@ using TextRunMapper = std::function<std::vector<TextRun>(const std::vector<TextR
 [[nodiscard]] ErrorCode ThreadFrame(const UIDRef& story, UID frame, int32_t index = -1);
 // Makes `next` follow `frame` in its thread (merging next's story when it has text).
 [[nodiscard]] ErrorCode ThreadAfter(const UIDRef& frame, UID next);
+// ThreadAfter as the user's threading command (class 0x6222), which observers hear done
+// once the frames are threaded.
+[[nodiscard]] ErrorCode LinkFrames(const UIDRef& frame, UID next);
 // Takes the frame out of its thread; it gets a new empty story.
 [[nodiscard]] ErrorCode UnthreadFrame(const UIDRef& frame, UID* newStory = nullptr);
 // Adds an application language to the document's list.

@@ -3,7 +3,9 @@
 #include "CoreServer.h"
 #include "CoreUtilityFixture.h"
 #include "SessionWithDocument.h"
+#include "SoapData.h"
 
+#include "ITernContentManager.h"
 #include "ITernModelUtils.h"
 #include "ITernPageAutotagData.h"
 #include "NewEiFromLibraryCmd.h"
@@ -11,6 +13,7 @@
 #include "TernDPlaceProcessor.h"
 #include "TernGlobalData.h"
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 #include "LxDocument.h"
 #include "LxPageItem.h"
 #include "OvKdItemData.h"
@@ -27,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace docobstest {
 
@@ -167,49 +172,32 @@ TEST_F(DocumentObserverTest, DuplicatingSuppressesTextProcessingOnlyWhileItRuns)
     EXPECT_FALSE(utils->IsTextProcessingSuppressed());
 }
 
-// Threading a frame of no EI after a frame of an EI hands the EI on (once the pending
-// placements run).
+// The user's threading hands the EI of the thread's first EI frame on to the frames after
+// it; frames before it stay as they are.
 TEST_F(DocumentObserverTest, ThreadingHandsTheEiOn)
 {
     const host::UIDRef spread(env->db, host::GetDocument(env->db)->Spreads()[0]);
-    host::UID a = host::kInvalidUID, b = host::kInvalidUID, story = host::kInvalidUID;
-    ASSERT_EQ(host::LayoutCmds::NewPageItem(spread, host::kTextFrameBoss, {0, 0, 100, 100}, host::ItemShape::kRectangle, &a),
-              host::kSuccess);
-    ASSERT_EQ(host::LayoutCmds::NewPageItem(spread, host::kTextFrameBoss, {0, 200, 100, 300}, host::ItemShape::kRectangle, &b),
-              host::kSuccess);
+    host::UID a = host::kInvalidUID, b = host::kInvalidUID, c = host::kInvalidUID, story = host::kInvalidUID;
+    for (auto [out, top] : {std::pair{&a, 0.0}, std::pair{&b, 200.0}, std::pair{&c, 400.0}})
+        ASSERT_EQ(host::LayoutCmds::NewPageItem(spread, host::kTextFrameBoss, {0, top, 100, top + 100},
+                                                host::ItemShape::kRectangle, out),
+                  host::kSuccess);
     ASSERT_EQ(host::TextCmds::NewStory(env->db, &story, a), host::kSuccess);
-    LxPageItem first(host::UIDRef(env->db, a));
-    first.SetEiId(30);
-    first.SetEiType(2);
     ASSERT_EQ(host::TextCmds::ThreadFrame(host::UIDRef(env->db, story), b, -1), host::kSuccess);
-    TernDPlaceProcessor::Instance().ProcessPending();
-    const LxPageItem second(host::UIDRef(env->db, b));
-    EXPECT_EQ(second.GetStoredEiId(), 30);
-    EXPECT_EQ(second.GetEiType(), 2);
+    LxPageItem second(host::UIDRef(env->db, b));
+    second.SetEiId(30);
+    second.SetEiType(2);
+    ASSERT_EQ(host::TextCmds::LinkFrames(host::UIDRef(env->db, b), c), host::kSuccess);
+    // Checked before the pending placements run, which hand a threaded frame's EI on too.
+    const LxPageItem first(host::UIDRef(env->db, a)), third(host::UIDRef(env->db, c));
+    EXPECT_EQ(third.GetStoredEiId(), 30);
+    EXPECT_EQ(third.GetEiType(), 2);
+    EXPECT_EQ(first.GetStoredEiId(), 0);
+    TernDPlaceProcessor::Instance().SetThreadedFrame(host::UIDRef());
 }
 
-// A stand-in of the host command that empties pages' autotag records.
-struct ClearPagesCmd : host::Command {
-    using host::Command::Command;
-    void Do() override {}
-};
-
-TEST_F(DocumentObserverTest, ClearPagesCommandEmptiesAutotagPageRecords)
+TEST_F(DocumentObserverTest, ClearingPagesEmptiesTheirAutotagRecords)
 {
-    static const bool registered = [] {
-        constexpr host::ClassID kCls{0x140D};
-        if (host::GetObjectModel().FindImplementation(host::ImplementationID(0x7F140D)))
-            return true;
-        (void)host::GetObjectModel().RegisterImplementation(
-            {host::ImplementationID(0x7F140D),
-             [](host::HostObject* b) -> host::IPMUnknown* { return static_cast<host::ICommand*>(new ClearPagesCmd(b)); },
-             [](host::IPMUnknown* p) { delete static_cast<ClearPagesCmd*>(static_cast<host::ICommand*>(p)); },
-             []() -> int32_t { return sizeof(ClearPagesCmd); }, nullptr, host::PluginID()});
-        host::GetObjectModel().RegisterBuiltinClass(kCls, host::ClassID(), nullptr,
-                                                    {{host::IID_ICOMMAND, host::ImplementationID(0x7F140D)}});
-        return true;
-    }();
-    ASSERT_TRUE(registered);
     const host::Spread* spread = env->db->Get<host::Spread>(host::GetDocument(env->db)->Spreads()[0]);
     const host::UIDRef page(env->db, spread->Pages()[0]);
     {
@@ -220,43 +208,106 @@ TEST_F(DocumentObserverTest, ClearPagesCommandEmptiesAutotagPageRecords)
         ASSERT_TRUE(data->GetPage()->Save());
     }
     env->db->SetModified(false);
-    host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(host::ClassID(0x140D));
-    ASSERT_TRUE(cmd);
-    cmd->SetItemList(host::UIDList(page));
-    ASSERT_EQ(host::CmdUtils::ProcessCommand(cmd.get()), host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::ClearPages(host::UIDList(page)), host::kSuccess);
     host::InterfacePtr<ITernPageAutotagData> data(page, tern::IID_ITERNPAGEAUTOTAGDATA);
     EXPECT_TRUE(data->GetPage()->GetRegionIds().empty());
     EXPECT_TRUE(env->db->IsModified());
 }
 
+// Duplicated boxes make a new EI only for EI types above 100.
+TEST_F(DocumentObserverTest, DuplicatedBoxesOfEiTypesUpTo100MakeNoEi)
+{
+    TernLoginData::Instance().Open();
+    for (const int32_t type : {1, 100, 101}) {
+        SCOPED_TRACE(type);
+        const host::UIDRef box = Box(env->db);
+        LxPageItem(box).SetEiId(60);
+        LxPageItem(box).SetEiType(type);
+        (void)terntest::CoreServer().Requests();
+        ASSERT_EQ(host::DuplicateItems::Run(host::UIDList(box), Layer(env->db), {5, 5}), host::kSuccess);
+        int created = 0;
+        for (const auto& r : terntest::CoreServer().Requests())
+            created += r.request->mCommandType == 75;
+        EXPECT_EQ(created, type > 100 ? 1 : 0);
+    }
+    TernLoginData::Instance().Close();
+}
+
 // Answer of the EI types request: 7 an additional type, 8 a type neither creating nor
-// additional.
+// additional, 9 a creating type.
 ternpeers::StandinAnswer EiTypesAnswer()
 {
     ternpeers::StandinAnswer answer;
     answer.fill = [](ovs__CResponseData& r) {
+        struct Type {
+            int id;
+            bool creating, additional;
+        };
+        const Type types[] = {{7, false, true}, {8, false, false}, {9, true, false}};
         r.mData = soap_new_ovs__array(r.soap, -1);
-        r.mData->Resize(2);
-        const std::pair<int, bool> types[] = {{7, true}, {8, false}};
-        for (int i = 0; i < 2; ++i) {
+        r.mData->Resize(std::size(types));
+        for (size_t i = 0; i < std::size(types); ++i) {
             ovs__array* record = soap_new_ovs__array(r.soap, -1);
             record->Resize(5);
-            record->SetIntAt(0, types[i].first);
+            record->SetIntAt(0, types[i].id);
             record->SetStringAt(1, L"T");
             record->SetIntAt(2, 0);
-            record->SetBoolAt(3, false);
-            record->SetBoolAt(4, types[i].second);
-            r.mData->SetArrayAt(static_cast<size_t>(i), record);
+            record->SetBoolAt(3, types[i].creating);
+            record->SetBoolAt(4, types[i].additional);
+            r.mData->SetArrayAt(i, record);
         }
     };
     return answer;
 }
 
+// Grants privilege `id` for CE `ce` through the stand-in's privileges answer.
+void GrantPrivilege(int id, int ce)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        SoapData privilege(8, d.soap);
+        privilege.SetInt(0, id);
+        privilege.SetInt(3, 1);
+        SoapData group(3, d.soap);
+        group.SetInt(1, ce);
+        group.GetOrCreateList(2)->Append(privilege.GetArray());
+        ovs__array* groups = soap_new_ovs__array(d.soap);
+        groups->Append(group.GetArray());
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetArrayAt(0, groups);
+        d.mData->SetArrayAt(1, soap_new_ovs__array(d.soap));
+    };
+    terntest::CoreServer().Queue(44, answer);
+    TernPrivileges::Instance().Load();
+}
+
+// Counts what the content manager tells its listeners.
+struct ContentListener : ITernContentManager::Listener {
+    bool ContentCopied(LxXMLContent*) override { return true; }
+    bool ContentsChanged() override
+    {
+        ++changed;
+        return true;
+    }
+    bool NodeChanged(int32_t value) override
+    {
+        nodes.push_back(value);
+        return true;
+    }
+    int changed = 0;
+    std::vector<int32_t> nodes;
+};
+
 TEST_F(DocumentObserverTest, LibraryEiPlacementMessages)
 {
     TernLoginData::Instance().Open();
     terntest::CoreServer().Queue(77, EiTypesAnswer());
-    ASSERT_EQ(TernGlobalData::Instance().GetEITypes(true).size(), 2u);
+    ASSERT_EQ(TernGlobalData::Instance().GetEITypes(true).size(), 3u);
+    host::InterfacePtr<ITernContentManager> contents(env->session.GetWorkspace());
+    ASSERT_TRUE(contents);
+    ContentListener listener;
+    contents->AddListener(&listener);
     struct Case {
         const char* name;
         int32_t eiType;
@@ -284,7 +335,81 @@ TEST_F(DocumentObserverTest, LibraryEiPlacementMessages)
         EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorString(), c.message);
         EXPECT_TRUE(TernDPlaceProcessor::Instance().GetPending(30).empty());
     }
+    contents->RemoveListener(&listener);
+    EXPECT_EQ(listener.changed, 0) << "a refused placement tells nobody";
+    EXPECT_TRUE(listener.nodes.empty());
     utils->SetSelectedEi(0);
+    TernLoginData::Instance().Close();
+}
+
+// Answer of the EI type request.
+ternpeers::StandinAnswer EiTypeAnswer(int type)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetIntAt(0, type);
+        d.mData->SetIntAt(1, 0);
+    };
+    return answer;
+}
+
+// A placement that makes a new EI tells the content manager's listeners that EIs were made;
+// one that joins the selected EI tells them that EI changed.
+TEST_F(DocumentObserverTest, LibraryEiPlacementTellsContentListeners)
+{
+    TernLoginData::Instance().Open();
+    TernPrivileges::Instance().Open();
+    terntest::CoreServer().Queue(77, EiTypesAnswer());
+    ASSERT_EQ(TernGlobalData::Instance().GetEITypes(true).size(), 3u);
+    LxDocument document(env->doc);
+    document.SetCeId(5);
+    document.SetStageId(7);
+    GrantPrivilege(52, 5);
+    ASSERT_TRUE(TernPrivileges::Instance().HasPrivilege(52, 5, 7));
+    host::InterfacePtr<ITernContentManager> contents(env->session.GetWorkspace());
+    ASSERT_TRUE(contents);
+    struct Case {
+        const char* name;
+        int32_t eiType;
+        int created;                 // create-EI requests
+        int changed;                 // "EIs made or removed"
+        std::vector<int32_t> nodes;  // "this EI changed"
+    };
+    const Case cases[] = {
+        {"creating type", 9, 1, 1, {}},
+        {"additional type joining EI 12", 7, 0, 0, {12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentListener listener;
+        contents->AddListener(&listener);
+        const host::UIDRef box = Box(env->db);
+        LxPageItem(box).SetEiId(30);
+        LxPageItem(box).SetEiType(c.eiType);
+        ASSERT_TRUE(TernDPlaceProcessor::Instance().AddPending(box, 30));
+        utils->SetSelectedEi(12);
+        (void)terntest::CoreServer().Requests();
+        terntest::CoreServer().Queue(280, EiTypeAnswer(3));
+        terntest::CoreServer().Queue(280, EiTypeAnswer(3));
+        host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(tern::kNewEiFromLibraryCmdBoss);
+        ASSERT_TRUE(cmd);
+        cmd->SetItemList(host::UIDList(box));
+        ASSERT_EQ(host::CmdUtils::ProcessCommand(cmd.get()), host::kSuccess);
+        host::ChangeManager::DeliverLazyNotifications();
+        contents->RemoveListener(&listener);
+        EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kSuccess)
+            << host::ErrorUtils::PMGetGlobalErrorString();
+        int created = 0;
+        for (const auto& r : terntest::CoreServer().Requests())
+            created += r.request->mCommandType == 75;
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(listener.changed, c.changed);
+        EXPECT_EQ(listener.nodes, c.nodes);
+    }
+    utils->SetSelectedEi(0);
+    TernPrivileges::Instance().Close();
     TernLoginData::Instance().Close();
 }
 

@@ -862,6 +862,18 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     // spread with it, pasteboard items included.
     UID onP4 = NewRect(db, doc->Spreads()[2], {-90, 0, -60, 10});
     UID pasteboard = NewRect(db, doc->Spreads()[2], {300, 0, 320, 10});
+    // Clearing a page deletes the items on it and keeps the page.
+    {
+        UID cleared = NewRect(db, doc->Spreads()[2], {-80, 0, -70, 10});
+        ASSERT_EQ(LayoutCmds::ClearPages(UIDList(UIDRef(db, pages[3]))), kSuccess);
+        EXPECT_FALSE(db->IsValidUID(cleared));
+        EXPECT_FALSE(db->IsValidUID(onP4));
+        EXPECT_TRUE(db->IsValidUID(pasteboard));
+        EXPECT_TRUE(db->IsValidUID(pages[3]));
+        EXPECT_EQ(doc->PageCount(), 5);
+        EXPECT_NE(LayoutCmds::ClearPages(UIDList(UIDRef(db, pasteboard))), kSuccess);
+        onP4 = NewRect(db, doc->Spreads()[2], {-90, 0, -60, 10});
+    }
     ASSERT_EQ(LayoutCmds::DeletePage(UIDRef(db, pages[3])), kSuccess);
     EXPECT_FALSE(db->IsValidUID(onP4));
     EXPECT_TRUE(db->IsValidUID(pasteboard));

@@ -652,6 +652,37 @@ TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
     EXPECT_LT(Composer::LinesOfFrame(db, f2).size(), lines);
 }
 
+// The user's threading is one command over both frames, heard done after the thread change.
+TEST_F(TextTest, LinkFramesThreadsInsideOneCommand)
+{
+    UID f1 = NewFrame({0, 0, 200, 60}), f2 = NewFrame({0, 100, 200, 160});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, f1), kSuccess);
+    struct LinkObs : CObserver {
+        LinkObs() : CObserver(nullptr) {}
+        void Update(ClassID c, Subject*, InterfaceID protocol, void* cmd) override
+        {
+            auto* command = static_cast<ICommand*>(cmd);
+            if (c == kLinkTextFramesCmdBoss && protocol == IID_IDOCUMENT_COMMANDS &&
+                command->GetCommandState() == ICommand::kDone) {
+                items = command->GetItemList().UIDs();
+                frames = story->Frames();
+            }
+        }
+        Story* story = nullptr;
+        std::vector<UID> items, frames;
+    } obs;
+    obs.story = S();
+    GetDocument(db)->GetSubject()->AttachObserver(&obs, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(db, f1), f2), kSuccess);
+    EXPECT_EQ(obs.items, (std::vector<UID>{f1, f2}));
+    EXPECT_EQ(obs.frames, (std::vector<UID>{f1, f2}));
+    obs.items.clear();
+    EXPECT_NE(TextCmds::LinkFrames(UIDRef(db, f1), f1), kSuccess);
+    EXPECT_TRUE(obs.items.empty());
+    GetDocument(db)->GetSubject()->DetachObserver(&obs, IID_IDOCUMENT_COMMANDS, IID_IOBSERVER);
+    EXPECT_EQ(S()->Frames(), (std::vector<UID>{f1, f2}));
+}
+
 TEST_F(TextTest, InlineFramesAndTablesOwnedByTheText)
 {
     ASSERT_EQ(TextCmds::InsertText(story, 0, L"ab\r"), kSuccess);
