@@ -9,7 +9,7 @@
 #include "ContentManager/LxXMLContent.h"
 #include "PresetAnswer.h"
 #include "TempHome.h"
-#include "../core/ContentAnswer.h"
+#include "ContentAnswer.h"
 #include "TernPrivileges.h"
 #include "TestOutput.h"
 

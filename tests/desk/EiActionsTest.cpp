@@ -388,7 +388,9 @@ TEST_F(EiActionsTest, RemoveBoxesConfirmsAndCommitEndsWithTheHostAlert)
     host::ScriptedAlerts alerts;
     LxEiActions::CommitEI(document.GetUIDRef());
     ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.shown[0].message, host::MakeShownAlert({.message = L"0x186200kCommitCompletedStringKey"}).message);
+    host::Alert commit;
+    commit.message = L"0x186200kCommitCompletedStringKey";
+    EXPECT_EQ(alerts.shown[0].message, host::MakeShownAlert(commit).message);
     EXPECT_EQ(alerts.shown[0].buttons.size(), 1u);
 }
 
@@ -441,8 +443,9 @@ TEST_F(EiActionsTest, ExportAndOpenChecksInThenOpensOnlyAWebAddressAsOneArgument
         const bool exported = std::find(ids.begin(), ids.end(), kExportGroup) != ids.end();
         EXPECT_EQ(exported, c.ce == 5);
         EXPECT_EQ(spawns.calls, c.spawns);
-        if (exported)
+        if (exported) {
             EXPECT_EQ(exportParams, (std::vector<int>{33, 3, kPubInstance}));
+        }
         bool inUse = false;
         document.GetEiCheckedOut(kEi, inUse);
         EXPECT_TRUE(inUse); // kept checked out
