@@ -1,4 +1,5 @@
 #include "LxOImportDoc.h"
+#include "TernRegisterEis.h"
 #include "LxDocumentOperations.h"
 
 #include "ITernTagUtils.h"
@@ -21,7 +22,6 @@
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernRetag.h"
 #include "TernServerCall.h"
 #include "soapH.h"
 
@@ -43,7 +43,6 @@ constexpr int32_t kImportNoSuchDocument = 9;
 constexpr int32_t kImportSaveFailed = 25;
 constexpr int32_t kImportInternalError = 36;
 constexpr int32_t kImportSkippedPlanEntry = 5;
-constexpr int32_t kImportEiObjectType = 6;
 
 // Saves to `path`; true only when the document now lives in that file.
 bool ImportSaveAs(LxDocument& document, const std::wstring& path)
@@ -73,10 +72,6 @@ void ImportWarn(const std::wstring& text)
     BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Import: " << text;
 }
 
-struct ImportCreatedEi {
-    int32_t insPointId = 0, itemId = 0, type = 0;
-};
-
 } // namespace lxoimportdoc
 
 using namespace lxoimportdoc;
@@ -104,7 +99,6 @@ void LxOImportDoc::Run()
 {
     TernServerCall call;
     SCRegisterDocPages command;
-    std::map<int32_t, host::UIDList> groups;
     TernDBObserverLocker locker;
 
     const bool asTemplate = mRequest.m_asTemplate;
@@ -172,26 +166,7 @@ void LxOImportDoc::Run()
     }
 
     // EIs above type 100 are registered, each once; every other item loses its EI.
-    std::vector<LxPageItem> items;
-    document.GetPageItems(items, true, false, true, true);
-    for (LxPageItem& item : items) {
-        const int32_t eiId = item.GetEiId();
-        if (eiId != 0 && item.GetEiType() > 100) {
-            auto [group, first] = groups.try_emplace(eiId, host::UIDList(item.GetUIDRef().db));
-            group->second.push_back(item.GetUIDRef().uid);
-            if (first) {
-                SDCreateEI create;
-                create.SetFoundEiId(eiId);
-                command.AddEi(create);
-            }
-        } else {
-            item.SetEiType(0);
-            item.SetEiId(0);
-        }
-        item.SetBoxId(0);
-        if (!item.GetPreviewName().empty())
-            item.SetPreviewName(std::wstring());
-    }
+    const std::map<int32_t, host::UIDList> groups = TernCollectEisToRegister(document, command, true);
 
     SetTaskProgressStatus(L"Comunicando con servidor");
     AdvanceTaskProgress();
@@ -223,20 +198,9 @@ void LxOImportDoc::Run()
     document.SaveData();
 
     // New EI ids: items and their tags take field 2, insertion points field 1.
-    std::map<int32_t, ImportCreatedEi> created;
-    for (int i = 0; i < command.GetCreatedEiCount(); ++i) {
-        SDCreateEI result(static_cast<ovs__array*>(nullptr));
-        if (command.GetCreatedEi(i, result))
-            created[result.GetFoundEiId()] = {result.GetNewEiId(), result.GetOriginalId(), result.GetEiTypeId()};
-    }
-    for (const auto& [eiId, group] : groups) {
-        auto it = created.find(eiId);
-        if (it == created.end())
-            continue;
-        TernSetItemsEi(group, it->second.type, it->second.itemId);
-        if (!TernRetagItems(group, it->second.itemId, kImportEiObjectType, nullptr))
-            ImportWarn(L"some tags of EI " + std::to_wstring(it->second.itemId) + L" were not changed");
-    }
+    const std::map<int32_t, TernCreatedEi> created = TernCreatedEis(command);
+    for (int32_t itemId : TernRenumberRegisteredItems(groups, created))
+        ImportWarn(L"some tags of EI " + std::to_wstring(itemId) + L" were not changed");
     if (!created.empty()) {
         std::map<int32_t, int32_t> insPoints;
         for (const auto& [eiId, ids] : created)
@@ -246,14 +210,7 @@ void LxOImportDoc::Run()
     }
 
     document.ClearEiTable();
-    for (int i = 0; i < info.GetInfoEICount(); ++i) {
-        SDInfoEI ei(static_cast<ovs__array*>(nullptr));
-        if (!info.GetInfoEI(i, ei))
-            continue;
-        document.SetEiOriginalId(ei.GetEiId(), ei.GetOriginalId());
-        document.SetEiName(ei.GetEiId(), ei.GetName());
-        document.SetEiStatus(ei.GetEiId(), ei.GetStatus());
-    }
+    TernStoreRegisteredEiInfo(document, info);
 
     pages.clear();
     document.GetPages(pages);

@@ -10,12 +10,11 @@
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernRetag.h"
+#include "TernRegisterEis.h"
 #include "TernServerCall.h"
 
 #include <filesystem>
 #include <map>
-#include <tuple>
 
 namespace terndocimport {
 
@@ -75,27 +74,7 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
         command.AddPage(record);
     }
 
-    std::map<int32_t, host::UIDList> groups;
-    std::vector<LxPageItem> items;
-    document.GetPageItems(items, true, false, true, false);
-    for (LxPageItem& item : items) {
-        const int32_t eiId = item.GetEiId();
-        if (eiId != 0 && item.GetEiType() > 100) {
-            auto [group, created] = groups.try_emplace(eiId, host::UIDList(item.GetUIDRef().db));
-            group->second.push_back(item.GetUIDRef().uid);
-            if (created) {
-                SDCreateEI create;
-                create.SetFoundEiId(eiId);
-                command.AddEi(create);
-            }
-        } else {
-            item.SetEiId(0);
-            item.SetEiType(0);
-        }
-        item.SetBoxId(0);
-        if (!item.GetPreviewName().empty())
-            item.SetPreviewName(std::wstring());
-    }
+    const std::map<int32_t, host::UIDList> groups = TernCollectEisToRegister(document, command, false);
 
     TernServerCall call;
     if (!call.Execute(command, nullptr, false)) {
@@ -121,31 +100,9 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
     document.SaveData();
     mDocuments[documentId] = document;
 
-    std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> created;
-    for (int i = 0; i < command.GetCreatedEiCount(); ++i) {
-        SDCreateEI result(static_cast<ovs__array*>(nullptr));
-        if (command.GetCreatedEi(i, result))
-            created[result.GetFoundEiId()] = {result.GetNewEiId(), result.GetOriginalId(), result.GetEiTypeId()};
-    }
-    for (const auto& [eiId, group] : groups) {
-        auto it = created.find(eiId);
-        if (it == created.end())
-            continue;
-        const auto [newId, originalId, eiType] = it->second;
-        (void)newId;
-        TernSetItemsEi(group, eiType, originalId);
-        if (!TernRetagItems(group, originalId, 6, nullptr))
-            Warn(L"some tags of EI " + std::to_wstring(originalId) + L" could not be changed");
-    }
-
-    for (int i = 0; i < info.GetInfoEICount(); ++i) {
-        SDInfoEI ei(static_cast<ovs__array*>(nullptr));
-        if (!info.GetInfoEI(i, ei))
-            continue;
-        document.SetEiOriginalId(ei.GetEiId(), ei.GetOriginalId());
-        document.SetEiName(ei.GetEiId(), ei.GetName());
-        document.SetEiStatus(ei.GetEiId(), ei.GetStatus());
-    }
+    for (int32_t itemId : TernRenumberRegisteredItems(groups, TernCreatedEis(command)))
+        Warn(L"some tags of EI " + std::to_wstring(itemId) + L" could not be changed");
+    TernStoreRegisteredEiInfo(document, info);
 
     for (int i = 0; i < info.GetPageCount(); ++i) {
         SDInfoPages record(static_cast<ovs__array*>(nullptr));
