@@ -20,16 +20,7 @@ LxOCheckinDocStyles::LxOCheckinDocStyles(bool remote) : LxOrden(kType, remote) {
 
 void LxOCheckinDocStyles::Ejecutar()
 {
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document styles check-in: " << e.what();
-        SetResult(36, L"Internal error");
-    } catch (...) {
-        SetResult(36, L"Internal error");
-    }
-    if (IsRemote())
-        Signal();
+    RunContained("Document styles check-in", [this] { Run(); });
 }
 
 void LxOCheckinDocStyles::Run()

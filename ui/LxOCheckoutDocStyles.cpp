@@ -17,16 +17,7 @@ LxOCheckoutDocStyles::LxOCheckoutDocStyles(bool remote) : LxOrden(kType, remote)
 
 void LxOCheckoutDocStyles::Ejecutar()
 {
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document styles check-out: " << e.what();
-        SetResult(36, L"Internal error");
-    } catch (...) {
-        SetResult(36, L"Internal error");
-    }
-    if (IsRemote())
-        Signal();
+    RunContained("Document styles check-out", [this] { Run(); });
 }
 
 void LxOCheckoutDocStyles::Run()

@@ -20,16 +20,7 @@ LxOImportDocStyles::LxOImportDocStyles(const LxDocument& document, bool remote)
 
 void LxOImportDocStyles::Ejecutar()
 {
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document styles import: " << e.what();
-        SetResult(36, L"Internal error");
-    } catch (...) {
-        SetResult(36, L"Internal error");
-    }
-    if (IsRemote())
-        Signal();
+    RunContained("Document styles import", [this] { Run(); });
 }
 
 void LxOImportDocStyles::Run()

@@ -1,6 +1,9 @@
 #include "LxOrden.h"
 
+#include "TernLog/TernLog.h"
 #include "soapH.h"
+
+#include <exception>
 
 void LxOrden::SetResult(int32_t code, const std::wstring& text)
 {
@@ -11,4 +14,18 @@ void LxOrden::SetResult(int32_t code, const std::wstring& text)
 void LxOrden::CopyResultTo(mlx__Command_Response& response) const
 {
     if (mResultCode != 0) response.SetError(mResultCode, mResultText);
+}
+
+void LxOrden::RunContained(const char* what, const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << what << ": " << e.what();
+        SetResult(36, L"Internal error");
+    } catch (...) {
+        SetResult(36, L"Internal error");
+    }
+    if (IsRemote())
+        Signal();
 }

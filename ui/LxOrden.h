@@ -15,6 +15,7 @@
 #include "TernSemaphore.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class mlx__Command_Response;
@@ -44,6 +45,11 @@ public:
     // A failure becomes the response's error pair; with code 0 the response is left as
     // it is (no error element, whatever the text).
     void CopyResultTo(mlx__Command_Response& response) const;
+
+protected:
+    // The contract of Ejecutar in one place: runs `run`; a failure escaping it is logged
+    // with `what` and becomes 36 "Internal error"; then signals when remote.
+    void RunContained(const char* what, const std::function<void()>& run);
 
 private:
     const bool mRemote;
