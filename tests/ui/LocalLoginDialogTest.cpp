@@ -47,19 +47,26 @@ TEST(LocalLoginDialog, ScreenshotMatchesTheExpectedPicture)
             return dialog.isShowing() && dialog.getPeer() != nullptr;
         },
         10s));
-    // Let the window's first paint reach the server.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-
     const bfs::path actual = home.Path() / "local-login-dialog.png";
     const bfs::path diff = home.Path() / "local-login-dialog-diff.png";
     const auto id = reinterpret_cast<uintptr_t>(dialog.getPeer()->getNativeHandle());
+    // The first paint reaches the server when it does (later on a loaded machine): capture
+    // until the picture matches, within a bound.
+    long differing = -1;
+    std::string out;
     int status = -1;
-    const std::string out =
-        terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
+    (void)terntest::WaitUntil(
+        [&] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+            out = terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1",
+                                       &status);
+            differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
+            return differing == 0;
+        },
+        10s);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(terntest::RunCapture("identify -format '%wx%h' " + actual.string()), "270x120");
 
-    const long differing = terntest::DifferingPixels(actual.string(), kFixture, diff.string());
     if (differing != 0) {
         bfs::path folder = terntest::OutputFolder("ui");
         if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-login-" + std::to_string(getpid()));
