@@ -244,6 +244,14 @@ void Automation::RunLoop(int milliseconds)
         mSession.Loop().Run(duration);
 }
 
+bool Automation::RunLoopUntil(const std::filesystem::path& file, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::clamp(milliseconds, 0, 60000));
+    std::error_code ec;
+    while (!std::filesystem::exists(file, ec) && std::chrono::steady_clock::now() < end) RunLoop(50);
+    return std::filesystem::exists(file, ec);
+}
+
 bool Automation::ActivateTool(ClassID toolClass, ClassID slot)
 {
     ToolBox& box = GetToolBox();
@@ -367,6 +375,11 @@ bool Automation::RunLine(const std::string& line)
     }
     if (cmd == "modifiers" && w.size() == 2 && ParseModifiers(w[1])) {
         ModifiersChanged(*ParseModifiers(w[1]));
+        return true;
+    }
+    if (cmd == "run" && w.size() == 4 && w[1] == "until" && id(3) && *id(3) <= 60000) {
+        const bool found = RunLoopUntil(w[2], static_cast<int>(*id(3)));
+        mOut << (found ? "ran until " : "ran out of time waiting for ") << w[2] << std::endl;
         return true;
     }
     if (cmd == "run" && w.size() == 2 && id(1) && *id(1) <= 60000) {

@@ -69,6 +69,9 @@ public:
     // A component as a PNG of its size (headless too).
     [[nodiscard]] bool SnapshotComponent(juce::Component& component, const std::filesystem::path& png);
     void RunLoop(int milliseconds);
+    // Runs the loop until `file` exists or `milliseconds` have passed; true when it exists.
+    // Lets a test hold a script until it has checked what it needs.
+    [[nodiscard]] bool RunLoopUntil(const std::filesystem::path& file, int milliseconds);
     // Tool, mouse and key events go through the tracking session and the event dispatcher,
     // as JUCE's do. An invalid slot: the tool's own.
     [[nodiscard]] bool ActivateTool(ClassID toolClass, ClassID slot = ClassID());

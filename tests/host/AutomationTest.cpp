@@ -69,13 +69,16 @@ TEST(AutomationTest, HeadlessScriptPrintsActionStatesAndWritesAViewSnapshot)
                                 "open " + doc.string() + "\n"
                                 "drag 0xD030 0xD031 20,20 480,300\n"
                                 "snapshot view view.png\n"
-                                "run 10\n",
+                                "run 10\n"
+                                "run until " + doc.string() + " 60000\n"
+                                "run until " + (dir / "never").string() + " 20\n",
                                 &status);
     ASSERT_EQ(status, 0) << out;
-    for (const char* line : {"action 0xD062 enabled,checked Test Action\n", "invoked 0xD062\n",
+    for (const std::string& line : std::vector<std::string>{"action 0xD062 enabled,checked Test Action\n", "invoked 0xD062\n",
                                     "palette 0xD030 size 200x150\n", "opened doc.indd\n",
                                     "drag refused: refused 0xD031: no drag source\n", "snapshot view.png 960x676\n",
-                                    "ran 10 ms\n"})
+                                    "ran 10 ms\n", "ran until " + doc.string() + "\n",
+                                    "ran out of time waiting for " + (dir / "never").string() + "\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_LT(out.find("invoked"), out.find("snapshot"));
     EXPECT_EQ(PngSize(dir / "view.png"), (std::pair<uint32_t, uint32_t>{960, 676}));

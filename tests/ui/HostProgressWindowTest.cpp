@@ -90,8 +90,12 @@ TEST(HostProgressWindow, RangeBarOpensTheProgressWindowUntilItIsDeleted)
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     terntest::TempHome home;
     const fs::path dir(home.Path().string());
-    // The bar stays up for 8 s, then goes; ternhost runs on for 8 s before it ends.
-    std::ofstream(dir / "script.txt") << "invoke 0xD063\nrun 8000\ninvoke 0xD064\nrun 8000\n";
+    // The bar stays up until the test has seen it, then goes; ternhost runs on until the
+    // test has seen it gone.
+    const fs::path seen = dir / "seen", gone = dir / "gone";
+    std::ofstream(dir / "script.txt") << "invoke 0xD063\nrun until " << seen.string() << " 60000\ninvoke 0xD064\nrun until "
+                                      << gone.string() << " 60000\n";
+    auto touch = [](const fs::path& f) { std::ofstream(f) << "\n"; };
     Ternhost ui(dir / "ui.out", dir / "script.txt");
     ASSERT_TRUE(ui.Started());
 
@@ -110,10 +114,12 @@ TEST(HostProgressWindow, RangeBarOpensTheProgressWindowUntilItIsDeleted)
     XSetErrorHandler(IgnoreXErrors);
     EXPECT_TRUE(Viewable(d, id)) << out;
     EXPECT_EQ(out.find("invoked 0xD064"), std::string::npos) << "the bar went too early; the checks saw nothing";
+    touch(seen);
 
     ASSERT_TRUE(terntest::WaitUntil([&] { return ui.Output().find("invoked 0xD064") != std::string::npos; }, 30s))
         << ui.Output();
     EXPECT_TRUE(terntest::WaitUntil([&] { return !Viewable(d, id); }, 5s)) << "the progress window stayed";
+    touch(gone);
     XCloseDisplay(d);
 }
 

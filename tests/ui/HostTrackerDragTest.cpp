@@ -129,7 +129,9 @@ TEST(HostTrackerDrag, ScreenDragLogsTheTrackerCallsOfTheScriptedDrag)
 
     // The same points on the screen: ternhost --ui makes the tool active and runs its loop
     // while xdotool drags.
-    std::ofstream(dir / "screen.txt") << "tool 0xD0B0\nrun 10000\n";
+    // ... until the test has seen the drag end.
+    const fs::path ended = dir / "ended";
+    std::ofstream(dir / "screen.txt") << "tool 0xD0B0\nrun until " << ended.string() << " 60000\n";
     Ternhost ui(dir / "ui.out", dir / "ui.log",
                 {"--ui", "--open", doc.string(), "--automate", (dir / "screen.txt").string()});
     ASSERT_TRUE(ui.Started());
@@ -157,6 +159,7 @@ TEST(HostTrackerDrag, ScreenDragLogsTheTrackerCallsOfTheScriptedDrag)
                                     20s))
         << ui.Output() << terntest::ReadAll((dir / "ui.log").string());
     EXPECT_EQ(Tracked(dir / "ui.log"), scripted) << ui.Output();
+    std::ofstream(ended) << "\n";
 }
 
 } // namespace host_tracker_drag_test

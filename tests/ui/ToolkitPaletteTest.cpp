@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -138,24 +139,35 @@ std::string KeepFailure(const bfs::path& actual, const bfs::path& diff)
     return folder.string();
 }
 
+// A window can go between a query and the next call: X errors are counted, not fatal.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     terntest::TempHome home;
-    // Shown at start, then (after time for the checks) closed, shown again and resized
-    // below the panel's minimum.
+    // Shown at start; once the test has checked the first panel, closed, shown again and
+    // resized below the panel's minimum; then held until the test has checked the second.
+    const bfs::path checked1 = home.Path() / "checked-1", checked2 = home.Path() / "checked-2";
     const bfs::path script = home.Path() / "script.txt";
-    std::ofstream(script.string()) << "run 10000\npalette hide " << kPalette << "\nrun 300\npalette show " << kPalette
-                                   << "\nrun 500\npalette resize " << kPalette << " 100 100\nrun 10000\n";
+    std::ofstream(script.string()) << "run until " << checked1.string() << " 60000\npalette hide " << kPalette
+                                   << "\nrun 300\npalette show " << kPalette << "\nrun 500\npalette resize " << kPalette
+                                   << " 100 100\nrun until " << checked2.string() << " 60000\n";
+    auto touch = [](const bfs::path& f) { std::ofstream(f.string()) << "\n"; };
     const bfs::path out = home.Path() / "ternhost.out";
     Ternhost ternhost(script, out);
     ASSERT_TRUE(ternhost.Started());
+    struct Release {
+        std::function<void()> f;
+        ~Release() { f(); }
+    } release{[&] { touch(checked1), touch(checked2); }};
     ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Said("toolkit: panel 1"); }, 30s)) << ternhost.Output();
     std::vector<unsigned long> palettes = PaletteWindows(ternhost.Output());
     ASSERT_EQ(palettes.size(), 1u) << ternhost.Output();
 
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
+    XSetErrorHandler(IgnoreXError);
     struct CloseDisplay {
         Display* d;
         ~CloseDisplay() { XCloseDisplay(d); }
@@ -164,9 +176,15 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
     // The panel sits in the palette's second child, sized by the view (the palette's
     // panel: 240 x 180 under its title bar).
     ::Window first = 0;
+    std::pair<int, int> size{-1, -1};
     ASSERT_TRUE(terntest::WaitUntil(
-        [&] { return (first = PanelOf(d, palettes[0])) != 0 && SizeOf(d, first) == std::make_pair(240, 180); }, 10s))
-        << "panel " << first << " " << SizeOf(d, first).first << "x" << SizeOf(d, first).second;
+        [&] {
+            first = PanelOf(d, palettes[0]);
+            size = first ? SizeOf(d, first) : std::make_pair(-1, -1);
+            return size == std::make_pair(240, 180);
+        },
+        30s))
+        << "panel " << first << " " << size.first << "x" << size.second;
 
     const bfs::path actual = home.Path() / "toolkit-actual.png", diff = home.Path() / "toolkit-diff.png";
     const long budget = 240 * 200 * 2 / 1000;
@@ -176,9 +194,10 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
             differing = DifferingPixels(palettes[0], actual, diff);
             return differing >= 0 && differing <= budget;
         },
-        8s));
+        15s));
     if (differing < 0 || differing > budget)
         ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << KeepFailure(actual, diff);
+    touch(checked1);
 
     // Closed and shown again: a new panel in the new window; the resize is held at the
     // panel's minimum, and the panel's window follows.
@@ -191,9 +210,15 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
     ASSERT_EQ(palettes.size(), 2u) << ternhost.Output();
     ::Window second = 0;
     EXPECT_TRUE(terntest::WaitUntil(
-        [&] { return (second = PanelOf(d, palettes[1])) != 0 && SizeOf(d, second) == std::make_pair(200, 150); }, 10s))
-        << "panel " << second << " " << SizeOf(d, second).first << "x" << SizeOf(d, second).second;
+        [&] {
+            second = PanelOf(d, palettes[1]);
+            size = second ? SizeOf(d, second) : std::make_pair(-1, -1);
+            return size == std::make_pair(200, 150);
+        },
+        30s))
+        << "panel " << second << " " << size.first << "x" << size.second;
     EXPECT_NE(second, first);
+    touch(checked2);
 
     EXPECT_EQ(ternhost.Wait(40s), 0) << ternhost.Output();
     EXPECT_TRUE(ternhost.Said("ternhost: shut down")) << ternhost.Output();
