@@ -425,8 +425,10 @@ bool LxODepositarPagina::CollectStageInfo(TernServerCall& call)
             info.SetStageId(it->second);
         stages.AddObject(info);
     }
-    if (!call.Execute(stages, nullptr, true))
+    if (!call.Execute(stages, nullptr, true)) {
+        SetResult(kInternalError, stages.GetErrorText());
         return false;
+    }
     for (int i = 0; i < stages.GetInfoCount(); ++i) {
         SDObjectStageInfo info(0, 0);
         if (!stages.GetInfo(i, info))
@@ -515,8 +517,10 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
     styles.AddDocumentId(mDocumentId);
     SoapUserContext context;
     context.SetFolder(Repository().GetTempPath());
-    if (!call.Execute(styles, &context, true))
+    if (!call.Execute(styles, &context, true)) {
+        SetResult(kInternalError, styles.GetErrorText());
         return false;
+    }
     SDDocStyle master;
     if (styles.GetDocStyleCount() == 0 || !styles.GetDocStyle(0, master))
         return true;

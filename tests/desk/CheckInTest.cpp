@@ -340,6 +340,8 @@ TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
     const std::vector<Case> cases = {
         {"no document", 999, 0, 1, 38, L"", false, false},
         {"nothing to check in", kPageId + 1, 0, 1, 36, L"Nothing to checkin", false, false},
+        {"stage information refused", kPageId, 121, 1, 36, L"refused", false, false},
+        {"styles download refused", kPageId, 140, 1, 36, L"refused", false, false},
         {"synchronisation refused", kPageId, 53, 1, 17, L"refused", false, false},
         {"document upload refused", kPageId, 277, 1, 36, L"PaginaInDesign", true, false},
         {"content package upload refused", kPageId, 277, 2, 36, L"AdjuntoContenido", true, false},
