@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the main job (scripts/run-main) twice, masked, on a build tree: each run exits 0,
+# prints the key lines of the road in order, and leaves no process it started alive;
+# both runs print the same lines.
+# Usage: MainRunCheck.sh RUN_MAIN BUILD_DIR
+set -uo pipefail
+run_main=$1
+build=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+failures=0
+check() { # check TEXT CONDITION...: one named check, counted
+  local name=$1
+  shift
+  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+
+# The key lines, each after the one before.
+expected=(
+  '^run: editorial-server stand-in \(demo store\), pid <pid>, on 127\.0\.0\.1:<port>$'
+  '^run: desktop-client stand-in, pid <pid>, on 127\.0\.0\.1:<port>$'
+  '^run: TernCore: Logged in as user 5 \(Demo User\)$'
+  '^run: TernDesk: Local service on 127\.0\.0\.1:<port>$'
+  '^  RetirarPagina: ok$'
+  '^  GetInfoCurDoc: m-Error 53 This document is already in the system\.$'
+  '^  DepositarPagina: ok$'
+  '^run: in order: 48 49, 121 140 120 53 277 50; no 74$'
+  '^  GetInfoCurDoc: m-Error 53 There is no active document\.$'
+  '^  Paginas$'
+  '^  unzip -l [^ ]*\.zip: .*character\.xml.*$'
+  '^run: the companion host.s output ends with: ternhost: shut down$'
+  '^  engine answer: command type 555, run status 0, error \(36, "Unknown engine command 555"\)$'
+  '^  engine answer: command type 208, run status 3$'
+  '^  engine answer: command type 101, run status 3$'
+  '^  pdfinfo PrevioPDF: Pages: 1;Page size: [0-9.]+ x [0-9.]+ pts$'
+  '^run: the engine host.s output ends with: ternhost: shut down$'
+  '^run: TernCore.s engine log ends with: \[info\] Stopping Tern Engine$'
+  '^run: done$'
+)
+in_order() { # in_order FILE: every expected line, in order
+  local line=0 regex found
+  for regex in "${expected[@]}"; do
+    found=$(tail -n +$((line + 1)) "$1" | grep -n -E -m1 -- "$regex" | cut -d: -f1)
+    if [ -z "$found" ]; then
+      echo "  missing after line $line: $regex"
+      return 1
+    fi
+    line=$((line + found))
+  done
+}
+# A process of the run still alive: one whose environment holds the run's mark.
+none_alive() {
+  local left
+  left=$(grep -l -s -z -x -F "TERN_MAIN_RUN_MARK=$1" /proc/[0-9]*/environ | paste -sd ' ')
+  [ -z "$left" ] || { echo "  alive: $left"; return 1; }
+}
+
+for run in 1 2; do
+  mark="$$-$run-$RANDOM"
+  TERN_MAIN_RUN_MARK=$mark timeout 900 "$run_main" --masked "$build" > "$out/run$run.txt" 2>&1
+  status=$?
+  check "run $run exits 0 (status $status)" test "$status" -eq 0
+  check "run $run prints the key lines in order" in_order "$out/run$run.txt"
+  check "run $run leaves no process alive" none_alive "$mark"
+  [ "$status" -eq 0 ] || sed 's/^/  | /' "$out/run$run.txt"
+done
+check "both runs print the same lines" diff "$out/run1.txt" "$out/run2.txt"
+echo "$((2 * 3 + 1 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
