@@ -1,7 +1,9 @@
 // ternhost: the host. Loads the plug-ins of a folder, runs their start-up services, loops
 // (JUCE's message loop) until SIGINT/SIGTERM or the given duration, then shuts down:
 // shut-down services, the plug-ins' Unload, JUCE's shut-down, then the plug-in libraries
-// close. Headless unless started with --ui.
+// close. Headless unless started with --ui. With --dump FILE it only lists the document
+// (DocumentDump), loading no plug-in.
+#include "app/DocumentDump.h"
 #include "app/Session.h"
 #include "core/Utf8.h"
 #include "ui/Alerts.h"
@@ -45,7 +47,8 @@ std::filesystem::path ProgramFolder(const char* argv0)
 void Usage()
 {
     std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no] [--ui]\n"
-                 "                [--open FILE] [--automate FILE]\n";
+                 "                [--open FILE] [--automate FILE]\n"
+                 "       ternhost --dump FILE\n";
 }
 } // namespace
 
@@ -57,6 +60,21 @@ int main(int argc, char** argv)
     host::DisplayMode display = host::DisplayMode::kHeadless;
     std::vector<std::filesystem::path> open;
     std::optional<std::filesystem::path> automate;
+    // Lists a document and exits, before anything else starts: 0 when listed, 2 when the
+    // file cannot be opened.
+    if (argc >= 2 && std::strcmp(argv[1], "--dump") == 0) {
+        if (argc != 3) {
+            Usage();
+            return 2;
+        }
+        host::Session session;
+        std::string error;
+        if (!host::DocumentDump::Write(session, argv[2], std::cout, error)) {
+            std::cerr << "ternhost: cannot open " << argv[2] << ": " << error << std::endl;
+            return 2;
+        }
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--plugins" && i + 1 < argc) {

@@ -7,6 +7,7 @@
 #include "OvKdPageData.h"
 #include "OvPageBlackBoxSerializer.h"
 
+#include "app/ItemRecordReader.h"
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"
 #include "model/LayoutCmds.h"
@@ -218,6 +219,31 @@ TEST_F(KdRecordsTest, OlderNewerAndCutItemRecords)
             EXPECT_EQ(saved.size(), v7.size());
         }
     }
+}
+
+// The host reads the EI id of item records of every version without the record's class:
+// the stored fixtures and a record written here, under the current and the legacy key.
+TEST_F(KdRecordsTest, HostReaderFindsTheEiIdOfEveryRecordVersion)
+{
+    for (const char* fixture : {"item-v1.hex", "item-v4.hex", "item-v7.hex", "item-v8.hex"}) {
+        SCOPED_TRACE(fixture);
+        PutItemBlock(kItemKey, Hex(fixture));
+        EXPECT_EQ(ItemRecordReader::EiId(*ItemObject()), 17);
+    }
+    {
+        OvKdItemData r(Item());
+        r.SetEiId(21);
+        r.SetTagName(L"caption");
+        r.SetPreviewName(L"p.jpg");
+    }
+    EXPECT_EQ(ItemRecordReader::EiId(*ItemObject()), 21);
+    const Bytes written = ItemBlock(kItemKey);
+    {
+        DatabaseTransaction txn(doc.db);
+        ItemObject()->RemoveBlackBox(kItemKey);
+    }
+    PutItemBlock(kLegacyItemKey, written);
+    EXPECT_EQ(ItemRecordReader::EiId(*ItemObject()), 21);
 }
 
 TEST_F(KdRecordsTest, ItemBlockCutInsideTagNameKeepsEarlierFieldsAndStaysUnsaved)

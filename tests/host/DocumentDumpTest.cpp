@@ -1,0 +1,184 @@
+// `ternhost --dump FILE`: the listing of a document's pages, frames, EI ids and story texts,
+// and the EI id read from an item's record without the plug-in that writes it.
+#include "app/DocumentDump.h"
+#include "app/ItemRecordReader.h"
+#include "model/LayoutCmds.h"
+#include "model/TextCmds.h"
+
+#include "SessionWithDocument.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace host;
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PutText(std::vector<uint8_t>& out, const std::u16string& text)
+{
+    Put32(out, static_cast<uint32_t>(2 * text.size()));
+    for (char16_t c : text) out.push_back(static_cast<uint8_t>(c)), out.push_back(static_cast<uint8_t>(c >> 8));
+}
+
+// An item record block as the model plug-in stores it (version 7), with its fields after
+// the EI id; `cutBeforeEi` ends the payload just before the EI id.
+std::vector<uint8_t> RecordBlock(int32_t eiId, bool cutBeforeEi = false)
+{
+    std::vector<uint8_t> payload;
+    Put32(payload, 7);       // version
+    Put32(payload, 1);       // type
+    Put32(payload, 5);       // item id
+    payload.insert(payload.end(), {0, 1, 0, 1}); // flags
+    PutText(payload, u"box");
+    Put32(payload, 0);
+    Put32(payload, 9); // box id
+    for (int i = 0; i < 4; ++i) Put32(payload, 100 + i);
+    PutText(payload, u"");
+    Put32(payload, 0);
+    if (!cutBeforeEi) {
+        Put32(payload, static_cast<uint32_t>(eiId));
+        payload.push_back(0);   // automatic EI
+        Put32(payload, 6);      // tag: object type, id, node
+        Put32(payload, static_cast<uint32_t>(eiId));
+        Put32(payload, 3);
+        PutText(payload, u"title");
+    }
+    std::vector<uint8_t> block;
+    Put32(block, 1); // marker
+    Put32(block, static_cast<uint32_t>(payload.size()));
+    block.insert(block.end(), payload.begin(), payload.end());
+    return block;
+}
+
+void WriteRecord(Database* db, UID item, int32_t key, const std::vector<uint8_t>& block)
+{
+    db->Get<ModelObject>(item)->WriteBlackBox(key, block.data(), static_cast<int32_t>(block.size()));
+}
+
+UID NewFrame(Database* db, UID page, ClassID cls, ItemShape shape, const PMRect& onPage)
+{
+    Page* p = db->Get<Page>(page);
+    UID item = kInvalidUID;
+    EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, p->GetSpread()), cls, p->InnerToParent().Transform(onPage), shape,
+                                      &item),
+              kSuccess);
+    return item;
+}
+
+UID NewTextFrame(Database* db, UID page, const PMRect& onPage, const std::wstring& text, UID* story)
+{
+    UID frame = NewFrame(db, page, kTextFrameBoss, ItemShape::kRectangle, onPage);
+    EXPECT_EQ(TextCmds::NewStory(db, story, frame), kSuccess);
+    if (!text.empty()) {
+        EXPECT_EQ(TextCmds::InsertText(UIDRef(db, *story), 0, text), kSuccess);
+    }
+    return frame;
+}
+
+std::string ReadFile(const fs::path& f)
+{
+    std::ifstream in(f);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace
+
+// The record's EI id under the current key, under the legacy key when the current one holds
+// nothing, and none when there is no record or it ends before the EI id.
+TEST(DocumentDump, ItemRecordReaderFindsTheEiId)
+{
+    terntest::SessionWithDocument env;
+    const UID page = GetDocument(env.db)->Pages().front();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, std::vector<uint8_t>>> blocks;
+        std::optional<int32_t> ei;
+    };
+    const Case cases[] = {
+        {"current key", {{ItemRecordReader::kRecordKey, RecordBlock(21)}}, 21},
+        {"legacy key", {{ItemRecordReader::kLegacyRecordKey, RecordBlock(23)}}, 23},
+        {"current before legacy",
+         {{ItemRecordReader::kLegacyRecordKey, RecordBlock(23)}, {ItemRecordReader::kRecordKey, RecordBlock(21)}},
+         21},
+        {"no record", {}, std::nullopt},
+        {"cut before the EI id", {{ItemRecordReader::kRecordKey, RecordBlock(21, true)}}, std::nullopt},
+        {"header only", {{ItemRecordReader::kRecordKey, std::vector<uint8_t>(8, 0)}}, std::nullopt},
+        {"text longer than the block", {{ItemRecordReader::kRecordKey, [] {
+                                             std::vector<uint8_t> b = RecordBlock(21);
+                                             b[8 + 16] = 0xFF; // the first text's byte count
+                                             return b;
+                                         }()}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UID frame = NewFrame(env.db, page, kSplineItemBoss, ItemShape::kRectangle, {10, 10, 50, 50});
+        for (const auto& [key, block] : c.blocks) WriteRecord(env.db, frame, key, block);
+        EXPECT_EQ(ItemRecordReader::EiId(*env.db->Get<ModelObject>(frame)), c.ei);
+    }
+}
+
+// Two pages numbered from 11: a text frame whose record names EI 21, a graphic frame
+// without a record, and on the second page a frame with a legacy record and an empty story.
+// The ternhost program lists them without plug-ins; a missing file gives one error line
+// and status 2.
+TEST(DocumentDump, TernhostListsPagesFramesAndStories)
+{
+    terntest::TempHome home;
+    const fs::path file = fs::path(home.Path().string()) / "dump.indd";
+    UID text1 = 0, story1 = 0, graphic = 0, text2 = 0, story2 = 0;
+    {
+        DocumentSetup setup;
+        setup.pageWidth = 600;
+        setup.pageHeight = 800;
+        setup.pages = 2;
+        setup.facingPages = true;
+        setup.startPageNumber = 11;
+        Session session;
+        UIDRef doc = session.NewDocument(setup);
+        ASSERT_FALSE(doc.IsNull());
+        const std::vector<UID> pages = GetDocument(doc.db)->Pages();
+        ASSERT_EQ(pages.size(), 2u);
+        text1 = NewTextFrame(doc.db, pages[0], {40, 40, 560, 140}, L"Lead story\r\"Quoted\" caf\u00e9\\\nend\x01", &story1);
+        WriteRecord(doc.db, text1, ItemRecordReader::kRecordKey, RecordBlock(21));
+        graphic = NewFrame(doc.db, pages[0], kSplineItemBoss, ItemShape::kGraphicFrame, {40, 160, 560, 360.5});
+        text2 = NewTextFrame(doc.db, pages[1], {20, 30, 220, 80}, L"", &story2);
+        WriteRecord(doc.db, text2, ItemRecordReader::kLegacyRecordKey, RecordBlock(23));
+        ASSERT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
+        ASSERT_EQ(session.CloseDocument(doc.db), kSuccess);
+    }
+    const std::string expected =
+        "page 1 11 600x800\n"
+        "  frame " + std::to_string(text1) + " text 40,40,520,100 ei 21\n"
+        "    story " + std::to_string(story1) + " \"Lead story\\r\\\"Quoted\\\" caf\xc3\xa9\\\\\\nend\\u0001\"\n"
+        "  frame " + std::to_string(graphic) + " graphic 40,160,520,200.5 ei -\n"
+        "page 2 12 600x800\n"
+        "  frame " + std::to_string(text2) + " text 20,30,200,50 ei 23\n"
+        "    story " + std::to_string(story2) + " \"\"\n";
+
+    const fs::path err = fs::path(home.Path().string()) / "stderr.txt";
+    int status = -1;
+    std::string out = terntest::RunCapture(kTernhost + " --dump '" + file.string() + "' 2>'" + err.string() + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(ReadFile(err), "");
+
+    const fs::path missing = fs::path(home.Path().string()) / "missing.indd";
+    out = terntest::RunCapture(kTernhost + " --dump '" + missing.string() + "' 2>'" + err.string() + "'", &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "");
+    const std::string error = ReadFile(err);
+    EXPECT_EQ(error.rfind("ternhost: cannot open " + missing.string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
