@@ -79,7 +79,8 @@ std::string DocumentDump::Quote(const std::wstring& text)
 
 bool DocumentDump::Write(Session& session, const std::filesystem::path& file, std::ostream& out, std::string& error)
 {
-    const UIDRef doc = session.OpenDocument(file, kOpenReadOnly);
+    // A plug-in's own data (a server document's records) is not needed for the listing.
+    const UIDRef doc = session.OpenDocument(file, kOpenReadOnly | kOpenSkipUnknownData);
     if (doc.IsNull()) {
         error = ToUtf8(ErrorUtils::PMGetGlobalErrorString());
         if (error.empty()) error = "the document cannot be opened";

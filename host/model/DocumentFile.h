@@ -22,8 +22,12 @@ namespace DocumentFile {
 constexpr uint32_t kFormatVersion = 4;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
-// A database from bytes, or null with the reason in `error` (nothing half-read).
-std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code);
+// A database from bytes, or null with the reason in `error` (nothing half-read). With
+// `skipUnknownData` the data of implementations that no loaded plug-in registers is left
+// out instead of refusing the file (for reading such a file without its plug-ins; saving
+// it would lose that data).
+std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code,
+                                      bool skipUnknownData = false);
 } // namespace DocumentFile
 
 } // namespace host

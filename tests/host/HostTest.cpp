@@ -1,3 +1,4 @@
+#include "app/DocumentDump.h"
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"
 #include "model/DocumentFile.h"
@@ -314,6 +315,13 @@ TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)
     Session bare;
     EXPECT_TRUE(bare.OpenDocument(file).IsNull());
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kMissingPlugInError);
+    // Leaving that data out is allowed only read-only; the listing opens it so.
+    EXPECT_TRUE(bare.OpenDocument(file, kOpenSkipUnknownData).IsNull());
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kMissingPlugInError);
+    std::ostringstream listing;
+    std::string error;
+    EXPECT_TRUE(DocumentDump::Write(bare, file, listing, error)) << error;
+    EXPECT_EQ(listing.str().rfind("page 1 ", 0), 0u) << listing.str();
 }
 
 TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
