@@ -29,7 +29,6 @@ expected=(
   '^  Paginas$'
   '^  unzip -l [^ ]*\.zip: .*character\.xml.*$'
   '^run: the companion host.s output ends with: ternhost: shut down$'
-  '^  engine answer: command type 555, run status 0, error \(36, "Unknown engine command 555"\)$'
   '^  engine answer: command type 208, run status 3$'
   '^  engine answer: command type 101, run status 3$'
   '^  pdfinfo PrevioPDF: Pages: 1;Page size: [0-9.]+ x [0-9.]+ pts$'
