@@ -583,7 +583,7 @@ bool LxODepositarPagina::SyncPages(TernServerCall& call, SCSyncDocPages& sync, S
     std::vector<LxPage> pages;
     mDocument.GetPages(pages);
     for (const LxPage& page : pages) {
-        SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
+        SDInfoSyncDocPages record; // a record of its own: a view over nothing would send nothing
         record.SetPageIndex(page.GetPageIndex());
         record.SetPageId(page.GetPageId());
         record.SetPageName(page.GetPageName());

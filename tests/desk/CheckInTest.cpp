@@ -397,7 +397,21 @@ TEST(CheckIn, SynchronisationRewritesPageRecordsAndTheEiTable)
 
     LxODepositarPagina order(false, false, true, true);
     order.AddRequestedPage(kPageId);
-    (void)RunCheckIn(order);
+    const auto requests = RunCheckIn(order);
+    // The request names every page of the document by position and id.
+    auto sync = std::find_if(requests.begin(), requests.end(),
+                             [](const auto& r) { return r.request && r.request->mCommandType == 53; });
+    ASSERT_NE(sync, requests.end());
+    ASSERT_TRUE(sync->request->mParams);
+    ovs__array* sent = sync->request->mParams->GetArrayAt(2);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->__size, 2);
+    for (int i = 0; i < 2; ++i) {
+        ovs__array* record = sent->GetArrayAt(static_cast<size_t>(i));
+        ASSERT_TRUE(record) << i;
+        EXPECT_EQ(record->GetIntAt(0), i + 1); // position from 1
+        EXPECT_EQ(record->GetIntAt(1), i == 0 ? kPageId : 17);
+    }
     std::set<int32_t> eis;
     env.document.GetEiIds(eis);
     EXPECT_EQ(eis, (std::set<int32_t>{kEiId}));
