@@ -554,14 +554,28 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         EXPECT_EQ(ReadAll(kept[0]), "preview");
     }
 
-    // Another user's version 2 of 301: the current file is kept as version 1, EI 21 takes
-    // the new content; publishing again moves nothing.
+    // Another user's version 2 of 301 while page 11 is out with EI 22: the current file is
+    // kept as version 1, EI 21 takes the new content, EI 22 (its content checked out) keeps
+    // its own; publishing again moves nothing.
+    {
+        TernServerCall call;
+        SCCheckOut checkOut;
+        checkOut.SetReadOnly(false);
+        checkOut.SetCheckOutLayout(true);
+        checkOut.SetCheckOutContent(true);
+        checkOut.AddPageId(11);
+        checkOut.AddEiId(22);
+        checkOut.SetClientKind(2);
+        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+    }
     const std::string version1 = store.DocumentFile(301);
+    const std::string content22 = store.EiContent(22);
     ASSERT_EQ(store.PublishNextVersions(), (std::vector<std::pair<int, int>>{{301, 2}}));
     EXPECT_EQ(store.DocumentVersion(301), 2);
     EXPECT_EQ(store.VersionFile(301, 1), version1);
     EXPECT_EQ(fs::path(store.DocumentFile(301)).filename(), "p301-v2.indd");
     EXPECT_NE(store.EiContent(21).find("The harbour reopened to all ships on Tuesday."), std::string::npos);
+    EXPECT_EQ(store.EiContent(22), content22);
     EXPECT_TRUE(store.PublishNextVersions().empty());
 
     // The put stores the attached document as version + 1.

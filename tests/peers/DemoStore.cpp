@@ -367,8 +367,9 @@ std::vector<std::pair<int, int>> DemoStore::PublishNextVersions()
         doc.versions[doc.version] = doc.file;
         doc.version = doc.nextVersion;
         doc.file = doc.nextFile;
+        // An EI whose content a client has checked out keeps it: only its layout changed.
         for (const auto &[eiId, content] : doc.nextContents)
-            if (Ei *ei = FindEi(eiId))
+            if (Ei *ei = FindEi(eiId); ei && !ei->contentOut)
                 ei->content = content;
         doc.nextVersion = 0;
         doc.nextFile.clear();

@@ -51,7 +51,7 @@ class DemoStore
 
     // Another user's check-in: each document with a prepared next version moves to it
     // (the current file kept as an earlier version) and the EIs that version rewrote
-    // take its contents. Returns the (document id, new version) of each one moved; a
+    // take its contents, except those whose content a client has checked out. Returns the (document id, new version) of each one moved; a
     // document moves once.
     std::vector<std::pair<int, int>> PublishNextVersions();
 
