@@ -10,6 +10,7 @@
 #include "TernDPlaceProcessor.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
+#include "TernItemHelpers.h"
 #include "TernLog/TernLog.h"
 
 #include "app/LayoutSelection.h"
@@ -173,10 +174,22 @@ void TernModelUtils::PasteEi()
             for (const KdPageItem& child : children)
                 EiClipFile(LxPageItem(child), byEi);
         }
-        // Boxes without EI get none: only the EIs the boxes came from are made anew.
-        for (const auto& [eiId, items] : byEi)
-            if (eiId != 0)
-                (void)TernCreateEiFromItems(front, items, true, 0, 0); // a refusal is shown inside
+        // Boxes without EI get none: only the EIs the boxes came from are made anew, each
+        // with the frames threaded with its boxes.
+        for (auto& [eiId, items] : byEi) {
+            if (eiId == 0)
+                continue;
+            std::vector<LxPageItem> listed, grouped;
+            for (host::UID uid : items)
+                listed.emplace_back(host::UIDRef(items.GetDataBase(), uid));
+            TernGroupItemsByEi(listed, grouped, true);
+            items.clear();
+            for (LxPageItem& item : grouped) {
+                item.AssignNewBoxId();
+                items.push_back(item.GetUIDRef().uid);
+            }
+            (void)TernCreateEiFromItems(front, items, true, 0, 0); // a refusal is shown inside
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "app/Scripting.h"
 #include "core/HostConstants.h"
 #include "model/OwnedItemProtocol.h"
+#include "model/ParcelList.h"
 #include "model/TextCmds.h"
 
 void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
@@ -46,7 +47,10 @@ void RegisterUtilityClasses(host::PlugInRegistrar& registrar)
                              {{tern::IID_IHIDTXTMODEL, tern::kHidTxtModelImpl},
                               {host::IID_ISTORYTHREADDICT, tern::kHidTxtStoryThreadDictImpl},
                               {host::IID_ISTORYTHREAD, tern::kHidTxtStoryThreadImpl},
-                              {host::IID_IOWNEDITEM, tern::kHidTxtOwnedItemImpl}}});
+                              {host::IID_IOWNEDITEM, tern::kHidTxtOwnedItemImpl},
+                              {host::IID_IPARCELLIST, tern::kHidTxtParcelListImpl},
+                              {host::IID_ITEXTPARCELLISTDATA, tern::kHidTxtParcelListDataImpl},
+                              {host::IID_ITEXTPARCELLISTCOMPOSER, tern::kHidTxtParcelListComposerImpl}}});
     registrar.RegisterClass(
         {tern::kHidTxtMementoBoss, host::ClassID(), {{host::IID_ITEXTMODELMEMENTO, tern::kHidTxtMementoImpl}}});
     registrar.RegisterClass(

@@ -74,6 +74,8 @@ public:
     // The dictionary that owns the thread and the story that holds it.
     virtual UIDRef GetDictionary() const = 0;
     virtual UIDRef GetTextModel() const = 0;
+    // The object whose IParcelList holds the thread's parcels.
+    virtual UIDRef GetParcelList() const = 0;
 };
 
 // The owned-item role of the object at `uid`, when it has one.

@@ -7,7 +7,9 @@
 #include "model/TextAttribute.h"
 #include "model/TextCmds.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace host {
 
@@ -17,6 +19,8 @@ struct Copier {
     Database* src;
     Database* dst;
     std::map<UID, UID> swatches, fonts, styles, languages;
+    // Text frames copied: source frame -> copy.
+    std::vector<std::pair<UID, UID>> frames = {};
 
     UID Swatch(UID s)
     {
@@ -180,8 +184,32 @@ struct Copier {
             }
             pc->Set(pc->Info(), newLink);
         }
-        if (to->IsTextFrame()) CopyStory(uid, made);
+        if (to->IsTextFrame()) {
+            CopyStory(uid, made);
+            frames.emplace_back(uid, made);
+        }
         return made;
+    }
+
+    // Copies of frames that were threaded in one story are threaded again, in the
+    // source's order, so the copied text runs through them as it did.
+    void Rethread()
+    {
+        std::map<UID, std::vector<std::pair<size_t, UID>>> byStory; // story -> (frame index, copy)
+        for (const auto& [from, made] : frames) {
+            const UID storyUid = TextModel::StoryOfFrame(src, from);
+            const Story* s = TextModel::GetStory(src, storyUid);
+            if (!s) continue;
+            const auto& list = s->Frames();
+            const size_t index = std::find(list.begin(), list.end(), from) - list.begin();
+            byStory[storyUid].emplace_back(index, made);
+        }
+        for (auto& [storyUid, copies] : byStory) {
+            if (copies.size() < 2) continue;
+            std::sort(copies.begin(), copies.end());
+            for (size_t i = 1; i < copies.size(); ++i)
+                if (TextCmds::ThreadAfter(UIDRef(dst, copies[i - 1].second), copies[i].second) != kSuccess) break;
+        }
     }
 };
 
@@ -345,6 +373,7 @@ std::vector<UID> ItemCopy::CopyInto(Database* src, const std::vector<UID>& items
         if (!src->Get<PageItem>(it)) continue;
         if (UID made = c.Item(it, dstParent, Geometry::InnerToSpread(src, it) * place)) out.push_back(made);
     }
+    c.Rethread();
     return out;
 }
 

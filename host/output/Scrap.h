@@ -13,7 +13,8 @@ constexpr ClassID kPasteItemsChange{0x0F05};
 namespace ItemCopy {
 // Deep copies of `items` of `src` (children, black-box data, add-in data, graphic
 // attributes, placed content with its link, the text of text frames that start their
-// story) made in `dst` under `dstParent` (kInvalidUID: none). Each copy's inner-to-parent
+// story; copied frames of one story are threaded again in their order) made in `dst`
+// under `dstParent` (kInvalidUID: none). Each copy's inner-to-parent
 // transform is its inner-to-spread transform in `src` followed by `place`. Swatches,
 // fonts and styles are matched by name in `dst` and made there when missing. Runs
 // inside a command of `dst` when `dst` is a document.

@@ -1,5 +1,8 @@
 #include "ui/X11WindowService.h"
 
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <X11/Xlib.h>
 
 #include <vector>
@@ -26,20 +29,20 @@ std::vector<NativeWindow> ChildrenOf(Display* display, NativeWindow window)
 
 } // namespace
 
-X11WindowService::X11WindowService()
-{
-    XSetErrorHandler(LenientErrorHandler);
-    mDisplay = XOpenDisplay(nullptr);
-}
+X11WindowService::X11WindowService() { XSetErrorHandler(LenientErrorHandler); }
 
-X11WindowService::~X11WindowService()
+X11WindowService::~X11WindowService() = default;
+
+void* X11WindowService::JuceDisplay()
 {
-    if (mDisplay) XCloseDisplay(static_cast<Display*>(mDisplay));
+    auto* system = juce::XWindowSystem::getInstance();
+    return system ? system->getDisplay() : nullptr;
 }
 
 NativeWindow X11WindowService::PlatformWindow(const IWindow& window)
 {
-    auto* display = static_cast<Display*>(mDisplay);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* display = static_cast<Display*>(JuceDisplay());
     const NativeWindow system = window.GetSystemWindow();
     if (!display || !system) return 0;
     XWindowAttributes attributes;
@@ -48,13 +51,15 @@ NativeWindow X11WindowService::PlatformWindow(const IWindow& window)
 
 NativeWindow X11WindowService::FirstChild(NativeWindow parent)
 {
-    auto children = ChildrenOf(static_cast<Display*>(mDisplay), parent);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto children = ChildrenOf(static_cast<Display*>(JuceDisplay()), parent);
     return children.empty() ? 0 : children.front();
 }
 
 NativeWindow X11WindowService::NextSibling(NativeWindow window)
 {
-    auto* display = static_cast<Display*>(mDisplay);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* display = static_cast<Display*>(JuceDisplay());
     if (!display || !window) return 0;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;

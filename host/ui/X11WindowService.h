@@ -1,6 +1,7 @@
 // The window service under X: platform windows are the X windows that show the host's
-// windows, children in XQueryTree order (bottom-most first). Has its own connection to
-// the display; installs a lenient X error handler (no window manager under Xvfb).
+// windows, children in XQueryTree order (bottom-most first). Asks on JUCE's connection,
+// which makes those windows (a connection of its own could ask before JUCE's requests
+// reached the server); installs a lenient X error handler (no window manager under Xvfb).
 #pragma once
 
 #include "ui/WindowService.h"
@@ -9,7 +10,7 @@ namespace host {
 
 class X11WindowService : public WindowService {
 public:
-    // Connects to $DISPLAY; without a display every step answers 0.
+    // Without a display every step answers 0.
     X11WindowService();
     ~X11WindowService() override;
     X11WindowService(const X11WindowService&) = delete;
@@ -20,7 +21,7 @@ public:
     NativeWindow NextSibling(NativeWindow window) override;
 
 private:
-    void* mDisplay = nullptr; // Display*
+    static void* JuceDisplay(); // Display*; null without a display
 };
 
 } // namespace host

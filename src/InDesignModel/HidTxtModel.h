@@ -40,6 +40,7 @@ public:
     int32_t GetTextEnd() const override;
     host::UIDRef GetDictionary() const override { return GetBoss()->GetRef(); }
     host::UIDRef GetTextModel() const override;
+    host::UIDRef GetParcelList() const override { return GetBoss()->GetRef(); }
 };
 
 class HidTxtOwnedItem : public host::CPMUnknown<host::IOwnedItem> {

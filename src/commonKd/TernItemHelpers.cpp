@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -118,6 +119,25 @@ void TernOrderItemsByStory(const std::vector<LxPageItem>& in, std::vector<LxPage
         // A frame its own thread does not list still leaves the work list.
         order.Take(first);
     }
+}
+
+void TernGroupItemsByEi(const std::vector<LxPageItem>& items, std::vector<LxPageItem>& out, bool grouping)
+{
+    if (!grouping) {
+        out.insert(out.end(), items.begin(), items.end());
+        return;
+    }
+    std::vector<int32_t> order;
+    std::map<int32_t, std::vector<LxPageItem>> byEi;
+    for (const LxPageItem& item : items) {
+        const int32_t eiId = item.GetEiId();
+        auto [entry, made] = byEi.try_emplace(eiId);
+        if (made)
+            order.push_back(eiId);
+        entry->second.push_back(item);
+    }
+    for (int32_t eiId : order)
+        TernOrderItemsByStory(byEi[eiId], out, 0);
 }
 
 int32_t TernGetCommonEiOfList(const UIDList& items, int32_t& eiType)

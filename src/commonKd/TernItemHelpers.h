@@ -18,6 +18,13 @@
 // other item where it comes. Every item is listed once.
 void TernOrderItemsByStory(const std::vector<LxPageItem>& in, std::vector<LxPageItem>& out, int32_t withInline);
 
+// `items` grouped into `out` (appended) by EI and box links. With `grouping`, the items of
+// one EI (EIs in the order of their first item) come together, each thread of text frames
+// complete and in thread order, so a frame threaded with a given item joins that item's
+// EI; every item is listed once. Only the given items and the frames threaded with them
+// are listed, never other boxes of the same EI. Without `grouping`, the items as given.
+void TernGroupItemsByEi(const std::vector<LxPageItem>& items, std::vector<LxPageItem>& out, bool grouping);
+
 // The EI id (as the item's document maps it) shared by the items that have one: 0 when none
 // has one, -1 (and type 0) when two differ, else the id with the EI type of the last item
 // that has one.

@@ -12,6 +12,7 @@
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "ReadAll.h"
+#include "output/PdfPresets.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -235,8 +236,9 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCGetDocImagesPref prefs;
         prefs.SetDocumentId(301);
         ASSERT_TRUE(call.Execute(prefs, nullptr, false));
-        EXPECT_EQ(prefs.GetResult0(), 300000);
-        EXPECT_EQ(prefs.GetResult1(), 72);
+        EXPECT_EQ(prefs.GetResult0(), 72);   // ppi
+        EXPECT_EQ(prefs.GetResult1(), 1000); // scale in thousandths
+        EXPECT_EQ(prefs.GetResult2(), 0);
     }
     SCCheckIn checkIn;
     {
@@ -465,4 +467,133 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
     EXPECT_EQ(ReadAll(imported.file), "house styles");
     EXPECT_EQ(imported.styles, (std::vector<std::pair<std::wstring, std::wstring>>{{L"Caption", L"Caption"}}));
     EXPECT_EQ(store.DocumentStylesNamed(L"Other.indd").id, 0);
+}
+
+// What the check-in and the engine's put ask besides the road above: the preferences that
+// switch check-in PDFs and their optimised copies on, the preset with its job options, no
+// document-styles document, content edits and files, the put storing version + 1, and
+// another user's version published while the document is out.
+TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
+{
+    DemoMode demo;
+    Env& env = GetEnv();
+    std::string error;
+    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
+    ternpeers::DemoStore& store = *env.standin->Demo();
+    {
+        TernServerCall call;
+        SCLogin login;
+        login.SetClientKind(2);
+        login.SetUserName(L"demo");
+        login.SetPassword(L"demo");
+        ASSERT_TRUE(call.Execute(login, nullptr, false));
+        Login()->SetSessionId(login.GetSessionId());
+        Login()->SetUserId(login.GetLoggedUserId());
+    }
+    {
+        TernServerCall call;
+        SCGetPreferences prefs;
+        ASSERT_TRUE(call.Execute(prefs, nullptr, false));
+        EXPECT_TRUE(prefs.GetBool(3));      // page PDFs at check-in
+        EXPECT_EQ(prefs.GetInt(14), 150);   // their optimised copies, at this resolution
+    }
+    Folder local;
+    {
+        TernServerCall call;
+        SCGetPresets presets;
+        presets.SetPresetId(6);
+        presets.SetWithoutFiles(false);
+        ASSERT_TRUE(call.Execute(presets, nullptr, false));
+        ASSERT_EQ(presets.GetPresetCount(), 1);
+        SDPresetInfo preset(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(presets.GetPreset(0, preset));
+        EXPECT_EQ(preset.GetPresetId(), 6);
+        EXPECT_EQ(preset.GetName(), L"Press");
+        int count = 0;
+        const unsigned char* bytes = preset.GetFileContents(count);
+        ASSERT_NE(bytes, nullptr);
+        const fs::path file = local.path / "Press.joboptions";
+        std::ofstream(file.string(), std::ios::binary).write(reinterpret_cast<const char*>(bytes), count);
+        host::PdfExportPreset loaded;
+        std::wstring why;
+        EXPECT_TRUE(host::PdfPresets::LoadFile(file.string(), loaded, why, L"Press")) << why;
+    }
+    {
+        TernServerCall call;
+        SCDownloadDocStyles styles;
+        styles.AddDocumentId(301);
+        ASSERT_TRUE(call.Execute(styles, nullptr, false));
+        EXPECT_EQ(styles.GetDocStyleCount(), 0);
+    }
+    {
+        TernServerCall call;
+        SCImportContent content;
+        content.SetObjectId(23);
+        content.SetObjectType(6);
+        content.SetContent("<NEWS nodeid=\"1\"/>");
+        ASSERT_TRUE(call.Execute(content, nullptr, false));
+        EXPECT_EQ(store.EiContent(23), "<NEWS nodeid=\"1\"/>");
+        TernServerCall second;
+        SCImportContent unknown;
+        unknown.SetObjectId(99);
+        unknown.SetObjectType(6);
+        unknown.SetContent("<NEWS/>");
+        EXPECT_FALSE(second.Execute(unknown, nullptr, false));
+    }
+    std::ofstream((local.path / "p11.jpg").string(), std::ios::binary) << "preview";
+    {
+        TernServerCall call;
+        SCPutContentFiles files;
+        files.SetObjectType(6);
+        files.SetObjectId(21);
+        files.AddContentFile(new OvFile((local.path / "p11.jpg").wstring(), std::ios::in | std::ios::binary, false));
+        files.AddContentName(L"p11.jpg");
+        ASSERT_TRUE(call.Execute(files, nullptr, false));
+        const std::vector<std::string> kept = store.ContentFiles(6, 21);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadAll(kept[0]), "preview");
+    }
+
+    // Another user's version 2 of 301 while page 11 is out with EI 22: the current file is
+    // kept as version 1, EI 21 takes the new content, EI 22 (its content checked out) keeps
+    // its own; publishing again moves nothing.
+    {
+        TernServerCall call;
+        SCCheckOut checkOut;
+        checkOut.SetReadOnly(false);
+        checkOut.SetCheckOutLayout(true);
+        checkOut.SetCheckOutContent(true);
+        checkOut.AddPageId(11);
+        checkOut.AddEiId(22);
+        checkOut.SetClientKind(2);
+        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+    }
+    const std::string version1 = store.DocumentFile(301);
+    const std::string content22 = store.EiContent(22);
+    ASSERT_EQ(store.PublishNextVersions(), (std::vector<std::pair<int, int>>{{301, 2}}));
+    EXPECT_EQ(store.DocumentVersion(301), 2);
+    EXPECT_EQ(store.VersionFile(301, 1), version1);
+    EXPECT_EQ(fs::path(store.DocumentFile(301)).filename(), "p301-v2.indd");
+    EXPECT_NE(store.EiContent(21).find("The harbour reopened to all ships on Tuesday."), std::string::npos);
+    EXPECT_EQ(store.EiContent(22), content22);
+    EXPECT_TRUE(store.PublishNextVersions().empty());
+
+    // The put stores the attached document as version + 1.
+    std::ofstream((local.path / "p301.indd").string(), std::ios::binary) << "put by the engine";
+    {
+        TernServerCall call;
+        SCPutDocument put;
+        SDInfoDoc doc;
+        doc.SetDocumentId(301);
+        doc.AttachFile(new OvFile((local.path / "p301.indd").wstring(), std::ios::in | std::ios::binary, false),
+                       "DocumentoInDesign", std::wstring());
+        put.SetInfoDoc(doc);
+        put.SetClientKind(2);
+        ASSERT_TRUE(call.Execute(put, nullptr, false));
+        SDInfoDoc result(static_cast<ovs__array*>(nullptr));
+        ASSERT_TRUE(put.GetInfoDoc(result));
+        EXPECT_EQ(result.GetVersion(), 3);
+    }
+    EXPECT_EQ(store.DocumentVersion(301), 3);
+    EXPECT_EQ(ReadAll(store.DocumentFile(301)), "put by the engine");
 }

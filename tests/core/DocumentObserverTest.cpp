@@ -1,6 +1,7 @@
 // TernCore's document observer on the host's own commands: new, pasted and duplicated
 // boxes, deletions.
 #include "CoreServer.h"
+#include "ContentAnswer.h"
 #include "CoreUtilityFixture.h"
 #include "SessionWithDocument.h"
 #include "SoapData.h"
@@ -355,6 +356,21 @@ ternpeers::StandinAnswer EiTypeAnswer(int type)
     return answer;
 }
 
+// Answer of the create-EI request: EI `id`.
+ternpeers::StandinAnswer NewEiAnswer(int id)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [=](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(4);
+        d.mData->SetIntAt(0, id);
+        d.mData->SetIntAt(1, 9);
+        d.mData->SetIntAt(2, 3);
+        d.mData->SetIntAt(3, id);
+    };
+    return answer;
+}
+
 // A placement that makes a new EI tells the content manager's listeners that EIs were made;
 // one that joins the selected EI tells them that EI changed.
 TEST_F(DocumentObserverTest, LibraryEiPlacementTellsContentListeners)
@@ -393,6 +409,15 @@ TEST_F(DocumentObserverTest, LibraryEiPlacementTellsContentListeners)
         (void)terntest::CoreServer().Requests();
         terntest::CoreServer().Queue(280, EiTypeAnswer(3));
         terntest::CoreServer().Queue(280, EiTypeAnswer(3));
+        if (c.created) {
+            // The placement and its redo each make EI 40.
+            terntest::CoreServer().Queue(75, NewEiAnswer(40));
+            terntest::CoreServer().Queue(75, NewEiAnswer(40));
+        } else {
+            // The library EI's content, then the selected EI's (kept for undo and redo).
+            terntest::CoreServer().Queue(112, terntest::ContentAnswer("<EI lastid='1'><b nodeid='1'>y</b></EI>", 30));
+            terntest::CoreServer().Queue(112, terntest::ContentAnswer("<EI lastid='1'><a nodeid='1'>x</a></EI>", 12));
+        }
         host::InterfacePtr<host::ICommand> cmd = host::CmdUtils::CreateCommand(tern::kNewEiFromLibraryCmdBoss);
         ASSERT_TRUE(cmd);
         cmd->SetItemList(host::UIDList(box));
@@ -407,6 +432,18 @@ TEST_F(DocumentObserverTest, LibraryEiPlacementTellsContentListeners)
         EXPECT_EQ(created, c.created);
         EXPECT_EQ(listener.changed, c.changed);
         EXPECT_EQ(listener.nodes, c.nodes);
+
+        // Undo and redo of the placement tell the listeners again.
+        for (const char* step : {"undo", "redo"}) {
+            SCOPED_TRACE(step);
+            ContentListener again;
+            contents->AddListener(&again);
+            ASSERT_EQ(step[0] == 'u' ? env->db->Undo() : env->db->Redo(), host::kSuccess);
+            host::ChangeManager::DeliverLazyNotifications();
+            contents->RemoveListener(&again);
+            EXPECT_EQ(again.changed, c.changed);
+            EXPECT_EQ(again.nodes, c.nodes);
+        }
     }
     utils->SetSelectedEi(0);
     TernPrivileges::Instance().Close();

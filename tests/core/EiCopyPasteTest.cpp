@@ -10,6 +10,7 @@
 #include "app/FrontLayout.h"
 #include "app/LayoutSelection.h"
 #include "model/Layout.h"
+#include "model/TextCmds.h"
 #include "output/Scrap.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,38 @@ TEST_F(EiCopyPasteTest, CopyAddsTheEisBoxesAndPasteMakesOneNewEiPerEiInPlace)
     for (UID uid : newFrom80)
         EXPECT_NE(LxPageItem(UIDRef(db, uid)).GetBoxId(), LxPageItem(x).GetBoxId());
     EXPECT_EQ(LxPageItem(x).GetStoredEiId(), 80) << "the originals keep their EI";
+}
+
+// A frame threaded with an EI's frame joins the EI made for the copies even when it
+// carries no EI of its own; the originals keep theirs.
+TEST_F(EiCopyPasteTest, PasteMakesOneEiOfAThreadOfFrames)
+{
+    const UIDRef first = Frame(true, {10, 10, 60, 60}, 90), next = Frame(true, {10, 100, 60, 160}, 0);
+    LxPageItem(first).SetEiType(101);
+    ASSERT_EQ(TextCmds::ThreadAfter(first, next.uid), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(StoryOf(first), 0, L"one story in two frames"), kSuccess);
+    Select({first, next});
+    utils->CopyEi();
+    ASSERT_EQ(Scrap::Items().size(), 2u);
+
+    const std::vector<UID> before = TopLevelItems();
+    terntest::CoreServer().Queue(75, NewEiAnswer(503, 603));
+    utils->PasteEi();
+    EXPECT_EQ(CreatedFrom(), std::vector<int>{90});
+    std::vector<UID> copies;
+    for (UID uid : TopLevelItems())
+        if (std::find(before.begin(), before.end(), uid) == before.end())
+            copies.push_back(uid);
+    ASSERT_EQ(copies.size(), 2u);
+    const UIDRef story = StoryOf(UIDRef(db, copies[0]));
+    ASSERT_FALSE(story.IsNull());
+    EXPECT_EQ(story, StoryOf(UIDRef(db, copies[1]))) << "the copies are threaded";
+    for (UID uid : copies) {
+        EXPECT_EQ(LxPageItem(UIDRef(db, uid)).GetStoredEiId(), 603);
+        EXPECT_NE(LxPageItem(UIDRef(db, uid)).GetBoxId(), LxPageItem(first).GetBoxId());
+    }
+    EXPECT_EQ(LxPageItem(first).GetStoredEiId(), 90);
+    EXPECT_EQ(LxPageItem(next).GetStoredEiId(), 0);
 }
 
 TEST_F(EiCopyPasteTest, PasteInADocumentWithoutServerIdDoesNothing)

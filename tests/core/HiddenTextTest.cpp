@@ -6,6 +6,7 @@
 #include "TernIDs.h"
 
 #include "model/OwnedItemProtocol.h"
+#include "model/ParcelList.h"
 #include "model/Story.h"
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
@@ -97,6 +98,46 @@ TEST_F(HiddenTextTest, CreatedAtItsAnchorWithOneCarriageReturn)
     dict->GetAnchorRange(&start, &span);
     EXPECT_EQ(start, 5);
     EXPECT_EQ(span, 1);
+}
+
+// The thread's parcel list has no parcels and composes nothing; it belongs to the
+// hidden-text object's story and thread.
+TEST_F(HiddenTextTest, ParcelListWithoutParcels)
+{
+    UIDRef object;
+    ASSERT_EQ(Create(story, 5, &object), host::kSuccess);
+    host::InterfacePtr<host::IStoryThread> thread(object);
+    ASSERT_TRUE(thread);
+    const UIDRef listRef = thread->GetParcelList();
+    EXPECT_EQ(listRef, object);
+    host::InterfacePtr<host::IParcelList> list(listRef);
+    host::InterfacePtr<host::ITextParcelListData> data(listRef);
+    host::InterfacePtr<host::ITextParcelListComposer> composer(listRef);
+    ASSERT_TRUE(list && data && composer);
+
+    EXPECT_EQ(list->GetParcelCount(), 0);
+    EXPECT_TRUE(list->GetParcelKey(0).IsEmpty());
+    EXPECT_EQ(list->GetParcelIndex(host::ParcelKey{0}), -1);
+    EXPECT_TRUE(list->GetParcelBounds(host::ParcelKey{0}).IsEmpty());
+    const host::PMMatrix m = list->GetParcelToFrameMatrix(host::ParcelKey{0});
+    EXPECT_EQ(m.Transform(host::PMPoint{3, 4}), (host::PMPoint{3, 4}));
+    double sx = 0, sy = 0, skew = 0, rotation = 0;
+    m.Decompose(&sx, &sy, &skew, &rotation);
+    EXPECT_DOUBLE_EQ(sx, 1.0);
+    EXPECT_DOUBLE_EQ(sy, 1.0);
+    EXPECT_EQ(data->GetFirstTextIndex(host::ParcelKey{0}), -1);
+    EXPECT_EQ(data->GetTextSpan(host::ParcelKey{0}), 0);
+    EXPECT_TRUE(data->GetParcelContaining(S(story)->PrimaryLength()).IsEmpty());
+
+    const std::wstring before = S(story)->WideText();
+    EXPECT_EQ(composer->ComposeThrough(-1), 0);
+    EXPECT_TRUE(composer->IsFullyComposed());
+    EXPECT_EQ(S(story)->WideText(), before);
+
+    EXPECT_EQ(list->GetTextModel(), story);
+    EXPECT_EQ(data->GetTextModel(), story);
+    EXPECT_EQ(list->GetStoryThread(), object);
+    EXPECT_EQ(data->GetStoryThread(), object);
 }
 
 TEST_F(HiddenTextTest, WhatCreatesNothing)

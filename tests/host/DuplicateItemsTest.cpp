@@ -5,6 +5,7 @@
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
 #include "output/DuplicateItems.h"
+#include "output/Scrap.h"
 
 #include "SessionWithDocument.h"
 
@@ -63,6 +64,44 @@ TEST_F(DuplicateItemsTest, CopiesMoveByTheOffsetIntoTheLayerAndKeepTheirThread)
     for (UID u : copies)
         EXPECT_EQ(db->Get<PageItem>(u), nullptr);
     EXPECT_EQ(TextModel::GetStory(db, story)->Frames(), (std::vector<UID>{f1, f2, f3}));
+}
+
+// Frames of one story copied together through the scrap are pasted as one thread that
+// carries the story's text, in the source's frame order; a frame copied alone gets a
+// story of its own.
+TEST_F(DuplicateItemsTest, PastedFramesOfOneStoryKeepTheirThread)
+{
+    const UID f1 = NewItem(kTextFrameBoss, {0, 0, 100, 40}), f2 = NewItem(kTextFrameBoss, {0, 100, 100, 140}),
+              f3 = NewItem(kTextFrameBoss, {0, 200, 100, 240});
+    UID story = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &story, f1), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, f1), f2), kSuccess);
+    ASSERT_EQ(TextCmds::ThreadAfter(UIDRef(db, f2), f3), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, L"threaded text"), kSuccess);
+    const UIDRef spread(db, GetDocument(db)->Spreads().front());
+
+    UIDList items(db);
+    for (UID u : {f3, f1}) items.push_back(u); // out of thread order, f2 left out
+    ASSERT_EQ(Scrap::Copy(items), kSuccess);
+    UIDList pasted;
+    ASSERT_EQ(Scrap::Paste(spread, {300, 0}, false, &pasted), kSuccess);
+    ASSERT_EQ(pasted.size(), 2);
+    const UID copiedStory = TextModel::StoryOfFrame(db, pasted[1]);
+    ASSERT_NE(copiedStory, story);
+    const Story* s = TextModel::GetStory(db, copiedStory);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Frames(), (std::vector<UID>{pasted[1], pasted[0]}));
+    EXPECT_EQ(s->Text(0, s->TextLength()), u"threaded text");
+
+    UIDList alone(db);
+    alone.push_back(f2);
+    ASSERT_EQ(Scrap::Copy(alone), kSuccess);
+    ASSERT_EQ(Scrap::Paste(spread, {300, 0}, false, &pasted), kSuccess);
+    ASSERT_EQ(pasted.size(), 1);
+    const Story* single = TextModel::GetStory(db, TextModel::StoryOfFrame(db, pasted[0]));
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->Frames(), std::vector<UID>{pasted[0]});
+    Scrap::Clear();
 }
 
 TEST_F(DuplicateItemsTest, RefusesWhatItCannotCopy)

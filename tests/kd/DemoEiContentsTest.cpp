@@ -23,6 +23,7 @@
 
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "output/Place.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -117,6 +118,8 @@ protected:
         env.reset();
     }
     fs::path Dir() const { return fs::path(env->home.Path().string()); }
+    // Checks the tags and texts of the demo document `file` against the EI contents.
+    void CheckTagged(const std::string& file, const std::map<int, std::string>& contents);
 
     std::unique_ptr<terntest::SessionWithDocument> env;
     bool loggedIn = false;
@@ -164,15 +167,29 @@ TEST_F(DemoEiContentsTest, ServesContentsThatFollowTheSchema)
 }
 
 // Every tagged frame of the demo document names a node of its EI's served content, with the
-// element's name; text frames hold that node's text; each of the EIs 21-23 has its frames.
+// element's name; text frames hold that node's text, EI 22's graphic frame the placed photo;
+// each of the EIs 21-23 has its frames. The version another user publishes later matches the
+// contents it brings for EIs 21 and 22 in the same way.
 TEST_F(DemoEiContentsTest, DemoDocumentIsTaggedToTheServedContents)
 {
     std::map<int, std::string> contents;
     for (int id : {21, 22, 23})
         contents[id] = FetchContent(id).content;
+    std::map<int, std::string> next = contents;
+    for (int id : {21, 22})
+        next[id] = terntest::ReadAll(std::string(TERN_BINARY_DIR) + "/demo/files/ei" + std::to_string(id) + "-v2.xml");
+    EXPECT_NE(next[21], contents[21]);
+    EXPECT_NE(next[22], contents[22]);
+    for (const auto& [file, served] : {std::pair{"p301.indd", contents}, std::pair{"p301-v2.indd", next}})
+        CheckTagged(file, served);
+}
 
-    const fs::path copy = Dir() / "p301.indd";
-    fs::copy_file(std::string(TERN_BINARY_DIR) + "/demo/files/p301.indd", copy);
+void DemoEiContentsTest::CheckTagged(const std::string& file, const std::map<int, std::string>& served)
+{
+    SCOPED_TRACE(file);
+    std::map<int, std::string> contents = served;
+    const fs::path copy = Dir() / file;
+    fs::copy_file(std::string(TERN_BINARY_DIR) + "/demo/files/" + file, copy);
     const host::UIDRef doc = env->session.OpenDocument(copy);
     ASSERT_FALSE(doc.IsNull());
     std::vector<LxPageItem> items;
@@ -194,11 +211,16 @@ TEST_F(DemoEiContentsTest, DemoDocumentIsTaggedToTheServedContents)
         if (!story.IsNull()) {
             const std::string text = TextOfNode(contents[ei], record.GetTagIndex());
             EXPECT_EQ(host::TextModel::GetStory(story.db, story.uid)->WideText(), std::wstring(text.begin(), text.end()));
+        } else if (ei == 22) {
+            const host::UID placed = host::Place::ContentOf(doc.db, item.GetUIDRef().uid);
+            const host::PlacedInfo* info = placed ? host::Place::InfoOf(doc.db, placed) : nullptr;
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->format, "JPEG");
         }
         tagged[ei].insert(record.GetTagIndex());
     }
     EXPECT_EQ(tagged[21], (std::set<int>{2, 3, 4}));
-    EXPECT_EQ(tagged[22], (std::set<int>{2, 3}));
+    EXPECT_EQ(tagged[22], (std::set<int>{3, 5}));
     EXPECT_EQ(tagged[23], (std::set<int>{2, 3, 4}));
     EXPECT_EQ(tagged.size(), 3u);
     EXPECT_EQ(env->session.CloseDocument(doc.db), host::kSuccess);

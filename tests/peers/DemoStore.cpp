@@ -189,6 +189,16 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         for (const auto &version : item.second.get_child("versions", kNone))
             doc.versions[Int(version.second, "version")] =
                 (fs::path(folder) / "files" / version.second.get<std::string>("file", "")).string();
+        if (auto next = item.second.get_child_optional("next")) {
+            doc.nextVersion = Int(*next, "version");
+            doc.nextFile = (fs::path(folder) / "files" / next->get<std::string>("file", "")).string();
+            for (const auto &ei : next->get_child("eis", kNone)) {
+                const std::string content = ei.second.get<std::string>("content", "");
+                if (!content.empty() &&
+                    !ReadFileOf(fs::path(folder) / "files" / content, doc.nextContents[Int(ei.second, "id")], error))
+                    return false;
+            }
+        }
         mDocuments.push_back(doc);
     }
     mDocStyles.clear();
@@ -242,6 +252,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     for (const auto &item : tree.get_child("data", kNone))
         mData[std::stoi(item.first)] = Rows(item.second);
     mUploads.clear();
+    mContentFiles.clear();
     mSession = 0;
     return true;
 }
@@ -337,6 +348,35 @@ std::string DemoStore::VersionFile(int documentId, int version) const
             return it == doc.versions.end() ? std::string() : it->second;
         }
     return {};
+}
+
+std::vector<std::string> DemoStore::ContentFiles(int objectType, int objectId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mContentFiles.find({objectType, objectId});
+    return it == mContentFiles.end() ? std::vector<std::string>() : it->second;
+}
+
+std::vector<std::pair<int, int>> DemoStore::PublishNextVersions()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::vector<std::pair<int, int>> published;
+    for (Document &doc : mDocuments) {
+        if (doc.nextVersion == 0)
+            continue;
+        doc.versions[doc.version] = doc.file;
+        doc.version = doc.nextVersion;
+        doc.file = doc.nextFile;
+        // An EI whose content a client has checked out keeps it: only its layout changed.
+        for (const auto &[eiId, content] : doc.nextContents)
+            if (Ei *ei = FindEi(eiId); ei && !ei->contentOut)
+                ei->content = content;
+        doc.nextVersion = 0;
+        doc.nextFile.clear();
+        doc.nextContents.clear();
+        published.emplace_back(doc.id, doc.version);
+    }
+    return published;
 }
 
 DemoStore::DocStyles DemoStore::DocumentStyles(int id) const
@@ -767,6 +807,29 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         }
         results(1);
         infoDoc(Builder::Record(data, 0, 28), *doc);
+        return;
+    }
+    case 258: { // an EI's content edited outside a check-in
+        Ei *ei = param(2) == 6 ? FindEi(param(1)) : nullptr;
+        int count = 0;
+        const unsigned char *bytes = params ? params->GetBinaryAt(3, count) : nullptr;
+        if (!ei || !bytes) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        ei->content.assign(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+        results(0);
+        return;
+    }
+    case 2: { // content files of an object (previews sent as "AdjuntoContenido"), kept
+        std::vector<std::string> &files = mContentFiles[{param(0), param(1)}];
+        files.insert(files.end(), savedFiles.begin(), savedFiles.end());
+        results(0);
+        return;
+    }
+    case 140: { // the document-styles document of a document: the store links none
+        results(1);
+        data->GetOrCreateArrayAt(0);
         return;
     }
     case 74: // unlock

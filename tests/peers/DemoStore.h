@@ -46,6 +46,14 @@ class DemoStore
     // The file of a version of a document the store holds (its current one or an
     // earlier one); empty when it holds no such version.
     std::string VersionFile(int documentId, int version) const;
+    // Content files sent for an object with command 2, oldest first.
+    std::vector<std::string> ContentFiles(int objectType, int objectId) const;
+
+    // Another user's check-in: each document with a prepared next version moves to it
+    // (the current file kept as an earlier version) and the EIs that version rewrote
+    // take its contents, except those whose content a client has checked out. Returns the (document id, new version) of each one moved; a
+    // document moves once.
+    std::vector<std::pair<int, int>> PublishNextVersions();
 
     struct Page
     {
@@ -67,6 +75,11 @@ class DemoStore
         std::vector<Page> pages;
         bool checkedOut = false, locked = false;
         std::map<int, std::string> versions; // earlier versions held: version -> file
+        // The version another user publishes later (0: none), its file and the EI
+        // contents it rewrites.
+        int nextVersion = 0;
+        std::string nextFile;
+        std::map<int, std::string> nextContents;
     };
     // A document-styles document: the reference styles of the publication's pages.
     struct DocStyles
@@ -119,6 +132,7 @@ class DemoStore
     };
     std::map<int, std::vector<std::string>> mPuts; // document id -> attachments of its last put
     std::vector<std::string> mPreviews;
+    std::map<std::pair<int, int>, std::vector<std::string>> mContentFiles; // (type, id) -> files of command 2
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
 };

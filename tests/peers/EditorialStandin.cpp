@@ -183,6 +183,8 @@ class EditorialStandin::Service : public LxSSvrService
             // The record folder lists every received command id, one per line.
             std::ofstream((boost::filesystem::path(mOwner.mFolder) / "commands.txt").string(), std::ios::app)
                 << id << '\n';
+            if (command && (id == 50 || id == 180))
+                RecordEiContents(*command, id == 50 ? 10 : 1);
             mOwner.mRequests.push_back(std::move(record));
             while (mOwner.mRequests.size() > kKeptRequests)
                 mOwner.mRequests.pop_front();
@@ -231,6 +233,23 @@ class EditorialStandin::Service : public LxSSvrService
     }
 
   private:
+    // Each EI record of the request's list at `slot` with a content (field 13) is
+    // written to the record folder as ei-<id>.xml, replacing an earlier one.
+    void RecordEiContents(const ovs__CRequest &command, size_t slot)
+    {
+        ovs__array *list = command.mParams ? command.mParams->GetArrayAt(slot) : nullptr;
+        for (int i = 0; list && i < list->__size; ++i) {
+            ovs__array *ei = list->GetArrayAt(static_cast<size_t>(i));
+            int count = 0;
+            const unsigned char *bytes = ei ? ei->GetBinaryAt(13, count) : nullptr;
+            if (!bytes || ei->GetIntAt(0) <= 0)
+                continue;
+            const std::string name = "ei-" + std::to_string(ei->GetIntAt(0)) + ".xml";
+            std::ofstream((boost::filesystem::path(mOwner.mFolder) / name).string(), std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char *>(bytes), count);
+        }
+    }
+
     void Keep(Kept kind)
     {
         omode |= SOAP_IO_KEEPALIVE;
@@ -508,6 +527,26 @@ int EditorialStandin::PushCheckin(int documentId)
         nslx__messageCheckinResponse r{};
         return proxy.messageCheckin(endpoint, nullptr, documentId, &r);
     });
+}
+
+std::vector<EditorialStandin::Published> EditorialStandin::PublishNextVersions()
+{
+    std::shared_ptr<DemoStore> demo;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        demo = mDemo;
+    }
+    std::vector<Published> published;
+    if (!demo)
+        return published;
+    for (const auto &[documentId, version] : demo->PublishNextVersions()) {
+        Published one;
+        one.documentId = documentId;
+        one.version = version;
+        one.answered = PushCheckin(documentId) == SOAP_OK ? 1 : 0;
+        published.push_back(one);
+    }
+    return published;
 }
 
 int EditorialStandin::PushKillUser(int userId)

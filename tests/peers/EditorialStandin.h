@@ -98,6 +98,14 @@ class EditorialStandin
     int ClientSession() const { return mClientSession; }
     int PushTestConnection(int *value);
     int PushCheckin(int documentId);
+    // Demo mode: publishes each document's prepared next version (DemoStore::
+    // PublishNextVersions) and pushes messageCheckin for it on the push channel.
+    struct Published
+    {
+        int documentId = 0, version = 0;
+        int answered = 0; // push channels that answered the messageCheckin
+    };
+    std::vector<Published> PublishNextVersions();
     int PushKillUser(int userId);
     // Closes the kept connection, as a server that goes away.
     void DropClient();

@@ -1,9 +1,13 @@
 // The editorial-server stand-in as a program: --port N (0: a free one),
 // --record DIR (default: a new folder under $TMPDIR, named on standard error; it keeps every
-// received attachment under its name and commands.txt, the received command ids one a line),
+// received attachment under its name, commands.txt, the received command ids one a line, and
+// ei-<id>.xml, the content of each EI of a check-in (50) or put (180)),
 // --demo DIR (answer from the store of DIR); prints "port N" once it listens and
 // stops on SIGTERM. Each client that opens its push channel gets one
-// pushed connection test, and the answer is printed.
+// pushed connection test, and the answer is printed. On SIGUSR1 (demo mode) each
+// document with a prepared next version moves to it and messageCheckin is pushed for
+// it; each prints "published document D version V; messageCheckin answered N", N the
+// push channels that answered.
 #include "EditorialStandin.h"
 
 #include <csignal>
@@ -43,6 +47,7 @@ int main(int argc, char **argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ternpeers::EditorialStandin standin(record);
     std::string error;
@@ -72,8 +77,12 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     });
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    for (int received = 0; sigwait(&stopSignals, &received) == 0 && received == SIGUSR1;) {
+        for (const auto &published : standin.PublishNextVersions())
+            std::printf("published document %d version %d; messageCheckin answered %d\n", published.documentId,
+                        published.version, published.answered);
+        std::fflush(stdout);
+    }
     stop = true;
     pusher.join();
     standin.Stop();

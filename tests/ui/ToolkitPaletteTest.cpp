@@ -101,13 +101,28 @@ std::vector<::Window> Children(Display* d, ::Window w)
     return out;
 }
 
-// The panel's window: the only child of the palette's second child; 0 when absent.
+// The panel's window: the only grandchild of the palette (the panel sits alone in one of
+// the palette's child windows, whatever their stacking order); 0 when absent.
 ::Window PanelOf(Display* d, ::Window palette)
 {
-    auto children = Children(d, palette);
-    if (children.size() != 2) return 0;
-    auto inner = Children(d, children[1]);
-    return inner.size() == 1 ? inner[0] : 0;
+    std::vector<::Window> found;
+    for (::Window child : Children(d, palette)) {
+        auto inner = Children(d, child);
+        found.insert(found.end(), inner.begin(), inner.end());
+    }
+    return found.size() == 1 ? found[0] : 0;
+}
+
+// The window tree under `w` with sizes, for failure messages.
+std::string Tree(Display* d, ::Window w, int depth = 0)
+{
+    XWindowAttributes a{};
+    const bool ok = XGetWindowAttributes(d, w, &a);
+    std::string out = std::string(depth * 2, ' ') + std::to_string(w) + " " +
+                      (ok ? std::to_string(a.width) + "x" + std::to_string(a.height) : std::string("gone")) + "\n";
+    if (depth < 4)
+        for (::Window c : Children(d, w)) out += Tree(d, c, depth + 1);
+    return out;
 }
 
 std::pair<int, int> SizeOf(Display* d, ::Window w)
@@ -184,7 +199,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
             return size == std::make_pair(240, 180);
         },
         30s))
-        << "panel " << first << " " << size.first << "x" << size.second;
+        << "panel " << first << " " << size.first << "x" << size.second << "\n" << Tree(d, palettes[0]) << ternhost.Output();
 
     const bfs::path actual = home.Path() / "toolkit-actual.png", diff = home.Path() / "toolkit-diff.png";
     const long budget = 240 * 200 * 2 / 1000;
@@ -216,7 +231,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
             return size == std::make_pair(200, 150);
         },
         30s))
-        << "panel " << second << " " << size.first << "x" << size.second;
+        << "panel " << second << " " << size.first << "x" << size.second << "\n" << Tree(d, palettes[1]) << ternhost.Output();
     EXPECT_NE(second, first);
     touch(checked2);
 

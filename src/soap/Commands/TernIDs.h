@@ -114,6 +114,9 @@ constexpr host::ImplementationID kHidTxtStoryThreadDictImpl{kTernCorePrefix + 0x
 constexpr host::ImplementationID kHidTxtStoryThreadImpl{kTernCorePrefix + 0x71};
 constexpr host::ImplementationID kHidTxtOwnedItemImpl{kTernCorePrefix + 0x72};
 constexpr host::ImplementationID kHidTxtMementoImpl{kTernCorePrefix + 0x73};
+constexpr host::ImplementationID kHidTxtParcelListImpl{kTernCorePrefix + 0x74};
+constexpr host::ImplementationID kHidTxtParcelListDataImpl{kTernCorePrefix + 0x75};
+constexpr host::ImplementationID kHidTxtParcelListComposerImpl{kTernCorePrefix + 0x76};
 constexpr host::ImplementationID kHidTxtModelCreateCmdImpl{kTernCorePrefix + 0x77};
 constexpr host::ImplementationID kHidTxtModelModifyTextCmdImpl{kTernCorePrefix + 0x78};
 constexpr host::ImplementationID kHidTxtModelDeleteCmdImpl{kTernCorePrefix + 0x79};

@@ -8,7 +8,9 @@
 // lists, and each document-styles document, gets the pages alone. A document marked "template"
 // (alternating right and left pages) gets one template frame on each page instead. The
 // item records live in the host's black-box data, so the documents open with or without
-// the plug-ins. Each related editor document of the store is packed from
+// the plug-ins. A graphic frame naming a "file" of the store holds that file placed. A
+// document's "next" version (published later by the stand-in) gets the same frames, with
+// the texts its "eis" rewrite (by EI and node). Each related editor document of the store is packed from
 // STORE/<folder>/<entries> into OUT/files/<file>, each library id of the store gets an
 // empty library file OUT/files/Library<id>(<id>).indl, and each preset gets its job-options
 // file, files/preset-<id>.joboptions.
@@ -21,6 +23,7 @@
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "output/Place.h"
 #include "output/Library.h"
 #include "output/PdfPresets.h"
 
@@ -46,13 +49,18 @@ struct DemoFrame {
     bool graphic = false;
     int node = 0;
     std::wstring tag, text;
+    fs::path file; // graphic frames: the file placed in it, if any
 };
 struct DemoEi {
     int id = 0;
     std::vector<DemoFrame> frames;
 };
 
-bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds, int eiId, const DemoFrame* frame)
+// Frame texts that a version rewrites: (EI id, node id) -> text.
+using TextOverrides = std::map<std::pair<int, int>, std::wstring>;
+
+bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds, int eiId, const DemoFrame* frame,
+               const TextOverrides& overrides)
 {
     using namespace host;
     UID item = kInvalidUID;
@@ -64,8 +72,13 @@ bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds,
         UID story = kInvalidUID;
         if (TextCmds::NewStory(db, &story, item) != kSuccess)
             return false;
-        if (frame && !frame->text.empty() && TextCmds::InsertText(UIDRef(db, story), 0, frame->text) != kSuccess)
+        std::wstring text = frame ? frame->text : std::wstring();
+        if (auto it = frame ? overrides.find({eiId, frame->node}) : overrides.end(); it != overrides.end())
+            text = it->second;
+        if (!text.empty() && TextCmds::InsertText(UIDRef(db, story), 0, text) != kSuccess)
             return false;
+    } else if (frame && !frame->file.empty() && Place::PlaceFileInFrame(db, frame->file, item) != kSuccess) {
+        return false;
     }
     OvKdItemData record(UIDRef(db, item)); // written to the frame's black box when it goes
     record.SetEiId(eiId);
@@ -87,7 +100,8 @@ bool MakeLibrary(const fs::path& file)
     return library && host::Libraries::Close(library) == host::kSuccess && fs::exists(file);
 }
 
-bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& eisOfPage, const fs::path& file)
+bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& eisOfPage, const fs::path& file,
+                  const TextOverrides& overrides = {})
 {
     using namespace host;
     const pt::ptree& pages = document.get_child("pages");
@@ -125,12 +139,12 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& e
         for (auto it = first; it != last; ++it) {
             const DemoEi& ei = it->second;
             if (ei.frames.empty()) {
-                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, nullptr))
+                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, nullptr, overrides))
                     return false;
                 top += 120;
             }
             for (const DemoFrame& frame : ei.frames) {
-                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, &frame))
+                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, &frame, overrides))
                     return false;
                 top += 120;
             }
@@ -183,6 +197,8 @@ int main(int argc, char** argv)
                     frame.node = IntOf(f.second, "node");
                     frame.tag = Utf8ToWide(f.second.get<std::string>("tag", ""));
                     frame.text = Utf8ToWide(f.second.get<std::string>("text", ""));
+                    if (const std::string placed = f.second.get<std::string>("file", ""); !placed.empty())
+                        frame.file = fs::absolute(out / "files" / placed);
                     ei.frames.push_back(frame);
                 }
             eisOfPage.emplace(IntOf(item.second, "page"), ei);
@@ -203,6 +219,19 @@ int main(int argc, char** argv)
                         return 1;
                     }
                 }
+            // The next version: the same EIs placed, some of their texts rewritten.
+            if (auto next = document.second.get_child_optional("next")) {
+                TextOverrides overrides;
+                for (const auto& ei : next->get_child("eis", pt::ptree()))
+                    for (const auto& text : ei.second.get_child("texts", pt::ptree()))
+                        overrides[{IntOf(ei.second, "id"), std::stoi(text.first)}] =
+                            Utf8ToWide(text.second.get_value<std::string>());
+                const fs::path nextFile = out / "files" / next->get<std::string>("file");
+                if (!MakeDocument(document.second, eisOfPage, nextFile, overrides)) {
+                    std::fprintf(stderr, "make-demo-docs: %s not made\n", nextFile.c_str());
+                    return 1;
+                }
+            }
         }
         // Document-styles documents: their pages, nothing placed.
         if (auto docStyles = tree.get_child_optional("docStyles"))
