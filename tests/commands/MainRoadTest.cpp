@@ -259,6 +259,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         ASSERT_EQ(sync.GetPageCount(), 2);
         SDInfoSyncDocPages page(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(sync.GetPage(1, page));
+        EXPECT_EQ(page.GetPageNumber(), 2); // the position sent
         EXPECT_EQ(page.GetPageId(), 12);
         EXPECT_EQ(page.GetPresetName(), L"Press");
         EXPECT_FALSE(sync.GetUnlock());

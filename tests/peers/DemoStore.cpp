@@ -685,15 +685,16 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         ovs__array *list = data->GetOrCreateArrayAt(0);
         for (ovs__array *sent : ListRecords(params, 2)) {
             ovs__array *page = Builder::Append(list, 21);
-            // The client sends the page's index; the answer gives its number (from 1) and,
-            // for a page without its id, the id of the store's page at that place.
-            const int index = sent->GetIntAt(0);
-            const int pageId = sent->GetIntAt(1) != 0 || index < 0 || index >= static_cast<int>(doc->pages.size())
+            // The client sends the page's position (from 1); the answer gives it back as the
+            // page's number and, for a page without its id, the id of the store's page at
+            // that place.
+            const int number = sent->GetIntAt(0);
+            const int pageId = sent->GetIntAt(1) != 0 || number < 1 || number > static_cast<int>(doc->pages.size())
                                    ? sent->GetIntAt(1)
-                                   : doc->pages[static_cast<size_t>(index)].id;
-            page->SetIntAt(0, index + 1);
+                                   : doc->pages[static_cast<size_t>(number - 1)].id;
+            page->SetIntAt(0, number);
             page->SetIntAt(1, pageId);
-            page->SetIntAt(2, sent->GetIntAt(0));
+            page->SetIntAt(2, number);
             page->SetIntAt(3, 0);
             if (!mPresets.empty()) {
                 SetTyped(page, 6, mPresets.front().size() > 0 ? mPresets.front()[0] : "");
