@@ -79,7 +79,8 @@ std::string DocumentDump::Quote(const std::wstring& text)
 
 bool DocumentDump::Write(Session& session, const std::filesystem::path& file, std::ostream& out, std::string& error)
 {
-    const UIDRef doc = session.OpenDocument(file, kOpenReadOnly);
+    // Plug-ins' own data (their records stay readable as black-box blocks) is not needed.
+    const UIDRef doc = session.OpenDocument(file, kOpenReadOnly | kOpenSkipMissingPlugInData);
     if (doc.IsNull()) {
         error = ToUtf8(ErrorUtils::PMGetGlobalErrorString());
         if (error.empty()) error = "the document cannot be opened";

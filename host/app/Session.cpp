@@ -492,7 +492,8 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
     std::wstring error;
     ErrorCode code = kSuccess;
     Signal(kBeforeOpenDocSignal, UIDRef::gNull, file);
-    std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code);
+    if (flags & kOpenSkipMissingPlugInData) flags |= kOpenReadOnly;
+    std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code, flags & kOpenSkipMissingPlugInData);
     if (!db) {
         ErrorUtils::PMSetGlobalErrorCode(code, error);
         return UIDRef::gNull;

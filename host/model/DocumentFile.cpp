@@ -161,7 +161,7 @@ std::vector<uint8_t> DocumentFile::Serialize(Database* db)
 }
 
 std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error,
-                                                    ErrorCode& code)
+                                                    ErrorCode& code, bool skipMissingPlugInData)
 {
     code = kCorruptDocumentError;
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) {
@@ -206,6 +206,11 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         HostObject::BlockFilter drop;
         if (!conversion.Empty())
             drop = [&conversion](ImplementationID impl, ClassID cls) { return conversion.Drops(impl, cls); };
+        if (skipMissingPlugInData)
+            drop = [converted = std::move(drop)](ImplementationID impl, ClassID cls) {
+                const ImplementationEntry* entry = GetObjectModel().FindImplementation(impl);
+                return !entry || !entry->readWrite || (converted && converted(impl, cls));
+            };
         in.Seek(objectsAt);
         for (uint32_t k = 0; k < n; ++k) {
             UID uid = 0;

@@ -23,7 +23,11 @@ constexpr uint32_t kFormatVersion = 4;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
 // A database from bytes, or null with the reason in `error` (nothing half-read).
-std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code);
+// `skipMissingPlugInData`: the data blocks of implementations no loaded plug-in registers
+// are left out instead of failing (for looking at a document, never for saving it back);
+// objects of classes no plug-in provides still fail.
+std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code,
+                                      bool skipMissingPlugInData = false);
 } // namespace DocumentFile
 
 } // namespace host

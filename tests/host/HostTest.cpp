@@ -314,6 +314,11 @@ TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)
     Session bare;
     EXPECT_TRUE(bare.OpenDocument(file).IsNull());
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kMissingPlugInError);
+    // To be looked at, it opens without that data, and only read-only.
+    UIDRef looked = bare.OpenDocument(file, kOpenSkipMissingPlugInData);
+    ASSERT_FALSE(looked.IsNull());
+    EXPECT_TRUE(bare.IsReadOnly(looked.db));
+    EXPECT_EQ(GetDocument(looked.db)->Pages().size(), 1u);
 }
 
 TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
