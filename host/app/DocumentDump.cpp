@@ -79,8 +79,8 @@ std::string DocumentDump::Quote(const std::wstring& text)
 
 bool DocumentDump::Write(Session& session, const std::filesystem::path& file, std::ostream& out, std::string& error)
 {
-    // A plug-in's own data (a server document's records) is not needed for the listing.
-    const UIDRef doc = session.OpenDocument(file, kOpenReadOnly | kOpenSkipUnknownData);
+    // Plug-ins' own data (their records stay readable as black-box blocks) is not needed.
+    const UIDRef doc = session.OpenDocument(file, kOpenReadOnly | kOpenSkipMissingPlugInData);
     if (doc.IsNull()) {
         error = ToUtf8(ErrorUtils::PMGetGlobalErrorString());
         if (error.empty()) error = "the document cannot be opened";

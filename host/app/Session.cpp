@@ -492,8 +492,8 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
     std::wstring error;
     ErrorCode code = kSuccess;
     Signal(kBeforeOpenDocSignal, UIDRef::gNull, file);
-    const bool skipUnknownData = (flags & kOpenSkipUnknownData) && (flags & kOpenReadOnly);
-    std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code, skipUnknownData);
+    if (flags & kOpenSkipMissingPlugInData) flags |= kOpenReadOnly;
+    std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code, flags & kOpenSkipMissingPlugInData);
     if (!db) {
         ErrorUtils::PMSetGlobalErrorCode(code, error);
         return UIDRef::gNull;

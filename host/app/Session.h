@@ -22,7 +22,7 @@ enum OpenFlags : uint32_t {
     kOpenCopy = 1,     // an untitled copy: saving asks for a new file
     kOpenReadOnly = 2, // saving in place is refused
     kOpenReuse = 4,    // a document of that file already open is returned instead of a second one
-    kOpenSkipUnknownData = 8, // with kOpenReadOnly: data of implementations no loaded plug-in registers is left out
+    kOpenSkipMissingPlugInData = 8, // data of plug-ins not loaded left out; opened read-only
 };
 
 // ---- Session

@@ -161,7 +161,7 @@ std::vector<uint8_t> DocumentFile::Serialize(Database* db)
 }
 
 std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error,
-                                                    ErrorCode& code, bool skipUnknownData)
+                                                    ErrorCode& code, bool skipMissingPlugInData)
 {
     code = kCorruptDocumentError;
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) {
@@ -204,10 +204,12 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         if (in.Remaining() != 0) throw StreamError("bad layout");
         StoredDataConversion conversion(stored);
         HostObject::BlockFilter drop;
-        if (!conversion.Empty() || skipUnknownData)
-            drop = [&conversion, skipUnknownData](ImplementationID impl, ClassID cls) {
-                if (skipUnknownData && !GetObjectModel().FindImplementation(impl)) return true;
-                return !conversion.Empty() && conversion.Drops(impl, cls);
+        if (!conversion.Empty())
+            drop = [&conversion](ImplementationID impl, ClassID cls) { return conversion.Drops(impl, cls); };
+        if (skipMissingPlugInData)
+            drop = [converted = std::move(drop)](ImplementationID impl, ClassID cls) {
+                const ImplementationEntry* entry = GetObjectModel().FindImplementation(impl);
+                return !entry || !entry->readWrite || (converted && converted(impl, cls));
             };
         in.Seek(objectsAt);
         for (uint32_t k = 0; k < n; ++k) {

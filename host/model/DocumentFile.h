@@ -22,12 +22,12 @@ namespace DocumentFile {
 constexpr uint32_t kFormatVersion = 4;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
-// A database from bytes, or null with the reason in `error` (nothing half-read). With
-// `skipUnknownData` the data of implementations that no loaded plug-in registers is left
-// out instead of refusing the file (for reading such a file without its plug-ins; saving
-// it would lose that data).
+// A database from bytes, or null with the reason in `error` (nothing half-read).
+// `skipMissingPlugInData`: the data blocks of implementations no loaded plug-in registers
+// are left out instead of failing (for looking at a document, never for saving it back);
+// objects of classes no plug-in provides still fail.
 std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code,
-                                      bool skipUnknownData = false);
+                                      bool skipMissingPlugInData = false);
 } // namespace DocumentFile
 
 } // namespace host

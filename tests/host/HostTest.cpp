@@ -1,4 +1,3 @@
-#include "app/DocumentDump.h"
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"
 #include "model/DocumentFile.h"
@@ -315,13 +314,11 @@ TEST_F(HostTest, DocumentSavedWithPlugInDataNeedsThatPlugIn)
     Session bare;
     EXPECT_TRUE(bare.OpenDocument(file).IsNull());
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kMissingPlugInError);
-    // Leaving that data out is allowed only read-only; the listing opens it so.
-    EXPECT_TRUE(bare.OpenDocument(file, kOpenSkipUnknownData).IsNull());
-    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kMissingPlugInError);
-    std::ostringstream listing;
-    std::string error;
-    EXPECT_TRUE(DocumentDump::Write(bare, file, listing, error)) << error;
-    EXPECT_EQ(listing.str().rfind("page 1 ", 0), 0u) << listing.str();
+    // To be looked at, it opens without that data, and only read-only.
+    UIDRef looked = bare.OpenDocument(file, kOpenSkipMissingPlugInData);
+    ASSERT_FALSE(looked.IsNull());
+    EXPECT_TRUE(bare.IsReadOnly(looked.db));
+    EXPECT_EQ(GetDocument(looked.db)->Pages().size(), 1u);
 }
 
 TEST_F(HostTest, SecondRegistrationOfAnIdIsReportedAndRefused)
