@@ -26,7 +26,7 @@ expected=(
   '^run: editorial stand-in: published document 301 version 2; messageCheckin answered 1$'
   '^run: companion host \(stderr\): Alert: Tern: The document you are editing has been modified\. Do you want to merge them\?$'
   '^  DepositarPagina: ok$'
-  '^run: in order: 48 49 \(check-out\), 286 69 \(merge\), 121 140 120 53 277 50 \(check-in\); no 74$'
+  '^run: in order: 48 49 \(check-out\), 286 69 \(merge\), 121 140 120 53 113 277 50 \(check-in\); 112 for each of the 3 EIs; no 74$'
   '^  GetInfoCurDoc: m-Error 53 There is no active document\.$'
   '^  Paginas$'
   '^run: page 11: EI 21.s body is version 2.s \(merged\), EI 22.s caption version 1.s \(checked out, kept\)$'
