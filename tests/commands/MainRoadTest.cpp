@@ -54,6 +54,22 @@ struct DemoMode {
     }
 };
 
+// Loads the demo store and logs the demo user in.
+void LoadDemoAndLogIn(ternpeers::DemoStore** store)
+{
+    std::string error;
+    ASSERT_TRUE(GetEnv().standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
+    *store = GetEnv().standin->Demo();
+    TernServerCall call;
+    SCLogin login;
+    login.SetClientKind(2);
+    login.SetUserName(L"demo");
+    login.SetPassword(L"demo");
+    ASSERT_TRUE(call.Execute(login, nullptr, false));
+    Login()->SetSessionId(login.GetSessionId());
+    Login()->SetUserId(login.GetLoggedUserId());
+}
+
 } // namespace
 
 TEST(MainRoad, ConversationWithTheDemoStore)
@@ -344,20 +360,9 @@ TEST(MainRoad, ConversationWithTheDemoStore)
 TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
 {
     DemoMode demo;
-    Env& env = GetEnv();
-    std::string error;
-    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
-    ternpeers::DemoStore& store = *env.standin->Demo();
-    {
-        TernServerCall call;
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        ASSERT_TRUE(call.Execute(login, nullptr, false));
-        Login()->SetSessionId(login.GetSessionId());
-        Login()->SetUserId(login.GetLoggedUserId());
-    }
+    ternpeers::DemoStore* loaded = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadDemoAndLogIn(&loaded));
+    ternpeers::DemoStore& store = *loaded;
 
     // Versions: the current one and the one held from before each come with their own
     // file; a version the store does not hold is refused.
@@ -477,20 +482,9 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
 TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
 {
     DemoMode demo;
-    Env& env = GetEnv();
-    std::string error;
-    ASSERT_TRUE(env.standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error)) << error;
-    ternpeers::DemoStore& store = *env.standin->Demo();
-    {
-        TernServerCall call;
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        ASSERT_TRUE(call.Execute(login, nullptr, false));
-        Login()->SetSessionId(login.GetSessionId());
-        Login()->SetUserId(login.GetLoggedUserId());
-    }
+    ternpeers::DemoStore* loaded = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadDemoAndLogIn(&loaded));
+    ternpeers::DemoStore& store = *loaded;
     {
         TernServerCall call;
         SCGetPreferences prefs;

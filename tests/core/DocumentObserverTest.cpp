@@ -3,6 +3,7 @@
 #include "CoreServer.h"
 #include "ContentAnswer.h"
 #include "CoreUtilityFixture.h"
+#include "IntsAnswer.h"
 #include "SessionWithDocument.h"
 #include "SoapData.h"
 
@@ -344,32 +345,10 @@ TEST_F(DocumentObserverTest, LibraryEiPlacementMessages)
 }
 
 // Answer of the EI type request.
-ternpeers::StandinAnswer EiTypeAnswer(int type)
-{
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(2);
-        d.mData->SetIntAt(0, type);
-        d.mData->SetIntAt(1, 0);
-    };
-    return answer;
-}
+ternpeers::StandinAnswer EiTypeAnswer(int type) { return terntest::IntsAnswer({type, 0}); }
 
 // Answer of the create-EI request: EI `id`.
-ternpeers::StandinAnswer NewEiAnswer(int id)
-{
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(4);
-        d.mData->SetIntAt(0, id);
-        d.mData->SetIntAt(1, 9);
-        d.mData->SetIntAt(2, 3);
-        d.mData->SetIntAt(3, id);
-    };
-    return answer;
-}
+ternpeers::StandinAnswer NewEiAnswer(int id) { return terntest::IntsAnswer({id, 9, 3, id}); }
 
 // A placement that makes a new EI tells the content manager's listeners that EIs were made;
 // one that joins the selected EI tells them that EI changed.

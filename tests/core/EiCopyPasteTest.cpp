@@ -1,6 +1,7 @@
 // The model utilities' EI copy and paste against the scripted editorial server: what the
 // copy puts on the clipboard, and the paste's moved copies and new EIs.
 #include "EiDocumentFixture.h"
+#include "IntsAnswer.h"
 
 #include "TernDocObserverSuspender.h"
 #include "ITernLoginData.h"
@@ -24,16 +25,7 @@ using namespace host;
 
 ternpeers::StandinAnswer NewEiAnswer(int newId, int originalId)
 {
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& r) {
-        r.mData = soap_new_ovs__array(r.soap, -1);
-        r.mData->Resize(4);
-        r.mData->SetIntAt(0, newId);
-        r.mData->SetIntAt(1, 9);
-        r.mData->SetIntAt(2, 3);
-        r.mData->SetIntAt(3, originalId);
-    };
-    return answer;
+    return terntest::IntsAnswer({newId, 9, 3, originalId});
 }
 
 class EiCopyPasteTest : public eifixture::EiDocumentTest {

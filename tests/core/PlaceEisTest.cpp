@@ -2,6 +2,7 @@
 // document order, a copied EI for an extra insertion point, chains level by level,
 // vanished nested EIs and frames, ignored instructions and self-naming content.
 #include "EiDocumentFixture.h"
+#include "IntsAnswer.h"
 
 #include "ITernLoginData.h"
 #include "OvKdPageData.h"
@@ -62,17 +63,7 @@ private:
 };
 
 // The server's answer to a new EI (command 75): id, type, status, original id.
-ternpeers::StandinAnswer NewEiAnswer(std::vector<int> values)
-{
-    ternpeers::StandinAnswer answer;
-    answer.fill = [values](ovs__CResponseData& r) {
-        r.mData = soap_new_ovs__array(r.soap, -1);
-        r.mData->Resize(static_cast<int>(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            r.mData->SetIntAt(static_cast<int>(i), values[i]);
-    };
-    return answer;
-}
+ternpeers::StandinAnswer NewEiAnswer(std::vector<int> values) { return terntest::IntsAnswer(std::move(values)); }
 
 class PlaceEisTest : public eifixture::EiDocumentTest {
 protected:
