@@ -70,7 +70,7 @@ TEST(EngineModeRun, MakePdfOfPage11AnswersDoneAndTheStandinRecordsThePagePdf)
     const std::string out = terntest::RunCapture("timeout 240 bash '" + (work / "run.sh").string() + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("engine-call status 0"), std::string::npos) << out;
-    EXPECT_NE(out.find("engine answer: command type 101, run status 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("engine answer: command type 101, run status 3, no error\n"), std::string::npos) << out;
 
     const std::vector<std::string> recorded = Entries(work / "record");
     bool previewPdf = false;

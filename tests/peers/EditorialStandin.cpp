@@ -125,6 +125,7 @@ class EditorialStandin::Service : public LxSSvrService
     {
         mHeaders.clear();
         mSaved.clear();
+        mSavedTypes.clear();
         mAcceptsDeflate = false;
         mKeep = kNone;
         mKeepSession = 0;
@@ -162,8 +163,10 @@ class EditorialStandin::Service : public LxSSvrService
         }
         record.httpHeaders = std::move(mHeaders);
         record.savedFiles = std::move(mSaved);
+        const std::vector<std::string> savedTypes = std::move(mSavedTypes);
         mHeaders.clear();
         mSaved.clear();
+        mSavedTypes.clear();
 
         StandinAnswer answer;
         bool found = false;
@@ -183,6 +186,14 @@ class EditorialStandin::Service : public LxSSvrService
             // The record folder lists every received command id, one per line.
             std::ofstream((boost::filesystem::path(mOwner.mFolder) / "commands.txt").string(), std::ios::app)
                 << id << '\n';
+            // ... and every attachment: command id, the file it was saved as, its type.
+            if (!record.savedFiles.empty()) {
+                std::ofstream list((boost::filesystem::path(mOwner.mFolder) / "attachments.txt").string(),
+                                   std::ios::app);
+                for (size_t i = 0; i < record.savedFiles.size(); ++i)
+                    list << id << ' ' << boost::filesystem::path(record.savedFiles[i]).filename().string() << ' '
+                         << (i < savedTypes.size() && !savedTypes[i].empty() ? savedTypes[i] : "-") << '\n';
+            }
             if (command && (id == 50 || id == 180))
                 RecordEiContents(*command, id == 50 ? 10 : 1);
             mOwner.mRequests.push_back(std::move(record));
@@ -303,7 +314,7 @@ class EditorialStandin::Service : public LxSSvrService
         return SOAP_OK;
     }
 
-    static void *WriteOpen(struct soap *s, const char *, const char *, const char *options)
+    static void *WriteOpen(struct soap *s, const char *, const char *type, const char *options)
     {
         auto &self = Self(s);
         const std::string name = OptionName(options);
@@ -319,6 +330,11 @@ class EditorialStandin::Service : public LxSSvrService
             return nullptr;
         }
         self.mSaved.push_back(path);
+        // The type names what the file is; kept on one line of the record's list.
+        std::string kind = type ? type : "";
+        kind.erase(std::remove_if(kind.begin(), kind.end(), [](unsigned char c) { return c <= ' ' || c >= 0x7F; }),
+                   kind.end());
+        self.mSavedTypes.push_back(kind);
         return new DimeFile{fp, path, part};
     }
 
@@ -365,6 +381,7 @@ class EditorialStandin::Service : public LxSSvrService
     EditorialStandin &mOwner;
     std::map<std::string, std::string> mHeaders;
     std::vector<std::string> mSaved;
+    std::vector<std::string> mSavedTypes; // the DIME type of each saved attachment
     bool mAcceptsDeflate = false;
     Kept mKeep = kNone;
     int mKeepSession = 0;

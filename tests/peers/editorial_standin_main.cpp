@@ -1,7 +1,7 @@
 // The editorial-server stand-in as a program: --port N (0: a free one),
 // --record DIR (default: a new folder under $TMPDIR, named on standard error; it keeps every
-// received attachment under its name, commands.txt, the received command ids one a line, and
-// ei-<id>.xml, the content of each EI of a check-in (50) or put (180)),
+// received attachment under its name, commands.txt, the received command ids one a line,
+// attachments.txt, "<command id> <file> <type>" for each attachment, and ei-<id>.xml, the content of each EI of a check-in (50) or put (180)),
 // --demo DIR (answer from the store of DIR); prints "port N" once it listens and
 // stops on SIGTERM. Each client that opens its push channel gets one
 // pushed connection test, and the answer is printed. On SIGUSR1 (demo mode) each

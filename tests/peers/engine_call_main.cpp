@@ -139,6 +139,8 @@ int main(int argc, char **argv)
     std::printf("engine answer: command type %d, run status %d", d->mCommandType, d->mRunStatus);
     if (d->mError)
         std::printf(", error (%d, \"%s\")", d->mError->GetIntAt(0), WideToUtf8(d->mError->GetStringAt(1)).c_str());
+    else
+        std::printf(", no error");
     std::printf("\n");
     for (int i = 0; d->mInfo && i + 1 < d->mInfo->__size; i += 2)
         std::printf("info (%d, \"%s\")\n", d->mInfo->GetIntAt(static_cast<size_t>(i)),
