@@ -2,6 +2,7 @@
 // boxes of an EI collected, deleted and duplicated, the EI type request, character styles
 // by group path, the library-EI marker and text copied inside a story.
 #include "EiDocumentFixture.h"
+#include "IntsAnswer.h"
 
 #include "ITernLoginData.h"
 #include "ITernModelUtils.h"
@@ -143,17 +144,7 @@ struct ShownErrors {
     RecordingPresenter presenter;
 };
 
-ternpeers::StandinAnswer IntAnswer(std::vector<int> values)
-{
-    ternpeers::StandinAnswer answer;
-    answer.fill = [values](ovs__CResponseData& r) {
-        r.mData = soap_new_ovs__array(r.soap, -1);
-        r.mData->Resize(static_cast<int>(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            r.mData->SetIntAt(static_cast<int>(i), values[i]);
-    };
-    return answer;
-}
+ternpeers::StandinAnswer IntAnswer(std::vector<int> values) { return terntest::IntsAnswer(std::move(values)); }
 
 ternpeers::StandinAnswer Refusal()
 {
