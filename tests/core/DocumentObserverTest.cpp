@@ -4,6 +4,7 @@
 #include "ContentAnswer.h"
 #include "CoreUtilityFixture.h"
 #include "IntsAnswer.h"
+#include "PrivilegesAnswer.h"
 #include "SessionWithDocument.h"
 #include "SoapData.h"
 
@@ -265,22 +266,7 @@ ternpeers::StandinAnswer EiTypesAnswer()
 // Grants privilege `id` for CE `ce` through the stand-in's privileges answer.
 void GrantPrivilege(int id, int ce)
 {
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        SoapData privilege(8, d.soap);
-        privilege.SetInt(0, id);
-        privilege.SetInt(3, 1);
-        SoapData group(3, d.soap);
-        group.SetInt(1, ce);
-        group.GetOrCreateList(2)->Append(privilege.GetArray());
-        ovs__array* groups = soap_new_ovs__array(d.soap);
-        groups->Append(group.GetArray());
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(2);
-        d.mData->SetArrayAt(0, groups);
-        d.mData->SetArrayAt(1, soap_new_ovs__array(d.soap));
-    };
-    terntest::CoreServer().Queue(44, answer);
+    terntest::CoreServer().Queue(44, terntest::PrivilegesAnswer({{id, ce}}));
     TernPrivileges::Instance().Load();
 }
 

@@ -2,6 +2,7 @@
 // for node 3 of EI 21 and shown in a frame of EI 21: tag repair while typing, deleting and
 // pasting, what is recorded for the write-back, the edit lock and the gates.
 #include "CoreServer.h"
+#include "PrivilegesAnswer.h"
 #include "ITernLoginData.h"
 #include "ITernModelUtils.h"
 #include "LxPageItem.h"
@@ -28,22 +29,7 @@ constexpr int kLockStage = 7;
 // Grants the edit-lock privilege for CE kLockCe through the stand-in's privileges answer.
 void GrantEditLock()
 {
-    ternpeers::StandinAnswer answer;
-    answer.fill = [](ovs__CResponseData& d) {
-        SoapData privilege(8, d.soap);
-        privilege.SetInt(0, 1121);
-        privilege.SetInt(3, 1);
-        SoapData group(3, d.soap);
-        group.SetInt(1, kLockCe);
-        group.GetOrCreateList(2)->Append(privilege.GetArray());
-        ovs__array* groups = soap_new_ovs__array(d.soap);
-        groups->Append(group.GetArray());
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(2);
-        d.mData->SetArrayAt(0, groups);
-        d.mData->SetArrayAt(1, soap_new_ovs__array(d.soap));
-    };
-    terntest::CoreServer().Queue(44, answer);
+    terntest::CoreServer().Queue(44, terntest::PrivilegesAnswer({{1121, kLockCe}}));
     TernPrivileges::Instance().Load();
 }
 

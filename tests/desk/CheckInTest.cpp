@@ -1,5 +1,6 @@
 // The check-in of pages against the editorial-server stand-in.
 #include "DeskSession.h"
+#include "PrivilegesAnswer.h"
 #include "ITernLoginData.h"
 #include "LxODepositarPagina.h"
 #include "OvKdPageData.h"
@@ -466,36 +467,11 @@ TEST(CheckIn, ProblemsOfCheckedPagesStopWithoutThePrivilege)
     }
 }
 
-// The user-privileges answer: one group of `groupKey` granting `privilege` at every stage.
-ternpeers::StandinAnswer PrivilegeAnswer(int groupKey, int privilege)
-{
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(2);
-        ovs__array* group = soap_new_ovs__array(d.soap, -1);
-        group->Resize(6);
-        for (int i : {0, 3, 4, 5})
-            group->SetIntAt(i, 0);
-        group->SetIntAt(1, groupKey);
-        ovs__array* granted = soap_new_ovs__array(d.soap, -1);
-        granted->Resize(10);
-        for (int i = 0; i < 10; ++i)
-            granted->SetIntAt(i, 0);
-        granted->SetIntAt(0, privilege);
-        granted->SetIntAt(3, 1);
-        group->GetOrCreateArrayAt(2)->Append(granted);
-        d.mData->GetOrCreateArrayAt(0)->Append(group);
-        d.mData->GetOrCreateArrayAt(1);
-    };
-    return answer;
-}
-
 // TernDesk's privileges bound to the test's session and loaded from the stand-in.
 struct GrantedPrivilege {
     GrantedPrivilege(int groupKey, int privilege)
     {
-        terntest::DeskServer().Queue(44, PrivilegeAnswer(groupKey, privilege));
+        terntest::DeskServer().Queue(44, terntest::PrivilegesAnswer({{privilege, groupKey}}));
         TernPrivileges::Instance().Open();
         TernPrivileges::Instance().Load();
     }

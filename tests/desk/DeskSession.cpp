@@ -3,10 +3,16 @@
 
 #include "OvModelPlugin.h"
 #include "OvPlugin.h"
+#include "IOvLxDataTagTextAttr.h"
+#include "LxPageItem.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
 
 #include "app/PlugIn.h"
+#include "core/InterfacePtr.h"
+#include "model/LayoutCmds.h"
+#include "model/TextAttributes.h"
+#include "model/TextCmds.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -96,5 +102,49 @@ std::vector<int> terntest::DeskCommandsReceived()
     for (const auto& r : DeskServer().Requests())
         if (r.request)
             ids.push_back(r.request->mCommandType);
+    return ids;
+}
+
+host::UIDRef terntest::AddTaggedTextFrame(host::Database* db, host::UID* frame)
+{
+    if (host::LayoutCmds::NewPageItem(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]), host::kTextFrameBoss,
+                                      host::PMRect(10, 10, 200, 200), host::ItemShape::kRectangle,
+                                      frame) != host::kSuccess) {
+        ADD_FAILURE() << "no text frame";
+        return host::UIDRef::gNull;
+    }
+    LxPageItem item(host::UIDRef(db, *frame));
+    item.SetEiId(21);
+    item.SetBoxId(7);
+    host::UID storyUid = host::kInvalidUID;
+    if (host::TextCmds::NewStory(db, &storyUid, *frame) != host::kSuccess ||
+        host::TextCmds::InsertText(host::UIDRef(db, storyUid), 0, L"Hello world") != host::kSuccess) {
+        ADD_FAILURE() << "no story";
+        return host::UIDRef::gNull;
+    }
+    const host::UIDRef story(db, storyUid);
+    host::PlugInAttr tag = host::MakePlugInAttr(tern::kOvLxDataTagTextAttrBoss);
+    host::QueryAs<IOvLxDataTagTextAttr>(tag.boss.get())->Set(L"Body", 5, 6, 21);
+    if (host::TextCmds::ApplyAttributes(story, 0, 5, {{tern::kOvLxDataTagTextAttrBoss, tag}}) != host::kSuccess) {
+        ADD_FAILURE() << "no data tag";
+        return host::UIDRef::gNull;
+    }
+    return story;
+}
+
+const ovs__array* terntest::LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId)
+{
+    const ovs__array* params = nullptr;
+    for (const auto& r : requests)
+        if (r.request && r.request->mCommandType == commandId)
+            params = r.request->mParams;
+    return params;
+}
+
+std::vector<int> terntest::IntList(const ovs__array* list)
+{
+    std::vector<int> ids;
+    for (int i = 0; list && i < list->__size; ++i)
+        ids.push_back(list->GetIntAt(static_cast<size_t>(i)));
     return ids;
 }

@@ -50,6 +50,17 @@ struct DeskSession {
     std::wstring user;
 };
 
+// A text frame on the first spread of `db` with a new story "Hello world" whose first five
+// characters carry a data tag of EI 21 (tag "Body", node 6); the frame's item record names
+// EI 21, box id 7. Returns the story (null on failure, reported to the test); `frame` gets
+// the frame.
+host::UIDRef AddTaggedTextFrame(host::Database* db, host::UID* frame);
+
+// The parameters of the last of `requests` with command `commandId`; null when none.
+const ovs__array* LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId);
+// The integers of a list parameter (empty for null).
+std::vector<int> IntList(const ovs__array* list);
+
 // Command ids of the requests received since the last call (or the test's start), in order.
 std::vector<int> DeskCommandsReceived();
 

@@ -333,14 +333,7 @@ ternpeers::StandinAnswer ExportAnswer(const std::wstring& url)
     return answer;
 }
 
-const ovs__array* LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId)
-{
-    const ovs__array* params = nullptr;
-    for (const auto& r : requests)
-        if (r.request && r.request->mCommandType == commandId)
-            params = r.request->mParams;
-    return params;
-}
+
 
 // The content EIs of the selection go to one check-out, ascending, with the parts asked
 // for; the server's refusal comes back as a warning.
@@ -356,7 +349,7 @@ TEST_F(EiActionsTest, CheckOutSelectionSendsTheSelectedContentEis)
     LxEiActions::CheckOutSelection(document.GetUIDRef(), kDocId, false, true);
 
     const auto requests = server.Requests();
-    const ovs__array* params = LastParams(requests, 48);
+    const ovs__array* params = terntest::LastParams(requests, 48);
     ASSERT_NE(params, nullptr);
     EXPECT_FALSE(params->GetBoolAt(1));
     EXPECT_TRUE(params->GetBoolAt(2));
@@ -438,7 +431,7 @@ TEST_F(EiActionsTest, ExportAndOpenChecksInThenOpensOnlyAWebAddressAsOneArgument
         for (const auto& r : requests)
             if (r.request)
                 ids.push_back(r.request->mCommandType);
-        if (const ovs__array* params = LastParams(requests, kExportGroup))
+        if (const ovs__array* params = terntest::LastParams(requests, kExportGroup))
             exportParams = {params->GetIntAt(0), params->GetIntAt(1), params->GetIntAt(2)};
         const bool exported = std::find(ids.begin(), ids.end(), kExportGroup) != ids.end();
         EXPECT_EQ(exported, c.ce == 5);

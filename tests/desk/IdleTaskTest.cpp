@@ -1,5 +1,6 @@
 // TernDesk's idle task, installed in the session's loop on a manual clock.
 #include "DeskSession.h"
+#include "IntsAnswer.h"
 
 #include "ITernLoginData.h"
 #include "ITernModelUtils.h"
@@ -52,15 +53,7 @@ private:
 // 286's answer: the document's id, kind and the server's version.
 ternpeers::StandinAnswer DocumentInfoAnswer(int documentId, int kind, int version)
 {
-    ternpeers::StandinAnswer answer;
-    answer.fill = [=](ovs__CResponseData& d) {
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(3);
-        d.mData->SetIntAt(0, documentId);
-        d.mData->SetIntAt(1, kind);
-        d.mData->SetIntAt(2, version);
-    };
-    return answer;
+    return terntest::IntsAnswer({documentId, kind, version});
 }
 
 // 69's answer: the version record of `file` (document `documentId`, `version`, two pages).

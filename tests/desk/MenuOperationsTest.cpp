@@ -74,21 +74,8 @@ const ovs__array* LastParams(int commandId)
 {
     static std::vector<ternpeers::StandinRequest> requests;
     requests = terntest::DeskServer().Requests();
-    const ovs__array* params = nullptr;
-    for (const auto& r : requests)
-        if (r.request && r.request->mCommandType == commandId)
-            params = r.request->mParams;
-    return params;
+    return terntest::LastParams(requests, commandId);
 }
-
-std::vector<int> IntList(const ovs__array* list)
-{
-    std::vector<int> ids;
-    for (int i = 0; list && i < list->__size; ++i)
-        ids.push_back(list->GetIntAt(static_cast<size_t>(i)));
-    return ids;
-}
-
 
 // Without a front document, for another kind, or with no EI in use, the front-document
 // operations send nothing and show nothing.
@@ -119,7 +106,7 @@ TEST(MenuOperations, UndoCheckOutSendsTheEisInUseAndShowsARefusalOnce)
     UndoCheckOutFrontDocument();
     const ovs__array* params = LastParams(kUndoCheckOut);
     ASSERT_TRUE(params);
-    EXPECT_EQ(IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12}));
+    EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12}));
     EXPECT_TRUE(desk.Messages().empty());
     EXPECT_EQ(errors.reports, std::vector<std::wstring>{Report(41, L"Not checked out")});
 }

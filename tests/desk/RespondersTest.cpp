@@ -114,26 +114,12 @@ protected:
 
         host::Database* db = doc.GetUIDRef().db;
         host::UID frame = 0;
-        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]),
-                                               host::kTextFrameBoss, host::PMRect(10, 10, 200, 200),
-                                               host::ItemShape::kRectangle, &frame),
-                  host::kSuccess);
-        host::UID storyUid = host::kInvalidUID;
-        EXPECT_EQ(host::TextCmds::NewStory(db, &storyUid, frame), host::kSuccess);
-        const host::UIDRef story(db, storyUid);
-        EXPECT_EQ(host::TextCmds::InsertText(story, 0, L"Hello world"), host::kSuccess);
-        host::PlugInAttr tag = host::MakePlugInAttr(tern::kOvLxDataTagTextAttrBoss);
-        host::QueryAs<IOvLxDataTagTextAttr>(tag.boss.get())->Set(L"Body", 5, 6, 21);
-        EXPECT_EQ(host::TextCmds::ApplyAttributes(story, 0, 5, {{tern::kOvLxDataTagTextAttrBoss, tag}}),
-                  host::kSuccess);
+        const host::UIDRef story = terntest::AddTaggedTextFrame(db, &frame);
         host::InterfacePtr<ITernTagUtils> tags(desk.session.GetWorkspace());
         int32_t at = 8;
         EXPECT_EQ(tags->InsertInsPoint(story, at, 44), host::kSuccess);
         EXPECT_EQ(CountTagsAndPoints(db), 2);
-        LxPageItem item(host::UIDRef(db, frame));
-        item.SetEiId(21);
-        item.SetBoxId(7);
-        item.SetLocked(true);
+        LxPageItem(host::UIDRef(db, frame)).SetLocked(true);
         doc.SaveData();
         EXPECT_TRUE(doc.Save());
         return doc;

@@ -6,6 +6,7 @@
 #include "LxPageItem.h"
 #include "OvKdPageData.h"
 #include "OvSelectionFlags.h"
+#include "PrivilegesAnswer.h"
 #include "SoapData.h"
 #include "SuppUISuppressedUI.h"
 #include "TernIDs.h"
@@ -39,28 +40,7 @@ constexpr int kDocumentId = 301;
 // key) in the group list; a CE's privileges under its CE id, the plain ones under 0.
 void Grant(const std::vector<std::pair<int, int>>& grants)
 {
-    ternpeers::StandinAnswer answer;
-    answer.fill = [grants](ovs__CResponseData& d) {
-        std::map<int, SoapData> groups;
-        for (const auto& [privilege, key] : grants) {
-            auto it = groups.find(key);
-            if (it == groups.end()) {
-                it = groups.emplace(key, SoapData(3, d.soap)).first;
-                it->second.SetInt(1, key);
-            }
-            SoapData entry(8, d.soap);
-            entry.SetInt(0, privilege);
-            entry.SetInt(3, 1);
-            it->second.GetOrCreateList(2)->Append(entry.GetArray());
-        }
-        ovs__array* list = soap_new_ovs__array(d.soap);
-        for (auto& [key, group] : groups) list->Append(group.GetArray());
-        d.mData = soap_new_ovs__array(d.soap, -1);
-        d.mData->Resize(2);
-        d.mData->SetArrayAt(0, list);
-        d.mData->SetArrayAt(1, soap_new_ovs__array(d.soap));
-    };
-    terntest::DeskServer().Queue(44, answer);
+    terntest::DeskServer().Queue(44, terntest::PrivilegesAnswer(grants));
     TernPrivileges::Instance().Load();
 }
 

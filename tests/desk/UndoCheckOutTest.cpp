@@ -45,24 +45,6 @@ struct CheckedOut {
     LxDocument document;
 };
 
-// The parameters of the last request of the command; null when none arrived.
-const ovs__array* LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId)
-{
-    const ovs__array* params = nullptr;
-    for (const auto& r : requests)
-        if (r.request && r.request->mCommandType == commandId)
-            params = r.request->mParams;
-    return params;
-}
-
-std::vector<int> IntList(const ovs__array* list)
-{
-    std::vector<int> ids;
-    for (int i = 0; list && i < list->__size; ++i)
-        ids.push_back(list->GetIntAt(static_cast<size_t>(i)));
-    return ids;
-}
-
 } // namespace undotest
 
 using namespace undotest;
@@ -97,9 +79,9 @@ TEST(UndoCheckOut, LowestEisDocumentIsClosedAndAllEisAreSent)
         EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
 
         const auto requests = terntest::DeskServer().Requests();
-        const ovs__array* params = LastParams(requests, kUndoCheckOut);
+        const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
         ASSERT_TRUE(params);
-        EXPECT_EQ(IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12, 20}));
+        EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12, 20}));
         EXPECT_EQ(params->GetIntAt(3), 1);
         EXPECT_EQ(params->GetBoolAt(4), c.contentSlot);
         EXPECT_EQ(params->GetBoolAt(5), c.layoutSlot);
@@ -132,9 +114,9 @@ TEST(UndoCheckOut, PagesContributeTheirEiInUse)
     EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
     EXPECT_EQ(order.GetEiIds(), (std::set<int>{21}));
     const auto requests = terntest::DeskServer().Requests();
-    const ovs__array* params = LastParams(requests, kUndoCheckOut);
+    const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
     ASSERT_TRUE(params);
-    EXPECT_EQ(IntList(params->GetArrayAt(0)), (std::vector<int>{21}));
+    EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{21}));
     EXPECT_FALSE(doc.Open());
 }
 

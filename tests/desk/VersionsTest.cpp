@@ -92,21 +92,7 @@ protected:
 
         host::Database* db = doc.GetUIDRef().db;
         host::UID frame = 0;
-        ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]),
-                                               host::kTextFrameBoss, host::PMRect(10, 10, 200, 200),
-                                               host::ItemShape::kRectangle, &frame),
-                  host::kSuccess);
-        LxPageItem item(host::UIDRef(db, frame));
-        item.SetEiId(21);
-        item.SetBoxId(7);
-        host::UID storyUid = host::kInvalidUID;
-        ASSERT_EQ(host::TextCmds::NewStory(db, &storyUid, frame), host::kSuccess);
-        const host::UIDRef story(db, storyUid);
-        ASSERT_EQ(host::TextCmds::InsertText(story, 0, L"Hello world"), host::kSuccess);
-        host::PlugInAttr tag = host::MakePlugInAttr(tern::kOvLxDataTagTextAttrBoss);
-        host::QueryAs<IOvLxDataTagTextAttr>(tag.boss.get())->Set(L"Body", 5, 6, 21);
-        ASSERT_EQ(host::TextCmds::ApplyAttributes(story, 0, 5, {{tern::kOvLxDataTagTextAttrBoss, tag}}),
-                  host::kSuccess);
+        ASSERT_FALSE(terntest::AddTaggedTextFrame(db, &frame).IsNull());
         ASSERT_EQ(CountTags(db), 1);
         host::InterfacePtr<IOvAnnotDataPersist> annotations(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]));
         ASSERT_TRUE(annotations && annotations->GetLayer());
