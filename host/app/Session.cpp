@@ -359,37 +359,34 @@ void Session::ClosePlugInLibraries()
     mUnloadedLibraries.clear();
 }
 
-void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target)
+void Session::Respond(ServiceID id, SignalMgr& mgr)
 {
-    AssertMainThread();
-    SignalMgr mgr(id, doc, target);
     for (ClassID cls : ProvidersOf(id)) {
         ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
         InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
         if (responder) responder->Respond(&mgr);
     }
+}
+
+void Session::Signal(ServiceID id, UIDRef doc, const std::filesystem::path& target)
+{
+    AssertMainThread();
+    SignalMgr mgr(id, doc, target);
+    Respond(id, mgr);
 }
 
 void Session::SignalStoriesRemoved(UIDRef doc, std::vector<UIDRef> stories)
 {
     AssertMainThread();
     SignalMgr mgr(kStoriesRemovedSignal, doc, std::move(stories));
-    for (ClassID cls : ProvidersOf(kStoriesRemovedSignal)) {
-        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
-        InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
-        if (responder) responder->Respond(&mgr);
-    }
+    Respond(kStoriesRemovedSignal, mgr);
 }
 
 void Session::SignalLinks(ServiceID id, Database* db, std::vector<UID> links)
 {
     AssertMainThread();
     SignalMgr mgr(id, db, std::move(links));
-    for (ClassID cls : ProvidersOf(id)) {
-        ObjRef<HostObject> obj = GetObjectModel().CreateObject(cls);
-        InterfacePtr<IResponder> responder(obj.get(), IID_IRESPONDER);
-        if (responder) responder->Respond(&mgr);
-    }
+    Respond(id, mgr);
 }
 
 std::vector<Database*> Session::Documents() const

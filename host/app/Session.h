@@ -16,6 +16,7 @@
 namespace host {
 
 class SessionSink;
+class SignalMgr;
 
 enum OpenFlags : uint32_t {
     kOpenDefault = 0,
@@ -130,6 +131,8 @@ private:
     [[nodiscard]] bool AdmitPlugIn(const std::filesystem::path& file, void* handle, IPlugIn* plugin,
                                    std::string& error);
     UIDRef Adopt(std::unique_ptr<Database> db);
+    // Hands `mgr` to the responder of every provider of its service.
+    void Respond(ServiceID id, SignalMgr& mgr);
     [[nodiscard]] ErrorCode WriteFile(Database* db, const std::filesystem::path& file);
     std::wstring UntitledName();
 
