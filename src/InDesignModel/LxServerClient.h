@@ -58,6 +58,9 @@ public:
     // stays ended for the rest of the run.
     void Abort();
     bool IsAborted() const { return mKilled; }
+    // Tests only: forgets an Abort so that later tests in the same process start from a
+    // connection that was never killed.
+    void ForgetAbortForTest() { mKilled = false; }
 
     bool IsConnected() const { return mConnected; }
     bool HasGivenUp() const { return mGaveUp; }

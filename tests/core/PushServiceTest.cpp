@@ -1,6 +1,7 @@
 // The server's pushed requests and the mailboxes they fill.
 #include "ITernLoginData.h"
 #include "ITernMessages.h"
+#include "LxServerClient.h"
 #include "OvModelPlugin.h"
 #include "OwnProcess.h"
 #include "TernLoginData.h"
@@ -77,6 +78,7 @@ TEST(PushService, AnswersTestsQueuesCheckinsAndHandlesKills)
     ASSERT_TRUE(kills->TakeMessage(kill));
     EXPECT_EQ(kill.userId, 77);
     EXPECT_FALSE(kills->TakeMessage(kill));
+    LxServerClient::Instance().ForgetAbortForTest();
 
     service.destroy();
     soap_done(&ctx);

@@ -109,6 +109,7 @@ protected:
         while (TernKillUserMessage::Instance().TakeMessage(kill)) {}
         while (LxOrden* order = LxOrdenManager::Instance().Front()) LxOrdenManager::Instance().Remove(order);
         TernDisplayStatusManager::GetInstance().SetDisabled(false);
+        LxServerClient::Instance().ForgetAbortForTest();
         login->SetOffline(false);
         OvLocalLoginUtils::GetInstance().CheckLogin(); // online: only clears a pending request
         terntest::DeskServer().ResetScript();
