@@ -2,7 +2,7 @@
 // (same DOM, side by side: escaping_ratio is escaped time over plain time), and the content
 // package written with the zip writer against `zip -6` of the same entries (time and size:
 // size_ratio is our archive's size over zip's).
-#include "MlMemBufFormatTarget.h"
+#include "content/MlMemBufFormatTarget.h"
 #include "OvZip.h"
 
 #include <benchmark/benchmark.h>

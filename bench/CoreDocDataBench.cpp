@@ -4,7 +4,7 @@
 // 10,000-character story of the same tag density (per_call_ratio: the cost per call at
 // 100,000 over the cost at 10,000, which must stay near 1).
 #include "FakeTagUtils.h"
-#include "OvKdDocData.h"
+#include "document/OvKdDocData.h"
 #include "TernTagUtils.h"
 
 #include "app/Session.h"

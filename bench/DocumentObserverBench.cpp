@@ -2,7 +2,7 @@
 // 200 against 2,000 boxes (the document's items are gathered once per batch). The
 // document-watch responder: converting 20 against 200 legacy insertion points of one story
 // when a server document opens.
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "OvModelPlugin.h"
 #include "TernIDs.h"
 

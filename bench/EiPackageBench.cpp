@@ -8,9 +8,9 @@
 #include "FakeContentManager.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
-#include "TernContentManagerUtil.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
+#include "content/TernContentManagerUtil.h"
 
 #include "app/Session.h"
 #include "model/Layout.h"

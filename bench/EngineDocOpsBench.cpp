@@ -3,11 +3,11 @@
 // every page is shifted by 10 pt between rounds, then ApplyMoves (shifts the recorded
 // regions and saves each spread's layer) and Snapshot (records bounds and regions of every
 // page) are timed; counters apply_us, snapshot_us and x_apply_over_snapshot.
-#include "ITernSpreadAutotagData.h"
+#include "annotations/ITernSpreadAutotagData.h"
 #include "OvModelPlugin.h"
-#include "TernAutotagLayer.h"
+#include "annotations/TernAutotagLayer.h"
 #include "TernAutotagMovePage.h"
-#include "TernAutotagRegionShape.h"
+#include "annotations/TernAutotagRegionShape.h"
 #include "TernIDs.h"
 
 #include "app/PlugIn.h"

@@ -3,7 +3,7 @@
 // applies against n extra swatches; BM_KdCColorSwatchScaling measures side by side in one
 // run the cost per apply with 500 swatches over 5 (about 1: the colour index is built once
 // and kept until the swatch list changes).
-#include "OvTextStyle.h"
+#include "attributes/OvTextStyle.h"
 
 #include "app/Session.h"
 #include "model/Swatch.h"

@@ -5,9 +5,9 @@
 // grow linearly: near 10). lookup_floor_ratio is the same ratio for bare host lookups of the
 // items listed: the part of the growth that the host's object map (not the walk) adds.
 #include "FakeByteBlocks.h"
-#include "KdDocument.h"
-#include "LxDocument.h"
-#include "LxPage.h"
+#include "document/KdDocument.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 
 #include "app/Session.h"
 #include "model/LayoutCmds.h"

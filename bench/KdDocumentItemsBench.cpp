@@ -5,10 +5,10 @@
 // ratio near 1). Each *_ratio counter is the cost at the larger size over the smaller.
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
-#include "LxDocument.h"
-#include "LxPage.h"
-#include "LxPageItem.h"
-#include "OvKdPageData.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
+#include "document/LxPageItem.h"
+#include "document/OvKdPageData.h"
 
 #include "app/Session.h"
 #include "model/LayoutCmds.h"

@@ -9,9 +9,9 @@
 #include "FakeModelUtils.h"
 #include "FakeTernCore.h"
 #include "FakeTransDocData.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "SCCoreCommands.h"
-#include "TernDocFromServer.h"
+#include "document/TernDocFromServer.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 

@@ -4,8 +4,8 @@
 // over the cost at the smaller (both grow linearly: near 10). lookup_floor_ratio is the same
 // ratio for bare host lookups of the inline items: the part of the growth that the host's
 // object map (not the collector) adds.
-#include "TernInlineItems.h"
-#include "TernSwatches.h"
+#include "document/TernInlineItems.h"
+#include "attributes/TernSwatches.h"
 
 #include "app/Session.h"
 #include "model/Tables.h"

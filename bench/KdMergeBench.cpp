@@ -6,9 +6,9 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
-#include "OvKdPageData.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
+#include "document/OvKdPageData.h"
 
 #include "app/Session.h"
 #include "model/Layout.h"

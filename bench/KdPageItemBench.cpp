@@ -3,7 +3,7 @@
 // layer size: ten times the items is about a hundred times the time. Counters: items,
 // time_per_item (seconds); the ratio benchmark reports x_2000_over_200, the time of the 2,000-item
 // pass divided by that of the 200-item pass, measured side by side.
-#include "KdPageItem.h"
+#include "document/KdPageItem.h"
 
 #include "app/Session.h"
 #include "model/LayoutCmds.h"

@@ -8,8 +8,8 @@
 // the story).
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
-#include "LxPage.h"
-#include "LxPageItem.h"
+#include "document/LxPage.h"
+#include "document/LxPageItem.h"
 #include "SCCatalogue.h"
 
 #include "app/Session.h"

@@ -4,7 +4,7 @@
 // the pixel count: time_ratio and peak_ratio near pixel_ratio (16). The peak is the growth
 // of the process's resident high-water mark during one render over its resident size before;
 // peak_bytes_per_pixel shows what one pixel of the large image costs at the peak.
-#include "KdPageItem.h"
+#include "document/KdPageItem.h"
 
 #include "app/Session.h"
 #include "model/LayoutCmds.h"

@@ -1,6 +1,6 @@
 // The item record through its class (load and read one field; load, change one field
 // and store) against a raw read of the same block from the item's black box.
-#include "OvKdItemData.h"
+#include "document/OvKdItemData.h"
 
 #include "app/Session.h"
 #include "model/LayoutCmds.h"

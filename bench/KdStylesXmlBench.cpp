@@ -2,7 +2,7 @@
 // settings each, side by side in one run. per_style_ratio is the cost per style at 1,000
 // over that at 100 (linear growth: near 1); bytes_per_style the size of one STYLE element;
 // serialise_share the part of the whole write that serialising the built document takes.
-#include "LxExportStylesUtil.h"
+#include "attributes/LxExportStylesUtil.h"
 
 #include "app/Session.h"
 #include "model/TextCmds.h"

@@ -6,7 +6,7 @@
 // instr_bytes_per_cell the instruction bytes ("<?" target " " data "?>") per cell.
 // Every value applied is one undoable step of the host, which records only the attribute
 // sets it replaces; one iteration, as the setup (a 1000-cell table) outweighs a pass.
-#include "OvTextStyle.h"
+#include "attributes/OvTextStyle.h"
 
 #include "app/Session.h"
 #include "model/Story.h"

@@ -2,7 +2,7 @@
 // stories of 100 KB and 1 MB with a tag every 100 characters. BM_KdTagIterator measures
 // both sizes in one run: tag_ratio is the cost per character at 1 MB over the cost at
 // 100 KB, next to the tag_goal it must stay under (the walk is linear in the text).
-#include "COvLxTagIterator.h"
+#include "content/COvLxTagIterator.h"
 #include "FakeTagUtils.h"
 
 #include "app/Session.h"

@@ -7,8 +7,8 @@
 // measures side by side in one run the cost of a write position where every character and
 // paragraph attribute changes over one where only the main-road set (size, tracking, shift,
 // alignment, indent) does.
-#include "OvAttrClassIDs.h"
-#include "OvTextStyle.h"
+#include "attributes/OvAttrClassIDs.h"
+#include "attributes/OvTextStyle.h"
 
 #include "app/Session.h"
 #include "model/Story.h"

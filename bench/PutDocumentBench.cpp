@@ -8,13 +8,13 @@
 // in the pages).
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
-#include "LxDocument.h"
-#include "LxPage.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 #include "LxRepositorioLocal.h"
 #include "OvException.h"
-#include "OvKdPageData.h"
+#include "document/OvKdPageData.h"
 #include "OvModelPlugin.h"
-#include "TernDocFromServer.h"
+#include "document/TernDocFromServer.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
 

@@ -2,7 +2,7 @@
 // data tags, 100 hyperlinks) and of a tenth of each, side by side in one run: chars_per_s
 // of each size and char_ratio, the rate at the small size over the rate at the large one
 // (near 1: the writer is linear in the text).
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
 

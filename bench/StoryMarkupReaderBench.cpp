@@ -3,7 +3,7 @@
 // same text into an empty story, side by side in one run. Counters: "reader_over_insert"
 // (the cost of the markup walk with its per-node insert and attribute commands over the
 // single insert) and "us_per_text_node".
-#include "LxContentUpdater.h"
+#include "content/LxContentUpdater.h"
 
 #include "app/Session.h"
 #include "model/Story.h"

@@ -4,8 +4,8 @@
 // Lacks(54). Counter x_over_lacks54: the answer's time over Lacks(54)'s, measured in the
 // same run.
 #include "BenchStandinHome.h"
-#include "LxDocument.h"
-#include "OvKdPageData.h"
+#include "document/LxDocument.h"
+#include "document/OvKdPageData.h"
 #include "SuppUISuppressedUI.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"

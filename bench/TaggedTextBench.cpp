@@ -1,6 +1,6 @@
 // Flushing pending tagged-text records: 1,000 records over 10 stories against 100 (the
 // ratio should stay near 10: the flush is linear in the records).
-#include "ITernTagUtils.h"
+#include "document/ITernTagUtils.h"
 #include "OvLxTextUpdateManager.h"
 #include "OvModelPlugin.h"
 #include "TernIDs.h"

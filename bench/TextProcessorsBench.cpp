@@ -2,9 +2,9 @@
 // 20: the paste looks for the pasted tag in every story of the document (a node is tagged
 // once per document), so the ratio should stay near 10.
 #include "ITernLoginData.h"
-#include "ITernTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 #include "OvLxTextUpdateManager.h"
 #include "OvModelPlugin.h"
 #include "TernIDs.h"

@@ -1,7 +1,7 @@
 // The data-tag text attribute (on kOvLxDataTagTextAttrBoss): the tagged node and object
 // of a run of text.
 #pragma once
-#include "IOvLxDataTagTextAttr.h"
+#include "document/IOvLxDataTagTextAttr.h"
 
 class COvLxDataTagTextAttr : public host::CPMUnknown<IOvLxDataTagTextAttr> {
 public:

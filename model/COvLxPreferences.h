@@ -1,7 +1,7 @@
 // The session preferences on the session workspace (persistent), and the data of each
 // preference command (transient there).
 #pragma once
-#include "IOvLxPreferences.h"
+#include "document/IOvLxPreferences.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "COvLxTxtAttrReport.h"
 
-#include "IOvLxDataTagTextAttr.h"
+#include "document/IOvLxDataTagTextAttr.h"
 #include "TernImplementationFactory.h"
 #include "ui/StringTables.h"
 

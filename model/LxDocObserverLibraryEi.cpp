@@ -4,10 +4,10 @@
 
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
-#include "ITernEIContentManager.h"
+#include "document/ITernEIContentManager.h"
 #include "ITernIDCommandsDataManager.h"
-#include "ITernModelUtils.h"
-#include "LxDocument.h"
+#include "document/ITernModelUtils.h"
+#include "document/LxDocument.h"
 #include "NewEiFromLibraryCmdData.h"
 #include "OvTranslate.h"
 #include "SCCoreCommands.h"

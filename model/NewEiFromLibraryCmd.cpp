@@ -1,12 +1,12 @@
 #include "NewEiFromLibraryCmd.h"
 
 #include "ITernIDCommandsDataManager.h"
-#include "LxPageItem.h"
+#include "document/LxPageItem.h"
 #include "NewEiFromLibraryCmdData.h"
 #include "TernIDCommandDataLazy.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
-#include "TernQueryTagUtils.h"
+#include "document/TernQueryTagUtils.h"
 
 #include "core/InterfacePtr.h"
 

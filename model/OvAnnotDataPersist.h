@@ -4,8 +4,8 @@
 // reading, fewer than 8 bytes keep the layer as it was; L = 0 loads an empty layer; an
 // L below 0 or beyond the bytes stored loads nothing (the layer ends empty).
 #pragma once
-#include "IOvAnnotDataPersist.h"
-#include "OvAnnotLayer.h"
+#include "annotations/IOvAnnotDataPersist.h"
+#include "annotations/OvAnnotLayer.h"
 
 class OvAnnotDataPersist : public host::CPMUnknown<IOvAnnotDataPersist> {
 public:

@@ -1,6 +1,6 @@
 #include "OvBlackBoxXferBytes.h"
 
-#include "IOvPageData.h"
+#include "document/IOvPageData.h"
 #include "TernLog/TernLog.h"
 #include "core/Database.h"
 #include "core/InterfacePtr.h"

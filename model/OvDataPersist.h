@@ -5,8 +5,8 @@
 // (spread autotag layer, document autotag record, page autotag record, story text
 // model); OvPageDataPersist holds the page record under IOvPageData.
 #pragma once
-#include "IOvDataPersist.h"
-#include "IOvPageData.h"
+#include "document/IOvDataPersist.h"
+#include "document/IOvPageData.h"
 #include "OvByteBlock.h"
 
 class OvDataPersist : public host::CPMUnknown<IOvDataPersist> {

@@ -4,7 +4,7 @@
 // redo are the host's. A command without data or without session preferences changes
 // nothing.
 #pragma once
-#include "IOvLxPreferences.h"
+#include "document/IOvLxPreferences.h"
 #include "model/Change.h"
 
 #include <string>

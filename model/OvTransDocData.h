@@ -1,7 +1,7 @@
 // Transient per-document values on documents: plain fields, all zero or false when
 // made, never saved and never marking the document changed.
 #pragma once
-#include "IOvTransDocData.h"
+#include "document/IOvTransDocData.h"
 
 class OvTransDocData : public host::CPMUnknown<IOvTransDocData> {
 public:

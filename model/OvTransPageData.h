@@ -1,6 +1,6 @@
 // Transient per-page flags on pages (false when made, never saved).
 #pragma once
-#include "IOvTransPageData.h"
+#include "document/IOvTransPageData.h"
 
 class OvTransPageData : public host::CPMUnknown<IOvTransPageData> {
 public:

@@ -1,6 +1,6 @@
 #include "OvWriteBlackBox.h"
 
-#include "IOvPageData.h"
+#include "document/IOvPageData.h"
 #include "core/DatabaseTransaction.h"
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"

@@ -3,7 +3,7 @@
 
 #include "ContentManager/LxXMLContent.h"
 #include "ContentManager/LxXMLContentFile.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "LxRepositorioLocal.h"
 #include "OvFile.h"
 #include "OvPathConv.h"

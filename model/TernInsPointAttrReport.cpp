@@ -1,6 +1,6 @@
 #include "TernInsPointAttrReport.h"
 
-#include "ITernInsPointDataAttr.h"
+#include "document/ITernInsPointDataAttr.h"
 #include "TernImplementationFactory.h"
 
 void TernInsPointAttrReport::AddAdornments(host::AdornmentList* list) const

@@ -1,6 +1,6 @@
 // The insertion-point text attribute (on kTernInsPointAttrBoss): the insertion point's number.
 #pragma once
-#include "ITernInsPointDataAttr.h"
+#include "document/ITernInsPointDataAttr.h"
 
 class TernInsPointDataAttr : public host::CPMUnknown<ITernInsPointDataAttr> {
 public:

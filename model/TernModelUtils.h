@@ -2,7 +2,7 @@
 // records and the process-wide flags. Main thread only.
 #pragma once
 
-#include "ITernModelUtils.h"
+#include "document/ITernModelUtils.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 // The master regions copied onto a page, loaded from the page's block when the holder
 // is made.
 #pragma once
-#include "ITernPageAutotagData.h"
-#include "TernAutotagPage.h"
+#include "annotations/ITernPageAutotagData.h"
+#include "annotations/TernAutotagPage.h"
 
 class TernPageAutotagData : public host::CPMUnknown<ITernPageAutotagData> {
 public:

@@ -1,7 +1,7 @@
 // A spread's autotag layer, loaded from the spread's block when the holder is made.
 #pragma once
-#include "ITernSpreadAutotagData.h"
-#include "TernAutotagLayer.h"
+#include "annotations/ITernSpreadAutotagData.h"
+#include "annotations/TernAutotagLayer.h"
 
 class TernSpreadAutotagData : public host::CPMUnknown<ITernSpreadAutotagData> {
 public:

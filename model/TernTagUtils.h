@@ -3,7 +3,7 @@
 // events. Main thread only.
 #pragma once
 
-#include "ITernTagUtils.h"
+#include "document/ITernTagUtils.h"
 
 #include <vector>
 

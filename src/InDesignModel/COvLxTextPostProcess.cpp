@@ -1,8 +1,8 @@
 #include "COvLxTextPostProcess.h"
 
-#include "COvLxTagIterator.h"
-#include "ITernModelUtils.h"
-#include "ITernTagUtils.h"
+#include "content/COvLxTagIterator.h"
+#include "document/ITernModelUtils.h"
+#include "document/ITernTagUtils.h"
 #include "OvLxTextProcessing.h"
 #include "OvLxTextUpdateManager.h"
 #include "TernIDs.h"

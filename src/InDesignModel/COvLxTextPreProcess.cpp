@@ -1,13 +1,13 @@
 #include "COvLxTextPreProcess.h"
 
-#include "COvLxTagIterator.h"
-#include "ITernTagUtils.h"
+#include "content/COvLxTagIterator.h"
+#include "document/ITernTagUtils.h"
 #include "OvLxTextProcessing.h"
 #include "OvLxTextUpdateManager.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
-#include "TernInlineItems.h"
-#include "TernItemHelpers.h"
+#include "document/TernInlineItems.h"
+#include "document/TernItemHelpers.h"
 #include "TernLog/TernLog.h"
 
 #include "app/Session.h"

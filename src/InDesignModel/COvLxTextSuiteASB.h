@@ -3,7 +3,7 @@
 // non-zero answer (0 when none); actions run in one command sequence, set the global error
 // code to each result and stop at the first failure. No exception leaves a call.
 #pragma once
-#include "IOvLxTextSuite.h"
+#include "document/IOvLxTextSuite.h"
 
 class COvLxTextSuiteASB : public host::CPMUnknown<IOvLxTextSuite> {
 public:

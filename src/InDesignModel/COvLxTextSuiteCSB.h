@@ -2,7 +2,7 @@
 // the text target through the tag utilities. No exception leaves a call: it is logged and
 // the call answers as it would without a text target.
 #pragma once
-#include "IOvLxTextSuite.h"
+#include "document/IOvLxTextSuite.h"
 
 class COvLxTextSuiteCSB : public host::CPMUnknown<IOvLxTextSuite> {
 public:

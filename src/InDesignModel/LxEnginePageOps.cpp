@@ -1,12 +1,12 @@
 // TernCore's page operations of the shared document wrappers, run by engine jobs on the
 // main thread: tag replacement by page plan, re-import of a page's files and the binary
 // download it uses.
-#include "TernDocObserverSuspender.h"
-#include "ITernModelUtils.h"
-#include "KdDocument.h"
-#include "LxDocument.h"
-#include "LxPage.h"
-#include "LxPageItem.h"
+#include "document/TernDocObserverSuspender.h"
+#include "document/ITernModelUtils.h"
+#include "document/KdDocument.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
+#include "document/LxPageItem.h"
 #include "OvException.h"
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"

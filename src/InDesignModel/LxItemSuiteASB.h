@@ -3,7 +3,7 @@
 // such suite (nothing selected in the layout) each answers as for an empty selection.
 // No exception leaves a call: it is logged and that answer given.
 #pragma once
-#include "ILxItemSuite.h"
+#include "document/ILxItemSuite.h"
 
 class LxItemSuiteASB : public host::CPMUnknown<ILxItemSuite> {
 public:

@@ -2,7 +2,7 @@
 // (its own boss). Missing host interfaces give the neutral answer; no exception leaves a
 // call (logged, that answer given).
 #pragma once
-#include "ILxItemSuite.h"
+#include "document/ILxItemSuite.h"
 
 class LxItemSuiteLayoutCSB : public host::CPMUnknown<ILxItemSuite> {
 public:

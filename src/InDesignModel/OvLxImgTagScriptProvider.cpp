@@ -1,7 +1,7 @@
 #include "OvLxImgTagScriptProvider.h"
 
-#include "LxPageItem.h"
-#include "OvKdItemData.h"
+#include "document/LxPageItem.h"
+#include "document/OvKdItemData.h"
 #include "TernDPlaceProcessor.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"

@@ -1,10 +1,10 @@
 #include "OvLxScriptProvider.h"
 
-#include "IOvLxDataTagTextAttr.h"
-#include "ITernInsPointDataAttr.h"
+#include "document/IOvLxDataTagTextAttr.h"
+#include "document/ITernInsPointDataAttr.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"
-#include "TernQueryTagUtils.h"
+#include "document/TernQueryTagUtils.h"
 #include "TernScriptAccessGuard.h"
 
 #include "core/InterfacePtr.h"

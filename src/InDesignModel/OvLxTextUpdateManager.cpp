@@ -1,12 +1,12 @@
 #include "OvLxTextUpdateManager.h"
 
-#include "COvLxTagIterator.h"
+#include "content/COvLxTagIterator.h"
 #include "IOvXMLSnapshotInterface.h"
-#include "ITernTagUtils.h"
+#include "document/ITernTagUtils.h"
 #include "OvTranslate.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernTextRuns.h"
+#include "document/TernTextRuns.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"

@@ -1,8 +1,8 @@
 #include "TernAutotagCopyMaster.h"
 
-#include "ITernSpreadAutotagData.h"
-#include "TernAutotagLayer.h"
-#include "TernAutotagShape.h"
+#include "annotations/ITernSpreadAutotagData.h"
+#include "annotations/TernAutotagLayer.h"
+#include "annotations/TernAutotagShape.h"
 #include "core/InterfacePtr.h"
 
 #include <vector>

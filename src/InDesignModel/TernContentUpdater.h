@@ -4,7 +4,7 @@
 // about the page items it creates. Main thread only, one update run per object.
 #pragma once
 
-#include "TernBaseContentUpdater.h"
+#include "content/TernBaseContentUpdater.h"
 #include "TernContentTableBuilder.h"
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>

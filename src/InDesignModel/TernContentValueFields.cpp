@@ -1,7 +1,7 @@
 #include "TernContentValueFields.h"
 
 #include "OvLocaleNumbers.h"
-#include "OvValueFields.h"
+#include "attributes/OvValueFields.h"
 
 #include <cwctype>
 #include <typeinfo>

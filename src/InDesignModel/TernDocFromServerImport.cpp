@@ -1,16 +1,16 @@
 // TernDocFromServer::ImportDocument: registering a document built by the engine.
-#include "TernDocFromServer.h"
+#include "document/TernDocFromServer.h"
 
 #include "LxRepositorioLocal.h"
 #include "OvException.h"
-#include "OvKdPageData.h"
+#include "document/OvKdPageData.h"
 #include "SCCatalogue.h"
 #include "SCCheckInCommands.h"
-#include "TernItemHelpers.h"
+#include "document/TernItemHelpers.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernRegisterEis.h"
+#include "document/TernRegisterEis.h"
 #include "TernServerCall.h"
 
 #include <filesystem>

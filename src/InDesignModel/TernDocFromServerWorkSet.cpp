@@ -1,9 +1,9 @@
 // TernDocFromServer, TernCore's engine work set: undo of a fetch, page PDFs and the
 // preview of a whole document.
-#include "TernDocFromServer.h"
+#include "document/TernDocFromServer.h"
 
 #include "ITernContentManager.h"
-#include "KdPage.h"
+#include "document/KdPage.h"
 #include "LxRepositorioLocal.h"
 #include "OvException.h"
 #include "OvFile.h"
@@ -11,7 +11,7 @@
 #include "SCCoreCommands.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernPdfPresetManager.h"
+#include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
 
 #include <boost/filesystem.hpp>

@@ -6,8 +6,8 @@
 // it creates. Main thread only; the working maps live from one update to the next.
 #pragma once
 
-#include "ITernEIContentManager.h"
-#include "TernBaseContentUpdater.h"
+#include "document/ITernEIContentManager.h"
+#include "content/TernBaseContentUpdater.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>

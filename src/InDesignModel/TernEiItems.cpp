@@ -1,10 +1,10 @@
 #include "TernEiItems.h"
 
-#include "ITernModelUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "document/ITernModelUtils.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 #include "TernCreateEiFromItems.h"
-#include "TernDuplicateItems.h"
+#include "document/TernDuplicateItems.h"
 #include "app/Session.h"
 #include "model/LayoutCmds.h"
 

@@ -2,7 +2,7 @@
 // carries them there, and the factory that picks a job by command type.
 #pragma once
 #include "SoapCommand.h"
-#include "TernDocFromServer.h"
+#include "document/TernDocFromServer.h"
 #include "TernSemaphore.h"
 
 #include <deque>

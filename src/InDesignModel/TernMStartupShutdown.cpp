@@ -2,7 +2,7 @@
 
 #include "ITernContentManager.h"
 #include "ITernLoginData.h"
-#include "ITernModelUtils.h"
+#include "document/ITernModelUtils.h"
 #include "LxClientServerCall.h"
 #include "LxServerClient.h"
 #include "OvLxTextUpdateManager.h"

@@ -1,6 +1,6 @@
 #include "TernMathmlScriptProvider.h"
 
-#include "OvKdMathData.h"
+#include "document/OvKdMathData.h"
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
 #include "TernImplementationFactory.h"

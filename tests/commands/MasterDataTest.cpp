@@ -1,5 +1,5 @@
 #include "CommandsTestEnv.h"
-#include "OvCCPIStyleNameAttr.h"
+#include "attributes/OvCCPIStyleNameAttr.h"
 #include "SCMasterDataCommands.h"
 #include "TernCEManager.h"
 #include "TernErrorManager.h"

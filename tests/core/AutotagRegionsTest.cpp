@@ -1,11 +1,11 @@
 // Autotag regions kept on their pages while pages move, change spread or go, and copied
 // onto a spread made from another one.
-#include "ITernSpreadAutotagData.h"
+#include "annotations/ITernSpreadAutotagData.h"
 #include "SessionWithDocument.h"
 #include "TernAutotagCopyMaster.h"
-#include "TernAutotagLayer.h"
+#include "annotations/TernAutotagLayer.h"
 #include "TernAutotagMovePage.h"
-#include "TernAutotagRegionShape.h"
+#include "annotations/TernAutotagRegionShape.h"
 #include "core/DatabaseTransaction.h"
 #include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"

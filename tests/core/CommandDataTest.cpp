@@ -2,8 +2,8 @@
 // notification.
 #include "CoreUtilityFixture.h"
 #include "ITernIDCommandsDataManager.h"
-#include "ITernTagUtils.h"
-#include "LxPageItem.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxPageItem.h"
 #include "NewEiFromLibraryCmdData.h"
 #include "TempHome.h"
 #include "TernIDCommandDataLazy.h"

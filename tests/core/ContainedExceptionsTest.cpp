@@ -2,8 +2,8 @@
 // responder and item suite stay there: the host's operation goes on with the neutral result.
 #include "EiDocumentFixture.h"
 
-#include "ILxItemSuite.h"
-#include "ITernModelUtils.h"
+#include "document/ILxItemSuite.h"
+#include "document/ITernModelUtils.h"
 #include "TernDPlaceProcessor.h"
 #include "TernIDs.h"
 

@@ -8,8 +8,8 @@
 #include "ContentManager/LxXMLContentFile.h"
 #include "ITernContentManager.h"
 #include "ITernLoginData.h"
-#include "LxDocument.h"
-#include "OvKdDocData.h"
+#include "document/LxDocument.h"
+#include "document/OvKdDocData.h"
 #include "SCCatalogue.h"
 #include "TernLoginData.h"
 

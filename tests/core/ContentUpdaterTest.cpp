@@ -2,8 +2,8 @@
 // formatting keywords, node text, duplicates and listeners.
 #include "CoreUtilityFixture.h"
 #include "ITernLoginData.h"
-#include "ITernTagUtils.h"
-#include "LxPageItem.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxPageItem.h"
 #include "TempHome.h"
 #include "TestOutput.h"
 #include "OvUCSConv.h"

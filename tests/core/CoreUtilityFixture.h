@@ -3,9 +3,9 @@
 // content manager, and stand-ins of the two text attribute classes while TernCore does not
 // register them itself.
 #include "ContentManager/LxXMLContent.h"
-#include "IOvLxDataTagTextAttr.h"
+#include "document/IOvLxDataTagTextAttr.h"
 #include "ITernContentManager.h"
-#include "ITernInsPointDataAttr.h"
+#include "document/ITernInsPointDataAttr.h"
 #include "OvSerializer.h"
 #include "TernCoreInProcess.h"
 #include "TernIDs.h"

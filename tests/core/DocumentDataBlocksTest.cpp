@@ -1,10 +1,10 @@
 // TernCore's byte-block persisters, transient document and page data, the transfer
 // streams and writers of stored blocks, the pending-update snapshots and the conversion
 // of data stored in the older format.
-#include "IOvDataPersist.h"
-#include "IOvPageData.h"
-#include "IOvTransDocData.h"
-#include "IOvTransPageData.h"
+#include "document/IOvDataPersist.h"
+#include "document/IOvPageData.h"
+#include "document/IOvTransDocData.h"
+#include "document/IOvTransPageData.h"
 #include "OvBlackBoxXferBytes.h"
 #include "OvDataConversionProvider.h"
 #include "OvGetAttributeText.h"

@@ -3,10 +3,10 @@
 #include "EiDocumentFixture.h"
 #include "IntsAnswer.h"
 
-#include "TernDocObserverSuspender.h"
+#include "document/TernDocObserverSuspender.h"
 #include "ITernLoginData.h"
-#include "ITernModelUtils.h"
-#include "OvKdPageData.h"
+#include "document/ITernModelUtils.h"
+#include "document/OvKdPageData.h"
 
 #include "app/FrontLayout.h"
 #include "app/LayoutSelection.h"

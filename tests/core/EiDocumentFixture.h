@@ -7,12 +7,12 @@
 #include "CoreUtilityFixture.h"
 #include "SessionWithDocument.h"
 
-#include "ITernEIContentManager.h"
-#include "ITernTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "document/ITernEIContentManager.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 #include "TernLoginData.h"
-#include "TernStoryLookup.h"
+#include "document/TernStoryLookup.h"
 
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"

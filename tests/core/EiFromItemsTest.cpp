@@ -5,9 +5,9 @@
 #include "IntsAnswer.h"
 
 #include "ITernLoginData.h"
-#include "ITernModelUtils.h"
-#include "OvKdPageData.h"
-#include "TernCopyTextRange.h"
+#include "document/ITernModelUtils.h"
+#include "document/OvKdPageData.h"
+#include "document/TernCopyTextRange.h"
 #include "TernCreateEiFromItems.h"
 #include "TernEiItems.h"
 #include "TernEiType.h"

@@ -2,7 +2,7 @@
 // merged back (285) and used by "Make Document pdf" (236), with their failures, and
 // "Place eis" (272).
 #include "EngineJobHarness.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "SCCoreCommands.h"
 
 #include <algorithm>

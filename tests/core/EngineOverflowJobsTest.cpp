@@ -3,9 +3,9 @@
 // store's preference 27), EI 21's body by far more.
 #include "EngineJobHarness.h"
 #include "ITernLoginData.h"
-#include "ITernTagUtils.h"
-#include "LxDocument.h"
-#include "OvKdItemData.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxDocument.h"
+#include "document/OvKdItemData.h"
 #include "SCCoreCommands.h"
 #include "TernCompression.h"
 #include "TernServerCall.h"

@@ -2,10 +2,10 @@
 // against the editorial-server stand-in, in companion mode.
 #include "CoreServer.h"
 #include "CoreUtilityFixture.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 #include "LxRepositorioLocal.h"
-#include "OvKdPageData.h"
+#include "document/OvKdPageData.h"
 #include "SCCatalogue.h"
 #include "SCCheckInCommands.h"
 #include "SessionWithDocument.h"

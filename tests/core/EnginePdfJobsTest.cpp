@@ -1,7 +1,7 @@
 // The PDF jobs over loopback: "Make PDF" of a demo page and "Make Document pdf".
 #include "EngineJobHarness.h"
-#include "LxDocument.h"
-#include "LxPage.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 #include "LxRepositorioLocal.h"
 #include "SCCoreCommands.h"
 #include "TernLoginData.h"

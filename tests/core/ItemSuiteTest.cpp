@@ -3,12 +3,12 @@
 // the selected frames, and the reimport switch.
 #include "EiDocumentFixture.h"
 
-#include "ILxItemSuite.h"
+#include "document/ILxItemSuite.h"
 #include "ContentManager/LxXMLContentFile.h"
 #include "ITernContentManager.h"
-#include "KdPageItem.h"
-#include "OvKdItemData.h"
-#include "TernHostHelpers.h"
+#include "document/KdPageItem.h"
+#include "document/OvKdItemData.h"
+#include "document/TernHostHelpers.h"
 
 #include "app/LayoutSelection.h"
 #include "model/ItemFlags.h"

@@ -1,8 +1,8 @@
 // The model utilities on the session workspace: the document record cache over the real
 // OvKdDocData, and the flags.
 #include "CoreUtilityFixture.h"
-#include "ITernModelUtils.h"
-#include "OvKdDocData.h"
+#include "document/ITernModelUtils.h"
+#include "document/OvKdDocData.h"
 #include "TempHome.h"
 #include "TernDPlaceProcessor.h"
 

@@ -2,7 +2,7 @@
 // EI of the frame before it (or raising the link error).
 #include "EiDocumentFixture.h"
 
-#include "ITernModelUtils.h"
+#include "document/ITernModelUtils.h"
 #include "TernDPlaceProcessor.h"
 #include "app/ActiveContext.h"
 

@@ -5,7 +5,7 @@
 #include "IntsAnswer.h"
 
 #include "ITernLoginData.h"
-#include "OvKdPageData.h"
+#include "document/OvKdPageData.h"
 #include "TernLog/TernLog.h"
 
 #include "model/Layout.h"

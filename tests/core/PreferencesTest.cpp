@@ -1,7 +1,7 @@
 // The session preferences, the preference commands, and the preferences across a
 // restart of ternhost.
 #include "COvLxPreferences.h"
-#include "IOvLxPreferences.h"
+#include "document/IOvLxPreferences.h"
 #include "TempHome.h"
 #include "TernIDs.h"
 

@@ -1,12 +1,12 @@
 // The tag utilities on the session workspace over real stories, tables and documents.
-#include "COvLxTagIterator.h"
+#include "content/COvLxTagIterator.h"
 #include "CoreUtilityFixture.h"
-#include "ITernTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
-#include "OvKdDocData.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
+#include "document/OvKdDocData.h"
 #include "TempHome.h"
-#include "TernTagNotifyLocker.h"
+#include "document/TernTagNotifyLocker.h"
 
 #include "model/LayoutCmds.h"
 #include "model/Story.h"

@@ -3,8 +3,8 @@
 // holds "Hello", tagged for node 3 of EI 21, and that EI's content in the session's
 // content manager. Shared by the tagged-text tests of TernCore.
 #include "CoreUtilityFixture.h"
-#include "ITernTagUtils.h"
-#include "LxDocument.h"
+#include "document/ITernTagUtils.h"
+#include "document/LxDocument.h"
 #include "OvLxTextUpdateManager.h"
 #include "TempHome.h"
 

@@ -1,6 +1,6 @@
 // The data-tag and insertion-point text attributes and their attribute reports.
-#include "IOvLxDataTagTextAttr.h"
-#include "ITernInsPointDataAttr.h"
+#include "document/IOvLxDataTagTextAttr.h"
+#include "document/ITernInsPointDataAttr.h"
 #include "OwnProcess.h"
 #include "TempHome.h"
 #include "TernIDs.h"

@@ -1,8 +1,8 @@
 // TernCore's text suites on the story "Hello" tagged for node 3 of EI 21: the working suite
 // on the text selection and the forwarding one on the abstract selection, reached as
 // TernDesk reaches them (the selection manager's suite).
-#include "IOvLxTextSuite.h"
-#include "LxTextRunState.h"
+#include "document/IOvLxTextSuite.h"
+#include "content/LxTextRunState.h"
 #include "TaggedTextFixture.h"
 
 #include "app/LayoutSelection.h"

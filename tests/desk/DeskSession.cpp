@@ -3,8 +3,8 @@
 
 #include "OvModelPlugin.h"
 #include "OvPlugin.h"
-#include "IOvLxDataTagTextAttr.h"
-#include "LxPageItem.h"
+#include "document/IOvLxDataTagTextAttr.h"
+#include "document/LxPageItem.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "EditorialStandin.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "LxRepositorioLocal.h"
 #include "ScriptedDialogBackend.h"
 #include "TempHome.h"

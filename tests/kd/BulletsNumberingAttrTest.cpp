@@ -1,7 +1,7 @@
 #include "OvNumberFormat.h"
-#include "OvPBNAttr.h"
-#include "OvParaStyle.h"
-#include "OvTextStyle.h"
+#include "attributes/OvPBNAttr.h"
+#include "attributes/OvParaStyle.h"
+#include "attributes/OvTextStyle.h"
 #include "StoryMarkupWalk.h"
 #include "TernLoginData.h"
 

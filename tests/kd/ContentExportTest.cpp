@@ -2,9 +2,9 @@
 #include "FakeModelUtils.h"
 #include "KdErrorLines.h"
 #include "KdServerEnv.h"
-#include "LxContentPackageWriter.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "content/LxContentPackageWriter.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 #include "OvException.h"
 
 #include "app/Session.h"

@@ -1,13 +1,13 @@
 // HYPERLINK and ANCHOR instructions of the text-range writer, and the story lists of
 // hyperlinks and anchors they come from.
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "KdDocument.h"
-#include "LinkedObjectRef.h"
-#include "OvKdDocData.h"
+#include "document/KdDocument.h"
+#include "content/LinkedObjectRef.h"
+#include "document/OvKdDocData.h"
 #include "StoryMarkupWalk.h"
-#include "TernHyperlinkInfo.h"
+#include "content/TernHyperlinkInfo.h"
 
 #include "app/Session.h"
 #include "model/Hyperlinks.h"

@@ -1,4 +1,4 @@
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 

@@ -3,8 +3,8 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxDocument.h"
-#include "OvKdDocData.h"
+#include "document/LxDocument.h"
+#include "document/OvKdDocData.h"
 
 #include "model/Footnotes.h"
 #include "model/Hyperlinks.h"

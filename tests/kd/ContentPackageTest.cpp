@@ -1,7 +1,7 @@
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 
 #include "app/Session.h"
 #include "model/Layout.h"

@@ -1,6 +1,6 @@
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeByteBlocks.h"
-#include "LxPageItem.h"
+#include "document/LxPageItem.h"
 
 #include "app/Session.h"
 #include "model/FrameOptions.h"

@@ -1,10 +1,10 @@
 // Table markup of the story writer: TABLEGRAPHIC previews (snapshots listed as temporary
 // files), the TABLE/TABLEROW/TABLECELL sequence, merged, empty and graphic cells.
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxPageItem.h"
-#include "OvKdDocData.h"
+#include "document/LxPageItem.h"
+#include "document/OvKdDocData.h"
 #include "StoryMarkupWalk.h"
 
 #include "app/Session.h"

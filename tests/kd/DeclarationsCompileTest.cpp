@@ -1,13 +1,13 @@
 // The document, page and page-item headers stand on their own and fit together.
-#include "KdDocument.h"
-#include "KdPage.h"
-#include "KdPageItem.h"
-#include "LxDocument.h"
-#include "LxPage.h"
-#include "LxPageItem.h"
-#include "TernAppendItemsToUIDList.h"
-#include "TernCopyTextRange.h"
-#include "TernFindOpenDocumentByName.h"
+#include "document/KdDocument.h"
+#include "document/KdPage.h"
+#include "document/KdPageItem.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
+#include "document/LxPageItem.h"
+#include "document/TernAppendItemsToUIDList.h"
+#include "document/TernCopyTextRange.h"
+#include "document/TernFindOpenDocumentByName.h"
 
 #include <gtest/gtest.h>
 

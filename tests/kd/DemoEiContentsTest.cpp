@@ -1,7 +1,7 @@
 // The demo store's EI contents and ready editor document: what command 112 serves for the
 // demo EIs follows the served schema and matches the frames the demo document tags to them;
 // the stored ".terne" downloads and merges through the package reader.
-#include "EISchema.h"
+#include "content/EISchema.h"
 #include "FakeAutotagDoc.h"
 #include "FakeByteBlocks.h"
 #include "FakeContentManager.h"
@@ -9,17 +9,17 @@
 #include "FakeTagUtils.h"
 #include "FakeTransDocData.h"
 #include "KdServerEnv.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
-#include "OvKdItemData.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
+#include "document/OvKdItemData.h"
 #include "ReadAll.h"
 #include "SCCheckOutCommands.h"
 #include "SCCoreCommands.h"
 #include "SessionWithDocument.h"
 #include "TempHome.h"
-#include "TernEiPackageMerger.h"
+#include "content/TernEiPackageMerger.h"
 #include "TernServerCall.h"
-#include "TernStoryLookup.h"
+#include "document/TernStoryLookup.h"
 
 #include "model/Story.h"
 #include "model/TextModel.h"

@@ -1,7 +1,7 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "KdFixtures.h"
-#include "OvKdDocData.h"
+#include "document/OvKdDocData.h"
 
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"

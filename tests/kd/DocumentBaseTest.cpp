@@ -1,5 +1,5 @@
-#include "KdDocument.h"
-#include "TernFindOpenDocumentByName.h"
+#include "document/KdDocument.h"
+#include "document/TernFindOpenDocumentByName.h"
 
 #include "app/FrontLayout.h"
 #include "app/LayoutSelection.h"

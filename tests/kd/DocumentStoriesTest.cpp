@@ -3,8 +3,8 @@
 #include "FakeContentManager.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 
 #include "app/Session.h"
 #include "model/Layout.h"

@@ -7,13 +7,13 @@
 #include "FakeTagUtils.h"
 #include "FakeTransDocData.h"
 #include "KdErrorLines.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "OvException.h"
 #include "SessionWithDocument.h"
 #include "TempHome.h"
-#include "TernEiPackageMerge.h"
-#include "TernEiPackageMerger.h"
-#include "TernMergeDoc.h"
+#include "content/TernEiPackageMerge.h"
+#include "content/TernEiPackageMerger.h"
+#include "document/TernMergeDoc.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>

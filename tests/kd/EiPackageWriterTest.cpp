@@ -5,8 +5,8 @@
 #include "FakeContentManager.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxDocument.h"
-#include "TernContentManagerUtil.h"
+#include "document/LxDocument.h"
+#include "content/TernContentManagerUtil.h"
 
 #include "SessionWithDocument.h"
 #include "TempHome.h"

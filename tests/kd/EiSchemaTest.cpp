@@ -1,6 +1,6 @@
 // The EI content schema: child elements, attribute defaults, applying them, and what a
 // schema from outside may not make the parser do.
-#include "EISchema.h"
+#include "content/EISchema.h"
 
 #include "OvUTF8Conv.h"
 #include "TempHome.h"

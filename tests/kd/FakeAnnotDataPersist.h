@@ -1,8 +1,8 @@
 #pragma once
 // Test implementation of TernCore's annotation holder on spreads: a layer in memory,
 // never saved; counts the changes it is told of.
-#include "IOvAnnotDataPersist.h"
-#include "OvAnnotLayer.h"
+#include "annotations/IOvAnnotDataPersist.h"
+#include "annotations/OvAnnotLayer.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
 #include "core/ObjectModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Test implementation of a document's autotag data: counts the reloads.
-#include "ITernAutotagDoc.h"
+#include "annotations/ITernAutotagDoc.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
 #include "core/ObjectModel.h"

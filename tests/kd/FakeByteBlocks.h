@@ -2,8 +2,8 @@
 // Test implementations of TernCore's byte-block interfaces, under TernCore's
 // implementation IDs and with its stream form: the held block verbatim; on reading,
 // a block whose header announces no payload holds nothing.
-#include "IOvDataPersist.h"
-#include "IOvPageData.h"
+#include "document/IOvDataPersist.h"
+#include "document/IOvPageData.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
 #include "core/InterfacePtr.h"

@@ -3,7 +3,7 @@
 // content files and graphic sizes it is told; answers the contents a test puts in `contents`.
 #include "ContentManager/LxXMLContent.h"
 #include "ITernContentManager.h"
-#include "ITernEIContentManager.h"
+#include "document/ITernEIContentManager.h"
 #include "TernIDs.h"
 #include "app/Session.h"
 #include "core/HostConstants.h"

@@ -2,8 +2,8 @@
 // Test implementation of TernCore's model utilities on the session workspace: the
 // cache of document records over the real OvKdDocData, and the flags. CopyEi and
 // PasteEi do nothing.
-#include "ITernModelUtils.h"
-#include "OvKdDocData.h"
+#include "document/ITernModelUtils.h"
+#include "document/OvKdDocData.h"
 #include "TernIDs.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"

@@ -4,8 +4,8 @@
 // changed; the text suite reads the host's text selection. The tag information each one
 // answers is set by the test.
 #include "FakeTagUtils.h"
-#include "ILxItemSuite.h"
-#include "IOvLxTextSuite.h"
+#include "document/ILxItemSuite.h"
+#include "document/IOvLxTextSuite.h"
 
 #include "app/LayoutSelection.h"
 #include "model/TextSelection.h"

@@ -9,9 +9,9 @@
 // applying and removing tags and for insertion points; write-backs and node changes are
 // recorded; the rest does nothing.
 #include "FakeTernCore.h"
-#include "IOvLxDataTagTextAttr.h"
-#include "ITernInsPointDataAttr.h"
-#include "ITernTagUtils.h"
+#include "document/IOvLxDataTagTextAttr.h"
+#include "document/ITernInsPointDataAttr.h"
+#include "document/ITernTagUtils.h"
 #include "TernIDs.h"
 
 #include "app/Session.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Test implementation of TernCore's transient document values on documents: plain fields,
 // never saved.
-#include "IOvTransDocData.h"
+#include "document/IOvTransDocData.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
 #include "core/ObjectModel.h"

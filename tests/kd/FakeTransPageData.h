@@ -1,7 +1,7 @@
 #pragma once
 // Test implementation of TernCore's transient page flags on pages: plain fields, never
 // saved.
-#include "IOvTransPageData.h"
+#include "document/IOvTransPageData.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
 #include "core/ObjectModel.h"

@@ -1,7 +1,7 @@
 // The "Full" paragraph style: every character and paragraph keyword set away from its
 // default, written as story markup and read into a new story.
-#include "OvAttrClassIDs.h"
-#include "OvTextStyle.h"
+#include "attributes/OvAttrClassIDs.h"
+#include "attributes/OvTextStyle.h"
 #include "StoryMarkupWalk.h"
 
 #include "app/Session.h"

@@ -1,7 +1,7 @@
-#include "TernHostHelpers.h"
-#include "TernInlineItems.h"
-#include "TernStoryLookup.h"
-#include "TernSwatches.h"
+#include "document/TernHostHelpers.h"
+#include "document/TernInlineItems.h"
+#include "document/TernStoryLookup.h"
+#include "attributes/TernSwatches.h"
 
 #include "app/Session.h"
 #include "model/Tables.h"

@@ -1,4 +1,4 @@
-#include "TernHostLookup.h"
+#include "document/TernHostLookup.h"
 
 #include "app/Session.h"
 #include "model/Anchors.h"

@@ -2,9 +2,9 @@
 #include "FakeContentManager.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
-#include "TernContentProcess.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
+#include "content/TernContentProcess.h"
 
 #include "app/Session.h"
 #include "model/Layout.h"

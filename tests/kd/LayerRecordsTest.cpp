@@ -1,14 +1,14 @@
 // Records of the annotation and autotag layers, their shapes, and the autotag page
 // record, through memory and through the blocks of a document's spreads and pages.
 #include "FakeAutotagBlocks.h"
-#include "IOvAnnotDataPersist.h"
+#include "annotations/IOvAnnotDataPersist.h"
 #include "KdFixtures.h"
-#include "OvAnnotBezier.h"
-#include "OvAnnotLayer.h"
-#include "OvAnnotTextShape.h"
-#include "TernAutotagLayer.h"
-#include "TernAutotagPage.h"
-#include "TernAutotagRegionShape.h"
+#include "annotations/OvAnnotBezier.h"
+#include "annotations/OvAnnotLayer.h"
+#include "annotations/OvAnnotTextShape.h"
+#include "annotations/TernAutotagLayer.h"
+#include "annotations/TernAutotagPage.h"
+#include "annotations/TernAutotagRegionShape.h"
 
 #include "TestOutput.h"
 #include "app/Session.h"

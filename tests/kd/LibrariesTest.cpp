@@ -1,6 +1,6 @@
 // Open libraries found by their server ids, their values, and closing them.
-#include "KdLibrary.h"
-#include "TernLibrary.h"
+#include "document/KdLibrary.h"
+#include "document/TernLibrary.h"
 #include "app/Session.h"
 #include "output/Library.h"
 

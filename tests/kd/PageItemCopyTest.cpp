@@ -1,8 +1,8 @@
 // Copying content between page items, copying text ranges and threading text frames.
-#include "KdPageItem.h"
-#include "LxPageItem.h"
-#include "TernCopyTextRange.h"
-#include "TernHostHelpers.h"
+#include "document/KdPageItem.h"
+#include "document/LxPageItem.h"
+#include "document/TernCopyTextRange.h"
+#include "document/TernHostHelpers.h"
 
 #include "app/Session.h"
 #include "model/ItemKinds.h"

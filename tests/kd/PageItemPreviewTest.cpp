@@ -1,5 +1,5 @@
 // Previews of page items: the placed image at its own pixel size, and snapshots.
-#include "KdPageItem.h"
+#include "document/KdPageItem.h"
 
 #include "app/Session.h"
 #include "model/Change.h"

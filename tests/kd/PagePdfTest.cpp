@@ -1,6 +1,6 @@
 // One page exported alone with a preset chosen by name.
 #include "KdErrorLines.h"
-#include "KdPage.h"
+#include "document/KdPage.h"
 #include "app/Session.h"
 #include "model/Layout.h"
 #include "output/PdfPresets.h"

@@ -1,7 +1,7 @@
-#include "OvAttrClassIDs.h"
-#include "OvParaStyle.h"
-#include "OvPRuleAttr.h"
-#include "OvTextStyle.h"
+#include "attributes/OvAttrClassIDs.h"
+#include "attributes/OvParaStyle.h"
+#include "attributes/OvPRuleAttr.h"
+#include "attributes/OvTextStyle.h"
 #include "StoryMarkupWalk.h"
 
 #include "app/Session.h"

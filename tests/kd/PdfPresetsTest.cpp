@@ -2,7 +2,7 @@
 #include "KdServerEnv.h"
 #include "LxRepositorioLocal.h"
 #include "TernLoginData.h"
-#include "TernPdfPresetManager.h"
+#include "document/TernPdfPresetManager.h"
 #include "app/Session.h"
 #include "output/PdfPresets.h"
 

@@ -1,10 +1,10 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "KdServerEnv.h"
-#include "LxDocument.h"
-#include "LxPageItem.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
 #include "OvException.h"
-#include "TernPlacedFileUri.h"
+#include "document/TernPlacedFileUri.h"
 
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"

@@ -3,12 +3,12 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "DemoStore.h"
-#include "TernContentManagerUtil.h"
+#include "content/TernContentManagerUtil.h"
 #include "KdServerEnv.h"
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "ReadAll.h"
 #include "SessionWithDocument.h"
-#include "TernRelatedEditorDocument.h"
+#include "document/TernRelatedEditorDocument.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>

@@ -1,15 +1,15 @@
 // The story markup reader: instructions and text nodes read into a story through
 // LxContentUpdater::ProcessStoryNode, and a story written by the exporter read back.
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "LxContentUpdater.h"
-#include "LxTextRunState.h"
-#include "OvAttrClassIDs.h"
-#include "OvKdDocData.h"
+#include "content/LxContentUpdater.h"
+#include "content/LxTextRunState.h"
+#include "attributes/OvAttrClassIDs.h"
+#include "document/OvKdDocData.h"
 #include "StoryMarkupWalk.h"
-#include "TernHostHelpers.h"
-#include "TernLanguages.h"
+#include "document/TernHostHelpers.h"
+#include "attributes/TernLanguages.h"
 
 #include "model/ComposeScanner.h"
 #include "model/CompleteTextStyle.h"

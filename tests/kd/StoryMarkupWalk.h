@@ -2,7 +2,7 @@
 // story as markup and read it back.
 #pragma once
 
-#include "OvTextStyle.h"
+#include "attributes/OvTextStyle.h"
 
 #include "model/Story.h"
 #include "model/TextCmds.h"

@@ -1,10 +1,10 @@
 // The story markup writers of the content XML exporter: the character table for the story
 // writer and the text-range writer, line ends, labels, attribute instructions on change
 // only, and which stories are written in which order.
-#include "COvLxXMLGenerator.h"
+#include "content/COvLxXMLGenerator.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
-#include "OvKdDocData.h"
+#include "document/OvKdDocData.h"
 #include "StoryMarkupWalk.h"
 
 #include "app/Session.h"

@@ -1,6 +1,6 @@
-#include "LxExportStylesUtil.h"
+#include "attributes/LxExportStylesUtil.h"
 #include "OvNumberFormat.h"
-#include "TernListStyleCodes.h"
+#include "attributes/TernListStyleCodes.h"
 #include "TernLoginData.h"
 
 #include "app/Session.h"

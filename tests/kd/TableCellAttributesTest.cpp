@@ -1,5 +1,5 @@
-#include "OvTEStrokeAttr.h"
-#include "OvTableCellStyle.h"
+#include "attributes/OvTEStrokeAttr.h"
+#include "attributes/OvTableCellStyle.h"
 #include "StoryMarkupWalk.h"
 
 #include "app/Session.h"

@@ -1,9 +1,9 @@
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
-#include "OvKdDocData.h"
+#include "document/OvKdDocData.h"
 #include "FakeTagUtils.h"
-#include "TernDBObserverLocker.h"
-#include "TernTextModel.h"
+#include "document/TernDBObserverLocker.h"
+#include "content/TernTextModel.h"
 
 #include "app/Session.h"
 #include "core/DatabaseTransaction.h"

@@ -1,11 +1,11 @@
 #include "SCApplyDocPagesEng.h"
 
-#include "LxDocument.h"
-#include "LxPage.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 #include "TernClientConfig.h"
-#include "TernDBObserverLocker.h"
+#include "document/TernDBObserverLocker.h"
 #include "TernEngineJobParams.h"
-#include "TernTagNotifyLocker.h"
+#include "document/TernTagNotifyLocker.h"
 
 #include <set>
 

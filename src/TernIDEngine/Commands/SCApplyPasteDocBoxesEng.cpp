@@ -1,6 +1,6 @@
 #include "SCApplyPasteDocBoxesEng.h"
 
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "TernEngineJobParams.h"
 
 void SCApplyPasteDocBoxesEng::Execute()

@@ -1,14 +1,14 @@
 #include "SCCreateDocPagesEng.h"
 
-#include "LxDocument.h"
-#include "LxPage.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 #include "LxRepositorioLocal.h"
 #include "TernClientConfig.h"
-#include "TernDBObserverLocker.h"
+#include "document/TernDBObserverLocker.h"
 #include "TernEngineJobParams.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernTagNotifyLocker.h"
+#include "document/TernTagNotifyLocker.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,13 +1,13 @@
 #include "SCMakeDocumentPdfEng.h"
 
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "LxRepositorioLocal.h"
 #include "OvException.h"
 #include "SoapData.h"
 #include "TernEngineJobSupport.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernMergeDoc.h"
+#include "document/TernMergeDoc.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/uuid/random_generator.hpp>

@@ -1,7 +1,7 @@
 #include "SCMakePdfEng.h"
 
-#include "LxDocument.h"
-#include "LxPage.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 #include "TernEngineJobSupport.h"
 
 #include <set>

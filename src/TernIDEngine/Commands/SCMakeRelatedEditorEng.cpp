@@ -1,8 +1,8 @@
 #include "SCMakeRelatedEditorEng.h"
 
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "SoapData.h"
-#include "TernContentManagerUtil.h"
+#include "content/TernContentManagerUtil.h"
 #include "TernEngineJobSupport.h"
 
 SCMakeRelatedEditorEng::SCMakeRelatedEditorEng(ovs__CRequest* request)

@@ -1,10 +1,10 @@
 #include "SCMergeRelatedInDesignDocEng.h"
 
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "SoapData.h"
 #include "TernEngineJobSupport.h"
 #include "TernLoginData.h"
-#include "TernMergeDoc.h"
+#include "document/TernMergeDoc.h"
 
 #include <vector>
 

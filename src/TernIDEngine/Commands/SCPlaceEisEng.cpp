@@ -1,6 +1,6 @@
 #include "SCPlaceEisEng.h"
 
-#include "LxDocument.h"
+#include "document/LxDocument.h"
 #include "SoapData.h"
 #include "TernEngineJobSupport.h"
 

@@ -5,7 +5,7 @@
 #include "TernClientConfig.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernMergeDoc.h"
+#include "document/TernMergeDoc.h"
 #include "app/Session.h"
 
 #include <cwchar>

@@ -1,7 +1,7 @@
 // Small pieces the engine's job classes share: their failures, the engine-mode test, the
 // session's EI content manager and the checks of names the server sends.
 #pragma once
-#include "ITernEIContentManager.h"
+#include "document/ITernEIContentManager.h"
 #include "core/InterfacePtr.h"
 
 #include <cstdint>

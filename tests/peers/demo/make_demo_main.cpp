@@ -15,7 +15,7 @@
 // empty library file OUT/files/Library<id>(<id>).indl, and each preset gets its job-options
 // file, files/preset-<id>.joboptions.
 // Usage: make-demo-docs STORE OUT
-#include "OvKdItemData.h"
+#include "document/OvKdItemData.h"
 #include "OvUTF8Conv.h"
 #include "TernCompression.h"
 #include "app/Session.h"

@@ -1,9 +1,0 @@
-// The paragraph level: the name attribute "PSTYLENAME" and the paragraph attributes.
-#pragma once
-
-#include "OvNamedStyle.h"
-
-class OvParaStyle : public OvNamedStyle {
-public:
-    explicit OvParaStyle(host::TextWorkspace* context);
-};

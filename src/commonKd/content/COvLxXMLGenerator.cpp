@@ -1,0 +1,179 @@
+#include "content/COvLxXMLGenerator.h"
+
+#include "OvNumberFormat.h"
+
+#include "app/Session.h"
+#include "model/TextModel.h"
+
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMProcessingInstruction.hpp>
+#include <xercesc/dom/DOMText.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+using namespace xercesc;
+
+namespace {
+
+std::u16string ToXml(const std::wstring& s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (wchar_t c : s) {
+        const auto cp = static_cast<uint32_t>(c);
+        if (cp > 0xFFFF) {
+            const uint32_t v = cp - 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+COvLxXMLGenerator::COvLxXMLGenerator(DOMDocument* document) : mDocument(document), mTextStyle(nullptr)
+{
+    mImplementation = DOMImplementationRegistry::getDOMImplementation(u"Core");
+    if (!mDocument && mImplementation) {
+        try {
+            mDocument = mImplementation->createDocument(nullptr, u"MarletDoc", nullptr);
+        } catch (const XMLException&) {
+            mDocument = nullptr;
+        } catch (const DOMException&) {
+            mDocument = nullptr;
+        }
+        if (mDocument) {
+            mOwnsDocument = true;
+            DOMElement* root = mDocument->getDocumentElement();
+            root->setAttribute(u"version", u"1");
+            for (const char16_t* name : {u"CONTENT", u"LAYOUT", u"INTERACTIVE", u"ENTITY"})
+                AppendElement(root, name);
+        }
+    }
+    host::Session* session = host::Session::Get();
+    mDb = session ? session->GetFrontDocument().db : nullptr;
+    mWrittenStories = host::UIDList(mDb);
+    mHiddenItems = host::UIDList(mDb);
+    mTextStyle.SetContextObject(mDb ? host::TextModel::GetWorkspace(mDb) : nullptr);
+}
+
+COvLxXMLGenerator::~COvLxXMLGenerator()
+{
+    DeleteTempFiles();
+    if (mDocument && mOwnsDocument)
+        mDocument->release();
+}
+
+void COvLxXMLGenerator::AddListener(Listener* listener)
+{
+    auto found = std::find(mListeners.begin(), mListeners.end(), listener);
+    if (found != mListeners.end())
+        mListeners.erase(found);
+    mListeners.push_back(listener);
+}
+
+void COvLxXMLGenerator::NotifyGraphicListeners(const host::UIDRef& item, DOMElement* graphic)
+{
+    for (Listener* listener : mListeners)
+        (*listener)(item, graphic);
+}
+
+void COvLxXMLGenerator::WalkChildren(DOMElement* parent, const host::UIDRef& node, ChildWriter writer)
+{
+    if (!node.db)
+        return;
+    auto* object = dynamic_cast<host::ModelObject*>(node.db->Instantiate(node.uid));
+    if (!object)
+        return;
+    const std::vector<host::UID> children = object->Children(); // a writer may change the list
+    for (host::UID uid : children) {
+        const host::UIDRef child(node.db, uid);
+        DOMElement* element = (this->*writer)(parent, child);
+        WalkChildren(element, child, writer);
+    }
+}
+
+void COvLxXMLGenerator::AddHiddenItem(host::UID item)
+{
+    if (!mHiddenItems.Contains(item))
+        mHiddenItems.push_back(item);
+}
+
+void COvLxXMLGenerator::DeleteTempFiles()
+{
+    for (const std::wstring& path : mTempFiles) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    mTempFiles.clear();
+}
+
+DOMElement* COvLxXMLGenerator::FindTopElement(const char16_t* name) const
+{
+    if (!mDocument || !mDocument->getDocumentElement())
+        return nullptr;
+    for (DOMNode* n = mDocument->getDocumentElement()->getFirstChild(); n; n = n->getNextSibling())
+        if (n->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(n->getNodeName(), name))
+            return static_cast<DOMElement*>(n);
+    return nullptr;
+}
+
+DOMElement* COvLxXMLGenerator::AppendElement(DOMElement* parent, const char16_t* name)
+{
+    if (!parent || !mDocument)
+        return nullptr;
+    try {
+        DOMElement* e = mDocument->createElement(name);
+        parent->appendChild(e);
+        return e;
+    } catch (const DOMException&) {
+        return nullptr;
+    }
+}
+
+void COvLxXMLGenerator::AppendText(DOMElement* parent, const std::wstring& text)
+{
+    if (!parent || !mDocument || text.empty())
+        return;
+    parent->appendChild(mDocument->createTextNode(ToXml(text).c_str()));
+}
+
+DOMNode* COvLxXMLGenerator::AppendPI(DOMElement* parent, const std::wstring& target, const std::wstring& data)
+{
+    if (!parent || !mDocument)
+        return nullptr;
+    try {
+        DOMNode* pi = mDocument->createProcessingInstruction(ToXml(target).c_str(), ToXml(data).c_str());
+        parent->appendChild(pi);
+        return pi;
+    } catch (const DOMException&) {
+        return nullptr;
+    }
+}
+
+void COvLxXMLGenerator::SetAttr(DOMElement* element, const char16_t* name, const std::wstring& value)
+{
+    if (element)
+        element->setAttribute(name, ToXml(value).c_str());
+}
+
+void COvLxXMLGenerator::SetIntAttr(DOMElement* element, const char16_t* name, int64_t value)
+{
+    SetAttr(element, name, std::to_wstring(value));
+}
+
+void COvLxXMLGenerator::SetRealAttr(DOMElement* element, const char16_t* name, double value)
+{
+    SetAttr(element, name, FormatReal6(value));
+}
+
+std::wstring COvLxXMLGenerator::FormatReal6(double value) { return FormatFixed6(value); }
+
+std::wstring COvLxXMLGenerator::FormatLayoutReal(double value) { return FormatShortestFixed(value); }

@@ -1,0 +1,274 @@
+// The content XML exporter: builds the content.xml of one document in a Xerces DOM
+// (stories in story markup, layout with spreads, pages, layers and page items, one
+// entity entry per frame and text box) and packs it with the styles XML and the PDF into
+// the check-in's content package. Other writers borrow single operations (GRAPHIC,
+// text range) around a DOM document of their own. The XML library must be initialised
+// before an exporter is made. Main thread only; an exporter lives for one export.
+#pragma once
+
+#include "content/LxContentPackageWriter.h"
+#include "document/IOvLxDataTagTextAttr.h"
+#include "document/KdDocument.h"
+#include "attributes/OvTextStyle.h"
+
+#include "core/HostIds.h"
+#include "output/Graphics.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COvLxXMLGenerator : public LxContentPackageWriter {
+public:
+    // Told about every GRAPHIC element right after it was written and inserted.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void operator()(const host::UIDRef& item, xercesc::DOMElement* graphic) = 0;
+    };
+
+    // An element writer of the child walker: writes the element of `child` under
+    // `parent` and returns it, or null (always null when `parent` is null).
+    using ChildWriter = xercesc::DOMElement* (COvLxXMLGenerator::*)(xercesc::DOMElement* parent,
+                                                                     const host::UIDRef& child);
+
+    // With a null `document` the exporter makes (and owns) a new content.xml skeleton:
+    // "MarletDoc" version "1" with CONTENT, LAYOUT, INTERACTIVE and ENTITY; otherwise it
+    // writes into the caller's document and never releases it. The host document is the
+    // session's front document at construction (none: the layout writers write nothing).
+    explicit COvLxXMLGenerator(xercesc::DOMDocument* document = nullptr);
+    ~COvLxXMLGenerator() override;
+    COvLxXMLGenerator(const COvLxXMLGenerator&) = delete;
+    COvLxXMLGenerator& operator=(const COvLxXMLGenerator&) = delete;
+
+    xercesc::DOMDocument* GetDOMDocument() const { return mDocument; }
+    // The host document exported (null when there was no front document).
+    host::Database* GetHostDatabase() const { return mDb; }
+
+    // Holds `listener` once, at the end (a listener added again moves to the end). Not
+    // owned; it must outlive the GRAPHIC writing.
+    void AddListener(Listener* listener);
+    // Depth-first walk of `node`'s descendants in child order: the element `writer` makes
+    // for a child becomes the parent of that child's own children. Every descendant is
+    // visited, even below a child for which no element was written.
+    void WalkChildren(xercesc::DOMElement* parent, const host::UIDRef& node, ChildWriter writer);
+
+    // Page items the PDF preview must not show; each listed once.
+    host::UIDList& GetHiddenItems() { return mHiddenItems; }
+    void AddHiddenItem(host::UID item);
+    // Stories for which a STORY element was written.
+    const host::UIDList& GetWrittenStories() const { return mWrittenStories; }
+
+    // Full paths of files packed with the package and deleted afterwards.
+    void AddTempFile(const std::wstring& path) { mTempFiles.push_back(path); }
+    const std::vector<std::wstring>& GetTempFiles() const { return mTempFiles; }
+    // Removes each listed file that exists and empties the list.
+    void DeleteTempFiles() override;
+
+    // ---- Layout, sections, fonts and the package ----
+
+    // The package writer of LxDocument::ExportContent. CollectItems binds the exporter to
+    // `document` (when it is not the one taken at construction) and writes its stories.
+    void CollectItems(const LxDocument& document) override;
+    const host::UIDList& GetHiddenItems() const override { return mHiddenItems; }
+    // Fills LAYOUT: PDFPREVIEW naming `pdfFileName`, the page setting and, for a document
+    // with stories, baseline grid, text options, views, sections, spreads with their pages
+    // and layers, and the fonts. Nothing without a DOM document or a host document.
+    void WriteLayout(const std::wstring& pdfFileName) override;
+    // Writes the zip at `packagePath` (replacing a file there): character.xml,
+    // paragraph.xml, content.xml (deflated), the PDF as content.pdf when `pdfPath`
+    // exists, then each listed temporary file that exists under its own name. False, with
+    // no file left at `packagePath`, when the XML cannot be made or the zip not written.
+    [[nodiscard]] bool WritePackage(const std::wstring& packagePath, const std::wstring& pdfPath) override;
+    // content.xml's bytes: UTF-8, TAB, LF and CR as character references from the
+    // document element on. False when the serialiser fails.
+    [[nodiscard]] bool SerializeContent(std::vector<uint8_t>& bytes) const;
+
+protected:
+    void WritePageSetting(xercesc::DOMElement* layout);
+    void WriteBaselineGrid(xercesc::DOMElement* layout);
+    void WriteTextOptions(xercesc::DOMElement* layout);
+    void WriteViews(xercesc::DOMElement* layout);
+    void WriteSections(xercesc::DOMElement* layout);
+    void WriteSpreads(xercesc::DOMElement* layout);
+    void WriteFonts(xercesc::DOMElement* layout);
+    xercesc::DOMElement* WriteSpread(xercesc::DOMElement* layout, const host::UIDRef& spread, int32_t index);
+    // Walker form: PAGE under `parent`.
+    xercesc::DOMElement* WritePage(xercesc::DOMElement* parent, const host::UIDRef& page);
+    xercesc::DOMElement* WriteSpreadLayer(xercesc::DOMElement* spreadElement, const host::UIDRef& spreadLayer);
+    // Walker form, writes nothing: lists an item of a hidden layer that has frame data.
+    xercesc::DOMElement* CollectHiddenFrame(xercesc::DOMElement* parent, const host::UIDRef& item);
+
+public:
+
+    // ---- Page items, graphic attributes and path geometry ----
+
+    // Writers of the child walker: the element of one page item under `parent` (null when
+    // `parent` is null or nothing is written). WritePageItem routes groups to
+    // WriteGroupBox, text frames to WriteTextBox and items with a frame type to
+    // WriteFrameItem. A frame item and a text box also add an EIITEM to ENTITY.
+    xercesc::DOMElement* WritePageItem(xercesc::DOMElement* parent, const host::UIDRef& item);
+    xercesc::DOMElement* WriteGroupBox(xercesc::DOMElement* parent, const host::UIDRef& item);
+    xercesc::DOMElement* WriteFrameItem(xercesc::DOMElement* parent, const host::UIDRef& item);
+    // Only for a frame whose story is in the written-story list.
+    xercesc::DOMElement* WriteTextBox(xercesc::DOMElement* parent, const host::UIDRef& frame);
+    // PAGEITEMBOX, GRAPHICITEMBOX, FRAMEITEMBOX or GRAPHICFRAMEITEM for frame types 0 to 3,
+    // TEXTBOX for any other type or none.
+    static const char16_t* GetFrameElementName(const host::UIDRef& item);
+    // Bounding box in spread coordinates (empty without geometry or spread) and the
+    // inner-to-spread matrix (identity without spread).
+    static host::PMRect GetItemBounds(const host::UIDRef& item);
+    static host::PMMatrix GetItemMatrix(const host::UIDRef& item);
+
+    // One child element each, left out when the host data is missing.
+    void WriteTextWrap(const host::UIDRef& item, xercesc::DOMElement* parent, const char16_t* name);
+    void WriteWrapContour(xercesc::DOMElement* textWrap, const host::UIDRef& item);
+    // The item when it is linked to a file, else its only child when that one is; null ref otherwise.
+    static host::UIDRef FindLinkedItem(const host::UIDRef& item);
+    void WriteColumns(const host::UIDRef& multiColumn, xercesc::DOMElement* parent);
+    void WriteInset(const host::UIDRef& frame, xercesc::DOMElement* parent);
+    void WriteBaseline(const host::UIDRef& multiColumn, xercesc::DOMElement* parent);
+    void WriteVerticalAlignment(const host::UIDRef& multiColumn, xercesc::DOMElement* parent);
+    // Only for an item inline in text: its anchored-object settings and anchor.
+    void WriteInline(const host::UIDRef& item, xercesc::DOMElement* parent);
+    void WriteTransform(xercesc::DOMElement* parent, const host::UIDRef& item);
+    // Appends one EIITEM to the first ENTITY element.
+    void WriteEntityItem(const host::UIDRef& item);
+    // The page-item elements of the inline items of the frame's story, in text order, as
+    // siblings after its TEXTBOX. Returns null.
+    xercesc::DOMElement* WriteStoryInlines(xercesc::DOMElement* parent, const host::UIDRef& frame);
+    // The GRAPHIC element of a graphic frame (first child of `parent` with `insertFirst`),
+    // the item record's preview fields updated, the listeners told, and the item's MathML
+    // after it. Null when `parent` is null.
+    xercesc::DOMElement* WriteGraphic(const host::UIDRef& item, xercesc::DOMElement* parent, int32_t docId,
+                                      int32_t tagObjectType, int32_t tagObjectId, bool insertFirst);
+    // Imports the item's MathML after the GRAPHIC element; nothing when it does not parse
+    // (no DTD, no external entities, entity expansion limited).
+    void WriteMathML(const host::UIDRef& item, xercesc::DOMElement* parent);
+
+    // GRAPHICSATTR of the item: all or nothing.
+    void WriteGraphicsAttr(xercesc::DOMElement* parent, const host::UIDRef& item);
+    // Colour text of a swatch ("#RRGGBB", "None" or "#FFFFFF") and its gradient text
+    // (empty unless a gradient), first through the swatch found by the swatch's name, else
+    // by the swatch's own class.
+    void GetSwatchColour(std::wstring& colour, host::Database* db, host::UID swatch, std::wstring& gradient) const;
+    void GetSwatchClassColour(std::wstring& colour, host::Database* db, host::UID swatch, int32_t swatchClass,
+                              std::wstring& gradient) const;
+    // The gradient-feather text; empty when the effect is off.
+    static std::wstring GetFeatherText(const host::GraphicAttributes& attributes, const host::PMMatrix& m);
+    // PATHGEOMETRY of `paths` (inner coordinates of `item`), offsets taken from the centre
+    // of `centreItem`'s spread bounds.
+    void WritePathGeometry(xercesc::DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,
+                           const std::vector<host::ItemPath>& paths, int32_t kind);
+    void WriteItemPath(xercesc::DOMElement* parent, const host::UIDRef& item);
+
+    // ---- Stories, hyperlinks, anchors and tables ----
+
+    // Story markup: text nodes and processing instructions (PIs) inside one element. The
+    // story writer writes whole stories into CONTENT; the text-range writer writes a range
+    // of one story, line by line as composed, into the caller's element. Stories are named
+    // by their reference; a missing host object ends that piece of output quietly.
+
+    // Empties the written-story and hidden-item lists, then writes the document's stories
+    // from the last to the first (ExportStory each).
+    void WriteStories();
+    // Writes the story unless its first frame lies on a master spread or a hidden layer.
+    void ExportStory(const host::UIDRef& story);
+    // STORY (unless `id` is -1) under CONTENT with its start frame and its text; the
+    // story's closing paragraph end is not written. Returns STORY (null for -1 or none).
+    xercesc::DOMElement* WriteStory(const host::UIDRef& story, int32_t id);
+    // TEXTINBOX/TEXTINFRAME of the frame holding `start` (else the first frame) and, at 0,
+    // STORY's uuid.
+    void WriteStoryStartFrame(xercesc::DOMElement* story, const host::UIDRef& model, int32_t start);
+    // TEXTINBOX with the item's UID; TEXTINFRAME with the nearest frame from the item up.
+    void WriteTextInBox(const host::UIDRef& item, xercesc::DOMElement* parent);
+    // The story writer over [start, start + count) (also the text of table cells).
+    void WriteStoryText(xercesc::DOMElement* parent, const host::UIDRef& model, int32_t start, int32_t count);
+    // The character table for one character; `breakKind` matters only for U+000D.
+    void WriteChar(std::wstring& pending, char32_t c, xercesc::DOMElement* parent, int32_t breakKind,
+                   const host::UIDRef& model, int32_t index);
+    // FOOTNOTEMARKER/FOOTNOTE for U+0004 at `index`; false when it wrote nothing.
+    bool WriteFootnote(std::wstring& pending, const host::UIDRef& model, int32_t index, char32_t c,
+                       xercesc::DOMElement* parent);
+    // The GRAPHIC of the inline graphic frame anchored at `index`.
+    void WriteInlineGraphic(const host::UIDRef& model, int32_t index, xercesc::DOMElement* parent);
+    // TernINSPOINT "1:<value>" when an insertion point is at `index`.
+    void WriteInsertionPoint(xercesc::DOMElement* parent, const host::UIDRef& model, int32_t index);
+    // `target` with "<object id>:0:<node id>:<object type>:<tag name>".
+    void WriteLabelFinish(xercesc::DOMElement* parent, const std::wstring& target, const IOvLxDataTagTextAttr& tag);
+    // Flushes the pending text, then HYPHEN and NEWLINE as asked.
+    void WriteTextLineEnd(std::wstring& pending, bool newline, bool hyphen, xercesc::DOMElement* parent);
+    // The text-range writer over [start, end) with (objectType, objectId) as the current tag.
+    void WriteTextRange(const host::UIDRef& story, int32_t start, int32_t end, xercesc::DOMElement* parent,
+                        int32_t objectType, int32_t objectId);
+    // inlineref = "<document id>_<inline UID>" when the item, or the nearest item above it,
+    // is an inline of a story.
+    void WriteInlineRef(xercesc::DOMElement* element, const host::UIDRef& item);
+
+    // The hyperlink whose source starts (edge 0) or ends (edge 1) at `index` of the story;
+    // the first in list order wins. Empty when none.
+    static std::shared_ptr<LinkedObjectRef> FindHyperlinkAt(const KdDocument::StoryHyperlinks& list, int32_t story,
+                                                            int32_t index, int32_t& edge);
+    // The text anchor at `index` of the story; the first in list order wins.
+    static std::shared_ptr<TernHyperlinkInfo> FindAnchorAt(const KdDocument::StoryAnchors& list, int32_t story,
+                                                           int32_t index);
+    // HYPERLINK for the start (edge 0) or end (edge 1) of a source; nothing for other edges.
+    void WriteHyperlink(xercesc::DOMElement* parent, const std::shared_ptr<LinkedObjectRef>& link, int32_t edge);
+    // ANCHOR "<document id>_<destination UID>:<name>:<true|false>".
+    void WriteAnchor(int32_t documentId, xercesc::DOMElement* parent, const std::shared_ptr<TernHyperlinkInfo>& anchor);
+
+    // At a table anchor: one TABLEGRAPHIC per table frame (its PNG snapshot made and added
+    // as a temporary file), then WriteTable. Nothing when no table is anchored there.
+    void WriteTableAnchor(xercesc::DOMElement* parent, const host::UIDRef& model, int32_t index);
+    // TABLE ... TABLE: table attributes, rows, cells with their attributes, text or GRAPHIC.
+    void WriteTable(xercesc::DOMElement* parent, const host::UIDRef& table);
+
+private:
+    // Appends the pending text as one text node (nothing when empty) and clears it.
+    void FlushText(std::wstring& pending, xercesc::DOMElement* parent);
+    // The GRAPHIC of a graphic cell's frame.
+    void WriteCellGraphic(xercesc::DOMElement* parent, const host::UIDRef& frame);
+    // Units of text after a table anchor at `index` that belong to the table (its cells).
+    int32_t TableTextAfter(const host::UIDRef& model, int32_t index) const;
+    // True while the text-range writer runs: its column of the character table applies.
+    bool mTextRangeWriter = false;
+
+public:
+
+protected:
+    // DOM building blocks shared by the writers. Each returns null / does nothing when
+    // `parent` is null; an element the XML library refuses is not appended.
+    xercesc::DOMElement* AppendElement(xercesc::DOMElement* parent, const char16_t* name);
+    void AppendText(xercesc::DOMElement* parent, const std::wstring& text);
+    xercesc::DOMNode* AppendPI(xercesc::DOMElement* parent, const std::wstring& target, const std::wstring& data);
+    static void SetAttr(xercesc::DOMElement* element, const char16_t* name, const std::wstring& value);
+    static void SetIntAttr(xercesc::DOMElement* element, const char16_t* name, int64_t value);
+    // Six decimals, "C" locale ("1.500000").
+    static void SetRealAttr(xercesc::DOMElement* element, const char16_t* name, double value);
+    static std::wstring FormatReal6(double value);
+    // The host's real conversion of layout settings: the shortest decimal that reads back
+    // to the same double, "C" locale, no exponent ("12", "0.5", "-3.25").
+    static std::wstring FormatLayoutReal(double value);
+
+    // The first child element of the document element with this name, or null.
+    xercesc::DOMElement* FindTopElement(const char16_t* name) const;
+    // Tells every listener about a GRAPHIC element just written.
+    void NotifyGraphicListeners(const host::UIDRef& item, xercesc::DOMElement* graphic);
+
+    xercesc::DOMDocument* mDocument = nullptr;
+    xercesc::DOMImplementation* mImplementation = nullptr;
+    bool mOwnsDocument = false;
+    host::UIDList mWrittenStories;
+    host::UIDList mHiddenItems;
+    OvTextStyle mTextStyle;
+    host::Database* mDb = nullptr;
+    std::vector<std::wstring> mTempFiles;
+    int32_t mTagObjectType = 0; // data tag of the text being written; 0, 0 when none
+    int32_t mTagObjectId = 0;
+    std::vector<Listener*> mListeners;
+};

@@ -1,0 +1,254 @@
+// Graphic attributes (stroke, fill, corners, gradients, gradient feather) and path
+// geometry of page items in the content XML.
+#include "content/COvLxXMLGenerator.h"
+
+#include "document/KdPageItem.h"
+#include "document/TernHostHelpers.h"
+#include "document/TernStoryLookup.h"
+
+#include "model/Swatch.h"
+
+using namespace xercesc;
+
+namespace h29graphics {
+
+const host::Swatch* SwatchOf(host::Database* db, host::UID uid)
+{
+    return db && uid ? db->Get<host::Swatch>(uid) : nullptr;
+}
+
+host::UIDRef DocumentOf(host::Database* db)
+{
+    host::Document* doc = host::GetDocument(db);
+    return doc ? host::UIDRef(db, doc->GetUID()) : host::UIDRef();
+}
+
+const wchar_t* PathKindName(int32_t kind)
+{
+    static const wchar_t* const names[] = {L"point", L"line",   L"square", L"rectangle",   L"circle",
+                                           L"oval",  L"poly",   L"path",   L"compoundpath"};
+    return kind >= 0 && kind <= 8 ? names[kind] : L"unknown";
+}
+
+const wchar_t* AnchorTypeName(host::AnchorType type)
+{
+    switch (static_cast<int32_t>(type)) {
+    case 0: return L"CS";
+    case 1: return L"CK";
+    case 2: return L"L";
+    default: return L"";
+    }
+}
+
+// Values of one applied fill or stroke gradient, as written.
+struct GradientValues {
+    double angle = 0, length = 0, radius = 0;
+    host::PMPoint center;
+};
+
+} // namespace h29graphics
+
+void COvLxXMLGenerator::GetSwatchClassColour(std::wstring& colour, host::Database* db, host::UID swatch,
+                                             int32_t swatchClass, std::wstring& gradient) const
+{
+    const host::Swatch* s = h29graphics::SwatchOf(db, swatch);
+    switch (swatchClass) {
+    case host::kSwatchClassColor:
+        colour = s ? TernColorToHex(s->GetColor(), h29graphics::DocumentOf(db)) : L"#FFFFFF";
+        break;
+    case host::kSwatchClassGradient:
+        colour = L"None";
+        if (!s)
+            break;
+        gradient = std::to_wstring(s->GradientTypeCode());
+        for (const host::GradientStop& stop : s->Stops()) {
+            // Location, midpoint and tint (the stand-in's stops carry their colour at full tint).
+            gradient += L":" + FormatLayoutReal(stop.location) + L":" + FormatLayoutReal(stop.midpoint) + L":" +
+                        FormatLayoutReal(100);
+            std::wstring stopColour, nested;
+            GetSwatchColour(stopColour, db, stop.swatch, nested);
+            gradient += L":" + stopColour;
+        }
+        break;
+    case host::kSwatchClassNone:
+        colour = L"None";
+        break;
+    default:
+        colour = L"#FFFFFF";
+        break;
+    }
+}
+
+void COvLxXMLGenerator::GetSwatchColour(std::wstring& colour, host::Database* db, host::UID swatch,
+                                        std::wstring& gradient) const
+{
+    colour = L"#FFFFFF";
+    gradient.clear();
+    const host::Swatch* s = h29graphics::SwatchOf(db, swatch);
+    if (!s)
+        return;
+    // The swatch of that name first (the list's current one), else the swatch itself.
+    const host::UID byName = host::TextModel::FindSwatchByName(db, s->GetName());
+    if (const host::Swatch* named = h29graphics::SwatchOf(db, byName))
+        GetSwatchClassColour(colour, db, byName, named->RenderingClass(), gradient);
+    else
+        GetSwatchClassColour(colour, db, swatch, s->RenderingClass(), gradient);
+}
+
+std::wstring COvLxXMLGenerator::GetFeatherText(const host::GraphicAttributes& attributes, const host::PMMatrix& m)
+{
+    const host::GradientFeather& f = attributes.feather;
+    if (!f.on)
+        return {};
+    const double r = -m.RotationAngle();
+    const host::PMPoint c = m.Transform(f.center);
+    std::wstring text = FormatLayoutReal(TernAddAngles(r, f.angle));
+    text += L":" + FormatLayoutReal(f.length);
+    text += L":" + FormatLayoutReal(c.x) + L":" + FormatLayoutReal(c.y);
+    text += L":" + FormatLayoutReal(f.hiliteAngle);
+    text += L":" + FormatLayoutReal(f.hiliteLength);
+    text += L":" + FormatLayoutReal(f.radius);
+    text += L":" + std::to_wstring(f.type);
+    for (const host::GradientFeather::Stop& stop : f.stops)
+        for (double v : {stop.location, stop.midpoint, stop.opacity, stop.reserved})
+            text += L":" + FormatLayoutReal(v);
+    return text;
+}
+
+void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef& item)
+{
+    if (!parent || !item.db || !mDb || !item.db->Get<host::PageItem>(item.uid))
+        return;
+    const host::GraphicAttributes a = host::GraphicAttrs::Of(item.db, item.uid);
+    const host::PMMatrix m = GetItemMatrix(item);
+    const double r = -m.RotationAngle();
+
+    // Swatch 0 is no colour: the "None" swatch. Another swatch must exist.
+    struct Paint {
+        std::wstring colour, gradient;
+        h29graphics::GradientValues values;
+    };
+    auto readPaint = [&](host::UID swatch, const host::GradientApplied& applied, Paint& out) {
+        if (swatch == host::kInvalidUID) {
+            out.colour = L"None";
+            return true;
+        }
+        const host::Swatch* s = h29graphics::SwatchOf(item.db, swatch);
+        if (!s)
+            return false;
+        GetSwatchColour(out.colour, item.db, swatch, out.gradient);
+        if (s->RenderingClass() == host::kSwatchClassGradient) {
+            out.values.angle = TernAddAngles(r, applied.angle);
+            out.values.length = applied.length;
+            out.values.center = m.Transform(applied.center);
+            if (s->GradientTypeCode() == 2)
+                out.values.radius = applied.radius;
+        }
+        return true;
+    };
+    Paint gap, stroke, fill;
+    if (!readPaint(a.gapSwatch, {}, gap) || !readPaint(a.strokeSwatch, a.strokeGradient, stroke) ||
+        !readPaint(a.fillSwatch, a.fillGradient, fill))
+        return;
+    gap.values = {};
+    const std::wstring feather = GetFeatherText(a, m);
+
+    DOMElement* e = AppendElement(parent, u"GRAPHICSATTR");
+    if (!e)
+        return;
+    SetAttr(e, u"StrokeWeight", FormatLayoutReal(a.strokeWeight));
+    SetAttr(e, u"StrokeColour", stroke.colour);
+    SetAttr(e, u"StrokeColourGradient", stroke.gradient);
+    SetIntAttr(e, u"StrokeAlignment", a.strokeAlignment);
+    SetAttr(e, u"StrokeTint", FormatLayoutReal(a.strokeTint));
+    SetIntAttr(e, u"StrokeCap", a.strokeCap);
+    SetAttr(e, u"StrokeMiterLimit", FormatLayoutReal(a.miterLimit));
+    SetIntAttr(e, u"StrokeJoin", a.strokeJoin);
+    SetIntAttr(e, u"StrokeLineType", a.strokeType);
+    SetIntAttr(e, u"StrokeLineStart", a.lineStart);
+    SetIntAttr(e, u"StrokeLineEnd", a.lineEnd);
+    SetAttr(e, u"StrokeGapColour", gap.colour);
+    SetAttr(e, u"StrokeGapColourGradient", gap.gradient);
+    SetAttr(e, u"StrokeGapTint", FormatLayoutReal(a.gapTint));
+    SetAttr(e, u"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0");
+    SetIntAttr(e, u"CornerEffect", static_cast<int32_t>(a.corner));
+    SetAttr(e, u"CornerSize", FormatLayoutReal(a.cornerRadius));
+    SetAttr(e, u"FillColour", fill.colour);
+    SetAttr(e, u"FillColourGradient", fill.gradient);
+    SetAttr(e, u"FillTint", FormatLayoutReal(a.fillTint));
+    SetAttr(e, u"FillColourNone", fill.colour != L"None" ? L"1" : L"0");
+    SetAttr(e, u"StrokeColourNone", stroke.colour != L"None" ? L"1" : L"0");
+    SetAttr(e, u"GradientAngle", FormatLayoutReal(fill.values.angle));
+    SetAttr(e, u"GradientStrokeAngle", FormatLayoutReal(stroke.values.angle));
+    SetAttr(e, u"GradientLength", FormatLayoutReal(fill.values.length));
+    SetAttr(e, u"GradientStrokeLength", FormatLayoutReal(stroke.values.length));
+    SetAttr(e, u"GradientGradCenter",
+            FormatLayoutReal(fill.values.center.x) + L":" + FormatLayoutReal(fill.values.center.y));
+    SetAttr(e, u"GradientStrokeGradCenter",
+            FormatLayoutReal(stroke.values.center.x) + L":" + FormatLayoutReal(stroke.values.center.y));
+    SetAttr(e, u"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius));
+    SetAttr(e, u"GradientRadius", FormatLayoutReal(fill.values.radius));
+    SetAttr(e, u"GradientFeatherEffect", feather);
+}
+
+void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,
+                                          const std::vector<host::ItemPath>& paths, int32_t kind)
+{
+    if (!parent || !item.db || !item.db->Get<host::PageItem>(item.uid) || !centreItem.db)
+        return;
+    const host::UID spread = host::Geometry::SpreadOf(item.db, item.uid);
+    auto* centre = centreItem.db->Get<host::PageItem>(centreItem.uid);
+    if (!spread || !centre)
+        return;
+    const host::PMMatrix m1 = host::Geometry::InnerToSpread(item.db, item.uid);
+    const host::PMMatrix m2 = host::Geometry::InnerToArbitraryParent(centreItem.db, centreItem.uid, spread);
+    const host::PMPoint c = m2.Transform(centre->InnerBounds()).Center();
+
+    DOMElement* geometry = nullptr;
+    try {
+        geometry = mDocument->createElement(u"PATHGEOMETRY");
+    } catch (const DOMException&) {
+        return;
+    }
+    SetAttr(geometry, u"type", h29graphics::PathKindName(kind));
+    // Offsets are the centre minus the point.
+    auto setPoint = [&](DOMElement* e, const host::PathPoint& p) {
+        const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
+        SetAttr(e, u"type", h29graphics::AnchorTypeName(p.type));
+        SetAttr(e, u"ldx", FormatLayoutReal(c.x - l.x));
+        SetAttr(e, u"ldy", FormatLayoutReal(c.y - l.y));
+        SetAttr(e, u"rdx", FormatLayoutReal(c.x - rt.x));
+        SetAttr(e, u"rdy", FormatLayoutReal(c.y - rt.y));
+        SetAttr(e, u"adx", FormatLayoutReal(c.x - an.x));
+        SetAttr(e, u"ady", FormatLayoutReal(c.y - an.y));
+    };
+    for (const host::ItemPath& path : paths) {
+        DOMElement* p = AppendElement(geometry, u"PATH");
+        const size_t n = path.points.size();
+        SetIntAttr(p, u"points", static_cast<int64_t>(n));
+        SetAttr(p, u"isclosed", path.closed ? L"1" : L"0");
+        for (const host::PathPoint& point : path.points)
+            setPoint(AppendElement(p, u"PATHPOINT"), point);
+        const size_t segments = n < 2 ? 0 : path.closed ? n : n - 1;
+        SetIntAttr(p, u"segments", static_cast<int64_t>(segments));
+        for (size_t i = 0; i < segments; ++i) {
+            DOMElement* segment = AppendElement(p, u"PATHSEGMENTS");
+            SetAttr(segment, u"type", host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line");
+            setPoint(AppendElement(segment, u"PATHSEGMENT"), path.points[i]);
+            setPoint(AppendElement(segment, u"PATHSEGMENT"), path.points[(i + 1) % n]);
+        }
+    }
+    parent->appendChild(geometry);
+}
+
+void COvLxXMLGenerator::WriteItemPath(DOMElement* parent, const host::UIDRef& item)
+{
+    if (!item.db || !item.db->Get<host::PageItem>(item.uid))
+        return;
+    // Groups and placed content have no path of their own.
+    const std::vector<host::ItemPath> paths = host::GraphicAttrs::Paths(item.db, item.uid);
+    if (paths.empty())
+        return;
+    WritePathGeometry(parent, item, item, paths,
+                      static_cast<int32_t>(host::GraphicAttrs::Kind(item.db, item.uid)));
+}

@@ -1,0 +1,129 @@
+// Content export and server file downloads of LxDocument.
+
+#include "document/LxDocument.h"
+
+#include "content/COvLxXMLGenerator.h"
+#include "content/LxContentPackageWriter.h"
+#include "OvException.h"
+#include "OvTranslate.h"
+#include "SCBinaryCommands.h"
+#include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "TernServerCall.h"
+#include "output/PdfPresets.h"
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+void LxDocument::AssignMissingUuids()
+{
+    std::vector<LxPageItem> items;
+    GetPageItems(items, true, false, true, true);
+    boost::uuids::random_generator generate;
+    for (LxPageItem& item : items) {
+        if (!item.IsUuidEmpty())
+            continue;
+        const boost::uuids::uuid id = generate();
+        std::array<uint8_t, 16> bytes;
+        std::copy(id.begin(), id.end(), bytes.begin());
+        item.SetUuid(bytes);
+    }
+}
+
+bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackageWriter& writer)
+{
+    AssignMissingUuids();
+    if (!Save())
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+            << L"Content export: the document \"" << GetName() << L"\" was not saved";
+
+    // The stories first: writing them empties the hidden-item list and fills the list of
+    // written stories that the layout consults.
+    const fs::path pdfPath = fs::path(packagePath).replace_extension(L".pdf");
+    writer.CollectItems(*this);
+    writer.WriteLayout(pdfPath.filename().wstring());
+    if (!ExportPdf(pdfPath.wstring(), kContentPdfPreset, &writer.GetHiddenItems(), nullptr)) {
+        const wchar_t* reason = !host::PdfPresets::Find(kContentPdfPreset) ? L"the PDF preset is not installed"
+                                : GetPageCount() == 0                      ? L"no page to export"
+                                                                           : L"the PDF export failed";
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content export without PDF (preset \""
+                                                      << kContentPdfPreset << L"\"): " << reason;
+        std::error_code ec;
+        fs::remove(pdfPath, ec); // a partial file does not go into the package
+    }
+    const bool written = writer.WritePackage(packagePath, pdfPath.wstring());
+    std::error_code ec;
+    fs::remove(pdfPath, ec);
+    writer.DeleteTempFiles();
+    if (!written)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package \"" << packagePath << L"\" not written";
+    return written;
+}
+
+bool LxDocument::ExportContent(const std::wstring& packagePath)
+{
+    COvLxXMLGenerator generator;
+    return ExportContent(packagePath, generator);
+}
+
+bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstring& name, std::wstring& localPath,
+                                         bool showErrors)
+{
+    std::wstring documentPath;
+    if (!GetFilePath(documentPath) || documentPath.empty())
+        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(L"Invalid doc path")));
+    const std::wstring folder = fs::path(documentPath).parent_path().wstring();
+
+    SoapUserContext context;
+    context.SetFolder(folder);
+    SCDownloadVirtualPath command;
+    command.SetVirtualPathId(virtualPathId);
+    command.SetPath(name);
+    TernServerCall call;
+    if (!call.Execute(command, &context, showErrors))
+        return false;
+    std::wstring path;
+    if (!MakeLocalPathFromServerName(folder, command.GetFileName(), path)) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"Virtual path download: refused server file name \"" << command.GetFileName() << L"\"";
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return false;
+    localPath = path;
+    return true;
+}
+
+std::wstring LxDocument::DownloadBinaryInterchange(int32_t binaryId)
+{
+    std::wstring documentPath;
+    std::wstring folder;
+    if (GetFilePath(documentPath))
+        folder = fs::path(documentPath).parent_path().wstring();
+
+    SoapUserContext context;
+    context.SetFolder(folder);
+    SCGetBinaryInterchange command;
+    command.SetBinaryId(binaryId);
+    TernServerCall call;
+    if (!call.Execute(command, &context, true))
+        return std::wstring();
+    const std::wstring name = command.GetFileName();
+    if (name.empty())
+        return std::wstring();
+    std::wstring path;
+    if (!MakeLocalPathFromServerName(folder, name, path)) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"Binary interchange download: refused server file name \"" << name << L"\"";
+        return std::wstring();
+    }
+    return path;
+}

@@ -1,0 +1,32 @@
+#include "document/TernDBObserverLocker.h"
+
+#include "document/ITernTagUtils.h"
+#include "app/Session.h"
+
+TernDBObserverLocker::TernDBObserverLocker()
+{
+    host::Session* session = host::Session::Get();
+    host::HostObject* workspace = session ? session->GetWorkspace() : nullptr;
+    if (!workspace)
+        return;
+    mUtils = host::InterfacePtr<ITernModelUtils>(workspace);
+    if (mUtils) {
+        mWasLocked = mUtils->AreObserversLocked();
+        mUtils->SetObserversLocked(true);
+    }
+    try {
+        if (host::InterfacePtr<ITernTagUtils> tags{workspace})
+            tags->FlushTaggedTextUpdates();
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        if (mUtils)
+            mUtils->SetObserversLocked(mWasLocked);
+        throw;
+    }
+}
+
+TernDBObserverLocker::~TernDBObserverLocker()
+{
+    if (mUtils)
+        mUtils->SetObserversLocked(mWasLocked);
+}

@@ -1,0 +1,367 @@
+// The check-out of pages against the editorial-server stand-in.
+#include "DeskSession.h"
+#include "LxORetirarPagina.h"
+#include "document/LxPage.h"
+#include "document/OvKdDocData.h"
+#include "document/OvKdPageData.h"
+#include "SCCheckOutCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace checkouttest {
+
+namespace fs = boost::filesystem;
+
+constexpr int kCheckOut = 48, kDownload = 49;
+
+struct DocRecord {
+    int id = 0, version = 1, userVersion = 0, stylesId = 0;
+    std::wstring file{}, name{}, styles{};
+    int pageId = 0, pageNumber = 0, order = 0;
+    int eiId = 0;
+    int serverRef = 0, extraEi = 0;
+};
+
+ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fill = [docs](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* list = d.mData->GetOrCreateArrayAt(0);
+        for (const DocRecord& r : docs) {
+            ovs__array* rec = soap_new_ovs__array(d.soap, -1);
+            rec->Resize(SDInfoDoc::kFields);
+            for (int i = 0; i < SDInfoDoc::kFields; ++i) // the wire ends a list at its first empty slot
+                rec->SetIntAt(i, 0);
+            rec->SetStringAt(12, L"");
+            rec->SetIntAt(0, r.id);
+            rec->SetIntAt(1, r.version);
+            rec->SetStringAt(2, r.file);
+            rec->SetStringAt(4, r.name);
+            rec->SetIntAt(11, r.userVersion);
+            rec->SetIntAt(14, 3);
+            rec->SetIntAt(15, 4);
+            rec->SetIntAt(21, r.stylesId);
+            rec->SetIntAt(25, r.serverRef);
+            rec->SetStringAt(26, r.styles);
+            if (r.pageId) {
+                ovs__array* page = soap_new_ovs__array(d.soap, -1);
+                page->Resize(SDInfoPages::kFields);
+                for (int i = 0; i < SDInfoPages::kFields; ++i)
+                    page->SetIntAt(i, 0);
+                rec->GetOrCreateArrayAt(9)->Append(page);
+                page->SetIntAt(0, r.pageId);
+                page->SetIntAt(7, r.pageNumber);
+                page->SetIntAt(8, r.order);
+                page->SetIntAt(19, r.extraEi);
+            }
+            if (r.eiId) {
+                ovs__array* ei = soap_new_ovs__array(d.soap, -1);
+                ei->Resize(SDInfoEI::kFields);
+                for (int i = 0; i < SDInfoEI::kFields; ++i)
+                    ei->SetIntAt(i, 0);
+                rec->GetOrCreateArrayAt(10)->Append(ei);
+                ei->SetIntAt(0, r.eiId);
+                ei->SetBoolAt(1, true);
+                ei->SetBoolAt(3, true);
+                ei->SetStringAt(9, L"EI name");
+                ei->SetIntAt(11, 5);
+                ei->SetIntAt(20, r.eiId);
+            }
+            list->Append(rec);
+        }
+    };
+    return answer;
+}
+
+class CheckOutTest : public ::testing::Test {
+protected:
+    // A document file of `pages` pages in the staging folder, named as the server sends it.
+    std::string Staged(const std::wstring& name, int pages)
+    {
+        const fs::path file = desk.home.Path() / "staging" / fs::path(name);
+        LxDocument doc = desk.NewSavedDocument(file, pages);
+        EXPECT_TRUE(doc.IsValid());
+        doc.Close();
+        return file.string();
+    }
+    void QueueDownload(const std::string& file)
+    {
+        ternpeers::StandinAnswer answer;
+        answer.files = {file};
+        terntest::DeskServer().Queue(kDownload, answer);
+    }
+
+    terntest::DeskSession desk;
+};
+
+TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
+{
+    DocRecord first{1234, 3, 0, 900, L"d1234.indd", L"Front", L"styles.indd", 501, 2, 7, 21};
+    DocRecord second{1235, 1, 0, 900, L"d1235.indd", L"", L"styles.indd"};
+    terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({first, second}));
+    QueueDownload(Staged(L"d1234.indd", 2));
+    QueueDownload(Staged(L"styles.indd", 1));
+    QueueDownload(Staged(L"d1235.indd", 1));
+
+    LxORetirarPagina order(false);
+    order.AddPage(501);
+    order.SetCheckoutLayout(true);
+    order.Ejecutar();
+    EXPECT_FALSE(order.HasError()) << order.GetResultText();
+
+    const auto requests = terntest::DeskServer().Requests();
+    std::vector<int> sent;
+    std::vector<std::pair<std::wstring, int>> downloads;
+    for (const auto& r : requests) {
+        sent.push_back(r.request->mCommandType);
+        if (r.request->mCommandType == kDownload)
+            downloads.emplace_back(r.request->mParams->GetStringAt(0), r.request->mParams->GetIntAt(1));
+    }
+    EXPECT_EQ(sent, (std::vector<int>{kCheckOut, kDownload, kDownload, kDownload}));
+    EXPECT_EQ(downloads, (std::vector<std::pair<std::wstring, int>>{
+                             {L"d1234.indd", 1}, {L"styles.indd", 9}, {L"d1235.indd", 1}})); // styles once
+    EXPECT_EQ(requests.front().request->mParams->GetArrayAt(3)->GetIntAt(0), 501);
+
+    const fs::path front = fs::path(desk.Repository().GetPagesPath(1234)) / "Front.indd";
+    const fs::path plain = fs::path(desk.Repository().GetPagesPath(1235)) / "d1235.indd";
+    LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+    ASSERT_TRUE(opened.IsValid());
+    EXPECT_TRUE(LxDocument::ByDocumentId(1235, 1).IsValid());
+    EXPECT_EQ(opened.GetDocumentVersion(), 3);
+    EXPECT_EQ(opened.GetCheckoutValue1(), 900);
+    EXPECT_TRUE(desk.Messages().empty());
+
+    // What was saved in place reads back after reopening.
+    opened.Close();
+    LxDocument reread;
+    ASSERT_TRUE(reread.Open(front.wstring(), false));
+    EXPECT_EQ(reread.GetDocumentId(), 1234);
+    EXPECT_EQ(reread.GetEiStatus(21), 5);
+    std::vector<LxPage> pages;
+    reread.GetPages(pages);
+    ASSERT_EQ(pages.size(), 2u);
+    OvKdPageData record(pages[1].GetUIDRef());
+    EXPECT_EQ(record.GetPageId(), 501);
+    EXPECT_EQ(record.GetOrder(), 7);
+    EXPECT_EQ(record.GetPageNumber(), 1); // zero-based
+    EXPECT_TRUE(fs::exists(plain));
+}
+
+// The records a check-out stores are in the saved file: a fresh host session that opens a
+// copy of it reads the document record, the zero-based page records and the EI entries'
+// flags and status back (the CE, stage and instance ids are per session, and EI names are
+// set again after loading).
+TEST(CheckOutRecords, ReadBackFromTheSavedFileInAFreshSession)
+{
+    const fs::path kept = fs::temp_directory_path() / fs::unique_path("checkout-%%%%-%%%%.indd");
+    {
+        terntest::DeskSession desk;
+        const fs::path staged = desk.home.Path() / "staging" / "d1234.indd";
+        {
+            LxDocument staging = desk.NewSavedDocument(staged, 3);
+            ASSERT_TRUE(staging.IsValid());
+            staging.Close();
+        }
+        DocRecord record{1234, 3, 0, 0, L"d1234.indd", L"Front"};
+        record.pageId = 501, record.pageNumber = 3, record.order = 7, record.eiId = 21;
+        record.serverRef = 88, record.extraEi = 21;
+        terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({record}));
+        ternpeers::StandinAnswer download;
+        download.files = {staged.string()};
+        terntest::DeskServer().Queue(kDownload, download);
+
+        LxORetirarPagina order(false);
+        order.AddPage(501);
+        order.Ejecutar();
+        ASSERT_FALSE(order.HasError()) << order.GetResultText();
+        LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+        ASSERT_TRUE(opened.IsValid());
+        std::wstring path;
+        ASSERT_TRUE(opened.GetFilePath(path));
+        fs::copy_file(fs::path(path), kept);
+        opened.Close();
+    }
+    {
+        terntest::DeskSession fresh;
+        LxDocument reread;
+        ASSERT_TRUE(reread.Open(kept.wstring(), false));
+        EXPECT_EQ(reread.GetDocumentId(), 1234);
+        EXPECT_EQ(reread.GetKind(), 1);
+        EXPECT_EQ(reread.GetDocumentVersion(), 3);
+        EXPECT_EQ(reread.GetServerRef(), 88);
+
+        std::vector<LxPage> pages;
+        reread.GetPages(pages);
+        ASSERT_EQ(pages.size(), 3u);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            OvKdPageData data(pages[i].GetUIDRef());
+            EXPECT_EQ(data.GetPageId(), i == 2 ? 501 : 0);
+            EXPECT_EQ(data.GetOrder(), i == 2 ? 7 : 0);
+            EXPECT_EQ(data.GetExtraEiId(), i == 2 ? 21 : 0);
+            if (i == 2) {
+                EXPECT_EQ(data.GetPageNumber(), 2); // zero-based
+            }
+        }
+
+        // The server sends flags 1 and 3 set, 2 clear: flag 12 (server), 14 (content) on,
+        // 13 (layout) off.
+        OvKdDocData* data = OvKdDocData::Acquire(reread.GetUIDRef());
+        ASSERT_NE(data, nullptr);
+        const auto& eis = data->GetEiTable();
+        ASSERT_EQ(eis.count(21), 1u);
+        const OvDocEiInfo& ei = eis.at(21);
+        EXPECT_TRUE(ei.GetServerFlag());
+        EXPECT_FALSE(ei.IsLayoutCheckedOut());
+        EXPECT_TRUE(ei.IsContentCheckedOut());
+        EXPECT_EQ(ei.GetStatus(), 5);
+        EXPECT_EQ(ei.GetOriginalId(), 21);
+        data->Release();
+        reread.Close();
+    }
+    fs::remove(kept);
+}
+
+TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)
+{
+    struct Case {
+        const char* what;
+        int checkoutError;            // 0: answered
+        std::wstring fileName;        // field 2 of the one record
+        bool downloadFails;
+        std::wstring message;         // shown, empty for none (the server call shows its own)
+        int code;
+        size_t downloadsSent;
+    };
+    const Case cases[] = {
+        {"refused", 55, L"d.indd", false, L"", 55, 0},
+        {"download fails", 0, L"d.indd", true, L"Error downloading document", 36, 1},
+        {"name that reduces to \"..\"", 0, L"sub/..", false, L"Error opening document", 36, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk.dialogs.calls.clear();
+        if (c.checkoutError) {
+            ternpeers::StandinAnswer refusal;
+            refusal.errorCode = c.checkoutError;
+            refusal.errorText = L"Locked by another user";
+            terntest::DeskServer().Queue(kCheckOut, refusal);
+        } else {
+            DocRecord rec{77, 1, 0, 0, c.fileName};
+            terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({rec, DocRecord{78, 1, 0, 0, L"e.indd"}}));
+        }
+        if (c.downloadFails) {
+            ternpeers::StandinAnswer failure;
+            failure.errorCode = 40;
+            failure.errorText = L"No file";
+            terntest::DeskServer().Queue(kDownload, failure);
+        } else {
+            QueueDownload(Staged(L"d.indd", 1));
+            QueueDownload(Staged(L"e.indd", 1));
+        }
+        LxORetirarPagina order(false);
+        order.Ejecutar();
+        EXPECT_EQ(order.GetResultCode(), c.code);
+        if (c.checkoutError) {
+            EXPECT_EQ(order.GetResultText(), L"Locked by another user");
+        }
+        const auto sent = terntest::DeskCommandsReceived();
+        EXPECT_EQ(static_cast<size_t>(std::count(sent.begin(), sent.end(), kDownload)),
+                  c.downloadFails ? 1u : (c.checkoutError ? 0u : 2u));
+        if (!c.message.empty()) {
+            const auto shown = desk.Messages();
+            EXPECT_NE(std::find(shown.begin(), shown.end(), c.message), shown.end());
+        }
+        EXPECT_FALSE(LxDocument::ByDocumentId(77, 1).IsValid());
+        terntest::DeskServer().ResetScript();
+    }
+}
+
+// Which file a check-out of document 1234 (server version `version`, known local copy
+// p1234(00003).indd) downloads, opens and merges; a read-only check-out downloads even
+// when the local copy is current, lists no styles document and merges nothing.
+TEST_F(CheckOutTest, LocalCopyAndReadOnlyTable)
+{
+    constexpr int kGetLastDocument = 69;
+    using Downloads = std::vector<std::pair<std::wstring, int>>;
+    const std::pair<std::wstring, int> pagesFile{L"d1234.indd", 1}, stylesFile{L"styles.indd", 9};
+    struct Case {
+        const char* what;
+        bool readOnly;
+        int version;
+        bool localCopy;
+        Downloads downloads;
+        bool merges;
+        bool opensLocalCopy;
+    };
+    const Case cases[] = {
+        {"current copy", false, 3, true, {stylesFile}, false, true},
+        {"older copy", false, 5, true, {pagesFile, stylesFile}, true, true},
+        {"no copy", false, 5, false, {pagesFile, stylesFile}, false, false},
+        {"read-only", true, 3, true, {pagesFile}, false, false},
+    };
+    const fs::path pages(desk.Repository().GetPagesPath(1234));
+    const fs::path localCopy = pages / "p1234(00003).indd";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terntest::DeskServer().ResetScript();
+        desk.dialogs.calls.clear();
+        fs::remove_all(pages);
+        fs::remove_all(desk.Repository().GetTempPath());
+        if (c.localCopy) {
+            LxDocument copy = desk.NewSavedDocument(localCopy, 1);
+            ASSERT_TRUE(copy.IsValid());
+            ASSERT_TRUE(copy.SetDocumentId(1234));
+            copy.SetKind(1);
+            copy.SetDocumentVersion(3);
+            copy.SaveData();
+            ASSERT_TRUE(copy.Save());
+            copy.Close();
+        }
+        DocRecord record{1234, c.version, 3, 900, L"d1234.indd", L"", L"styles.indd"};
+        terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({record}));
+        for (const auto& d : c.downloads)
+            QueueDownload(Staged(d.first, 1));
+
+        LxORetirarPagina order(false);
+        order.SetSoloLectura(c.readOnly);
+        order.Ejecutar();
+        EXPECT_FALSE(order.HasError()) << order.GetResultText();
+
+        std::vector<int> expected{kCheckOut};
+        expected.insert(expected.end(), c.downloads.size(), kDownload);
+        if (c.merges)
+            expected.push_back(kGetLastDocument);
+        std::vector<int> sent;
+        Downloads downloads;
+        for (const auto& r : terntest::DeskServer().Requests()) {
+            sent.push_back(r.request->mCommandType);
+            if (r.request->mCommandType == kDownload)
+                downloads.emplace_back(r.request->mParams->GetStringAt(0), r.request->mParams->GetIntAt(1));
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(downloads, c.downloads);
+
+        std::vector<LxDocument> open;
+        LxDocument::GetOpenDocumentsOfKind(1, open);
+        ASSERT_EQ(open.size(), 1u);
+        std::wstring path;
+        ASSERT_TRUE(open[0].GetFilePath(path));
+        const fs::path expectedPath =
+            c.opensLocalCopy ? localCopy
+                             : fs::path(c.readOnly ? desk.Repository().GetReadOnlyPath(1234)
+                                                   : desk.Repository().GetPagesPath(1234)) / "d1234.indd";
+        EXPECT_TRUE(fs::exists(expectedPath) && fs::equivalent(fs::path(path), expectedPath))
+            << fs::path(path) << " vs " << expectedPath;
+        EXPECT_EQ(open[0].IsReadOnly(), c.readOnly);
+        EXPECT_EQ(open[0].GetDocumentVersion(), c.version);
+        // An older copy leaves the download in Temp: the copy was opened instead.
+        EXPECT_EQ(fs::exists(fs::path(desk.Repository().GetTempPath()) / "d1234.indd"), c.merges);
+        open[0].Close();
+    }
+}
+} // namespace checkouttest

@@ -1,0 +1,148 @@
+#include "LxDocumentOperations.h"
+
+#include "document/LxDocument.h"
+#include "LxOCheckinDocStyles.h"
+#include "LxODepositarPagina.h"
+#include "LxODeshacerRetirarPagina.h"
+#include "LxOImportDocStyles.h"
+#include "LxOrden.h"
+#include "LxRepositorioLocal.h"
+#include "OvMessageBoxes.h"
+#include "OvTranslate.h"
+#include "SCObjectCommands.h"
+#include "TernErrorManager.h"
+#include "TernIDs.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include <boost/filesystem.hpp>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPagesKind = 1;
+constexpr int32_t kStylesKind = 9;
+
+std::set<int32_t> EisInUse(const LxDocument& document)
+{
+    std::set<int32_t> inUse;
+    document.GetLayoutCheckedOutEiIds(inUse);
+    document.GetCheckedOutEiIds(inUse);
+    return inUse;
+}
+
+// Runs a document-styles check-in or undo of the document as the menu does.
+void RunDocStylesCheckin(const LxDocument& document, bool undo, bool keepCheckedOut)
+{
+    LxOCheckinDocStyles order(true);
+    order.SetDocumentId(document.GetDocumentId());
+    order.SetUndo(undo);
+    order.SetKeepCheckedOut(keepCheckedOut);
+    order.Ejecutar();
+    ShowOrderResult(order);
+}
+
+} // namespace
+
+LxOrderResult CheckInDocument(const LxDocument& document, bool keepCheckedOut, bool layout, bool content)
+{
+    LxODepositarPagina order(false, keepCheckedOut, layout, content);
+    const std::set<int32_t> inUse = EisInUse(document);
+    if (inUse.empty())
+        return {};
+    for (int32_t eiId : inUse)
+        order.AddEi(eiId);
+    std::vector<LxPage> pages;
+    document.GetPagesOfEis(inUse, pages);
+    for (const LxPage& page : pages)
+        if (const int32_t pageId = page.GetPageId(); pageId != 0)
+            order.AddRequestedPage(pageId);
+    order.Ejecutar();
+    ShowOrderResult(order);
+    return {order.GetResultCode(), order.GetResultText()};
+}
+
+void CheckInFrontDocument(bool keepCheckedOut, bool layout, bool content)
+{
+    LxDocument document;
+    if (!document.AttachToFrontDocument())
+        return;
+    switch (document.GetKind()) {
+    case kPagesKind:
+        static_cast<void>(CheckInDocument(document, keepCheckedOut, layout, content));
+        break;
+    case kStylesKind:
+        RunDocStylesCheckin(document, false, keepCheckedOut);
+        break;
+    default:
+        break;
+    }
+}
+
+void UndoCheckOutFrontDocument()
+{
+    LxDocument document;
+    if (!document.AttachToFrontDocument())
+        return;
+    if (document.GetKind() == kPagesKind) {
+        const std::set<int32_t> inUse = EisInUse(document);
+        if (inUse.empty())
+            return;
+        LxODeshacerRetirarPagina order(false);
+        for (int32_t eiId : inUse)
+            order.AddEi(eiId);
+        order.Ejecutar();
+        ShowOrderResult(order);
+    } else if (document.GetKind() == kStylesKind) {
+        RunDocStylesCheckin(document, true, false);
+    }
+}
+
+void ImportDocumentStyles(const LxDocument& document)
+{
+    LxOImportDocStyles order(document, true);
+    order.Ejecutar();
+    ShowOrderResult(order);
+}
+
+void CheckDeletedObjects(LxDocument& document)
+{
+    std::set<int32_t> ids;
+    document.GetEiIds(ids);
+    SCCheckDeletedObjects command;
+    for (int32_t id : ids)
+        command.AddObject(id, tern::kEiObjectType);
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true))
+        return;
+    std::set<int32_t> deleted;
+    for (int i = 0; i < command.GetDeletedCount(); ++i) {
+        SDObject object;
+        if (command.GetDeleted(i, object))
+            deleted.insert(object.GetObjectId());
+    }
+    if (!deleted.empty())
+        document.RemoveDeletedEis(deleted);
+}
+
+void ShowServerErrorText(int32_t code, const std::wstring& text)
+{
+    TernErrorManager::Instance().ShowError(code, text, {});
+}
+
+void ShowOrderResult(const LxOrden& order)
+{
+    if (!order.HasError())
+        return;
+    const std::wstring text = TernErrorManager::Instance().GetErrorText(order.GetResultCode(), order.GetResultText());
+    ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
+}
+
+std::wstring MakeTempDocumentPath(int32_t id, const std::wstring& extension)
+{
+    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const std::wstring name = L"p" + std::to_wstring(id) + L"(00000)." + extension;
+    return (boost::filesystem::path(repository.GetTempPath()) / boost::filesystem::path(name)).wstring();
+}

@@ -1,0 +1,95 @@
+#include "LxOCheckinDocStyles.h"
+
+#include "document/LxDocument.h"
+#include "LxRepositorioLocal.h"
+#include "OvControlVersionUtil.h"
+#include "OvFile.h"
+#include "SCLibraryCommands.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cwchar>
+#include <exception>
+#include <memory>
+#include <vector>
+
+LxOCheckinDocStyles::LxOCheckinDocStyles(bool remote) : LxOrden(kType, remote) {}
+
+void LxOCheckinDocStyles::Ejecutar()
+{
+    RunContained("Document styles check-in", [this] { Run(); });
+}
+
+void LxOCheckinDocStyles::Run()
+{
+    namespace fs = boost::filesystem;
+    LxDocument document = LxDocument::ByDocumentId(mDocumentId, 9);
+    if (!document.IsValid()) {
+        wchar_t text[64];
+        std::swprintf(text, 64, L"Document Id %d", static_cast<int>(mDocumentId));
+        SetResult(9, text);
+        return;
+    }
+
+    TernServerCall call;
+    SCCheckinDocStyles command;
+    SDDocStyle record;
+    record.SetDocumentId(mDocumentId);
+
+    if (mUndo) {
+        command.AddDocStyle(record);
+        command.SetUndoCheckOut(true);
+        // A refusal has been shown by the server call.
+        if (call.Execute(command, nullptr, true))
+            document.CloseAndDeleteFolder();
+        return;
+    }
+
+    if (!document.Save()) {
+        SetResult(25, GetResultText());
+        return;
+    }
+    std::wstring path;
+    if (!document.GetFilePath(path)) {
+        SetResult(36, L"LxOCheckinDocStyles::Ejecutar");
+        return;
+    }
+    std::vector<LxDocument::StylePath> styles;
+    document.GetStylePaths(styles);
+    for (const LxDocument::StylePath& style : styles) {
+        SDCharacterStyleInfo info;
+        info.SetString(0, style.first);
+        info.SetString(1, style.second);
+        command.AddStyle(info);
+    }
+
+    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    // The local copy is kept whatever the upload does.
+    bool copied = false;
+    try {
+        const fs::path copy = fs::path(repository.GetDocStylesCopyPath(mDocumentId)) / fs::path(path).filename();
+        copied = CopyFileTo(path, copy.wstring(), true);
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: " << e.what();
+    }
+    if (!copied)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: no local copy of document "
+                                                        << mDocumentId;
+
+    std::unique_ptr<OvFile> file = repository.OpenFile(path);
+    if (!file) {
+        SetResult(2, path);
+        return;
+    }
+    record.SetFile(file.release(), "");
+    command.AddDocStyle(record);
+    command.SetKeepCheckedOut(mKeepCheckedOut);
+    if (!call.Execute(command, nullptr, true) || mKeepCheckedOut)
+        return;
+    // Pruned before the folder goes, so that pruning does not make it again.
+    PruneDocStylesVersions(mDocumentId);
+    document.CloseAndDeleteFolder();
+}

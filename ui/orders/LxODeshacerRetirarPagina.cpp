@@ -1,0 +1,118 @@
+#include "LxODeshacerRetirarPagina.h"
+
+#include "ITernContentManager.h"
+#include "document/LxPage.h"
+#include "OvFile.h"
+#include "OvTranslate.h"
+#include "SCCheckOutCommands.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
+
+#include <boost/filesystem.hpp>
+
+#include <exception>
+#include <string>
+
+namespace undocheckout {
+
+constexpr int32_t kInternalError = 36;
+constexpr int32_t kNoEntity = 38;
+
+// The annotations sidecar beside the document's file: the same path ending in ".wmx".
+std::wstring AnnotationsSidecar(const LxDocument& document)
+{
+    std::wstring path;
+    if (!document.GetFilePath(path) || path.empty())
+        return {};
+    return boost::filesystem::path(path).replace_extension(".wmx").wstring();
+}
+
+} // namespace undocheckout
+
+LxODeshacerRetirarPagina::LxODeshacerRetirarPagina(bool remote) : LxOrden(kType, remote) {}
+
+void LxODeshacerRetirarPagina::Ejecutar()
+{
+    try {
+        Run();
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Undo check-out: " << e.what();
+        SetResult(undocheckout::kInternalError, Translate(L"Internal error"));
+    } catch (...) {
+        SetResult(undocheckout::kInternalError, Translate(L"Internal error"));
+    }
+    if (IsRemote())
+        Signal();
+}
+
+void LxODeshacerRetirarPagina::CollectEis()
+{
+    for (int32_t pageId : mPageIds) {
+        LxPage page;
+        LxDocument document;
+        LxDocument::FindPageInOpenDocuments(page, pageId, mKind, document);
+        if (!page.IsValid())
+            continue;
+        const int32_t eiId = page.GetExtraEiId();
+        if (eiId != 0 && document.IsEiInUse(eiId))
+            mEiIds.insert(eiId);
+    }
+}
+
+void LxODeshacerRetirarPagina::Run()
+{
+    TernServerCall call;
+    SCUndoCheckOut command;
+    command.SetSlot3(1);
+    command.SetClientKind(TernLoginData::Instance().GetClientKind());
+
+    CollectEis();
+    const int32_t firstEi = mEiIds.empty() ? 0 : *mEiIds.begin();
+    if (!mEiIds.empty())
+        mDocument = LxDocument::ByEiId(firstEi, mKind);
+    if (!mDocument.IsValid()) {
+        SetResult(undocheckout::kNoEntity, L"Id EI: " + std::to_wstring(firstEi));
+        return;
+    }
+
+    // Slots 4 and 5 hold one value each: whether any of the EIs is checked out (content),
+    // resp. locked (layout).
+    bool anyContent = false, anyLayout = false;
+    for (int32_t eiId : mEiIds) {
+        command.AddEiId(eiId);
+        bool content = false, layout = false;
+        mDocument.GetEiCheckedOut(eiId, content);
+        mDocument.GetEiLayoutCheckedOut(eiId, layout);
+        anyContent = anyContent || content;
+        anyLayout = anyLayout || layout;
+    }
+    command.SetContentCheckedOut(anyContent);
+    command.SetLayoutCheckedOut(anyLayout);
+
+    if (!call.Execute(command, nullptr, true)) {
+        if (IsRemote()) {
+            if (command.HasError())
+                SetResult(command.GetErrorCode(), command.GetErrorText());
+            else
+                SetResult(undocheckout::kInternalError, L"No response from the server");
+        }
+        return;
+    }
+
+    const int32_t documentId = mDocument.GetDocumentId();
+    host::Session* session = host::Session::Get();
+    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    if (contents) {
+        (void)contents->DocumentClosed(documentId);
+        if (!contents->SaveContext())
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Undo check-out: the content cache was not saved";
+    }
+    const std::wstring sidecar = undocheckout::AnnotationsSidecar(mDocument);
+    if (!sidecar.empty())
+        DeleteFileIfExists(sidecar); // a missing sidecar is no error
+    mDocument.CloseAndDeleteFolder();
+}

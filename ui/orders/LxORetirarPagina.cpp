@@ -1,0 +1,379 @@
+#include "LxORetirarPagina.h"
+
+#include "document/ITernTagUtils.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
+#include "LxRepositorioLocal.h"
+#include "OvFile.h"
+#include "document/OvKdPageData.h"
+#include "OvMessageBoxes.h"
+#include "OvProgressManager.h"
+#include "OvTranslate.h"
+#include "SCCheckOutCommands.h"
+#include "SoapUserContext.h"
+#include "document/TernCommandSequence.h"
+#include "document/TernDBObserverLocker.h"
+#include "TernDocStylesCheck.h"
+#include "TernLocalName.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "document/TernMergeDoc.h"
+#include "TernPrivileges.h"
+#include "TernServerCall.h"
+
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
+
+#include <boost/filesystem.hpp>
+
+#include <exception>
+
+namespace {
+
+constexpr int32_t kDownloadPages = 1;
+constexpr int32_t kDownloadStyles = 9;
+constexpr int kContinueTagPrivilege = 1125;
+
+struct RetirarDownload {
+    std::wstring fileName;
+    int32_t kind = 0;
+};
+
+// Fields 2, 4 and 12 of a document record: each empty (4, 12) or reducible to a bare name.
+bool HasUsableNames(const SDInfoDoc& info)
+{
+    std::wstring bare;
+    if (!ReduceToBareLocalName(info.GetFileName(), bare))
+        return false;
+    if (!info.GetString(4).empty() && !ReduceToBareLocalName(info.GetString(4), bare))
+        return false;
+    return info.GetUserCopyName().empty() || ReduceToBareLocalName(info.GetUserCopyName(), bare);
+}
+
+bool RetirarFileExists(const std::wstring& path)
+{
+    boost::system::error_code error;
+    return !path.empty() && boost::filesystem::exists(boost::filesystem::path(path), error) && !error;
+}
+
+void RetirarShow(const wchar_t* text)
+{
+    ShowMessage(2, juce::String(Translate(L"Tern").c_str()), juce::String(Translate(text).c_str()));
+}
+
+} // namespace
+
+LxORetirarPagina::LxORetirarPagina(bool remote) : LxOrden(1, remote) {}
+
+std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
+{
+    std::wstring name;
+    if (!ReduceToBareLocalName(info.GetUserCopyFileName(), name))
+        return {};
+    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return (boost::filesystem::path(repository.GetPagesPath(info.GetDocumentId())) / boost::filesystem::path(name))
+        .wstring();
+}
+
+void LxORetirarPagina::Fail(int32_t code, const std::wstring& text)
+{
+    if (!HasError())
+        SetResult(code, text);
+}
+
+void LxORetirarPagina::Ejecutar()
+{
+    try {
+        Run();
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: " << e.what();
+        Fail(36, L"Internal error");
+    } catch (...) {
+        Fail(36, L"Internal error");
+    }
+    if (IsRemote())
+        Signal();
+}
+
+void LxORetirarPagina::Run()
+{
+    TernServerCall call;
+    SCCheckOut command;
+    host::CommandSequence* sequence = OpenCommandSequence();
+    struct SequenceCloser {
+        host::CommandSequence* sequence;
+        ~SequenceCloser()
+        {
+            if (sequence && CloseCommandSequence(sequence) != 0)
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the command sequence ended with an error";
+        }
+    } closer{sequence};
+    TernDBObserverLocker locker;
+
+    BeginTaskProgress(L"Retirar", 9, true, false);
+    struct ProgressEnder {
+        bool active = true;
+        void End()
+        {
+            if (active)
+                EndTaskProgress();
+            active = false;
+        }
+        ~ProgressEnder() { End(); }
+    } progressEnder;
+    SetTaskProgressStatus(L"Analizando paginas");
+    AdvanceTaskProgress();
+
+    for (int32_t page : mPages)
+        command.AddPageId(page);
+    for (int32_t ei : mEis)
+        command.AddEiId(ei);
+    command.SetReadOnly(mReadOnly);
+    command.SetCheckOutLayout(mLayout);
+    command.SetCheckOutContent(mContent);
+    command.SetAllEis(mAllEis);
+    command.SetStageId(mStageId);
+    command.SetClientKind(TernLoginData::Instance().GetClientKind());
+
+    SetTaskProgressStatus(L"Comunicando con servidor");
+    AdvanceTaskProgress();
+    if (!call.Execute(command, nullptr, true)) {
+        if (command.HasError())
+            Fail(command.GetErrorCode(), command.GetErrorText());
+        else
+            Fail(36, L"No response from the server");
+    } else {
+        SetTaskProgressStatus(L"Abriendo documentos locales");
+        AdvanceTaskProgress();
+        const int count = command.GetInfoDocCount();
+        std::vector<SDInfoDoc> infos(static_cast<size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+            (void)command.GetInfoDoc(i, infos[static_cast<size_t>(i)]);
+
+        std::vector<RetirarDownload> downloads;
+        std::set<int32_t> listedStyles;
+        for (const SDInfoDoc& info : infos) {
+            if (mReadOnly) {
+                downloads.push_back({info.GetFileName(), kDownloadPages});
+                continue;
+            }
+            const bool newer = info.GetUserVersion() < info.GetVersion();
+            if (LxDocument::ByDocumentId(info.GetDocumentId(), 1).IsValid()) {
+                if (newer)
+                    downloads.push_back({info.GetFileName(), kDownloadPages});
+            } else if (info.GetUserVersion() != 0 && RetirarFileExists(GetLocalCopyPath(info))) {
+                if (newer)
+                    downloads.push_back({info.GetFileName(), kDownloadPages});
+            } else {
+                downloads.push_back({info.GetFileName(), kDownloadPages});
+            }
+            const std::wstring styles = info.GetSecondFileName();
+            if (!styles.empty() && listedStyles.insert(info.GetSecondDocumentId()).second)
+                downloads.push_back({styles, kDownloadStyles});
+        }
+
+        const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        const std::wstring temp = repository.GetTempPath();
+        SoapUserContext context;
+        context.SetFolder(temp);
+
+        StartRangeProgress(L"Descargando", 1, static_cast<int32_t>(downloads.size()));
+        bool downloaded = true;
+        for (size_t i = 0; i < downloads.size() && downloaded; ++i) {
+            SetRangeProgressValue(static_cast<int32_t>(i + 1));
+            SCDownloadDoc download;
+            download.SetFileName(downloads[i].fileName);
+            download.SetDownloadKind(downloads[i].kind);
+            download.SetClientKind(TernLoginData::Instance().GetClientKind());
+            if (!call.Execute(download, &context, true)) {
+                RetirarShow(L"Error downloading document");
+                Fail(36, Translate(L"Error downloading document"));
+                downloaded = false;
+            }
+        }
+        EndRangeProgress();
+
+        if (downloaded) {
+            SetTaskProgressStatus(L"Abriendo documentos");
+            AdvanceTaskProgress();
+            for (const SDInfoDoc& info : infos) {
+                LxDocument document;
+                bool merge = false;
+                std::wstring path;
+                bool failed = false;
+                if (!HasUsableNames(info)) {
+                    // A name that is not a bare file name: this document is skipped.
+                    BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " has an unusable file name";
+                    RetirarShow(L"Error opening document");
+                    Fail(36, Translate(L"Error opening document"));
+                    continue;
+                }
+                if (mReadOnly) {
+                    path = MoveDownloadToRepository(info, temp);
+                    failed = path.empty();
+                } else {
+                    document = LxDocument::ByDocumentId(info.GetDocumentId(), 1);
+                    if (document.IsValid()) {
+                        merge = true;
+                    } else if (info.GetUserVersion() != 0 && RetirarFileExists(GetLocalCopyPath(info))) {
+                        path = GetLocalCopyPath(info);
+                        merge = true;
+                    } else {
+                        path = MoveDownloadToRepository(info, temp);
+                        failed = path.empty();
+                    }
+                }
+                if (!failed && !path.empty() && !document.Open(path, false))
+                    failed = true;
+                if (failed) {
+                    RetirarShow(L"Error opening document");
+                    Fail(36, Translate(L"Error opening document"));
+                    break;
+                }
+                if (document.IsValid())
+                    CompleteOpenedDocument(document, info, merge);
+            }
+        }
+    }
+    // The progress ends before the report is shown.
+    progressEnder.End();
+    if (mStylesChanged)
+        ShowStylesReport();
+}
+
+std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, const std::wstring& tempFolder)
+{
+    namespace fs = boost::filesystem;
+    std::wstring downloaded, local;
+    if (!ReduceToBareLocalName(info.GetFileName(), downloaded))
+        return {};
+    const std::wstring named = info.GetString(4);
+    if (named.empty())
+        local = downloaded;
+    else if (ReduceToBareLocalName(named, local))
+        local += fs::path(downloaded).extension().wstring();
+    else
+        return {};
+    try {
+        const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        const fs::path folder(mReadOnly ? repository.GetReadOnlyPath(info.GetDocumentId())
+                                        : repository.GetPagesPath(info.GetDocumentId()));
+        const std::wstring target = (folder / fs::path(local)).wstring();
+        // A missing source is not reported here: the open that follows fails.
+        (void)MoveFileTo((fs::path(tempFolder) / fs::path(downloaded)).wstring(), target, true);
+        return target;
+    } catch (const std::exception& e) {
+        ShowMessage(2, juce::String(Translate(L"Tern").c_str()), juce::String::fromUTF8(e.what()));
+        return {};
+    }
+}
+
+void LxORetirarPagina::CompleteOpenedDocument(LxDocument& document, const SDInfoDoc& info, bool mergeNeeded)
+{
+    document.SetReadOnly(mReadOnly);
+    if (mergeNeeded && !mReadOnly && document.GetDocumentVersion() < info.GetVersion()) {
+        TernMergeDoc merge;
+        if (!merge.MergeLastVersion(document.GetDocumentId()))
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the last version of document " << info.GetDocumentId()
+                             << " was not merged";
+    }
+    document.SetDocumentVersion(info.GetVersion());
+    StoreDocumentInfo(document, info);
+    for (int i = 0; i < info.GetInfoEICount(); ++i) {
+        SDInfoEI ei;
+        if (!info.GetInfoEI(i, ei))
+            continue;
+        const int32_t id = ei.GetEiId();
+        document.SetEiOriginalId(id, ei.GetOriginalId());
+        document.SetEiInfo(id, ei.GetOriginalId(), ei.GetPageId(), ei.GetContentCheckedOut(), ei.GetLayoutCheckedOut());
+        document.SetEiLayoutFlags(id, ei.GetServerFlag(), ei.GetLayoutCheckedOut());
+        document.SetEiFlags(id, ei.GetServerFlag(), ei.GetContentCheckedOut());
+        document.SetEiStatus(id, ei.GetStatus());
+    }
+    CheckDocumentStyles(document, info,
+                        LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath());
+    // The EI flags set above go into the document's record before the file is saved.
+    document.SaveData();
+    if (!document.Save())
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " was not saved";
+}
+
+void LxORetirarPagina::StoreDocumentInfo(LxDocument& document, const SDInfoDoc& info)
+{
+    if (!document.SetDocumentId(info.GetDocumentId()))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " has no record";
+    document.SetKind(1);
+    document.SetCeId(info.GetStructConfigId());
+    document.SetStageId(info.GetStageId());
+    document.SetPubInstanceId(info.GetPubInstanceId());
+    document.SetServerRef(info.GetReferenceNumber());
+    document.SetDamMode(info.GetDamMode());
+
+    std::vector<LxPage> pages;
+    document.GetPages(pages);
+    for (LxPage& page : pages)
+        page.EraseData();
+    for (int i = 0; i < info.GetInfoEICount(); ++i) {
+        SDInfoEI ei;
+        if (!info.GetInfoEI(i, ei))
+            continue;
+        document.SetEiOriginalId(ei.GetEiId(), ei.GetOriginalId());
+        document.SetEiName(ei.GetEiId(), ei.GetName());
+        document.SetEiStatus(ei.GetEiId(), ei.GetStatus());
+    }
+    for (int i = 0; i < info.GetPageCount(); ++i) {
+        SDInfoPages record;
+        if (!info.GetInfoPages(i, record))
+            continue;
+        const int32_t index = record.GetPageNumber() - 1;
+        if (index < 0 || index >= static_cast<int32_t>(pages.size()))
+            continue;
+        OvKdPageData data(pages[static_cast<size_t>(index)].GetUIDRef());
+        data.SetPageId(record.GetPageId());
+        data.SetOrder(record.GetOrder());
+        data.SetPageNumber(index); // zero-based position
+        data.SetExtraEiId(record.GetExtraEiId());
+    }
+    document.SetItemsDocumentId();
+    document.SetStoriesOption(info.GetStoriesOption());
+    document.UpdateEiTableFromLayout();
+    document.SaveData();
+
+    if (TernPrivileges::Instance().HasPrivilege(kContinueTagPrivilege, document.GetCeId(), document.GetStageId())) {
+        host::Session* session = host::Session::Get();
+        host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+        if (tags && tags->SetContinueTag(true) != 0)
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the continue-tag option was not set";
+    }
+}
+
+void LxORetirarPagina::CheckDocumentStyles(LxDocument& document, const SDInfoDoc& info, const std::wstring& tempFolder)
+{
+    const std::wstring styles = info.GetSecondFileName();
+    if (styles.empty())
+        return;
+    std::wstring bare;
+    if (ReduceToBareLocalName(styles, bare)) {
+        TernDocStylesCheck check(document.GetUIDRef());
+        if (!check.Compare((boost::filesystem::path(tempFolder) / boost::filesystem::path(bare)).wstring(), true))
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the styles of document " << info.GetDocumentId() << " were not verified";
+        if (check.HasObsoleteStyles() || check.HasModifiedStyles()) {
+            mStylesReport += Translate(L"Document ") + document.GetName() + L":\n" + check.BuildReport();
+            mStylesChanged = true;
+        }
+    } else {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: unusable styles file name for document " << info.GetDocumentId();
+    }
+    document.SetCheckoutValue1(info.GetSecondDocumentId());
+    document.SetCheckoutValue2(info.GetSecondDocumentValue());
+    document.SetCheckoutText(styles);
+}
+
+void LxORetirarPagina::ShowStylesReport()
+{
+    ShowMessageWithDetail(2, juce::String(Translate(L"Document Styles check").c_str()),
+                          juce::String(Translate(L"Some styles have changed.\nPlease veriry the documents.\nHere are "
+                                                 L"the list of obsolete styles and modified styles.\n\n")
+                                           .c_str()),
+                          juce::String(mStylesReport.c_str()));
+}

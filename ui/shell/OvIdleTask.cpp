@@ -1,0 +1,132 @@
+#include "OvIdleTask.h"
+
+#include "ITernMessages.h"
+#include "document/ITernModelUtils.h"
+#include "document/KdDocument.h"
+#include "document/LxDocument.h"
+#include "LxOrdenManager.h"
+#include "OvLocalLoginUtils.h"
+#include "OvMessageBoxes.h"
+#include "OvTranslate.h"
+#include "SCCheckOutCommands.h"
+#include "TernDisplayStatusManager.h"
+#include "TernIDs.h"
+#include "TernLog/TernLog.h"
+#include "TernLoginData.h"
+#include "document/TernMergeDoc.h"
+#include "TernServerCall.h"
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
+#include "toolkit/OvImplementationFactory.h"
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSuspendingFlags = 0x1E;
+constexpr uint64_t kMsPerMinute = 60 * 1000;
+constexpr int32_t kAnswerYes = 1;
+
+uint64_t LoopNowMs()
+{
+    host::Session* session = host::Session::Get();
+    return session ? session->Loop().NowMs() : 0;
+}
+
+host::ModelObject* Workspace()
+{
+    host::Session* session = host::Session::Get();
+    return session ? session->GetWorkspace() : nullptr;
+}
+
+// Clears the busy flag however the round ends.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : mBusy(busy) { mBusy = true; }
+    ~BusyScope() { mBusy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& mBusy;
+};
+
+} // namespace
+
+OvIdleTask::OvIdleTask(host::HostObject* boss) : CPMUnknown(boss), mLastSaveMs(LoopNowMs()) {}
+
+uint32_t OvIdleTask::RunTask(uint32_t flags)
+{
+    if (flags & kSuspendingFlags) return kOnFlagChange;
+    if (mBusy) return kNextEventCycle; // nested in a modal loop of a running round
+    {
+        BusyScope busy(mBusy);
+        AutoSaveOpenDocuments();
+        ReportLinkError();
+        // The tag task manager's report of queued tag problems joins here once it exists.
+        HandleCheckinMessage();
+        static_cast<void>(LxOrdenManager::Instance().RunNext());
+    }
+    // Not busy any more: a run nested in the login dialog or the notice does a whole round.
+    OvLocalLoginUtils::GetInstance().CheckLogin();
+    HandleKillUserMessage();
+    return kNextEventCycle;
+}
+
+void OvIdleTask::AutoSaveOpenDocuments()
+{
+    const int interval = TernLoginData::Instance().GetRefreshMinutes();
+    if (interval <= 0) return;
+    const uint64_t now = LoopNowMs();
+    const uint64_t elapsed = now >= mLastSaveMs ? now - mLastSaveMs : 0;
+    if (elapsed / kMsPerMinute < static_cast<uint64_t>(interval)) return;
+    mLastSaveMs = now;
+    std::vector<KdDocument> documents;
+    KdDocument::GetOpenDocuments(documents);
+    for (KdDocument& document : documents)
+        if (!document.Save())
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Automatic save of a document failed";
+}
+
+void OvIdleTask::ReportLinkError()
+{
+    host::InterfacePtr<ITernModelUtils> utils(Workspace());
+    if (!utils || !utils->IsLinkErrorPending()) return;
+    utils->SetLinkErrorPending(false);
+    ShowMessage(kOvIconWarning, "Tern",
+                juce::String(Translate(L"You can not link elements belonging to different eis").c_str()));
+}
+
+void OvIdleTask::HandleCheckinMessage()
+{
+    host::InterfacePtr<ITernCheckinMessage> messages(Workspace());
+    TernCheckinMessageData message;
+    if (!messages || !messages->PopMessage(message)) return;
+    SCGetDocumentInfo info;
+    info.SetDocumentId(message.documentId);
+    TernServerCall call;
+    if (!call.Execute(info, nullptr, false)) return;
+    if (info.GetDocumentKind() != TernMergeDoc::kDocumentKind) return;
+    LxDocument document = LxDocument::ByDocumentId(message.documentId, TernMergeDoc::kDocumentKind);
+    if (!document.IsValid() || document.GetDocumentVersion() >= info.GetVersion()) return;
+    if (AskYesNo(kOvIconQuestion, "Tern",
+                 "The document you are editing has been modified. Do you want to merge them?") != kAnswerYes)
+        return;
+    if (!TernMergeDoc().MergeLastVersion(message.documentId))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+            << L"Merge of the server's version of document " << message.documentId << L" failed";
+}
+
+void OvIdleTask::HandleKillUserMessage()
+{
+    host::InterfacePtr<ITernKillUserMessage> messages(Workspace());
+    TernKillUserMessageData message;
+    if (!messages || !messages->TakeMessage(message)) return;
+    if (message.userId != TernLoginData::Instance().GetUserId()) return;
+    TernDisplayStatusManager::GetInstance().SetDisabled(true);
+    ShowMessage(kOvIconWarning, "Tern",
+                juce::String(
+                    Translate(L"You have been disconnected.\nSave your documents locally and close indesign.").c_str()));
+}
+
+OV_REGISTER_IMPLEMENTATION(OvIdleTask, host::IIdleTask, tern::kOvIdleTaskImpl);
