@@ -17,7 +17,7 @@
 #include "TernServerCall.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
-#include "toolkit/OvImplementationFactory.h"
+#include "OvImplementationFactory.h"
 
 #include <vector>
 

@@ -21,7 +21,7 @@
 #include "app/Session.h"
 #include "app/WorkspaceUser.h"
 #include "core/InterfacePtr.h"
-#include "toolkit/OvImplementationFactory.h"
+#include "OvImplementationFactory.h"
 #include "ui/Alerts.h"
 #include "ui/MainWindow.h"
 
