@@ -21,7 +21,9 @@ public:
                          const host::PlugInAttr& attr) override;
     int32_t GetRangeText(const host::UIDRef& story, int32_t& start, int32_t length, std::wstring* text) override;
     int32_t SetTagHilited(bool on) override;
-    // Not available yet: logs one line.
+    // Writes the tagged text of `target` over `range` (or an image frame's GRAPHIC) back
+    // into its node of the cached content, marks the content modified and tells the
+    // listeners; nothing when the content or the node is missing.
     void UpdateTaggedText(int32_t objectType, int32_t objectId, int32_t nodeId, const host::UIDRef& target,
                           const host::RangeData& range) override;
     void NodeContentChanged(int32_t objectType, int32_t objectId, int32_t nodeId) override;

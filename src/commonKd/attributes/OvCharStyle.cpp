@@ -25,8 +25,7 @@ OvCharStyle::OvCharStyle(const OvFontUsedList& fonts, host::TextWorkspace* conte
     : OvNamedStyle(context, Level::kCharacter), mFonts(fonts)
 {
     SetNameAttribute(std::make_unique<OvCStyleNameAttr>(this));
-    // The list, in the order of the story format; the attributes not built yet take their
-    // places when their classes exist.
+    // Every attribute of the level, in the order of the story format.
     AddAttribute(std::make_unique<OvCFontFaceAttr>(this));
     AddAttribute(std::make_unique<OvCFontStyleAttr>(this));
     AddAttribute(std::make_unique<OvCFontSizeAttr>(this));

@@ -25,8 +25,7 @@
 OvParaStyle::OvParaStyle(host::TextWorkspace* context) : OvNamedStyle(context, Level::kParagraph)
 {
     SetNameAttribute(std::make_unique<OvPStyleNameAttr>(this));
-    // The list, in the order of the story format; the attributes not built yet take their
-    // places when their classes exist.
+    // Every attribute of the level, in the order of the story format.
     AddAttribute(std::make_unique<OvPAlignAttr>(this));
     AddAttribute(std::make_unique<OvPLIndentAttr>(this));
     AddAttribute(std::make_unique<OvPRIndentAttr>(this));
