@@ -6,6 +6,7 @@
 #include "document/OvKdPageData.h"
 #include "SCCatalogue.h"
 #include "SCCheckInCommands.h"
+#include "TernErrorCode.h"
 #include "document/TernItemHelpers.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
@@ -24,8 +25,6 @@ int32_t SideCode(int32_t position)
 {
     return position == 2 ? 3 : position == 3 ? 2 : 1;
 }
-
-constexpr SCErrorTypes kSCErrorSaveDocument = static_cast<SCErrorTypes>(25);
 
 // The last part of a server name that may carry a folder ('/' or '\\').
 std::wstring BareName(const std::wstring& name)
@@ -143,10 +142,11 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
     const std::wstring name = BareName(info.GetLocalName()) + extension;
     std::wstring path;
     if (!MakeLocalPathFromServerName(folder, name, path))
-        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorSaveDocument, L"Invalid document name \"" + name + L"\""));
+        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kCouldNotSaveDocument),
+                                              L"Invalid document name \"" + name + L"\""));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!document.SaveAs(path))
-        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorSaveDocument));
+        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kCouldNotSaveDocument)));
     document.SaveData();
 }

@@ -9,6 +9,7 @@
 #include "OvFile.h"
 #include "OvPDFDocument.h"
 #include "SCCoreCommands.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernPdfPresetManager.h"
@@ -105,7 +106,8 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
     using namespace docworkset;
     LxDocument document = LxDocument::ByDocumentId(documentId, kWorkSetDocumentKind);
     if (!document.IsValid())
-        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(2), Format(L"Doc Id: %d", documentId, 0)));
+        BOOST_THROW_EXCEPTION(
+            OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist), Format(L"Doc Id: %d", documentId, 0)));
     ClearDocuments();
 
     std::vector<LxPage> pages;
@@ -126,7 +128,8 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
             continue;
         TernPdfPresetManager presets;
         if (!presets.InstallPreset(presetId, preset.GetPresetName(), preset.GetResult2()))
-            BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(20), presets.GetErrorText()));
+            BOOST_THROW_EXCEPTION(
+                OvSoapException(static_cast<SCErrorTypes>(kHostCriticalFailure), presets.GetErrorText()));
         double width = 0, height = 0;
         const std::wstring pdf =
             MakePdfName(page, preset.GetPresetName(), preset.GetResult5(), width, height, presetId, false);

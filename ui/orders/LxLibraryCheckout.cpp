@@ -4,6 +4,7 @@
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
+#include "TernErrorCode.h"
 #include "TernErrorManager.h"
 #include "document/TernLibrary.h"
 #include "TernLocalName.h"
@@ -19,9 +20,6 @@
 #include <exception>
 
 namespace {
-
-constexpr int kInternalError = 36;
-constexpr int kUnableToOpenDocument = 34;
 
 void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors);
 

@@ -5,6 +5,7 @@
 #include "OvControlVersionUtil.h"
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
@@ -30,7 +31,7 @@ void LxOCheckinDocStyles::Run()
     if (!document.IsValid()) {
         wchar_t text[64];
         std::swprintf(text, 64, L"Document Id %d", static_cast<int>(mDocumentId));
-        SetResult(9, text);
+        SetResult(kDocumentDoesNotExist, text);
         return;
     }
 
@@ -49,12 +50,12 @@ void LxOCheckinDocStyles::Run()
     }
 
     if (!document.Save()) {
-        SetResult(25, GetResultText());
+        SetResult(kCouldNotSaveDocument, GetResultText());
         return;
     }
     std::wstring path;
     if (!document.GetFilePath(path)) {
-        SetResult(36, L"LxOCheckinDocStyles::Ejecutar");
+        SetResult(kInternalError, L"LxOCheckinDocStyles::Ejecutar");
         return;
     }
     std::vector<LxDocument::StylePath> styles;
@@ -81,7 +82,7 @@ void LxOCheckinDocStyles::Run()
 
     std::unique_ptr<OvFile> file = repository.OpenFile(path);
     if (!file) {
-        SetResult(2, path);
+        SetResult(kFileDoesNotExist, path);
         return;
     }
     record.SetFile(file.release(), "");

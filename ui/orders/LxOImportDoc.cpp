@@ -17,6 +17,7 @@
 #include "document/TernDBObserverLocker.h"
 #include "document/TernDocFromServer.h"
 #include "document/TernDocumentInsPoints.h"
+#include "TernErrorCode.h"
 #include "document/TernFindOpenDocumentByName.h"
 #include "document/TernItemHelpers.h"
 #include "TernLocalName.h"
@@ -39,9 +40,6 @@ namespace lxoimportdoc {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kImportNoSuchDocument = 9;
-constexpr int32_t kImportSaveFailed = 25;
-constexpr int32_t kImportInternalError = 36;
 constexpr int32_t kImportSkippedPlanEntry = 5;
 
 // Saves to `path`; true only when the document now lives in that file.
@@ -87,9 +85,9 @@ void LxOImportDoc::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import: " << e.what();
-        SetResult(kImportInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {
-        SetResult(kImportInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     }
     if (IsRemote())
         Signal();
@@ -120,7 +118,7 @@ void LxOImportDoc::Run()
     command.SetSlot0();
     command.SetAsTemplate(asTemplate);
     if (!document.IsValid()) {
-        SetResult(kImportNoSuchDocument, std::wstring());
+        SetResult(kDocumentDoesNotExist, std::wstring());
         return;
     }
 
@@ -141,7 +139,7 @@ void LxOImportDoc::Run()
     AdvanceTaskProgress();
     mTempPath = MakeTempDocumentPath(TernLoginData::Instance().GetSessionId(), L"indd");
     if (!ImportSaveAs(document, mTempPath)) {
-        SetResult(kImportSaveFailed, std::wstring());
+        SetResult(kCouldNotSaveDocument, std::wstring());
         return;
     }
 
@@ -176,12 +174,12 @@ void LxOImportDoc::Run()
         if (command.GetErrorCode() != 0)
             SetResult(command.GetErrorCode(), command.GetErrorText());
         else
-            SetResult(kImportInternalError, Translate(L"No response from server"));
+            SetResult(kInternalError, Translate(L"No response from server"));
         return;
     }
     SDInfoDoc info;
     if (!command.GetInfoDoc(info)) {
-        SetResult(kImportInternalError, L"No document in the server's answer");
+        SetResult(kInternalError, L"No document in the server's answer");
         return;
     }
 
@@ -300,11 +298,11 @@ void LxOImportDoc::Run()
     if (!ReduceToBareLocalName(info.GetLocalName(), bare) ||
         !MakeLocalPathFromServerName(repository.GetPagesPath(documentId), bare + extension, target)) {
         ImportWarn(L"unusable document name \"" + info.GetLocalName() + L"\"");
-        SetResult(kImportSaveFailed, std::wstring());
+        SetResult(kCouldNotSaveDocument, std::wstring());
         return;
     }
     if (!ImportSaveAs(document, target)) {
-        SetResult(kImportSaveFailed, std::wstring());
+        SetResult(kCouldNotSaveDocument, std::wstring());
         return;
     }
 

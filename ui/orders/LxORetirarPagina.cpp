@@ -14,6 +14,7 @@
 #include "document/TernCommandSequence.h"
 #include "document/TernDBObserverLocker.h"
 #include "TernDocStylesCheck.h"
+#include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
@@ -87,9 +88,9 @@ void LxORetirarPagina::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: " << e.what();
-        Fail(36, L"Internal error");
+        Fail(kInternalError, L"Internal error");
     } catch (...) {
-        Fail(36, L"Internal error");
+        Fail(kInternalError, L"Internal error");
     }
     if (IsRemote())
         Signal();
@@ -141,7 +142,7 @@ void LxORetirarPagina::Run()
         if (command.HasError())
             Fail(command.GetErrorCode(), command.GetErrorText());
         else
-            Fail(36, L"No response from the server");
+            Fail(kInternalError, L"No response from the server");
     } else {
         SetTaskProgressStatus(L"Abriendo documentos locales");
         AdvanceTaskProgress();
@@ -187,7 +188,7 @@ void LxORetirarPagina::Run()
             download.SetClientKind(TernLoginData::Instance().GetClientKind());
             if (!call.Execute(download, &context, true)) {
                 RetirarShow(L"Error downloading document");
-                Fail(36, Translate(L"Error downloading document"));
+                Fail(kInternalError, Translate(L"Error downloading document"));
                 downloaded = false;
             }
         }
@@ -205,7 +206,7 @@ void LxORetirarPagina::Run()
                     // A name that is not a bare file name: this document is skipped.
                     BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " has an unusable file name";
                     RetirarShow(L"Error opening document");
-                    Fail(36, Translate(L"Error opening document"));
+                    Fail(kInternalError, Translate(L"Error opening document"));
                     continue;
                 }
                 if (mReadOnly) {
@@ -227,7 +228,7 @@ void LxORetirarPagina::Run()
                     failed = true;
                 if (failed) {
                     RetirarShow(L"Error opening document");
-                    Fail(36, Translate(L"Error opening document"));
+                    Fail(kInternalError, Translate(L"Error opening document"));
                     break;
                 }
                 if (document.IsValid())
