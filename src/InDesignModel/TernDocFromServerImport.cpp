@@ -13,6 +13,7 @@
 #include "TernLoginData.h"
 #include "document/TernRegisterEis.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <filesystem>
 #include <map>
@@ -134,7 +135,7 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
 
     std::wstring root;
     try {
-        root = GetLocalDataPath(TernLoginData::Instance().GetUserName());
+        root = TernUserRepositoryPath();
     } catch (const std::exception&) {
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, L"No local repository"));
     }

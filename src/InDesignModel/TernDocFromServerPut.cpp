@@ -26,6 +26,7 @@
 #include "document/TernMergeDoc.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -79,7 +80,7 @@ std::wstring FormatId(const wchar_t* format, int32_t id)
 
 LxRepositorioLocal Repository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)

@@ -14,6 +14,7 @@
 #include "TernLoginData.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -40,7 +41,7 @@ std::wstring Format(const wchar_t* format, int32_t a, int32_t b)
 
 LxRepositorioLocal Repository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 } // namespace docworkset

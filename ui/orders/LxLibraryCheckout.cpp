@@ -12,6 +12,7 @@
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "TernUpdateManager.h"
+#include "TernUserRepositoryPath.h"
 
 #include "output/Library.h"
 
@@ -91,7 +92,7 @@ void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool sho
         command.AddLibraryId(id);
     command.SetReadOnly(readOnly);
 
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring temp = repository.GetTempPath();
     SoapUserContext context;
     context.SetFolder(temp);

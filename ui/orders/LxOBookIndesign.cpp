@@ -9,7 +9,7 @@
 #include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
+#include "TernUserRepositoryPath.h"
 
 #include "output/Book.h"
 
@@ -80,7 +80,7 @@ void LxOBookIndesign::Run()
         SetResult(kInternalError, Translate(L"The book cannot be created") + L": " + mFileName);
         return;
     }
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::filesystem::path path =
         (std::filesystem::path(repository.GetTempPath()) / bare).replace_extension(L"indb");
 

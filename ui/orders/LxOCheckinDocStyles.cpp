@@ -7,8 +7,8 @@
 #include "SCLibraryCommands.h"
 #include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -67,7 +67,7 @@ void LxOCheckinDocStyles::Run()
         command.AddStyle(info);
     }
 
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     // The local copy is kept whatever the upload does.
     bool copied = false;
     try {

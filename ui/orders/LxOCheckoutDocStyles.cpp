@@ -9,8 +9,8 @@
 #include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <exception>
 
@@ -27,7 +27,7 @@ void LxOCheckoutDocStyles::Run()
     for (int32_t id : mDocuments)
         command.AddDocumentId(id);
 
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring temp = repository.GetTempPath();
     SoapUserContext context;
     context.SetFolder(temp);

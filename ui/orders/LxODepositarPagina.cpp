@@ -28,6 +28,7 @@
 #include "document/TernPdfPresetManager.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -49,7 +50,7 @@ constexpr int32_t kMayUnlock = 57;
 
 LxRepositorioLocal Repository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)

@@ -25,6 +25,7 @@
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "soapH.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -293,7 +294,7 @@ void LxOImportDoc::Run()
     document.SetItemsDocumentId();
 
     // Server names become bare file names inside the document's folder.
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     std::wstring bare, target;
     if (!ReduceToBareLocalName(info.GetLocalName(), bare) ||
         !MakeLocalPathFromServerName(repository.GetPagesPath(documentId), bare + extension, target)) {

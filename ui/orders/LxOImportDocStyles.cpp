@@ -5,8 +5,8 @@
 #include "SCLibraryCommands.h"
 #include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -44,7 +44,7 @@ void LxOImportDocStyles::Run()
         info.SetString(1, style.second);
         command.AddStyle(info);
     }
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     std::unique_ptr<OvFile> file = repository.OpenFile(path);
     if (!file) {
         SetResult(kFileDoesNotExist, path);

@@ -21,6 +21,7 @@
 #include "document/TernMergeDoc.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -71,7 +72,7 @@ std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
     std::wstring name;
     if (!ReduceToBareLocalName(info.GetUserCopyFileName(), name))
         return {};
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     return (boost::filesystem::path(repository.GetPagesPath(info.GetDocumentId())) / boost::filesystem::path(name))
         .wstring();
 }
@@ -173,7 +174,7 @@ void LxORetirarPagina::Run()
                 downloads.push_back({styles, kDownloadStyles});
         }
 
-        const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        const LxRepositorioLocal repository(TernUserRepositoryPath());
         const std::wstring temp = repository.GetTempPath();
         SoapUserContext context;
         context.SetFolder(temp);
@@ -256,7 +257,7 @@ std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, c
     else
         return {};
     try {
-        const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        const LxRepositorioLocal repository(TernUserRepositoryPath());
         const fs::path folder(mReadOnly ? repository.GetReadOnlyPath(info.GetDocumentId())
                                         : repository.GetPagesPath(info.GetDocumentId()));
         const std::wstring target = (folder / fs::path(local)).wstring();
@@ -292,7 +293,7 @@ void LxORetirarPagina::CompleteOpenedDocument(LxDocument& document, const SDInfo
         document.SetEiStatus(id, ei.GetStatus());
     }
     CheckDocumentStyles(document, info,
-                        LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath());
+                        LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath());
     // The EI flags set above go into the document's record before the file is saved.
     document.SaveData();
     if (!document.Save())

@@ -16,9 +16,9 @@
 #include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "document/TernStoryLookup.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -36,7 +36,7 @@ namespace fs = boost::filesystem;
 
 LxRepositorioLocal VersionsRepository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 // Removes the data tags of every story, last story first.
