@@ -24,8 +24,8 @@
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
-#include "soapH.h"
 #include "TernUserRepositoryPath.h"
+#include "soapH.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
