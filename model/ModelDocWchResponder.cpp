@@ -6,7 +6,6 @@
 #include "document/ITernTagUtils.h"
 #include "document/KdDocument.h"
 #include "document/LxDocument.h"
-#include "LxRepositorioLocal.h"
 #include "OvLxTextProcessing.h"
 #include "OvLxTextUpdateManager.h"
 #include "TernDPlaceProcessor.h"
@@ -14,7 +13,7 @@
 #include "TernImplementationFactory.h"
 #include "TernLeiMarker.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/HostConstants.h"
@@ -45,7 +44,7 @@ host::InterfacePtr<host::IObserver> DocObserver(const host::UIDRef& document)
 bool InsideRepository(const fs::path& path)
 {
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(fs::path(GetLocalDataPath(TernLoginData::Instance().GetUserName())), ec);
+    const fs::path root = fs::weakly_canonical(fs::path(TernUserRepositoryPath()), ec);
     if (ec || root.empty())
         return false;
     const fs::path target = fs::weakly_canonical(path, ec);

@@ -10,8 +10,8 @@
 #include "SCCoreCommands.h"
 #include "TernImplementationFactory.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -238,7 +238,7 @@ void TernContentManager::PutContent(int32_t transactionMode, int32_t transaction
     std::vector<LxXMLContentFile*> kept; // of failed commands, for the next put
     std::wstring tempFolder;
     try {
-        tempFolder = LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath();
+        tempFolder = LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local Temp folder for content files: "
                                                                    << e.what();
@@ -317,7 +317,7 @@ void TernContentManager::UpdateGraphicSize(int32_t objectType, int32_t objectId,
 std::wstring TernContentManager::CacheFilePath()
 {
     try {
-        return (fs::path(GetLocalDataPath(TernLoginData::Instance().GetUserName())) / kCacheFileName).wstring();
+        return (fs::path(TernUserRepositoryPath()) / kCacheFileName).wstring();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local data folder for the cache: "
                                                                    << e.what();

@@ -21,9 +21,9 @@
 
 #include <memory>
 
-TernImplementationFactory*& TernImplementationList()
+TernImplementationNode*& TernCoreImplementations::Head()
 {
-    static TernImplementationFactory* head = nullptr;
+    static TernImplementationNode* head = nullptr;
     return head;
 }
 
@@ -87,7 +87,7 @@ bool OvModelPlugin::Unload()
 
 void OvModelPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
 {
-    for (TernImplementationFactory* node = TernImplementationList(); node; node = node->next)
+    for (TernImplementationNode* node = TernCoreImplementations::Head(); node; node = node->next)
         registrar.RegisterImplementation(node->entry);
 
     registrar.RegisterClass({tern::kTernMStartupShutdownBoss, host::ClassID(),

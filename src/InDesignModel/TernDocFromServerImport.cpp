@@ -6,12 +6,14 @@
 #include "document/OvKdPageData.h"
 #include "SCCatalogue.h"
 #include "SCCheckInCommands.h"
+#include "TernErrorCode.h"
 #include "document/TernItemHelpers.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernRegisterEis.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <filesystem>
 #include <map>
@@ -24,8 +26,6 @@ int32_t SideCode(int32_t position)
 {
     return position == 2 ? 3 : position == 3 ? 2 : 1;
 }
-
-constexpr SCErrorTypes kSCErrorSaveDocument = static_cast<SCErrorTypes>(25);
 
 // The last part of a server name that may carry a folder ('/' or '\\').
 std::wstring BareName(const std::wstring& name)
@@ -135,7 +135,7 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
 
     std::wstring root;
     try {
-        root = GetLocalDataPath(TernLoginData::Instance().GetUserName());
+        root = TernUserRepositoryPath();
     } catch (const std::exception&) {
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, L"No local repository"));
     }
@@ -143,10 +143,11 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
     const std::wstring name = BareName(info.GetLocalName()) + extension;
     std::wstring path;
     if (!MakeLocalPathFromServerName(folder, name, path))
-        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorSaveDocument, L"Invalid document name \"" + name + L"\""));
+        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kCouldNotSaveDocument),
+                                              L"Invalid document name \"" + name + L"\""));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!document.SaveAs(path))
-        BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorSaveDocument));
+        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kCouldNotSaveDocument)));
     document.SaveData();
 }

@@ -19,12 +19,14 @@
 #include "SCCheckOutCommands.h"
 #include "SCCoreCommands.h"
 #include "TernClientConfig.h"
+#include "TernErrorCode.h"
 #include "content/TernContentManagerUtil.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -51,16 +53,13 @@ bool ShowServerErrors()
 
 namespace fs = boost::filesystem;
 
-constexpr SCErrorTypes kEngineError = static_cast<SCErrorTypes>(66);
-constexpr SCErrorTypes kPresetError = static_cast<SCErrorTypes>(20);
-constexpr SCErrorTypes kSaveError = static_cast<SCErrorTypes>(25);
 constexpr int32_t kOwnPreset = 1;
 constexpr int32_t kFurtherPreset = 2;
 constexpr int32_t kOptimisedCopy = 3;
 
-[[noreturn]] void Fail(SCErrorTypes code, const std::wstring& text)
+[[noreturn]] void Fail(int32_t code, const std::wstring& text)
 {
-    BOOST_THROW_EXCEPTION(OvSoapException(code, text));
+    BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(code), text));
 }
 
 // A refused command fails with the server's code and text; no answer at all (code 0) is
@@ -69,7 +68,7 @@ constexpr int32_t kOptimisedCopy = 3;
 {
     if (command.GetErrorCode() == 0)
         Fail(kEngineError, L"No response from server");
-    Fail(static_cast<SCErrorTypes>(command.GetErrorCode()), command.GetErrorText());
+    Fail(command.GetErrorCode(), command.GetErrorText());
 }
 
 std::wstring FormatId(const wchar_t* format, int32_t id)
@@ -81,7 +80,7 @@ std::wstring FormatId(const wchar_t* format, int32_t id)
 
 LxRepositorioLocal Repository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)
@@ -134,7 +133,7 @@ void InstallPreset(int32_t id, const std::wstring& name, int32_t version)
 {
     TernPdfPresetManager presets;
     if (!presets.InstallPreset(id, name, version))
-        Fail(kPresetError, presets.GetErrorText());
+        Fail(kHostCriticalFailure, presets.GetErrorText());
 }
 
 // Exports the page with one preset and adds its preview record(s) to the put.
@@ -148,7 +147,7 @@ void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t do
         wchar_t text[512];
         std::swprintf(text, 512, L"Error generando preview de pagina. pagina %d, id=%d Preset: %ls",
                       static_cast<int>(page.GetPageIndex()), static_cast<int>(page.GetPageId()), presetName.c_str());
-        Fail(kPresetError, text);
+        Fail(kHostCriticalFailure, text);
     }
     auto addRecord = [&](const std::wstring& path, int32_t recordKind) {
         SDPagePreviewInfo preview;
@@ -195,7 +194,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
             put.AddExtraId(id);
 
         if (!document.SaveClearingCheckouts())
-            Fail(kSaveError, FormatId(L"Doc Id: %d", documentId));
+            Fail(kCouldNotSaveDocument, FormatId(L"Doc Id: %d", documentId));
 
         std::vector<LxPage> pages;
         document.GetPages(pages);
@@ -415,7 +414,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
     } catch (const OvException& e) {
         const SCErrorTypes* code = boost::get_error_info<TernSCErrorCode>(e);
         const std::string* text = boost::get_error_info<TernExcInfo>(e);
-        const SCErrorTypes failure = code ? *code : kEngineError;
+        const SCErrorTypes failure = code ? *code : static_cast<SCErrorTypes>(kEngineError);
         if (failure == kSCErrorNone)
             return;
         if (synchronised)

@@ -9,10 +9,12 @@
 #include "OvFile.h"
 #include "OvPDFDocument.h"
 #include "SCCoreCommands.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -39,7 +41,7 @@ std::wstring Format(const wchar_t* format, int32_t a, int32_t b)
 
 LxRepositorioLocal Repository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 } // namespace docworkset
@@ -105,7 +107,8 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
     using namespace docworkset;
     LxDocument document = LxDocument::ByDocumentId(documentId, kWorkSetDocumentKind);
     if (!document.IsValid())
-        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(2), Format(L"Doc Id: %d", documentId, 0)));
+        BOOST_THROW_EXCEPTION(
+            OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist), Format(L"Doc Id: %d", documentId, 0)));
     ClearDocuments();
 
     std::vector<LxPage> pages;
@@ -126,7 +129,8 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
             continue;
         TernPdfPresetManager presets;
         if (!presets.InstallPreset(presetId, preset.GetPresetName(), preset.GetResult2()))
-            BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(20), presets.GetErrorText()));
+            BOOST_THROW_EXCEPTION(
+                OvSoapException(static_cast<SCErrorTypes>(kHostCriticalFailure), presets.GetErrorText()));
         double width = 0, height = 0;
         const std::wstring pdf =
             MakePdfName(page, preset.GetPresetName(), preset.GetResult5(), width, height, presetId, false);

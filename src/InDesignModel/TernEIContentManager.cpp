@@ -19,6 +19,7 @@
 #include "document/TernDBObserverLocker.h"
 #include "TernEiItems.h"
 #include "TernEiType.h"
+#include "TernErrorCode.h"
 #include "TernImplementationFactory.h"
 #include "document/TernItemHelpers.h"
 #include "TernLog/TernLog.h"
@@ -722,7 +723,8 @@ void TernEIContentManager::GetBoxOverflowInfo(int32_t documentId, int32_t eiId, 
         return;
     const LxDocument document = OpenDocument(documentId);
     if (!document.IsValid())
-        BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(2), L"Doc Id: " + std::to_wstring(documentId)));
+        BOOST_THROW_EXCEPTION(
+            OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist), L"Doc Id: " + std::to_wstring(documentId)));
     std::vector<LxPageItem> items;
     document.GetPageItemsOfEis({eiId}, items, true, true);
     std::set<host::UID> handled;

@@ -81,7 +81,7 @@ TEST(CorePlugin, ImplementationIdsAreUniqueAndInThePrefix)
 {
     std::set<uint32_t> ids;
     int count = 0;
-    for (auto* node = TernImplementationList(); node; node = node->next, ++count) {
+    for (auto* node = TernCoreImplementations::Head(); node; node = node->next, ++count) {
         uint32_t id = node->entry.id.value;
         EXPECT_TRUE(ids.insert(id).second) << std::hex << id;
         EXPECT_GE(id, 0xC1A07u);

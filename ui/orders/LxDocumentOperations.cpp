@@ -12,8 +12,8 @@
 #include "SCObjectCommands.h"
 #include "TernErrorManager.h"
 #include "TernIDs.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -142,7 +142,7 @@ void ShowOrderResult(const LxOrden& order)
 
 std::wstring MakeTempDocumentPath(int32_t id, const std::wstring& extension)
 {
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring name = L"p" + std::to_wstring(id) + L"(00000)." + extension;
     return (boost::filesystem::path(repository.GetTempPath()) / boost::filesystem::path(name)).wstring();
 }

@@ -4,6 +4,7 @@
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
+#include "TernErrorCode.h"
 #include "TernErrorManager.h"
 #include "document/TernLibrary.h"
 #include "TernLocalName.h"
@@ -11,6 +12,7 @@
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "TernUpdateManager.h"
+#include "TernUserRepositoryPath.h"
 
 #include "output/Library.h"
 
@@ -19,9 +21,6 @@
 #include <exception>
 
 namespace {
-
-constexpr int kInternalError = 36;
-constexpr int kUnableToOpenDocument = 34;
 
 void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors);
 
@@ -93,7 +92,7 @@ void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool sho
         command.AddLibraryId(id);
     command.SetReadOnly(readOnly);
 
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring temp = repository.GetTempPath();
     SoapUserContext context;
     context.SetFolder(temp);

@@ -6,9 +6,10 @@
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
+#include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
+#include "TernUserRepositoryPath.h"
 
 #include "output/Book.h"
 
@@ -56,10 +57,10 @@ void LxOBookIndesign::Ejecutar()
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Book: " << e.what();
         if (!HasError())
-            SetResult(36, L"Internal error");
+            SetResult(kInternalError, L"Internal error");
     } catch (...) {
         if (!HasError())
-            SetResult(36, L"Internal error");
+            SetResult(kInternalError, L"Internal error");
     }
     if (IsRemote())
         Signal();
@@ -76,10 +77,10 @@ void LxOBookIndesign::Run()
 
     std::wstring bare;
     if (!ReduceToBareLocalName(mFileName, bare)) {
-        SetResult(36, Translate(L"The book cannot be created") + L": " + mFileName);
+        SetResult(kInternalError, Translate(L"The book cannot be created") + L": " + mFileName);
         return;
     }
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::filesystem::path path =
         (std::filesystem::path(repository.GetTempPath()) / bare).replace_extension(L"indb");
 
@@ -100,7 +101,7 @@ void LxOBookIndesign::Run()
         AdvanceTaskProgress();
         book = host::Books::Open(path, error);
         if (!book) {
-            SetResult(36, Translate(L"The book cannot be opened") + L": " + error);
+            SetResult(kInternalError, Translate(L"The book cannot be opened") + L": " + error);
             return;
         }
     }
@@ -130,5 +131,5 @@ void LxOBookIndesign::Run()
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Book: no entry for " << WideToUtf8(entry.file);
 
     if (book->Save() != host::kSuccess)
-        SetResult(36, Translate(L"The book cannot be saved") + L": " + book->GetFile().wstring());
+        SetResult(kInternalError, Translate(L"The book cannot be saved") + L": " + book->GetFile().wstring());
 }

@@ -5,9 +5,10 @@
 #include "OvControlVersionUtil.h"
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -30,7 +31,7 @@ void LxOCheckinDocStyles::Run()
     if (!document.IsValid()) {
         wchar_t text[64];
         std::swprintf(text, 64, L"Document Id %d", static_cast<int>(mDocumentId));
-        SetResult(9, text);
+        SetResult(kDocumentDoesNotExist, text);
         return;
     }
 
@@ -49,12 +50,12 @@ void LxOCheckinDocStyles::Run()
     }
 
     if (!document.Save()) {
-        SetResult(25, GetResultText());
+        SetResult(kCouldNotSaveDocument, GetResultText());
         return;
     }
     std::wstring path;
     if (!document.GetFilePath(path)) {
-        SetResult(36, L"LxOCheckinDocStyles::Ejecutar");
+        SetResult(kInternalError, L"LxOCheckinDocStyles::Ejecutar");
         return;
     }
     std::vector<LxDocument::StylePath> styles;
@@ -66,7 +67,7 @@ void LxOCheckinDocStyles::Run()
         command.AddStyle(info);
     }
 
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     // The local copy is kept whatever the upload does.
     bool copied = false;
     try {
@@ -81,7 +82,7 @@ void LxOCheckinDocStyles::Run()
 
     std::unique_ptr<OvFile> file = repository.OpenFile(path);
     if (!file) {
-        SetResult(2, path);
+        SetResult(kFileDoesNotExist, path);
         return;
     }
     record.SetFile(file.release(), "");

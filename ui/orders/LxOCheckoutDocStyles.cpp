@@ -6,10 +6,11 @@
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
+#include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <exception>
 
@@ -26,7 +27,7 @@ void LxOCheckoutDocStyles::Run()
     for (int32_t id : mDocuments)
         command.AddDocumentId(id);
 
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring temp = repository.GetTempPath();
     SoapUserContext context;
     context.SetFolder(temp);
@@ -36,7 +37,7 @@ void LxOCheckoutDocStyles::Run()
         if (command.HasError())
             SetResult(command.GetErrorCode(), command.GetErrorText());
         else
-            SetResult(36, L"No response from the server");
+            SetResult(kInternalError, L"No response from the server");
         return;
     }
 
@@ -44,7 +45,7 @@ void LxOCheckoutDocStyles::Run()
     for (int i = 0; i < count; ++i) {
         SDDocStyle record;
         if (!command.GetDocStyle(i, record)) {
-            SetResult(36, L"");
+            SetResult(kInternalError, L"");
             return;
         }
         const int32_t id = record.GetDocumentId();
@@ -53,14 +54,14 @@ void LxOCheckoutDocStyles::Run()
             !MakeLocalPathFromServerName(repository.GetDocStylesPath(id), name, target)) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document styles check-out: document " << id
                                                           << " has an unusable file name";
-            SetResult(36, L"");
+            SetResult(kInternalError, L"");
             return;
         }
         // A missing download is not reported here: the open that follows fails.
         (void)MoveFileTo(source, target, true);
         LxDocument document;
         if (!document.Open(target, true)) {
-            SetResult(34, target);
+            SetResult(kUnableToOpenDocument, target);
             return;
         }
         document.SetKind(9);

@@ -4,6 +4,7 @@
 #include "LxDocumentOperations.h"
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 
 #include <exception>
@@ -18,10 +19,10 @@ void LxOClientCloseSession::Ejecutar()
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Client close: " << e.what();
         if (!HasError())
-            SetResult(36, Translate(L"Internal error"));
+            SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {
         if (!HasError())
-            SetResult(36, Translate(L"Internal error"));
+            SetResult(kInternalError, Translate(L"Internal error"));
     }
     if (IsRemote())
         Signal();

@@ -21,12 +21,14 @@
 #include "content/TernContentProcess.h"
 #include "TernDocStylesCheck.h"
 #include "document/TernDBObserverLocker.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -40,12 +42,6 @@ namespace checkin {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kInternalError = 36;
-constexpr int32_t kNoEntity = 38;
-constexpr int32_t kSaveFailed = 25;
-constexpr int32_t kOpenFailed = 34;
-constexpr int32_t kPdfFailed = 20;
-constexpr int32_t kNoPresetWarning = 2;
 constexpr int32_t kObjectPage = 5;
 constexpr int32_t kObjectEi = 6;
 constexpr int32_t kObjectDocument = 7;
@@ -54,7 +50,7 @@ constexpr int32_t kMayUnlock = 57;
 
 LxRepositorioLocal Repository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)
@@ -178,12 +174,12 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         mDocument = LxDocument::ByEiId(*mEiIds.begin(), 1);
     }
     if (!mDocument.IsValid()) {
-        SetResult(kNoEntity, GetResultText());
+        SetResult(kEntityDoesNotExist, GetResultText());
         return false;
     }
     mDocumentId = mDocument.GetDocumentId();
     if (!mDocument.Save()) {
-        SetDocIdResult(kSaveFailed);
+        SetDocIdResult(kCouldNotSaveDocument);
         return false;
     }
     mDocument.GetEiIdsOfPages(mPageIds, mEiIds, true);
@@ -229,7 +225,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
                                                         << " were not written";
     mDocument.PruneInsertionPoints();
     if (!mDocument.Save()) {
-        SetDocIdResult(kSaveFailed);
+        SetDocIdResult(kCouldNotSaveDocument);
         return false;
     }
 
@@ -253,7 +249,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         }
     }
     if (!KeepLocalCopy()) {
-        SetDocIdResult(kSaveFailed);
+        SetDocIdResult(kCouldNotSaveDocument);
         return false;
     }
     status(L"Generando PDF");
@@ -276,7 +272,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     {
         std::unique_ptr<OvFile> file = Repository().OpenFile(mDocumentPath);
         if (mDocumentPath.empty() || !file) {
-            SetResult(kOpenFailed, Translate(L"Error opening file."));
+            SetResult(kUnableToOpenDocument, Translate(L"Error opening file."));
             return false;
         }
     }
@@ -659,7 +655,7 @@ bool LxODepositarPagina::SyncPages(TernServerCall& call, SCSyncDocPages& sync, S
                 TernPdfPresetManager presets;
                 if (presets.InstallPreset(entry.id, entry.name, entry.version))
                     return true;
-                SetResult(kPdfFailed, presets.GetErrorText());
+                SetResult(kHostCriticalFailure, presets.GetErrorText());
                 presetFailed = true;
                 return false;
             };
@@ -704,7 +700,7 @@ bool LxODepositarPagina::CheckBoxes()
     if (!mDocument.DeleteItems(outside))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Boxes of pages not checked out not deleted";
     if (!mDocument.Save()) {
-        SetDocIdResult(kSaveFailed);
+        SetDocIdResult(kCouldNotSaveDocument);
         return false;
     }
     return true;
@@ -753,8 +749,8 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
         checkIn.AddPagePreview(preview);
     };
     auto fail = [&](const LxPage& page, const std::wstring& preset) {
-        SetResult(kPdfFailed, Format(L"Error generando preview de pagina. pagina %d, id=%d Preset: %ls",
-                                     page.GetPageIndex(), page.GetPageId(), preset));
+        SetResult(kHostCriticalFailure, Format(L"Error generando preview de pagina. pagina %d, id=%d Preset: %ls",
+                                               page.GetPageIndex(), page.GetPageId(), preset));
         return false;
     };
     for (const LxPage& page : pages) {
@@ -771,8 +767,8 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
             std::wstring presetName = main.name;
             if (presetName.empty()) {
                 if (!warned) {
-                    SetResult(kNoPresetWarning, Translate(L"There was no preset for some of the page. We have "
-                                                          L"generated the PDF with some local preset."));
+                    SetResult(kFileDoesNotExist, Translate(L"There was no preset for some of the page. We have "
+                                                           L"generated the PDF with some local preset."));
                     warned = true;
                 }
                 presetName = TernPdfPresetManager::GetFirstPresetName();

@@ -5,6 +5,7 @@
 #include "OvFile.h"
 #include "OvTranslate.h"
 #include "SCCheckOutCommands.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
@@ -18,9 +19,6 @@
 #include <string>
 
 namespace undocheckout {
-
-constexpr int32_t kInternalError = 36;
-constexpr int32_t kNoEntity = 38;
 
 // The annotations sidecar beside the document's file: the same path ending in ".wmx".
 std::wstring AnnotationsSidecar(const LxDocument& document)
@@ -41,9 +39,9 @@ void LxODeshacerRetirarPagina::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Undo check-out: " << e.what();
-        SetResult(undocheckout::kInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {
-        SetResult(undocheckout::kInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     }
     if (IsRemote())
         Signal();
@@ -75,7 +73,7 @@ void LxODeshacerRetirarPagina::Run()
     if (!mEiIds.empty())
         mDocument = LxDocument::ByEiId(firstEi, mKind);
     if (!mDocument.IsValid()) {
-        SetResult(undocheckout::kNoEntity, L"Id EI: " + std::to_wstring(firstEi));
+        SetResult(kEntityDoesNotExist, L"Id EI: " + std::to_wstring(firstEi));
         return;
     }
 
@@ -98,7 +96,7 @@ void LxODeshacerRetirarPagina::Run()
             if (command.HasError())
                 SetResult(command.GetErrorCode(), command.GetErrorText());
             else
-                SetResult(undocheckout::kInternalError, L"No response from the server");
+                SetResult(kInternalError, L"No response from the server");
         }
         return;
     }

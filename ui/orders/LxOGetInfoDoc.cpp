@@ -2,17 +2,11 @@
 
 #include "document/LxDocument.h"
 #include "OvTranslate.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "soapH.h"
 
 #include <exception>
-
-namespace lxogetinfodoc {
-constexpr int32_t kInfoNotImportable = 53;
-constexpr int32_t kInfoInternalError = 36;
-} // namespace lxogetinfodoc
-
-using namespace lxogetinfodoc;
 
 LxOGetInfoDoc::LxOGetInfoDoc(mlx__GetInfoCurDoc_Response& response, bool remote)
     : LxOrden(23, remote), mResponse(response)
@@ -25,9 +19,9 @@ void LxOGetInfoDoc::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document information: " << e.what();
-        SetResult(kInfoInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {
-        SetResult(kInfoInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     }
     if (IsRemote())
         Signal();
@@ -37,11 +31,11 @@ void LxOGetInfoDoc::Run()
 {
     LxDocument document;
     if (!document.AttachToFrontDocument()) {
-        SetResult(kInfoNotImportable, Translate(L"There is no active document."));
+        SetResult(kImportingDocumentError, Translate(L"There is no active document."));
         return;
     }
     if (document.GetDocumentId() != 0 && !document.IsReadOnly()) {
-        SetResult(kInfoNotImportable, Translate(L"This document is already in the system."));
+        SetResult(kImportingDocumentError, Translate(L"This document is already in the system."));
         return;
     }
     mResponse.m_NombreDoc = document.GetName();

@@ -17,12 +17,14 @@
 #include "document/TernDBObserverLocker.h"
 #include "document/TernDocFromServer.h"
 #include "document/TernDocumentInsPoints.h"
+#include "TernErrorCode.h"
 #include "document/TernFindOpenDocumentByName.h"
 #include "document/TernItemHelpers.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 #include "soapH.h"
 
 #include "app/Session.h"
@@ -39,9 +41,6 @@ namespace lxoimportdoc {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kImportNoSuchDocument = 9;
-constexpr int32_t kImportSaveFailed = 25;
-constexpr int32_t kImportInternalError = 36;
 constexpr int32_t kImportSkippedPlanEntry = 5;
 
 // Saves to `path`; true only when the document now lives in that file.
@@ -87,9 +86,9 @@ void LxOImportDoc::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import: " << e.what();
-        SetResult(kImportInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {
-        SetResult(kImportInternalError, Translate(L"Internal error"));
+        SetResult(kInternalError, Translate(L"Internal error"));
     }
     if (IsRemote())
         Signal();
@@ -120,7 +119,7 @@ void LxOImportDoc::Run()
     command.SetSlot0();
     command.SetAsTemplate(asTemplate);
     if (!document.IsValid()) {
-        SetResult(kImportNoSuchDocument, std::wstring());
+        SetResult(kDocumentDoesNotExist, std::wstring());
         return;
     }
 
@@ -141,7 +140,7 @@ void LxOImportDoc::Run()
     AdvanceTaskProgress();
     mTempPath = MakeTempDocumentPath(TernLoginData::Instance().GetSessionId(), L"indd");
     if (!ImportSaveAs(document, mTempPath)) {
-        SetResult(kImportSaveFailed, std::wstring());
+        SetResult(kCouldNotSaveDocument, std::wstring());
         return;
     }
 
@@ -176,12 +175,12 @@ void LxOImportDoc::Run()
         if (command.GetErrorCode() != 0)
             SetResult(command.GetErrorCode(), command.GetErrorText());
         else
-            SetResult(kImportInternalError, Translate(L"No response from server"));
+            SetResult(kInternalError, Translate(L"No response from server"));
         return;
     }
     SDInfoDoc info;
     if (!command.GetInfoDoc(info)) {
-        SetResult(kImportInternalError, L"No document in the server's answer");
+        SetResult(kInternalError, L"No document in the server's answer");
         return;
     }
 
@@ -295,16 +294,16 @@ void LxOImportDoc::Run()
     document.SetItemsDocumentId();
 
     // Server names become bare file names inside the document's folder.
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     std::wstring bare, target;
     if (!ReduceToBareLocalName(info.GetLocalName(), bare) ||
         !MakeLocalPathFromServerName(repository.GetPagesPath(documentId), bare + extension, target)) {
         ImportWarn(L"unusable document name \"" + info.GetLocalName() + L"\"");
-        SetResult(kImportSaveFailed, std::wstring());
+        SetResult(kCouldNotSaveDocument, std::wstring());
         return;
     }
     if (!ImportSaveAs(document, target)) {
-        SetResult(kImportSaveFailed, std::wstring());
+        SetResult(kCouldNotSaveDocument, std::wstring());
         return;
     }
 

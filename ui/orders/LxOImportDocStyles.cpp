@@ -3,9 +3,10 @@
 #include "LxRepositorioLocal.h"
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -26,12 +27,12 @@ void LxOImportDocStyles::Ejecutar()
 void LxOImportDocStyles::Run()
 {
     if (!mDocument.Save()) {
-        SetResult(25, GetResultText());
+        SetResult(kCouldNotSaveDocument, GetResultText());
         return;
     }
     std::wstring path;
     if (!mDocument.GetFilePath(path)) {
-        SetResult(36, L"LxOImportDocStyles::Ejecutar");
+        SetResult(kInternalError, L"LxOImportDocStyles::Ejecutar");
         return;
     }
     SCImportDocStyles command;
@@ -43,10 +44,10 @@ void LxOImportDocStyles::Run()
         info.SetString(1, style.second);
         command.AddStyle(info);
     }
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     std::unique_ptr<OvFile> file = repository.OpenFile(path);
     if (!file) {
-        SetResult(2, path);
+        SetResult(kFileDoesNotExist, path);
         return;
     }
     command.SetFile(file.release(), "");

@@ -14,12 +14,14 @@
 #include "document/TernCommandSequence.h"
 #include "document/TernDBObserverLocker.h"
 #include "TernDocStylesCheck.h"
+#include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -70,7 +72,7 @@ std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
     std::wstring name;
     if (!ReduceToBareLocalName(info.GetUserCopyFileName(), name))
         return {};
-    const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    const LxRepositorioLocal repository(TernUserRepositoryPath());
     return (boost::filesystem::path(repository.GetPagesPath(info.GetDocumentId())) / boost::filesystem::path(name))
         .wstring();
 }
@@ -87,9 +89,9 @@ void LxORetirarPagina::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: " << e.what();
-        Fail(36, L"Internal error");
+        Fail(kInternalError, L"Internal error");
     } catch (...) {
-        Fail(36, L"Internal error");
+        Fail(kInternalError, L"Internal error");
     }
     if (IsRemote())
         Signal();
@@ -141,7 +143,7 @@ void LxORetirarPagina::Run()
         if (command.HasError())
             Fail(command.GetErrorCode(), command.GetErrorText());
         else
-            Fail(36, L"No response from the server");
+            Fail(kInternalError, L"No response from the server");
     } else {
         SetTaskProgressStatus(L"Abriendo documentos locales");
         AdvanceTaskProgress();
@@ -172,7 +174,7 @@ void LxORetirarPagina::Run()
                 downloads.push_back({styles, kDownloadStyles});
         }
 
-        const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        const LxRepositorioLocal repository(TernUserRepositoryPath());
         const std::wstring temp = repository.GetTempPath();
         SoapUserContext context;
         context.SetFolder(temp);
@@ -187,7 +189,7 @@ void LxORetirarPagina::Run()
             download.SetClientKind(TernLoginData::Instance().GetClientKind());
             if (!call.Execute(download, &context, true)) {
                 RetirarShow(L"Error downloading document");
-                Fail(36, Translate(L"Error downloading document"));
+                Fail(kInternalError, Translate(L"Error downloading document"));
                 downloaded = false;
             }
         }
@@ -205,7 +207,7 @@ void LxORetirarPagina::Run()
                     // A name that is not a bare file name: this document is skipped.
                     BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " has an unusable file name";
                     RetirarShow(L"Error opening document");
-                    Fail(36, Translate(L"Error opening document"));
+                    Fail(kInternalError, Translate(L"Error opening document"));
                     continue;
                 }
                 if (mReadOnly) {
@@ -227,7 +229,7 @@ void LxORetirarPagina::Run()
                     failed = true;
                 if (failed) {
                     RetirarShow(L"Error opening document");
-                    Fail(36, Translate(L"Error opening document"));
+                    Fail(kInternalError, Translate(L"Error opening document"));
                     break;
                 }
                 if (document.IsValid())
@@ -255,7 +257,7 @@ std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, c
     else
         return {};
     try {
-        const LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        const LxRepositorioLocal repository(TernUserRepositoryPath());
         const fs::path folder(mReadOnly ? repository.GetReadOnlyPath(info.GetDocumentId())
                                         : repository.GetPagesPath(info.GetDocumentId()));
         const std::wstring target = (folder / fs::path(local)).wstring();
@@ -291,7 +293,7 @@ void LxORetirarPagina::CompleteOpenedDocument(LxDocument& document, const SDInfo
         document.SetEiStatus(id, ei.GetStatus());
     }
     CheckDocumentStyles(document, info,
-                        LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath());
+                        LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath());
     // The EI flags set above go into the document's record before the file is saved.
     document.SaveData();
     if (!document.Save())

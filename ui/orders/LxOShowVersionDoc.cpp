@@ -13,11 +13,12 @@
 #include "OvTranslate.h"
 #include "SCCheckOutCommands.h"
 #include "SoapUserContext.h"
+#include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "document/TernStoryLookup.h"
+#include "TernUserRepositoryPath.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -35,7 +36,7 @@ namespace fs = boost::filesystem;
 
 LxRepositorioLocal VersionsRepository()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+    return LxRepositorioLocal(TernUserRepositoryPath());
 }
 
 // Removes the data tags of every story, last story first.
@@ -97,9 +98,9 @@ void LxOShowVersionDoc::Ejecutar()
         Run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: " << e.what();
-        Fail(36, L"Internal error");
+        Fail(kInternalError, L"Internal error");
     } catch (...) {
-        Fail(36, L"Internal error");
+        Fail(kInternalError, L"Internal error");
     }
     if (IsRemote())
         Signal();
@@ -122,7 +123,7 @@ void LxOShowVersionDoc::Run()
                 FetchVersion(entry.documentId, entry.version);
         } catch (const std::exception& e) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << entry.documentId << ": " << e.what();
-            Fail(36, L"Internal error");
+            Fail(kInternalError, L"Internal error");
         }
         AdvanceTaskProgress();
     }
@@ -143,14 +144,14 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
         if (command.HasError())
             Fail(command.GetErrorCode(), command.GetErrorText());
         else
-            Fail(36, L"No response from the server");
+            Fail(kInternalError, L"No response from the server");
         return;
     }
 
     std::wstring downloaded;
     if (!ReduceToBareLocalName(command.GetFileName(), downloaded)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << " arrived without a usable file name";
-        Fail(36, L"Invalid file name");
+        Fail(kInternalError, L"Invalid file name");
         return;
     }
     const std::wstring download = (fs::path(temp) / fs::path(downloaded)).wstring();
@@ -160,7 +161,7 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
         if (!ReduceToBareLocalName(documentName, bare) || !IsBareLocalName(bare + fs::path(downloaded).extension().wstring())) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << " has an unusable name";
             DeleteFileIfExists(download);
-            Fail(36, L"Invalid file name");
+            Fail(kInternalError, L"Invalid file name");
             return;
         }
         name = bare + fs::path(downloaded).extension().wstring();
@@ -183,7 +184,7 @@ void LxOShowVersionDoc::OpenLocalVersion(int32_t documentId, const std::wstring&
     std::wstring name;
     if (!ReduceToBareLocalName(fileName, name)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << ": unusable local file name";
-        Fail(36, L"Invalid file name");
+        Fail(kInternalError, L"Invalid file name");
         return;
     }
     const LxRepositorioLocal repository = VersionsRepository();

@@ -1,5 +1,6 @@
 #include "LxOrden.h"
 
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "soapH.h"
 
@@ -22,9 +23,9 @@ void LxOrden::RunContained(const char* what, const std::function<void()>& run)
         run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << what << ": " << e.what();
-        SetResult(36, L"Internal error");
+        SetResult(kInternalError, L"Internal error");
     } catch (...) {
-        SetResult(36, L"Internal error");
+        SetResult(kInternalError, L"Internal error");
     }
     if (IsRemote())
         Signal();

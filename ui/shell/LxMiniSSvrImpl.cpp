@@ -3,6 +3,7 @@
 #include "LxLocalPeerUid.h"
 #include "LxOrdenManager.h"
 #include "MiniSoapThread.h"
+#include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
 #include "TernRepeatedError.h"
 #include "TernServeLimits.h"
@@ -170,7 +171,7 @@ void LxMiniSSvrImpl::Stop()
     // Connections waiting for an order get "closing" as their answer; a request read
     // just now may queue its order after a round, so every round fails the queue again.
     for (int round = 0;; ++round) {
-        LxOrdenManager::Instance().FailAll(36, L"TernDesk is closing");
+        LxOrdenManager::Instance().FailAll(kInternalError, L"TernDesk is closing");
         {
             std::lock_guard<std::mutex> lock(mMutex);
             for (auto& connection : mConnections)

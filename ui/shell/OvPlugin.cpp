@@ -99,7 +99,7 @@ bool OvPlugin::Unload()
 
 void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
 {
-    for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next)
+    for (TernImplementationNode* node = OvDeskImplementations::Head(); node; node = node->next)
         registrar.RegisterImplementation(node->entry);
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});

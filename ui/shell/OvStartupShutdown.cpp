@@ -17,6 +17,7 @@
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
+#include "TernUserRepositoryPath.h"
 #include "app/MainLoop.h"
 #include "app/Session.h"
 #include "app/WorkspaceUser.h"
@@ -99,7 +100,7 @@ void OvStartupShutdown::Startup()
 
         if (login.GetSessionId() != 0) {
             try {
-                const LxRepositorioLocal repository(GetLocalDataPath(login.GetUserName()));
+                const LxRepositorioLocal repository(TernUserRepositoryPath());
                 EmptyFolder(repository.GetReadOnlyPath());
                 EmptyFolder(repository.GetTempPath());
             } catch (const std::exception& e) { // a user name that is no folder name

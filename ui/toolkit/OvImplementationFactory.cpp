@@ -1,7 +1,7 @@
 #include "OvImplementationFactory.h"
 
-OvImplementationFactory*& OvImplementationList()
+TernImplementationNode*& OvDeskImplementations::Head()
 {
-    static OvImplementationFactory* head = nullptr;
+    static TernImplementationNode* head = nullptr;
     return head;
 }

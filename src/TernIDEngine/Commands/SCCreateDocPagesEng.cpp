@@ -7,8 +7,8 @@
 #include "document/TernDBObserverLocker.h"
 #include "TernEngineJobParams.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "document/TernTagNotifyLocker.h"
+#include "TernUserRepositoryPath.h"
 
 #include <filesystem>
 #include <system_error>
@@ -30,7 +30,7 @@ int32_t PositionOfNumber(int32_t pageNumber) { return pageNumber % 2 != 0 ? kRig
 // The Temp folder of the user's local repository (created when missing).
 fs::path TempFolder()
 {
-    return fs::path(LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath());
+    return fs::path(LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath());
 }
 
 // The next free "newdoc-<n>.indd" of the Temp folder. The number comes from one counter

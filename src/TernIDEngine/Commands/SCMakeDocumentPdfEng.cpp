@@ -6,8 +6,8 @@
 #include "SoapData.h"
 #include "TernEngineJobSupport.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -26,7 +26,7 @@ constexpr int32_t kFolderRemovingClose = 1;
 // The repository's Temp folder of the logged-in user.
 std::wstring RepositoryTempFolder()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath();
+    return LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
 }
 
 // Whether `folder` is a folder directly inside the repository's Temp folder (links resolved).

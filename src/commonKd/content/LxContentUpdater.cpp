@@ -13,9 +13,9 @@
 #include "document/TernHostHelpers.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "document/TernStoryLookup.h"
+#include "TernUserRepositoryPath.h"
 
 #include "model/Layout.h"
 #include "model/Story.h"
@@ -181,7 +181,7 @@ void LxContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMElement
 
     std::wstring folder;
     try {
-        folder = LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath();
+        folder = LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Place image: no local Temp folder: " << e.what();
         return;

@@ -12,7 +12,7 @@
 #include "OvUTF8Conv.h"
 #include "TernCompression.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
+#include "TernUserRepositoryPath.h"
 
 #include "core/Geometry.h"
 #include "model/Layout.h"
@@ -79,7 +79,7 @@ TernContentManagerUtil::~TernContentManagerUtil()
 
 std::wstring TernContentManagerUtil::TempFolder()
 {
-    return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath();
+    return LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
 }
 
 std::wstring TernContentManagerUtil::MakeTempPackageName()

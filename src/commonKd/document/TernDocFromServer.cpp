@@ -11,6 +11,7 @@
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 
@@ -38,7 +39,7 @@ constexpr int32_t kLeftPage = 3;
 std::wstring RepositoryRoot()
 {
     try {
-        return GetLocalDataPath(TernLoginData::Instance().GetUserName());
+        return TernUserRepositoryPath();
     } catch (const std::exception&) {
         return {};
     }

@@ -13,6 +13,7 @@
 #include "TernClientConfig.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "model/Change.h"
@@ -30,7 +31,7 @@ namespace ternmergedoc {
 std::wstring RepositoryRoot()
 {
     try {
-        return GetLocalDataPath(TernLoginData::Instance().GetUserName());
+        return TernUserRepositoryPath();
     } catch (const std::exception&) {
         return {};
     }

@@ -5,9 +5,9 @@
 #include "SCObjectCommands.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
-#include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "output/PdfPresets.h"
+#include "TernUserRepositoryPath.h"
 
 #include <climits>
 #include <exception>
@@ -59,7 +59,7 @@ bool RunCommand(SoapCommand& command, std::wstring& error, Read read)
 std::wstring TempFolder()
 {
     try {
-        return LxRepositorioLocal(GetLocalDataPath(TernLoginData::Instance().GetUserName())).GetTempPath();
+        return LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
     } catch (const std::exception&) {
         return {};
     }

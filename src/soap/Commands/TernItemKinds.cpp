@@ -4,7 +4,7 @@
 #include "OvPathConv.h"
 #include "OvTranslate.h"
 #include "TernLocalName.h"
-#include "TernLoginData.h"
+#include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
@@ -355,7 +355,7 @@ TernItemDocument::~TernItemDocument()
     // Only a bare name inside the user's Preview folder, and only a plain file.
     try {
         namespace fs = boost::filesystem;
-        LxRepositorioLocal repository(GetLocalDataPath(TernLoginData::Instance().GetUserName()));
+        LxRepositorioLocal repository(TernUserRepositoryPath());
         std::wstring path;
         if (!MakeLocalPathFromServerName(repository.GetPreviewPath(), mPreviewFileName, path))
             return;

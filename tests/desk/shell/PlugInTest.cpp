@@ -70,7 +70,7 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
 {
     DeskRegistrationAside aside;
     std::set<uint32_t> ids;
-    for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next) {
+    for (TernImplementationNode* node = OvDeskImplementations::Head(); node; node = node->next) {
         const uint32_t id = node->entry.id.value;
         EXPECT_EQ(id & ~0xFFu, tern::kTernDeskPrefix) << std::hex << id;
         EXPECT_TRUE(ids.insert(id).second) << std::hex << id;

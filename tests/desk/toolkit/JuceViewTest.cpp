@@ -125,7 +125,7 @@ void RegisterClasses()
     ObjectModel& om = GetObjectModel();
     RegisterWindowClass(om);
     RegisterViewClasses(om);
-    for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next) {
+    for (TernImplementationNode* node = OvDeskImplementations::Head(); node; node = node->next) {
         if (om.FindImplementation(node->entry.id))
             continue; // registered by TernDesk in this process already
         ImplementationEntry entry = node->entry;

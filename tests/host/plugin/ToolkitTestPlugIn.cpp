@@ -80,7 +80,7 @@ public:
     PluginID DeclaredPluginID() const override { return PluginID(kPrefix); }
     void RegisterImplementations(PlugInRegistrar& r) override
     {
-        for (OvImplementationFactory* node = OvImplementationList(); node; node = node->next)
+        for (TernImplementationNode* node = OvDeskImplementations::Head(); node; node = node->next)
             r.RegisterImplementation(node->entry);
         r.RegisterImplementation({kViewImpl,
                                   [](HostObject* boss) -> IPMUnknown* {
