@@ -24,6 +24,10 @@ public:
     // A plug-in this one needs (by its declared ID); 0 for none. The host loads that
     // one first and refuses this one without it.
     virtual PluginID RequiredPlugInID() const { return PluginID(); }
+    // The names the host's log gives this plug-in and the one it needs; null or empty
+    // when the plug-in gives none (the log then names the file and the ID).
+    virtual const char* PlugInName() const { return nullptr; }
+    virtual const char* RequiredPlugInName() const { return nullptr; }
     // Registers implementations, classes and add-ins with the registrar.
     virtual void RegisterImplementations(class PlugInRegistrar& registrar) = 0;
 };

@@ -174,8 +174,13 @@ bool OpenPlugIn(const std::filesystem::path& file, OpenedPlugIn& out, std::strin
 
 std::string MissingRequirement(const OpenedPlugIn& p)
 {
-    return p.file.filename().string() + ": needs plug-in " + Hex(p.plugin->RequiredPlugInID().value) +
-           ", which is not loaded";
+    const char* name = p.plugin->PlugInName();
+    const char* required = p.plugin->RequiredPlugInName();
+    std::string id = Hex(p.plugin->RequiredPlugInID().value);
+    std::string head = p.file.filename().string() + ": ";
+    if (name && *name && required && *required)
+        return head + name + " needs " + required + " (plug-in " + id + "), which is not loaded";
+    return head + "needs plug-in " + id + ", which is not loaded";
 }
 } // namespace
 

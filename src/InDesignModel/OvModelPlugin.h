@@ -10,6 +10,7 @@ public:
     host::PluginID GetPluginID() const override { return mId; }
     void SetPluginID(host::PluginID id) override { mId = id; }
     host::PluginID DeclaredPluginID() const override;
+    const char* PlugInName() const override { return "TernCore"; }
     void RegisterImplementations(host::PlugInRegistrar& registrar) override;
 
 private:

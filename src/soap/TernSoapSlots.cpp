@@ -85,6 +85,9 @@ xsd__anyType **ReadNestedArray(struct soap *soap, xsd__anyType **a)
         return nullptr;
     array->soap_default(soap);
     *a = array;
+    // A self-closing element is an empty array: it has no children and no end tag.
+    if (!soap->body)
+        return a;
     bool references = false;
     try {
         SlotBuffer slots;

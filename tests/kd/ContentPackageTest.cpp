@@ -138,7 +138,7 @@ TEST_F(ContentPackageTest, ExportedPackageHoldsStylesContentAndPdfDeflated)
     out = RunTool("pdfinfo '" + (unpacked / "content.pdf").string() + "'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex("Pages:\\s+2\n"))) << out;
-    terntest::KeepOutputFile("kd", "content-package.zip", package.string());
+    terntest::KeepOutputFile("kd", "content-package-two-pages.zip", package.string());
 }
 
 TEST_F(ContentPackageTest, TabLineFeedAndReturnBecomeReferencesFromTheDocumentElementOn)

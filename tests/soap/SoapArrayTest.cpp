@@ -363,3 +363,76 @@ TEST(SoapArray, GrowingOneSlotAtATimeKeepsTheWireForm)
     }
     EXPECT_NE(WriteArray(c, *read).find(expected(40)), std::string::npos);
 }
+
+namespace {
+
+// The shape of a value as text: arrays as [..], ints as their value, null as -.
+std::string Shape(const xsd__anyType *value)
+{
+    if (!value)
+        return "-";
+    if (auto *array = dynamic_cast<const ovs__array *>(value)) {
+        std::string out = "[";
+        for (int i = 0; i < array->__size; ++i)
+            out += (i ? "," : "") + Shape(array->__ptr[i]);
+        return out + "]";
+    }
+    if (auto *number = dynamic_cast<const xsd__int_ *>(value))
+        return std::to_string(number->__item);
+    return "?";
+}
+
+// `xml` with an id on every nested array, so that the generated reader reads them.
+std::string WithIds(std::string xml, bool soap11)
+{
+    const std::string type = "xsi:type=\"ovs:array\"";
+    int n = 0;
+    for (size_t at = xml.find(type); at != std::string::npos; at = xml.find(type, at)) {
+        std::string id = std::string(soap11 ? "id" : "SOAP-ENC:id") + "=\"a" + std::to_string(++n) + "\" ";
+        xml.insert(at, id);
+        at += id.size() + type.size();
+    }
+    return xml;
+}
+
+} // namespace
+
+TEST(SoapArray, EmptyNestedArraysReadAsTheGeneratedReaderReadsThem)
+{
+    // Each case is followed by a sibling that must stay a slot of the outer array.
+    struct Case
+    {
+        std::string items, shape;
+    } cases[] = {
+        {"<item xsi:type=\"ovs:array\"/>", "[[],7]"},
+        {"<item xsi:type=\"ovs:array\"></item>", "[[],7]"},
+        {"<item xsi:type=\"ovs:array\"><item xsi:type=\"ovs:array\"/></item>", "[[[]],7]"},
+        {"<item xsi:type=\"ovs:array\"><item xsi:type=\"ovs:array\"/><item xsi:type=\"xsd:int\">1</item>"
+         "<item xsi:type=\"ovs:array\"/></item><item xsi:type=\"ovs:array\"/>",
+         "[[[],1,[]],[],7]"},
+    };
+    for (bool soap11 : {false, true}) {
+        for (const auto &c : cases) {
+            std::string element = "<mParams>" + c.items + "<item xsi:type=\"xsd:int\">7</item></mParams>";
+            for (bool generated : {false, true}) {
+                Ctx ctx;
+                ASSERT_TRUE(ctx.BeginRead(Envelope(generated ? WithIds(element, soap11) : element, "", soap11)));
+                ovs__array *a = soap_in_ovs__array(ctx.s, "mParams", nullptr, nullptr);
+                ASSERT_NE(a, nullptr) << element << " soap11=" << soap11 << " generated=" << generated;
+                ASSERT_TRUE(ctx.EndRead()) << element;
+                EXPECT_EQ(Shape(a), c.shape) << element << " soap11=" << soap11 << " generated=" << generated;
+            }
+        }
+        // A self-closing array referred to from another array reads as that empty array.
+        std::string id = soap11 ? "id=\"e\"" : "SOAP-ENC:id=\"e\"", ref = soap11 ? "href=\"#e\"" : "SOAP-ENC:ref=\"e\"";
+        Ctx ctx;
+        ASSERT_TRUE(ctx.BeginRead(Envelope("<mParams><item xsi:type=\"ovs:array\"><item " + ref +
+                                               "/></item><item " + id +
+                                               " xsi:type=\"ovs:array\"/><item xsi:type=\"xsd:int\">7</item></mParams>",
+                                           "", soap11)));
+        ovs__array *a = soap_in_ovs__array(ctx.s, "mParams", nullptr, nullptr);
+        ASSERT_NE(a, nullptr) << soap11;
+        ASSERT_TRUE(ctx.EndRead()) << soap11;
+        EXPECT_EQ(Shape(a), "[[[]],[],7]") << soap11;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 namespace fs = boost::filesystem;
 
@@ -12,10 +14,35 @@ namespace terntest {
 
 namespace {
 
+// The test that runs now, as "Suite.Name" (empty outside a test).
+std::string CurrentTest()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+}
+
+// Each kept name belongs to the first test that keeps it: another test keeping the
+// same name would overwrite that test's file (under parallel ctest, at random).
+bool ClaimName(const std::string& label, const std::string& name)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::string> owners;
+    const std::string test = CurrentTest();
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [owner, added] = owners.emplace(label + "/" + name, test);
+    if (!added && owner->second != test) {
+        ADD_FAILURE() << label << "/" << name << " is already kept by " << owner->second;
+        return false;
+    }
+    return true;
+}
+
 // The target path with its folder made, or empty (with a failure reported when
-// the folder cannot be made).
+// the folder cannot be made or the name belongs to another test).
 fs::path Target(const std::string& label, const std::string& name)
 {
+    if (!ClaimName(label, name))
+        return {};
     const fs::path folder = OutputFolder(label);
     if (folder.empty())
         return {};

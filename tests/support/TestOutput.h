@@ -1,7 +1,8 @@
 // Files a test produces for a look by eye (packages, records, PDFs, images).
 // They are kept only when TERN_OUTPUT_DIR is set, under
 // $TERN_OUTPUT_DIR/<label>/<name>; otherwise nothing is written. Tests never
-// leave such files in the build or source tree.
+// leave such files in the build or source tree. Each <label>/<name> is kept by
+// one test only; a second test keeping it fails.
 #pragma once
 #include <boost/filesystem/path.hpp>
 #include <string>

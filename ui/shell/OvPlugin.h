@@ -33,6 +33,8 @@ public:
     void SetPluginID(host::PluginID id) override { mId = id; }
     host::PluginID DeclaredPluginID() const override;
     host::PluginID RequiredPlugInID() const override;
+    const char* PlugInName() const override { return "TernDesk"; }
+    const char* RequiredPlugInName() const override { return "TernCore"; }
     void RegisterImplementations(host::PlugInRegistrar& registrar) override;
 
     // The look and feel of TernDesk's own components; null before Load and after Unload.

@@ -276,6 +276,7 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
         terntest::KeepOutputFile("desk/checkin", pdf, got);
     }
     const fs::path package = savedNamed("Page 1.zip");
+    terntest::KeepOutputFile("desk/checkin", "Page 1.zip", package);
     ASSERT_FALSE(package.empty());
     EXPECT_TRUE(ToolAccepts("unzip -t '" + package.string() + "'"));
     EXPECT_FALSE(savedNamed("Page 1.indd").empty());

@@ -51,7 +51,7 @@ TEST(DeskHostRun, IsRefusedWithoutTernCore)
     const std::string out =
         terntest::RunCapture(kBin + "/bin/ternhost --plugins " + folder.string() + " --for 0 2>&1", &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("not loaded: TernDesk.so: needs plug-in 0xC1A00, which is not loaded"), std::string::npos)
+    EXPECT_NE(out.find("not loaded: TernDesk.so: TernDesk needs TernCore (plug-in 0xC1A00), which is not loaded"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("loaded TernDesk.so\n"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home.Path().string()) / "TernLogs" /
