@@ -149,10 +149,11 @@ protected:
         ASSERT_EQ(TextCmds::InsertText(story, start, L"Cell"), kSuccess);
         ASSERT_EQ(TextCmds::MakeGraphicCell(UIDRef(db, table), {1, 1}, nullptr), kSuccess);
         ASSERT_EQ(TextCmds::InsertText(story, s->TextLength() - 1, L"Closing line"), kSuccess);
-        // The last character is tagged.
+        // The closing line's last letter and the story's closing return are tagged, so the
+        // story text ends inside the tag and its markup closes the label.
         const int32_t last = s->TextLength() - 2;
         PlugInAttr tag = kdtest::SessionTagUtils(env->session)->CreateDataTagAttr(L"Body", 33, 6, 44);
-        ASSERT_EQ(TextCmds::ApplyAttributes(story, last, 1, {{tern::kOvLxDataTagTextAttrBoss, tag}}), kSuccess);
+        ASSERT_EQ(TextCmds::ApplyAttributes(story, last, 2, {{tern::kOvLxDataTagTextAttrBoss, tag}}), kSuccess);
 
         // Spread 2: a group of two shapes, visible text, and text on a hidden layer.
         const PMRect p2 = PageBox(2), p3 = PageBox(3);
