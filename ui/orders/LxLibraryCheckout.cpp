@@ -18,7 +18,7 @@
 
 #include <exception>
 
-namespace {
+namespace librarycheckout {
 
 constexpr int kInternalError = 36;
 constexpr int kUnableToOpenDocument = 34;
@@ -31,7 +31,7 @@ void ShowErrorIf(bool show, int code, const std::wstring& text)
         TernErrorManager::Instance().ShowError(code, text, {});
 }
 
-} // namespace
+} // namespace librarycheckout
 
 std::wstring LibraryLocalFileName(const std::wstring& fileName, int32_t id)
 {
@@ -76,6 +76,7 @@ void AddOpenManagedLibraries(std::set<int32_t>& ids)
 
 void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors)
 {
+    using namespace librarycheckout;
     try {
         CheckOut(ids, readOnly, reopen, showErrors);
     } catch (const std::exception& e) { // a user name that is no folder name, a file system error
@@ -84,7 +85,7 @@ void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen,
     }
 }
 
-namespace {
+namespace librarycheckout {
 
 void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors)
 {
@@ -157,4 +158,4 @@ void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool sho
     }
 }
 
-} // namespace
+} // namespace librarycheckout
