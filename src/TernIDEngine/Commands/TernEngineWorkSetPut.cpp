@@ -1,6 +1,6 @@
-// TernDocFromServer, TernCore's put of a worked-on document: page synchronisation, checks,
-// page PDFs and the upload of the document with its EI states.
-#include "document/TernDocFromServer.h"
+// TernEngineWorkSet's put of a worked-on document: page synchronisation, checks, page
+// PDFs and the upload of the document with its EI states.
+#include "TernEngineWorkSet.h"
 
 #include "document/IOvTransPageData.h"
 #include "ITernContentManager.h"
@@ -138,7 +138,7 @@ void InstallPreset(int32_t id, const std::wstring& name, int32_t version)
 }
 
 // Exports the page with one preset and adds its preview record(s) to the put.
-void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t documentId, int32_t kind,
+void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t documentId, int32_t kind,
                 const LxPage& page, int32_t presetId, const std::wstring& presetName, const std::wstring& exportText,
                 bool furtherPreset)
 {
@@ -180,7 +180,7 @@ void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t do
 
 } // namespace docput
 
-void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool package)
+void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool package)
 {
     using namespace docput;
     const int32_t documentId = document.GetDocumentId();
@@ -190,8 +190,8 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
         SCPutDocument put;
         put.SetClientKind(clientKind);
         put.SetPutFlag(mPutFlag);
-        ApplyTransaction(put, mNonOwnedTransaction, mTransactionId);
-        for (int32_t id : mEiIds)
+        ApplyTransaction(put, IsNonOwnedTransaction(), GetTransactionId());
+        for (int32_t id : GetEiIds())
             put.AddExtraId(id);
 
         if (!document.SaveClearingCheckouts())
@@ -204,7 +204,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
         sync.SetDocumentId(documentId);
         sync.SetVersion(document.GetDocumentVersion());
         sync.SetReferenceNumber(document.GetServerRef());
-        ApplyTransaction(sync, mNonOwnedTransaction, mTransactionId);
+        ApplyTransaction(sync, IsNonOwnedTransaction(), GetTransactionId());
         for (const LxPage& page : pages) {
             SDInfoSyncDocPages record; // a new record: a view over nothing would send nothing
             record.SetPageIndex(page.GetPageIndex());
@@ -392,7 +392,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
             if (util.WriteEiPackage()) {
                 if (std::unique_ptr<OvFile> file = Repository().OpenFile(util.GetPackagePath())) {
                     put.SetEditorPackage(file.release());
-                    mTempPaths2.push_back(util.GetPackagePath());
+                    mPackagePaths.push_back(util.GetPackagePath());
                 }
             }
         }
@@ -432,19 +432,19 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
     }
 }
 
-void TernDocFromServer::UnlockAfterFailure(int32_t documentId)
+void TernEngineWorkSet::UnlockAfterFailure(int32_t documentId)
 {
     SCUnlockDocument unlock;
     unlock.AddDocumentId(documentId);
-    docput::ApplyTransaction(unlock, mNonOwnedTransaction, mTransactionId);
+    docput::ApplyTransaction(unlock, IsNonOwnedTransaction(), GetTransactionId());
     TernServerCall call;
     if (!call.Execute(unlock, nullptr, false))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Unlock of document " << documentId << " refused";
 }
 
-void TernDocFromServer::PutAll()
+void TernEngineWorkSet::PutAll()
 {
-    const std::map<int32_t, LxDocument> documents = mDocuments;
+    const std::map<int32_t, LxDocument> documents = GetFetchedDocuments();
     for (const auto& [id, held] : documents) {
         LxDocument document = held;
         PutDocument(document, false, true);
