@@ -22,6 +22,7 @@
 #include "content/TernContentManagerUtil.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
+#include "document/TernEiRecord.h"
 #include "document/TernMergeDoc.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
@@ -357,27 +358,9 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
             document.GetEiCheckedOut(eiId, content);
             if (!layout && !content)
                 continue;
-            const int32_t status = document.GetEiStatus(eiId);
             SDInfoEI ei;
-            ei.SetEiId(eiId);
-            ei.SetLayoutCheckedOut(layout);
-            ei.SetContentCheckedOut(content);
-            ei.SetPageId(document.GetEiPageId(eiId));
-            ei.SetDocumentId(documentId);
-            ei.SetDetached(status > 1 && !document.IsEiInLayout(eiId));
-            if (contents)
-                contents->FillEiContent(eiId, ei);
-            std::vector<LxEiLayout> layouts;
-            if (status != 1 && status != 2 && document.GetEiLayout(eiId, layouts)) {
-                for (const LxEiLayout& entry : layouts) {
-                    SDInfoEILayout record;
-                    record.SetEiId(eiId);
-                    const int values[6] = {entry.pageId, entry.left,   entry.top,
-                                           entry.width,  entry.height, entry.stacking};
-                    record.SetLayout(values);
-                    ei.AddLayout(record);
-                }
-            }
+            TernFillEiRecord(ei, document, documentId, eiId, layout, content, TernEiDetachedRule::kLeftLayout,
+                             contents);
             put.AddInfoEI(ei);
         }
 
