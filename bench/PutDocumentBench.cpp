@@ -14,7 +14,7 @@
 #include "OvException.h"
 #include "document/OvKdPageData.h"
 #include "OvModelPlugin.h"
-#include "document/TernDocFromServer.h"
+#include "TernEngineWorkSet.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
 
@@ -125,7 +125,7 @@ ternpeers::StandinAnswer PutAnswer()
 // A saved server document of `pages` pages, entered in its own work set.
 struct PutSubject {
     LxDocument document;
-    TernDocFromServer set;
+    TernEngineWorkSet set;
     int pages = 0;
 
     PutSubject(host::Session& session, int32_t documentId, int pageCount) : pages(pageCount)

@@ -9,7 +9,7 @@
 #include "PresetAnswer.h"
 #include "SCCoreCommands.h"
 #include "SessionWithDocument.h"
-#include "document/TernDocFromServer.h"
+#include "TernEngineWorkSet.h"
 #include "TernLoginData.h"
 #include "TempHome.h"
 #include "TestOutput.h"
@@ -110,7 +110,7 @@ TEST_F(EngineWorkSetTest, UndoSendsTheEisInUseAndClosesTheDocument)
         LxDocument document = ServerDocument(ref, 42);
         document.SetEiInfo(5, 5, 0, c.content, c.layout);
         document.SetEiInfo(6, 6, 0, false, false);
-        TernDocFromServer set;
+        TernEngineWorkSet set;
         set.AddEi(9);
         set.KeepDocument(42, document);
         (void)terntest::CoreServer().Requests();
@@ -138,7 +138,7 @@ TEST_F(EngineWorkSetTest, UndoSendsTheEisInUseAndClosesTheDocument)
 
 TEST_F(EngineWorkSetTest, UndoAllGoesOnAfterARefusalAndClosesLocally)
 {
-    TernDocFromServer set;
+    TernEngineWorkSet set;
     set.KeepDocument(41, ServerDocument(env->session.NewDocument({}), 41));
     set.KeepDocument(42, ServerDocument(env->session.NewDocument({}), 42));
     ternpeers::StandinAnswer refused;
@@ -186,7 +186,7 @@ TEST_F(EngineWorkSetTest, DocumentPreviewJoinsThePagePdfsForTheLoggedInUser)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TernDocFromServer set;
+        TernEngineWorkSet set;
         for (int id : c.filter)
             set.AddPresetFilter(id);
         // Pages 101 and 103 print with preset 7, page 102 with preset 8.

@@ -10,7 +10,7 @@
 #include "document/OvKdPageData.h"
 #include "PresetAnswer.h"
 #include "SessionWithDocument.h"
-#include "document/TernDocFromServer.h"
+#include "TernEngineWorkSet.h"
 #include "TernLoginData.h"
 #include "TempHome.h"
 #include "TestOutput.h"
@@ -206,7 +206,7 @@ protected:
         ASSERT_EQ(pages.size(), 2u);
         for (size_t i = 0; i < pages.size(); ++i)
             OvKdPageData(pages[i].GetUIDRef()).SetPageId(101 + static_cast<int>(i));
-        set = std::make_unique<TernDocFromServer>();
+        set = std::make_unique<TernEngineWorkSet>();
         set->KeepDocument(42, document);
         (void)terntest::CoreServer().Requests();
     }
@@ -277,7 +277,7 @@ protected:
     std::unique_ptr<terntest::SessionWithDocument> env;
     fs::path folder, pdfFolder;
     LxDocument document;
-    std::unique_ptr<TernDocFromServer> set;
+    std::unique_ptr<TernEngineWorkSet> set;
 };
 
 } // namespace puttest

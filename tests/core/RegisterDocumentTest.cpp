@@ -11,7 +11,7 @@
 #include "SCCatalogue.h"
 #include "SCCheckInCommands.h"
 #include "SessionWithDocument.h"
-#include "document/TernDocFromServer.h"
+#include "TernEngineWorkSet.h"
 #include "TernLoginData.h"
 
 #include "model/Layout.h"
@@ -147,7 +147,7 @@ protected:
 TEST_F(RegisterDocumentTest, TheServerAnswerBecomesTheDocumentsRecords)
 {
     terntest::CoreServer().Queue(52, Registered(900, L"Sports", L"f.indd"));
-    TernDocFromServer work;
+    TernEngineWorkSet work;
     work.ImportDocument(document, 11, 12);
 
     // The request: slots 0, 1, 2, 6, 8, 9; one page record per page; one EI to create.
@@ -225,7 +225,7 @@ TEST_F(RegisterDocumentTest, TheFileIsNamedByTheServerAsABareName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.documentId);
         terntest::CoreServer().Queue(52, Registered(c.documentId, c.name, c.fileName));
-        TernDocFromServer work;
+        TernEngineWorkSet work;
         work.ImportDocument(document, 0, 0);
         EXPECT_TRUE(fs::exists(PagesFolder(c.documentId) / c.saved));
         EXPECT_EQ(fs::directory_iterator(PagesFolder(c.documentId))->path().filename(), fs::path(c.saved));
@@ -252,7 +252,7 @@ TEST_F(RegisterDocumentTest, FailuresKeepTheServersCodeOrAreInternal)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         terntest::CoreServer().Queue(52, c.answer);
-        TernDocFromServer work;
+        TernEngineWorkSet work;
         try {
             work.ImportDocument(document, 0, 0);
             ADD_FAILURE() << "no exception";

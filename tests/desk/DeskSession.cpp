@@ -1,7 +1,7 @@
 #include "DeskSession.h"
+#include "DeskMailboxes.h"
 #include "ProcessStandin.h"
 
-#include "OvModelPlugin.h"
 #include "OvPlugin.h"
 #include "document/IOvLxDataTagTextAttr.h"
 #include "document/LxPageItem.h"
@@ -14,6 +14,7 @@
 #include "model/TextAttributes.h"
 #include "model/TextCmds.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -26,17 +27,36 @@ ternpeers::EditorialStandin& terntest::DeskServer()
     return *ProcessStandin().server;
 }
 
+namespace {
+
+// TernCore as the host loads it: the built plug-in, opened and registered in this process
+// (the test program exports the host's symbols to it). Its own code stays inside it, so a
+// TernDesk call into a member only TernCore defines fails to link the desk tests. The two
+// push mailboxes' implementations are refused in favour of the tests' (DeskMailboxes.h).
+void RegisterTernCorePlugIn()
+{
+    terntest::DeskMailboxes::Register();
+    void* module = dlopen(TERN_CORE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(module) << dlerror();
+    auto entry = reinterpret_cast<host::GetPlugInFn>(dlsym(module, "GetPlugIn"));
+    host::IPlugIn* core = entry ? entry() : nullptr;
+    ASSERT_TRUE(core) << TERN_CORE_PLUGIN << ": no GetPlugIn";
+    core->SetPluginID(host::PluginID(tern::kTernCorePrefix));
+    host::PlugInRegistrar registrar(core->GetPluginID());
+    core->RegisterImplementations(registrar);
+    EXPECT_EQ(registrar.Errors().size(), 2u) << "only the mailboxes are refused";
+    for (const std::string& error : registrar.Errors())
+        EXPECT_NE(error.find("registered twice"), std::string::npos) << error;
+}
+
+} // namespace
+
 void terntest::RegisterDeskPlugInsInProcess()
 {
     static const bool done = [] {
         xercesc::XMLPlatformUtils::Initialize(); // counted: never terminated here
-        if (!host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
-            OvModelPlugin core;
-            core.SetPluginID(host::PluginID(tern::kTernCorePrefix));
-            host::PlugInRegistrar registrar(core.GetPluginID());
-            core.RegisterImplementations(registrar);
-            EXPECT_TRUE(registrar.Errors().empty()) << registrar.Errors().front();
-        }
+        if (!host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl))
+            RegisterTernCorePlugIn();
         OvPlugin desk;
         desk.SetPluginID(host::PluginID(tern::kTernDeskPrefix));
         host::PlugInRegistrar registrar(desk.GetPluginID());
@@ -50,6 +70,9 @@ void terntest::RegisterDeskPlugInsInProcess()
 terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clock* clock)
     : session(clock), user(userName)
 {
+    // TernCore reads the client configuration at its first server call, in this home: the
+    // process's, which points at the stand-in.
+    boost::filesystem::copy_file(ProcessStandin().home.Path() / "TernClient.cfg", home.Path() / "TernClient.cfg");
     RegisterDeskPlugInsInProcess();
     // TernCore's document responder, as the host has it: it removes the folders of closed documents.
     session.RegisterServices(host::PluginID(tern::kTernCorePrefix));

@@ -1,7 +1,8 @@
-// The set-up of TernDesk's order tests: TernCore and TernDesk registered in this process,
-// a temporary home, a host session in it, a logged-in user, a scripted dialog backend
-// that records every message, and the process's editorial-server stand-in (its script
-// reset before each test). Members go in reverse order: the session before the home.
+// The set-up of TernDesk's order tests: TernCore's built plug-in and TernDesk registered in
+// this process, a temporary home (with the process's client configuration), a host session
+// in it, a logged-in user, a scripted dialog backend that records every message, and the
+// process's editorial-server stand-in (its script reset before each test). Members go in
+// reverse order: the session before the home.
 #pragma once
 
 #include "EditorialStandin.h"
@@ -24,7 +25,8 @@ namespace terntest {
 // client configuration pointing at it; its script and requests are reset before each test.
 ternpeers::EditorialStandin& DeskServer();
 
-// TernCore's and TernDesk's registrations made in this process, once.
+// TernCore's and TernDesk's registrations made in this process, once: TernCore from its
+// built plug-in (with the tests' push mailboxes, DeskMailboxes.h), TernDesk from its objects.
 void RegisterDeskPlugInsInProcess();
 
 struct DeskSession {

@@ -9,6 +9,8 @@
 #include "document/OvKdDocData.h"
 #include "document/OvKdItemData.h"
 #include "document/OvKdPageData.h"
+#include "document/TernEiRecord.h"
+#include "SCCatalogue.h"
 #include "document/TernDocumentInsPoints.h"
 #include "document/TernInsPointIterator.h"
 
@@ -337,6 +339,56 @@ TEST_F(DocumentItemsLocksTest, GetEiLayoutMeasuresInHundredthsOfAPercent)
         EXPECT_TRUE(out.empty());
     }
     EXPECT_FALSE(d.GetEiLayout(33, out)) << "an EI without boxes";
+}
+
+// The record of an EI that the check-in and the engine's put send: what the caller gives,
+// the EI table's page id, the detached flag by the rule, and layouts unless status 1 or 2.
+TEST_F(DocumentItemsLocksTest, EiRecordOfTheCheckInAndThePut)
+{
+    PageRecord(0, 100, 0);
+    LxDocument d(doc);
+    Box(0, {0, 0, 500, 400}, 30); // EI 30 in the layout; EI 40 has no boxes
+    d.SetEiInfo(30, 30, 0, true, true);
+    d.SetEiInfo(40, 40, 0, true, true);
+    d.UpdateEiTableFromLayout();
+    ASSERT_TRUE(d.IsEiInLayout(30));
+    ASSERT_FALSE(d.IsEiInLayout(40));
+    using Rule = TernEiDetachedRule;
+    struct Case {
+        int32_t eiId, status;
+        bool marked;
+        Rule rule;
+        bool detached;
+        int layouts;
+    };
+    const Case cases[] = {
+        {30, 3, false, Rule::kLeftLayout, false, 1},
+        {30, 3, true, Rule::kLeftLayout, false, 1},
+        {30, 3, true, Rule::kLeftLayoutOrMarked, true, 1},
+        {30, 2, false, Rule::kLeftLayoutOrMarked, false, 0},
+        {40, 2, false, Rule::kLeftLayout, true, 0},
+        {40, 1, false, Rule::kLeftLayoutOrMarked, false, 0},
+        {40, 1, true, Rule::kLeftLayoutOrMarked, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "EI " << c.eiId << " status " << c.status << " marked " << c.marked
+                                          << " rule " << static_cast<int>(c.rule));
+        d.SetEiStatus(c.eiId, c.status);
+        d.SetEiDetached(c.eiId, c.marked);
+        SDInfoEI record;
+        TernFillEiRecord(record, d, 42, c.eiId, true, false, c.rule, nullptr);
+        EXPECT_EQ(record.GetEiId(), c.eiId);
+        EXPECT_TRUE(record.GetLayoutCheckedOut());
+        EXPECT_FALSE(record.GetContentCheckedOut());
+        EXPECT_EQ(record.GetPageId(), d.GetEiPageId(c.eiId));
+        EXPECT_EQ(record.GetDocumentId(), 42);
+        EXPECT_EQ(record.GetDetached(), c.detached);
+        ASSERT_EQ(record.GetLayoutCount(), c.layouts);
+        SDInfoEILayout layout(static_cast<ovs__array*>(nullptr));
+        if (c.layouts == 1 && record.GetLayout(0, layout))
+            EXPECT_EQ(layout.GetEiId(), c.eiId);
+    }
+    EXPECT_EQ(d.GetEiPageId(30), 100);
 }
 
 // ---- previews

@@ -20,7 +20,7 @@
 
 #include <exception>
 
-namespace {
+namespace librarycheckout {
 
 void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors);
 
@@ -30,7 +30,7 @@ void ShowErrorIf(bool show, int code, const std::wstring& text)
         TernErrorManager::Instance().ShowError(code, text, {});
 }
 
-} // namespace
+} // namespace librarycheckout
 
 std::wstring LibraryLocalFileName(const std::wstring& fileName, int32_t id)
 {
@@ -75,6 +75,7 @@ void AddOpenManagedLibraries(std::set<int32_t>& ids)
 
 void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors)
 {
+    using namespace librarycheckout;
     try {
         CheckOut(ids, readOnly, reopen, showErrors);
     } catch (const std::exception& e) { // a user name that is no folder name, a file system error
@@ -83,7 +84,7 @@ void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen,
     }
 }
 
-namespace {
+namespace librarycheckout {
 
 void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool showErrors)
 {
@@ -156,4 +157,4 @@ void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool sho
     }
 }
 
-} // namespace
+} // namespace librarycheckout

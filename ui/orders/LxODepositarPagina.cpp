@@ -22,6 +22,7 @@
 #include "TernDocStylesCheck.h"
 #include "document/TernDBObserverLocker.h"
 #include "TernErrorCode.h"
+#include "document/TernEiRecord.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
@@ -326,29 +327,14 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     std::set<int32_t> tableIds;
     mDocument.GetEiIds(tableIds);
     for (int32_t eiId : tableIds) {
-        SDInfoEI ei;
-        ei.SetEiId(eiId);
         bool layout = false, content = false;
         mDocument.GetEiLayoutCheckedOut(eiId, layout);
         mDocument.GetEiCheckedOut(eiId, content);
         const bool listed = mEiIds.count(eiId) != 0;
-        ei.SetLayoutCheckedOut(mCheckInLayout && listed && layout);
-        ei.SetContentCheckedOut(mCheckInContent && listed && content);
-        ei.SetDocumentId(mDocumentId);
-        ei.SetPageId(mDocument.GetEiPageId(eiId));
-        const int32_t eiStatus = mDocument.GetEiStatus(eiId);
-        std::vector<LxEiLayout> layouts;
-        if (eiStatus != 1 && eiStatus != 2 && mDocument.GetEiLayout(eiId, layouts)) {
-            for (const LxEiLayout& entry : layouts) {
-                SDInfoEILayout record;
-                record.SetEiId(eiId);
-                const int values[6] = {entry.pageId, entry.left, entry.top, entry.width, entry.height, entry.stacking};
-                record.SetLayout(values);
-                ei.AddLayout(record);
-            }
-        }
-        ei.SetDetached((!mDocument.IsEiInLayout(eiId) && eiStatus >= 2) || mDocument.IsEiDetached(eiId));
-        checkIn.AddInfoEI(ei, contents);
+        SDInfoEI ei;
+        TernFillEiRecord(ei, mDocument, mDocumentId, eiId, mCheckInLayout && listed && layout,
+                         mCheckInContent && listed && content, TernEiDetachedRule::kLeftLayoutOrMarked, contents);
+        checkIn.AddInfoEI(ei);
     }
 
     SDInfoDoc doc;

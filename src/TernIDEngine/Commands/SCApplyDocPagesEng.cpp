@@ -35,7 +35,7 @@ void SCApplyDocPagesEng::Execute()
     if (records.empty()) enginejob::Fail(L"Invalid data");
 
     const ovs__CRequest* request = GetRequest();
-    TernDocFromServer& workSet = GetWorkSet();
+    TernEngineWorkSet& workSet = GetWorkSet();
     workSet.SetTransactionId(request->mTransactionId);
     workSet.SetNonOwnedTransaction(request->mNonOwnedTransaction);
     for (int32_t id : enginejob::IntList(params, 1)) workSet.AddEi(id);

@@ -21,7 +21,7 @@ void SCApplyPasteDocBoxesEng::Execute()
     const std::vector<int32_t> targetPages = enginejob::IntList(params, 2);
     if (targetPages.empty()) enginejob::Fail(L"Invalid data");
 
-    TernDocFromServer& workSet = GetWorkSet();
+    TernEngineWorkSet& workSet = GetWorkSet();
     for (int32_t id : targetPages) workSet.AddPage(id);
     workSet.GetDocuments(true, true, true, true);
 

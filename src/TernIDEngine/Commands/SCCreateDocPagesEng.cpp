@@ -199,7 +199,7 @@ void SCCreateDocPagesEng::Execute()
     if (records.empty())
         enginejob::Fail(L"Invalid data");
 
-    TernDocFromServer& workSet = GetWorkSet();
+    TernEngineWorkSet& workSet = GetWorkSet();
     for (int32_t id : enginejob::IntList(params, 2))
         workSet.AddEi(id);
 

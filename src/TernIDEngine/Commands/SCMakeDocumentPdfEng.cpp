@@ -57,7 +57,7 @@ void SCMakeDocumentPdfEng::Execute()
     if (!ternjob::IsPlainEditorDocumentName(params.GetString(6)))
         ternjob::Fail(L"Invalid editor document");
 
-    TernDocFromServer& set = GetWorkSet();
+    TernEngineWorkSet& set = GetWorkSet();
     set.AddDocument(documentId);
     set.GetDocuments(false, false, false, false);
     try {
@@ -80,7 +80,7 @@ void SCMakeDocumentPdfEng::Run(int32_t documentId)
 {
     using namespace makedocpdfjob;
     SoapData params(GetParams());
-    TernDocFromServer& set = GetWorkSet();
+    TernEngineWorkSet& set = GetWorkSet();
     TernMergeDoc merge;
     LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);
     if (!document.IsValid())

@@ -32,7 +32,7 @@ SCMakePdfEng::SCMakePdfEng(ovs__CRequest* request) : SCMakePDF(request), SoapCom
 void SCMakePdfEng::Execute()
 {
     using namespace makepdfjob;
-    TernDocFromServer& set = GetWorkSet();
+    TernEngineWorkSet& set = GetWorkSet();
     if (ovs__CRequest* request = GetRequest()) {
         set.SetTransactionId(request->mTransactionId);
         set.SetNonOwnedTransaction(request->mNonOwnedTransaction);

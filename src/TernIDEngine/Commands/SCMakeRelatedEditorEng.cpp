@@ -15,7 +15,7 @@ void SCMakeRelatedEditorEng::Execute()
     constexpr int32_t kServerDocumentKind = 1;
     SoapData params(GetParams());
     const int32_t documentId = params.GetInt(0);
-    TernDocFromServer& set = GetWorkSet();
+    TernEngineWorkSet& set = GetWorkSet();
     set.AddDocument(documentId);
     set.GetDocuments(true, true, true, true);
     LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);

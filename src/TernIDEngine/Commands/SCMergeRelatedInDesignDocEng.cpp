@@ -24,7 +24,7 @@ void SCMergeRelatedInDesignDocEng::Execute()
     if (!ternjob::IsPlainEditorDocumentName(editorDocument))
         ternjob::Fail(L"Invalid editor document");
 
-    TernDocFromServer& set = GetWorkSet();
+    TernEngineWorkSet& set = GetWorkSet();
     if (ovs__CRequest* request = GetRequest()) {
         set.SetTransactionId(request->mTransactionId);
         set.SetNonOwnedTransaction(request->mNonOwnedTransaction);

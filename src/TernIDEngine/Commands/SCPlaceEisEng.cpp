@@ -19,7 +19,7 @@ void SCPlaceEisEng::Execute()
         if (params.GetListItem(0, i, record))
             records.push_back(record);
     }
-    TernDocFromServer& set = GetWorkSet();
+    TernEngineWorkSet& set = GetWorkSet();
     for (const SDAdjustEi& record : records)
         set.AddDocument(record.GetSecondId());
     set.GetDocuments(false, true, false, true);

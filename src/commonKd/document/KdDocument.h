@@ -104,12 +104,6 @@ public:
     // Pages.
     // Appends every page in page-list order.
     void GetPages(std::vector<KdPage>& out) const;
-    // Appends to `out`, in order, the pages of the spreads that one host command makes in
-    // this document from `pages` (pages of another document, with the items on them),
-    // inserted at spread index `spreadPosition` (0: its start; from the spread count on: its
-    // end). Nothing when `pages` is empty or the command fails. Defined by TernCore
-    // (src/InDesignModel/LxEnginePageOps.cpp).
-    void DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages, int32_t spreadPosition = 0);
     // The page at a 0-based index; an empty page when the index is not below the count.
     KdPage GetPage(int32_t index) const;
     // The page of the host's front layout; empty without one or when it shows another document.
@@ -117,6 +111,15 @@ public:
 
     // Appends one wrapper per open document, in the host's document order.
     static void GetOpenDocuments(std::vector<KdDocument>& out);
+
+    // TernCore's members: defined by the model plug-in only
+    // (src/InDesignModel/LxEnginePageOps.cpp); TernDesk must not call them, and neither
+    // its plug-in nor test_desk links them.
+    // Appends to `out`, in order, the pages of the spreads that one host command makes in
+    // this document from `pages` (pages of another document, with the items on them),
+    // inserted at spread index `spreadPosition` (0: its start; from the spread count on: its
+    // end). Nothing when `pages` is empty or the command fails.
+    void DuplicatePages(std::vector<KdPage>& out, const std::vector<KdPage>& pages, int32_t spreadPosition = 0);
 
 protected:
     host::UIDRef mDocument;

@@ -335,7 +335,9 @@ public:
     // tells the selection and tag utilities. False, nothing changed, without selection.
     [[nodiscard]] bool RemoveItemsFromEi(int32_t mode);
 
-    // Engine page operations, defined by TernCore (src/InDesignModel/LxEnginePageOps.cpp).
+    // TernCore's members: defined by the model plug-in only (src/InDesignModel,
+    // LxEnginePageOps.cpp and LxDocumentPasteBoxes.cpp); TernDesk must not call them, and
+    // neither its plug-in nor test_desk links them.
     // Copies the template pages (pages of another document, with their items) to the start
     // of this document (KdDocument::DuplicatePages) with TernCore's document flag cleared
     // and text processing suppressed (both restored); appends the new pages to `out` in
@@ -351,8 +353,7 @@ public:
     // registered with the server, which names the EIs they now belong to; the EI table
     // takes the server's entries. Text processing is suppressed throughout and restored.
     // Throws OvSoapException (internal error, the server's text) when the registration
-    // fails; the copies stay with their old EIs. Defined by TernCore
-    // (src/InDesignModel/LxDocumentPasteBoxes.cpp).
+    // fails; the copies stay with their old EIs.
     void PasteBoxes(const std::vector<LxPage>& sourcePages, int32_t firstPageId);
     // Applies the plan's tag replacements to the page whose record has the plan's page id.
     // Throws OvSoapException (internal error, "Page not found"), changing nothing, when

@@ -66,12 +66,16 @@ public:
     void PlaceAds(const SDApplyDocPage& plan);
     // The page's advert frames (type 1) by item id; the last one collected wins.
     void CollectAdItems(std::map<int32_t, LxPageItem>& out) const;
+    // Page number, page id, EI id, stored extra EI id and order, one per line.
+    std::wstring DebugText() const;
+
+    // TernCore's members: defined by the model plug-in only
+    // (src/InDesignModel/LxEnginePageOps.cpp); TernDesk must not call them, and neither
+    // its plug-in nor test_desk links them.
     // Re-imports, in GetPageItems order (nested), the binaries and virtual-path files the
     // page's items show, errors not shown; with `skipLinked` items whose link is in state 2
     // (KdPageItem::HasLinkState2) and with `skipTextFrames` text frames are left alone.
     // Throws OvImportImageException at the first item that could not be placed; items
-    // before it stay placed. Defined by TernCore (src/InDesignModel/LxEnginePageOps.cpp).
+    // before it stay placed.
     void ImportFiles(bool skipLinked, bool skipTextFrames);
-    // Page number, page id, EI id, stored extra EI id and order, one per line.
-    std::wstring DebugText() const;
 };

@@ -95,12 +95,6 @@ public:
     // places it keeping the text style. False without id or name, or when the download
     // fails; throws OvImportImageException ("Placing: " and the path) when the place fails.
     bool PlaceVirtualPathFile(bool showErrors);
-    // Downloads the item's binary (LxDocument::DownloadBinaryInterchange) and relinks the
-    // item to it with the placing flag set. False, without server call, when the item has
-    // no binary id, and false when the download gave no file; throws OvImportImageException
-    // ("Placing: " and the path) when the relink failed. Defined by TernCore
-    // (src/InDesignModel/LxEnginePageOps.cpp).
-    [[nodiscard]] bool PlaceBinary(bool showErrors);
 
     // The stored EI id, else the one of the frame it is anchored in or inline in, else the
     // first non-zero one up the parents; 0 when none.
@@ -136,4 +130,13 @@ public:
     // Copies the binary id and the math record, then the content (KdPageItem::CopyContentFrom).
     using KdPageItem::CopyContentFrom;
     [[nodiscard]] bool CopyContentFrom(const LxPageItem& source, bool deleteFlag);
+
+    // TernCore's members: defined by the model plug-in only
+    // (src/InDesignModel/LxEnginePageOps.cpp); TernDesk must not call them, and neither
+    // its plug-in nor test_desk links them.
+    // Downloads the item's binary (LxDocument::DownloadBinaryInterchange) and relinks the
+    // item to it with the placing flag set. False, without server call, when the item has
+    // no binary id, and false when the download gave no file; throws OvImportImageException
+    // ("Placing: " and the path) when the relink failed.
+    [[nodiscard]] bool PlaceBinary(bool showErrors);
 };

@@ -85,23 +85,6 @@ bool MayDeleteFolder(const LxDocument& document)
     return true;
 }
 
-void RemoveTemporaryPaths(std::vector<std::wstring>& paths)
-{
-    for (const std::wstring& path : paths) {
-        boost::system::error_code ec;
-        if (!bfs::exists(path, ec))
-            continue;
-        if (bfs::is_directory(path, ec) && !bfs::is_empty(path, ec))
-            ec = boost::system::errc::make_error_code(boost::system::errc::directory_not_empty);
-        else
-            bfs::remove(path, ec);
-        if (ec)
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
-                << L"Temporary path not removed: \"" << path << L"\" (" << ec.message().c_str() << L")";
-    }
-    paths.clear();
-}
-
 } // namespace docfromserver
 
 TernDocFromServer::~TernDocFromServer()
@@ -238,6 +221,22 @@ void TernDocFromServer::CloseDocument(int32_t documentId, int32_t variant)
 void TernDocFromServer::ClearDocuments()
 {
     mDocuments.clear();
-    docfromserver::RemoveTemporaryPaths(mTempPaths);
-    docfromserver::RemoveTemporaryPaths(mTempPaths2);
+    RemoveTemporaryPaths(mTempPaths);
+}
+
+void TernDocFromServer::RemoveTemporaryPaths(std::vector<std::wstring>& paths)
+{
+    for (const std::wstring& path : paths) {
+        boost::system::error_code ec;
+        if (!bfs::exists(path, ec))
+            continue;
+        if (bfs::is_directory(path, ec) && !bfs::is_empty(path, ec))
+            ec = boost::system::errc::make_error_code(boost::system::errc::directory_not_empty);
+        else
+            bfs::remove(path, ec);
+        if (ec)
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+                << L"Temporary path not removed: \"" << path << L"\" (" << ec.message().c_str() << L")";
+    }
+    paths.clear();
 }

@@ -1,4 +1,5 @@
 // TernDesk's idle task, installed in the session's loop on a manual clock.
+#include "DeskMailboxes.h"
 #include "DeskSession.h"
 #include "IntsAnswer.h"
 
@@ -13,8 +14,6 @@
 #include "SCCatalogue.h"
 #include "TernDisplayStatusManager.h"
 #include "TernIDs.h"
-#include "TernPushService.h"
-#include "LxServerClient.h"
 
 #include "core/InterfacePtr.h"
 
@@ -103,13 +102,9 @@ protected:
     }
     void TearDown() override
     {
-        TernCheckinMessageData checkin;
-        while (TernCheckinMessage::Instance().Dequeue(checkin)) {}
-        TernKillUserMessageData kill;
-        while (TernKillUserMessage::Instance().TakeMessage(kill)) {}
+        terntest::DeskMailboxes::Get().Reset();
         while (LxOrden* order = LxOrdenManager::Instance().Front()) LxOrdenManager::Instance().Remove(order);
         TernDisplayStatusManager::GetInstance().SetDisabled(false);
-        LxServerClient::Instance().ForgetAbortForTest();
         login->SetOffline(false);
         OvLocalLoginUtils::GetInstance().CheckLogin(); // online: only clears a pending request
         terntest::DeskServer().ResetScript();
@@ -186,7 +181,7 @@ TEST_F(IdleTaskTest, SuspendingFlagsDoNothing)
     host::InterfacePtr<ITernModelUtils> utils(desk->session.GetWorkspace());
     ASSERT_TRUE(utils);
     utils->SetLinkErrorPending(true);
-    TernCheckinMessage::Instance().Enqueue({5});
+    terntest::DeskMailboxes::Get().QueueCheckin(5);
     for (uint32_t flags : {0x02u, 0x04u, 0x08u, 0x10u, 0x1Eu, 0x23u}) {
         SCOPED_TRACE(flags);
         EXPECT_EQ(task->RunTask(flags), kOnFlagChange);
@@ -241,7 +236,7 @@ TEST_F(IdleTaskTest, NestedRunReturnsAtOnce)
     ScriptOrder second;
     uint32_t nested = 0;
     ScriptOrder first([&] {
-        TernCheckinMessage::Instance().Enqueue({5});
+        terntest::DeskMailboxes::Get().QueueCheckin(5);
         utils->SetLinkErrorPending(true);
         nested = task->RunTask(0);
         desk->session.Loop().RunOnce(); // a modal loop's cycle
@@ -333,7 +328,7 @@ TEST_F(IdleTaskTest, CheckinMessageOffersTheMergeOfANewerVersion)
         terntest::DeskServer().Queue(kGetDocumentInfo, DocumentInfoAnswer(5, c.serverKind, 2));
         terntest::DeskServer().Queue(kGetLastDocument, LastVersionAnswer(5, 2, serverFile.string()));
         if (c.answer > 0) desk->dialogs.answers.push_back(c.answer);
-        TernCheckinMessage::Instance().Enqueue({5});
+        terntest::DeskMailboxes::Get().QueueCheckin(5);
         Cycle();
         EXPECT_EQ(terntest::DeskCommandsReceived(), c.sent);
         EXPECT_EQ(desk->Messages(),
@@ -342,8 +337,7 @@ TEST_F(IdleTaskTest, CheckinMessageOffersTheMergeOfANewerVersion)
         EXPECT_EQ(after.IsValid() ? after.GetDocumentVersion() : 0, c.versionAfter);
         if (after.IsValid()) after.Close();
         terntest::DeskServer().ResetScript();
-        TernCheckinMessageData left;
-        EXPECT_FALSE(TernCheckinMessage::Instance().Dequeue(left)) << "one message per round";
+        EXPECT_TRUE(terntest::DeskMailboxes::Get().checkins.empty()) << "one message per round";
     }
 }
 
@@ -375,15 +369,14 @@ TEST_F(IdleTaskTest, RequestedLoginOfferedOnceOutsideTheGuardedSteps)
 // that names another user (the login changed since) does nothing.
 TEST_F(IdleTaskTest, KillUserMessageForUsOnly)
 {
-    LxServerClient::Instance().Abort(); // the connection ended by the kill notice
-    TernKillUserMessage::Instance().Stopped();
+    terntest::DeskMailboxes::Get().EndByKill(7);
     login->SetUserId(8);
     Cycle();
     EXPECT_FALSE(TernDisplayStatusManager::GetInstance().IsDisabled());
     EXPECT_TRUE(desk->Messages().empty());
 
     login->SetUserId(7);
-    TernKillUserMessage::Instance().Stopped();
+    terntest::DeskMailboxes::Get().EndByKill(7);
     Cycle();
     Cycle();
     EXPECT_TRUE(TernDisplayStatusManager::GetInstance().IsDisabled());

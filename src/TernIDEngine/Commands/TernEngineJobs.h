@@ -2,6 +2,7 @@
 // carries them there, and the factory that picks a job by command type.
 #pragma once
 #include "SoapCommand.h"
+#include "TernEngineWorkSet.h"
 #include "document/TernDocFromServer.h"
 #include "TernSemaphore.h"
 
@@ -27,7 +28,7 @@ public:
     virtual void Cleanup();
 
     // The documents the job takes from the server and changes.
-    TernDocFromServer& GetWorkSet() { return mWorkSet; }
+    TernEngineWorkSet& GetWorkSet() { return mWorkSet; }
     // Template and source documents the job only reads.
     TernDocFromServer& GetSourceSet() { return mSourceSet; }
     // Releases on the server every document of the first work set that was taken from it.
@@ -43,7 +44,7 @@ public:
     void MarkRun() { mRun = true; }
 
 private:
-    TernDocFromServer mWorkSet;
+    TernEngineWorkSet mWorkSet;
     TernDocFromServer mSourceSet;
     SoapCommand* mCommand;
     TernSemaphore mDone;

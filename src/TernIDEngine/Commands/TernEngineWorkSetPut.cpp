@@ -1,6 +1,6 @@
-// TernDocFromServer, TernCore's put of a worked-on document: page synchronisation, checks,
-// page PDFs and the upload of the document with its EI states.
-#include "document/TernDocFromServer.h"
+// TernEngineWorkSet's put of a worked-on document: page synchronisation, checks, page
+// PDFs and the upload of the document with its EI states.
+#include "TernEngineWorkSet.h"
 
 #include "document/IOvTransPageData.h"
 #include "ITernContentManager.h"
@@ -23,6 +23,7 @@
 #include "content/TernContentManagerUtil.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
+#include "document/TernEiRecord.h"
 #include "document/TernMergeDoc.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
@@ -137,7 +138,7 @@ void InstallPreset(int32_t id, const std::wstring& name, int32_t version)
 }
 
 // Exports the page with one preset and adds its preview record(s) to the put.
-void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t documentId, int32_t kind,
+void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t documentId, int32_t kind,
                 const LxPage& page, int32_t presetId, const std::wstring& presetName, const std::wstring& exportText,
                 bool furtherPreset)
 {
@@ -179,7 +180,7 @@ void AddPagePdf(const TernDocFromServer& set, SCPutDocument& command, int32_t do
 
 } // namespace docput
 
-void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool package)
+void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool package)
 {
     using namespace docput;
     const int32_t documentId = document.GetDocumentId();
@@ -189,8 +190,8 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
         SCPutDocument put;
         put.SetClientKind(clientKind);
         put.SetPutFlag(mPutFlag);
-        ApplyTransaction(put, mNonOwnedTransaction, mTransactionId);
-        for (int32_t id : mEiIds)
+        ApplyTransaction(put, IsNonOwnedTransaction(), GetTransactionId());
+        for (int32_t id : GetEiIds())
             put.AddExtraId(id);
 
         if (!document.SaveClearingCheckouts())
@@ -203,7 +204,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
         sync.SetDocumentId(documentId);
         sync.SetVersion(document.GetDocumentVersion());
         sync.SetReferenceNumber(document.GetServerRef());
-        ApplyTransaction(sync, mNonOwnedTransaction, mTransactionId);
+        ApplyTransaction(sync, IsNonOwnedTransaction(), GetTransactionId());
         for (const LxPage& page : pages) {
             SDInfoSyncDocPages record; // a new record: a view over nothing would send nothing
             record.SetPageIndex(page.GetPageIndex());
@@ -356,27 +357,9 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
             document.GetEiCheckedOut(eiId, content);
             if (!layout && !content)
                 continue;
-            const int32_t status = document.GetEiStatus(eiId);
             SDInfoEI ei;
-            ei.SetEiId(eiId);
-            ei.SetLayoutCheckedOut(layout);
-            ei.SetContentCheckedOut(content);
-            ei.SetPageId(document.GetEiPageId(eiId));
-            ei.SetDocumentId(documentId);
-            ei.SetDetached(status > 1 && !document.IsEiInLayout(eiId));
-            if (contents)
-                contents->FillEiContent(eiId, ei);
-            std::vector<LxEiLayout> layouts;
-            if (status != 1 && status != 2 && document.GetEiLayout(eiId, layouts)) {
-                for (const LxEiLayout& entry : layouts) {
-                    SDInfoEILayout record;
-                    record.SetEiId(eiId);
-                    const int values[6] = {entry.pageId, entry.left,   entry.top,
-                                           entry.width,  entry.height, entry.stacking};
-                    record.SetLayout(values);
-                    ei.AddLayout(record);
-                }
-            }
+            TernFillEiRecord(ei, document, documentId, eiId, layout, content, TernEiDetachedRule::kLeftLayout,
+                             contents);
             put.AddInfoEI(ei);
         }
 
@@ -391,7 +374,7 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
             if (util.WriteEiPackage()) {
                 if (std::unique_ptr<OvFile> file = Repository().OpenFile(util.GetPackagePath())) {
                     put.SetEditorPackage(file.release());
-                    mTempPaths2.push_back(util.GetPackagePath());
+                    mPackagePaths.push_back(util.GetPackagePath());
                 }
             }
         }
@@ -431,19 +414,19 @@ void TernDocFromServer::PutDocument(LxDocument& document, bool keep, bool packag
     }
 }
 
-void TernDocFromServer::UnlockAfterFailure(int32_t documentId)
+void TernEngineWorkSet::UnlockAfterFailure(int32_t documentId)
 {
     SCUnlockDocument unlock;
     unlock.AddDocumentId(documentId);
-    docput::ApplyTransaction(unlock, mNonOwnedTransaction, mTransactionId);
+    docput::ApplyTransaction(unlock, IsNonOwnedTransaction(), GetTransactionId());
     TernServerCall call;
     if (!call.Execute(unlock, nullptr, false))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Unlock of document " << documentId << " refused";
 }
 
-void TernDocFromServer::PutAll()
+void TernEngineWorkSet::PutAll()
 {
-    const std::map<int32_t, LxDocument> documents = mDocuments;
+    const std::map<int32_t, LxDocument> documents = GetFetchedDocuments();
     for (const auto& [id, held] : documents) {
         LxDocument document = held;
         PutDocument(document, false, true);

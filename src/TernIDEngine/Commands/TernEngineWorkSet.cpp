@@ -1,6 +1,5 @@
-// TernDocFromServer, TernCore's engine work set: undo of a fetch, page PDFs and the
-// preview of a whole document.
-#include "document/TernDocFromServer.h"
+// TernEngineWorkSet: undo of a fetch, page PDFs and the preview of a whole document.
+#include "TernEngineWorkSet.h"
 
 #include "ITernContentManager.h"
 #include "document/KdPage.h"
@@ -46,15 +45,26 @@ LxRepositorioLocal Repository()
 
 } // namespace docworkset
 
-void TernDocFromServer::UndoGetDocument(LxDocument& document)
+TernEngineWorkSet::~TernEngineWorkSet()
+{
+    ClearDocuments();
+}
+
+void TernEngineWorkSet::ClearDocuments()
+{
+    TernDocFromServer::ClearDocuments();
+    RemoveTemporaryPaths(mPackagePaths);
+}
+
+void TernEngineWorkSet::UndoGetDocument(LxDocument& document)
 {
     using namespace docworkset;
     SCUndoGetDocuments command;
     command.SetClientKind(TernLoginData::Instance().GetClientKind());
-    command.SetNonOwnedTransaction(mNonOwnedTransaction);
-    if (mTransactionId != 0)
-        command.ContinueTransaction(mTransactionId);
-    for (int32_t id : mEiIds)
+    command.SetNonOwnedTransaction(IsNonOwnedTransaction());
+    if (GetTransactionId() != 0)
+        command.ContinueTransaction(GetTransactionId());
+    for (int32_t id : GetEiIds())
         command.AddExtraId(id);
     std::set<int32_t> checkedOut, locked;
     document.GetCheckedOutEiIds(checkedOut);
@@ -71,9 +81,9 @@ void TernDocFromServer::UndoGetDocument(LxDocument& document)
     CloseDocument(document.GetDocumentId(), 1);
 }
 
-void TernDocFromServer::UndoGetAll()
+void TernEngineWorkSet::UndoGetAll()
 {
-    const std::map<int32_t, LxDocument> documents = mDocuments;
+    const std::map<int32_t, LxDocument> documents = GetFetchedDocuments();
     for (const auto& [id, held] : documents) {
         LxDocument document = held;
         try {
@@ -85,7 +95,7 @@ void TernDocFromServer::UndoGetAll()
     }
 }
 
-std::wstring TernDocFromServer::MakePdfName(const LxPage& page, const std::wstring& presetName,
+std::wstring TernEngineWorkSet::MakePdfName(const LxPage& page, const std::wstring& presetName,
                                             const std::wstring& exportText, double& width, double& height,
                                             int32_t presetId, bool furtherPreset) const
 {
@@ -102,7 +112,7 @@ std::wstring TernDocFromServer::MakePdfName(const LxPage& page, const std::wstri
     return path;
 }
 
-std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, int32_t userId)
+std::wstring TernEngineWorkSet::MakeDocumentPreviewToUser(int32_t documentId, int32_t userId)
 {
     using namespace docworkset;
     LxDocument document = LxDocument::ByDocumentId(documentId, kWorkSetDocumentKind);
@@ -114,13 +124,14 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
     std::vector<LxPage> pages;
     document.GetPages(pages);
     OvPDFDocument joined;
+    bool first = true;
     const fs::path folder(Repository().GetPdfPath());
     for (const LxPage& page : pages) {
         SCGetPagePrintPreset preset;
         preset.SetPageId(page.GetPageId());
         preset.SetNonOwnedTransaction(true);
-        if (mTransactionId != 0)
-            preset.ContinueTransaction(mTransactionId);
+        if (GetTransactionId() != 0)
+            preset.ContinueTransaction(GetTransactionId());
         TernServerCall call;
         if (!call.Execute(preset, nullptr, false))
             ThrowRefused(preset);
@@ -135,10 +146,11 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
         const std::wstring pdf =
             MakePdfName(page, preset.GetPresetName(), preset.GetResult5(), width, height, presetId, false);
         // A page whose PDF is missing ends the preview rather than leaving the page out.
-        const bool added = !pdf.empty() && (mTempPaths.empty() ? joined.Open(pdf) : joined.AppendPage(pdf, 0));
+        const bool added = !pdf.empty() && (first ? joined.Open(pdf) : joined.AppendPage(pdf, 0));
         if (!added)
             BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Format(L"Page Id: %d", page.GetPageId(), 0)));
-        mTempPaths.push_back(pdf);
+        first = false;
+        AddTemporaryPath(pdf);
     }
 
     const std::wstring name = folder.filename().stem().wstring() +
@@ -154,8 +166,8 @@ std::wstring TernDocFromServer::MakeDocumentPreviewToUser(int32_t documentId, in
     upload.SetPreviewFile(file.release());
     upload.SetPreviewUserId(userId);
     upload.SetNonOwnedTransaction(true);
-    if (mTransactionId != 0)
-        upload.ContinueTransaction(mTransactionId);
+    if (GetTransactionId() != 0)
+        upload.ContinueTransaction(GetTransactionId());
     TernServerCall call;
     if (!call.Execute(upload, nullptr, false))
         ThrowRefused(upload);

@@ -1,5 +1,5 @@
-// TernDocFromServer::ImportDocument: registering a document built by the engine.
-#include "document/TernDocFromServer.h"
+// TernEngineWorkSet::ImportDocument: registering a document built by the engine.
+#include "TernEngineWorkSet.h"
 
 #include "LxRepositorioLocal.h"
 #include "OvException.h"
@@ -41,7 +41,7 @@ void Warn(const std::wstring& text)
 
 } // namespace terndocimport
 
-void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstanceId, int32_t objFuncId)
+void TernEngineWorkSet::ImportDocument(LxDocument& document, int32_t pubInstanceId, int32_t objFuncId)
 {
     using namespace terndocimport;
     const std::wstring hostName = document.GetName();
@@ -54,9 +54,9 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
     command.SetIntParam(9, document.GetDocumentId());
     command.SetPubInstanceId(pubInstanceId);
     command.SetObjFuncId(objFuncId);
-    command.SetNonOwnedTransaction(mNonOwnedTransaction);
-    if (mTransactionId != 0)
-        command.ContinueTransaction(mTransactionId);
+    command.SetNonOwnedTransaction(IsNonOwnedTransaction());
+    if (GetTransactionId() != 0)
+        command.ContinueTransaction(GetTransactionId());
 
     document.ReloadAutotagData();
     document.PrepareStoriesForImport();
@@ -98,7 +98,7 @@ void TernDocFromServer::ImportDocument(LxDocument& document, int32_t pubInstance
     document.SetDocumentVersion(0);
     document.SetKind(info.GetDocumentKind());
     document.SaveData();
-    mDocuments[documentId] = document;
+    KeepDocument(documentId, document);
 
     for (int32_t itemId : TernRenumberRegisteredItems(groups, TernCreatedEis(command)))
         Warn(L"some tags of EI " + std::to_wstring(itemId) + L" could not be changed");
