@@ -3,6 +3,7 @@
 #include "IHidTxtModel.h"
 #include "document/IOvTransDocData.h"
 #include "ITernContentManager.h"
+#include "document/ITernModelUtils.h"
 #include "document/ITernTagUtils.h"
 #include "document/KdDocument.h"
 #include "document/LxDocument.h"
@@ -203,6 +204,9 @@ void ModelDocWchResponder::Closing(const host::UIDRef& document)
     if (OvLxTextProcessing::IsTrackingOn())
         AttachStoryObservers(document.db, false);
     RecordCleanUp(document);
+    host::Session* session = host::Session::Get();
+    if (host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr); utils)
+        utils->CloseDocData(document.db);
 }
 
 void ModelDocWchResponder::RecordCleanUp(const host::UIDRef& document)

@@ -1,6 +1,7 @@
 // TernCore's responder to document signals: attaches its document, database and story
 // observers when a document is made or opened and detaches them before it closes (after
-// writing back pending tagged text and placements); on open converts a server document's
+// writing back pending tagged text and placements), then drops the document's record
+// from the model utilities' cache (written when changed); on open converts a server document's
 // legacy insertion points (hidden text "<@OvLEI@>" value) into insertion-point markers; records the files and folders the
 // system asked to remove with the document and removes them after the close, only inside
 // the user's local repository; saves the content cache after a save. Main thread only;

@@ -16,6 +16,7 @@
 #include "app/LayoutSelection.h"
 #include "app/ScrapSuite.h"
 #include "app/Session.h"
+#include "core/Database.h"
 #include "model/LayoutCmds.h"
 
 #include <exception>
@@ -201,14 +202,34 @@ OvKdDocData* TernModelUtils::GetDocData(const host::UIDRef& document)
 {
     if (document.IsNull())
         return nullptr;
-    auto found = mDocData.find(document.GetDataBase());
+    const uint64_t key = document.GetDataBase()->GetSerial();
+    auto found = mDocData.find(key);
     if (found != mDocData.end()) {
         found->second->AddReference();
         return found->second;
     }
     auto* record = new OvKdDocData(document);
-    mDocData[document.GetDataBase()] = record;
+    mDocData[key] = record;
     return record;
 }
 
-void TernModelUtils::RemoveDocData(host::Database* db) { mDocData.erase(db); }
+void TernModelUtils::RemoveDocData(const OvKdDocData* record)
+{
+    if (!record || record->GetDocument().IsNull())
+        return; // detached records are no longer cached
+    auto found = mDocData.find(record->GetDocument().GetDataBase()->GetSerial());
+    if (found != mDocData.end() && found->second == record)
+        mDocData.erase(found);
+}
+
+void TernModelUtils::CloseDocData(host::Database* db)
+{
+    if (!db)
+        return;
+    auto found = mDocData.find(db->GetSerial());
+    if (found == mDocData.end())
+        return;
+    OvKdDocData* record = found->second;
+    mDocData.erase(found);
+    record->DetachFromDocument();
+}

@@ -4,6 +4,7 @@
 
 #include "document/ITernModelUtils.h"
 
+#include <cstdint>
 #include <map>
 
 class TernModelUtils : public host::CPMUnknown<ITernModelUtils> {
@@ -35,9 +36,10 @@ public:
     int32_t GetSelectedEi() const override;
     // Null for a null reference.
     OvKdDocData* GetDocData(const host::UIDRef& document) override;
-    void RemoveDocData(host::Database* db) override;
+    void RemoveDocData(const OvKdDocData* record) override;
     void SetMathPlacing(bool on) override { mMathPlacing = on; }
     bool IsMathPlacing() const override { return mMathPlacing; }
+    void CloseDocData(host::Database* db) override;
 
 private:
     bool mDuplicating = false;
@@ -47,6 +49,7 @@ private:
     bool mPlacing = false;
     double mCopiedCentreX = 0.0; // centre of the boxes the last CopyEi copied
     double mCopiedCentreY = 0.0;
-    std::map<host::Database*, OvKdDocData*> mDocData; // not owned
+    // By the serial of the document's database, which no later document has; not owned.
+    std::map<uint64_t, OvKdDocData*> mDocData;
     bool mMathPlacing = false;
 };

@@ -1,10 +1,15 @@
 #include "core/Database.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace host {
 
-Database::Database() = default;
+Database::Database()
+{
+    static std::atomic<uint64_t> databases{0};
+    mSerial = ++databases;
+}
 
 Database::~Database()
 {

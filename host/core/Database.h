@@ -21,6 +21,10 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // A number no other database of this process has (a later database may reuse the
+    // address of a deleted one).
+    uint64_t GetSerial() const { return mSerial; }
+
     // Objects.
     HostObject* Instantiate(UID uid) const;
     template <class T>
@@ -104,6 +108,7 @@ private:
     void NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
                          ClassID cls, ImplementationID impl);
 
+    uint64_t mSerial = 0;
     std::map<UID, ObjRef<HostObject>> mObjects;
     UID mNextUid = 1;
     UID mRoot = kInvalidUID;

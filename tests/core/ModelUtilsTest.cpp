@@ -2,13 +2,17 @@
 // OvKdDocData, and the flags.
 #include "CoreUtilityFixture.h"
 #include "document/ITernModelUtils.h"
+#include "document/LxDocument.h"
 #include "document/OvKdDocData.h"
 #include "TempHome.h"
 #include "TernDPlaceProcessor.h"
 
+#include "core/HostConstants.h"
 #include "model/Layout.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace modelutilstest {
 
@@ -77,6 +81,41 @@ TEST_F(CoreModelUtilsTest, DiscardedRecordIsNeverWrittenBack)
     record->SetDocumentId(5);
     record->Release();
     EXPECT_FALSE(Stored());
+}
+
+// The host reuses a closed document's memory for the next one: a record must not outlive
+// its document in the cache, nor write into it once it is gone.
+TEST_F(CoreModelUtilsTest, ClosingADocumentWritesItsRecordAndLetsGoOfIt)
+{
+    session.RegisterServices(PluginID(tern::kTernCorePrefix)); // TernCore's responders see the close
+    OvKdDocData* held = utils->GetDocData(doc);
+    ASSERT_NE(held, nullptr);
+    held->SetDocumentId(301);
+    session.Signal(kBeforeCloseDocSignal, doc);
+    EXPECT_TRUE(Stored()) << "a changed record is written while its document is still there";
+    EXPECT_TRUE(held->GetDocument().IsNull());
+    EXPECT_EQ(held->GetDocumentId(), 301) << "its holders keep its values";
+    OvKdDocData* fresh = utils->GetDocData(doc);
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(fresh->GetDocumentId(), 301);
+    fresh->Release();
+    held->Release();
+
+    // Wrappers that outlive their documents, across closes and opens in one session.
+    std::vector<LxDocument> outliving;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const UIDRef next = session.NewDocument(DocumentSetup{});
+        ASSERT_FALSE(next.IsNull());
+        LxDocument& wrapper = outliving.emplace_back(next);
+        EXPECT_EQ(wrapper.GetDocumentId(), 0) << "a new document has a record of its own";
+        ASSERT_TRUE(wrapper.SetDocumentId(500 + round));
+        ASSERT_EQ(session.CloseDocument(next.db), kSuccess);
+        wrapper.SetKind(2); // the document is gone: nothing to write to
+        wrapper.SaveData();
+    }
+    for (size_t i = 0; i < outliving.size(); ++i)
+        EXPECT_EQ(outliving[i].GetDocumentId(), 500 + static_cast<int32_t>(i));
 }
 
 TEST_F(CoreModelUtilsTest, FlagsAreIndependentAndSelectedEiLivesInThePlacementProcessor)

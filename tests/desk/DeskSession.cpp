@@ -171,3 +171,9 @@ std::vector<int> terntest::IntList(const ovs__array* list)
         ids.push_back(list->GetIntAt(static_cast<size_t>(i)));
     return ids;
 }
+
+std::wstring terntest::FreshUserName(const std::wstring& name)
+{
+    static int calls = 0;
+    return name + L"-" + std::to_wstring(++calls);
+}

@@ -66,4 +66,8 @@ std::vector<int> IntList(const ovs__array* list);
 // Command ids of the requests received since the last call (or the test's start), in order.
 std::vector<int> DeskCommandsReceived();
 
+// `name` with a suffix no earlier call of this process gave: the local users TernDesk knows
+// last as long as the process, so a repeated test needs names of its own.
+std::wstring FreshUserName(const std::wstring& name);
+
 } // namespace terntest

@@ -322,8 +322,10 @@ TEST_F(ItemKindsTest, LayoutSelectionIsSetObservedAndCarriesPlugInSuites)
 {
     LayoutSelection* sel = LayoutSelection::Get();
     ASSERT_NE(sel, nullptr);
-    EXPECT_FALSE(sel->QuerySuite<ISelectionTestSuite>());
-    static bool registered = [] {
+    // The suite's registration lasts as long as the process: the selection has no suite
+    // before the first one.
+    static bool registered = [sel] {
+        EXPECT_FALSE(sel->QuerySuite<ISelectionTestSuite>());
         ObjectModel& om = GetObjectModel();
         EXPECT_EQ(om.RegisterImplementation({ImplementationID(0xF7B02),
                                              [](HostObject* b) -> IPMUnknown* { return static_cast<ISelectionTestSuite*>(new SelectionTestSuite(b)); },

@@ -6,6 +6,7 @@
 #include "document/OvKdDocData.h"
 #include "TernIDs.h"
 #include "app/Session.h"
+#include "core/Database.h"
 #include "core/InterfacePtr.h"
 
 #include <map>
@@ -34,23 +35,38 @@ public:
     // The cached record with one more reference, or a new one loaded from the document.
     OvKdDocData* GetDocData(const host::UIDRef& document) override
     {
-        auto it = cache.find(document.GetDataBase());
+        if (document.IsNull())
+            return nullptr;
+        auto it = cache.find(document.GetDataBase()->GetSerial());
         if (it != cache.end()) {
             it->second->AddReference();
             return it->second;
         }
         ++created;
-        return cache[document.GetDataBase()] = new OvKdDocData(document);
+        return cache[document.GetDataBase()->GetSerial()] = new OvKdDocData(document);
     }
     // Forgets the entry; the record deletes itself.
-    void RemoveDocData(host::Database* db) override { cache.erase(db); }
+    void RemoveDocData(const OvKdDocData* record) override
+    {
+        if (record && !record->GetDocument().IsNull())
+            std::erase_if(cache, [record](const auto& entry) { return entry.second == record; });
+    }
     void SetMathPlacing(bool on) override { mathPlacing = on; }
     bool IsMathPlacing() const override { return mathPlacing; }
+    void CloseDocData(host::Database* db) override
+    {
+        auto it = db ? cache.find(db->GetSerial()) : cache.end();
+        if (it == cache.end())
+            return;
+        OvKdDocData* record = it->second;
+        cache.erase(it);
+        record->DetachFromDocument();
+    }
 
     bool duplicating = false, textProcessingSuppressed = false, linkErrorPending = false, observersLocked = false;
     bool placing = false, mathPlacing = false;
     int32_t selectedEi = 0;
-    std::map<host::Database*, OvKdDocData*> cache; // not owned
+    std::map<uint64_t, OvKdDocData*> cache; // by database serial; not owned
     int created = 0;                               // records made by GetDocData
 };
 

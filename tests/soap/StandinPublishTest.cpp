@@ -166,7 +166,12 @@ class DemoStandinProcess
     {
         LxSSvrProxy proxy(SOAP_IO_KEEPALIVE, SOAP_IO_KEEPALIVE);
         nslx__clientConnectResponse r{};
+        // The stand-in pushes right behind the answer: the answer is read byte by byte, so
+        // that the pushed bytes stay on the socket for the push client.
+        sRuntimeReceive = proxy.frecv;
+        proxy.frecv = ReceiveOneByte;
         const bool connected = proxy.clientConnect(endpoint.c_str(), nullptr, session, r) == SOAP_OK;
+        proxy.frecv = sRuntimeReceive;
         if (connected) {
             mPush = std::make_unique<PushClient>(*static_cast<struct soap *>(&proxy));
             proxy.socket = SOAP_INVALID_SOCKET; // the push client's now
@@ -179,6 +184,12 @@ class DemoStandinProcess
     PushClient *Push() { return mPush.get(); }
 
   private:
+    static size_t ReceiveOneByte(struct soap *soap, char *buffer, size_t length)
+    {
+        return sRuntimeReceive(soap, buffer, length < 1 ? length : 1);
+    }
+    static inline size_t (*sRuntimeReceive)(struct soap *, char *, size_t) = nullptr;
+
     pid_t mPid = -1;
     std::unique_ptr<OutputLines> mOut;
     std::unique_ptr<PushClient> mPush;

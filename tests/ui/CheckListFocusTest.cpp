@@ -1,5 +1,6 @@
 // The check list's selected row takes its colour from the keyboard focus, moved here by
 // real mouse clicks on a window of its own.
+#include "DisplayOrSkip.h"
 #include "OvXErrorHandler.h"
 #include "TernCheckListBoxModel.h"
 #include "TernListBox.h"
@@ -23,9 +24,7 @@ class CheckListFocus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+        TERN_DISPLAY_OR_SKIP();
         InstallLenientXErrorHandler();
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }

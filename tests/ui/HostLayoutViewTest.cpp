@@ -1,6 +1,7 @@
 // The layout view of ternhost --ui on the screen: a document of two pages with filled
 // frames, text and a placed image, with the UI test plug-in's draw-event overlay, captured
 // and compared with its expected picture.
+#include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ReadAll.h"
 #include "TempHome.h"
@@ -139,7 +140,7 @@ private:
 
 TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
     const fs::path dir(home.Path().string());
     const fs::path doc = dir / "layout.tdoc";

@@ -1,5 +1,6 @@
 // ternhost with --ui under X: its windows, the UI test plug-in's palette as it shows on
 // the screen, and the palette's native window tree before and after a resize.
+#include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ReadAll.h"
 #include "TempHome.h"
@@ -150,7 +151,7 @@ std::string KeepFailure(const bfs::path& actual, const bfs::path& diff)
 
 TEST(HostPalette, WindowsPaletteCaptureAndResize)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
     const bfs::path out = home.Path() / "ternhost.out";
     Ternhost ternhost(out);

@@ -1,6 +1,7 @@
 // ternhost --ui draws a live progress bar in the progress window: the UI test plug-in's
 // progress-open action makes a range bar, its progress-close action deletes it; the
 // window opens at its fixed place with the bar's title and goes with the bar.
+#include "DisplayOrSkip.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 
@@ -87,7 +88,7 @@ bool Viewable(Display* d, unsigned long id)
 
 TEST(HostProgressWindow, RangeBarOpensTheProgressWindowUntilItIsDeleted)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
     const fs::path dir(home.Path().string());
     // The bar stays up until the test has seen it, then goes; ternhost runs on until the

@@ -1,6 +1,7 @@
 // A drag on the screen and the scripted drag of the same points: ternhost --ui with the
 // UI test plug-in's tool active, dragged over the layout view with xdotool, logs the same
 // tracker calls as ternhost --automate headless.
+#include "DisplayOrSkip.h"
 #include "ReadAll.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
@@ -92,7 +93,7 @@ private:
 
 TEST(HostTrackerDrag, ScreenDragLogsTheTrackerCallsOfTheScriptedDrag)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
     const fs::path dir(home.Path().string());
     const fs::path doc = dir / "drag.tdoc";

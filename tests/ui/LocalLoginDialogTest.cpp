@@ -1,5 +1,6 @@
 // The local login dialog in a window of its own, captured from the X server and compared
 // with its expected picture.
+#include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "OvLocalLoginDialog.h"
 #include "OvXErrorHandler.h"
@@ -29,9 +30,7 @@ const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/local-login-d
 
 TEST(LocalLoginDialog, ScreenshotMatchesTheExpectedPicture)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+    TERN_DISPLAY_OR_SKIP();
     InstallLenientXErrorHandler();
     juce::ScopedJuceInitialiser_GUI juce;
     terntest::TempHome home;

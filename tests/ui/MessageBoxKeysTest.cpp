@@ -1,5 +1,6 @@
 // The message boxes answering real X input: keys and clicks sent by xdotool through the
 // X server while the box's modal loop runs, and the keyboard focus after ShowMessage.
+#include "DisplayOrSkip.h"
 #include "OvMessageBoxes.h"
 #include "OvXErrorHandler.h"
 #include "TempHome.h"
@@ -131,8 +132,7 @@ class MessageBoxKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+        TERN_DISPLAY_OR_SKIP();
         InstallLenientXErrorHandler();
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }

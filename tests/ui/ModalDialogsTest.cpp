@@ -1,4 +1,5 @@
 // The JUCE backend of the modal dialogs and message boxes, with real windows.
+#include "DisplayOrSkip.h"
 #include "OvMessageBoxes.h"
 #include "OvXErrorHandler.h"
 #include "TernErrorDialogPresenter.h"
@@ -90,9 +91,7 @@ class ModalDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs an X display (DISPLAY is unset; run under xvfb-run)";
+        TERN_DISPLAY_OR_SKIP();
         InstallLenientXErrorHandler();
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }

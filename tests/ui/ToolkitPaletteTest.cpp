@@ -1,6 +1,7 @@
 // ternhost with --ui under X showing the toolkit test plug-in's palette, whose view derives
 // JuceView: the panel's native window, its picture, a resize held at the panel's minimum,
 // and a new panel in a new window after the palette is closed and shown again.
+#include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ReadAll.h"
 #include "TempHome.h"
@@ -159,7 +160,7 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
     // Shown at start; once the test has checked the first panel, closed, shown again and
     // resized below the panel's minimum; then held until the test has checked the second.

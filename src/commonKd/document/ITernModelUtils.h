@@ -37,9 +37,14 @@ public:
     // The document's record: the cached one with one more reference, or a new one loaded
     // from the document (count 1). The caller releases it with OvKdDocData::Release.
     virtual OvKdDocData* GetDocData(const host::UIDRef& document) = 0;
-    // Forgets the cached record of `db` (the record is not touched).
-    virtual void RemoveDocData(host::Database* db) = 0;
+    // Forgets `record` when it is the cached record of its document (the record is not
+    // touched).
+    virtual void RemoveDocData(const OvKdDocData* record) = 0;
     // A math formula is being placed.
     virtual void SetMathPlacing(bool on) = 0;
     virtual bool IsMathPlacing() const = 0;
+    // The document of `db` is closing: its cached record is written when dirty and not
+    // discarded, lets go of the document (OvKdDocData::DetachFromDocument) and leaves the
+    // cache; its holders keep it until their last release.
+    virtual void CloseDocData(host::Database* db) = 0;
 };

@@ -37,7 +37,7 @@ void OvKdDocData::Release()
     if (--mReferences > 0)
         return;
     if (host::InterfacePtr<ITernModelUtils> utils = SessionModelUtils())
-        utils->RemoveDocData(mDocument.db);
+        utils->RemoveDocData(this);
     delete this;
 }
 
@@ -56,7 +56,7 @@ OvKdDocData::~OvKdDocData()
 
 void OvKdDocData::Save()
 {
-    if (mDirty) {
+    if (mDirty && !mDocument.IsNull()) {
         OvDocBlackBoxSerializer out(mDocument, true, kMarker, tern::kOvKdDocDataBlackBoxKey);
         (void)Write(out); // memory writes; the block is stored when `out` goes
     }
@@ -65,8 +65,17 @@ void OvKdDocData::Save()
 
 void OvKdDocData::Discard()
 {
-    OvDocBlackBoxSerializer(mDocument, false, kMarker, tern::kOvKdDocDataBlackBoxKey).Erase();
+    if (!mDocument.IsNull())
+        OvDocBlackBoxSerializer(mDocument, false, kMarker, tern::kOvKdDocDataBlackBoxKey).Erase();
     mDiscarded = true;
+}
+
+void OvKdDocData::DetachFromDocument()
+{
+    if (!mDiscarded)
+        Save();
+    mDocument = host::UIDRef();
+    mDirty = false;
 }
 
 bool OvKdDocData::Write(OvSerializer& out)

@@ -6,7 +6,9 @@
 // One record per open document, cached by TernCore's model utilities (ITernModelUtils
 // on the session workspace) and shared by reference count: Acquire hands out a
 // reference, Release gives it back; the last Release drops the record from the cache
-// and deletes it, which writes it when it is dirty and not discarded.
+// and deletes it, which writes it when it is dirty and not discarded. The document's
+// close drops the record from the cache and writes it likewise; a holder that outlives
+// the document keeps its values, and nothing is written any more.
 //
 // Changing operations only mark the record dirty; Save writes it. Main thread only.
 #pragma once
@@ -48,9 +50,14 @@ public:
     [[nodiscard]] bool Read(OvSerializer& in) override;
 
     // Writes the record when dirty (even after Discard); clears the dirty flag in every case.
+    // Nothing once detached from its document.
     void Save();
     // Removes the stored record; this object is then never written back on its own.
     void Discard();
+    // For the model utilities' cache, when the document closes: writes the record when dirty
+    // and not discarded, then holds a null document reference; Save and Discard then write
+    // nothing.
+    void DetachFromDocument();
     bool IsDirty() const { return mDirty; }
     bool IsDiscarded() const { return mDiscarded; }
     const host::UIDRef& GetDocument() const { return mDocument; }

@@ -191,9 +191,10 @@ TEST_F(LocalLogin, FirstLoginLearnsThePasswordAndAnotherIsRefused)
 
 TEST_F(LocalLogin, DocumentWithOurNameAndAnotherPasswordForcesTheLogoutOnce)
 {
-    ASSERT_TRUE(LoginAs(L"marta", L"secreto"));
+    const std::wstring marta = terntest::FreshUserName(L"marta"); // known with another password afterwards
+    ASSERT_TRUE(LoginAs(marta, L"secreto"));
     const host::UIDRef same = NewDocument();
-    StoreUsers(same, {{L"marta", OvPasswordVerifier::Make(L"secreto")}, {L"otra", OvPasswordVerifier::Make(L"x")}});
+    StoreUsers(same, {{marta, OvPasswordVerifier::Make(L"secreto")}, {L"otra", OvPasswordVerifier::Make(L"x")}});
     Utils().CheckDocumentUser(same);
     EXPECT_TRUE(Utils().IsLoggedIn());
     EXPECT_TRUE(Shown().empty());
@@ -201,7 +202,7 @@ TEST_F(LocalLogin, DocumentWithOurNameAndAnotherPasswordForcesTheLogoutOnce)
 
     const host::UIDRef other = NewDocument();
     const std::wstring theirs = OvPasswordVerifier::Make(L"distinto");
-    StoreUsers(other, {{L"marta", theirs}});
+    StoreUsers(other, {{marta, theirs}});
     Utils().CheckDocumentUser(other);
     Utils().CheckDocumentUser(other);
     ASSERT_EQ(Shown().size(), 1u);
@@ -212,12 +213,12 @@ TEST_F(LocalLogin, DocumentWithOurNameAndAnotherPasswordForcesTheLogoutOnce)
         << Shown()[0];
     EXPECT_EQ(env.dialogs.calls.back().title, "Indications Layer");
     EXPECT_FALSE(Utils().IsLoggedIn());
-    EXPECT_EQ(Utils().KnownUsers().at(L"marta"), theirs); // the document's users are still merged
+    EXPECT_EQ(Utils().KnownUsers().at(marta), theirs); // the document's users are still merged
     EXPECT_TRUE(Utils().IsLoginRequested());
 
     // The next idle round offers the dialog once; logging in with the document's password works.
     env.dialogs.OnDialog = [&](OvJuceDialogComponent& d) {
-        Type(d, L"marta", L"distinto");
+        Type(d, marta, L"distinto");
         Press(d, "loginButton");
     };
     Utils().CheckLogin();

@@ -305,19 +305,20 @@ TEST_F(RespondersTest, OfflineSavedDocumentsTakeTheLocalUsersAndOpenedOnesGiveTh
     login->SetModelStarted(true);
     login->SetOffline(false);
     OvLocalLoginUtils& users = OvLocalLoginUtils::GetInstance();
+    const std::wstring eva = terntest::FreshUserName(L"resp-eva"); // known from the first open on
 
     // Written online: the document carries only the user it was given.
     const fs::path theirs = Dir() / "theirs.indd", ours = Dir() / "ours.indd";
     LxDocument other = desk.NewSavedDocument(theirs, 1);
-    OvLocalLoginDocData(other.GetUIDRef()).SetUsers({{L"resp-eva", OvPasswordVerifier::Make(L"eva")}});
+    OvLocalLoginDocData(other.GetUIDRef()).SetUsers({{eva, OvPasswordVerifier::Make(L"eva")}});
     ASSERT_TRUE(other.Save());
     ASSERT_EQ(desk.session.CloseDocument(other.GetUIDRef().db), host::kSuccess);
-    EXPECT_EQ(users.KnownUsers().count(L"resp-eva"), 0u);
+    EXPECT_EQ(users.KnownUsers().count(eva), 0u);
 
     login->SetOffline(true);
     ASSERT_TRUE(users.CheckUserPassword(L"resp-ana", L"secret"));
     host::Database* opened = Open(theirs);
-    EXPECT_EQ(users.KnownUsers().count(L"resp-eva"), 1u) << "merged on open";
+    EXPECT_EQ(users.KnownUsers().count(eva), 1u) << "merged on open";
 
     // Saving and writing a copy put every known user into the file.
     ASSERT_EQ(desk.session.SaveDocumentAs(opened, Std(ours)), host::kSuccess);
@@ -329,7 +330,7 @@ TEST_F(RespondersTest, OfflineSavedDocumentsTakeTheLocalUsersAndOpenedOnesGiveTh
         ASSERT_TRUE(db);
         const OvLocalUsers stored = OvLocalLoginDocData(host::UIDRef(db, db->GetRootUID())).Users();
         EXPECT_EQ(stored.count(L"resp-ana"), 1u) << file;
-        EXPECT_EQ(stored.count(L"resp-eva"), 1u) << file;
+        EXPECT_EQ(stored.count(eva), 1u) << file;
     }
 }
 

@@ -1,0 +1,20 @@
+// Skipping the tests that need an X display when none can be opened.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace terntest {
+
+// Why no X display can be opened (DISPLAY unset, or no server answers on it); empty when
+// one can.
+std::string NoDisplayReason();
+
+} // namespace terntest
+
+// In a test body or SetUp: skips the test, with the reason, when no X display can be opened.
+#define TERN_DISPLAY_OR_SKIP()                                                                                  \
+    do {                                                                                                        \
+        if (const std::string terntestNoDisplay = terntest::NoDisplayReason(); !terntestNoDisplay.empty())      \
+            GTEST_SKIP() << "no X display: " << terntestNoDisplay << " (run under xvfb-run)";                   \
+    } while (false)
