@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "core/Utf8.h"
 #include "model/ItemKinds.h"
+#include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
@@ -41,8 +42,12 @@ void WriteItem(Database* db, const PMMatrix& spreadToPage, UID uid, int depth, s
     const PMRect r = spreadToPage.Transform(Geometry::SpreadBounds(db, uid));
     const std::optional<int32_t> ei = ItemRecordReader::EiId(*item);
     out << indent << "frame " << uid << ' ' << KindOf(db, *item) << ' ' << Number(r.left) << ',' << Number(r.top)
-        << ',' << Number(r.Width()) << ',' << Number(r.Height()) << " ei "
-        << (ei ? std::to_string(*ei) : std::string("-")) << '\n';
+        << ',' << Number(r.Width()) << ',' << Number(r.Height());
+    if (ItemLocks::IsContentLocked(UIDRef(db, uid)))
+        out << " content-locked";
+    if (ItemLocks::IsPositionOrAttributeLocked(UIDRef(db, uid)))
+        out << " position-locked";
+    out << " ei " << (ei ? std::to_string(*ei) : std::string("-")) << '\n';
     if (item->IsTextFrame() || ItemKinds::HasPathText(db, uid)) {
         const UID story = item->IsTextFrame() ? TextModel::StoryOfFrame(db, uid) : ItemKinds::PathTextStory(db, uid);
         if (Story* s = TextModel::GetStory(db, story))

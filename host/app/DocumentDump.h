@@ -3,9 +3,11 @@
 // alone (no plug-in needs to be loaded). One line per page, then one per item on it, back
 // to front, layer by layer; items inside groups follow their group, indented further:
 //   page <index from 1> <page number> <width>x<height>
-//     frame <uid> <text|graphic|group|path|shape> <x>,<y>,<w>,<h> ei <EI id or ->
+//     frame <uid> <text|graphic|group|path|shape> <x>,<y>,<w>,<h> [content-locked] [position-locked] ei <EI id or ->
 //       story <uid> "<the story's text>"
-// Bounds are the item's bounding box in its page's coordinates, in points. The EI id is
+// Bounds are the item's bounding box in its page's coordinates, in points. The two lock
+// words stand only when set: the item's content lock (a text frame's: its story's lock) and
+// its position lock (ItemLocks). The EI id is
 // the one the item's record names (ItemRecordReader), "-" without a readable record. The
 // story text is UTF-8 on one line inside double quotes: \" \\ \r (paragraph end) \n (line
 // break) \t, other control characters as \u00XX.

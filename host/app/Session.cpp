@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "app/DocumentCmds.h"
 #include "app/Scripting.h"
 #include "app/WorkspaceUser.h"
 #include "model/DocumentFile.h"
@@ -114,6 +115,7 @@ void RegisterHostClasses()
     RegisterFootnoteClasses(om);
     RegisterOutputClasses(om);
     RegisterWorkspaceUserClasses(om);
+    RegisterDocumentCmdClasses(om);
 }
 } // namespace
 

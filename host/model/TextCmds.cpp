@@ -520,7 +520,9 @@ ErrorCode TextCmds::ImportStyles(Database* to, Database* from, bool paragraph, b
                 AttributeSet attrs;
                 for (const auto& [cls, value] : src->Attributes()) {
                     if (auto* u = std::get_if<UIDValue>(&value)) {
-                        if (const UID mapped = ImportNamedUID(to, from, cls, u->uid)) attrs[cls] = UIDValue{mapped};
+                        // A value that names no object stays as it is.
+                        if (u->uid == kInvalidUID) attrs[cls] = value;
+                        else if (const UID mapped = ImportNamedUID(to, from, cls, u->uid)) attrs[cls] = UIDValue{mapped};
                     } else {
                         attrs[cls] = value;
                     }

@@ -129,7 +129,8 @@ using TextRunMapper = std::function<std::vector<TextRun>(const std::vector<TextR
 // undo step: a style of the same group path and name takes the source's attributes, based-on
 // and next styles; others are made (with their groups). Attribute values that name objects of
 // the source (swatches, fonts, languages, styles) are matched by name in `to` and dropped
-// when `to` has none; based-on and next styles are matched by name.
+// when `to` has none (a value naming no object, 0, is kept); based-on and next styles are
+// matched by name.
 [[nodiscard]] ErrorCode ImportStyles(Database* to, Database* from, bool paragraph, bool character);
 [[nodiscard]] ErrorCode NewStyleGroup(Database* db, bool paragraph, const std::wstring& name, UID parent = kInvalidUID,
                         UID* out = nullptr);

@@ -37,6 +37,8 @@ std::vector<std::string> Remaining(const fs::path& dir)
 
 } // namespace
 
+// The page copies' callback reads what ThreeParamCallback reads and, when that is no
+// number, the last token: the "<stem>-<n>" copies of a file whose stem carries no version.
 TEST(VersionPruning, CallbacksReadTheVersionToken)
 {
     struct Case {
@@ -45,24 +47,28 @@ TEST(VersionPruning, CallbacksReadTheVersionToken)
         int oneVersion;
         bool threeOk;
         int threeVersion;
+        bool copyOk;
+        int copyVersion;
     };
     const std::vector<Case> cases = {
-        {L"a-5", true, 5, false, 0},
-        {L"12", true, 12, false, 0},
-        {L"x-7-final", false, 0, true, 7},
-        {L"x-final", false, 0, false, 0},
-        {L"p--3--2", true, 2, true, 3}, // empty tokens are dropped
-        {L"a-2a", false, 0, false, 0},
-        {L"a- 3 ", true, 3, false, 0}, // white space around a number is allowed
-        {L"a-+4", true, 4, false, 0},
-        {L"a-99999999999", false, 0, false, 0},
-        {L"", false, 0, false, 0},
-        {L"---", false, 0, false, 0},
+        {L"a-5", true, 5, false, 0, true, 5},
+        {L"12", true, 12, false, 0, false, 0},
+        {L"x-7-final", false, 0, true, 7, true, 7},
+        {L"x-final", false, 0, false, 0, false, 0},
+        {L"p--3--2", true, 2, true, 3, true, 3}, // empty tokens are dropped
+        {L"a-2a", false, 0, false, 0, false, 0},
+        {L"a- 3 ", true, 3, false, 0, true, 3}, // white space around a number is allowed
+        {L"a-+4", true, 4, false, 0, true, 4},
+        {L"a-99999999999", false, 0, false, 0, false, 0},
+        {L"", false, 0, false, 0, false, 0},
+        {L"---", false, 0, false, 0, false, 0},
+        {L"Page 1-3", true, 3, false, 0, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stem.begin(), c.stem.end()));
         OvControlVersionUtil::OneParamCallback one(77);
         OvControlVersionUtil::ThreeParamCallback three(77);
+        OvControlVersionUtil::PageCopyCallback copy(77);
         int version = -1;
         int id = 0;
         EXPECT_EQ(one.ParseName(c.stem, version, id), c.oneOk);
@@ -76,6 +82,13 @@ TEST(VersionPruning, CallbacksReadTheVersionToken)
         EXPECT_EQ(threeOk, c.threeOk);
         if (threeOk) {
             EXPECT_EQ(version, c.threeVersion);
+        }
+        id = 0;
+        const bool copyOk = copy.ParseName(c.stem, version, id);
+        EXPECT_EQ(id, 77);
+        EXPECT_EQ(copyOk, c.copyOk);
+        if (copyOk) {
+            EXPECT_EQ(version, c.copyVersion);
         }
     }
 }

@@ -2,6 +2,7 @@
 // and the EI id read from an item's record without the plug-in that writes it.
 #include "app/DocumentDump.h"
 #include "app/ItemRecordReader.h"
+#include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
 
@@ -129,10 +130,10 @@ TEST(DocumentDump, ItemRecordReaderFindsTheEiId)
     }
 }
 
-// Two pages numbered from 11: a text frame whose record names EI 21, a graphic frame
-// without a record, and on the second page a frame with a legacy record and an empty story.
-// The ternhost program lists them without plug-ins; a missing file gives one error line
-// and status 2.
+// Two pages numbered from 11: a text frame whose record names EI 21 and whose story is
+// locked, a locked graphic frame without a record, and on the second page a frame with a
+// legacy record and an empty story. The ternhost program lists them without plug-ins; a
+// missing file gives one error line and status 2.
 TEST(DocumentDump, TernhostListsPagesFramesAndStories)
 {
     terntest::TempHome home;
@@ -153,6 +154,8 @@ TEST(DocumentDump, TernhostListsPagesFramesAndStories)
         text1 = NewTextFrame(doc.db, pages[0], {40, 40, 560, 140}, L"Lead story\r\"Quoted\" caf\u00e9\\\nend\x01", &story1);
         WriteRecord(doc.db, text1, ItemRecordReader::kRecordKey, RecordBlock(21));
         graphic = NewFrame(doc.db, pages[0], kSplineItemBoss, ItemShape::kGraphicFrame, {40, 160, 560, 360.5});
+        ASSERT_EQ(ItemLocks::SetContentLocked(UIDRef(doc.db, text1), true), kSuccess);
+        ASSERT_EQ(ItemLocks::SetContentLocked(UIDRef(doc.db, graphic), true), kSuccess);
         text2 = NewTextFrame(doc.db, pages[1], {20, 30, 220, 80}, L"", &story2);
         WriteRecord(doc.db, text2, ItemRecordReader::kLegacyRecordKey, RecordBlock(23));
         ASSERT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
@@ -160,9 +163,9 @@ TEST(DocumentDump, TernhostListsPagesFramesAndStories)
     }
     const std::string expected =
         "page 1 11 600x800\n"
-        "  frame " + std::to_string(text1) + " text 40,40,520,100 ei 21\n"
+        "  frame " + std::to_string(text1) + " text 40,40,520,100 content-locked ei 21\n"
         "    story " + std::to_string(story1) + " \"Lead story\\r\\\"Quoted\\\" caf\xc3\xa9\\\\\\nend\\u0001\"\n"
-        "  frame " + std::to_string(graphic) + " graphic 40,160,520,200.5 ei -\n"
+        "  frame " + std::to_string(graphic) + " graphic 40,160,520,200.5 content-locked position-locked ei -\n"
         "page 2 12 600x800\n"
         "  frame " + std::to_string(text2) + " text 20,30,200,50 ei 23\n"
         "    story " + std::to_string(story2) + " \"\"\n";

@@ -68,4 +68,29 @@ TEST(HostStyleImport, ReplacesSameNamedStylesAddsOthersAndMatchesNamedObjects)
     EXPECT_NE(TextCmds::ImportStyles(d.to, d.to, true, true), kSuccess);
 }
 
+// A value that names no object (0) is taken over as it is; a named object the target lacks
+// is dropped. Importing a document's styles into an equal document changes no root style.
+TEST(HostStyleImport, KeepsValuesThatNameNoObject)
+{
+    TwoDocuments d;
+    UID blue = 0, srcBody = 0;
+    ASSERT_EQ(TextCmds::NewColorSwatch(d.from, L"Blue", host::Color::RGB(0, 0, 1), &blue), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(d.from, true, L"Body",
+                                 {{host::kTextAttrColorBoss, host::UIDValue{blue}},
+                                  {host::kTextAttrUnderlineColorBoss, host::UIDValue{0}}},
+                                 0, 0, &srcBody),
+              kSuccess);
+    const UID root = TextModel::GetWorkspace(d.to)->RootParaStyle();
+    const AttributeSet before = d.to->Get<host::Style>(root)->Attributes();
+
+    ASSERT_EQ(TextCmds::ImportStyles(d.to, d.from, true, true), kSuccess);
+    EXPECT_EQ(d.to->Get<host::Style>(root)->Attributes(), before);
+    const UID body = TextModel::FindStyleByName(d.to, L"Body", true);
+    ASSERT_NE(body, 0u);
+    const AttributeSet& attrs = d.to->Get<host::Style>(body)->Attributes();
+    EXPECT_EQ(attrs.count(host::kTextAttrColorBoss), 0u); // no "Blue" in the target
+    ASSERT_EQ(attrs.count(host::kTextAttrUnderlineColorBoss), 1u);
+    EXPECT_EQ(std::get<host::UIDValue>(attrs.at(host::kTextAttrUnderlineColorBoss)).uid, 0u);
+}
+
 } // namespace stylerenameimporttest

@@ -4,6 +4,7 @@
 #include "LxRepositorioLocal.h"
 #include "LxTagVerifier.h"
 #include "ContentManager/LxXMLContentFile.h"
+#include "OvControlVersionUtil.h"
 #include "OvFile.h"
 #include "document/OvKdPageData.h"
 #include "OvMessageBoxes.h"
@@ -371,6 +372,8 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     }
     status(L"Limpiando ficheros");
     UpdateAfterCheckIn(checkIn);
+    // The version copies KeepLocalCopy leaves are pruned by the user's kept versions and days.
+    PrunePageVersions(mDocumentId);
     return true;
 }
 
@@ -595,6 +598,7 @@ bool LxODepositarPagina::SyncPages(TernServerCall& call, SCSyncDocPages& sync, S
         mRelatedEditorMode = sync.GetRelatedEditorDocumentId();
         mUnlockNeeded = true;
         mAllPages = sync.GetUnlock();
+        std::vector<int32_t> pageOrder; // the pages with further presets, as the records name them
         for (int i = 0; i < sync.GetPageCount(); ++i) {
             SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
             if (!sync.GetPage(i, record))
@@ -633,24 +637,32 @@ bool LxODepositarPagina::SyncPages(TernServerCall& call, SCSyncDocPages& sync, S
                 if (record.GetPreset(p, preset) && preset.GetPresetId() != record.GetPresetId())
                     further.push_back({preset.GetPresetId(), preset.GetName(), preset.GetPresetNumber(), onlyWithEi});
             }
-            if (!further.empty())
+            if (!further.empty()) {
+                if (!mPageAltPresets.count(pageId))
+                    pageOrder.push_back(pageId);
                 mPageAltPresets[pageId] = further;
+            }
 
+            // The presets must exist in the host: this page's main preset, then the further
+            // presets of every page so far (a later page's preset of the same name may have
+            // replaced one), in the records' order; the first failure ends the records.
             bool presetFailed = false;
             auto ensure = [&](const PresetEntry& entry) {
                 TernPdfPresetManager presets;
                 if (presets.InstallPreset(entry.id, entry.name, entry.version))
-                    return true;
+                    return;
                 SetResult(kHostCriticalFailure, presets.GetErrorText());
                 presetFailed = true;
-                return false;
             };
             if (record.GetPresetId() != 0)
                 ensure(mPagePresets[pageId]);
-            for (const PresetEntry& entry : further) {
-                if (presetFailed)
-                    break;
-                ensure(entry);
+            for (int32_t page : pageOrder) {
+                for (const PresetEntry& entry : mPageAltPresets[page]) {
+                    if (presetFailed)
+                        break;
+                    if (entry.id != record.GetPresetId())
+                        ensure(entry);
+                }
             }
             if (presetFailed)
                 break;
@@ -823,6 +835,12 @@ void LxODepositarPagina::UpdateAfterCheckIn(const SCCheckIn& checkIn)
         }
         mDocument.CloseAndDeleteFolder();
         mDocument = LxDocument();
+    }
+    if (mDocument.IsValid()) {
+        // The document the user keeps working in comes to the front.
+        if (!mDocument.MakeFront())
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document " << mDocumentId << " not made the front one";
+        mDocument.RefreshTagTasks();
     }
     // The annotations sidecar has no owner yet: nothing is deleted for it.
     DeleteTemporaryFiles();

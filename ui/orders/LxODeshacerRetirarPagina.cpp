@@ -77,19 +77,16 @@ void LxODeshacerRetirarPagina::Run()
         return;
     }
 
-    // Slots 4 and 5 hold one value each: whether any of the EIs is checked out (content),
-    // resp. locked (layout).
-    bool anyContent = false, anyLayout = false;
-    for (int32_t eiId : mEiIds) {
+    // Slots 4 and 5 hold one value each: the content and the layout check-out, in the
+    // order's document, of the last (highest) EI sent.
+    for (int32_t eiId : mEiIds)
         command.AddEiId(eiId);
-        bool content = false, layout = false;
-        mDocument.GetEiCheckedOut(eiId, content);
-        mDocument.GetEiLayoutCheckedOut(eiId, layout);
-        anyContent = anyContent || content;
-        anyLayout = anyLayout || layout;
-    }
-    command.SetContentCheckedOut(anyContent);
-    command.SetLayoutCheckedOut(anyLayout);
+    const int32_t lastEi = *mEiIds.rbegin();
+    bool content = false, layout = false;
+    mDocument.GetEiCheckedOut(lastEi, content);
+    mDocument.GetEiLayoutCheckedOut(lastEi, layout);
+    command.SetContentCheckedOut(content);
+    command.SetLayoutCheckedOut(layout);
 
     if (!call.Execute(command, nullptr, true)) {
         if (IsRemote()) {

@@ -292,12 +292,17 @@ void LxORetirarPagina::CompleteOpenedDocument(LxDocument& document, const SDInfo
         document.SetEiFlags(id, ei.GetServerFlag(), ei.GetContentCheckedOut());
         document.SetEiStatus(id, ei.GetStatus());
     }
+    // The EIs the server no longer has leave the document; the items are then locked by
+    // the check-outs just stored: an EI not checked out is locked, one checked out editable.
+    document.RemoveEisDeletedOnServer();
+    document.ApplyEiLockStates();
     CheckDocumentStyles(document, info,
                         LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath());
     // The EI flags set above go into the document's record before the file is saved.
     document.SaveData();
     if (!document.Save())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " was not saved";
+    document.RefreshTagTasks();
 }
 
 void LxORetirarPagina::StoreDocumentInfo(LxDocument& document, const SDInfoDoc& info)

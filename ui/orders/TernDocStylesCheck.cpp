@@ -192,6 +192,26 @@ bool TernDocStylesCheck::Compare(const std::wstring& masterPath, bool deleteMast
     return compared;
 }
 
+bool TernDocStylesCheck::ReplaceStylesFromMaster(const std::wstring& masterPath, bool deleteMasterFile)
+{
+    boost::system::error_code error;
+    if (!mDocument.db || masterPath.empty() ||
+        !boost::filesystem::is_regular_file(boost::filesystem::path(masterPath), error))
+        return false;
+    LxDocument master;
+    if (!master.Open(masterPath, false))
+        return false;
+    RemoveAllMarks();
+    const bool imported =
+        host::TextCmds::ImportStyles(mDocument.db, master.GetUIDRef().db, true, true) == host::kSuccess;
+    master.Close();
+    if (!imported) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"The styles of \"" << masterPath << L"\" were not imported";
+        return false;
+    }
+    return Compare(masterPath, deleteMasterFile);
+}
+
 std::wstring TernDocStylesCheck::BuildReport() const
 {
     std::wstring report;

@@ -19,6 +19,12 @@ public:
     // `deleteMasterFile`). False when nothing could be verified: the master is missing or
     // does not open (the document is left as it was), or a style table is missing.
     [[nodiscard]] bool Compare(const std::wstring& masterPath, bool deleteMasterFile);
+    // Removes the document's marks, imports the master's paragraph and character styles (a
+    // document style of the same group path and name takes the master's definition) and
+    // then compares as Compare does. False when the master does not open (nothing changed)
+    // or the import is refused (the marks are gone, the styles unchanged); otherwise
+    // Compare's result.
+    [[nodiscard]] bool ReplaceStylesFromMaster(const std::wstring& masterPath, bool deleteMasterFile);
     bool HasObsoleteStyles() const { return mHasObsolete; }
     bool HasModifiedStyles() const { return mHasModified; }
     // The obsolete and modified styles, a section per non-empty list; empty when none.

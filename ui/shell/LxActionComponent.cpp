@@ -8,16 +8,24 @@
 #include "document/LxDocument.h"
 #include "LxDocumentOperations.h"
 #include "LxEiActions.h"
+#include "LxRepositorioLocal.h"
 #include "LxTagVerifier.h"
+#include "OvFile.h"
 #include "OvImplementationFactory.h"
 #include "OvLocalLoginUtils.h"
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
+#include "SCLibraryCommands.h"
+#include "SoapUserContext.h"
+#include "TernDocStylesCheck.h"
 #include "TernIDs.h"
 #include "document/TernItemHelpers.h"
 #include "document/TernMergeDoc.h"
 #include "TernLog/TernLog.h"
+#include "TernLocalName.h"
 #include "TernPrivileges.h"
+#include "TernServerCall.h"
+#include "TernUserRepositoryPath.h"
 #include "app/Session.h"
 #include "core/SessionServices.h"
 #include "model/Change.h"
@@ -25,6 +33,9 @@
 #include "ui/Alerts.h"
 #include "ui/ToolBox.h"
 
+#include <boost/filesystem.hpp>
+
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -136,13 +147,6 @@ int32_t ProcessPreferenceCommand(host::ClassID boss, void (IOvLxPreferences::*se
         return 1;
     (data.get()->*set)(on);
     return host::CmdUtils::ProcessCommand(command.get());
-}
-
-// Makes the document the front one.
-void MakeFront(const LxDocument& document)
-{
-    if (host::Session* session = host::Session::Get())
-        session->SetFrontDocument(document.GetUIDRef().db);
 }
 
 // The open pages documents with EIs in use, in the host's order.
@@ -385,6 +389,10 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
         if (document.IsValid())
             CheckDeletedObjects(document);
         break;
+    case 103:
+        if (document.IsValid())
+            UpdateDocumentStyles(contextDocument);
+        break;
     case 109:
         if (document.IsValid())
             ImportDocumentStyles(document);
@@ -438,7 +446,8 @@ int32_t LxActionComponent::SetShowRedPage(bool on)
 void LxActionComponent::CheckInAllDocuments()
 {
     for (const LxDocument& document : DocumentsWithCheckOuts()) {
-        MakeFront(document);
+        if (!document.MakeFront())
+            continue;
         CheckInFrontDocument(false, HasCheckOuts(document, true, false), HasCheckOuts(document, false, true));
     }
 }
@@ -449,7 +458,8 @@ void LxActionComponent::UndoCheckOutAllDocuments()
                  juce::String(Translate(L"Do you want to undo check out of all documents?").c_str())) != 1)
         return;
     for (const LxDocument& document : DocumentsWithCheckOuts()) {
-        MakeFront(document);
+        if (!document.MakeFront())
+            continue;
         UndoCheckOutFrontDocument();
     }
 }
@@ -460,6 +470,49 @@ void LxActionComponent::CleanInsertionPoints(const host::UIDRef& documentRef)
     document.PruneInsertionPoints();
     ShowMessage(kOvIconInformation, juce::String(Translate(L"Tern").c_str()),
                 juce::String(Translate(L"Process completed.").c_str()));
+}
+
+void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
+{
+    const LxDocument document(documentRef);
+    const int32_t documentId = document.IsValid() ? document.GetDocumentId() : 0;
+    std::wstring stylesPath;
+    if (documentId != 0) {
+        const LxRepositorioLocal repository(TernUserRepositoryPath());
+        const std::wstring temp = repository.GetTempPath();
+        SCDownloadDocStyles command;
+        command.AddDocumentId(documentId);
+        SoapUserContext context;
+        context.SetFolder(temp);
+        TernServerCall call;
+        SDDocStyle master;
+        std::wstring source;
+        // The server names the file: used only as a bare name inside the two folders.
+        if (call.Execute(command, &context, true) && command.GetDocStyleCount() > 0 &&
+            command.GetDocStyle(0, master) && MakeLocalPathFromServerName(temp, master.GetFileName(), source) &&
+            MakeLocalPathFromServerName(repository.GetPagesPath(documentId), master.GetFileName(), stylesPath)) {
+            try {
+                if (!MoveFileTo(source, stylesPath, true))
+                    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "The styles master of document " << documentId
+                                                                    << " did not arrive";
+            } catch (const std::exception& e) {
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "The styles master was not moved: " << e.what();
+            }
+        }
+    }
+    const juce::String title(Translate(L"Document styles").c_str());
+    boost::system::error_code error;
+    if (stylesPath.empty() || !boost::filesystem::exists(boost::filesystem::path(stylesPath), error)) {
+        ShowMessage(kOvIconWarning, title, juce::String(Translate(L"Error: styles document does not exists.").c_str()));
+        return;
+    }
+    TernDocStylesCheck check(documentRef);
+    if (!check.ReplaceStylesFromMaster(stylesPath, true)) {
+        ShowMessage(kOvIconWarning, title,
+                    juce::String(Translate(L"Error: the document styles could not be updated.").c_str()));
+        return;
+    }
+    ShowMessage(kOvIconInformation, title, juce::String(Translate(L"Document styles succesfully updated").c_str()));
 }
 
 OV_REGISTER_IMPLEMENTATION(LxActionComponent, host::IActionComponent, tern::kLxActionComponentImpl);

@@ -39,4 +39,8 @@ public:
     static void UndoCheckOutAllDocuments();
     // Removes the insertion points of EIs that no box of the document carries.
     static void CleanInsertionPoints(const host::UIDRef& document);
+    // Downloads the document's styles master (140) into the document's folder, takes its
+    // styles over and marks what still differs (TernDocStylesCheck), then tells the user;
+    // without a master file there only the error is shown.
+    static void UpdateDocumentStyles(const host::UIDRef& document);
 };

@@ -60,6 +60,14 @@ bool OvControlVersionUtil::ThreeParamCallback::ParseName(const std::wstring& ste
     return tokens.size() >= 2 && ParseVersionToken(tokens[tokens.size() - 2], version);
 }
 
+bool OvControlVersionUtil::PageCopyCallback::ParseName(const std::wstring& stem, int& version, int& objectId)
+{
+    if (ThreeParamCallback::ParseName(stem, version, objectId))
+        return true;
+    const std::vector<std::wstring> tokens = SplitTokens(stem);
+    return tokens.size() >= 2 && ParseVersionToken(tokens.back(), version);
+}
+
 void ListFilesWithExtension(const std::wstring& folder, std::vector<std::wstring>& files,
                             const std::wstring& extension)
 {
@@ -194,7 +202,7 @@ void PruneDocStylesVersions(int objectId)
 void PrunePageVersions(int objectId)
 {
     const LxRepositorioLocal repository = UserRepository();
-    OvControlVersionUtil::ThreeParamCallback callback(objectId);
+    OvControlVersionUtil::PageCopyCallback callback(objectId);
     PruneLocalVersions(repository.GetPagesCopyPath(objectId), callback, L".indd");
 }
 

@@ -34,6 +34,15 @@ public:
         bool ParseName(const std::wstring& stem, int& version, int& objectId) override;
         bool AcceptId(int) override { return true; }
     };
+
+    // The page check-in's copies: the version as ThreeParamCallback reads it or, when that
+    // token is no number, the last token, so that the "<stem>-<n>" copies of a file whose
+    // stem carries no version count by their number n.
+    class PageCopyCallback : public ThreeParamCallback {
+    public:
+        using ThreeParamCallback::ThreeParamCallback;
+        bool ParseName(const std::wstring& stem, int& version, int& objectId) override;
+    };
 };
 
 // Prune the copies of one object in the logged-in user's local repository, by

@@ -4,6 +4,7 @@
 #include "document/TernInlineItems.h"
 #include "document/TernStoryLookup.h"
 
+#include "app/DocumentCmds.h"
 #include "app/FrontLayout.h"
 #include "app/LayoutSelection.h"
 #include "app/Session.h"
@@ -339,6 +340,11 @@ void KdDocument::ProcessDocumentCommand()
 {
     if (mDocument.db && LayoutCmds::ProcessDocument(mDocument.db) != kSuccess)
         ErrorUtils::PMSetGlobalErrorCode(kSuccess); // nothing to undo: the command changes nothing
+}
+
+bool KdDocument::MakeFront() const
+{
+    return mDocument.db && DocumentCmds::MakeFront(mDocument.db) == kSuccess;
 }
 
 void KdDocument::GetPages(std::vector<KdPage>& out) const

@@ -89,6 +89,9 @@ public:
     void NotifyLayoutUtilities();
     // The host's document command over this document (run before checking all documents in).
     void ProcessDocumentCommand();
+    // Makes this document the front one through the host's command; false without a
+    // document or when the host refuses.
+    [[nodiscard]] bool MakeFront() const;
 
     // Hyperlinks (never null lists; empty without a document).
     // Every hyperlink whose source is text of the story.

@@ -237,6 +237,10 @@ public:
     void UnlockAllItems();
     // Marks pending the preview of every item that has one.
     void MarkPreviewsPending();
+    // Hands the document to the tag task manager to refresh its tag tasks; the orders call
+    // it where a document's check-outs change. Does nothing yet: the tag task manager is
+    // not built.
+    void RefreshTagTasks() const {}
     // Reloads the document's autotag data; nothing without it.
     void ReloadAutotagData();
     // Stores or replaces the preview file of the table shown by `table` (keyed by its UID).

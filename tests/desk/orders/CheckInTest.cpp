@@ -45,6 +45,7 @@ struct SyncRow {
     int presetId = 7;
     std::wstring presetName = L"Proof";
     std::vector<int> further; // presets "Web<id>", version 1
+    int presetVersion = 1;
 };
 
 ternpeers::StandinAnswer SyncAnswer(std::vector<SyncRow> rows)
@@ -69,7 +70,7 @@ ternpeers::StandinAnswer SyncAnswer(std::vector<SyncRow> rows)
             record->SetIntAt(4, r.eiId);
             record->SetIntAt(6, r.presetId);
             record->SetStringAt(7, r.presetName);
-            record->SetIntAt(8, 1);
+            record->SetIntAt(8, r.presetVersion);
             record->SetBoolAt(10, false);
             record->SetIntAt(20, r.extraEi);
             ovs__array* further = record->GetOrCreateArrayAt(14);
@@ -440,6 +441,32 @@ TEST(CheckIn, MainPresetIsNotRepeatedAmongTheFurtherOnes)
     EXPECT_EQ(Count(ids, 50), 0);
 }
 
+// After each record every further preset collected so far is made sure of again: page 2's
+// main preset, of the same name as page 1's further preset "Web15" but another version,
+// replaces it, and page 1's comes back.
+TEST(CheckIn, FurtherPresetsOfEarlierPagesAreEnsuredAgainAfterEachRecord)
+{
+    CheckInDesk env(2);
+    auto& server = terntest::DeskServer();
+    SyncRow second{2, kPageId + 1, 0, 0, 0, 16, L"Web15", {}};
+    second.presetVersion = 2;
+    server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 7, L"Proof", {15}}, second}));
+    server.Queue(113, PresetAnswer(7, L"Proof"));
+    server.Queue(113, PresetAnswer(15, L"Web15"));
+    server.Queue(113, PresetAnswer(16, L"Web15"));
+    server.Queue(113, PresetAnswer(15, L"Web15"));
+    server.Queue(50, Refusal(17)); // stop before the document closes
+    LxODepositarPagina order(false, false, true, true);
+    order.AddRequestedPage(kPageId);
+    const auto requests = RunCheckIn(order);
+    std::vector<int> asked;
+    for (const auto& r : requests)
+        if (r.request && r.request->mCommandType == 113)
+            asked.push_back(r.request->mParams->GetIntAt(0));
+    EXPECT_EQ(asked, (std::vector<int>{7, 15, 16, 15}));
+    EXPECT_EQ(Count(Ids(requests), 50), 1) << order.GetResultText();
+}
+
 TEST(CheckIn, ProblemsOfCheckedPagesStopWithoutThePrivilege)
 {
     for (const bool checked : {false, true}) {
@@ -792,4 +819,40 @@ TEST(CheckIn, LocalCopyTakesTheNextFreeNumber)
     ASSERT_TRUE(order.KeepLocalCopy());
     EXPECT_TRUE(fs::exists(copies / "p-3.indd"));
     EXPECT_EQ(fs::file_size(copies / "p-3.indd"), fs::file_size(file));
+}
+
+// After the check-in the version copies of the document are pruned by the user's kept
+// versions (2 here); a document kept checked out is made the front one, a closed one is gone.
+TEST(CheckIn, PrunesTheVersionCopiesAndBringsAKeptDocumentToTheFront)
+{
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept checked out" : "closed");
+        CheckInDesk env;
+        host::InterfacePtr<ITernLoginData>(env.desk.session.GetWorkspace())->SetPref10(2);
+        const fs::path copies(env.desk.Repository().GetPagesCopyPath(kDocumentId));
+        for (const char* name : {"Page 1-1.indd", "Page 1-2.indd"})
+            fs::ofstream(copies / name) << "older";
+        LxDocument other = env.desk.NewSavedDocument(env.desk.home.Path() / "other.indd");
+        ASSERT_TRUE(other.IsValid());
+        ASSERT_EQ(host::Session::Get()->GetFrontDocument().db, other.GetUIDRef().db);
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
+
+        LxODepositarPagina order(false, keep, true, true);
+        order.AddRequestedPage(kPageId);
+        const std::vector<int> ids = Ids(RunCheckIn(order));
+        EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+        EXPECT_EQ(Count(ids, 50), 1);
+
+        std::vector<std::string> left;
+        for (fs::directory_iterator it(copies), end; it != end; ++it)
+            left.push_back(it->path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"Page 1-2.indd", "Page 1-3.indd"}));
+        EXPECT_EQ(LxDocument(env.file.wstring()).IsValid(), keep);
+        EXPECT_EQ(host::Session::Get()->GetFrontDocument().db,
+                  keep ? env.document.GetUIDRef().db : other.GetUIDRef().db);
+    }
 }

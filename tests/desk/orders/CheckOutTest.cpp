@@ -2,19 +2,32 @@
 #include "DeskSession.h"
 #include "LxORetirarPagina.h"
 #include "document/LxPage.h"
+#include "document/LxPageItem.h"
 #include "document/OvKdDocData.h"
 #include "document/OvKdPageData.h"
 #include "SCCheckOutCommands.h"
+#include "SCObjectCommands.h"
+
+#include "model/ItemLocks.h"
+#include "model/LayoutCmds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace checkouttest {
 
 namespace fs = boost::filesystem;
 
-constexpr int kCheckOut = 48, kDownload = 49;
+constexpr int kCheckOut = 48, kDownload = 49, kCheckDeleted = 143;
+
+// An EI of a document record with its layout (field 2) and content (field 3) check-outs.
+struct EiRow {
+    int id = 0;
+    bool layout = false, content = false;
+};
 
 struct DocRecord {
     int id = 0, version = 1, userVersion = 0, stylesId = 0;
@@ -22,6 +35,7 @@ struct DocRecord {
     int pageId = 0, pageNumber = 0, order = 0;
     int eiId = 0;
     int serverRef = 0, extraEi = 0;
+    std::vector<EiRow> eis{};
 };
 
 ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
@@ -70,6 +84,20 @@ ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
                 ei->SetStringAt(9, L"EI name");
                 ei->SetIntAt(11, 5);
                 ei->SetIntAt(20, r.eiId);
+            }
+            for (const EiRow& row : r.eis) {
+                ovs__array* ei = soap_new_ovs__array(d.soap, -1);
+                ei->Resize(SDInfoEI::kFields);
+                for (int i = 0; i < SDInfoEI::kFields; ++i)
+                    ei->SetIntAt(i, 0);
+                rec->GetOrCreateArrayAt(10)->Append(ei);
+                ei->SetIntAt(0, row.id);
+                ei->SetBoolAt(1, false);
+                ei->SetBoolAt(2, row.layout);
+                ei->SetBoolAt(3, row.content);
+                ei->SetStringAt(9, L"EI name");
+                ei->SetIntAt(11, 3);
+                ei->SetIntAt(20, row.id);
             }
             list->Append(rec);
         }
@@ -121,7 +149,8 @@ TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
         if (r.request->mCommandType == kDownload)
             downloads.emplace_back(r.request->mParams->GetStringAt(0), r.request->mParams->GetIntAt(1));
     }
-    EXPECT_EQ(sent, (std::vector<int>{kCheckOut, kDownload, kDownload, kDownload}));
+    // Only document 1234 has an EI to ask about.
+    EXPECT_EQ(sent, (std::vector<int>{kCheckOut, kDownload, kDownload, kDownload, kCheckDeleted}));
     EXPECT_EQ(downloads, (std::vector<std::pair<std::wstring, int>>{
                              {L"d1234.indd", 1}, {L"styles.indd", 9}, {L"d1235.indd", 1}})); // styles once
     EXPECT_EQ(requests.front().request->mParams->GetArrayAt(3)->GetIntAt(0), 501);
@@ -224,6 +253,84 @@ TEST(CheckOutRecords, ReadBackFromTheSavedFileInAFreshSession)
         reread.Close();
     }
     fs::remove(kept);
+}
+
+// After opening, the EIs the server deleted leave the document and the items are locked by
+// their EIs' check-outs, before the document is saved: EI 21 (not checked out) is locked,
+// EI 22 (checked out) editable, EI 23 (deleted on the server) gone from the table.
+TEST_F(CheckOutTest, DropsTheEisDeletedOnTheServerAndLocksByCheckOut)
+{
+    const fs::path staged = desk.home.Path() / "staging" / "d1234.indd";
+    std::map<int, host::UID> frames;
+    {
+        LxDocument doc = desk.NewSavedDocument(staged, 1);
+        ASSERT_TRUE(doc.IsValid());
+        host::Database* db = doc.GetUIDRef().db;
+        const host::UID spread = host::GetDocument(db)->Spreads().front();
+        double top = 50;
+        for (int ei : {21, 22, 23}) {
+            host::UID uid = host::kInvalidUID;
+            ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(db, spread), host::kSplineItemBoss,
+                                                    {50, top, 150, top + 40}, host::ItemShape::kGraphicFrame, &uid),
+                      host::kSuccess);
+            LxPageItem(host::UIDRef(db, uid)).SetEiId(ei);
+            frames[ei] = uid;
+            top += 60;
+        }
+        ASSERT_TRUE(doc.Save());
+        doc.Close();
+    }
+    DocRecord record{1234, 1, 0, 0, L"d1234.indd"};
+    record.eis = {{21, false, false}, {22, true, true}, {23, false, false}};
+    terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({record}));
+    QueueDownload(staged.string());
+    ternpeers::StandinAnswer deleted;
+    deleted.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        SDObject gone(23, 6, d.soap);
+        d.mData->GetOrCreateArrayAt(0)->Append(gone.GetArray());
+    };
+    terntest::DeskServer().Queue(kCheckDeleted, deleted);
+
+    LxORetirarPagina order(false);
+    order.AddEi(22);
+    order.Ejecutar();
+    EXPECT_FALSE(order.HasError()) << order.GetResultText();
+
+    const auto requests = terntest::DeskServer().Requests();
+    std::vector<int> sent;
+    for (const auto& r : requests)
+        sent.push_back(r.request->mCommandType);
+    EXPECT_EQ(sent, (std::vector<int>{kCheckOut, kDownload, kCheckDeleted}));
+    const ovs__array* asked = terntest::LastParams(requests, kCheckDeleted);
+    ASSERT_TRUE(asked && asked->GetArrayAt(0));
+    std::vector<std::pair<int, int>> objects;
+    for (int i = 0; i < asked->GetArrayAt(0)->__size; ++i) {
+        const ovs__array* object = asked->GetArrayAt(0)->GetArrayAt(static_cast<size_t>(i));
+        objects.emplace_back(object->GetIntAt(0), object->GetIntAt(1));
+    }
+    EXPECT_EQ(objects, (std::vector<std::pair<int, int>>{{21, 6}, {22, 6}, {23, 6}}));
+
+    // What was saved: reopen the file.
+    LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+    ASSERT_TRUE(opened.IsValid());
+    std::wstring path;
+    ASSERT_TRUE(opened.GetFilePath(path));
+    opened.Close();
+    LxDocument reread;
+    ASSERT_TRUE(reread.Open(path, false));
+    std::set<int32_t> table;
+    reread.GetEiIds(table);
+    EXPECT_EQ(table, (std::set<int32_t>{21, 22}));
+    host::Database* db = reread.GetUIDRef().db;
+    for (const auto& [ei, locked] : {std::pair<int, bool>{21, true}, {22, false}}) {
+        SCOPED_TRACE(ei);
+        const host::UIDRef item(db, frames[ei]);
+        EXPECT_EQ(LxPageItem(item).IsContentLocked(), locked);
+        EXPECT_EQ(host::ItemLocks::IsPositionOrAttributeLocked(item), locked);
+    }
+    reread.Close();
 }
 
 TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)

@@ -50,48 +50,68 @@ struct CheckedOut {
 using namespace undotest;
 
 // The document of the lowest EI is the one given back and closed; every EI goes to the
-// server, and slots 4 and 5 say whether any EI is checked out, resp. locked, in that
-// document.
+// server, also one of another open document, which stays open.
 TEST(UndoCheckOut, LowestEisDocumentIsClosedAndAllEisAreSent)
+{
+    terntest::DeskSession desk;
+    desk.session.RegisterServices(host::PluginID(tern::kTernCorePrefix)); // the folder's removal
+    CheckedOut other(desk, 43, {{20, false, false}});
+    CheckedOut lowest(desk, 42, {{7, true, true}, {12, true, false}});
+    (void)terntest::DeskServer().Requests();
+
+    LxODeshacerRetirarPagina order(false);
+    for (int ei : {20, 12, 7})
+        order.AddEi(ei);
+    order.Ejecutar();
+    EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+
+    const auto requests = terntest::DeskServer().Requests();
+    const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
+    ASSERT_TRUE(params);
+    EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12, 20}));
+    EXPECT_EQ(params->GetIntAt(3), 1);
+
+    EXPECT_FALSE(lowest.Open());
+    EXPECT_FALSE(fs::exists(lowest.sidecar));
+    EXPECT_FALSE(fs::exists(lowest.file.parent_path()));
+    EXPECT_TRUE(other.Open());
+    EXPECT_TRUE(fs::exists(other.sidecar));
+    EXPECT_TRUE(desk.Messages().empty());
+}
+
+// Slots 4 and 5 hold one value each: the content and the layout check-out of the last
+// (highest) EI sent, whatever the others' flags.
+TEST(UndoCheckOut, SlotsFourAndFiveCarryTheHighestEisFlags)
 {
     struct Case {
         const char* name;
-        EiEntry seven, twelve; // both in document 42; EI 20, not in use, in document 43
+        EiEntry seven, twelve;
         bool contentSlot, layoutSlot;
     };
     const Case cases[] = {
-        {"locked lower, checked-out higher", {7, false, true}, {12, true, false}, true, true},
-        {"only the lowest in use", {7, true, true}, {12, false, false}, true, true},
-        {"checked out, none locked", {7, true, false}, {12, true, false}, true, false},
+        {"only the lowest in use", {7, true, true}, {12, false, false}, false, false},
+        {"highest checked out", {7, false, true}, {12, true, false}, true, false},
+        {"highest locked", {7, true, false}, {12, false, true}, false, true},
+        {"both, highest both", {7, false, false}, {12, true, true}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         terntest::DeskSession desk;
-        desk.session.RegisterServices(host::PluginID(tern::kTernCorePrefix)); // the folder's removal
-        CheckedOut other(desk, 43, {{20, false, false}});
-        CheckedOut lowest(desk, 42, {c.seven, c.twelve});
+        CheckedOut doc(desk, 42, {c.seven, c.twelve});
         (void)terntest::DeskServer().Requests();
 
         LxODeshacerRetirarPagina order(false);
-        for (int ei : {20, 12, 7})
-            order.AddEi(ei);
+        order.AddEi(12);
+        order.AddEi(7);
         order.Ejecutar();
         EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
 
         const auto requests = terntest::DeskServer().Requests();
         const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
         ASSERT_TRUE(params);
-        EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12, 20}));
-        EXPECT_EQ(params->GetIntAt(3), 1);
+        EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12}));
         EXPECT_EQ(params->GetBoolAt(4), c.contentSlot);
         EXPECT_EQ(params->GetBoolAt(5), c.layoutSlot);
-
-        EXPECT_FALSE(lowest.Open());
-        EXPECT_FALSE(fs::exists(lowest.sidecar));
-        EXPECT_FALSE(fs::exists(lowest.file.parent_path()));
-        EXPECT_TRUE(other.Open());
-        EXPECT_TRUE(fs::exists(other.sidecar));
-        EXPECT_TRUE(desk.Messages().empty());
     }
 }
 

@@ -13,9 +13,14 @@
 #include "ui/HostActionComponent.h"
 #include "ui/ScriptedAlerts.h"
 #include "output/Place.h"
+#include "model/TextAttrClasses.h"
+#include "model/TextCmds.h"
+#include "model/Style.h"
+#include "model/TextModel.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -298,6 +303,80 @@ TEST(ActionStates, SaveOwnCopyWritesTheCopyAsTheUsersOwn)
     ASSERT_TRUE(transient);
     EXPECT_FALSE(transient->GetExtraFlag());
     desk.session.Signal(host::ServiceID(3606), host::UIDRef::gNull);
+}
+
+// The styles download's answer for document 42: one record with `master` attached, or
+// no record when it is empty.
+ternpeers::StandinAnswer DocStylesAnswer(const std::string& master)
+{
+    ternpeers::StandinAnswer answer;
+    answer.fillWithFiles = [master](ovs__CResponseData& d,
+                                    const std::function<xsd__anyType*(const std::string&)>& makeFile) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(1);
+        ovs__array* list = d.mData->GetOrCreateArrayAt(0);
+        if (master.empty())
+            return;
+        ovs__array* record = soap_new_ovs__array(d.soap, -1);
+        record->Resize(6);
+        record->SetIntAt(0, 42);
+        record->SetIntAt(1, 3);
+        auto* attached = static_cast<ovs__attachedDataFile*>(makeFile(master));
+        attached->SetName(fs::path(master).filename().wstring());
+        record->__ptr[2] = attached;
+        record->FillEmpty();
+        list->Append(record);
+    };
+    return answer;
+}
+
+// "Update document styles" downloads the document's styles master into its folder, takes
+// its styles over and compares: "Body" takes the master's attributes (no "!!!" mark),
+// "Head" comes in, "Old", which the master lacks, is marked obsolete, and the master file
+// is gone. Without a master only the error is shown and the styles stay.
+TEST(ActionStates, UpdateDocumentStylesReplacesTheStylesFromTheMaster)
+{
+    for (const bool withMaster : {true, false}) {
+        SCOPED_TRACE(withMaster ? "master" : "no master");
+        terntest::DeskSession desk;
+        const fs::path masterFile = desk.home.Path() / "staging" / "styles42.indd";
+        {
+            LxDocument master = desk.NewSavedDocument(masterFile, 1);
+            ASSERT_TRUE(master.IsValid());
+            for (const auto& [name, size] : {std::pair<const wchar_t*, double>{L"Body", 8.0}, {L"Head", 20.0}})
+                ASSERT_EQ(host::TextCmds::NewStyle(master.GetUIDRef().db, true, name,
+                                                   {{host::kTextAttrPointSizeBoss, size}}),
+                          host::kSuccess);
+            ASSERT_TRUE(master.Save());
+            master.Close();
+        }
+        const LxDocument document = MakeDocument(desk, 1);
+        host::Database* db = document.GetUIDRef().db;
+        for (const auto& [name, size] : {std::pair<const wchar_t*, double>{L"Body", 12.0}, {L"Old", 10.0}})
+            ASSERT_EQ(host::TextCmds::NewStyle(db, true, name, {{host::kTextAttrPointSizeBoss, size}}), host::kSuccess);
+        terntest::DeskServer().Queue(140, DocStylesAnswer(withMaster ? masterFile.string() : std::string()));
+
+        host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kTernActionComponentBoss);
+        const auto actions = host::QueryAs<host::IActionComponent>(boss.get());
+        ASSERT_TRUE(actions);
+        actions->DoAction(host::ActionContext(document.GetUIDRef(), host::UIDRef()), Action(103), {}, nullptr);
+
+        const auto requests = terntest::DeskServer().Requests();
+        const ovs__array* asked = terntest::LastParams(requests, 140);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(terntest::IntList(asked->GetArrayAt(0)), std::vector<int>{42});
+        std::vector<std::wstring> names;
+        for (host::UID style : host::TextModel::AllStyles(db, true))
+            names.push_back(db->Get<host::Style>(style)->GetName());
+        auto has = [&names](const wchar_t* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+        EXPECT_TRUE(has(L"Body"));
+        EXPECT_EQ(has(L"Head"), withMaster);
+        EXPECT_EQ(has(L"***Old"), withMaster);
+        EXPECT_EQ(has(L"Old"), !withMaster);
+        EXPECT_FALSE(fs::exists(fs::path(desk.Repository().GetPagesPath(42)) / "styles42.indd"));
+        EXPECT_EQ(desk.Messages(), std::vector<std::wstring>{withMaster ? L"Document styles succesfully updated"
+                                                                        : L"Error: styles document does not exists."});
+    }
 }
 
 } // namespace actionstatestest
