@@ -4,6 +4,7 @@ BUILD ?= build
 ASAN  ?= build-asan
 TSAN  ?= build-tsan
 FUZZ  ?= build-fuzz
+SEEDS ?= 1
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build test run bench asan tsan clean
@@ -21,9 +22,11 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# ctest, then every test program once more in one process, shuffled and repeated.
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+	JOBS=$(JOBS) scripts/run-repeated $(BUILD) $(SEEDS)
 
 run: build
 	@scripts/run-main $(BUILD)

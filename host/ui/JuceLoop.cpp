@@ -1,5 +1,7 @@
 #include "ui/JuceLoop.h"
 
+#include "ui/X11QueuedEvents.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -20,10 +22,11 @@ constexpr int64_t kWakeMs = 50;
 
 // While the host runs the loop, its messages wake the dispatch step at least every kWakeMs,
 // so that the loop sees its deadline and condition: after a nested loop ran inside a
-// message, JUCE's step can report nothing dispatched and wait for the next message.
+// message, JUCE's step can report nothing dispatched and wait for the next message. Each
+// also hands on the X events that Xlib read off the connection without a poll seeing them.
 class WakeTimer : public juce::Timer {
 public:
-    void timerCallback() override {}
+    void timerCallback() override { DispatchQueuedXEvents(); }
 };
 } // namespace
 

@@ -100,7 +100,8 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
         const int desktopPort = c.desktop ? desktop.Start(0) : terntest::ClosedLoopbackPort();
         ASSERT_GT(desktopPort, 0);
         std::ofstream((home.Path() / "TernClient.cfg").string())
-            << "[HOST]\nHost=127.0.0.1\nPort=" << serverPort << "\nLocalPort2=" << desktopPort << "\n";
+            << "[HOST]\nHost=127.0.0.1\nPort=" << serverPort << "\nLocalPort2=" << desktopPort
+            << "\nLocalPort1=0\n"; // TernDesk's local service on a port the system picks, never the default
 
         int status = -1;
         // On line, the client engine gets one engine request while the host runs.

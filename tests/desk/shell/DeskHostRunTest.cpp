@@ -1,5 +1,6 @@
 // ternhost with the built plug-ins: TernDesk loads after TernCore (and is refused
 // without it), logs its start and exports only its entry and the SOAP runtime's symbols.
+#include "Loopback.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ const std::string kBin = TERN_BINARY_DIR;
 TEST(DeskHostRun, LoadsAfterTernCoreAndLogsItsStart)
 {
     terntest::TempHome home;
+    // No desktop client answers; should the local service start, it takes a port the system
+    // picks, never the default one.
+    std::ofstream((home.Path() / "TernClient.cfg").string())
+        << "[HOST]\nLocalPort1=0\nLocalPort2=" << terntest::ClosedLoopbackPort() << "\n";
     int status = -1;
     const std::string out = terntest::RunCapture(kBin + "/bin/ternhost --plugins " + kBin + "/plugins --for 2 2>&1", &status);
     EXPECT_EQ(status, 0) << out;
