@@ -151,7 +151,10 @@ void Database::EndUndoStep()
     step->seen.clear();
     mUndo.push_back(std::move(step));
     mRedo.clear();
-    if (mUndo.size() > mUndoLimit) mUndo.erase(mUndo.begin());
+    while (mUndo.size() > mUndoLimit) {
+        mUndo.erase(mUndo.begin());
+        ++mDroppedUndo;
+    }
 }
 
 void Database::Swap(UndoStep& step, size_t from, bool redo)
@@ -239,6 +242,7 @@ const UndoStep* Database::UndoStepAt(int fromTop) const
 
 void Database::ClearUndo()
 {
+    mDroppedUndo += CountUndoSteps();
     mUndo.clear();
     mRedo.clear();
 }
