@@ -156,7 +156,10 @@ void Database::EndUndoStep()
     step->seen.clear();
     mUndo.push_back(std::move(step));
     mRedo.clear();
-    if (mUndo.size() > mUndoLimit) mUndo.erase(mUndo.begin());
+    while (mUndo.size() > mUndoLimit) {
+        mUndo.erase(mUndo.begin());
+        ++mDroppedUndo;
+    }
 }
 
 void Database::Swap(UndoStep& step, size_t from, bool redo)
@@ -244,6 +247,7 @@ const UndoStep* Database::UndoStepAt(int fromTop) const
 
 void Database::ClearUndo()
 {
+    mDroppedUndo += CountUndoSteps();
     mUndo.clear();
     mRedo.clear();
 }

@@ -69,6 +69,10 @@ public:
     [[nodiscard]] ErrorCode Redo();
     int CountUndoSteps() const { return static_cast<int>(mUndo.size()); }
     int CountRedoSteps() const { return static_cast<int>(mRedo.size()); }
+    // Steps taken off the bottom of the undo list, by the undo limit or ClearUndo, since
+    // the database was made. Once the oldest steps are gone, an earlier state can no
+    // longer be reached although the count of steps stays the same.
+    int CountDroppedUndoSteps() const { return mDroppedUndo; }
     // The undo level: the number of steps that can be undone. Undoes or redoes until
     // the level is reached.
     int GetUndoLevel() const { return CountUndoSteps(); }
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<UndoStep> mOpen;
     std::vector<std::unique_ptr<UndoStep>> mUndo, mRedo;
     size_t mUndoLimit = 200;
+    int mDroppedUndo = 0;
     bool mRestoring = false;
     std::vector<IDatabaseObserver*> mObservers;
 };

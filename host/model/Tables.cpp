@@ -550,19 +550,27 @@ ErrorCode TextCmds::MergeCells(const UIDRef& table, GridAddress from, GridSpan s
             if (overlaps && !inside) return Fail(kFailure, L"The cells to merge cut a merged cell.");
             if (inside && !(c == from)) covered.push_back(c);
         }
-        // The covered cells' texts join the first cell's, in order.
+        // The covered cells' texts join the first cell's, in order, with their formats and
+        // the items they own (inline frames, nested tables), which stay anchored in them.
         std::u16string joined;
+        std::vector<TextRun> chars, paras;
+        std::vector<std::pair<int32_t, OwnedItem>> owned; // at offsets into `joined`
         std::vector<std::pair<int32_t, int32_t>> ranges;
         for (GridAddress c : covered) {
             int32_t s = 0, n = 0;
             if (!tb->CellRange(c, &s, &n)) return Fail(kFailure);
+            for (const auto& [at, item] : st->OwnedItemsIn(s, n))
+                owned.emplace_back(static_cast<int32_t>(joined.size()) + at - s, item);
             joined += st->Text(s, n);
+            for (const TextRun& r : st->CharStrand().Slice(s, n)) chars.push_back(r);
+            for (const TextRun& r : st->ParaStrand().Slice(s, n)) paras.push_back(r);
             ranges.emplace_back(s, n + 1);
         }
         for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) st->EraseUnits(it->first, it->second);
         int32_t s = 0, n = 0;
-        tb->CellRange(from, &s, &n);
-        st->InsertUnits(s + n, joined);
+        if (!tb->CellRange(from, &s, &n)) return Fail(kFailure);
+        st->InsertFormatted(s + n, joined, chars, paras);
+        for (const auto& [offset, item] : owned) st->SetOwnedItem(s + n + offset, item);
         for (GridAddress c : covered) tb->SetSpan(c, {});
         tb->SetSpan(from, span);
     });

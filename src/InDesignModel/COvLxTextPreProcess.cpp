@@ -78,13 +78,15 @@ bool COvLxTextPreProcess::DeletePreProcess(host::Story* story, int32_t& start, i
 bool COvLxTextPreProcess::DeleteBody(host::Story* story, int32_t& start, int32_t& length)
 {
     const host::UIDRef ref = OvLxTextProcessing::StoryRef(story);
+    // The edit lock refuses deletions whatever the suppression, as it refuses insertions:
+    // a rewrite (delete, then insert) of a locked EI's text never loses it half-way.
+    if (OvLxTextProcessing::IsEditLocked(ref)) {
+        length = 0;
+        return true;
+    }
     if (!OvLxTextProcessing::IsServerEdit(ref))
         return false;
     if (!OvLxTextProcessing::IsReadOnly(ref)) {
-        if (OvLxTextProcessing::IsEditLocked(ref)) {
-            length = 0;
-            return true;
-        }
         if (length > 0 && HasForeignAnchoredEi(ref, start, start + length)) {
             length = 0;
             if (host::InterfacePtr<ITernTagUtils> utils = PreProcessTagUtils())

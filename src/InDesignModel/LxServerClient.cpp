@@ -12,6 +12,7 @@
 #include "TernSocketPeer.h"
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
+#include "TernTimeoutScope.h"
 
 #include <sys/socket.h>
 
@@ -143,6 +144,7 @@ bool LxServerClient::Login()
     }
     TernServerCall call; // holds the answer while it is read
     call.SetLogFailures(false); // logged here, once per outage
+    call.SetTimeout(mLoginTimeout);
     if (!call.Execute(login, nullptr, false)) {
         // Refused credentials end the retries; an unreachable or busy server is
         // logged once per outage, not once per attempt.
@@ -171,6 +173,7 @@ bool LxServerClient::Login()
 
         SCGetPreferences preferences;
         TernServerCall preferencesCall;
+        preferencesCall.SetTimeout(mLoginTimeout);
         if (preferencesCall.Execute(preferences, nullptr, false)) {
             StorePreferences(preferences, *data);
             BOOST_LOG_SEV(Log(), ternlog::info) << L"Preferences loaded";
@@ -184,6 +187,7 @@ bool LxServerClient::Login()
         SCLogout logout;
         TernServerCall logoutCall;
         logoutCall.SetLogFailures(false);
+        logoutCall.SetTimeout(mLoginTimeout);
         if (!logoutCall.Execute(logout, nullptr, false))
             BOOST_LOG_SEV(Log(), ternlog::warning) << L"Logout after the refused push channel failed";
         return false;
@@ -199,6 +203,7 @@ bool LxServerClient::ConnectToServer(int sessionId)
     int result;
     {
         TernExactReadScope exact(this); // the server may push right behind the answer
+        TernTimeoutScope timeouts(this, mLoginTimeout); // the serving that follows waits as long as it must
         result = clientConnect(sessionId, response);
     }
     if (result != SOAP_OK) {

@@ -37,6 +37,9 @@ public:
     void SetPassword(const std::wstring& password);
     // The login data the login writes into (bound on the main thread; not owned).
     void SetLoginData(ITernLoginData* data) { mLoginData = data; }
+    // Each server call of a login (the login, the preferences, the push channel's connect)
+    // gives up after `seconds` to connect and to get its answer; 0 (the default): no limit.
+    void SetLoginTimeout(int seconds) { mLoginTimeout = seconds; }
 
     // Logs in (with the login data's user id when it has one, otherwise with the
     // connection's user name and password), stores the login and the server's
@@ -78,6 +81,7 @@ private:
     std::vector<LxServerClientListener*> Listeners() const;
 
     std::atomic<int> mClientKind{0};
+    std::atomic<int> mLoginTimeout{0};
     std::atomic<bool> mServerReachable{true};
     std::atomic<bool> mGaveUp{false};
     std::atomic<bool> mConnected{false};

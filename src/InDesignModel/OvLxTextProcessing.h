@@ -21,7 +21,7 @@ public:
     static host::UIDRef StoryRef(host::Story* story);
     // The stored EI id of the story's first frame (0 without one).
     static int32_t GetStoryEiId(const host::UIDRef& story);
-    // Not suppressed, and a server document: the delete lock applies.
+    // Not suppressed, and a server document: tag repairs and the anchored-EI check apply.
     static bool IsServerEdit(const host::UIDRef& story);
     // Tag repair and recording apply: IsServerEdit, and tagged-text tracking on.
     static bool IsProcessing(const host::UIDRef& story);

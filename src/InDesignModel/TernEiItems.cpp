@@ -89,5 +89,6 @@ int32_t TernDuplicateEiItems(const LxDocument& document, int32_t eiId)
     }
     if (copies.empty())
         return 0;
+    TernAddGroupMembers(copies); // the members of copied groups join the new EI too
     return TernCreateEiFromItems(document.GetUIDRef(), copies, false, 0, 0);
 }

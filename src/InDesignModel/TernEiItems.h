@@ -13,6 +13,7 @@ void TernCollectEiItems(const LxDocument& document, int32_t eiId, host::UIDList&
 // to delete is no failure).
 [[nodiscard]] bool TernDeleteEiItems(const LxDocument& document, int32_t eiId);
 // Copies the EI's boxes (TernDuplicateItems) with TernCore's observers keeping the
-// copies' records, and makes a new EI of the copies (TernCreateEiFromItems). The new
-// EI's id; 0 when nothing was copied or the server refused the EI.
+// copies' records, and makes a new EI of the copies and of the members of copied groups
+// (TernCreateEiFromItems). The new EI's id; 0 when nothing was copied or the server
+// refused the EI.
 int32_t TernDuplicateEiItems(const LxDocument& document, int32_t eiId);

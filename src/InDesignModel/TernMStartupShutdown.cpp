@@ -105,6 +105,7 @@ void TernMStartupShutdown::StartEngineMode()
     mConnectionUsed = true;
     client.SetLoginData(mLoginData.get());
     client.SetClientKind(4);
+    client.SetLoginTimeout(config.GetLoginTimeout());
     client.SetUserName(config.GetEngineUsername());
     client.SetPassword(config.GetEnginePassword());
     TernEngine::Instance().Start();
@@ -138,6 +139,8 @@ void TernMStartupShutdown::StartCompanionMode()
     mConnectionUsed = true;
     client.SetLoginData(mLoginData.get());
     client.SetClientKind(data ? data->GetClientKind() : 2);
+    // A server that takes the connection but never answers fails the login like a refusal.
+    client.SetLoginTimeout(TernClientConfig::Instance().GetLoginTimeout());
     if (client.Login()) {
         if (data) data->SetOffline(false);
         client.Start();

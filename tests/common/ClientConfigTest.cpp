@@ -98,10 +98,12 @@ TEST(ClientConfig, FreshFileHasEveryStandardKeyOwnerOnly)
 
     EXPECT_EQ(ReadText(file),
               "[HOST]\nHost=localhost\nPort=10350\nLocalPort1=10357\nLocalPort2=10358\nEditorPort=10361\n"
+              "LoginTimeout=30\n"
               "[DOWNLOAD]\nlocalpath=\npath=\n"
                   + std::string(kEngineDefaults) + Tail());
     EXPECT_EQ(Mode(file), 0600u);
     EXPECT_EQ(config.GetPort(), 10350);
+    EXPECT_EQ(config.GetLoginTimeout(), 30);
     EXPECT_EQ(config.GetEnginePassword(), L"rotor42");
     EXPECT_EQ(config.GetAutologinUsername(), TernMachineConfig::Instance().GetUid());
     EXPECT_FALSE(config.GetReimportImages());
@@ -130,7 +132,7 @@ TEST(ClientConfig, LegacyFileIsMigratedOnce)
     TernClientConfig config;
     EXPECT_EQ(ReadText(file),
               "[HOST]\nHost=news.example\nPort=12000\nLocalPort1=10357\nLocalPort2=10358\nUpdatePort=9000\n"
-              "EditorPort=10361\n"
+              "EditorPort=10361\nLoginTimeout=30\n"
               "[DOWNLOAD]\nlocalpath=/datos/a\xC3\xB1o\npath=\n"
               "[PDF]\nLastPath=\nMergePdfs=true\n"
                   + std::string(kEngineDefaults) + Tail());
@@ -186,6 +188,7 @@ TEST(ClientConfig, BadValuesBecomeDefaultsUnknownEntriesStay)
               "top=1\n"
               "[Custom]\nalpha=one\n"
               "[HOST]\nExtra=kept\nPort=10350\nLocalPort1=10357\nLocalPort2=10400\nHost=srv\nEditorPort=10361\n"
+              "LoginTimeout=30\n"
               "[TernENGINE]\nEngineMode=true\nPort=10362\nPassword=s3cret\nHost=localhost\nUsername=rotor42\n"
               "[DEMO]\nid=-3\n"
               "[MSGCHOICE_j.smith]\nreasign=0\n"
@@ -268,6 +271,27 @@ TEST(ClientConfig, PortsOutsideTheRangeAreRefused)
         if (c.logged) {
             EXPECT_NE(ReadText(file).find("Port=10362\n"), std::string::npos);
         }
+    }
+}
+
+TEST(ClientConfig, LoginTimeoutBelowOneSecondIsRefused)
+{
+    struct Case {
+        const char* value;
+        int seconds;
+        bool logged;
+    };
+    const Case cases[] = {{"0", 30, true}, {"-5", 30, true}, {"2s", 30, true}, {"1", 1, false}, {"120", 120, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        terntest::TempHome home;
+        const fs::path file = home.Path() / "TernClient.cfg";
+        WriteText(file, std::string("[HOST]\nLoginTimeout=") + c.value + "\n");
+        LogCapture log;
+        TernClientConfig config;
+        EXPECT_EQ(config.GetLoginTimeout(), c.seconds);
+        EXPECT_EQ(log.Messages().size(), c.logged ? 1u : 0u);
+        EXPECT_NE(ReadText(file).find("LoginTimeout=" + std::to_string(c.seconds) + "\n"), std::string::npos);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <future>
 #include <fstream>
@@ -161,5 +162,50 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
         }
         EXPECT_EQ(log.find("Initializing Tern Engine"), std::string::npos) << log;
         EXPECT_EQ(log.find("Stopping Tern Engine"), std::string::npos) << log;
+    }
+}
+
+// A server that takes the connection but never answers cannot hold the start-up: the
+// login gives up after HOST.LoginTimeout seconds. In companion mode the failed login's
+// alert shows and TernCore stays off line; in engine mode the start-up goes on (the
+// connection thread retries until the shut-down).
+TEST(CompanionStart, LoginToASilentServerEndsAfterTheTimeOut)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "engine mode" : "companion mode");
+        terntest::TempHome home;
+        terntest::SilentPeer server;
+        ternpeers::DesktopStandin desktop;
+        desktop.SetSession({11, 5, L"Demo User", 0});
+        const int desktopPort = engine ? terntest::ClosedLoopbackPort() : desktop.Start(0);
+        ASSERT_GT(desktopPort, 0);
+        std::ofstream((home.Path() / "TernClient.cfg").string())
+            << "[HOST]\nHost=127.0.0.1\nPort=" << server.Port() << "\nLocalPort2=" << desktopPort
+            << "\nLoginTimeout=1\n"
+            << (engine ? "[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n" : "");
+
+        int status = -1;
+        const auto started = std::chrono::steady_clock::now();
+        const std::string out = terntest::RunCapture("timeout -k 5 60 " + std::string(TERN_BINARY_DIR) +
+                                                         "/bin/ternhost --plugins " + TERN_BINARY_DIR +
+                                                         "/plugins --for 0.5 2>" +
+                                                         (home.Path() / "stderr.txt").string(),
+                                                     &status);
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+        const std::string err = ReadFile(home.Path() / "stderr.txt");
+        const std::string log = ReadLogs(home.Path() / "TernLogs");
+        EXPECT_EQ(status, 0) << out << err;
+        EXPECT_LT(seconds, 20) << "the login waited longer than its time-out";
+        EXPECT_NE(out.find("shut down"), std::string::npos) << out;
+        EXPECT_NE(log.find("SCLogin error"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Logged in as"), std::string::npos) << log;
+        EXPECT_EQ(CountLinesStartingWith(err, "Alert: "), engine ? 0 : 1) << err;
+        if (!engine) {
+            EXPECT_NE(err.find(kLoginAlert), std::string::npos) << err;
+            EXPECT_EQ(desktop.Calls(), 1);
+        }
+        EXPECT_EQ(log.find("Initializing Tern Engine") != std::string::npos, engine) << log;
     }
 }

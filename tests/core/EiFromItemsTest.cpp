@@ -257,7 +257,7 @@ TEST_F(EiFromItemsTest, EiBoxesAreCollectedOnceAndAThreadIsDuplicatedFrameByFram
     const UIDRef second = Frame(true, {10, 100, 200, 160}, kEi);
     ASSERT_EQ(TextCmds::ThreadAfter(first, second.uid), kSuccess);
     ASSERT_EQ(TextCmds::InsertText(StoryOf(first), 0, L"threaded text"), kSuccess);
-    const UIDRef member = Frame(false, {300, 10, 350, 60}, kEi);
+    const UIDRef member = Frame(false, {300, 10, 350, 60}, kEi, 2);
     const UIDRef other = Frame(false, {300, 100, 350, 160}, 0);
     UIDList grouped(member);
     grouped.push_back(other.uid);
@@ -310,15 +310,32 @@ TEST_F(EiFromItemsTest, EiBoxesAreCollectedOnceAndAThreadIsDuplicatedFrameByFram
     EXPECT_EQ(copied->Frames().size(), 2u);
     EXPECT_EQ(copied->WideText().substr(0, 13), L"threaded text");
     EXPECT_EQ(LxPageItem(first).GetStoredEiId(), kEi) << "the originals keep their EI";
+    EXPECT_EQ(LxPageItem(member).GetStoredEiId(), kEi);
+    // The copied group's members belong to the new EI too, their tags with them.
+    UID groupCopy = kInvalidUID;
+    for (const auto& [copy, original] : sourceOf)
+        if (original == group)
+            groupCopy = copy;
+    const std::vector<UID> members = db->Get<PageItem>(groupCopy)->Children();
+    ASSERT_EQ(members.size(), 2u);
+    std::vector<int32_t> tagIds;
+    for (UID uid : members) {
+        const LxPageItem copied(UIDRef(db, uid));
+        EXPECT_EQ(copied.GetStoredEiId(), kOriginal);
+        EXPECT_EQ(copied.GetEiType(), 3);
+        if (copied.GetTagIndex() != 0)
+            tagIds.push_back(copied.GetTagObjectId());
+    }
+    EXPECT_EQ(tagIds, std::vector<int32_t>{kOriginal});
 
     // Deleting the EI's boxes leaves the copies and the other EI's box.
     EXPECT_TRUE(TernDeleteEiItems(LxDocument(env->doc), kEi));
     for (UID uid : expected)
         EXPECT_EQ(db->Get<PageItem>(uid), nullptr);
     for (const auto& [copy, original] : sourceOf)
-        if (original != group) {
-            EXPECT_NE(db->Get<PageItem>(copy), nullptr);
-        }
+        EXPECT_NE(db->Get<PageItem>(copy), nullptr);
+    for (UID uid : members)
+        EXPECT_NE(db->Get<PageItem>(uid), nullptr);
     EXPECT_NE(db->Get<PageItem>(unrelated.uid), nullptr);
     EXPECT_TRUE(TernDeleteEiItems(LxDocument(env->doc), 99)) << "nothing to delete";
     EXPECT_EQ(TernDuplicateEiItems(LxDocument(env->doc), 99), 0);

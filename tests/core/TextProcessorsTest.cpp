@@ -259,6 +259,24 @@ TEST_F(TextProcessorsTest, EditLockBlocksEditsButNotInReadOnlyDocuments)
     EXPECT_EQ(StoryText(free), L"aXb");
 }
 
+// The system's own rewrite of a locked EI's text (delete, then insert) under suppression
+// changes nothing: the lock refuses the deletion as it refuses the insertion.
+TEST_F(TextProcessorsTest, UnderSuppressionALockedEiRewriteKeepsItsText)
+{
+    LxDocument(doc).SetCeId(kLockCe);
+    LxDocument(doc).SetStageId(kLockStage);
+    GrantEditLock();
+    host::InterfacePtr<ITernModelUtils> model(session.GetWorkspace());
+    ASSERT_TRUE(model);
+    model->SetTextProcessingSuppressed(true);
+    const host::UIDRef story = NewEiStory(L"Hello", 21);
+    EXPECT_EQ(host::TextCmds::DeleteText(story, 0, 5), host::kSuccess);
+    EXPECT_EQ(host::TextCmds::InsertText(story, 0, L"Bye"), host::kSuccess);
+    EXPECT_EQ(StoryText(story), L"Hello");
+    EXPECT_EQ(manager.GetDeleteDepth(), 0);
+    model->SetTextProcessingSuppressed(false);
+}
+
 TEST_F(TextProcessorsTest, SuppressionAndTrackingOffPassEditsUntouched)
 {
     host::InterfacePtr<ITernModelUtils> model(session.GetWorkspace());

@@ -1,7 +1,9 @@
 // Tables inserted into text with their starting dimensions, tables nested in a cell,
-// copying text to another index of the same story, and moving an inline's anchor.
+// copying text to another index of the same story, moving an inline's anchor, and
+// merging cells whose text owns items.
 #include "model/Story.h"
 #include "model/Tables.h"
+#include "model/TextAttrClasses.h"
 
 #include "SessionWithDocument.h"
 
@@ -125,4 +127,48 @@ TEST_F(TablesInTextTest, MovingAnInlineKeepsItsUidAndUndoesInOneStep)
     EXPECT_NE(TextCmds::MoveOwnedItem(story, item, S()->TextLength() + 1), kSuccess);
     EXPECT_NE(TextCmds::MoveOwnedItem(story, item, -1), kSuccess);
     EXPECT_EQ(S()->WideText(), now);
+}
+
+// Merging moves the covered cells' text into the first cell with what it owns (an
+// inline frame, a nested table) and its formatting; undo and redo keep both in place.
+TEST_F(TablesInTextTest, MergedCellsKeepTheItemsAndFormatOfTheCoveredText)
+{
+    UID table = 0, item = 0, inner = 0;
+    ASSERT_EQ(TextCmds::InsertTable(story, 0, {1, 3}, &table), kSuccess);
+    const Table* t = env.db->Get<Table>(table);
+    int32_t start = 0, len = 0;
+    ASSERT_TRUE(t->CellRange({0, 0}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertText(story, start, L"a"), kSuccess);
+    ASSERT_TRUE(t->CellRange({0, 1}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertText(story, start, L"bc"), kSuccess);
+    ASSERT_EQ(TextCmds::InsertInline(story, start + 1, kSplineItemBoss, {0, 0, 5, 5}, &item), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, start, 1, AttributeSet{{kTextAttrPointSizeBoss, 20.0}}), kSuccess);
+    ASSERT_TRUE(t->CellRange({0, 2}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertTable(story, start, {1, 1}, &inner), kSuccess);
+    ASSERT_TRUE(env.db->Get<Table>(inner)->CellRange({0, 0}, &start, &len));
+    ASSERT_EQ(TextCmds::InsertText(story, start, L"in"), kSuccess);
+    const std::wstring before = S()->WideText();
+
+    auto check = [&](bool merged) {
+        const Story* s = S();
+        const int32_t anchor = s->AnchorOf(item);
+        ASSERT_GE(anchor, 0) << "the inline frame lost its anchor";
+        EXPECT_EQ(s->OwnedItems().at(anchor), (OwnedItem{item, kInlineBoss}));
+        EXPECT_EQ(s->WideText(anchor - 1, 3), L"b\uFFFCc");
+        EXPECT_EQ(s->AttributeAt(anchor - 1, kTextAttrPointSizeBoss).value_or(AttrValue(0.0)), AttrValue(20.0));
+        EXPECT_EQ(CellText(inner, {0, 0}), L"in");
+        int32_t first = 0, length = 0;
+        ASSERT_TRUE(env.db->Get<Table>(table)->CellRange({0, 0}, &first, &length));
+        EXPECT_EQ(anchor > first && anchor < first + length, merged);
+        EXPECT_EQ(s->AnchorOf(inner) > first && s->AnchorOf(inner) < first + length, merged);
+    };
+    check(false);
+    ASSERT_EQ(TextCmds::MergeCells(UIDRef(env.db, table), {0, 0}, {1, 3}), kSuccess);
+    EXPECT_EQ(CellText(table, {0, 0}).substr(0, 4), L"ab\uFFFCc");
+    check(true);
+    ASSERT_EQ(env.db->Undo(), kSuccess);
+    EXPECT_EQ(S()->WideText(), before);
+    check(false);
+    ASSERT_EQ(env.db->Redo(), kSuccess);
+    check(true);
 }

@@ -166,19 +166,23 @@ TEST_F(ContentExportTest, PackageCarriesThePdfAndUuidsAreGivenOnce)
     EXPECT_EQ(kept.GetUuid(), keptUuid);
 }
 
-TEST_F(ContentExportTest, WithoutThePresetThePackageGoesWithoutPdfAndTheReasonIsLogged)
+// Without its PDF no package is made: the export fails, leaves no package (not even an
+// older one at the path) and logs why.
+TEST_F(ContentExportTest, WithoutThePdfTheExportFailsLeavingNoPackage)
 {
     IPdfExportPresetList* list = PdfPresets::List();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(PdfPresets::RemovePreset(list->IndexOf(LxDocument::kContentPdfPreset)), kSuccess);
+    const fs::path package = Dir() / "doc" / "out.zip";
+    std::ofstream(package.string()) << "an older package";
 
     kdtest::ErrorLines log;
     LxDocument d(doc);
     ZipPackageWriter writer(Dir());
-    const fs::path package = Dir() / "doc" / "out.zip";
-    ASSERT_TRUE(d.ExportContent(package.wstring(), writer));
-    EXPECT_FALSE(writer.pdfPresent);
-    EXPECT_EQ(Listing(package).find(".pdf"), std::string::npos);
+    EXPECT_FALSE(d.ExportContent(package.wstring(), writer));
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_FALSE(fs::exists(Dir() / "doc" / "out.pdf"));
+    EXPECT_FALSE(fs::exists(writer.Preview()));
     bool logged = false;
     for (const std::wstring& line : log.Lines())
         logged = logged || line.find(L"preset is not installed") != std::wstring::npos;

@@ -328,18 +328,53 @@ TEST_F(KdHostHelpersTest, UndoToLevelUndoesOnlyWhatWasDoneSince)
     ASSERT_GT(level, 0);
 
     // Nothing done since: nothing undone, though there is something to undo.
-    TernUndoToLevel(doc, level);
+    EXPECT_TRUE(TernUndoToLevel(doc, level));
     EXPECT_EQ(S()->WideText(), L"one");
     EXPECT_EQ(TernGetUndoLevel(doc), level);
 
     ASSERT_EQ(TextCmds::InsertText(story, 3, L" two"), kSuccess);
     ASSERT_EQ(TextCmds::InsertText(story, 7, L" three"), kSuccess);
-    TernUndoToLevel(doc, level);
+    EXPECT_TRUE(TernUndoToLevel(doc, level));
     EXPECT_EQ(S()->WideText(), L"one");
     EXPECT_EQ(TernGetUndoLevel(doc), level);
 
     EXPECT_EQ(TernGetUndoLevel(UIDRef::gNull), 0);
-    TernUndoToLevel(UIDRef::gNull, 0);
+    EXPECT_FALSE(TernUndoToLevel(UIDRef::gNull, 0));
+}
+
+// Past the host's undo limit the oldest steps are gone: a level taken with a full list
+// is still reached, one whose step fell off (or was cleared) is reported unreachable and
+// nothing is undone.
+TEST_F(KdHostHelpersTest, UndoToLevelReportsALevelThatFellOffTheUndoList)
+{
+    constexpr int kLimit = 4;
+    db->SetUndoLimit(kLimit);
+    struct Case {
+        const char* what;
+        int before, after; // steps done before taking the level, and after
+        bool clear;        // the undo list is cleared at the end
+        bool reached;
+    };
+    const Case cases[] = {
+        {"list full when taken", kLimit + 2, 2, false, true},
+        {"its step fell off", 1, kLimit + 1, false, false},
+        {"list cleared", 1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(TextCmds::DeleteText(story, 0, S()->TextLength()), kSuccess);
+        for (int i = 0; i < c.before; ++i)
+            ASSERT_EQ(TextCmds::InsertText(story, S()->TextLength(), L"a"), kSuccess);
+        const std::wstring taken = S()->WideText();
+        const int32_t level = TernGetUndoLevel(doc);
+        for (int i = 0; i < c.after; ++i)
+            ASSERT_EQ(TextCmds::InsertText(story, S()->TextLength(), L"b"), kSuccess);
+        if (c.clear)
+            db->ClearUndo();
+        const std::wstring done = S()->WideText();
+        EXPECT_EQ(TernUndoToLevel(doc, level), c.reached);
+        EXPECT_EQ(S()->WideText(), c.reached ? taken : done);
+    }
 }
 
 } // namespace kdhelpers

@@ -81,7 +81,7 @@ TEST_F(KdPageItemCopyTest, TextReplacesTargetInOneStepKeepingItsEndAndRelockingI
     EXPECT_TRUE(ItemLocks::IsContentLocked(target));
 
     // The text changed in one step: undoing the lock and the copy gives the old text back.
-    TernUndoToLevel(doc, level);
+    EXPECT_TRUE(TernUndoToLevel(doc, level));
     EXPECT_EQ(Units(StoryOf(target)), u"old text\rsecond\r");
     EXPECT_TRUE(ItemLocks::IsContentLocked(target));
 }

@@ -265,10 +265,15 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     const std::wstring packageName = stem + L".zip";
     const std::wstring packagePath = (fs::path(Repository().GetTempPath()) / packageName).wstring();
     mContentPackagePath = packagePath;
-    if (contents && mDocument.ExportContent(packagePath))
-        contents->SetContentFile(kObjectDocument, mDocumentId, packageName);
-    else
+    if (!contents) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No content package for document " << mDocumentId;
+    } else if (mDocument.ExportContent(packagePath)) {
+        contents->SetContentFile(kObjectDocument, mDocumentId, packageName);
+    } else {
+        // Nothing goes up without its content package (the export has logged why).
+        SetResult(kInternalError, Translate(L"Error writing content package") + L" " + packageName);
+        return false;
+    }
 
     status(L"Uploading document");
     {

@@ -99,6 +99,15 @@ int Int(const pt::wptree& tree, const std::wstring& section, const std::wstring&
     return v ? ParseInt(*v).value_or(def) : def;
 }
 
+// A number of seconds, 1 or more.
+std::optional<int> ParseSeconds(const std::wstring& text)
+{
+    auto value = ParseInt(text);
+    if (!value || *value < 1)
+        return std::nullopt;
+    return value;
+}
+
 // A port, 0 to 65535; anything else is the default.
 int Port(const pt::wptree& tree, const std::wstring& section, const std::wstring& key, int def)
 {
@@ -108,7 +117,7 @@ int Port(const pt::wptree& tree, const std::wstring& section, const std::wstring
 
 // The numeric and yes/no keys that loading writes back. A value of the file that
 // does not read as its kind is logged once and replaced by the default.
-enum class Kind { Number, Port, Flag };
+enum class Kind { Number, Port, Flag, Seconds };
 struct CheckedKey {
     const wchar_t* section;
     const wchar_t* key;
@@ -120,6 +129,7 @@ const CheckedKey kCheckedKeys[] = {
     {L"HOST", L"LocalPort1", Kind::Port, L"10357"},
     {L"HOST", L"LocalPort2", Kind::Port, L"10358"},
     {L"HOST", L"EditorPort", Kind::Port, L"10361"},
+    {L"HOST", L"LoginTimeout", Kind::Seconds, L"30"},
     {L"TernENGINE", L"Port", Kind::Port, L"10362"},
     {L"TernENGINE", L"EngineMode", Kind::Flag, L"false"},
     {L"SETTINGS", L"ShowButton", Kind::Flag, L"false"},
@@ -136,14 +146,18 @@ void ReplaceInvalidValues(pt::wptree& tree, const std::wstring& file)
         if (k == s->second.not_found())
             continue;
         const std::wstring value = k->second.data();
-        const bool valid = checked.kind == Kind::Port     ? ParsePort(value).has_value()
-                           : checked.kind == Kind::Number ? ParseInt(value).has_value()
-                                                          : ParseBool(value).has_value();
+        const bool valid = checked.kind == Kind::Port      ? ParsePort(value).has_value()
+                           : checked.kind == Kind::Number  ? ParseInt(value).has_value()
+                           : checked.kind == Kind::Seconds ? ParseSeconds(value).has_value()
+                                                           : ParseBool(value).has_value();
         if (valid)
             continue;
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
             << L"Client configuration " << file << L": " << checked.section << L"." << checked.key << L" = \""
-            << value << L"\" is not valid" << (checked.kind == Kind::Port ? L" (a port is 0 to 65535)" : L"")
+            << value << L"\" is not valid"
+            << (checked.kind == Kind::Port      ? L" (a port is 0 to 65535)"
+                : checked.kind == Kind::Seconds ? L" (seconds, 1 or more)"
+                                                : L"")
             << L"; the default is used";
         k->second.data() = checked.defaultValue;
     }
@@ -209,6 +223,7 @@ void TernClientConfig::Load()
     Put(mTree, L"HOST", L"LocalPort1", std::to_wstring(GetLocalPort1()));
     Put(mTree, L"HOST", L"LocalPort2", std::to_wstring(GetLocalPort2()));
     Put(mTree, L"HOST", L"EditorPort", std::to_wstring(Port(mTree, L"HOST", L"EditorPort", 10361)));
+    Put(mTree, L"HOST", L"LoginTimeout", std::to_wstring(GetLoginTimeout()));
     Put(mTree, L"DOWNLOAD", L"localpath", GetLocalPath());
     Put(mTree, L"DOWNLOAD", L"path", GetDownloadPath());
     Put(mTree, L"TernENGINE", L"EngineMode", BoolText(GetEngineMode()));
@@ -266,6 +281,12 @@ std::wstring TernClientConfig::GetHost() const { return Text(mTree, L"HOST", L"H
 int TernClientConfig::GetPort() const { return Port(mTree, L"HOST", L"Port", 10350); }
 int TernClientConfig::GetLocalPort1() const { return Port(mTree, L"HOST", L"LocalPort1", 10357); }
 int TernClientConfig::GetLocalPort2() const { return Port(mTree, L"HOST", L"LocalPort2", 10358); }
+
+int TernClientConfig::GetLoginTimeout() const
+{
+    auto v = Find(mTree, L"HOST", L"LoginTimeout");
+    return v ? ParseSeconds(*v).value_or(30) : 30;
+}
 std::wstring TernClientConfig::GetLocalPath() const { return Text(mTree, L"DOWNLOAD", L"localpath", L""); }
 std::wstring TernClientConfig::GetDownloadPath() const { return Text(mTree, L"DOWNLOAD", L"path", L""); }
 bool TernClientConfig::GetEngineMode() const { return Bool(mTree, L"TernENGINE", L"EngineMode", false); }

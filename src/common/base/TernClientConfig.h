@@ -16,7 +16,7 @@ public:
     // Computes the path and loads. Throws boost::property_tree::ini_parser_error
     // when the file is malformed or cannot be read or written. A numeric or
     // yes/no value that does not read as one (a port outside 0 to 65535) is
-    // logged once and written back as the default.
+    // logged once and written back as the default (so is a time-out below 1).
     TernClientConfig();
     virtual ~TernClientConfig();
 
@@ -29,6 +29,9 @@ public:
     int GetPort() const;
     int GetLocalPort1() const;
     int GetLocalPort2() const;
+    // Seconds that a login at the server may wait to connect and for each answer
+    // (HOST.LoginTimeout, 1 or more; default 30).
+    int GetLoginTimeout() const;
     std::wstring GetLocalPath() const;
     std::wstring GetDownloadPath() const;
     bool GetEngineMode() const;

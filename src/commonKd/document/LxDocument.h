@@ -275,8 +275,9 @@ public:
     // Assigns missing uuids, saves (a failed save is logged), then lets `writer` collect the
     // items, write the layout and the package with a PDF of every page without the
     // writer's hidden items (preset kContentPdfPreset) made next to `packagePath` (its
-    // extension replaced by ".pdf") and removed afterwards whatever happened. A PDF that cannot be made is logged with its reason and the package goes
-    // without it. False when the package was not written.
+    // extension replaced by ".pdf") and removed afterwards whatever happened. False, with
+    // the reason logged and no file left at `packagePath`, when the PDF could not be made
+    // (the package is then not written) or the package was not written.
     [[nodiscard]] virtual bool ExportContent(const std::wstring& packagePath, LxContentPackageWriter& writer);
     // The same with a content XML exporter (COvLxXMLGenerator) made for the export.
     [[nodiscard]] bool ExportContent(const std::wstring& packagePath);

@@ -49,21 +49,25 @@ bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackage
     const fs::path pdfPath = fs::path(packagePath).replace_extension(L".pdf");
     writer.CollectItems(*this);
     writer.WriteLayout(pdfPath.filename().wstring());
-    if (!ExportPdf(pdfPath.wstring(), kContentPdfPreset, &writer.GetHiddenItems(), nullptr)) {
+    std::error_code ec;
+    bool written = false;
+    if (ExportPdf(pdfPath.wstring(), kContentPdfPreset, &writer.GetHiddenItems(), nullptr)) {
+        written = writer.WritePackage(packagePath, pdfPath.wstring());
+        if (!written)
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package \"" << packagePath << L"\" not written";
+    } else {
         const wchar_t* reason = !host::PdfPresets::Find(kContentPdfPreset) ? L"the PDF preset is not installed"
                                 : GetPageCount() == 0                      ? L"no page to export"
                                                                            : L"the PDF export failed";
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content export without PDF (preset \""
-                                                      << kContentPdfPreset << L"\"): " << reason;
-        std::error_code ec;
-        fs::remove(pdfPath, ec); // a partial file does not go into the package
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package \"" << packagePath
+                                                      << L"\" not written: no PDF (preset \"" << kContentPdfPreset
+                                                      << L"\"): " << reason;
     }
-    const bool written = writer.WritePackage(packagePath, pdfPath.wstring());
-    std::error_code ec;
     fs::remove(pdfPath, ec);
     writer.DeleteTempFiles();
+    // A failed export leaves no package behind, neither a partial one nor an older one.
     if (!written)
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package \"" << packagePath << L"\" not written";
+        fs::remove(packagePath, ec);
     return written;
 }
 

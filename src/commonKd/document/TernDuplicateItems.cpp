@@ -38,3 +38,19 @@ bool TernDuplicateItems(const host::UIDList& items, host::UIDList& copies)
         copies.push_back(uid);
     return true;
 }
+
+void TernAddGroupMembers(host::UIDList& items)
+{
+    host::Database* db = items.GetDataBase();
+    if (!db)
+        return;
+    // Appended members are visited in turn, so groups in groups are walked too.
+    for (size_t i = 0; i < items.size(); ++i) {
+        const host::PageItem* item = db->Get<host::PageItem>(items[i]);
+        if (!item || !item->IsGroup())
+            continue;
+        for (host::UID member : item->Children())
+            if (!items.Contains(member))
+                items.push_back(member);
+    }
+}

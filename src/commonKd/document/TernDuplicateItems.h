@@ -9,3 +9,6 @@ host::UID TernLayerOfItem(host::Database* db, host::UID item);
 // Appends the copies to `copies` (its database set to the items'). False (nothing copied)
 // when the list is empty, the first item has no layer or the command fails.
 [[nodiscard]] bool TernDuplicateItems(const host::UIDList& items, host::UIDList& copies);
+// Appends to `items`, once each, the members of every group in it, at any depth: a copied
+// group's members carry their originals' records until they are given their own.
+void TernAddGroupMembers(host::UIDList& items);

@@ -38,12 +38,18 @@ double TernAddAngles(double a, double b)
 
 int32_t TernGetUndoLevel(const UIDRef& doc)
 {
-    return doc.db ? doc.db->GetUndoLevel() : 0;
+    return doc.db ? doc.db->CountDroppedUndoSteps() + doc.db->GetUndoLevel() : 0;
 }
 
-void TernUndoToLevel(const UIDRef& doc, int32_t level)
+bool TernUndoToLevel(const UIDRef& doc, int32_t level)
 {
-    if (!doc.db || doc.db->CountUndoSteps() == 0) return;
-    for (int32_t n = doc.db->GetUndoLevel() - level; n > 0; --n)
-        if (doc.db->Undo() != kSuccess) break;
+    if (!doc.db) return false;
+    const int32_t dropped = doc.db->CountDroppedUndoSteps();
+    const int32_t steps = dropped + doc.db->GetUndoLevel() - level;
+    if (steps <= 0) return true;
+    // The first step done after `level` has gone off the undo list: undo nothing.
+    if (level < dropped) return false;
+    for (int32_t n = steps; n > 0; --n)
+        if (doc.db->Undo() != kSuccess) return false;
+    return true;
 }

@@ -23,9 +23,13 @@ host::UID TernPlaceFileInFrame(host::Database* db, const std::filesystem::path& 
 // a + b in degrees, in (-180, 180] for operands from -360 to 360.
 double TernAddAngles(double a, double b);
 
-// The document's undo level (the number of steps that can be undone); 0 without one.
+// The document's undo level: a mark of its undo history that grows by one with each step
+// done (steps the host's undo limit dropped count too, so that a level names one state
+// however long the list is capped); 0 without a document.
 int32_t TernGetUndoLevel(const host::UIDRef& doc);
 
-// Undoes the steps done on the document since TernGetUndoLevel gave `level`; nothing when
-// none were.
-void TernUndoToLevel(const host::UIDRef& doc, int32_t level);
+// Undoes the steps done on the document since TernGetUndoLevel gave `level`; nothing, and
+// true, when none were. False, with nothing undone, when the document is missing or a
+// step since `level` is no longer on the host's undo list (the limit dropped it, or the
+// list was cleared); false too when the host refuses an undo on the way.
+[[nodiscard]] bool TernUndoToLevel(const host::UIDRef& doc, int32_t level);

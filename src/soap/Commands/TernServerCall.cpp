@@ -2,6 +2,7 @@
 
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
+#include "TernTimeoutScope.h"
 
 const char* const kTernClientVersion = "5.10.77";
 
@@ -45,7 +46,11 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
     mProxy->soap_header(static_cast<unsigned>(sessionId), true, static_cast<unsigned>(userId));
     mProxy->user = context;
     nslx__ExecCommandResponse response;
-    const int result = mProxy->ExecCommand(request, response);
+    int result;
+    {
+        TernTimeoutScope timeouts(mProxy, mTimeoutSeconds);
+        result = mProxy->ExecCommand(request, response);
+    }
     mProxy->user = nullptr;
 
     if (result != SOAP_OK) {

@@ -23,6 +23,10 @@ public:
     TernServerAccess::LxSSvrProxyConnect* GetProxy() const { return mProxy; }
     // Failures not shown are logged as warnings unless the caller logs them itself.
     void SetLogFailures(bool log) { mLogFailures = log; }
+    // The connect, each send and each wait for the answer of this object's calls give up
+    // after `seconds` (a transport fault); 0, the default, waits as the proxy does. The
+    // pooled proxy gets its own settings back after each call.
+    void SetTimeout(int seconds) { mTimeoutSeconds = seconds; }
 
     static TernProxyPool& GetProxyPool();
     static TernServerAccess::LxSSvrProxyConnect* AcquireProxy(TernProxyPool& pool);
@@ -30,6 +34,7 @@ public:
 private:
     TernServerAccess::LxSSvrProxyConnect* mProxy;
     bool mLogFailures = true;
+    int mTimeoutSeconds = 0;
 };
 
 // The fault parts of a SOAP context as the error manager reports them.

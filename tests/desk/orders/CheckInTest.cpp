@@ -18,6 +18,7 @@
 #include "model/LayoutCmds.h"
 #include "model/TextAttrClasses.h"
 #include "model/TextCmds.h"
+#include "output/PdfPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,29 @@ TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
             EXPECT_TRUE(ids.empty());
         }
     }
+}
+
+// A content package without its PDF is not sent: the check-in ends before any upload,
+// reports the failure and unlocks the document.
+TEST(CheckIn, ContentPackageWithoutItsPdfEndsTheCheckInBeforeAnyUpload)
+{
+    CheckInDesk env;
+    host::IPdfExportPresetList* presets = host::PdfPresets::List();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(host::PdfPresets::RemovePreset(presets->IndexOf(LxDocument::kContentPdfPreset)), host::kSuccess);
+    auto& server = terntest::DeskServer();
+    server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 7, L"Proof", {}}}));
+    server.Queue(113, PresetAnswer(7, L"Proof"));
+
+    LxODepositarPagina order(false, false, true, true);
+    order.AddRequestedPage(kPageId);
+    const std::vector<int> ids = Ids(RunCheckIn(order));
+    EXPECT_EQ(order.GetResultCode(), 36);
+    EXPECT_NE(order.GetResultText().find(L"content package"), std::wstring::npos) << order.GetResultText();
+    EXPECT_EQ(Count(ids, 277), 0);
+    EXPECT_EQ(Count(ids, 50), 0);
+    EXPECT_EQ(Count(ids, 74), 1);
+    EXPECT_FALSE(fs::exists(fs::path(env.desk.Repository().GetTempPath()) / "Page 1.zip"));
 }
 
 TEST(CheckIn, SynchronisationRewritesPageRecordsAndTheEiTable)
