@@ -165,6 +165,8 @@ protected:
         spread = GetDocument(db)->Spreads()[0];
         manager = SelectionManager::Get();
         ASSERT_NE(manager, nullptr);
+        // The text selection is process-wide: start from none, whatever an earlier test selected.
+        TextSelection::Get().Deselect();
         manager->AttachObserver(&recorder);
     }
     void TearDown() override
