@@ -92,7 +92,11 @@ protected:
         ASSERT_NE(manager, nullptr);
         manager->updates.clear();
     }
-    void TearDown() override { env.reset(); }
+    void TearDown() override
+    {
+        document = LxDocument(); // its record goes before the document
+        env.reset();
+    }
 
     fs::path Dir() const { return fs::path(env->home.Path().string()); }
     std::unique_ptr<TernEiPackageMerger> NewMerger()

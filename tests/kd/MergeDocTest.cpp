@@ -173,6 +173,7 @@ protected:
     {
         TernEiPackageMerge::Install(nullptr);
         standin->ResetScript();
+        current = LxDocument(); // its record goes before the document
         session.reset();
         home.reset();
     }

@@ -64,6 +64,7 @@ protected:
     {
         if (standin)
             standin->ResetScript();
+        document = LxDocument(); // its record goes before the document
         env.reset();
     }
     void Start(int pages)
