@@ -41,8 +41,10 @@ asan: deps
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz
+	cmake --build $(FUZZ) -j $(JOBS) --target local_service_fuzz
 	scripts/fuzz-soap $(FUZZ) 30
 	scripts/fuzz-engine $(FUZZ) 30
+	scripts/fuzz-local $(FUZZ) 30
 
 # ThreadSanitizer run of the suites that use threads.
 tsan: deps

@@ -1,0 +1,114 @@
+// Feeds arbitrary bytes, as the desktop client would send them on a connection, to the
+// serve loop of the local service with the limits it serves with: the HTTP layer, the
+// envelope, the command read whatever its element's name, the dispatch to the handler of
+// its kind and the answer. The handler reads every list of the request the way the
+// orders built from it do, and answers with an error, as an order that fails; the
+// orders themselves run on the host's main thread and are not part of this target.
+#include "LxMiniSSvrHandlers.h"
+#include "TernServeLimits.h"
+#include "TernSoapHttp.h"
+#include "soapH.h"
+#include "soapLxMiniSSvrService.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+volatile long gSink; // keeps the reads below from being dropped
+
+void ReadInts(const int *items, int count)
+{
+    long sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += items[i];
+    gSink = sum;
+}
+
+// What the order of each kind reads from its request.
+void ReadRequest(mlx__Command_Request &request)
+{
+    if (auto *r = dynamic_cast<mlx__RetirarPagina_Request *>(&request)) {
+        ReadInts(r->m_Paginas, r->__sizem_Paginas);
+        ReadInts(r->m_Eis, r->__sizem_Eis);
+    } else if (auto *r = dynamic_cast<mlx__DepositarPagina_Request *>(&request)) {
+        ReadInts(r->m_Paginas, r->__sizem_Paginas);
+    } else if (auto *r = dynamic_cast<mlx__CheckoutDocStyles_Request *>(&request)) {
+        ReadInts(r->m_Documents, r->__sizem_Documents);
+    } else if (auto *r = dynamic_cast<mlx__BookInDesign_Request *>(&request)) {
+        gSink = static_cast<long>(r->m_filename.size());
+        for (int i = 0; i < r->__sizem_InfoBookInDesign && r->m_InfoBookInDesign; ++i)
+            if (const mlx__InfoBookInDesign *entry = r->m_InfoBookInDesign[i])
+                ReadInts(entry->m_Pages, entry->__sizem_Pages);
+    } else if (auto *r = dynamic_cast<mlx__ImportDocument_Request *>(&request)) {
+        gSink = static_cast<long>(r->m_NombreDoc.size());
+        for (int i = 0; i < r->__sizem_InfoImportDoc && r->m_InfoImportDoc; ++i)
+            if (const mlx__InfoImportDoc *entry = r->m_InfoImportDoc[i])
+                gSink = entry->m_idPagina + entry->m_nNumFolio;
+    } else if (auto *r = dynamic_cast<mlx__ShowDocumentVersion_Request *>(&request)) {
+        for (int i = 0; i < r->__sizem_InfoShowVersionDoc && r->m_InfoShowVersionDoc; ++i)
+            if (const mlx__InfoShowVersionDoc *entry = r->m_InfoShowVersionDoc[i])
+                gSink = static_cast<long>(entry->m_filename.size()) + entry->m_IdDocumento;
+    }
+}
+
+void InstallHandlers()
+{
+    LxMiniSSvrHandlers handlers;
+    handlers.order = [](mlx__Command_Request &request, mlx__Command_Response &response) {
+        ReadRequest(request);
+        response.SetError(1, L"No order runs here");
+    };
+    handlers.userId = [] { return 17; };
+    handlers.mainWindow = [] { return 4242; };
+    LxMiniSSvrSetHandlers(std::move(handlers));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool installed = (InstallHandlers(), true);
+    static_cast<void>(installed);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
+        return 0;
+    // The peer writes the input and reads (and drops) the answers until the serve ends.
+    std::thread peer([&] {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::send(pair[1], data + done, size - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::shutdown(pair[1], SHUT_WR);
+        char sink[4096];
+        while (::recv(pair[1], sink, sizeof sink, 0) > 0) {
+        }
+    });
+    {
+        // Set up as the service's listener and connection threads set up theirs.
+        LxMiniSSvrService service;
+        TernSoapSetIdentity(&service);
+        soap_set_mode(&service, SOAP_IO_KEEPALIVE);
+        service.socket_flags = MSG_NOSIGNAL;
+        TernServeLimits::Settings limits;
+        limits.timeoutMs = 2000;
+        if (TernServeLimits::Install(&service, limits)) {
+            service.socket = pair[0];
+            service.keep_alive = ((service.imode | service.omode) & SOAP_IO_KEEPALIVE) != 0;
+            service.serve();
+            service.destroy();
+        }
+        service.socket = SOAP_INVALID_SOCKET;
+    }
+    ::shutdown(pair[0], SHUT_RDWR);
+    peer.join();
+    ::close(pair[0]);
+    ::close(pair[1]);
+    return 0;
+}
