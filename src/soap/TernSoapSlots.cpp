@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 // Array slots: each one is an "item" element holding any value. On input,
@@ -21,8 +22,6 @@ int soap_out_ovs__slot(struct soap *soap, const char *tag, int id, xsd__anyType 
 }
 
 namespace {
-
-xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference);
 
 // Slots of a nested array while it is read. A reference to a later element keeps
 // the address of its slot until that element is read, so whenever the slots move
@@ -72,74 +71,113 @@ class SlotBuffer
     std::vector<xsd__anyType *> mSlots;
 };
 
-// Reads the peeked "item" element, a plain array (no id, reference, nil or size),
-// into slot *a: what the generated readers do for it, with the slots in a buffer
-// that grows geometrically.
-xsd__anyType **ReadNestedArray(struct soap *soap, xsd__anyType **a)
+// A plain array whose element has been entered and whose slots are being read.
+struct OpenArray
+{
+    explicit OpenArray(ovs__array *a) : array(a) {}
+    ovs__array *array;
+    SlotBuffer slots;
+    bool references = false; // whether a slot refers to another element
+};
+// Waiting references hold the addresses of slots: growing the stack must move the
+// buffers, never copy them.
+static_assert(std::is_nothrow_move_constructible<OpenArray>::value, "open arrays move with their slots");
+
+// Enters the peeked "item" element, a plain array (no id, reference, nil or size),
+// and stores a new array in slot *a: what the generated readers do for it. Returns
+// the array when its element has a body whose slots the caller reads next, null for
+// a self-closing element (an empty array, no children and no end tag) or a failure
+// (soap->error set, *a null).
+ovs__array *EnterNestedArray(struct soap *soap, xsd__anyType **a)
 {
     *a = nullptr;
     if (soap_element_begin_in(soap, "item", 1, nullptr))
         return nullptr;
     ovs__array *array = soap_new_ovs__array(soap, -1);
-    if (!array)
+    if (!array) {
+        soap->error = SOAP_EOM;
         return nullptr;
+    }
     array->soap_default(soap);
     *a = array;
-    // A self-closing element is an empty array: it has no children and no end tag.
-    if (!soap->body)
-        return a;
-    bool references = false;
-    try {
-        SlotBuffer slots;
-        for (;;) {
-            slots.Push(soap, references);
-            if (!ReadSlot(soap, slots.Last(), references)) {
-                if (soap->error == SOAP_NO_TAG)
-                    soap->error = SOAP_OK;
-                slots.Pop();
-                break;
-            }
-            // The limit counted as the generated readers count it.
-            if (slots.Size() - 1 > soap->maxoccurs) {
-                soap->error = SOAP_OCCURS;
-                *a = nullptr;
-                return nullptr;
-            }
-        }
-        if (!soap->error && slots.Size() > 0) {
-            array->__ptr = slots.Save(soap, references);
-            if (!array->__ptr)
-                soap->error = SOAP_EOM;
-            else
-                array->__size = static_cast<int>(slots.Size());
-        }
-    } catch (const std::bad_alloc &) {
-        soap->error = SOAP_EOM;
-    }
-    if (soap->error || soap_element_end_in(soap, "item")) {
-        *a = nullptr;
-        return nullptr;
-    }
-    return a;
+    return soap->body ? array : nullptr;
 }
 
-// One slot; `reference` is set when it refers to another element.
-xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference)
+// One slot into *a; `reference` is set when it refers to another element. A plain
+// nested array is only entered: it is returned in `opened` (when it has a body) for
+// the caller to read its slots. Null at the end of the array (SOAP_NO_TAG) or on
+// the error of a broken message.
+xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference, ovs__array *&opened)
 {
+    opened = nullptr;
     while (!soap_peek_element(soap)) {
         if (!soap_match_tag(soap, soap->tag, "item")) {
             if (*soap->href == '#')
                 reference = true;
             else if (!soap->null && !*soap->id && !*soap->arraySize && *soap->type &&
-                     !soap_match_tag(soap, soap->type, "ovs:array"))
-                return ReadNestedArray(soap, a);
+                     !soap_match_tag(soap, soap->type, "ovs:array")) {
+                opened = EnterNestedArray(soap, a);
+                return soap->error ? nullptr : a;
+            }
             return soap_in_PointerToxsd__anyType(soap, "item", a, "xsd:anyType");
         }
         if (soap_ignore_element(soap))
             return nullptr;
     }
-    // SOAP_NO_TAG at the end of the array, or the error of a broken message.
     return nullptr;
+}
+
+// Keeps the slots read into the array and leaves its element.
+bool CloseArray(struct soap *soap, OpenArray &open)
+{
+    if (open.slots.Size() > 0) {
+        open.array->__ptr = open.slots.Save(soap, open.references);
+        if (!open.array->__ptr) {
+            soap->error = SOAP_EOM;
+            return false;
+        }
+        open.array->__size = static_cast<int>(open.slots.Size());
+    }
+    return soap_element_end_in(soap, "item") == SOAP_OK;
+}
+
+// Reads the slots of the entered array `first` and of the plain arrays nested in it,
+// into slot buffers that grow geometrically. The open arrays are kept on a stack of
+// their own, so the input's nesting costs heap, not the thread's stack; the runtime's
+// nesting limit (maxlevel, checked as each element with a body is entered) bounds it
+// with its usual fault. False (soap->error set) on any failure.
+bool ReadOpenArrays(struct soap *soap, ovs__array *first)
+{
+    try {
+        std::vector<OpenArray> open;
+        open.emplace_back(first);
+        while (!open.empty()) {
+            OpenArray &top = open.back();
+            top.slots.Push(soap, top.references);
+            ovs__array *nested = nullptr;
+            if (!ReadSlot(soap, top.slots.Last(), top.references, nested)) {
+                top.slots.Pop();
+                if (soap->error != SOAP_NO_TAG)
+                    return false;
+                soap->error = SOAP_OK;
+                if (!CloseArray(soap, top))
+                    return false;
+                open.pop_back();
+                continue;
+            }
+            // The limit counted as the generated readers count it.
+            if (top.slots.Size() - 1 > soap->maxoccurs) {
+                soap->error = SOAP_OCCURS;
+                return false;
+            }
+            if (nested)
+                open.emplace_back(nested);
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        soap->error = SOAP_EOM;
+        return false;
+    }
 }
 
 } // namespace
@@ -147,7 +185,14 @@ xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference)
 xsd__anyType **soap_in_ovs__slot(struct soap *soap, const char *, xsd__anyType **a, const char *)
 {
     bool reference = false;
-    return ReadSlot(soap, a, reference);
+    ovs__array *opened = nullptr;
+    if (!ReadSlot(soap, a, reference, opened))
+        return nullptr;
+    if (opened && !ReadOpenArrays(soap, opened)) {
+        *a = nullptr;
+        return nullptr;
+    }
+    return a;
 }
 
 // The command part of mlx:Command: written as the given element, read from the

@@ -325,6 +325,47 @@ TEST(EngineLimits, OverSizeRequestsAreRefused)
     EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
 }
 
+// A request whose parameters nest arrays past the runtime's nesting limit is answered
+// with a fault; one with a long run of self-closing arrays (each an empty array) is read
+// and answered. The engine's connection thread survives both and keeps serving.
+TEST(EngineLimits, HostileArraysAreAnsweredAndTheEngineKeepsServing)
+{
+    Engine e(5000);
+    ASSERT_GT(e.Port(), 0);
+    const std::string valid = RequestBytes(555, false, L"marker");
+    const std::string envelope = valid.substr(valid.find("\r\n\r\n") + 4);
+    const size_t marker = envelope.find(">marker<");
+    ASSERT_NE(marker, std::string::npos) << envelope;
+    const size_t from = envelope.rfind("<item", marker), to = envelope.find("</item>", marker) + 7;
+    auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string items;
+        bool fault;
+    } cases[] = {
+        {"nesting past the limit", repeated("<item xsi:type=\"ovs:array\">", 12000) + repeated("</item>", 12000), true},
+        {"60,000 self-closing arrays", repeated("<item xsi:type=\"ovs:array\"/>", 60000), false},
+    };
+    for (const auto& c : cases) {
+        const std::string body = envelope.substr(0, from) + c.items + envelope.substr(to);
+        int fd = Connect(e.Port());
+        ASSERT_GE(fd, 0) << c.name;
+        std::thread writer([&] { SendAll(fd, Post(body, "Connection: close\r\n")); });
+        bool closed = false;
+        const std::string answer = ReadUntilClosed(fd, 30s, closed);
+        writer.join();
+        ::close(fd);
+        EXPECT_TRUE(closed) << c.name;
+        EXPECT_EQ(IsErrorAnswer(answer), c.fault) << c.name << ": " << answer.substr(0, 80);
+        EXPECT_EQ(answer.find("Fault") != std::string::npos, c.fault) << c.name << ": " << answer.substr(0, 400);
+    }
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
+}
+
 // After an answer with a compressed body, the next answers on the connection (a
 // HEAD, an error) start with a plain status line.
 TEST(EngineLimits, AnswersAfterACompressedOneStartPlain)

@@ -1,13 +1,17 @@
 #include "OvFile.h"
 #include "SoapTestUtil.h"
 #include "TempHome.h"
+#include "soapLxSSvrProxy.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace soaptest;
 
@@ -284,18 +288,144 @@ TEST(SoapArray, AttachedFiles)
     EXPECT_EQ(a.GetAt(1), nullptr);
 }
 
-TEST(SoapArray, DeepNesting)
+namespace {
+
+const std::string kOpenArray = "<item xsi:type=\"ovs:array\">";
+const std::string kEmptyArray = "<item xsi:type=\"ovs:array\"/>";
+
+std::string Repeated(const std::string &text, int times)
 {
-    // Nested arrays are read recursively, up to the runtime's nesting limit.
-    for (int depth : {9000, 12000}) {
-        std::string open, close;
-        for (int i = 0; i < depth; ++i) {
-            open += "<item xsi:type=\"ovs:array\">";
-            close += "</item>";
-        }
-        Ctx c;
-        ovs__array *a = ReadArray(c, "<mParams>" + open + close + "</mParams>");
-        EXPECT_EQ(a != nullptr, depth < static_cast<int>(c.s->maxlevel)) << depth;
+    std::string out;
+    out.reserve(text.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// `depth` plain arrays, each the first slot of the one before; `level` is written
+// into each one after its nested array, `inner` into the deepest.
+std::string Nested(int depth, const std::string &level = "", const std::string &inner = "")
+{
+    return Repeated(kOpenArray, depth) + inner + Repeated(level + "</item>", depth);
+}
+
+// How many arrays deep the first slots go below `array`.
+int FirstSlotDepth(const ovs__array *array)
+{
+    int depth = 0;
+    while (array && array->__size > 0 && (array = dynamic_cast<const ovs__array *>(array->__ptr[0])))
+        ++depth;
+    return depth;
+}
+
+// A stack that holds the readers' calls for one nesting level, but not for thousands.
+constexpr size_t kSmallStack = 512 * 1024;
+
+// The runtime's nesting limit, and the levels an envelope, its body and an element
+// holding the arrays take of it.
+const int kMaxLevel = static_cast<int>(Ctx().s->maxlevel);
+constexpr int kOuterLevels = 3;
+
+} // namespace
+
+TEST(SoapArray, HostileNestingReadsOnASmallStackOrFailsWithTheLevelFault)
+{
+    // Nested arrays are read on a stack of their own: nesting up to the runtime's limit
+    // reads on any thread, deeper nesting fails with the runtime's fault, and a long run
+    // of self-closing arrays is that many empty slots, never one nesting level each.
+    const int deepest = kMaxLevel - kOuterLevels;
+    struct Case
+    {
+        const char *name;
+        std::string items;
+        int error;     // SOAP_OK when it reads
+        int size;      // slots of the outer array
+        int depth;     // arrays down its first slots
+    } cases[] = {
+        {"nesting at the limit", Nested(deepest), SOAP_OK, 1, deepest},
+        {"nesting one past the limit", Nested(deepest + 1), SOAP_LEVEL, 0, 0},
+        {"nesting far past the limit, never closed", Repeated(kOpenArray, 3 * kMaxLevel), SOAP_LEVEL, 0, 0},
+        {"60,000 self-closing arrays", Repeated(kEmptyArray, 60000), SOAP_OK, 60000, 1},
+        {"self-closing arrays at every level", Nested(deepest, kEmptyArray) + kEmptyArray, SOAP_OK, 2, deepest + 1},
+        {"a value at the deepest level", Nested(deepest - 1, "", "<item xsi:type=\"xsd:int\">7</item>"), SOAP_OK, 1,
+         deepest - 1},
+        {"a value one past the limit", Nested(deepest, "", "<item xsi:type=\"xsd:int\">7</item>"), SOAP_LEVEL, 0, 0},
+        {"a broken value 1,000 levels down", Nested(1000, "", "<item xsi:type=\"xsd:int\">x</item>"), SOAP_TYPE,
+         0, 0},
+    };
+    for (const auto &c : cases) {
+        RunOnStack(kSmallStack, [&] {
+            Ctx ctx;
+            ovs__array *a = ReadArray(ctx, "<mParams>" + c.items + "</mParams>");
+            EXPECT_EQ(ctx.s->error, c.error) << c.name;
+            ASSERT_EQ(a != nullptr, c.error == SOAP_OK) << c.name;
+            if (!a)
+                return;
+            EXPECT_TRUE(ctx.EndRead()) << c.name;
+            EXPECT_EQ(a->__size, c.size) << c.name;
+            EXPECT_EQ(FirstSlotDepth(a), c.depth) << c.name;
+            auto *last = dynamic_cast<ovs__array *>(a->GetAt(static_cast<size_t>(a->__size - 1)));
+            ASSERT_NE(last, nullptr) << c.name;
+        });
+    }
+}
+
+TEST(SoapArray, HostileAnswerFailsTheCallNotTheCaller)
+{
+    // A server's answer (the client reads its login answer this way) with nesting past
+    // the runtime's limit, or a long run of self-closing arrays, read by the proxy on a
+    // small stack: the first fails the call with the level fault, the second reads.
+    struct Case
+    {
+        const char *name;
+        std::string items;
+        int status;
+    } cases[] = {
+        {"nesting past the limit", Nested(kMaxLevel), SOAP_LEVEL},
+        {"60,000 self-closing arrays", Repeated(kEmptyArray, 60000), SOAP_OK},
+    };
+    for (const auto &c : cases) {
+        const std::string body =
+            Envelope("<nslx:ExecCommandResponse><data xsi:type=\"ovs:CResponseData\"><mCommandType xsi:type=\"xsd:"
+                     "int\">1</mCommandType><mInfo xsi:type=\"ovs:array\">" +
+                     c.items + "</mInfo></data></nslx:ExecCommandResponse>");
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                             "Content-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
+        RunOnStack(kSmallStack, [&] {
+            // The proxy connects to one end of a socket pair and reads the answer from the string.
+            struct Peer
+            {
+                std::istringstream answer;
+                int socket;
+            } peer{std::istringstream(answer), -1};
+            int pair[2];
+            ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+            peer.socket = pair[0];
+            auto owned = std::make_unique<LxSSvrProxy>("http://127.0.0.1:9", SOAP_C_UTFSTRING); // too big for the stack
+            LxSSvrProxy &proxy = *owned;
+            proxy.user = &peer;
+            proxy.fopen = [](struct soap *s, const char *, const char *, int) -> SOAP_SOCKET {
+                return static_cast<Peer *>(s->user)->socket;
+            };
+            proxy.fsend = [](struct soap *, const char *, size_t) { return SOAP_OK; };
+            proxy.frecv = [](struct soap *s, char *buffer, size_t length) -> size_t {
+                auto &in = static_cast<Peer *>(s->user)->answer;
+                in.read(buffer, static_cast<std::streamsize>(length));
+                return static_cast<size_t>(in.gcount());
+            };
+            proxy.fclosesocket = [](struct soap *, SOAP_SOCKET) { return SOAP_OK; };
+            ovs__CRequest request;
+            request.mCommandType = 1;
+            nslx__ExecCommandResponse response;
+            EXPECT_EQ(proxy.ExecCommand(&request, response), c.status) << c.name;
+            if (c.status == SOAP_OK && response.data) {
+                EXPECT_EQ(response.data->mInfo ? response.data->mInfo->__size : -1, 60000) << c.name;
+            }
+            proxy.destroy();
+            ::close(pair[0]);
+            ::close(pair[1]);
+        });
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -134,6 +136,23 @@ std::string BodyOf(const std::string &http)
 {
     size_t at = http.find("\r\n\r\n");
     return at == std::string::npos ? std::string() : http.substr(at + 4);
+}
+
+void RunOnStack(size_t bytes, const std::function<void()> &fn)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    auto run = [](void *arg) -> void * {
+        (*static_cast<const std::function<void()> *>(arg))();
+        return nullptr;
+    };
+    const int started = pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&fn));
+    pthread_attr_destroy(&attr);
+    if (started != 0)
+        throw std::runtime_error("no thread");
+    pthread_join(thread, nullptr);
 }
 
 } // namespace soaptest

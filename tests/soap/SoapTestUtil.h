@@ -1,6 +1,8 @@
 #pragma once
 #include "soapH.h"
 
+#include <cstddef>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -30,5 +32,7 @@ std::string ReadFixture(const std::string &name);
 // Posts a body to 127.0.0.1:port over a fresh connection; returns the whole HTTP answer.
 std::string Post(int port, const std::string &body, const char *contentType = "application/soap+xml; charset=utf-8");
 std::string BodyOf(const std::string &http);
+// Runs `fn` on a thread of its own with a stack of `bytes`, and waits for it.
+void RunOnStack(size_t bytes, const std::function<void()> &fn);
 
 } // namespace soaptest
