@@ -20,6 +20,12 @@ function(tern_add_test_suite)
   endif()
   add_executable(test_${T_NAME} ${T_SOURCES})
   tern_warnings(test_${T_NAME})
+  # The tests' own code is half of a cold build's compile time and does little work
+  # itself: it builds unoptimised unless TERN_OPTIMIZE_TESTS is on. The code under
+  # test (the libraries linked below) keeps the build type's flags.
+  if(NOT TERN_OPTIMIZE_TESTS)
+    target_compile_options(test_${T_NAME} PRIVATE -O0)
+  endif()
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${T_NAME} PRIVATE
     TERN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
