@@ -277,9 +277,10 @@ TEST_F(EnginePageJobsTest, ApplyPagesFailures)
         const wchar_t* error;
     } cases[] = {
         {{}, L"Invalid data"},
-        {{{999, 20, 1, true, false}}, L"Page not found"},
+        {{{999, 20, 1, true, false}}, L"Page not found: 999"},
         {{{101, 77, 1, true, false}}, L"Template page not found"},
-        {{{999, 0, 1, false, true}}, L"Page not found"},
+        {{{999, 0, 1, false, true}}, L"Page not found: 999"},
+        {{{101, 0, 1, false, false}, {999, 0, 1, false, false}}, L"Page not found: 999"}, // even with nothing to do
     };
     for (const auto& c : cases) {
         terntest::CoreServer().ResetScript();

@@ -77,7 +77,12 @@ void LxOBookIndesign::Run()
 
     std::wstring bare;
     if (!ReduceToBareLocalName(mFileName, bare)) {
-        SetResult(kInternalError, Translate(L"The book cannot be created") + L": " + mFileName);
+        // The name is echoed with its control characters shown as '?': XML cannot carry them.
+        std::wstring shown = mFileName;
+        for (wchar_t& c : shown)
+            if (HasControlCharacter(std::wstring(1, c)))
+                c = L'?';
+        SetResult(kInternalError, Translate(L"The book cannot be created") + L": " + shown);
         return;
     }
     const LxRepositorioLocal repository(TernUserRepositoryPath());

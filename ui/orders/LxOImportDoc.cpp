@@ -111,7 +111,9 @@ void LxOImportDoc::Run()
 
     // The name only selects an open document; it is never used as a path.
     const std::wstring& requestedName = mRequest.m_NombreDoc;
-    LxDocument document(TernFindOpenDocumentByName(requestedName));
+    // A name with a control character names no document.
+    LxDocument document(HasControlCharacter(requestedName) ? LxDocument()
+                                                           : LxDocument(TernFindOpenDocumentByName(requestedName)));
     const std::wstring extension = fs::path(requestedName).extension().wstring();
 
     command.SetClientKind(TernLoginData::Instance().GetClientKind());

@@ -28,6 +28,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cwchar>
 #include <exception>
 
 namespace {
@@ -56,6 +57,18 @@ bool RetirarFileExists(const std::wstring& path)
 {
     boost::system::error_code error;
     return !path.empty() && boost::filesystem::exists(boost::filesystem::path(path), error) && !error;
+}
+
+// Whether one of the answer's documents holds the page.
+bool AnswerHasPage(const std::vector<SDInfoDoc>& infos, int32_t pageId)
+{
+    for (const SDInfoDoc& info : infos)
+        for (int i = 0; i < info.GetPageCount(); ++i) {
+            SDInfoPages record;
+            if (info.GetInfoPages(i, record) && record.GetPageId() == pageId)
+                return true;
+        }
+    return false;
 }
 
 void RetirarShow(const wchar_t* text)
@@ -151,6 +164,15 @@ void LxORetirarPagina::Run()
         std::vector<SDInfoDoc> infos(static_cast<size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
             (void)command.GetInfoDoc(i, infos[static_cast<size_t>(i)]);
+        // A page the server checked out in no document does not exist for it: the order
+        // fails, naming it; the documents it did check out are still opened.
+        for (int32_t page : mPages)
+            if (!AnswerHasPage(infos, page)) {
+                wchar_t text[128];
+                std::swprintf(text, 128, Translate(L"Page not found: %d").c_str(), static_cast<int>(page));
+                Fail(kPageDoesNotExist, text);
+                break;
+            }
 
         std::vector<RetirarDownload> downloads;
         std::set<int32_t> listedStyles;

@@ -5,6 +5,7 @@
 #include "MiniSoapThread.h"
 #include "TernErrorCode.h"
 #include "TernLog/TernLog.h"
+#include "TernNulReferenceGuard.h"
 #include "TernRepeatedError.h"
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
@@ -62,6 +63,8 @@ void LxMiniSSvrImpl::ListenLoop()
 {
     if (!TernServeLimits::Install(this, TernServeLimits::Settings{}))
         BOOST_LOG_SEV(Log(), ternlog::warning) << L"Local service: serving without time-outs";
+    if (!TernNulReferenceGuard::Install(this))
+        BOOST_LOG_SEV(Log(), ternlog::warning) << L"Local service: serving without the check of U+0000 references";
     // Loopback only: the service takes orders from this machine's desktop client.
     const SOAP_SOCKET bound = bind("127.0.0.1", mPort, mBacklog);
     if (!soap_valid_socket(bound)) {

@@ -5,6 +5,7 @@
 #include "TernClientConfig.h"
 #include "document/TernDBObserverLocker.h"
 #include "TernEngineJobParams.h"
+#include "TernEngineJobSupport.h"
 #include "document/TernTagNotifyLocker.h"
 
 #include <set>
@@ -12,15 +13,6 @@
 namespace applydocpages {
 
 constexpr int32_t kServerDocumentKind = 1;
-
-// The page with the id among the open server documents; fails with "Page not found".
-LxPage FindPage(int32_t pageId, LxDocument& document)
-{
-    LxPage page;
-    LxDocument::FindPageInOpenDocuments(page, pageId, kServerDocumentKind, document);
-    if (!page.IsValid()) enginejob::Fail(L"Page not found");
-    return page;
-}
 
 } // namespace applydocpages
 
@@ -45,6 +37,10 @@ void SCApplyDocPagesEng::Execute()
         for (const SDApplyDocPage& record : records) workSet.AddPage(record.GetPageId());
         workSet.GetDocuments(true, true, false, false);
     }
+    // A page no open document has would make nothing and answer success.
+    std::vector<int32_t> pageIds;
+    for (const SDApplyDocPage& record : records) pageIds.push_back(record.GetPageId());
+    ternjob::RequirePages(pageIds, !workSet.GetFetchedDocuments().empty());
 
     std::set<int32_t> changed;
     TernDocFromServer& templates = GetSourceSet();
@@ -65,7 +61,7 @@ void SCApplyDocPagesEng::Execute()
         for (const SDApplyDocPage& record : records) {
             if (!record.GetApplyTemplate()) continue;
             LxDocument document;
-            LxPage page = FindPage(record.GetPageId(), document);
+            LxPage page = ternjob::RequirePage(record.GetPageId(), document);
             if (record.GetTemplateDocumentId() != 0) {
                 LxPage templatePage;
                 // GetPage fails with its own text when the template is not open.
@@ -93,7 +89,7 @@ void SCApplyDocPagesEng::Execute()
     for (const SDApplyDocPage& record : records) {
         if (!record.GetPlaceAdverts()) continue;
         LxDocument document;
-        LxPage page = FindPage(record.GetPageId(), document);
+        LxPage page = ternjob::RequirePage(record.GetPageId(), document);
         page.PlaceAds(record);
         page.MarkAdsPlaced(true);
         changed.insert(document.GetDocumentId());

@@ -38,6 +38,7 @@ void SCMakePdfEng::Execute()
         set.SetNonOwnedTransaction(request->mNonOwnedTransaction);
     }
     std::set<int32_t> pageIds;
+    std::vector<int32_t> requested;
     const int count = GetPageCount();
     for (int i = 0; i < count; ++i) {
         SDPagePresetInfo info;
@@ -46,6 +47,7 @@ void SCMakePdfEng::Execute()
         const int32_t pageId = info.GetPageId();
         set.AddPage(pageId);
         pageIds.insert(pageId);
+        requested.push_back(pageId);
         const int filters = info.GetFilterCount();
         for (int f = 0; f < filters; ++f) {
             int id = 0;
@@ -56,6 +58,8 @@ void SCMakePdfEng::Execute()
             set.SetPagePreset(pageId, info.GetPresetId());
     }
     set.GetDocuments(true, true, true, false);
+    // A page the server did not send would put nothing back and answer success.
+    ternjob::RequirePages(requested, !set.GetFetchedDocuments().empty());
 
     const bool engine = ternjob::IsEngineMode();
     std::vector<LxDocument> open;

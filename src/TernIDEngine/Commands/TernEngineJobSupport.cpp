@@ -3,8 +3,11 @@
 #include "OvException.h"
 #include "OvTranslate.h"
 #include "TernClientConfig.h"
+#include "TernErrorCode.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
+#include "document/LxDocument.h"
+#include "document/LxPage.h"
 #include "document/TernMergeDoc.h"
 #include "app/Session.h"
 
@@ -18,12 +21,32 @@ void Fail(const wchar_t* text)
     BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(text)));
 }
 
-void FailWithId(const wchar_t* format, int32_t id)
+void FailWithId(const wchar_t* format, int32_t id, int32_t code)
 {
     const std::wstring translated = Translate(format);
     wchar_t text[256];
     std::swprintf(text, 256, translated.c_str(), static_cast<int>(id));
-    BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, text));
+    BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(code), text));
+}
+
+LxPage RequirePage(int32_t pageId, LxDocument& document)
+{
+    constexpr int32_t kServerDocumentKind = 1;
+    LxPage page;
+    LxDocument::FindPageInOpenDocuments(page, pageId, kServerDocumentKind, document);
+    if (!page.IsValid())
+        FailWithId(L"Page not found: %d", pageId, kPageDoesNotExist);
+    return page;
+}
+
+void RequirePages(const std::vector<int32_t>& pageIds, bool fetchedAny)
+{
+    if (fetchedAny)
+        return;
+    for (int32_t id : pageIds) {
+        LxDocument document;
+        (void)RequirePage(id, document);
+    }
 }
 
 bool IsEngineMode()

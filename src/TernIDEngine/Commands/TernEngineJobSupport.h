@@ -7,15 +7,26 @@
 #include <cstdint>
 
 class LxDocument;
+class LxPage;
 class TernMergeDoc;
 #include <string>
+#include <vector>
 
 namespace ternjob {
 
 // Throws OvSoapException 36 with the translation of `text`.
 [[noreturn]] void Fail(const wchar_t* text);
-// Throws OvSoapException 36 with the translation of `format` (one %d) filled with `id`.
-[[noreturn]] void FailWithId(const wchar_t* format, int32_t id);
+// Throws OvSoapException `code` (36 by default) with the translation of `format` (one %d)
+// filled with `id`.
+[[noreturn]] void FailWithId(const wchar_t* format, int32_t id, int32_t code = 36);
+// The page with the id among the open server documents (kind 1), and its document. Throws
+// OvSoapException 4 (page does not exist) "Page not found: <id>" when no open one has it.
+LxPage RequirePage(int32_t pageId, LxDocument& document);
+// Ends the job as RequirePage does at the first page, in order, that no open server
+// document has, unless the job's fetch brought at least one document (`fetchedAny`): the
+// fetch's answer does not say which page each document holds, and a fetched document's
+// pages carry their ids only once the put has synchronised them.
+void RequirePages(const std::vector<int32_t>& pageIds, bool fetchedAny);
 // Whether the client runs as a listening engine (TernENGINE/EngineMode).
 bool IsEngineMode();
 // The session's EI content manager; null without a session or without one.

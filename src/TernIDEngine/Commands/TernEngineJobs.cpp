@@ -11,6 +11,7 @@
 #include "SCApplyPasteDocBoxesEng.h"
 #include "SCCreateDocPagesEng.h"
 #include "TernLog/TernLog.h"
+#include "TernPeerText.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 
@@ -105,6 +106,8 @@ bool TernEngineCommangManager::IsClosed() const
 
 void TernMapJobException(ovs__CResponseData* response)
 {
+    // The log keeps the whole text; the answer goes to the server and carries the code and
+    // the message without local paths (TernTextForPeer), and the source file without its folder.
     auto& log = ternlog::ternlogger::get();
     try {
         throw;
@@ -116,23 +119,26 @@ void TernMapJobException(ovs__CResponseData* response)
             << L"boost exception: " << value << L"Desc: " << Utf8ToWide(diagnostic);
         const std::string* text = boost::get_error_info<TernExcInfo>(e);
         if (!response) return;
-        response->SetError(value, text ? Utf8ToWide(*text) : std::wstring());
+        response->SetError(value, text ? TernTextForPeer(Utf8ToWide(*text)) : std::wstring());
         const char* const* file = boost::get_error_info<boost::throw_file>(e);
         const int* line = boost::get_error_info<boost::throw_line>(e);
         const char* const* function = boost::get_error_info<boost::throw_function>(e);
         std::string source;
         if (file && *file && line) {
-            source = "Source: " + std::string(*file) + " (" + std::to_string(*line) + ")";
+            const std::string path(*file);
+            const size_t slash = path.find_last_of('/');
+            source = "Source: " + (slash == std::string::npos ? path : path.substr(slash + 1)) + " (" +
+                     std::to_string(*line) + ")";
             if (function && *function) source += "\nMethod: " + std::string(*function);
         } else {
             source = diagnostic;
         }
-        response->AddInfo(0, Utf8ToWide(source));
+        response->AddInfo(0, TernTextForPeer(Utf8ToWide(source)));
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(log, ternlog::error) << L"std exception: " << Utf8ToWide(e.what());
         if (!response) return;
         response->SetError(kSCErrorInternal, std::wstring());
-        response->AddInfo(0, Utf8ToWide(e.what()));
+        response->AddInfo(0, TernTextForPeer(Utf8ToWide(e.what())));
     } catch (...) {
         BOOST_LOG_SEV(log, ternlog::error) << L"unknown exception";
         if (response) response->SetError(kSCErrorInternal, std::wstring());

@@ -75,7 +75,9 @@ private:
 };
 
 // Writes the exception being handled into the response: the error pair and, where
-// known, an information pair naming where it was thrown. Call inside a catch block.
+// known, an information pair naming where it was thrown (the source file's name and
+// line, without its folder). Local paths stay in the log: the texts of the answer go
+// through TernTextForPeer. Call inside a catch block.
 void TernMapJobException(ovs__CResponseData* response);
 
 // Runs the oldest queued job on this (the main) thread; false when none was queued.

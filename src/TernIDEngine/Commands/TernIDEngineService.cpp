@@ -1,6 +1,8 @@
 #include "TernIDEngineService.h"
 
 #include "OvException.h"
+#include "TernLog/TernLog.h"
+#include "TernNulReferenceGuard.h"
 #include "TernSoapHttp.h"
 
 #include <memory>
@@ -12,6 +14,8 @@ TernIDEngineService::TernIDEngineService(TernEngineCommangManager& queue, TernEn
 {
     socket_flags = MSG_NOSIGNAL; // a peer that went away is an error, not a signal
     TernSoapSetIdentity(this);
+    if (!TernNulReferenceGuard::Install(this))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Engine: serving without the check of U+0000 references";
 }
 
 TernIDEngineService::TernIDEngineService(const TernIDEngineService& other)

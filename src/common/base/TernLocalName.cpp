@@ -4,12 +4,26 @@
 
 #include <boost/filesystem.hpp>
 
+namespace {
+
+bool IsControl(wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+} // namespace
+
+bool HasControlCharacter(const std::wstring& name)
+{
+    for (wchar_t c : name)
+        if (IsControl(c))
+            return true;
+    return false;
+}
+
 bool IsBareLocalName(const std::wstring& name)
 {
-    if (name.empty() || name == L"." || name == L"..")
+    if (name.empty() || name == L"." || name == L".." || HasControlCharacter(name))
         return false;
     for (wchar_t c : name) {
-        if (c == L'/' || c == L'\\' || c == L':' || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+        if (c == L'/' || c == L'\\' || c == L':')
             return false;
     }
     const std::string utf8 = WideToUtf8(name);
@@ -20,7 +34,7 @@ bool ReduceToBareLocalName(const std::wstring& name, std::wstring& out)
 {
     const size_t slash = name.find_last_of(L"/\\");
     out = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    return IsBareLocalName(out);
+    return !HasControlCharacter(name) && IsBareLocalName(out);
 }
 
 bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path)

@@ -9,8 +9,13 @@ constexpr std::size_t kMaxLocalNameBytes = 255;
 
 bool IsBareLocalName(const std::wstring& name);
 
+// Whether `name` holds a control character (U+0000 to U+001F, U+007F to U+009F). Names
+// that enter from a peer are refused whole with one, never cut at it.
+bool HasControlCharacter(const std::wstring& name);
+
 // `name` reduced to its last path component (after the last '/' or '\'); false when
-// that is not a bare file name (`out` is set either way).
+// that is not a bare file name or when `name` anywhere holds a control character (`out`
+// is set either way).
 [[nodiscard]] bool ReduceToBareLocalName(const std::wstring& name, std::wstring& out);
 
 // The path of `name` inside `folder`; false when the name is not a bare name or

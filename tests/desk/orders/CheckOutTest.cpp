@@ -7,6 +7,7 @@
 #include "document/OvKdPageData.h"
 #include "SCCheckOutCommands.h"
 #include "SCObjectCommands.h"
+#include "TernErrorCode.h"
 
 #include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
@@ -385,6 +386,44 @@ TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)
         }
         EXPECT_FALSE(LxDocument::ByDocumentId(77, 1).IsValid());
         terntest::DeskServer().ResetScript();
+    }
+}
+
+// A page that no document of the answer holds does not exist for the server: the order
+// fails with code 4 naming it; a document the server did check out is still opened.
+TEST_F(CheckOutTest, APageTheAnswerDoesNotHoldFailsTheOrderNamingIt)
+{
+    const struct {
+        const char* what;
+        std::vector<DocRecord> answer;
+        std::vector<int> pages;
+        int code;
+        bool opens1234;
+    } cases[] = {
+        {"nothing checked out", {}, {999999}, kPageDoesNotExist, false},
+        {"one of two pages", {DocRecord{1234, 1, 0, 0, L"d1234.indd", L"", L"", 501, 1}}, {501, 999999},
+         kPageDoesNotExist, true},
+        {"every page", {DocRecord{1234, 1, 0, 0, L"d1234.indd", L"", L"", 501, 1}}, {501}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terntest::DeskServer().ResetScript();
+        terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer(c.answer));
+        if (!c.answer.empty())
+            QueueDownload(Staged(L"d1234.indd", 1));
+        LxORetirarPagina order(false);
+        for (int page : c.pages)
+            order.AddPage(page);
+        order.Ejecutar();
+        const std::wstring text = order.GetResultText();
+        EXPECT_EQ(order.GetResultCode(), c.code) << testing::PrintToString(text);
+        if (c.code != 0) {
+            EXPECT_NE(text.find(L"999999"), std::wstring::npos) << testing::PrintToString(text);
+        }
+        LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+        EXPECT_EQ(opened.IsValid(), c.opens1234);
+        if (opened.IsValid())
+            opened.Close();
     }
 }
 

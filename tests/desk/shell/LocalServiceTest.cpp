@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <netinet/in.h>
@@ -249,6 +250,63 @@ TEST_F(LocalServiceTest, HandWrittenEnvelopesThroughCurl)
             EXPECT_EQ(XPath(out, "string(//*[local-name()='m-Error']/*[local-name()='m-Codigo'])"), "12");
         }
     }
+}
+
+// A book name with a control character is refused, never cut at it: a reference to U+0000
+// (which the SOAP runtime would cut the name at) fails the message with a fault before any
+// order is queued; another control character reaches the order, which refuses the name.
+TEST_F(LocalServiceTest, BookNamesWithControlCharactersAreRefused)
+{
+    terntest::DeskSession desk;
+    StartService();
+    const struct {
+        const char* name; // as written in the envelope
+        bool fault;
+        const char* code; // of m-Error, "" for none
+    } cases[] = {
+        {"nulbook&#0;/../x", true, ""},
+        {"nulbook&#x00;/../x", true, ""},
+        {"ctlbook&#1;/../x", false, "36"},
+        {"ctlbook&#x7F;", false, "36"},
+        {"okbook", false, ""},
+    };
+    const boost::filesystem::path temp(desk.Repository().GetTempPath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string request = (desk.home.Path() / "book.xml").string();
+        const std::string answer = (desk.home.Path() / "answer.xml").string();
+        std::ofstream(request, std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""
+               " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:mlx=\"urn:larkspur-mini\">"
+               "<SOAP-ENV:Body><mlx:Command><command xsi:type=\"mlx:BookInDesign-Request\">"
+               "<m-filename>" << c.name << "</m-filename></command></mlx:Command></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+        auto call = std::async(std::launch::async, [&] {
+            int status = -1;
+            terntest::RunCapture("curl -sS -m 30 -H 'Content-Type: application/soap+xml; charset=utf-8' -H 'Expect:'"
+                                 " --data-binary @'" + request + "' -o '" + answer + "' http://127.0.0.1:" +
+                                     std::to_string(port) + "/ 2>&1",
+                                 &status);
+            return status;
+        });
+        if (!c.fault) {
+            ASSERT_NE(WaitForOrder(), nullptr);
+            EXPECT_TRUE(LxOrdenManager::Instance().RunNext());
+        }
+        ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+        ASSERT_EQ(call.get(), 0);
+        EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
+        EXPECT_EQ(XPath(answer, "count(//*[local-name()='Fault'])"), c.fault ? "1" : "0");
+        EXPECT_EQ(XPath(answer, "string(//*[local-name()='m-Error']/*[local-name()='m-Codigo'])"), c.code);
+        if (std::string(c.code) == "36") { // the name comes back with '?' for its control character
+            const std::string text =
+                XPath(answer, "string(//*[local-name()='m-Error']/*[local-name()='m-Descripcion'])");
+            EXPECT_NE(text.find("ctlbook?"), std::string::npos) << text;
+        }
+        for (const char* cut : {"nulbook.indb", "ctlbook.indb", "x.indb"})
+            EXPECT_FALSE(boost::filesystem::exists(temp / cut)) << cut;
+    }
+    EXPECT_TRUE(boost::filesystem::exists(temp / "okbook.indb"));
 }
 
 // Every other kind becomes its own order on the queue; with no document open each ends
