@@ -32,7 +32,7 @@ run: build
 	@scripts/run-main $(BUILD)
 
 bench: build
-	$(BUILD)/bin/tern_bench
+	scripts/run-bench $(BUILD)
 
 asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DTERN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)

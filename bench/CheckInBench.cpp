@@ -16,9 +16,10 @@
 // sees only once received) is other_before_upload.
 // Counters: ms (whole run) and share_<phase> (fractions of the whole run).
 //
-// Last, the document-styles comparison of a document of 200 paragraph styles against its
-// master, side by side with 20 (every tenth style missing from the master, every fifth
-// of another size there). Counters ms (per comparison) and, on 200, x_200_over_20.
+// Last, the document-styles comparison of documents of 200 and 2,000 paragraph styles
+// against their masters, side by side with 20 (every tenth style missing from the master,
+// every fifth of another size there). Counters ms (per comparison) and, beyond 20,
+// x_<n>_over_20 and per_style_vs_20 (the cost per style over that among 20; goal 1.5).
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "ITernLoginData.h"
@@ -36,6 +37,7 @@
 #include "TernLoginData.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
+#include "TernCompression.h"
 
 #include "app/PlugIn.h"
 #include "app/Session.h"
@@ -46,6 +48,8 @@
 #include "model/TextCmds.h"
 
 #include <benchmark/benchmark.h>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <chrono>
@@ -453,12 +457,131 @@ void BM_StylesComparison(benchmark::State& state)
     gStylesMs[count] = ms;
     state.counters["ms"] = ms;
     state.counters["marked"] = static_cast<double>(marked);
-    if (count == 200 && gStylesMs.count(20) && gStylesMs[20] > 0)
-        state.counters["x_200_over_20"] = ms / gStylesMs[20];
+    if (count > 20 && gStylesMs.count(20) && gStylesMs[20] > 0) {
+        state.counters["x_" + std::to_string(count) + "_over_20"] = ms / gStylesMs[20];
+        // Linear in the styles: the cost per style at most 1.5 times that among 20.
+        state.counters["per_style_vs_20"] = (ms / count) / (gStylesMs[20] / 20);
+        state.counters["per_style_vs_20_goal"] = 1.5;
+    }
+}
+
+// The content package of a document of 20 pages with 50 text frames each (1,000 EIs),
+// written by LxDocument::ExportContent against `zip -q -6` of the same entries, and read
+// back (content.xml found in the archive and parsed) against `unzip -p | xmllint --noout -`.
+void BM_ContentPackageWriteRead(benchmark::State& state)
+{
+    using namespace host;
+    CheckInBenchEnv& env = Env();
+    constexpr int kPages = 20, kFramesPerPage = 50;
+    DocumentSetup setup;
+    setup.pages = kPages;
+    const UIDRef doc = env.session->NewDocument(setup);
+    LxDocument document(doc);
+    std::vector<LxPage> pages;
+    if (doc.db)
+        document.GetPages(pages);
+    bool made = doc.db && pages.size() == kPages;
+    int ei = 0;
+    for (size_t p = 0; made && p < pages.size(); ++p) {
+        double left = 0, top = 0, width = 0, height = 0;
+        pages[p].GetBounds(left, top, width, height);
+        for (int f = 0; made && f < kFramesPerPage; ++f) {
+            const double x = left + 10 + (f % 5) * 100, y = top + 10 + (f / 5) * 70;
+            UID frame = kInvalidUID, story = kInvalidUID;
+            made = LayoutCmds::NewPageItem(pages[p].GetSpreadRef(), kTextFrameBoss, {x, y, x + 90, y + 60},
+                                           ItemShape::kRectangle, &frame) == kSuccess &&
+                   TextCmds::NewStory(doc.db, &story, frame) == kSuccess &&
+                   TextCmds::InsertText(UIDRef(doc.db, story), 0,
+                                        L"Story " + std::to_wstring(++ei) + L": a paragraph of editorial text.") ==
+                       kSuccess;
+            LxPageItem(UIDRef(doc.db, frame)).SetEiId(ei);
+        }
+    }
+    const fs::path dir = env.home / "package";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir / "entries", ec);
+    const fs::path package = dir / "content.zip";
+    if (!made) {
+        state.SkipWithError("document not made");
+        return;
+    }
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    double writeMs = 0, zipMs = 0, readMs = 0, xmllintMs = 0;
+    uintmax_t bytes = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        fs::remove(package, ec);
+        const auto t0 = Clock::now();
+        const bool written = document.ExportContent(package.wstring());
+        const auto t1 = Clock::now();
+        if (!written) {
+            state.SkipWithError("the content package was not written");
+            break;
+        }
+        bytes = fs::file_size(package, ec);
+        const std::string quotedDir = "'" + dir.string() + "'";
+        if (std::system(("unzip -q -o " + quotedDir + "/content.zip -d " + quotedDir + "/entries").c_str()) != 0) {
+            state.SkipWithError("unzip failed");
+            break;
+        }
+        fs::remove(dir / "zip6.zip", ec);
+        const auto t2 = Clock::now();
+        const int zipped = std::system(("cd " + quotedDir + "/entries && zip -q -6 ../zip6.zip *").c_str());
+        const auto t3 = Clock::now();
+        // Read back: content.xml found in the archive and parsed.
+        std::string content;
+        bool read = false;
+        {
+            TernCompression archive(package.wstring());
+            if (archive.OpenForRead() && archive.FindEntry(L"content.xml")) {
+                const void* block = nullptr;
+                size_t size = 0;
+                int64_t offset = 0;
+                while (archive.ReadBlock(&block, &size, &offset))
+                    content.append(static_cast<const char*>(block), size);
+                read = !archive.Failed();
+            }
+            read = archive.Close() && read;
+        }
+        xercesc::XercesDOMParser parser;
+        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+        parser.setLoadExternalDTD(false);
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(content.data()), content.size(), "content");
+        parser.parse(source);
+        read = read && parser.getErrorCount() == 0 && parser.getDocument() && parser.getDocument()->getDocumentElement();
+        const auto t4 = Clock::now();
+        const int linted =
+            std::system(("unzip -p " + quotedDir + "/content.zip content.xml | xmllint --noout - 2>/dev/null").c_str());
+        const auto t5 = Clock::now();
+        if (zipped != 0 || linted != 0 || !read) {
+            state.SkipWithError(zipped != 0 ? "zip failed" : linted != 0 ? "xmllint refused content.xml" : "not read back");
+            break;
+        }
+        writeMs += ms(t0, t1);
+        zipMs += ms(t2, t3);
+        readMs += ms(t3, t4);
+        xmllintMs += ms(t4, t5);
+        ++runs;
+    }
+    (void)env.session->CloseDocument(doc.db);
+    fs::remove_all(dir, ec);
+    if (runs == 0)
+        return;
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["write_ms"] = writeMs / runs;
+    state.counters["zip_ms"] = zipMs / runs;
+    state.counters["write_vs_zip"] = writeMs / zipMs;
+    state.counters["write_vs_zip_goal"] = 3; // the export also walks the document and writes the styles
+    state.counters["read_ms"] = readMs / runs;
+    state.counters["unzip_xmllint_ms"] = xmllintMs / runs;
+    state.counters["read_vs_unzip_xmllint"] = readMs / xmllintMs;
+    state.counters["read_vs_unzip_xmllint_goal"] = 1;
 }
 
 } // namespace checkinbench
 
+BENCHMARK(checkinbench::BM_ContentPackageWriteRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_CheckInSyncPages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_CheckInPhaseShares)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(checkinbench::BM_StylesComparison)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(checkinbench::BM_StylesComparison)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

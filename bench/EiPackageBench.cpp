@@ -125,6 +125,13 @@ void BM_EiPackageWriteVsTar(benchmark::State& state)
     kdtest::RegisterFakeTagUtils();
     xercesc::XMLPlatformUtils::Initialize();
     Magick::InitializeMagick(nullptr);
+    // A process that registered TernCore's own content manager keeps it: the fake's
+    // registration is refused, and the document would be built on the real one.
+    if (host::GetObjectModel().ImplementationOf(kWorkspaceBoss, tern::IID_ITERNCONTENTMANAGER) !=
+        host::ImplementationID(kdtest::FakeContentManager::kImplementation)) {
+        state.SkipWithError("TernCore's content manager is registered in this process; run this family alone");
+        return;
+    }
     EiBenchHome home;
     if (home.Path().empty()) {
         state.SkipWithError("no temporary folder");

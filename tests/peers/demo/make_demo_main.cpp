@@ -1,7 +1,8 @@
 // Makes the demo store's documents as real host documents: reads STORE/store.json and
 // writes OUT/store.json, OUT/files/* (the store's other files copied) and, for every
 // document of the store, a facing-pages host document with its pages, numbered from the
-// first page's number, and the frames of each EI placed on a page: the EI's "frames" (text
+// first page's number, and the frames of each EI placed on a page, laid out in a grid that
+// takes any number of frames: the EI's "frames" (text
 // frames holding their text, graphic frames), each item record naming the EI and tagging
 // the frame to its content node (object type 6, the EI, the node id and element name), or
 // one untagged text frame for an EI without frames; each earlier version a document
@@ -30,6 +31,8 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +94,34 @@ bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds,
     return true;
 }
 
+// The cells of a page's frames, row by row inside the margins of a 600 x 800 page: one
+// column of 100-point frames 20 points apart while they fit, else a grid with about as
+// many columns as rows (scaled to the page's proportions) whose cells share the page.
+class FrameGrid
+{
+  public:
+    explicit FrameGrid(size_t frames)
+    {
+        const size_t fullPitchRows = static_cast<size_t>((kHeight + kGap) / kPitch);
+        if (frames > fullPitchRows)
+            mColumns = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(frames) * kWidth / kHeight)));
+        const size_t rows = std::max<size_t>((frames + mColumns - 1) / mColumns, 1);
+        mPitchX = (kWidth + kGap) / static_cast<double>(mColumns);
+        mPitchY = std::min(kPitch, (kHeight + kGap) / static_cast<double>(rows));
+    }
+    host::PMRect Cell(size_t index) const
+    {
+        const double x = kLeft + mPitchX * static_cast<double>(index % mColumns);
+        const double y = kTop + mPitchY * static_cast<double>(index / mColumns);
+        return host::PMRect{x, y, x + mPitchX - std::min(kGap, mPitchX / 6), y + mPitchY - std::min(kGap, mPitchY / 6)};
+    }
+
+  private:
+    static constexpr double kLeft = 40, kTop = 40, kWidth = 520, kHeight = 720, kGap = 20, kPitch = 120;
+    size_t mColumns = 1;
+    double mPitchX = 0, mPitchY = 0;
+};
+
 // An empty library file of the store: files/Library<id>(<id>).indl.
 bool MakeLibrary(const fs::path& file)
 {
@@ -134,20 +165,19 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& e
             OvKdItemData(UIDRef(db, frame)).SetIsTemplate(true);
             continue;
         }
-        double top = 40;
         auto [first, last] = eisOfPage.equal_range(IntOf(page.second, "id"));
+        size_t frames = 0;
+        for (auto it = first; it != last; ++it)
+            frames += std::max<size_t>(it->second.frames.size(), 1);
+        const FrameGrid grid(frames);
+        size_t cell = 0;
         for (auto it = first; it != last; ++it) {
             const DemoEi& ei = it->second;
-            if (ei.frames.empty()) {
-                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, nullptr, overrides))
+            if (ei.frames.empty() && !MakeFrame(db, hostPage, grid.Cell(cell++), ei.id, nullptr, overrides))
+                return false;
+            for (const DemoFrame& frame : ei.frames)
+                if (!MakeFrame(db, hostPage, grid.Cell(cell++), ei.id, &frame, overrides))
                     return false;
-                top += 120;
-            }
-            for (const DemoFrame& frame : ei.frames) {
-                if (!MakeFrame(db, hostPage, PMRect{40, top, 560, top + 100}, ei.id, &frame, overrides))
-                    return false;
-                top += 120;
-            }
         }
     }
     return session.SaveDocumentAs(db, file) == kSuccess && session.CloseDocument(db) == kSuccess;
@@ -222,8 +252,10 @@ int main(int argc, char** argv)
             // The next version: the same EIs placed, some of their texts rewritten.
             if (auto next = document.second.get_child_optional("next")) {
                 TextOverrides overrides;
-                for (const auto& ei : next->get_child("eis", pt::ptree()))
-                    for (const auto& text : ei.second.get_child("texts", pt::ptree()))
+                // The default outlives the loop: a temporary one would end with get_child's call.
+                const pt::ptree none;
+                for (const auto& ei : next->get_child("eis", none))
+                    for (const auto& text : ei.second.get_child("texts", none))
                         overrides[{IntOf(ei.second, "id"), std::stoi(text.first)}] =
                             Utf8ToWide(text.second.get_value<std::string>());
                 const fs::path nextFile = out / "files" / next->get<std::string>("file");
