@@ -478,23 +478,13 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
             return UIDRef(open, open->GetRootUID());
         }
     }
-    std::error_code ec;
-    std::ifstream in;
-    // Reading a folder through a stream throws; it is no document.
-    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
-    if (!in.is_open() || !in) {
-        ErrorUtils::PMSetGlobalErrorCode(kFileNotFoundError, L"The file cannot be found: " + file.wstring());
-        return UIDRef::gNull;
-    }
     std::vector<uint8_t> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The file cannot be read: " + file.wstring());
-        return UIDRef::gNull;
-    }
     std::wstring error;
     ErrorCode code = kSuccess;
+    if (!DocumentFile::ReadFile(file, bytes, error, code)) {
+        ErrorUtils::PMSetGlobalErrorCode(code, error);
+        return UIDRef::gNull;
+    }
     Signal(kBeforeOpenDocSignal, UIDRef::gNull, file);
     if (flags & kOpenSkipMissingPlugInData) flags |= kOpenReadOnly;
     std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code, flags & kOpenSkipMissingPlugInData);

@@ -1,11 +1,14 @@
 // ternhost: the host. Loads the plug-ins of a folder, runs their start-up services, loops
 // (JUCE's message loop) until SIGINT/SIGTERM or the given duration, then shuts down:
 // shut-down services, the plug-ins' Unload, JUCE's shut-down, then the plug-in libraries
-// close. Headless unless started with --ui. With --dump FILE it only lists the document
-// (DocumentDump), loading no plug-in.
+// close. SIGINT/SIGTERM while the plug-ins load or start (a start-up service may wait
+// long, e.g. for a server) ends the process at once with status 0. Headless unless
+// started with --ui. With --dump FILE it only lists the document (DocumentDump), loading
+// no plug-in.
 #include "app/DocumentDump.h"
 #include "app/Session.h"
 #include "core/Utf8.h"
+#include "model/DocumentFile.h"
 #include "ui/Alerts.h"
 #include "ui/Automation.h"
 #include "ui/Display.h"
@@ -26,6 +29,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +38,18 @@
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
-extern "C" void OnSignal(int) { gStop = 1; }
+volatile std::sig_atomic_t gStarting = 0; // plug-ins loading or starting
+extern "C" void OnSignal(int)
+{
+    if (gStarting) {
+        // A start-up service cannot be interrupted and nothing of the session needs saving
+        // yet: leave without running destructors while plug-in threads are busy.
+        static const char kLine[] = "ternhost: stopped during start-up\n";
+        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        ::_exit(0);
+    }
+    gStop = 1;
+}
 
 std::filesystem::path ProgramFolder(const char* argv0)
 {
@@ -47,7 +62,7 @@ std::filesystem::path ProgramFolder(const char* argv0)
 void Usage()
 {
     std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no] [--ui]\n"
-                 "                [--open FILE] [--automate FILE]\n"
+                 "                [--open FILE] [--automate FILE] [--max-document-size BYTES]\n"
                  "       ternhost --dump FILE\n";
 }
 } // namespace
@@ -97,6 +112,17 @@ int main(int argc, char** argv)
                 return 2;
             }
             host::SetHeadlessAnswer(answer == "yes" ? host::HeadlessAnswer::kYes : host::HeadlessAnswer::kNo);
+        } else if (a == "--max-document-size" && i + 1 < argc) {
+            // The largest document file opened, in bytes.
+            const char* text = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long bytes = std::strtoull(text, &end, 10);
+            if (*text < '0' || *text > '9' || !end || *end || errno == ERANGE) {
+                Usage();
+                return 2;
+            }
+            host::DocumentFile::SetMaxFileSize(bytes);
         } else if (a == "--ui") {
             display = host::DisplayMode::kWindows;
         } else if (a == "--open" && i + 1 < argc) {
@@ -115,6 +141,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    gStarting = 1; // until the start-up services have run
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigaction(SIGINT, &sa, nullptr);
@@ -138,6 +165,7 @@ int main(int argc, char** argv)
     if (session.PlugIns().empty()) std::cout << "ternhost: no plug-ins loaded" << std::endl;
 
     session.Startup();
+    gStarting = 0;
     mainWindow->UpdateMenuBar();
     host::GetToolBox().Load();
     if (!palettes->ShowPalettesAtStart()) std::cerr << "ternhost: a palette could not be shown" << std::endl;

@@ -5,8 +5,13 @@
 #include "model/Layout.h"
 #include "model/TextWorkspace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -16,6 +21,8 @@ namespace host {
 namespace {
 constexpr char kMagic[8] = {'T', 'E', 'R', 'N', 'D', 'O', 'C', 0};
 constexpr size_t kHeaderSize = 8 + 4 + 8 + 4;
+
+std::atomic<uint64_t> gMaxFileSize{DocumentFile::kDefaultMaxFileSize};
 
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -158,6 +165,62 @@ std::vector<uint8_t> DocumentFile::Serialize(Database* db)
     out.XferInt(crc);
     out.Write(payload.data(), payload.size());
     return out.TakeBuffer();
+}
+
+void DocumentFile::SetMaxFileSize(uint64_t bytes) { gMaxFileSize = bytes; }
+
+uint64_t DocumentFile::MaxFileSize() { return gMaxFileSize; }
+
+bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::wstring& error,
+                            ErrorCode& code)
+{
+    bytes.clear();
+    // Non-blocking: opening a FIFO would wait for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        code = kFileNotFoundError;
+        error = L"The file cannot be found: " + file.wstring();
+        return false;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t limit = MaxFileSize();
+    if (size > limit) {
+        ::close(fd);
+        code = kFileIOError;
+        error = L"The document is too large to open (" + std::to_wstring(size) + L" bytes; the limit is " +
+                std::to_wstring(limit) + L" bytes): " + file.wstring();
+        return false;
+    }
+    bool ok = true;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    // The size read first; a file that changes meanwhile fails the header's length check.
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        code = kFileIOError;
+        error = L"The file cannot be read: " + file.wstring();
+        return false;
+    }
+    bytes.resize(done);
+    code = kSuccess;
+    return true;
 }
 
 std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error,

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@ namespace DocumentFile {
 constexpr uint32_t kFormatVersion = 4;
 // The bytes of a document database.
 std::vector<uint8_t> Serialize(Database* db);
+
+// The largest document file that is read, in bytes; a larger one is refused before any of it
+// is read. ternhost's --max-document-size sets it for the process.
+constexpr uint64_t kDefaultMaxFileSize = uint64_t{2} << 30;
+void SetMaxFileSize(uint64_t bytes);
+uint64_t MaxFileSize();
+// The bytes of a document file into `bytes`. Only a regular file is read (a FIFO or a device
+// is never waited on), and the size of the opened file is checked against MaxFileSize() first.
+// False with the code and the reason otherwise: kFileNotFoundError for a missing file or one
+// that is no regular file, kFileIOError for a file over the limit or a failed read.
+[[nodiscard]] bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::wstring& error,
+                            ErrorCode& code);
 // A database from bytes, or null with the reason in `error` (nothing half-read).
 // `skipMissingPlugInData`: the data blocks of implementations no loaded plug-in registers
 // are left out instead of failing (for looking at a document, never for saving it back);

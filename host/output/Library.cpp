@@ -126,9 +126,9 @@ struct LibraryAccess {
         lib->mReadOnly = readOnly;
         std::error_code ec;
         if (fs::exists(file, ec)) {
-            std::ifstream in(file, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes;
             ErrorCode code = kSuccess;
+            if (!DocumentFile::ReadFile(file, bytes, error, code)) return nullptr;
             lib->mDb = DocumentFile::Deserialize(bytes, error, code);
             if (!lib->mDb) return nullptr;
             for (UID u : lib->mDb->AllUIDs()) {

@@ -13,6 +13,7 @@
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
 #include "TernTimeoutScope.h"
+#include "TernSignalStack.h"
 
 #include <sys/socket.h>
 
@@ -245,7 +246,7 @@ void LxServerClient::CloseSocket()
 void LxServerClient::Start()
 {
     if (mThread.joinable()) mThread.detach(); // an earlier thread is not joined
-    mThread = std::thread([this] { ServeClientLoop(); });
+    mThread = TernStartThread([this] { ServeClientLoop(); });
 }
 
 void LxServerClient::ServeClientLoop()

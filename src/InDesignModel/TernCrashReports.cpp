@@ -1,6 +1,7 @@
 #include "TernCrashReports.h"
 
 #include "TernLog/TernLog.h"
+#include "TernSignalStack.h"
 
 #define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <cerrno>
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -97,10 +97,42 @@ struct Mapping {
     std::string path;
 };
 
+// Opens `file` for reading when it is a regular file: never waits on a FIFO or
+// a device, follows no link at its last component when `noFollow`. -1 otherwise.
+int OpenRegularFile(const std::filesystem::path& file, bool noFollow)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// At most `limit` bytes of a regular file (see OpenRegularFile); nullopt when
+// it is none.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t limit)
+{
+    int fd = OpenRegularFile(file, true);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() < limit) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::vector<Mapping> ReadMaps(const std::filesystem::path& file)
 {
     std::vector<Mapping> maps;
-    std::ifstream in(file);
+    std::istringstream in(ReadRegularFile(file, kTernCrashMaxMapsBytes).value_or(std::string()));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
@@ -189,7 +221,7 @@ bool IsSignalTrampoline(const std::string& module, uintptr_t fileOffset)
     static const unsigned char kX86_64[] = {0x48, 0xc7, 0xc0, 0x0f, 0x00, 0x00, 0x00, 0x0f, 0x05};
     static const unsigned char kAarch64[] = {0x68, 0x11, 0x80, 0xd2, 0x01, 0x00, 0x00, 0xd4};
     unsigned char bytes[sizeof kX86_64] = {};
-    int fd = ::open(module.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(module, false);
     if (fd < 0) return false;
     ssize_t n = ::pread(fd, bytes, sizeof bytes, static_cast<off_t>(fileOffset));
     ::close(fd);
@@ -231,21 +263,17 @@ struct Frame {
 };
 
 // What became of one dump.
-enum class DumpOutcome { kReported, kNotWritten, kStopped };
+enum class DumpOutcome { kReported, kNotWritten, kStopped, kNotAFile };
 
 // Symbolises one dump into its report.
 DumpOutcome SymboliseDump(const std::filesystem::path& dump, const std::filesystem::path& mapsFile,
                    const std::filesystem::path& report, const std::atomic<bool>* stop,
                    std::chrono::milliseconds timeout)
 {
+    const std::optional<std::string> raw = ReadRegularFile(dump, kTernCrashMaxFrames * sizeof(void*));
+    if (!raw) return DumpOutcome::kNotAFile;
     std::vector<Mapping> maps = ReadMaps(mapsFile);
-    std::vector<char> raw(kTernCrashMaxFrames * sizeof(void*));
-    {
-        std::ifstream in(dump, std::ios::binary);
-        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-        raw.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    }
-    boost::stacktrace::stacktrace trace = boost::stacktrace::stacktrace::from_dump(raw.data(), raw.size());
+    boost::stacktrace::stacktrace trace = boost::stacktrace::stacktrace::from_dump(raw->data(), raw->size());
 
     std::vector<Frame> frames;
     bool exactPc = true; // the first frame, and the frame a signal interrupted
@@ -266,12 +294,16 @@ DumpOutcome SymboliseDump(const std::filesystem::path& dump, const std::filesyst
         frames.push_back(frame);
     }
 
-    // One addr2line per module, with all of its addresses in frame order.
+    // One addr2line per module, with all of its addresses in frame order; a
+    // module that is now something other than a regular file (a FIFO would
+    // hold addr2line until its time-out) is left unnamed.
     std::map<std::string, std::vector<Frame*>> byModule;
     for (Frame& frame : frames)
         if (frame.module) byModule[frame.module->path].push_back(&frame);
     for (auto& [module, moduleFrames] : byModule) {
         if (stop && stop->load()) return DumpOutcome::kStopped;
+        struct stat st {};
+        if (::stat(module.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
         std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
         for (const Frame* frame : moduleFrames) args.push_back(Hex(frame->fileOffset));
         std::optional<std::string> lines =
@@ -330,6 +362,7 @@ std::vector<std::filesystem::path> TernSymboliseCrashReports(const std::filesyst
         const DumpOutcome outcome = SymboliseDump(dump, mapsFile, report, stop, timeout);
         if (outcome == DumpOutcome::kStopped) break;
         if (outcome == DumpOutcome::kNotWritten) continue; // the dump stays for the next start
+        if (outcome == DumpOutcome::kNotAFile) continue;   // left alone: not the handler's
         std::filesystem::remove(dump, ec);
         std::filesystem::remove(mapsFile, ec);
         reports.push_back(report);
@@ -340,7 +373,7 @@ std::vector<std::filesystem::path> TernSymboliseCrashReports(const std::filesyst
 TernCrashReportSymboliser::TernCrashReportSymboliser(std::filesystem::path folder,
                                                      std::function<void(const std::filesystem::path&)> onReport)
 {
-    mThread = std::thread([this, folder = std::move(folder), onReport = std::move(onReport)] {
+    mThread = TernStartThread([this, folder = std::move(folder), onReport = std::move(onReport)] {
         try {
             for (const auto& report : TernSymboliseCrashReports(folder, &mStop))
                 if (onReport) onReport(report);

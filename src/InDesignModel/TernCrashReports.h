@@ -10,6 +10,8 @@
 
 // The handler writes at most this many frames; reading stops there too.
 constexpr size_t kTernCrashMaxFrames = 128;
+// The most of a memory map file that is read.
+constexpr size_t kTernCrashMaxMapsBytes = 4 << 20;
 // How long one addr2line run may take before it is killed.
 constexpr std::chrono::seconds kTernAddr2lineTimeout{30};
 
@@ -18,11 +20,14 @@ void TernInstallCrashHandler(const std::filesystem::path& folder);
 
 // Turns every "<name>.dump" with its "<name>.maps" in `folder` into "<name>.txt"
 // (owner-only) with function names, files and lines, and removes the raw files.
-// Reads at most kTernCrashMaxFrames frames and runs addr2line (found on PATH) once
-// per module with all its addresses. A run over `timeout` is killed and its
-// frames stay unnamed. When *stop turns true the running addr2line is killed
-// within about 100 ms and the call returns, leaving the unfinished dump for the
-// next start. Returns the reports written.
+// Reads only regular files, never through a link or waiting on a FIFO: a dump
+// that is none is left alone, a maps file that is none counts as empty, a
+// module that exists as something else stays unnamed. Reads at most
+// kTernCrashMaxFrames frames and kTernCrashMaxMapsBytes of the maps file, and
+// runs addr2line (found on PATH) once per module with all its addresses. A run
+// over `timeout` is killed and its frames stay unnamed. When *stop turns true
+// the running addr2line is killed within about 100 ms and the call returns,
+// leaving the unfinished dump for the next start. Returns the reports written.
 std::vector<std::filesystem::path> TernSymboliseCrashReports(
     const std::filesystem::path& folder, const std::atomic<bool>* stop = nullptr,
     std::chrono::milliseconds timeout = kTernAddr2lineTimeout);

@@ -5,11 +5,14 @@
 #include "Loopback.h"
 #include "SCCoreCommands.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -208,4 +211,52 @@ TEST(CompanionStart, LoginToASilentServerEndsAfterTheTimeOut)
         }
         EXPECT_EQ(log.find("Initializing Tern Engine") != std::string::npos, engine) << log;
     }
+}
+
+// SIGTERM while the start-up waits for a server that never answers ends ternhost
+// at once with status 0, not when the login's time-out runs out.
+TEST(CompanionStart, SigtermDuringTheStartUpWaitEndsTheHost)
+{
+    terntest::TempHome home;
+    terntest::SilentPeer server;
+    std::ofstream((home.Path() / "TernClient.cfg").string())
+        << "[HOST]\nHost=127.0.0.1\nPort=" << server.Port()
+        << "\nLoginTimeout=600\n[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n";
+    const std::string program = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+    const std::string plugins = std::string(TERN_BINARY_DIR) + "/plugins";
+    const std::string out = (home.Path() / "stdout.txt").string(), err = (home.Path() / "stderr.txt").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::execl(program.c_str(), program.c_str(), "--plugins", plugins.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    struct Reaper { // a failed check never leaves the host running
+        pid_t pid;
+        bool& ended;
+        ~Reaper()
+        {
+            if (ended) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{pid, ended};
+
+    // The engine initialises right before the login that waits.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return ReadLogs(home.Path() / "TernLogs").find("Initializing Tern Engine") != std::string::npos; },
+        std::chrono::seconds(60)))
+        << ReadFile(out) << ReadFile(err);
+    ::kill(pid, SIGTERM);
+    // A hang check, not a measure: the login alone would wait ten minutes.
+    ended = terntest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
+    ASSERT_TRUE(ended) << "ternhost did not end on SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(out).find("ternhost: started"), std::string::npos) << ReadFile(out);
+    EXPECT_NE(ReadFile(err).find("ternhost: stopped during start-up"), std::string::npos) << ReadFile(err);
 }

@@ -1,9 +1,11 @@
 // A crash leaves a report that names the crashing function once symbolised.
 #include "TempHome.h"
 #include "TernCrashReports.h"
+#include "TernSignalStack.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,19 @@
 extern "C" __attribute__((noinline, no_sanitize("undefined"))) void TernCrashProbeFunction(volatile int* p)
 {
     *p = 1; // deliberate: writes through a null pointer
+}
+
+namespace {
+volatile bool gEndRecursion = false;
+}
+
+// Recurses until the stack overflows.
+extern "C" __attribute__((noinline, no_sanitize("undefined", "address"))) int TernCrashProbeRecursion(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (gEndRecursion) return frame[0];
+    return TernCrashProbeRecursion(depth + 1) + frame[0];
 }
 
 TEST(CrashReports, DeliberateCrashIsReportedWithItsFunction)
@@ -42,6 +57,31 @@ TEST(CrashReports, DeliberateCrashIsReportedWithItsFunction)
     EXPECT_NE(text.find("TernCrashProbeFunction"), std::string::npos) << text;
     // The raw files are gone: the next start does not report the crash again.
     EXPECT_TRUE(TernSymboliseCrashReports(folder).empty());
+}
+
+// A thread started the plug-ins' way that overflows its stack still leaves a report.
+TEST(CrashReports, StackOverflowOnAWorkerThreadIsReported)
+{
+    terntest::TempHome home;
+    std::filesystem::path folder = home.Path().string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TernInstallCrashHandler(folder);
+        std::thread worker = TernStartThread([] { static_cast<void>(TernCrashProbeRecursion(0)); });
+        worker.join();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    auto reports = TernSymboliseCrashReports(folder);
+    ASSERT_EQ(reports.size(), 1u);
+    std::ifstream in(reports[0]);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("TernCrashProbeRecursion"), std::string::npos) << text;
 }
 
 // Damaged leftovers of a crash never stop the next start.
@@ -168,5 +208,41 @@ TEST(CrashReports, HangingAddr2lineIsKilled)
         EXPECT_EQ(stub.Calls().size(), 1u);
         EXPECT_EQ(reports.size(), stopRequested ? 0u : 1u);
         EXPECT_EQ(std::filesystem::exists(folder / "crash-1-2.dump"), stopRequested);
+    }
+}
+
+// A FIFO planted as a dump, as its maps file or as a module the maps file names
+// never holds the reading (nor shut-down, which waits for it): a dump that is no
+// file is left alone, the others give a report without the FIFO's names.
+TEST(CrashReports, PlantedFifosAreSkipped)
+{
+    enum class Fifo { kDump, kMaps, kModule };
+    for (Fifo where : {Fifo::kDump, Fifo::kMaps, Fifo::kModule}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        terntest::TempHome home;
+        const std::filesystem::path folder = home.Path().string();
+        StubAddr2line stub(folder / "bin");
+        PlantDump(folder, 4, 1);
+        const std::filesystem::path module = folder / "module.so";
+        std::ofstream(folder / "crash-1-2.maps") << "400000-500000 r-xp 00000000 00:00 0 " << module.string() << "\n";
+        const std::filesystem::path fifo = where == Fifo::kDump   ? folder / "crash-1-2.dump"
+                                           : where == Fifo::kMaps ? folder / "crash-1-2.maps"
+                                                                  : module;
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+        // In a child with an alarm: a read that waits for a writer ends the child.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60);
+            _exit(static_cast<int>(TernSymboliseCrashReports(folder).size()));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the reading hung on the FIFO";
+        EXPECT_EQ(WEXITSTATUS(status), where == Fifo::kDump ? 0 : 1);
+        EXPECT_TRUE(std::filesystem::exists(folder / "crash-1-2.dump") == (where == Fifo::kDump));
+        EXPECT_TRUE(stub.Calls().empty()); // no addr2line for a module that is no file, nor without maps
     }
 }

@@ -242,6 +242,50 @@ TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
     EXPECT_FALSE(session.OpenDocument(good).IsNull());
 }
 
+// A document file over the size limit is refused before any of it is read, with both
+// sizes in the reason; one at the limit opens. The default limit is 2 GiB.
+TEST_F(HostTest, DocumentOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    struct RestoreLimit {
+        ~RestoreLimit() { DocumentFile::SetMaxFileSize(DocumentFile::kDefaultMaxFileSize); }
+    } restore;
+    Session session;
+    const fs::path good = Dir() / "good.indd";
+    const UIDRef made = session.NewDocument(Pages(1));
+    ASSERT_EQ(session.SaveDocumentAs(made.db, good), kSuccess);
+    ASSERT_EQ(session.CloseDocument(made.db), kSuccess);
+    const uint64_t size = fs::file_size(good);
+    // Sparse: no disk used; reading it would cost over 2 GB of memory.
+    const fs::path huge = Dir() / "huge.indd";
+    {
+        int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(DocumentFile::kDefaultMaxFileSize + 1)), 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(DocumentFile::MaxFileSize(), DocumentFile::kDefaultMaxFileSize);
+    struct Case {
+        fs::path file;
+        uint64_t limit;
+        bool opens;
+    } cases[] = {{huge, DocumentFile::kDefaultMaxFileSize, false}, {good, size, true}, {good, size - 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string() + " limit " + std::to_string(c.limit));
+        DocumentFile::SetMaxFileSize(c.limit);
+        UIDRef ref = session.OpenDocument(c.file);
+        EXPECT_EQ(!ref.IsNull(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(session.CloseDocument(ref.db), kSuccess);
+            continue;
+        }
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFileIOError);
+        const std::wstring error = ErrorUtils::PMGetGlobalErrorString();
+        EXPECT_NE(error.find(L"too large"), std::wstring::npos);
+        EXPECT_NE(error.find(L"the limit is " + std::to_wstring(c.limit) + L" bytes"), std::wstring::npos);
+        EXPECT_TRUE(session.Documents().empty());
+    }
+}
+
 // Damaged content behind an intact checksum is refused too, never half-read.
 TEST_F(HostTest, MutatedDocumentsAreRefusedOrReadWhole)
 {

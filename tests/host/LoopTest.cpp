@@ -222,4 +222,12 @@ TEST(TernhostUI, OpenOpensADocumentAtStart)
     EXPECT_NE(out.find("ternhost: shut down"), std::string::npos) << out;
     lines = LogLines(log);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HostTestA:shutdown"), lines.end()) << out;
+
+    // So does a document over --max-document-size.
+    out = RunTernhost("--plugins " + pair + " --max-document-size 100 --open " + ShellQuote(file.string()) + " --for 30",
+                      log, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("ternhost: cannot open " + file.string() + ": The document is too large to open"),
+              std::string::npos)
+        << out;
 }

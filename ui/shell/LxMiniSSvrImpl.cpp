@@ -9,6 +9,7 @@
 #include "TernRepeatedError.h"
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
+#include "TernSignalStack.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -43,7 +44,7 @@ LxMiniSSvrImpl::~LxMiniSSvrImpl() { Stop(); }
 
 bool LxMiniSSvrImpl::Start()
 {
-    mListener = std::thread([this] { ListenLoop(); });
+    mListener = TernStartThread([this] { ListenLoop(); });
     if (!mStartSemaphore.TimedWait(kStartTimeoutMicroseconds)) {
         Stop();
         std::lock_guard<std::mutex> lock(mMutex);

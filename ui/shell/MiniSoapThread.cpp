@@ -1,6 +1,7 @@
 #include "MiniSoapThread.h"
 
 #include "soapLxMiniSSvrService.h"
+#include "TernSignalStack.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ int MiniSoapThread::CloseSocket(struct soap* ctx, int socket)
 
 void MiniSoapThread::Start()
 {
-    mThread = std::thread([this] { Run(); });
+    mThread = TernStartThread([this] { Run(); });
 }
 
 void MiniSoapThread::Run()

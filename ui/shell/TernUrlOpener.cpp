@@ -8,6 +8,7 @@
 
 #include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
+#include "TernSignalStack.h"
 
 extern char** environ;
 
@@ -129,7 +130,7 @@ bool TernUrlOpener::SpawnDetached(const std::vector<std::string>& argv)
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
         return false;
     // The opener may run as long as the application it starts; reap it off this thread.
-    std::thread([pid] {
+    TernStartThread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

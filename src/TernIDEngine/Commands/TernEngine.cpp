@@ -8,6 +8,7 @@
 #include "TernLog/TernLog.h"
 #include "OvUTF8Conv.h"
 #include "TernServerCall.h"
+#include "TernSignalStack.h"
 
 #include <mutex>
 #include <stdexcept>
@@ -72,7 +73,7 @@ TernEngine::~TernEngine()
 void TernEngine::Start()
 {
     if (mThread.joinable() || !mRunning) return;
-    mThread = std::thread([this] {
+    mThread = TernStartThread([this] {
         if (mListening)
             mListening->Run();
         else

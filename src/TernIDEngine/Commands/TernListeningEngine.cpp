@@ -4,6 +4,7 @@
 #include "TernLog/TernLog.h"
 #include "TernSocketPeer.h"
 #include "TernSoapHttp.h"
+#include "TernSignalStack.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -200,7 +201,7 @@ void TernListeningEngine::Run()
             ::close(sock);
             break;
         }
-        raw->thread = std::thread([this, raw] { ServeConnection(raw); });
+        raw->thread = TernStartThread([this, raw] { ServeConnection(raw); });
         mConnections.push_back(std::move(connection));
     }
     mAcceptErrors.Flush();

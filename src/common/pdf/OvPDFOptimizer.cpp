@@ -4,6 +4,7 @@
 #include "OvMuPdf.h"
 #include "OvScopedCLocale.h"
 #include "OvUTF8Conv.h"
+#include "TernSignalStack.h"
 
 #include <sched.h>
 
@@ -242,7 +243,7 @@ public:
         }
         for (fz_context* clone : mClones) {
             try {
-                mWorkers.emplace_back([this, clone] { Work(clone); });
+                mWorkers.push_back(TernStartThread([this, clone] { Work(clone); }));
             } catch (const std::system_error&) {
                 break; // fewer workers, or none
             }
