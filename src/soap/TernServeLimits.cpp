@@ -1,5 +1,6 @@
 #include "TernServeLimits.h"
 
+#include "TernRepeatedError.h"
 #include "stdsoap2.h"
 
 #include <cerrno>
@@ -22,6 +23,9 @@ struct Limits {
     size_t (*previousRecv)(struct soap *, char *, size_t) = nullptr;
     int (*previousSend)(struct soap *, const char *, size_t) = nullptr;
     int (*previousInitRecv)(struct soap *) = nullptr;
+    int (*previousPrepareRecv)(struct soap *, const char *, size_t) = nullptr;
+    int (*previousClose)(struct soap *) = nullptr;
+    uint64_t taken = 0; // from the budget, for the request being read or answered
     Phase phase = Phase::Waiting;
     bool started = false; // the deadline below runs
     Clock::time_point deadline;
@@ -61,12 +65,22 @@ bool WaitReady(const Limits &limits, int fd, short events, bool bounded)
     }
 }
 
-// A new message starts: the previous answer (if any) is complete.
+// Gives the bytes of the last request back to the service's budget.
+void GiveBack(Limits &limits)
+{
+    if (limits.settings.budget && limits.taken > 0)
+        limits.settings.budget->Give(limits.taken);
+    limits.taken = 0;
+}
+
+// A new message starts: the previous answer (if any) is complete, and the previous
+// request's memory released.
 int InitRecv(struct soap *ctx)
 {
     Limits *limits = Find(ctx);
     if (!limits)
         return SOAP_OK;
+    GiveBack(*limits);
     limits->phase = Phase::Waiting;
     limits->started = false;
     return limits->previousInitRecv ? limits->previousInitRecv(ctx) : SOAP_OK;
@@ -101,6 +115,40 @@ size_t Recv(struct soap *ctx, char *buffer, size_t length)
     return limits->previousRecv(ctx, buffer, length);
 }
 
+// Bytes of the request as they arrive (after inflating): taken from the budget.
+int PrepareRecv(struct soap *ctx, const char *data, size_t length)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    if (limits->previousPrepareRecv) {
+        const int status = limits->previousPrepareRecv(ctx, data, length);
+        if (status != SOAP_OK)
+            return status;
+    }
+    TernServeBudget *budget = limits->settings.budget.get();
+    if (!budget || length == 0)
+        return SOAP_OK;
+    if (budget->Take(length)) {
+        limits->taken += length;
+        return SOAP_OK;
+    }
+    static TernRepeatedError refusals(std::chrono::seconds(10));
+    refusals.Report(L"Request refused: the requests being served hold the service's " +
+                    std::to_wstring(budget->Bound()) + L" bytes");
+    return soap_receiver_fault(ctx, "Service busy: too many bytes of requests at once; try again later", nullptr);
+}
+
+// The connection closes: what its request took goes back.
+int Close(struct soap *ctx)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    GiveBack(*limits);
+    return limits->previousClose ? limits->previousClose(ctx) : SOAP_OK;
+}
+
 int Send(struct soap *ctx, const char *data, size_t length)
 {
     Limits *limits = Find(ctx);
@@ -133,11 +181,17 @@ int CopyLimits(struct soap *, struct soap_plugin *dst, struct soap_plugin *src)
     auto *copy = new Limits(*static_cast<Limits *>(src->data));
     copy->phase = Phase::Waiting;
     copy->started = false;
+    copy->taken = 0;
     dst->data = copy;
     return SOAP_OK;
 }
 
-void DeleteLimits(struct soap *, struct soap_plugin *p) { delete static_cast<Limits *>(p->data); }
+void DeleteLimits(struct soap *, struct soap_plugin *p)
+{
+    auto *limits = static_cast<Limits *>(p->data);
+    GiveBack(*limits);
+    delete limits;
+}
 
 int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
 {
@@ -146,6 +200,8 @@ int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
     limits->previousRecv = ctx->frecv;
     limits->previousSend = ctx->fsend;
     limits->previousInitRecv = ctx->fprepareinitrecv;
+    limits->previousPrepareRecv = ctx->fpreparerecv;
+    limits->previousClose = ctx->fclose;
     p->id = kPluginId;
     p->data = limits;
     p->fcopy = CopyLimits;
@@ -153,6 +209,8 @@ int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
     ctx->frecv = Recv;
     ctx->fsend = Send;
     ctx->fprepareinitrecv = InitRecv;
+    ctx->fpreparerecv = PrepareRecv;
+    ctx->fclose = Close;
     return SOAP_OK;
 }
 
@@ -162,6 +220,7 @@ bool TernServeLimits::Install(struct soap *ctx, const Settings &settings)
 {
     ctx->recv_maxlength = settings.maxMessageBytes;
     if (Limits *limits = Find(ctx)) {
+        GiveBack(*limits);
         limits->settings = settings;
         return true;
     }
