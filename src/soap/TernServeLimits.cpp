@@ -3,6 +3,7 @@
 #include "TernRepeatedError.h"
 #include "stdsoap2.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -25,7 +26,9 @@ struct Limits {
     int (*previousInitRecv)(struct soap *) = nullptr;
     int (*previousPrepareRecv)(struct soap *, const char *, size_t) = nullptr;
     int (*previousClose)(struct soap *) = nullptr;
-    uint64_t taken = 0; // from the budget, for the request being read or answered
+    int (*previousParseHeader)(struct soap *, const char *, const char *) = nullptr;
+    uint64_t taken = 0;  // from the budget, for the request being read or answered
+    uint64_t credit = 0; // of what was taken for the announced length, not yet received
     Phase phase = Phase::Waiting;
     bool started = false; // the deadline below runs
     Clock::time_point deadline;
@@ -71,6 +74,15 @@ void GiveBack(Limits &limits)
     if (limits.settings.budget && limits.taken > 0)
         limits.settings.budget->Give(limits.taken);
     limits.taken = 0;
+    limits.credit = 0;
+}
+
+int Refuse(struct soap *ctx, const TernServeBudget &budget)
+{
+    static TernRepeatedError refusals(std::chrono::seconds(10));
+    refusals.Report(L"Request refused: the requests being served hold the service's " +
+                    std::to_wstring(budget.Bound()) + L" bytes");
+    return soap_receiver_fault(ctx, "Service busy: too many bytes of requests at once; try again later", nullptr);
 }
 
 // A new message starts: the previous answer (if any) is complete, and the previous
@@ -129,14 +141,35 @@ int PrepareRecv(struct soap *ctx, const char *data, size_t length)
     TernServeBudget *budget = limits->settings.budget.get();
     if (!budget || length == 0)
         return SOAP_OK;
-    if (budget->Take(length)) {
-        limits->taken += length;
+    const uint64_t fromCredit = std::min<uint64_t>(limits->credit, length);
+    limits->credit -= fromCredit;
+    const uint64_t more = length - fromCredit; // beyond the announced length (inflated, chunked)
+    if (more == 0)
         return SOAP_OK;
-    }
-    static TernRepeatedError refusals(std::chrono::seconds(10));
-    refusals.Report(L"Request refused: the requests being served hold the service's " +
-                    std::to_wstring(budget->Bound()) + L" bytes");
-    return soap_receiver_fault(ctx, "Service busy: too many bytes of requests at once; try again later", nullptr);
+    if (!budget->Take(more))
+        return Refuse(ctx, *budget);
+    limits->taken += more;
+    return SOAP_OK;
+}
+
+// An announced body length is taken whole at once, so that of several large requests
+// arriving together those that fit are served and the others refused before their
+// bodies are read (taken piecemeal, each would take a share and all be refused).
+int ParseHeader(struct soap *ctx, const char *key, const char *value)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    const int status = limits->previousParseHeader ? limits->previousParseHeader(ctx, key, value) : SOAP_OK;
+    TernServeBudget *budget = limits->settings.budget.get();
+    if (status != SOAP_OK || !budget || !key || soap_tag_cmp(key, "Content-Length") != 0 || ctx->length == 0)
+        return status;
+    const uint64_t length = ctx->length;
+    if (!budget->Take(length))
+        return Refuse(ctx, *budget);
+    limits->taken += length;
+    limits->credit += length;
+    return SOAP_OK;
 }
 
 // The connection closes: what its request took goes back.
@@ -182,6 +215,7 @@ int CopyLimits(struct soap *, struct soap_plugin *dst, struct soap_plugin *src)
     copy->phase = Phase::Waiting;
     copy->started = false;
     copy->taken = 0;
+    copy->credit = 0;
     dst->data = copy;
     return SOAP_OK;
 }
@@ -202,6 +236,7 @@ int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
     limits->previousInitRecv = ctx->fprepareinitrecv;
     limits->previousPrepareRecv = ctx->fpreparerecv;
     limits->previousClose = ctx->fclose;
+    limits->previousParseHeader = ctx->fparsehdr;
     p->id = kPluginId;
     p->data = limits;
     p->fcopy = CopyLimits;
@@ -211,6 +246,7 @@ int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
     ctx->fprepareinitrecv = InitRecv;
     ctx->fpreparerecv = PrepareRecv;
     ctx->fclose = Close;
+    ctx->fparsehdr = ParseHeader;
     return SOAP_OK;
 }
 

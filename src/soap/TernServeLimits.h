@@ -37,8 +37,9 @@ public:
     // when idle waits are bounded) and, on its own, writing the answer; the time
     // between the two (a queued job running) is not limited. A read or write past
     // its time-out ends the connection as the peer's close would. A message over
-    // the bound is refused with a fault. With a budget, each received byte of a
-    // request (after any inflating, its HTTP headers too) is taken from it, and given
+    // the bound is refused with a fault. With a budget, a request's announced
+    // Content-Length is taken from it whole when its header arrives, and any received
+    // byte beyond it (headers, inflated or chunked bodies) as it arrives; all is given
     // back when the next request starts, when the connection closes or when the
     // context is deleted, that is once the request's memory was released; a request
     // that finds the budget spent is refused with a fault ("Service busy") and its
