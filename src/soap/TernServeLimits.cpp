@@ -1,7 +1,9 @@
 #include "TernServeLimits.h"
 
+#include "TernRepeatedError.h"
 #include "stdsoap2.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -22,6 +24,11 @@ struct Limits {
     size_t (*previousRecv)(struct soap *, char *, size_t) = nullptr;
     int (*previousSend)(struct soap *, const char *, size_t) = nullptr;
     int (*previousInitRecv)(struct soap *) = nullptr;
+    int (*previousPrepareRecv)(struct soap *, const char *, size_t) = nullptr;
+    int (*previousClose)(struct soap *) = nullptr;
+    int (*previousParseHeader)(struct soap *, const char *, const char *) = nullptr;
+    uint64_t taken = 0;  // from the budget, for the request being read or answered
+    uint64_t credit = 0; // of what was taken for the announced length, not yet received
     Phase phase = Phase::Waiting;
     bool started = false; // the deadline below runs
     Clock::time_point deadline;
@@ -61,12 +68,31 @@ bool WaitReady(const Limits &limits, int fd, short events, bool bounded)
     }
 }
 
-// A new message starts: the previous answer (if any) is complete.
+// Gives the bytes of the last request back to the service's budget.
+void GiveBack(Limits &limits)
+{
+    if (limits.settings.budget && limits.taken > 0)
+        limits.settings.budget->Give(limits.taken);
+    limits.taken = 0;
+    limits.credit = 0;
+}
+
+int Refuse(struct soap *ctx, const TernServeBudget &budget)
+{
+    static TernRepeatedError refusals(std::chrono::seconds(10));
+    refusals.Report(L"Request refused: the requests being served hold the service's " +
+                    std::to_wstring(budget.Bound()) + L" bytes");
+    return soap_receiver_fault(ctx, "Service busy: too many bytes of requests at once; try again later", nullptr);
+}
+
+// A new message starts: the previous answer (if any) is complete, and the previous
+// request's memory released.
 int InitRecv(struct soap *ctx)
 {
     Limits *limits = Find(ctx);
     if (!limits)
         return SOAP_OK;
+    GiveBack(*limits);
     limits->phase = Phase::Waiting;
     limits->started = false;
     return limits->previousInitRecv ? limits->previousInitRecv(ctx) : SOAP_OK;
@@ -101,6 +127,61 @@ size_t Recv(struct soap *ctx, char *buffer, size_t length)
     return limits->previousRecv(ctx, buffer, length);
 }
 
+// Bytes of the request as they arrive (after inflating): taken from the budget.
+int PrepareRecv(struct soap *ctx, const char *data, size_t length)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    if (limits->previousPrepareRecv) {
+        const int status = limits->previousPrepareRecv(ctx, data, length);
+        if (status != SOAP_OK)
+            return status;
+    }
+    TernServeBudget *budget = limits->settings.budget.get();
+    if (!budget || length == 0)
+        return SOAP_OK;
+    const uint64_t fromCredit = std::min<uint64_t>(limits->credit, length);
+    limits->credit -= fromCredit;
+    const uint64_t more = length - fromCredit; // beyond the announced length (inflated, chunked)
+    if (more == 0)
+        return SOAP_OK;
+    if (!budget->Take(more))
+        return Refuse(ctx, *budget);
+    limits->taken += more;
+    return SOAP_OK;
+}
+
+// An announced body length is taken whole at once, so that of several large requests
+// arriving together those that fit are served and the others refused before their
+// bodies are read (taken piecemeal, each would take a share and all be refused).
+int ParseHeader(struct soap *ctx, const char *key, const char *value)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    const int status = limits->previousParseHeader ? limits->previousParseHeader(ctx, key, value) : SOAP_OK;
+    TernServeBudget *budget = limits->settings.budget.get();
+    if (status != SOAP_OK || !budget || !key || soap_tag_cmp(key, "Content-Length") != 0 || ctx->length == 0)
+        return status;
+    const uint64_t length = ctx->length;
+    if (!budget->Take(length))
+        return Refuse(ctx, *budget);
+    limits->taken += length;
+    limits->credit += length;
+    return SOAP_OK;
+}
+
+// The connection closes: what its request took goes back.
+int Close(struct soap *ctx)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    GiveBack(*limits);
+    return limits->previousClose ? limits->previousClose(ctx) : SOAP_OK;
+}
+
 int Send(struct soap *ctx, const char *data, size_t length)
 {
     Limits *limits = Find(ctx);
@@ -133,11 +214,18 @@ int CopyLimits(struct soap *, struct soap_plugin *dst, struct soap_plugin *src)
     auto *copy = new Limits(*static_cast<Limits *>(src->data));
     copy->phase = Phase::Waiting;
     copy->started = false;
+    copy->taken = 0;
+    copy->credit = 0;
     dst->data = copy;
     return SOAP_OK;
 }
 
-void DeleteLimits(struct soap *, struct soap_plugin *p) { delete static_cast<Limits *>(p->data); }
+void DeleteLimits(struct soap *, struct soap_plugin *p)
+{
+    auto *limits = static_cast<Limits *>(p->data);
+    GiveBack(*limits);
+    delete limits;
+}
 
 int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
 {
@@ -146,6 +234,9 @@ int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
     limits->previousRecv = ctx->frecv;
     limits->previousSend = ctx->fsend;
     limits->previousInitRecv = ctx->fprepareinitrecv;
+    limits->previousPrepareRecv = ctx->fpreparerecv;
+    limits->previousClose = ctx->fclose;
+    limits->previousParseHeader = ctx->fparsehdr;
     p->id = kPluginId;
     p->data = limits;
     p->fcopy = CopyLimits;
@@ -153,6 +244,9 @@ int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
     ctx->frecv = Recv;
     ctx->fsend = Send;
     ctx->fprepareinitrecv = InitRecv;
+    ctx->fpreparerecv = PrepareRecv;
+    ctx->fclose = Close;
+    ctx->fparsehdr = ParseHeader;
     return SOAP_OK;
 }
 
@@ -162,6 +256,7 @@ bool TernServeLimits::Install(struct soap *ctx, const Settings &settings)
 {
     ctx->recv_maxlength = settings.maxMessageBytes;
     if (Limits *limits = Find(ctx)) {
+        GiveBack(*limits);
         limits->settings = settings;
         return true;
     }

@@ -1,7 +1,11 @@
 // Limits of a connection a service serves: receive and send time-outs while a
-// request is read and its answer written, and a bound on the received message.
+// request is read and its answer written, a bound on the received message, and the
+// service's budget of bytes that all its connections' requests may hold at once.
 #pragma once
+#include "TernServeBudget.h"
+
 #include <cstdint>
+#include <memory>
 
 struct soap;
 
@@ -24,6 +28,8 @@ public:
         // (a connection we keep open for the peer's requests).
         bool idleBounded = true;
         uint64_t maxMessageBytes = kMaxMessageBytes;
+        // Shared by every connection of the service; null: no service-wide bound.
+        std::shared_ptr<TernServeBudget> budget;
     };
 
     // Serves `ctx`'s socket with these limits: the time-out covers reading one
@@ -31,8 +37,14 @@ public:
     // when idle waits are bounded) and, on its own, writing the answer; the time
     // between the two (a queued job running) is not limited. A read or write past
     // its time-out ends the connection as the peer's close would. A message over
-    // the bound is refused with a fault. Copies of `ctx` keep the limits, each with
-    // its own clock. Installing again replaces the settings. False when the runtime
-    // could not take them (out of memory): the context then has no time-outs.
+    // the bound is refused with a fault. With a budget, a request's announced
+    // Content-Length is taken from it whole when its header arrives, and any received
+    // byte beyond it (headers, inflated or chunked bodies) as it arrives; all is given
+    // back when the next request starts, when the connection closes or when the
+    // context is deleted, that is once the request's memory was released; a request
+    // that finds the budget spent is refused with a fault ("Service busy") and its
+    // connection closed. Copies of `ctx` keep the limits, each with its own clock and
+    // its own bytes taken. Installing again replaces the settings. False when the
+    // runtime could not take them (out of memory): the context then has no time-outs.
     [[nodiscard]] static bool Install(struct soap* ctx, const Settings& settings);
 };

@@ -44,7 +44,9 @@ typedef std::string  xsd__cstring;
 typedef std::string  xsd__date     "[-+]?\\d{4,}-\\d{2}-\\d{2}(Z|[-+]\\d{2}:\\d{2})?";
 typedef std::string  xsd__dateTime "[-+]?\\d{4,}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[-+]\\d{2}:\\d{2})?";
 typedef std::string  xsd__time     "\\d{2}:\\d{2}:\\d{2}(Z|[-+]\\d{2}:\\d{2})?";
-typedef std::wstring xsd__string;
+// Serializers hand-written (TernSoapText.cpp), so that a long string is read with
+// little more memory than the string itself; every wide-string member uses it.
+extern typedef std::wstring xsd__string;
 // No value class: an element of this type reads as the plain double.
 typedef double       xsd__decimal;
 
@@ -128,7 +130,7 @@ class xsd__float_ : public xsd__anySimpleType
 class xsd__string_ : public xsd__anySimpleType
 {
   public:
-    std::wstring __item;
+    xsd__string  __item;
     xsd__string_();
     xsd__string_(const std::wstring &value);
     virtual ~xsd__string_();
@@ -220,8 +222,8 @@ class ovs__attachedDataFile : public xsd__anyType
 {
   public:
     ovs__Data   *file        0;
-    std::wstring mName;
-    std::wstring mSrcFilePath;
+    xsd__string  mName;
+    xsd__string  mSrcFilePath;
     bool         mDeleteOnClose;
     xsd__cstring mFileType;
     ovs__attachedDataFile();
@@ -378,7 +380,7 @@ class nslx__Info
 {
   public:
     int          m_Codigo;
-    std::wstring m_Descripcion;
+    xsd__string  m_Descripcion;
     struct soap *soap;
     nslx__Info();
     virtual ~nslx__Info();
@@ -461,7 +463,7 @@ class mlx__Info
 {
   public:
     int          m_Codigo;
-    std::wstring m_Descripcion;
+    xsd__string  m_Descripcion;
     mlx__Info();
     virtual ~mlx__Info();
 };
@@ -501,7 +503,7 @@ class mlx__InfoShowVersionDoc
     int          m_IdDocumento;
     int          m_VersionDocumento;
     bool         m_LocalDocumento;
-    std::wstring m_filename;
+    xsd__string  m_filename;
     struct soap *soap;
     mlx__InfoShowVersionDoc();
     virtual ~mlx__InfoShowVersionDoc();
@@ -569,7 +571,7 @@ class mlx__DepositarPagina_Response : public mlx__Command_Response
 class mlx__GetInfoCurDoc_Response : public mlx__Command_Response
 {
   public:
-    std::wstring m_NombreDoc;
+    xsd__string  m_NombreDoc;
     int          m_NumPaginas;
     mlx__GetInfoCurDoc_Response();
     virtual ~mlx__GetInfoCurDoc_Response();
@@ -626,7 +628,7 @@ class mlx__AreYouReady_Request : public mlx__Command_Request
 class mlx__BookInDesign_Request : public mlx__Command_Request
 {
   public:
-    std::wstring            m_filename;
+    xsd__string             m_filename;
     int                     __sizem_InfoBookInDesign;
     mlx__InfoBookInDesign **m_InfoBookInDesign;
     mlx__BookInDesign_Request();
@@ -678,7 +680,7 @@ class mlx__GetInfoCurDoc_Request : public mlx__Command_Request
 class mlx__ImportDocument_Request : public mlx__Command_Request
 {
   public:
-    std::wstring         m_NombreDoc;
+    xsd__string          m_NombreDoc;
     int                  m_idInstPub;
     int                  mIdObjFunc;
     bool                 m_asTemplate;
@@ -739,7 +741,7 @@ class clx__DatosSesion_Response
   public:
     int          m_nSesionID;
     int          m_nIDUsuario;
-    std::wstring m_sUsuario;
+    xsd__string  m_sUsuario;
     int          m_nActionCheckin;
     clx__DatosSesion_Response();
     virtual ~clx__DatosSesion_Response();

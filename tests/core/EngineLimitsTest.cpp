@@ -12,7 +12,11 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -52,13 +56,15 @@ SoapCommandEng* Factory(ovs__CRequest* request)
 
 struct Engine {
     explicit Engine(int timeoutMs, int maxConnections = TernEngineSettings::kEngineMaxConnections,
-                    uint64_t maxBytes = TernServeLimits::kMaxMessageBytes)
-        : engine(Settings(timeoutMs, maxConnections, maxBytes), queue, Factory)
+                    uint64_t maxBytes = TernServeLimits::kMaxMessageBytes,
+                    std::shared_ptr<TernServeBudget> budget = nullptr)
+        : engine(Settings(timeoutMs, maxConnections, maxBytes, std::move(budget)), queue, Factory)
     {
         engine.Start();
         EXPECT_TRUE(terntest::WaitUntil([&] { return engine.BindDone(); }, 10s)) << "the engine never bound";
     }
-    static TernEngineSettings Settings(int timeoutMs, int maxConnections, uint64_t maxBytes)
+    static TernEngineSettings Settings(int timeoutMs, int maxConnections, uint64_t maxBytes,
+                                       std::shared_ptr<TernServeBudget> budget)
     {
         TernEngineSettings s;
         s.listening = true;
@@ -67,6 +73,7 @@ struct Engine {
         s.maxConnections = maxConnections;
         s.limits.timeoutMs = timeoutMs;
         s.limits.maxMessageBytes = maxBytes;
+        s.limits.budget = std::move(budget);
         return s;
     }
     int Port() const { return engine.ListeningPort(); }
@@ -483,4 +490,136 @@ TEST(EngineLimits, OutOfDescriptorsBacksOffAndLogsOncePerInterval)
         << added.substr(0, 2000);
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_NE(lines[i].find("times in the last"), std::string::npos) << lines[i];
+}
+
+namespace {
+
+// Peak resident memory of this process so far, in bytes.
+uint64_t PeakRss()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// An engine request whose string parameter holds `textBytes` of 'x', written to `fd`
+// a megabyte at a time (the test never holds it whole). False when the engine closed
+// before it was written.
+bool SendLargeRequest(int fd, size_t textBytes, int commandType = 555)
+{
+    const std::string small = RequestBytes(commandType, false, L"Q");
+    const std::string envelope = small.substr(small.find("\r\n\r\n") + 4);
+    const size_t at = envelope.find('Q');
+    if (at == std::string::npos) return false;
+    const std::string head = envelope.substr(0, at), tail = envelope.substr(at + 1);
+    const std::string headers = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                "Content-Type: text/xml; charset=utf-8\r\n"
+                                "Content-Length: " +
+                                std::to_string(head.size() + textBytes + tail.size()) + "\r\n\r\n";
+    auto send = [fd](const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    };
+    if (!send(headers.data(), headers.size()) || !send(head.data(), head.size())) return false;
+    const std::string chunk(1 << 20, 'x');
+    for (size_t sent = 0; sent < textBytes; sent += chunk.size())
+        if (!send(chunk.data(), std::min(chunk.size(), textBytes - sent))) return false;
+    return send(tail.data(), tail.size());
+}
+
+// The status line of the answer on `fd`, read until the engine closes or 60 s pass.
+std::string AnswerStatus(int fd)
+{
+    bool closed = false;
+    const std::string answer = ReadUntilClosed(fd, 60s, closed);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+} // namespace
+
+// A large request under the message bound is read into a small multiple of its size:
+// peak resident memory of this process (which plays the server too), counted above what
+// it held before. TERN_LARGE_REQUEST_MB and TERN_LARGE_REQUESTS send others (several at
+// once: those beyond the engine's default budget are refused with a fault).
+TEST(EngineLimits, LargeRequestsAreReadIntoASmallMultipleOfTheirSize)
+{
+    if (!terntest::InOwnProcess()) return;
+    const char* sizeSetting = std::getenv("TERN_LARGE_REQUEST_MB");
+    const char* countSetting = std::getenv("TERN_LARGE_REQUESTS");
+    const size_t megabytes = sizeSetting ? static_cast<size_t>(std::max(1, std::atoi(sizeSetting))) : 24;
+    const int count = countSetting ? std::max(1, std::atoi(countSetting)) : 1;
+    const size_t bytes = megabytes << 20;
+    Engine e(60000);
+    ASSERT_GT(e.Port(), 0);
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK); // the engine's own start-up memory is counted out
+    const uint64_t before = PeakRss();
+    std::vector<std::thread> clients;
+    std::vector<std::string> statuses(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        clients.emplace_back([&, i] {
+            const int fd = Connect(e.Port());
+            if (fd < 0) return;
+            static_cast<void>(SendLargeRequest(fd, bytes)); // a refused one is cut short
+            statuses[static_cast<size_t>(i)] = AnswerStatus(fd);
+            ::close(fd);
+        });
+    for (auto& c : clients) c.join();
+    const uint64_t grown = PeakRss() - before;
+    const auto served = std::count(statuses.begin(), statuses.end(), "HTTP/1.1 200 OK");
+    std::printf("%d request(s) of %zu MB, %d served: peak grew by %llu MB (%.1f times the bytes served)\n", count,
+                megabytes, static_cast<int>(served), static_cast<unsigned long long>(grown >> 20),
+                static_cast<double>(grown) / (double(bytes) * std::max<double>(1, served)));
+    ASSERT_GE(served, 1);
+    for (const auto& status : statuses)
+        if (status != "HTTP/1.1 200 OK") EXPECT_TRUE(IsErrorAnswer(status)) << status;
+    // The text's wide characters take four times its bytes; reading may add twice them.
+    EXPECT_LE(grown, 7 * bytes * static_cast<uint64_t>(served));
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
+}
+
+// With a budget of three megabytes for the engine's requests, two requests of a megabyte
+// wait for their jobs while a third of two megabytes is refused with a fault; the two
+// are answered once their jobs ran, the engine answers normally after, and every byte
+// taken from the budget comes back.
+TEST(EngineLimits, RequestsBeyondTheServiceBudgetAreRefusedWithAFault)
+{
+    constexpr size_t kMegabyte = 1 << 20;
+    auto budget = std::make_shared<TernServeBudget>(3 * kMegabyte);
+    Engine e(30000, TernEngineSettings::kEngineMaxConnections, TernServeLimits::kMaxMessageBytes, budget);
+    ASSERT_GT(e.Port(), 0);
+    std::vector<std::string> statuses(2);
+    std::vector<std::thread> waiting;
+    for (size_t i = 0; i < 2; ++i)
+        waiting.emplace_back([&, i] {
+            const int fd = Connect(e.Port());
+            if (fd < 0) return;
+            if (SendLargeRequest(fd, kMegabyte, 900)) statuses[i] = AnswerStatus(fd);
+            ::close(fd);
+        });
+    EXPECT_TRUE(terntest::WaitUntil([&] { return budget->Held() >= 2 * kMegabyte; }, 30s)) << budget->Held();
+
+    const int fd = Connect(e.Port());
+    ASSERT_GE(fd, 0);
+    std::thread writer([&] { static_cast<void>(SendLargeRequest(fd, 2 * kMegabyte)); });
+    bool closed = false;
+    const std::string refusal = ReadUntilClosed(fd, 30s, closed);
+    ::shutdown(fd, SHUT_RDWR);
+    writer.join();
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(IsErrorAnswer(refusal)) << refusal.substr(0, 200);
+    EXPECT_NE(refusal.find("Service busy"), std::string::npos) << refusal;
+
+    for (int job = 0; job < 2; ++job)
+        EXPECT_TRUE(terntest::WaitUntil([&] { return TernRunQueuedJob(e.queue); }, 30s));
+    for (auto& t : waiting) t.join();
+    for (const auto& status : statuses) EXPECT_EQ(status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
+    EXPECT_TRUE(terntest::WaitUntil([&] { return budget->Held() == 0; }, 30s)) << budget->Held();
+    EXPECT_LE(budget->Peak(), budget->Bound());
 }

@@ -31,9 +31,20 @@ constexpr std::chrono::milliseconds kAcceptRetry{50};
 constexpr std::chrono::milliseconds kStopRound{10};
 constexpr int kStopRoundsBeforeHardShutdown = 100;
 
+// Closes a refused connection with a reset: neither side keeps it in the socket tables
+// (no TIME_WAIT), and the peer learns at once.
+void CloseAtOnce(int fd)
+{
+    const linger reset{1, 0};
+    static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset));
+    ::close(fd);
+}
+
 } // namespace
 
-LxMiniSSvrImpl::LxMiniSSvrImpl(int port, int backlog) : mPort(port), mBacklog(backlog), mRefusals(kRepeatInterval)
+LxMiniSSvrImpl::LxMiniSSvrImpl(int port, int backlog, uint64_t requestBudgetBytes)
+    : mPort(port), mBacklog(backlog), mBudget(std::make_shared<TernServeBudget>(requestBudgetBytes)),
+      mRefusals(kRepeatInterval), mBlockedRefusals(kRepeatInterval)
 {
     TernSoapSetIdentity(this);
     bind_flags = SO_REUSEADDR;
@@ -62,7 +73,9 @@ std::wstring LxMiniSSvrImpl::GetErrorText() const
 
 void LxMiniSSvrImpl::ListenLoop()
 {
-    if (!TernServeLimits::Install(this, TernServeLimits::Settings{}))
+    TernServeLimits::Settings limits;
+    limits.budget = mBudget;
+    if (!TernServeLimits::Install(this, limits))
         BOOST_LOG_SEV(Log(), ternlog::warning) << L"Local service: serving without time-outs";
     if (!TernNulReferenceGuard::Install(this))
         BOOST_LOG_SEV(Log(), ternlog::warning) << L"Local service: serving without the check of U+0000 references";
@@ -106,7 +119,7 @@ void LxMiniSSvrImpl::ListenLoop()
         socket = SOAP_INVALID_SOCKET; // the connection (or the refusal below) owns it
         ReapFinished();
         if (!PeerAllowed(accepted)) {
-            ::close(accepted);
+            CloseAtOnce(accepted);
             continue;
         }
         std::lock_guard<std::mutex> lock(mMutex);
@@ -130,6 +143,7 @@ void LxMiniSSvrImpl::ListenLoop()
     }
     acceptErrors.Flush();
     mRefusals.Flush();
+    mBlockedRefusals.Flush();
 }
 
 bool LxMiniSSvrImpl::PeerAllowed(int fd)
@@ -148,8 +162,14 @@ bool LxMiniSSvrImpl::PeerAllowed(int fd)
         mRefusals.Report(L"Refused local connection from a non-loopback address");
         return false;
     }
+    // A peer refused again and again is closed before its owner is looked up.
+    if (mRefusedPeers.Blocked(peer)) {
+        mBlockedRefusals.Report(L"Refused local connection from a peer refused repeatedly");
+        return false;
+    }
     const int uid = mPeerUid ? mPeerUid(fd) : LxLocalPeerUid::Lookup(fd);
     if (uid < 0 || static_cast<uid_t>(uid) != ::getuid()) {
+        mRefusedPeers.Refused(peer);
         mRefusals.Report(L"Refused local connection from uid " + std::to_wstring(uid));
         return false;
     }

@@ -1,11 +1,15 @@
 // The local service through which the desktop client on this machine asks for orders.
 // It listens on 127.0.0.1 only; every accepted connection from a loopback socket of this
-// process's user is served on a MiniSoapThread (others are closed unanswered). Its
+// process's user is served on a MiniSoapThread (others are closed unanswered, with a
+// reset; a peer refused repeatedly is closed before its owner is looked up, see
+// LxRefusedPeers). Its
 // requests become orders that the connection thread queues and waits for (see
 // LxMiniSSvrOrders); AreYouReady is answered on the connection thread.
 #pragma once
+#include "LxRefusedPeers.h"
 #include "TernRepeatedError.h"
 #include "TernSemaphore.h"
+#include "TernServeBudget.h"
 #include "soapLxMiniSSvrService.h"
 
 #include <atomic>
@@ -25,10 +29,14 @@ public:
     static constexpr int64_t kStartTimeoutMicroseconds = 10'000'000;
 
     // The owner uid of the peer socket of an accepted connection; -1 when unknown.
+    // By default LxLocalPeerUid::Lookup.
     using PeerUidLookup = std::function<int(int socket)>;
 
-    // `port` 0 binds a free port (see GetPort once started).
-    explicit LxMiniSSvrImpl(int port, int backlog = kBacklog);
+    // `port` 0 binds a free port (see GetPort once started). The requests being served
+    // may hold `requestBudgetBytes` at once; a request beyond it is refused with a
+    // fault (TernServeLimits).
+    explicit LxMiniSSvrImpl(int port, int backlog = kBacklog,
+                            uint64_t requestBudgetBytes = TernServeBudget::kDefaultBytes);
     // Stops the service first.
     ~LxMiniSSvrImpl() override;
     LxMiniSSvrImpl(const LxMiniSSvrImpl&) = delete;
@@ -50,6 +58,7 @@ public:
     int GetPort() const { return mBoundPort.load(); }
     // Connections being served now.
     int OpenConnections();
+    const TernServeBudget& Budget() const { return *mBudget; }
 
 private:
     void ListenLoop();
@@ -69,6 +78,9 @@ private:
     std::atomic<int> mBoundPort{0};
     std::wstring mErrorText;
     PeerUidLookup mPeerUid;
+    const std::shared_ptr<TernServeBudget> mBudget;
     TernRepeatedError mRefusals;
+    TernRepeatedError mBlockedRefusals;
+    LxRefusedPeers mRefusedPeers; // listener thread only
     std::list<std::unique_ptr<MiniSoapThread>> mConnections;
 };

@@ -67,6 +67,16 @@ int LocalPort()
     }
 }
 
+uint64_t RequestBudgetBytes()
+{
+    try {
+        return static_cast<uint64_t>(TernClientConfig::Instance().GetRequestBudgetMB()) << 20;
+    } catch (const std::exception& e) {
+        BOOST_LOG_SEV(Log(), ternlog::error) << L"Client configuration: " << Utf8ToWide(e.what());
+        return TernServeBudget::kDefaultBytes;
+    }
+}
+
 // Empties the folder, making it when missing.
 void EmptyFolder(const std::wstring& folder)
 {
@@ -132,7 +142,7 @@ void OvStartupShutdown::Startup()
 void OvStartupShutdown::StartLocalService()
 {
     LxMiniSSvrInstallOrders(gMainWindowHandle.load());
-    auto service = std::make_unique<LxMiniSSvrImpl>(LocalPort(), LxMiniSSvrImpl::kBacklog);
+    auto service = std::make_unique<LxMiniSSvrImpl>(LocalPort(), LxMiniSSvrImpl::kBacklog, RequestBudgetBytes());
     if (service->Start()) {
         mLocalService = std::move(service);
         return;

@@ -36,6 +36,8 @@ TernEngine& TernEngine::Instance()
             settings.port = config.GetEnginePort();
         }
         settings.serverHost = config.GetHost();
+        settings.limits.budget =
+            std::make_shared<TernServeBudget>(static_cast<uint64_t>(config.GetRequestBudgetMB()) << 20);
         engine = std::make_unique<TernEngine>(settings, queue);
         LxServerClient::Instance().AddListener(engine.get());
         engine->mListensToConnection = true;

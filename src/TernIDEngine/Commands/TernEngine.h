@@ -24,7 +24,8 @@ struct TernEngineSettings {
     std::wstring serverHost;  // only this server (or loopback, for a local one) may connect
     // Listening engine: connections served at once; one more is closed at once.
     int maxConnections = kEngineMaxConnections;
-    // Time-out and message bound of each connection (TernServeLimits).
+    // Time-out and message bound of each connection (TernServeLimits); a listening
+    // engine's connections share its budget (by default TernServeBudget::kDefaultBytes).
     TernServeLimits::Settings limits;
 
     static constexpr int kEngineMaxConnections = 64;

@@ -39,13 +39,20 @@ int CloseConnectionSocket(struct soap* ctx, SOAP_SOCKET sock)
     }
     return ::close(sock) == 0 ? SOAP_OK : SOAP_EOF;
 }
+// The limits with a budget for the whole service: the given one, else the default.
+TernServeLimits::Settings WithBudget(TernServeLimits::Settings limits)
+{
+    if (!limits.budget) limits.budget = std::make_shared<TernServeBudget>();
+    return limits;
+}
+
 } // namespace
 
 TernListeningEngine::TernListeningEngine(TernIDEngineService& service, std::atomic<bool>& running,
                                          std::string host, int port, std::wstring serverHost, int maxConnections,
                                          TernServeLimits::Settings limits)
     : mService(service), mRunning(running), mHost(std::move(host)), mPort(port), mServerHost(std::move(serverHost)),
-      mMaxConnections(maxConnections), mLimits(limits)
+      mMaxConnections(maxConnections), mLimits(WithBudget(std::move(limits)))
 {
 }
 

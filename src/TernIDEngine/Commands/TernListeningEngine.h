@@ -19,7 +19,8 @@ public:
     // `service` is bound and accepts here, and is copied for each connection; it and
     // `running` (cleared to stop, and here when the bind fails) belong to the caller
     // and outlive this object. At most `maxConnections` are served at once, each
-    // within `limits`.
+    // within `limits`; their requests share the budget of `limits` (a default
+    // TernServeBudget when it has none).
     TernListeningEngine(TernIDEngineService& service, std::atomic<bool>& running, std::string host, int port,
                         std::wstring serverHost, int maxConnections, TernServeLimits::Settings limits);
     ~TernListeningEngine();

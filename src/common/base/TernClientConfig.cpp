@@ -287,6 +287,11 @@ int TernClientConfig::GetLoginTimeout() const
     auto v = Find(mTree, L"HOST", L"LoginTimeout");
     return v ? ParseSeconds(*v).value_or(30) : 30;
 }
+int TernClientConfig::GetRequestBudgetMB() const
+{
+    auto v = Find(mTree, L"HOST", L"RequestBudgetMB");
+    return v ? ParseSeconds(*v).value_or(128) : 128; // a whole number, 1 or more
+}
 std::wstring TernClientConfig::GetLocalPath() const { return Text(mTree, L"DOWNLOAD", L"localpath", L""); }
 std::wstring TernClientConfig::GetDownloadPath() const { return Text(mTree, L"DOWNLOAD", L"path", L""); }
 bool TernClientConfig::GetEngineMode() const { return Bool(mTree, L"TernENGINE", L"EngineMode", false); }

@@ -32,6 +32,10 @@ public:
     // Seconds that a login at the server may wait to connect and for each answer
     // (HOST.LoginTimeout, 1 or more; default 30).
     int GetLoginTimeout() const;
+    // Megabytes that the requests being served may hold at once in each service the
+    // plug-ins run (TernCore's engine, TernDesk's local service); beyond it a request
+    // is refused (HOST.RequestBudgetMB, 1 or more; default 128; never written).
+    int GetRequestBudgetMB() const;
     std::wstring GetLocalPath() const;
     std::wstring GetDownloadPath() const;
     bool GetEngineMode() const;

@@ -9,9 +9,11 @@
 #include "LxMiniSSvrHandlers.h"
 #include "LxMiniSSvrImpl.h"
 #include "LxMiniSSvrOrders.h"
+#include "LxOBookIndesign.h"
 #include "LxODepositarPagina.h"
 #include "LxORetirarPagina.h"
 #include "LxOrdenManager.h"
+#include "LxRefusedPeers.h"
 #include "TempHome.h"
 #include "soapH.h"
 
@@ -21,12 +23,15 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <sys/socket.h>
@@ -127,9 +132,10 @@ protected:
         LxMiniSSvrSetHandlers({});
     }
     // Starts the service on a free port; the lookup of the peer's owner may be replaced.
-    void StartService(LxMiniSSvrImpl::PeerUidLookup lookup = nullptr)
+    void StartService(LxMiniSSvrImpl::PeerUidLookup lookup = nullptr,
+                      uint64_t budgetBytes = TernServeBudget::kDefaultBytes)
     {
-        service = std::make_unique<LxMiniSSvrImpl>(0);
+        service = std::make_unique<LxMiniSSvrImpl>(0, LxMiniSSvrImpl::kBacklog, budgetBytes);
         if (lookup) service->SetPeerUidLookup(std::move(lookup));
         ASSERT_TRUE(service->Start()) << service->GetErrorText();
         port = service->GetPort();
@@ -405,6 +411,248 @@ TEST_F(LocalServiceTest, PeerOfAnotherUserGetsNoAnswer)
     EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
 }
 
+namespace {
+
+// The port of the other end of `fd`.
+uint16_t PeerPort(int fd)
+{
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 ? ntohs(peer.sin_port) : 0;
+}
+
+// One connection to the service from 127.0.0.1:`from` (0: a fresh port, kept in
+// `from`); true when the service closed it within the bound.
+bool ConnectAndWaitForClose(int port, uint16_t& from)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const int on = 1;
+    static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(from);
+    bool closed = false;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        socklen_t len = sizeof addr;
+        static_cast<void>(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len));
+        from = ntohs(addr.sin_port);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            pollfd p{fd, POLLIN, 0};
+            char byte;
+            closed = ::poll(&p, 1, 10000) > 0 && ::recv(fd, &byte, 1, 0) <= 0;
+        }
+    }
+    ::close(fd);
+    return closed;
+}
+
+} // namespace
+
+// Another user's peer that keeps coming back from one port costs a few lookups of its
+// owner, then none; each of its connections is closed with a reset, and the user's own
+// calls are answered meanwhile. Every lookup asks the kernel for the one socket: the
+// socket tables are never read.
+TEST_F(LocalServiceTest, RepeatedlyRefusedPeerIsClosedWithoutALookup)
+{
+    std::atomic<uint16_t> hostilePort{0};
+    std::atomic<int> hostileLookups{0}, ownLookups{0};
+    StartService([&](int fd) {
+        const int uid = LxLocalPeerUid::Lookup(fd);
+        if (PeerPort(fd) != hostilePort.load()) {
+            ++ownLookups;
+            return uid;
+        }
+        ++hostileLookups;
+        return uid + 1; // the seam: this peer belongs to another user
+    });
+    const long tableReads = LxLocalPeerUid::TableReads();
+    // The hostile port stays bound here meanwhile, so that no call of the user's own
+    // gets it as its own port.
+    const int placeholder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(placeholder, 0);
+    std::unique_ptr<int, void (*)(int*)> closePlaceholder(new int(placeholder), [](int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int on = 1;
+    ASSERT_EQ(::setsockopt(placeholder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
+    ASSERT_EQ(::bind(placeholder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(placeholder, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    uint16_t from = ntohs(addr.sin_port);
+    hostilePort = from;
+    constexpr int kFlood = 40;
+    for (int i = 0; i < kFlood; ++i) {
+        ASSERT_TRUE(ConnectAndWaitForClose(port, from)) << "connection " << i << " was held";
+        ASSERT_EQ(from, hostilePort.load());
+        if (i % 10 == 9) { // the user's own calls between the refused ones
+            mlx__AreYouReady_Request ready;
+            const LocalCallResult answer = LocalCall(port, ready);
+            EXPECT_EQ(answer.status, SOAP_OK);
+            EXPECT_TRUE(answer.ready);
+        }
+    }
+    EXPECT_EQ(hostileLookups.load(), LxRefusedPeers::kMaxRefusals);
+    EXPECT_EQ(ownLookups.load(), kFlood / 10);
+    EXPECT_EQ(LxLocalPeerUid::TableReads(), tableReads);
+}
+
+namespace {
+
+// A BookInDesign request whose file name is `nameBytes` of 'x', written to `fd` a
+// megabyte at a time; false when the service closed before it was written.
+bool SendLargeBookRequest(int fd, size_t nameBytes)
+{
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""
+        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:mlx=\"urn:larkspur-mini\">"
+        "<SOAP-ENV:Body><mlx:Command><command xsi:type=\"mlx:BookInDesign-Request\"><m-filename>";
+    const std::string tail = "</m-filename></command></mlx:Command></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const std::string headers = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                "Content-Type: application/soap+xml; "
+                                "charset=utf-8\r\nContent-Length: " +
+                                std::to_string(head.size() + nameBytes + tail.size()) + "\r\n\r\n";
+    auto send = [fd](const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    };
+    if (!send(headers.data(), headers.size()) || !send(head.data(), head.size())) return false;
+    const std::string chunk(1 << 20, 'x');
+    for (size_t sent = 0; sent < nameBytes; sent += chunk.size())
+        if (!send(chunk.data(), std::min(chunk.size(), nameBytes - sent))) return false;
+    return send(tail.data(), tail.size());
+}
+
+// What the service sent on `fd` until it closed, or until the bound passed.
+std::string ReadAnswer(int fd)
+{
+    std::string answer;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) <= 0) return answer;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return answer;
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+int ConnectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// With a budget of three megabytes for the service's requests, two requests of a
+// megabyte wait for their orders while a third of two megabytes is refused with a fault;
+// the two are answered once their orders ran, the service answers normally after, and
+// every byte taken from the budget comes back.
+TEST_F(LocalServiceTest, RequestsBeyondTheServiceBudgetAreRefusedWithAFault)
+{
+    constexpr size_t kMegabyte = 1 << 20;
+    StartService(nullptr, 3 * kMegabyte);
+    std::vector<std::future<std::string>> waiting;
+    for (int i = 0; i < 2; ++i)
+        waiting.push_back(std::async(std::launch::async, [this] {
+            const int fd = ConnectTo(port);
+            if (fd < 0) return std::string();
+            const std::string answer = SendLargeBookRequest(fd, kMegabyte) ? ReadAnswer(fd) : std::string();
+            ::close(fd);
+            return answer;
+        }));
+    for (int i = 0; i < 10000 && LxOrdenManager::Instance().Size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(LxOrdenManager::Instance().Size(), 2u);
+    EXPECT_GE(service->Budget().Held(), 2 * kMegabyte);
+
+    const int fd = ConnectTo(port);
+    ASSERT_GE(fd, 0);
+    std::thread writer([&] { static_cast<void>(SendLargeBookRequest(fd, 2 * kMegabyte)); });
+    const std::string refusal = ReadAnswer(fd);
+    ::shutdown(fd, SHUT_RDWR);
+    writer.join();
+    ::close(fd);
+    EXPECT_TRUE(refusal.rfind("HTTP/1.1 4", 0) == 0 || refusal.rfind("HTTP/1.1 5", 0) == 0) << refusal.substr(0, 200);
+    EXPECT_NE(refusal.find("Service busy"), std::string::npos) << refusal;
+    EXPECT_EQ(LxOrdenManager::Instance().Size(), 2u);
+
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(AnswerNext([](LxOrden& order) {
+            auto* book = dynamic_cast<LxOBookIndesign*>(&order);
+            ASSERT_NE(book, nullptr);
+            order.SetResult(12, L"not now");
+        }));
+    }
+    for (auto& call : waiting) {
+        ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+        const std::string answer = call.get();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find("not now"), std::string::npos);
+    }
+    mlx__AreYouReady_Request ready;
+    EXPECT_EQ(LocalCall(port, ready).status, SOAP_OK);
+    for (int i = 0; i < 10000 && service->Budget().Held() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(service->Budget().Held(), 0u);
+}
+
+TEST(LocalRefusedPeers, BlocksAPeerAfterRepeatedRefusalsForAWhile)
+{
+    using Clock = LxRefusedPeers::Clock;
+    auto peer = [](uint16_t port, uint32_t address = INADDR_LOOPBACK) {
+        sockaddr_storage s{};
+        auto& in = reinterpret_cast<sockaddr_in&>(s);
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(address);
+        in.sin_port = htons(port);
+        return s;
+    };
+    const Clock::time_point t0{};
+    LxRefusedPeers peers;
+    // Refusals spread over more than the window never block.
+    for (int i = 0; i < 3 * LxRefusedPeers::kMaxRefusals; ++i) {
+        peers.Refused(peer(1000), t0 + i * LxRefusedPeers::kWindow);
+        EXPECT_FALSE(peers.Blocked(peer(1000), t0 + i * LxRefusedPeers::kWindow));
+    }
+    // Within the window they do, for that address and port only, until the block
+    // passed since the peer's last connection.
+    for (int i = 0; i < LxRefusedPeers::kMaxRefusals; ++i) peers.Refused(peer(2000), t0);
+    EXPECT_TRUE(peers.Blocked(peer(2000), t0 + LxRefusedPeers::kBlockedFor / 2));
+    EXPECT_FALSE(peers.Blocked(peer(2001), t0));
+    EXPECT_FALSE(peers.Blocked(peer(2000, INADDR_LOOPBACK + 1), t0));
+    EXPECT_TRUE(peers.Blocked(peer(2000), t0 + LxRefusedPeers::kBlockedFor));
+    EXPECT_FALSE(peers.Blocked(peer(2000), t0 + LxRefusedPeers::kBlockedFor * 3));
+
+    // A flood from ever new ports stays bounded and keeps a blocked peer blocked.
+    for (int i = 0; i < LxRefusedPeers::kMaxRefusals; ++i) peers.Refused(peer(3000), t0);
+    for (uint32_t i = 0; i < 3 * LxRefusedPeers::kMaxPeers; ++i)
+        peers.Refused(peer(static_cast<uint16_t>(i), INADDR_LOOPBACK + 2 + (i >> 16)), t0);
+    EXPECT_LE(peers.Size(), LxRefusedPeers::kMaxPeers);
+    EXPECT_TRUE(peers.Blocked(peer(3000), t0));
+}
+
 TEST_F(LocalServiceTest, StopAnswersAWaitingRequestWithClosing)
 {
     StartService();
@@ -438,7 +686,21 @@ TEST(LocalPeerUid, OwnerOfTheOtherEndOfAConnection)
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     const int accepted = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(accepted, 0);
+    // The kernel is asked for the one socket; the tables are not read.
+    const long tableReads = LxLocalPeerUid::TableReads();
     EXPECT_EQ(LxLocalPeerUid::Lookup(accepted), static_cast<int>(::getuid()));
+    EXPECT_EQ(LxLocalPeerUid::TableReads(), tableReads);
+    {
+        sockaddr_storage peerEnd{}, localEnd{};
+        socklen_t peerLen = sizeof peerEnd, localLen = sizeof localEnd;
+        ASSERT_EQ(::getpeername(accepted, reinterpret_cast<sockaddr*>(&peerEnd), &peerLen), 0);
+        ASSERT_EQ(::getsockname(accepted, reinterpret_cast<sockaddr*>(&localEnd), &localLen), 0);
+        EXPECT_EQ(LxLocalPeerUid::QueryKernel(peerEnd, localEnd), static_cast<int>(::getuid()));
+        // No socket has this pair: the peer's port is one off.
+        auto& other = reinterpret_cast<sockaddr_in&>(peerEnd);
+        other.sin_port = htons(static_cast<uint16_t>(ntohs(other.sin_port) ^ 1));
+        EXPECT_EQ(LxLocalPeerUid::QueryKernel(peerEnd, localEnd), LxLocalPeerUid::kNotFound);
+    }
     ::close(accepted);
     ::close(client);
     ::close(listener);
