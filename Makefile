@@ -43,6 +43,8 @@ asan: deps
 	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz
 	scripts/fuzz-soap $(FUZZ) 30
 	scripts/fuzz-engine $(FUZZ) 30
+	cmake --build $(FUZZ) -j $(JOBS) --target content_fuzz ei_package_fuzz
+	scripts/fuzz-readers $(FUZZ) 30
 
 # ThreadSanitizer run of the suites that use threads.
 tsan: deps
