@@ -20,8 +20,7 @@
 
 class TernBoundedDomParser : public xercesc::XercesDOMParser {
 public:
-    // Far above any document this system reads or writes (content and packages stay
-    // below 30 levels and 30 attributes an element).
+    // Far above any document this system reads or writes.
     static constexpr XMLSize_t kMaxDepth = 256;
     static constexpr XMLSize_t kMaxAttributes = 1000;
 
