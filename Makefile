@@ -45,6 +45,8 @@ asan: deps
 	scripts/fuzz-soap $(FUZZ) 30
 	scripts/fuzz-engine $(FUZZ) 30
 	scripts/fuzz-local $(FUZZ) 30
+	cmake --build $(FUZZ) -j $(JOBS) --target content_fuzz ei_package_fuzz
+	scripts/fuzz-readers $(FUZZ) 30
 
 # ThreadSanitizer run of the suites that use threads.
 tsan: deps

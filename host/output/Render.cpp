@@ -353,7 +353,7 @@ private:
                     int gid = fz_encode_character(mCtx, font, static_cast<int>(cp));
                     fz_matrix trm = fz_make_matrix(static_cast<float>(size), 0, 0, static_cast<float>(-size),
                                                    static_cast<float>(x), static_cast<float>(y));
-                    Fz(mCtx, [&] {
+                    Fz(mCtx, [&, cp = cp] {
                         fz_show_glyph(mCtx, text, font, trm, gid, static_cast<int>(cp), 0, 0, FZ_BIDI_LTR,
                                       FZ_LANG_UNSET);
                     });

@@ -69,6 +69,27 @@ void BreakStoredPackage(const std::filesystem::path& store)
     std::ofstream(store / "files" / "ed800.terne", std::ios::binary | std::ios::trunc) << "not a package";
 }
 
+// Rewrites the store's editor document 800 with EI-21.xml's body nested 100,000 levels
+// deep (a package of about 2 KB); its other EI stays as it was.
+void DeepenStoredPackage(const std::filesystem::path& store)
+{
+    const std::filesystem::path package = store / "files" / "ed800.terne";
+    const std::filesystem::path folder = store / "deep-package";
+    std::filesystem::create_directories(folder);
+    int status = -1;
+    terntest::RunCapture("tar -xzf '" + package.string() + "' -C '" + folder.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    std::string deep = "<?xml version=\"1.0\"?><NEWS lastid=\"3\" nodeid=\"1\"><BODY nodeid=\"3\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<i>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</i>";
+    deep += "</BODY></NEWS>";
+    std::ofstream(folder / "EI-21.xml", std::ios::binary | std::ios::trunc) << deep;
+    terntest::RunCapture("cd '" + folder.string() + "' && tar --format=pax -czf '" + package.string() + "' *", &status);
+    ASSERT_EQ(status, 0);
+}
+
 class EngineEiJobsTest : public enginejobs::EngineJobTest {
 protected:
     // Job 282 on document 301: the store then serves its package as "ed700.terne".
@@ -184,6 +205,21 @@ TEST_F(EngineEiJobsTest, APackageThatDoesNotMergePutsNothingBack)
         EXPECT_EQ(terntest::CoreServer().Demo()->DocumentVersion(301), 1);
         CloseDocument(301);
     }
+}
+
+// An EI content nested 100,000 levels deep in the package is refused and that EI skipped:
+// the job merges the rest and puts the document back.
+TEST_F(EngineEiJobsTest, APackageWithDeeplyNestedContentMergesWithoutIt)
+{
+    DeepenStoredPackage(Store());
+    if (HasFatalFailure())
+        return;
+    const JobAnswer answer = Run(kMergeRelated, MergeParams(301, L"ed800.terne", true, false),
+                                 SCMergeRelatedInDesignDoc::kSlotCount);
+    ASSERT_EQ(answer.status, SOAP_OK);
+    EXPECT_FALSE(answer.hasError) << terntest::Narrow(answer.errorText);
+    EXPECT_TRUE(Has(ReceivedCommands(), kPut));
+    CloseDocument(301);
 }
 
 TEST_F(EngineEiJobsTest, PlaceEisSkipsDocumentsThatAreNotOpenAndPutsTheOthersBack)

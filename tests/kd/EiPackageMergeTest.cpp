@@ -211,6 +211,38 @@ TEST_F(EiPackageMergeTest, UnusablePackagesThrowInvalidFile)
     }
 }
 
+// Package XML nested deeper than 256 levels or with more than 1,000 attributes on one
+// element is refused: in document.xml the package is an invalid file, in a listed entry
+// that EI is skipped and the others merge.
+TEST_F(EiPackageMergeTest, DeepOrWidePackageXmlIsRefused)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<x>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</x>";
+    std::string wide = "<CONTENT";
+    for (int i = 0; i < 200000; ++i)
+        wide += " a" + std::to_string(i) + "=\"1\"";
+    wide += "/>";
+    for (const std::string& bad : {deep, wide}) {
+        const fs::path index = MakePackage(Dir(), "index.terne",
+                                           {{"document.xml", DocumentXml(EiFile("105", "0") + bad)},
+                                            {"EI-105.xml", Content("five")}});
+        EXPECT_THROW(NewMerger()->MakeMerge(index.wstring()), OvException);
+        EXPECT_TRUE(manager->updates.empty());
+
+        const fs::path entry = MakePackage(Dir(), "entry.terne",
+                                           {{"document.xml", DocumentXml(EiFile("105", "0") + EiFile("107", "0"))},
+                                            {"EI-105.xml", "<CONTENT lastid=\"1\">" + bad + "</CONTENT>"},
+                                            {"EI-107.xml", Content("seven")}});
+        NewMerger()->MakeMerge(entry.wstring());
+        ASSERT_EQ(manager->updates.size(), 1u);
+        EXPECT_EQ(manager->updates[0].eiId, 7);
+        manager->updates.clear();
+    }
+}
+
 // The document merge of kind 10 runs this merge unless a test installs another one, with the
 // document's checked-out EIs kept.
 TEST_F(EiPackageMergeTest, DocumentMergeRunsThePackageMerge)

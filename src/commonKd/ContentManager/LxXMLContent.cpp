@@ -3,14 +3,13 @@
 #include "ContentManager/LxContentNodeFilterByIndex.h"
 #include "ContentManager/XMLSoapFormatTarget.h"
 #include "SCCoreCommands.h"
+#include "TernBoundedDomParser.h"
 #include "TernServerCall.h"
 
 #include <stdsoap2.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/XMLString.hpp>
-#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 #include <cstdlib>
 #include <limits>
@@ -25,17 +24,6 @@ const XMLCh kNodeIdAttr[] = {u'n', u'o', u'd', u'e', u'i', u'd', 0};
 const XMLCh kLastIdAttr[] = {u'l', u'a', u's', u't', u'i', u'd', 0};
 const XMLCh kCore[] = {u'C', u'o', u'r', u'e', 0};
 const XMLCh kUtf8[] = {u'U', u'T', u'F', u'-', u'8', 0};
-
-// Content XML comes from outside: a document type declaration ends the parse before
-// its internal or external subset is read, so no DTD, entity or file is ever loaded.
-class ContentParser : public XercesDOMParser {
-public:
-    struct DoctypeRefused {};
-    void doctypeDecl(const DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override
-    {
-        throw DoctypeRefused{};
-    }
-};
 
 // A strict decimal int32 ("C" locale, optional minus sign, no spaces or grouping).
 bool ParseInt32(const XMLCh* text, int32_t& out)
@@ -144,20 +132,15 @@ void LxXMLContent::SetDocument(DOMDocument* document)
 DOMDocument* LxXMLContent::Parse(const uint8_t* data, size_t length)
 {
     try {
-        ContentParser parser;
-        parser.setValidationScheme(XercesDOMParser::Val_Never);
-        parser.setDoNamespaces(false);
-        parser.setDoSchema(false);
-        parser.setLoadSchema(false);
-        parser.setLoadExternalDTD(false);
-        parser.setDisableDefaultEntityResolution(true);
-        parser.setCreateEntityReferenceNodes(false);
+        // Content comes from outside: a document type declaration, or nesting or
+        // attributes beyond the parser's bounds, end the parse.
+        TernBoundedDomParser parser;
         parser.setErrorHandler(&mErrorHandler);
         MemBufInputSource source(data, length, "CONTENT_BUFFER_ID");
         parser.parse(source);
         return parser.adoptDocument();
     } catch (...) {
-        return nullptr; // any parser, DOM or other failure: no DOM
+        return nullptr; // any refusal, parser, DOM or other failure: no DOM
     }
 }
 

@@ -75,8 +75,9 @@ public:
     bool IsStale() const { return mStale; }
 
     // UTF-8 content XML parsed without validation, schema, DTD or external entities; a
-    // document type declaration fails the parse. Null on any failure; the caller owns
-    // the result.
+    // document type declaration, elements nested deeper than 256 levels or an element
+    // with more than 1,000 attributes fail the parse (TernBoundedDomParser). Null on any
+    // failure; the caller owns the result.
     XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* Parse(const uint8_t* data, size_t length);
     // Parses and keeps the result (possibly null) in place of the DOM held; false
     // (without DOM then) when the bytes do not parse.

@@ -1,6 +1,7 @@
 #include "content/EISchema.h"
 
 #include "OvUTF8Conv.h"
+#include "TernBoundedDomParser.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
@@ -10,13 +11,11 @@
 #include <xercesc/framework/psvi/XSElementDeclaration.hpp>
 #include <xercesc/framework/psvi/XSModelGroup.hpp>
 #include <xercesc/framework/psvi/XSNamedMap.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
-#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 using namespace xercesc;
 
@@ -30,29 +29,19 @@ constexpr XMLSize_t kEntityExpansionLimit = 1000;
 
 std::wstring Wide(const XMLCh* text) { return text ? Utf16ToWide(text) : std::wstring(); }
 
-// A schema document never needs a document type declaration: one ends the check before
-// its subsets are read, so no DTD or entity is ever loaded.
-class DoctypeCheck : public XercesDOMParser {
-public:
-    struct Refused {};
-    void doctypeDecl(const DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override { throw Refused{}; }
-};
-
-// True when the bytes are well-formed XML without a document type declaration.
+// True when the bytes are well-formed XML within TernBoundedDomParser's bounds: no
+// document type declaration (so no DTD or entity is ever loaded), nesting and attributes
+// per element bounded. The schema loader below builds its own tree of the same bytes, so
+// it only ever sees bytes that passed here.
 bool IsPlainXml(const uint8_t* bytes, size_t length)
 {
-    DoctypeCheck parser;
-    parser.setValidationScheme(XercesDOMParser::Val_Never);
-    parser.setDoNamespaces(false);
-    parser.setDoSchema(false);
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);
+    TernBoundedDomParser parser;
     HandlerBase errors; // fatal errors throw
     parser.setErrorHandler(&errors);
     MemBufInputSource source(bytes, length, kBufferId, false);
     try {
         parser.parse(source);
-    } catch (const DoctypeCheck::Refused&) {
+    } catch (const TernBoundedDomParser::Refused&) {
         return false;
     } catch (const SAXException&) {
         return false;

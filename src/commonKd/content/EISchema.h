@@ -5,7 +5,9 @@
 // case-sensitive name; an unknown name or a simple type answers nothing. The schema bytes
 // come from the server: they are parsed without a document type declaration, external
 // entities or external schema documents (imports and includes are not fetched), with
-// entity expansion limited. The XML library must be initialised. Main thread only.
+// entity expansion limited, and refused when elements nest deeper than 256 levels or an
+// element has more than 1,000 attributes. The XML library must be initialised. Main
+// thread only.
 #pragma once
 
 #include <xercesc/dom/DOMElement.hpp>

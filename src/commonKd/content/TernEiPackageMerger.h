@@ -1,7 +1,8 @@
 // The EI package merge of the content exchange: for every EI that a package's document.xml
 // lists, hands the package's content file of that EI to TernCore's EI content manager,
 // which rewrites the EI's items in the document. Package XML is parsed without document
-// type declarations, external entities or schema locations. Main thread only.
+// type declarations, external entities or schema locations, with nesting and attributes
+// per element bounded (TernSafeXmlParser). Main thread only.
 #pragma once
 
 #include "content/TernEiPackageMerge.h"

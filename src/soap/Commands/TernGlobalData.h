@@ -57,7 +57,7 @@ private:
     void LoadDummyLayouts();
 
     const std::wstring mEmptyText;
-    const std::vector<TernBinaryStageData> mEmptyBinaryStages;
+    const std::vector<TernBinaryStageData> mEmptyBinaryStages{};
     std::map<int32_t, TernUserData> mUsers;
     bool mUsersLoaded = false;
     std::map<int32_t, TernDepartmentData> mDepartments;

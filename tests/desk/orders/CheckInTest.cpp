@@ -733,6 +733,41 @@ TEST(CheckIn, TaggedTextsArePushedIntoTheEiContentsBeforeTheChecks)
     }
 }
 
+// Server content nested 100,000 levels deep is refused like content that does not parse:
+// the check-in pushes the tagged text and ends the same way for both.
+TEST(CheckIn, DeeplyNestedServerContentIsRefusedLikeBrokenContent)
+{
+    std::string deep = "<ei lastid='9'>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<s>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</s>";
+    deep += "</ei>";
+    struct Outcome {
+        int result = -1;
+        std::string sent;
+    };
+    std::vector<Outcome> outcomes;
+    for (const std::string& serverContent : {std::string("<ei lastid='9'><p nodeid='3'>"), deep}) {
+        SCOPED_TRACE(serverContent.size());
+        CheckInDesk env;
+        AddTaggedText(env, L"Pushed text");
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        server.Queue(112, terntest::ContentAnswer(serverContent, kEiId));
+        server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
+        LxODepositarPagina order(false, false, true, true);
+        order.AddRequestedPage(kPageId);
+        const auto requests = RunCheckIn(order);
+        outcomes.push_back({order.GetResultCode(), SentEiContent(requests, kEiId)});
+    }
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].result, outcomes[0].result);
+    EXPECT_EQ(outcomes[1].sent, outcomes[0].sent);
+    EXPECT_EQ(outcomes[1].sent.find("<s>"), std::string::npos);
+}
+
 // The image preferences' answer: resolution, scale in thousandths, width in pixels.
 ternpeers::StandinAnswer ImagePrefsAnswer(int resolution, int scale, int width)
 {
