@@ -40,12 +40,11 @@ asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz
-	cmake --build $(FUZZ) -j $(JOBS) --target local_service_fuzz
+	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz local_service_fuzz \
+	  content_fuzz ei_package_fuzz
 	scripts/fuzz-soap $(FUZZ) 30
 	scripts/fuzz-engine $(FUZZ) 30
 	scripts/fuzz-local $(FUZZ) 30
-	cmake --build $(FUZZ) -j $(JOBS) --target content_fuzz ei_package_fuzz
 	scripts/fuzz-readers $(FUZZ) 30
 
 # ThreadSanitizer run of the suites that use threads.
