@@ -11,9 +11,11 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 {
     PreDirty();
     InsertAt(mStories, story, index);
-    // A story that comes back (undo of its deletion) brings its frames.
-    if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr)
+    // A story that comes back (undo of its deletion) brings its frames and owned items.
+    if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr) {
         NoteFramesOfStory(story, added->Frames());
+        for (const auto& [at, owned] : added->OwnedItems()) NoteOwnedOfStory(story, owned.uid);
+    }
 }
 
 void TextWorkspace::RemoveStory(UID story)
@@ -23,6 +25,7 @@ void TextWorkspace::RemoveStory(UID story)
     std::erase(mStories, story);
     // Only the removed story's entries go: the others stay good.
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
+    std::erase_if(mOwner, [story](const auto& entry) { return entry.second == story; });
     if (!removed) {
         std::erase_if(mFrameStory, [story](const auto& entry) { return entry.second == story; });
         return;
@@ -49,6 +52,21 @@ void TextWorkspace::ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>&
     for (const auto& [frame, story] : frameStories) mFrameStory.emplace(frame, story); // the first story wins
     mFrameStoryComplete = true;
 }
+
+UID TextWorkspace::CachedOwnerOf(UID owned) const
+{
+    auto it = mOwner.find(owned);
+    return it == mOwner.end() ? kInvalidUID : it->second;
+}
+
+void TextWorkspace::ResetOwnerCache(const std::vector<std::pair<UID, UID>>& ownedStories) const
+{
+    mOwner.clear();
+    for (const auto& [owned, story] : ownedStories) mOwner.emplace(owned, story); // the first story wins
+    mOwnerComplete = true;
+}
+
+void TextWorkspace::NoteOwnedOfStory(UID story, UID owned) const { mOwner.insert_or_assign(owned, story); }
 
 void TextWorkspace::AddSwatch(UID swatch)
 {
