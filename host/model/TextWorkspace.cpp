@@ -25,11 +25,13 @@ void TextWorkspace::RemoveStory(UID story)
     std::erase(mStories, story);
     // Only the removed story's entries go: the others stay good.
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
-    std::erase_if(mOwner, [story](const auto& entry) { return entry.second == story; });
     if (!removed) {
         std::erase_if(mFrameStory, [story](const auto& entry) { return entry.second == story; });
+        std::erase_if(mOwner, [story](const auto& entry) { return entry.second == story; });
         return;
     }
+    for (const auto& [at, owned] : removed->OwnedItems())
+        if (auto it = mOwner.find(owned.uid); it != mOwner.end() && it->second == story) mOwner.erase(it);
     for (UID frame : removed->Frames())
         if (auto it = mFrameStory.find(frame); it != mFrameStory.end() && it->second == story)
             mFrameStory.erase(it);

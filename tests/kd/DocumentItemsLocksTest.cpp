@@ -349,8 +349,9 @@ TEST_F(DocumentItemsLocksTest, GetEiLayoutMeasuresInHundredthsOfAPercent)
         const bool found = d.GetEiLayout(eiId, out);
         auto it = all.find(eiId);
         ASSERT_EQ(it != all.end(), found) << eiId;
-        if (found)
+        if (found) {
             EXPECT_EQ(it->second, out) << eiId;
+        }
     }
     d.SetEiStatus(31, 1);
     EXPECT_EQ(d.GetEiLayouts().count(31), 0u) << "status 1 gives no layout";
