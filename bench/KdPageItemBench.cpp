@@ -1,6 +1,7 @@
 // The stacking position of every item of one layer, for layers of 200 and 2,000 items.
-// Each position walks the layer up to the item, so the whole pass is quadratic in the
-// layer size: ten times the items is about a hundred times the time. Counters: items,
+// The first position after a change walks the hierarchy once into an index that answers
+// the others, so the whole pass is linear in the layer size: ten times the items is about
+// ten times the time. Counters: items,
 // time_per_item (seconds); the ratio benchmark reports x_2000_over_200, the time of the 2,000-item
 // pass divided by that of the 200-item pass, measured side by side.
 #include "document/KdPageItem.h"

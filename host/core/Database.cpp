@@ -47,6 +47,7 @@ HostObject* Database::Adopt(UID uid, ObjRef<HostObject> obj)
     obj->mDb = this;
     obj->mUid = uid;
     if (uid >= mNextUid) mNextUid = uid + 1;
+    ++mChanges;
     HostObject* raw = obj.get();
     mObjects.emplace(uid, std::move(obj));
     return raw;
@@ -78,6 +79,7 @@ void Database::DeleteUID(UID uid)
     it = mObjects.find(uid);
     if (it == mObjects.end()) return;
     RecordState(it->second.get());
+    ++mChanges;
     ObjRef<HostObject> keep = it->second;
     mObjects.erase(it);
     keep->mDb = nullptr;
@@ -96,6 +98,7 @@ bool Database::RecordChangeAsDelta(HostObject* obj, ImplementationID changer)
     if (obj && !mRestoring && !mObservers.empty())
         NotifyObservers(&IDatabaseObserver::Changing, obj->GetUID(), obj->GetClass(), changer);
     mModified = true;
+    ++mChanges;
     if (mRestoring || !obj) return false;
     UndoBatch::OpenFor(this, mOpen);
     return mOpen && !mOpen->seen.count(obj->GetUID());
@@ -118,6 +121,7 @@ UndoMark Database::OpenStepMark()
 void Database::RecordState(HostObject* obj)
 {
     mModified = true;
+    ++mChanges;
     if (mRestoring || !obj) return;
     UndoBatch::OpenFor(this, mOpen);
     if (!mOpen) return;
@@ -165,6 +169,7 @@ void Database::EndUndoStep()
 void Database::Swap(UndoStep& step, size_t from, bool redo)
 {
     mRestoring = true;
+    ++mChanges;
     const size_t n = step.entries.size();
     for (size_t i = from; i < n; ++i) {
         UndoEntry& e = step.entries[redo ? i : n - 1 - (i - from)];
@@ -190,6 +195,7 @@ void Database::Swap(UndoStep& step, size_t from, bool redo)
         }
         e = std::move(now);
     }
+    ++mChanges;
     mRestoring = false;
     mModified = true;
 }

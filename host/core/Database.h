@@ -40,6 +40,11 @@ public:
     void SetRootUID(UID uid) { mRoot = uid; }
     size_t Count() const { return mObjects.size(); }
     std::vector<UID> AllUIDs() const;
+    // Changes with every change of the objects: creation, deletion, each announced change
+    // (PreDirty), undo, redo, rollback and state read into an object. Lookup indexes built
+    // over the objects compare it; it never goes back.
+    uint64_t ChangeCount() const { return mChanges; }
+    void NoteChange() { ++mChanges; }
 
     // Transactions group writes; the modified state is set by every change.
     void BeginTransaction() { ++mTransactions; }
@@ -113,6 +118,7 @@ private:
                          ClassID cls, ImplementationID impl);
 
     uint64_t mSerial = 0;
+    uint64_t mChanges = 0;
     std::map<UID, ObjRef<HostObject>> mObjects;
     UID mNextUid = 1;
     UID mRoot = kInvalidUID;

@@ -113,6 +113,7 @@ void HostObject::ReadState(HostStream& in) { ReadState(in, BlockFilter()); }
 
 void HostObject::ReadState(HostStream& in, const BlockFilter& drop)
 {
+    if (mDb) mDb->NoteChange(); // before the first byte: a read that throws has changed state too
     std::vector<uint8_t> model;
     in.XferBytes(model);
     {
@@ -158,6 +159,7 @@ void HostObject::ReadPersistentState(ImplementationID id, const std::vector<uint
     if (!impl || !impl->readWrite) throw StreamError("persistent implementation " + Hex(id.value) + " is not registered");
     Instance* inst = FindOrCreate(id);
     if (!inst) throw StreamError("implementation " + Hex(id.value) + " cannot be created");
+    if (mDb) mDb->NoteChange();
     HostStream s(bytes);
     impl->readWrite(inst->ptr, s, id);
 }

@@ -1,4 +1,6 @@
 #include "model/Anchors.h"
+#include "model/Story.h"
+#include "model/TextWorkspace.h"
 
 #include <algorithm>
 
@@ -12,16 +14,31 @@ bool Anchors::FindAnchor(Database* db, UID item, UID* story, int32_t* anchor)
     // every story.
     if (const auto* pageItem = db->Get<PageItem>(item); pageItem && pageItem->Parent() != kInvalidUID)
         return false;
-    for (UID s : TextModel::Stories(db)) {
-        Story* st = TextModel::GetStory(db, s);
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    if (!ws) return false;
+    auto answer = [&](UID s, Story* st) {
         int32_t at = st ? st->AnchorOf(item) : -1;
-        if (at >= 0) {
-            *story = s;
-            *anchor = at;
-            return true;
-        }
+        if (at < 0) return false;
+        *story = s;
+        *anchor = at;
+        return true;
+    };
+    // The workspace's owner cache answers while its entry's story still owns the item; a
+    // complete cache without an entry answers "no story". Otherwise one pass over the
+    // stories answers and refills the cache for every owned item.
+    const UID cached = ws->CachedOwnerOf(item);
+    if (cached == kInvalidUID && ws->IsOwnerCacheComplete()) return false;
+    if (cached != kInvalidUID && answer(cached, TextModel::GetStory(db, cached))) return true;
+    bool found = false;
+    std::vector<std::pair<UID, UID>> owners;
+    for (UID s : ws->Stories()) {
+        Story* st = TextModel::GetStory(db, s);
+        if (!st) continue;
+        for (const auto& [at, owned] : st->OwnedItems()) owners.emplace_back(owned.uid, s);
+        if (!found) found = answer(s, st);
     }
-    return false;
+    ws->ResetOwnerCache(owners);
+    return found;
 }
 
 namespace {

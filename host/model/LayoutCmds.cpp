@@ -6,6 +6,7 @@
 #include "model/ItemFlags.h"
 #include "model/ItemKinds.h"
 #include "model/ItemLocks.h"
+#include "model/TextCmds.h"
 
 #include <algorithm>
 
@@ -604,6 +605,7 @@ void LayoutOps::DeleteItemTree(Database* db, UID uid)
     if (!item) return;
     for (UID c : std::vector<UID>(item->Children())) DeleteItemTree(db, c);
     Hyperlinks::ItemDeleting(db, uid);
+    TextOps::FrameDeleting(db, uid);
     Unlink(db, item->Parent(), uid);
     db->DeleteUID(uid);
 }

@@ -110,6 +110,7 @@ void Story::Swap(Delta& d)
         for (auto& [p, item] : d.owned) moved[p] = item;
         mOwned = std::move(moved);
         d.owned = std::move(owned);
+        NoteOwned(); // items brought back by undo or redo
     }
     d.len = added;
     size_t count = d.chars.size();
@@ -494,8 +495,16 @@ void Story::NoteFrames() const
     if (TextWorkspace* ws = TextModel::GetWorkspace(GetDataBase())) ws->NoteFramesOfStory(GetUID(), mFrames);
 }
 
+void Story::NoteOwned() const
+{
+    if (mOwned.empty()) return;
+    if (TextWorkspace* ws = TextModel::GetWorkspace(GetDataBase()))
+        for (const auto& [at, item] : mOwned) ws->NoteOwnedOfStory(GetUID(), item.uid);
+}
+
 void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)
 {
+    if (TextWorkspace* ws = TextModel::GetWorkspace(GetDataBase())) ws->NoteOwnedOfStory(GetUID(), item.uid);
     // An anchor in the text is recorded with its character; any other position with the whole state.
     if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned[pos] = item; });
     Changed();

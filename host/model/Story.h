@@ -105,12 +105,15 @@ protected:
     void StateRestored() override
     {
         mVersion = NextVersion();
-        NoteFrames(); // restored frames keep the workspace's frame lookup complete
+        NoteFrames(); // restored frames and owned items keep the workspace's lookups complete
+        NoteOwned();
     }
 
 private:
     // Tells the workspace's frame-to-story cache which frames this story shows.
     void NoteFrames() const;
+    // Tells the workspace's owner cache which items this story owns.
+    void NoteOwned() const;
     struct EditSpan;
     class Delta;
     // Before a change recorded with the whole state.

@@ -143,6 +143,26 @@ void TextProcessors::Add(ITextCommandPostProcess* p) { Direct().post.push_back(p
 void TextProcessors::Remove(ITextCommandPreProcess* p) { std::erase(Direct().pre, p); }
 void TextProcessors::Remove(ITextCommandPostProcess* p) { std::erase(Direct().post, p); }
 
+void TextOps::FrameDeleting(Database* db, UID frame)
+{
+    const UID shown = TextModel::StoryOfFrame(db, frame);
+    Story* story = shown ? db->Get<Story>(shown) : nullptr;
+    if (!story) return;
+    auto frames = story->Frames();
+    std::erase(frames, frame);
+    if (!frames.empty()) {
+        story->SetFrames(frames);
+        return;
+    }
+    if (SessionServices* services = SessionServices::Get())
+        services->SignalStoriesRemoved(UIDRef(db, db->GetRootUID()), {UIDRef(db, shown)});
+    std::vector<OwnedItem> owned;
+    for (const auto& [at, item] : story->OwnedItems()) owned.push_back(item);
+    if (ErrorCode err = DeleteOwned(db, story, owned)) Fail(err);
+    TextModel::GetWorkspace(db)->RemoveStory(shown);
+    db->DeleteUID(shown);
+}
+
 ErrorCode TextCmds::NewStory(Database* db, UID* out, UID frame)
 {
     if (!GetDocument(db)) return kInvalidItemError;

@@ -154,6 +154,14 @@ using TextRunMapper = std::function<std::vector<TextRun>(const std::vector<TextR
 [[nodiscard]] ErrorCode AddFontFamily(Database* db, const std::wstring& name, UID* out = nullptr);
 } // namespace TextCmds
 
+// Building blocks that run inside commands (they record their changes for undo).
+namespace TextOps {
+// Before a page item goes: it leaves the thread of the story that shows it, and a story left
+// without frames leaves the workspace and goes with the items its text owns (stories removed
+// are signalled first). An owned item that cannot be deleted sets the global error code.
+void FrameDeleting(Database* db, UID frame);
+} // namespace TextOps
+
 void RegisterTextCommands(ObjectModel& om);
 
 } // namespace host

@@ -199,11 +199,38 @@ std::vector<UID> TextModel::AllStyles(Database* db, bool paragraph)
     return out;
 }
 
+namespace {
+// A name as EqualNoCase compares it: each character in upper case.
+std::wstring NameKey(const std::wstring& name)
+{
+    std::wstring key(name);
+    for (wchar_t& c : key) c = static_cast<wchar_t>(UpperCase(c));
+    return key;
+}
+
+// The styles of one kind by name key, the first in the depth-first walk for each name, built
+// in one walk and kept until the database changes (its change count). The host runs on one
+// thread; each thread keeps its own.
+struct StyleNameIndex {
+    uint64_t serial = 0;
+    uint64_t changes = 0;
+    std::unordered_map<std::wstring, UID> byName;
+};
+} // namespace
+
 UID TextModel::FindStyleByName(Database* db, const std::wstring& name, bool paragraph)
 {
-    for (UID s : AllStyles(db, paragraph))
-        if (EqualNoCase(db->Get<Style>(s)->GetName(), name)) return s;
-    return kInvalidUID;
+    if (!GetWorkspace(db)) return kInvalidUID;
+    thread_local StyleNameIndex indexes[2];
+    StyleNameIndex& index = indexes[paragraph ? 1 : 0];
+    if (index.serial != db->GetSerial() || index.changes != db->ChangeCount()) {
+        index.byName.clear();
+        for (UID s : AllStyles(db, paragraph)) index.byName.emplace(NameKey(db->Get<Style>(s)->GetName()), s);
+        index.serial = db->GetSerial();
+        index.changes = db->ChangeCount();
+    }
+    auto it = index.byName.find(NameKey(name));
+    return it == index.byName.end() ? kInvalidUID : it->second;
 }
 
 UID TextModel::FindStyleByPath(Database* db, const std::wstring& path, bool paragraph)

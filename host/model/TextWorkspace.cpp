@@ -11,9 +11,11 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 {
     PreDirty();
     InsertAt(mStories, story, index);
-    // A story that comes back (undo of its deletion) brings its frames.
-    if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr)
+    // A story that comes back (undo of its deletion) brings its frames and owned items.
+    if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr) {
         NoteFramesOfStory(story, added->Frames());
+        for (const auto& [at, owned] : added->OwnedItems()) NoteOwnedOfStory(story, owned.uid);
+    }
 }
 
 void TextWorkspace::RemoveStory(UID story)
@@ -25,8 +27,11 @@ void TextWorkspace::RemoveStory(UID story)
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
     if (!removed) {
         std::erase_if(mFrameStory, [story](const auto& entry) { return entry.second == story; });
+        std::erase_if(mOwner, [story](const auto& entry) { return entry.second == story; });
         return;
     }
+    for (const auto& [at, owned] : removed->OwnedItems())
+        if (auto it = mOwner.find(owned.uid); it != mOwner.end() && it->second == story) mOwner.erase(it);
     for (UID frame : removed->Frames())
         if (auto it = mFrameStory.find(frame); it != mFrameStory.end() && it->second == story)
             mFrameStory.erase(it);
@@ -49,6 +54,21 @@ void TextWorkspace::ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>&
     for (const auto& [frame, story] : frameStories) mFrameStory.emplace(frame, story); // the first story wins
     mFrameStoryComplete = true;
 }
+
+UID TextWorkspace::CachedOwnerOf(UID owned) const
+{
+    auto it = mOwner.find(owned);
+    return it == mOwner.end() ? kInvalidUID : it->second;
+}
+
+void TextWorkspace::ResetOwnerCache(const std::vector<std::pair<UID, UID>>& ownedStories) const
+{
+    mOwner.clear();
+    for (const auto& [owned, story] : ownedStories) mOwner.emplace(owned, story); // the first story wins
+    mOwnerComplete = true;
+}
+
+void TextWorkspace::NoteOwnedOfStory(UID story, UID owned) const { mOwner.insert_or_assign(owned, story); }
 
 void TextWorkspace::AddSwatch(UID swatch)
 {

@@ -46,12 +46,24 @@ public:
     void ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>& frameStories) const;
     void NoteFramesOfStory(UID story, const std::vector<UID>& frames) const;
 
+    // The same kind of cache for the story whose text owns an item (inline frames, tables,
+    // footnotes, plug-in items): kept up as stories get owned items (NoteOwnedOfStory, also
+    // when a story's state is restored or it comes back), entries checked against the story
+    // before use, dropped with a story that leaves the workspace and when the workspace's
+    // state is restored; complete once a full pass has filled it (ResetOwnerCache).
+    UID CachedOwnerOf(UID owned) const;
+    bool IsOwnerCacheComplete() const { return mOwnerComplete; }
+    void ResetOwnerCache(const std::vector<std::pair<UID, UID>>& ownedStories) const;
+    void NoteOwnedOfStory(UID story, UID owned) const;
+
 protected:
     void XferOwn(HostStream& s) override;
     void StateRestored() override
     {
         mFrameStory.clear();
         mFrameStoryComplete = false;
+        mOwner.clear();
+        mOwnerComplete = false;
         TextModel::StylesChanged();
         TextModel::SwatchesChanged();
     }
@@ -63,6 +75,8 @@ private:
     AttributeSet mDefaults;
     mutable std::unordered_map<UID, UID> mFrameStory;
     mutable bool mFrameStoryComplete = false;
+    mutable std::unordered_map<UID, UID> mOwner;
+    mutable bool mOwnerComplete = false;
 };
 
 } // namespace host

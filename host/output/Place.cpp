@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -539,21 +540,46 @@ fs::path LinkUtils::URIToFile(const std::wstring& uri)
 
 // ---- Links
 
+namespace {
+// The database's links in UID order and by object, built in one pass over its objects and
+// kept until the database changes (its change count). The host runs on one thread; each
+// thread keeps its own.
+struct LinkIndex {
+    uint64_t serial = 0;
+    uint64_t changes = 0;
+    std::vector<UID> links;
+    std::unordered_map<UID, std::vector<UID>> byObject;
+};
+
+const LinkIndex& LinksOfDatabase(Database* db)
+{
+    thread_local LinkIndex index;
+    if (index.serial == db->GetSerial() && index.changes == db->ChangeCount()) return index;
+    index.links.clear();
+    index.byObject.clear();
+    for (UID u : db->AllUIDs())
+        if (db->GetClass(u) == kDataLinkBoss) {
+            index.links.push_back(u);
+            if (const DataLink* link = db->Get<DataLink>(u)) index.byObject[link->GetObject()].push_back(u);
+        }
+    index.serial = db->GetSerial();
+    index.changes = db->ChangeCount();
+    return index;
+}
+} // namespace
+
 std::vector<UID> Links::AllLinks(Database* db)
 {
-    std::vector<UID> out;
-    if (!db) return out;
-    for (UID u : db->AllUIDs())
-        if (db->GetClass(u) == kDataLinkBoss) out.push_back(u);
-    return out;
+    if (!db) return {};
+    return LinksOfDatabase(db).links;
 }
 
 std::vector<UID> Links::LinksOf(Database* db, UID object)
 {
-    std::vector<UID> out;
-    for (UID u : AllLinks(db))
-        if (GetLink(db, u)->GetObject() == object) out.push_back(u);
-    return out;
+    if (!db) return {};
+    const LinkIndex& index = LinksOfDatabase(db);
+    auto it = index.byObject.find(object);
+    return it == index.byObject.end() ? std::vector<UID>() : it->second;
 }
 
 DataLink* Links::GetLink(Database* db, UID link) { return db ? db->Get<DataLink>(link) : nullptr; }

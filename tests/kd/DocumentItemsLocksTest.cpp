@@ -339,6 +339,22 @@ TEST_F(DocumentItemsLocksTest, GetEiLayoutMeasuresInHundredthsOfAPercent)
         EXPECT_TRUE(out.empty());
     }
     EXPECT_FALSE(d.GetEiLayout(33, out)) << "an EI without boxes";
+
+    // The map of every EI's layout, from one walk, gives what each call gives.
+    d.SetEiStatus(30, 3);
+    const LxDocument::EiLayoutMap all = d.GetEiLayouts();
+    EXPECT_EQ(all.size(), 4u) << "EIs 30, 31 and 32, and 0 for the boxes without EI";
+    for (int32_t eiId : {0, 30, 31, 32, 33}) {
+        out.clear();
+        const bool found = d.GetEiLayout(eiId, out);
+        auto it = all.find(eiId);
+        ASSERT_EQ(it != all.end(), found) << eiId;
+        if (found) {
+            EXPECT_EQ(it->second, out) << eiId;
+        }
+    }
+    d.SetEiStatus(31, 1);
+    EXPECT_EQ(d.GetEiLayouts().count(31), 0u) << "status 1 gives no layout";
 }
 
 // The record of an EI that the check-in and the engine's put send: what the caller gives,
@@ -376,7 +392,7 @@ TEST_F(DocumentItemsLocksTest, EiRecordOfTheCheckInAndThePut)
         d.SetEiStatus(c.eiId, c.status);
         d.SetEiDetached(c.eiId, c.marked);
         SDInfoEI record;
-        TernFillEiRecord(record, d, 42, c.eiId, true, false, c.rule, nullptr);
+        TernFillEiRecord(record, d, d.GetEiLayouts(), 42, c.eiId, true, false, c.rule, nullptr);
         EXPECT_EQ(record.GetEiId(), c.eiId);
         EXPECT_TRUE(record.GetLayoutCheckedOut());
         EXPECT_FALSE(record.GetContentCheckedOut());

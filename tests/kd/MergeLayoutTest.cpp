@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 
 namespace mergelayouttest {
 
@@ -192,6 +194,67 @@ TEST_F(MergeLayoutTest, BoxesFollowTheCheckOutStateOfTheirEi)
     EXPECT_EQ(frames[1], boxes.at(LxBoxKey(1, 81)));
     EXPECT_EQ(MergeText(frames[0]), L"threaded text");
     EXPECT_EQ(boxes.size(), 5u + 3u);
+}
+
+// Every story of the document shows frames of it, and the text frames show `stories` stories.
+void ExpectEveryStoryShown(Database* db, size_t stories)
+{
+    std::set<UID> shown;
+    std::vector<LxPageItem> items;
+    LxDocument(UIDRef(db, db->GetRootUID())).GetPageItems(items, true, false, true, true);
+    for (const LxPageItem& item : items)
+        if (UID story = TextModel::StoryOfFrame(db, item.GetUIDRef().uid))
+            shown.insert(story);
+    EXPECT_EQ(shown.size(), stories);
+    const std::vector<UID> all = TextModel::Stories(db);
+    EXPECT_EQ(std::set<UID>(all.begin(), all.end()), shown);
+    for (UID story : all) {
+        ASSERT_FALSE(db->Get<Story>(story)->Frames().empty()) << story;
+        for (UID frame : db->Get<Story>(story)->Frames())
+            EXPECT_NE(db->Get<PageItem>(frame), nullptr) << "story " << story << " frame " << frame;
+    }
+}
+
+// The boxes the merge replaces take their stories along: none is left without frames, in
+// the merged document or once it is saved and opened again.
+TEST_F(MergeLayoutTest, ReplacedBoxesTakeTheirStoriesAlong)
+{
+    for (int32_t i = 0; i < 6; ++i) {
+        (void)local.Frame(i % 2, 0, 1 + i % 3, 10 + i, L"local");
+        (void)source.Frame(i % 2, 200, 1 + i % 3, 10 + i, L"server");
+    }
+    // A local thread over both pages, replaced by single boxes.
+    LxPageItem head = local.Frame(0, 300, 4, 20, L"threaded");
+    LxPageItem tail = local.Frame(1, 300, 4, 21, L"");
+    ASSERT_TRUE(head.ThreadTo(tail));
+    (void)source.Frame(0, 300, 4, 20, L"server head");
+    (void)source.Frame(1, 300, 4, 21, L"server tail");
+    ASSERT_EQ(TextModel::Stories(local.db).size(), 7u);
+
+    LxDocument d(local.ref), s(source.ref);
+    ASSERT_TRUE(d.MergeLayoutFrom(InUse(), s, 1));
+    const auto boxes = local.Boxes();
+    ASSERT_EQ(boxes.size(), 8u);
+    EXPECT_EQ(MergeText(boxes.at(LxBoxKey(1, 10))), L"server");
+    ExpectEveryStoryShown(local.db, 8);
+
+    const auto file = std::filesystem::path(home->Path().string()) / "merged.indd";
+    ASSERT_EQ(session->SaveDocumentAs(local.db, file), kSuccess);
+    ASSERT_EQ(session->CloseDocument(local.db), kSuccess);
+    const UIDRef reopened = session->OpenDocument(file);
+    ASSERT_FALSE(reopened.IsNull());
+    ExpectEveryStoryShown(reopened.db, 8);
+
+    // Undoing a frame's delete brings its story back with it.
+    UID frame = kInvalidUID;
+    for (UID story : TextModel::Stories(reopened.db))
+        frame = reopened.db->Get<Story>(story)->FirstFrame();
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(reopened.db, frame))), kSuccess);
+    ExpectEveryStoryShown(reopened.db, 7);
+    ASSERT_EQ(reopened.db->Undo(), kSuccess);
+    ExpectEveryStoryShown(reopened.db, 8);
+    ASSERT_EQ(reopened.db->Redo(), kSuccess);
+    ExpectEveryStoryShown(reopened.db, 7);
 }
 
 // Mode 0 keeps the boxes of EIs outside the in-use set.

@@ -1,4 +1,5 @@
 #include "FakeByteBlocks.h"
+#include "document/KdDocument.h"
 #include "document/KdPage.h"
 #include "document/LxPage.h"
 #include "document/LxPageItem.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace pageitemtest {
@@ -453,6 +455,65 @@ TEST_F(PageItemTest, StackingPositionOfThePartsExample)
     ASSERT_TRUE(KdPageItem(Ref(b)).GetStackingPosition(pb));
     ASSERT_TRUE(KdPageItem(Ref(c)).GetStackingPosition(pc));
     EXPECT_EQ(std::vector<int32_t>({pa - before, pb - before, pc - before}), std::vector<int32_t>({3, 4, 5}));
+}
+
+// The positions are kept in an index between changes: after each change of the hierarchy
+// (and its undo and redo) every item answers what a fresh walk counts.
+TEST_F(PageItemTest, StackingPositionFollowsChangesOfTheHierarchy)
+{
+    auto walk = [this](UID item) {
+        const UID root = db->Get<ModelObject>(item)->Root();
+        if (root == item)
+            return 1;
+        int32_t position = 0;
+        std::vector<UID> stack{root};
+        while (!stack.empty()) {
+            const auto* node = db->Get<ModelObject>(stack.back());
+            stack.pop_back();
+            ++position;
+            std::vector<UID> before;
+            for (UID child : node ? node->Children() : std::vector<UID>()) {
+                if (child == item) {
+                    ++position;
+                    break;
+                }
+                before.push_back(child);
+            }
+            stack.insert(stack.end(), before.rbegin(), before.rend());
+        }
+        return position;
+    };
+    UID a = Item(kSplineItemBoss, {10, 10, 50, 50});
+    UID b = Item(kSplineItemBoss, {60, 10, 90, 50});
+    UID c = Item(kSplineItemBoss, {100, 10, 150, 50});
+    Item(kSplineItemBoss, {0, 0, 5, 5}, a);
+    UID group = kInvalidUID, d = kInvalidUID;
+    const struct {
+        const char* step;
+        std::function<void()> change;
+    } steps[] = {
+        {"as built", [] {}},
+        {"an item added", [&] { d = Item(kSplineItemBoss, {160, 10, 170, 20}); }},
+        {"brought to the front", [&] { ASSERT_EQ(LayoutCmds::Arrange(Ref(a), 3), kSuccess); }},
+        {"grouped", [&] { group = Group({b, c}); }},
+        {"deleted", [&] { ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(Ref(d))), kSuccess); }},
+        {"undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"undone twice", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"redone", [&] { ASSERT_EQ(db->Redo(), kSuccess); }},
+    };
+    for (const auto& t : steps) {
+        SCOPED_TRACE(t.step);
+        t.change();
+        UIDList all(db);
+        KdDocument(UIDRef(db, db->GetRootUID())).CollectPageItems(all, true, false, true, true);
+        ASSERT_FALSE(all.empty());
+        for (UID item : all) {
+            int32_t position = -1;
+            ASSERT_TRUE(KdPageItem(Ref(item)).GetStackingPosition(position)) << item;
+            EXPECT_EQ(position, walk(item)) << item;
+        }
+    }
+    EXPECT_TRUE(db->IsValidUID(group));
 }
 
 TEST_F(PageItemTest, ChildrenAncestorsAndStoryFrames)

@@ -332,13 +332,14 @@ bool LxODepositarPagina::Run(TernServerCall& call)
 
     std::set<int32_t> tableIds;
     mDocument.GetEiIds(tableIds);
+    const LxDocument::EiLayoutMap layouts = mDocument.GetEiLayouts();
     for (int32_t eiId : tableIds) {
         bool layout = false, content = false;
         mDocument.GetEiLayoutCheckedOut(eiId, layout);
         mDocument.GetEiCheckedOut(eiId, content);
         const bool listed = mEiIds.count(eiId) != 0;
         SDInfoEI ei;
-        TernFillEiRecord(ei, mDocument, mDocumentId, eiId, mCheckInLayout && listed && layout,
+        TernFillEiRecord(ei, mDocument, layouts, mDocumentId, eiId, mCheckInLayout && listed && layout,
                          mCheckInContent && listed && content, TernEiDetachedRule::kLeftLayoutOrMarked, contents);
         checkIn.AddInfoEI(ei);
     }

@@ -351,6 +351,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
         ITernContentManager* contents = ContentManager(holder);
         std::set<int32_t> eiIds;
         document.GetEiIds(eiIds);
+        const LxDocument::EiLayoutMap layouts = document.GetEiLayouts();
         for (int32_t eiId : eiIds) {
             bool layout = false, content = false;
             document.GetEiLayoutCheckedOut(eiId, layout);
@@ -358,7 +359,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
             if (!layout && !content)
                 continue;
             SDInfoEI ei;
-            TernFillEiRecord(ei, document, documentId, eiId, layout, content, TernEiDetachedRule::kLeftLayout,
+            TernFillEiRecord(ei, document, layouts, documentId, eiId, layout, content, TernEiDetachedRule::kLeftLayout,
                              contents);
             put.AddInfoEI(ei);
         }

@@ -1,6 +1,7 @@
 #include "document/KdPageItem.h"
 
 #include "document/KdPage.h"
+#include "document/KdStackingIndex.h"
 #include "document/TernStoryLookup.h"
 #include "attributes/TernSwatches.h"
 
@@ -269,25 +270,7 @@ bool KdPageItem::GetStackingPosition(int32_t& position) const
         position = 1;
         return true;
     }
-    // Pre-order walk that stops going through a node's children at the item; it runs on
-    // until the stack is empty.
-    std::vector<host::UID> stack{root};
-    std::vector<host::UID> remembered;
-    while (!stack.empty()) {
-        const auto* current = mItem.db->Get<host::ModelObject>(stack.back());
-        stack.pop_back();
-        ++position;
-        if (!current) continue;
-        remembered.clear();
-        for (host::UID child : current->Children()) {
-            if (child == mItem.uid) {
-                ++position;
-                break;
-            }
-            remembered.push_back(child);
-        }
-        stack.insert(stack.end(), remembered.rbegin(), remembered.rend());
-    }
+    position = KdStackingIndex::Position(mItem.db, root, mItem.uid);
     return true;
 }
 

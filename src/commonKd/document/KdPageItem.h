@@ -133,7 +133,8 @@ public:
     void GetChildren(std::vector<KdPageItem>& out, bool recursive) const;
     // The position in the depth-first pre-order walk of the item's hierarchy that stops going
     // through a node's children at the item (its descendants and later siblings are not
-    // counted). Quadratic in the layer size. False without hierarchy.
+    // counted). The first call after a change of the document walks the hierarchy once
+    // (KdStackingIndex); later ones answer at once. False without hierarchy.
     [[nodiscard]] bool GetStackingPosition(int32_t& position) const;
     // Appends the frames that show the item's story; nothing for an item without text.
     void GetStoryFrames(host::UIDList& out) const;

@@ -255,6 +255,10 @@ public:
     // One record per page that shows the EI (ascending stacking value); false, nothing
     // appended, when none was produced or the EI's status is 1 or 2.
     [[nodiscard]] bool GetEiLayout(int32_t eiId, std::vector<LxEiLayout>& out) const;
+    // What GetEiLayout gives, for every EI at once (those it gives nothing for are absent),
+    // from one walk of the document's items: callers that report many EIs build it once.
+    using EiLayoutMap = std::map<int32_t, std::vector<LxEiLayout>>;
+    EiLayoutMap GetEiLayouts() const;
     // Recomputes the EI table's in-layout flags and first pages from the document's items
     // and completes the items' EI data and box ids. Nothing without record.
     void UpdateEiTableFromLayout();

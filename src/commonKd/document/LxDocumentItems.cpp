@@ -283,26 +283,24 @@ bool LxDocument::WritePreviews(const std::wstring& folder, double scale, double 
     return result;
 }
 
-bool LxDocument::GetEiLayout(int32_t eiId, std::vector<LxEiLayout>& out) const
-{
-    if (const OvDocEiInfo* ei = mData ? mData->FindEi(eiId) : nullptr)
-        if (ei->GetStatus() == 1 || ei->GetStatus() == 2)
-            return false;
+namespace lxdocitems {
 
-    std::vector<LxPageItem> items;
-    GetPageItemsOfEis({eiId}, items, false, false);
+// The layout records of one EI from its items: one per page with a size on which an item has
+// a stacking position, by ascending stacking value.
+std::vector<LxEiLayout> EiLayoutRecords(int32_t eiId, const std::vector<const LxPageItem*>& items)
+{
     struct PageGroup {
         double width = 0, height = 0;
         std::vector<const LxPageItem*> items;
     };
     std::map<int32_t, PageGroup> pages;
-    for (const LxPageItem& item : items) {
+    for (const LxPageItem* item : items) {
         LxPage page;
-        if (!item.GetPage(page))
+        if (!item->GetPage(page))
             continue;
         PageGroup& group = pages[page.GetPageId()];
         page.GetSize(group.width, group.height);
-        group.items.push_back(&item);
+        group.items.push_back(item);
     }
 
     std::vector<LxEiLayout> records;
@@ -329,14 +327,51 @@ bool LxDocument::GetEiLayout(int32_t eiId, std::vector<LxEiLayout>& out) const
         }
         if (!stacked)
             continue;
-        records.push_back({eiId, pageId, lxdocitems::Hundredths(left, group.width),
-                           lxdocitems::Hundredths(top, group.height), lxdocitems::Hundredths(right - left, group.width),
-                           lxdocitems::Hundredths(bottom - top, group.height), stacking});
+        records.push_back({eiId, pageId, Hundredths(left, group.width), Hundredths(top, group.height),
+                           Hundredths(right - left, group.width), Hundredths(bottom - top, group.height), stacking});
     }
     std::sort(records.begin(), records.end(),
               [](const LxEiLayout& a, const LxEiLayout& b) { return a.stacking < b.stacking; });
+    return records;
+}
+
+} // namespace lxdocitems
+
+bool LxDocument::GetEiLayout(int32_t eiId, std::vector<LxEiLayout>& out) const
+{
+    if (const OvDocEiInfo* ei = mData ? mData->FindEi(eiId) : nullptr)
+        if (ei->GetStatus() == 1 || ei->GetStatus() == 2)
+            return false;
+
+    std::vector<LxPageItem> items;
+    GetPageItemsOfEis({eiId}, items, false, false);
+    std::vector<const LxPageItem*> listed;
+    for (const LxPageItem& item : items)
+        listed.push_back(&item);
+    const std::vector<LxEiLayout> records = lxdocitems::EiLayoutRecords(eiId, listed);
     out.insert(out.end(), records.begin(), records.end());
     return !records.empty();
+}
+
+LxDocument::EiLayoutMap LxDocument::GetEiLayouts() const
+{
+    // The items GetPageItemsOfEis lists, grouped by EI in one walk.
+    std::vector<LxPageItem> items;
+    GetPageItems(items, false, false, false, false);
+    const lxdocitems::EiIdMap mapped(mData);
+    std::map<int32_t, std::vector<const LxPageItem*>> byEi;
+    for (const LxPageItem& item : items)
+        byEi[mapped(item.GetStoredEiId())].push_back(&item);
+    EiLayoutMap out;
+    for (const auto& [eiId, listed] : byEi) {
+        if (const OvDocEiInfo* ei = mData ? mData->FindEi(eiId) : nullptr)
+            if (ei->GetStatus() == 1 || ei->GetStatus() == 2)
+                continue;
+        std::vector<LxEiLayout> records = lxdocitems::EiLayoutRecords(eiId, listed);
+        if (!records.empty())
+            out.emplace(eiId, std::move(records));
+    }
+    return out;
 }
 
 void LxDocument::UpdateEiTableFromLayout()

@@ -4,11 +4,10 @@
 #include "SCCatalogue.h"
 #include "SoapData.h"
 
-#include <vector>
 
-void TernFillEiRecord(SDInfoEI& record, const LxDocument& document, int32_t documentId, int32_t eiId,
-                      bool layoutCheckedOut, bool contentCheckedOut, TernEiDetachedRule rule,
-                      ITernContentManager* contents)
+void TernFillEiRecord(SDInfoEI& record, const LxDocument& document, const LxDocument::EiLayoutMap& layouts,
+                      int32_t documentId, int32_t eiId, bool layoutCheckedOut, bool contentCheckedOut,
+                      TernEiDetachedRule rule, ITernContentManager* contents)
 {
     const int32_t status = document.GetEiStatus(eiId);
     record.SetEiId(eiId);
@@ -20,9 +19,9 @@ void TernFillEiRecord(SDInfoEI& record, const LxDocument& document, int32_t docu
     record.SetDetached(leftLayout || (rule == TernEiDetachedRule::kLeftLayoutOrMarked && document.IsEiDetached(eiId)));
     if (contents)
         contents->FillEiContent(eiId, record);
-    std::vector<LxEiLayout> layouts;
-    if (status != 1 && status != 2 && document.GetEiLayout(eiId, layouts)) {
-        for (const LxEiLayout& entry : layouts) {
+    auto found = layouts.find(eiId);
+    if (status != 1 && status != 2 && found != layouts.end()) {
+        for (const LxEiLayout& entry : found->second) {
             SDInfoEILayout layout;
             layout.SetEiId(eiId);
             const int values[6] = {entry.pageId, entry.left, entry.top, entry.width, entry.height, entry.stacking};

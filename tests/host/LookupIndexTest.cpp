@@ -1,0 +1,186 @@
+// The host's lookup indexes (owner story of an owned item, links by object, styles by name)
+// answer what a full walk answers after every kind of change, undo and redo included.
+#include "app/Session.h"
+#include "model/Anchors.h"
+#include "model/LayoutCmds.h"
+#include "model/Story.h"
+#include "model/Style.h"
+#include "model/Tables.h"
+#include "model/TextCmds.h"
+#include "output/Place.h"
+
+#include "TempHome.h"
+
+#include <Magick++.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+using namespace host;
+
+namespace {
+
+struct Step {
+    const char* name;
+    std::function<void()> change;
+};
+
+class LookupIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<terntest::TempHome>();
+        session = std::make_unique<Session>();
+        db = session->NewDocument(DocumentSetup()).db;
+    }
+    void TearDown() override
+    {
+        session.reset();
+        home.reset();
+    }
+    UID Frame(ClassID cls, ItemShape shape = ItemShape::kRectangle)
+    {
+        UID uid = kInvalidUID;
+        EXPECT_EQ(LayoutCmds::NewPageItem(UIDRef(db, GetDocument(db)->Spreads()[0]), cls, {10, 10, 110, 60}, shape,
+                                          &uid),
+                  kSuccess);
+        return uid;
+    }
+    UID StoryWith(const std::wstring& text, UID* frame = nullptr)
+    {
+        UID story = kInvalidUID, shown = Frame(kTextFrameBoss);
+        EXPECT_EQ(TextCmds::NewStory(db, &story, shown), kSuccess);
+        EXPECT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, text), kSuccess);
+        if (frame) *frame = shown;
+        return story;
+    }
+
+    std::unique_ptr<terntest::TempHome> home;
+    std::unique_ptr<Session> session;
+    Database* db = nullptr;
+};
+
+TEST_F(LookupIndexTest, OwnerStoryOfOwnedItems)
+{
+    UID frameB = kInvalidUID;
+    const UID a = StoryWith(L"first story"), b = StoryWith(L"second story", &frameB);
+    std::vector<UID> owned;
+    auto inlineAt = [&](UID story, int32_t pos) {
+        UID item = kInvalidUID;
+        ASSERT_EQ(TextCmds::InsertInline(UIDRef(db, story), pos, kSplineItemBoss, {0, 0, 5, 5}, &item), kSuccess);
+        owned.push_back(item);
+    };
+    const Step steps[] = {
+        {"inline in the first story", [&] { inlineAt(a, 2); }},
+        {"inline in the second story", [&] { inlineAt(b, 3); }},
+        {"its text deleted", [&] { ASSERT_EQ(TextCmds::DeleteText(UIDRef(db, b), 0, 5), kSuccess); }},
+        {"undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"redone", [&] { ASSERT_EQ(db->Redo(), kSuccess); }},
+        {"undone again", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"second story merged into the first", [&] { ASSERT_EQ(TextCmds::ThreadFrame(UIDRef(db, a), frameB), kSuccess); }},
+        {"merge undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"the frame deleted with its story", [&] {
+             ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, frameB))), kSuccess);
+         }},
+        {"delete undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (UID item : owned) {
+            UID want = kInvalidUID;
+            int32_t wantAt = -1;
+            for (UID s : TextModel::Stories(db))
+                if (int32_t at = db->Get<Story>(s)->AnchorOf(item); at >= 0 && want == kInvalidUID) {
+                    want = s;
+                    wantAt = at;
+                }
+            UID story = kInvalidUID;
+            int32_t anchor = -1;
+            EXPECT_EQ(Anchors::FindAnchor(db, item, &story, &anchor), want != kInvalidUID) << item;
+            if (want != kInvalidUID) {
+                EXPECT_EQ(story, want) << item;
+                EXPECT_EQ(anchor, wantAt) << item;
+            }
+        }
+    }
+}
+
+TEST_F(LookupIndexTest, LinksOfPlacedContent)
+{
+    const std::filesystem::path dir(home->Path().string());
+    Magick::InitializeMagick(nullptr);
+    for (const char* name : {"one.png", "two.png"}) {
+        Magick::Image image(Magick::Geometry(4, 3), Magick::Color("red"));
+        image.write((dir / name).string());
+    }
+    const UID frameA = Frame(kSplineItemBoss, ItemShape::kGraphicFrame),
+              frameB = Frame(kSplineItemBoss, ItemShape::kGraphicFrame);
+    std::vector<UID> contents;
+    auto place = [&](UID frame) {
+        UID content = kInvalidUID;
+        ASSERT_EQ(Place::PlaceFileInFrame(db, dir / "one.png", frame, &content), kSuccess);
+        contents.push_back(content);
+    };
+    const Step steps[] = {
+        {"placed in one frame", [&] { place(frameA); }},
+        {"placed in another", [&] { place(frameB); }},
+        {"placed again over the first", [&] { place(frameA); }},
+        {"relinked", [&] {
+             ASSERT_EQ(Links::Relink(UIDRef(db, Links::LinksOf(db, contents.back()).at(0)),
+                                     LinkUtils::FileToURI(dir / "two.png")),
+                       kSuccess);
+         }},
+        {"relink undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"a frame deleted", [&] { ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, frameB))), kSuccess); }},
+        {"delete undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"redone", [&] { ASSERT_EQ(db->Redo(), kSuccess); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        std::vector<UID> all;
+        for (UID u : db->AllUIDs())
+            if (db->GetClass(u) == kDataLinkBoss) all.push_back(u);
+        EXPECT_EQ(Links::AllLinks(db), all);
+        for (UID content : contents) {
+            std::vector<UID> want;
+            for (UID link : all)
+                if (Links::GetLink(db, link)->GetObject() == content) want.push_back(link);
+            EXPECT_EQ(Links::LinksOf(db, content), want) << content;
+        }
+    }
+}
+
+TEST_F(LookupIndexTest, StylesByName)
+{
+    UID body = kInvalidUID;
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"a style added", [&] { ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body", {}, kInvalidUID, kInvalidUID, &body), kSuccess); }},
+        {"another in a group", [&] {
+             UID group = kInvalidUID;
+             ASSERT_EQ(TextCmds::NewStyleGroup(db, true, L"Heads", kInvalidUID, &group), kSuccess);
+             ASSERT_EQ(TextCmds::NewStyle(db, true, L"Title", {}, kInvalidUID, group), kSuccess);
+         }},
+        {"renamed", [&] { ASSERT_EQ(TextCmds::RenameStyle(UIDRef(db, body), L"Text"), kSuccess); }},
+        {"rename undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
+        {"redone", [&] { ASSERT_EQ(db->Redo(), kSuccess); }},
+        {"character style of the same name", [&] { ASSERT_EQ(TextCmds::NewStyle(db, false, L"body", {}), kSuccess); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (bool paragraph : {true, false})
+            for (const wchar_t* name : {L"body", L"TEXT", L"title", L"[No Paragraph Style]", L"[none]", L"missing"}) {
+                UID want = kInvalidUID;
+                for (UID s : TextModel::AllStyles(db, paragraph))
+                    if (want == kInvalidUID && EqualNoCase(db->Get<Style>(s)->GetName(), name)) want = s;
+                EXPECT_EQ(TextModel::FindStyleByName(db, name, paragraph), want) << paragraph << " " << name;
+            }
+    }
+}
+
+} // namespace
