@@ -5,7 +5,13 @@
 // (map_ratio near 10; a per-child count of earlier same-name siblings makes it ~100);
 // BM_EiBoxOverflow reports the overflow of an EI with 50 overset stories and one with 5
 // (overflow_ratio; each call also fetches the EI's content once from the editorial-server
-// stand-in on loopback, a cost the same for both).
+// stand-in on loopback, a cost the same for both);
+// BM_EiAnchorSiblings updates an EI with 5,000 new same-named nodes in one section and
+// one with 500, none with a placed node to copy (anchor_ratio, goal "anchor_goal": linear;
+// a search through the section for each node made it cubic);
+// BM_EiOverflowReport reports the overflow of every EI of a document of 2,000 EIs, each
+// with its own frame, and of one of 200, as job 285 does (report_ratio, goal
+// "report_goal": linear; reading the whole document for each EI made it quadratic).
 #include "ContentManager/LxXMLContent.h"
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
@@ -21,6 +27,8 @@
 
 #include "app/PlugIn.h"
 #include "app/Session.h"
+#include "TernEIContentManager.h"
+
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
@@ -290,5 +298,147 @@ void BM_EiBoxOverflow(benchmark::State& state)
     state.counters["overflow_ratio"] = smallTime > 0 ? largeTime / smallTime : 0;
 }
 BENCHMARK(BM_EiBoxOverflow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A server document (kind 1) of the session with one EI whose content is a head node placed
+// in a text frame; updates add `siblings` new same-named nodes to a section.
+struct EiSiblingsDocument {
+    EiDocument document;
+    std::string xml;
+
+    EiSiblingsDocument(EiSession& es, int32_t docId, int32_t ei, int siblings)
+        : document(es, docId, ei, 1, 1, "Title")
+    {
+        xml = "<EI lastid='" + std::to_string(siblings + 2) + "'><p nodeid='1'>Title 1</p><s nodeid='2'>";
+        for (int id = 3; id < siblings + 3; ++id)
+            xml += "<q nodeid='" + std::to_string(id) + "'>x</q>";
+        xml += "</s></EI>";
+    }
+};
+
+void BM_EiAnchorSiblings(benchmark::State& state)
+{
+    if (!Env().ok) {
+        state.SkipWithError("no stand-in");
+        return;
+    }
+    EiSession es;
+    EiSiblingsDocument large(es, 77, 50, 5000);
+    EiSiblingsDocument small(es, 78, 51, 500);
+    if (!large.document.ok || !small.document.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    double largeTime = 0, smallTime = 0;
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        xercesc::DOMDocument* largeDom = EiDocument::Dom(large.xml);
+        xercesc::DOMDocument* smallDom = EiDocument::Dom(small.xml);
+        const auto t0 = Clock::now();
+        bool done = large.document.manager->UpdateEi(77, largeDom, 10, 50, 0);
+        const auto t1 = Clock::now();
+        if (auto* concrete = dynamic_cast<TernEIContentManager*>(large.document.manager.get()))
+            steps = concrete->GetAnchorSearchSteps();
+        done = small.document.manager->UpdateEi(78, smallDom, 10, 51, 0) && done;
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(done);
+        largeTime += Seconds(t0, t1);
+        smallTime += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t2));
+    }
+    state.counters["anchor_steps_5000"] = static_cast<double>(steps);
+    state.counters["anchor_ratio"] = smallTime > 0 ? largeTime / smallTime : 0;
+    state.counters["anchor_goal"] = 15;
+}
+BENCHMARK(BM_EiAnchorSiblings)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A server document (kind 1) of the session with `eis` EIs, each with one small text frame
+// whose tagged text runs past it.
+struct EiManyDocument {
+    host::UIDRef doc;
+    host::InterfacePtr<ITernEIContentManager> manager;
+    std::vector<int32_t> eiIds;
+    bool ok = false;
+
+    EiManyDocument(EiSession& es, int32_t documentId, int eis)
+    {
+        host::DocumentSetup setup;
+        setup.pageWidth = 6000;
+        setup.pageHeight = 6000;
+        doc = es.session->NewDocument(setup);
+        LxDocument document(doc);
+        document.SetKind(1);
+        if (!document.SetDocumentId(documentId))
+            return;
+        manager = host::InterfacePtr<ITernEIContentManager>(es.session->GetWorkspace());
+        host::InterfacePtr<ITernTagUtils> tags(es.session->GetWorkspace());
+        if (!manager || !tags)
+            return;
+        const host::UIDRef spread(doc.db, host::GetDocument(doc.db)->Spreads()[0]);
+        for (int i = 0; i < eis; ++i) {
+            const int32_t eiId = 1000 + i;
+            const double x = 10 + (i % 100) * 55, y = 10 + (i / 100) * 25;
+            host::UID frame = host::kInvalidUID, story = host::kInvalidUID;
+            if (host::LayoutCmds::NewPageItem(spread, host::kTextFrameBoss, {x, y, x + 50, y + 20},
+                                              host::ItemShape::kRectangle, &frame) != host::kSuccess ||
+                host::TextCmds::NewStory(doc.db, &story, frame) != host::kSuccess)
+                return;
+            LxPageItem item(host::UIDRef(doc.db, frame));
+            item.SetEiId(eiId);
+            item.SetEiType(2);
+            const host::UIDRef ref(doc.db, story);
+            const std::wstring run(60, L'w');
+            int32_t at = 0;
+            if (host::TextCmds::InsertText(ref, at, run) != host::kSuccess ||
+                tags->ApplyTagAttr(ref, at, static_cast<int32_t>(run.size()),
+                                   tags->CreateDataTagAttr(L"p", 1, kEiType, eiId)) != 0)
+                return;
+            eiIds.push_back(eiId);
+        }
+        ok = true;
+    }
+    // The report of every EI, each fetching its content from the stand-in.
+    size_t Report(int32_t documentId)
+    {
+        for (int32_t eiId : eiIds)
+            Env().standin->Queue(112, EiContentAnswer(FlatXml(1, "x"), eiId));
+        size_t records = 0;
+        manager->VisitBoxOverflows(documentId, eiIds,
+                                   [&](size_t, const std::vector<ITernEIContentManager::overflow>& found) {
+                                       records += found.size();
+                                   });
+        return records;
+    }
+};
+
+void BM_EiOverflowReport(benchmark::State& state)
+{
+    if (!Env().ok) {
+        state.SkipWithError("no stand-in");
+        return;
+    }
+    EiSession es;
+    EiManyDocument large(es, 77, 2000);
+    EiManyDocument small(es, 78, 200);
+    if (!large.ok || !small.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    double largeTime = 0, smallTime = 0;
+    size_t reported = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        reported = large.Report(77);
+        const auto t1 = Clock::now();
+        reported += small.Report(78);
+        const auto t2 = Clock::now();
+        largeTime += Seconds(t0, t1);
+        smallTime += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t2));
+    }
+    state.counters["reported"] = static_cast<double>(reported);
+    state.counters["report_ratio"] = smallTime > 0 ? largeTime / smallTime : 0;
+    state.counters["report_goal"] = 15;
+}
+BENCHMARK(BM_EiOverflowReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace eicontentbench

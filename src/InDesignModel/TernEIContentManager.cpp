@@ -38,6 +38,7 @@
 #include <xercesc/dom/DOMNodeList.hpp>
 
 #include <algorithm>
+#include <optional>
 
 TERN_REGISTER_IMPLEMENTATION(TernEIContentManager, ITernEIContentManager, tern::kTernEIContentManagerImpl);
 
@@ -180,14 +181,6 @@ std::vector<DOMNode*> InsPoints(DOMDocument* dom)
     return out;
 }
 
-// The ancestor `levels` steps above the element; null past the document element.
-DOMNode* AncestorOf(DOMNode* node, size_t levels)
-{
-    for (size_t i = 0; node && i < levels; ++i)
-        node = node->getParentNode();
-    return node;
-}
-
 } // namespace eicontent
 
 using namespace eicontent;
@@ -206,8 +199,11 @@ void TernEIContentManager::SetContext(bool fromPackage, const std::wstring& pack
 
 void TernEIContentManager::ItemCreated(const host::UIDRef& item, int32_t nodeId)
 {
-    if (nodeId != 0)
-        mPlaced[nodeId] = Placement{item, host::kInvalidUID, false};
+    if (nodeId == 0)
+        return;
+    mPlaced[nodeId] = Placement{item, host::kInvalidUID, false};
+    if (mAnchors.IsBuilt())
+        mAnchors.Placed(nodeId);
 }
 
 LxXMLContent* TernEIContentManager::GetEiContent(int32_t eiId)
@@ -368,6 +364,7 @@ void TernEIContentManager::ApplyContent(LxDocument& document, LxXMLContent& cont
     } else {
         mUpdater = std::make_unique<LxContentUpdater>(workspace);
     }
+    mAnchors.Clear();
     xercesc::DOMDocument* dom = content.GetDocument();
     if (!dom || !dom->getDocumentElement())
         return;
@@ -447,49 +444,17 @@ void TernEIContentManager::Place(DOMElement* element, int32_t nodeId)
                             cleanup != mCleanup.end() ? cleanup->second.inlines : none);
 }
 
-const TernEIContentManager::Placement* TernEIContentManager::FindAnchor(DOMElement* element) const
+const TernEIContentManager::Placement* TernEIContentManager::FindAnchor(DOMElement* element)
 {
-    const std::wstring name = Wide(element->getNodeName());
-    const auto placementOf = [&](const DOMNode* node) -> const Placement* {
-        const int32_t id = LxContentNodeId(static_cast<const DOMElement*>(node));
-        const auto it = id != 0 ? mPlaced.find(id) : mPlaced.end();
-        return it == mPlaced.end() ? nullptr : &it->second;
-    };
-    // The nearest preceding sibling of the same name, alone.
-    for (DOMNode* sibling = element->getPreviousSibling(); sibling; sibling = sibling->getPreviousSibling())
-        if (NameIs(sibling, name)) {
-            if (const Placement* hit = placementOf(sibling))
-                return hit;
-            break;
-        }
-    // Then, one ancestor at a time from the grandparent up, its descendants of the same
-    // name, last to first. At the grandparent a candidate's parent is named like the
-    // element's; higher up its whole chain of ancestor names up to that ancestor must be
-    // the element's.
-    std::vector<std::wstring> chain; // names of the element's ancestors, parent first
-    for (DOMNode* up = element->getParentNode(); up && up->getNodeType() == DOMNode::ELEMENT_NODE;
-         up = up->getParentNode())
-        chain.push_back(Wide(up->getNodeName()));
-    for (size_t level = 2; level <= chain.size(); ++level) {
-        auto* ancestor = static_cast<DOMElement*>(AncestorOf(element, level));
-        const OvUCSConv tag(name.c_str());
-        xercesc::DOMNodeList* candidates = ancestor->getElementsByTagName(tag.GetXMLCh());
-        for (XMLSize_t i = candidates->getLength(); i-- > 0;) {
-            DOMNode* candidate = candidates->item(i);
-            if (candidate == element)
-                continue;
-            bool qualifies = NameIs(candidate->getParentNode(), chain[0]);
-            for (size_t up = 2; qualifies && level > 2 && up < level; ++up)
-                qualifies = NameIs(AncestorOf(candidate, up), chain[up - 1]);
-            if (qualifies && level > 2)
-                qualifies = AncestorOf(candidate, level) == ancestor;
-            if (!qualifies)
-                continue;
-            if (const Placement* hit = placementOf(candidate))
-                return hit;
-        }
+    if (!mAnchors.IsBuilt()) {
+        DOMDocument* dom = element->getOwnerDocument();
+        mAnchors.Build(dom ? dom->getDocumentElement() : nullptr,
+                       [this](int32_t nodeId) { return mPlaced.count(nodeId) != 0; });
     }
-    return nullptr;
+    const DOMElement* anchor = mAnchors.Find(element);
+    const int32_t id = anchor ? LxContentNodeId(anchor) : 0;
+    const auto it = id != 0 ? mPlaced.find(id) : mPlaced.end();
+    return it == mPlaced.end() ? nullptr : &it->second;
 }
 
 void TernEIContentManager::RemoveUnusedInlines()
@@ -715,18 +680,16 @@ void TernEIContentManager::CopyEiContent(int32_t sourceEiId, int32_t targetEiId,
 
 void TernEIContentManager::GetBoxOverflowInfo(int32_t documentId, int32_t eiId, std::vector<overflow>& out)
 {
-    ITernContentManager* contents = Contents();
-    if (!contents)
-        return;
-    ContentRef content(contents->GetContent(kEiObjectType, eiId, false, false));
-    if (!content)
-        return;
-    const LxDocument document = OpenDocument(documentId);
-    if (!document.IsValid())
-        BOOST_THROW_EXCEPTION(
-            OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist), L"Doc Id: " + std::to_wstring(documentId)));
-    std::vector<LxPageItem> items;
-    document.GetPageItemsOfEis({eiId}, items, true, true);
+    VisitBoxOverflows(documentId, {eiId}, [&](size_t, const std::vector<overflow>& records) {
+        out.insert(out.end(), records.begin(), records.end());
+    });
+}
+
+namespace eicontent {
+
+// Appends the overflow records of an EI's items.
+void OverflowOfItems(const std::vector<LxPageItem>& items, std::vector<ITernEIContentManager::overflow>& out)
+{
     std::set<host::UID> handled;
     for (const LxPageItem& item : items) {
         if (!item.IsTextFrame())
@@ -752,6 +715,36 @@ void TernEIContentManager::GetBoxOverflowInfo(int32_t documentId, int32_t eiId, 
         COvLxTagIterator tags(host::TextRange(storyRef, shown + 1, last));
         while (tags.Next())
             if (tags.GetRange().end > shown)
-                out.push_back(overflow{tags.GetNodeId(), tags.GetNodeId(), tags.GetRange().end - shown});
+                out.push_back({tags.GetNodeId(), tags.GetNodeId(), tags.GetRange().end - shown});
+    }
+}
+
+} // namespace eicontent
+
+void TernEIContentManager::VisitBoxOverflows(int32_t documentId, const std::vector<int32_t>& eiIds,
+                                             const OverflowVisitor& each)
+{
+    ITernContentManager* contents = Contents();
+    if (!contents)
+        return;
+    std::optional<LxDocument> document; // opened at the first EI with content
+    std::map<int32_t, std::vector<LxPageItem>> itemsByEi;
+    for (size_t i = 0; i < eiIds.size(); ++i) {
+        std::vector<overflow> records;
+        // An EI the server has no content for reports nothing.
+        ContentRef content(contents->GetContent(kEiObjectType, eiIds[i], false, false));
+        if (content) {
+            if (!document) {
+                document.emplace(OpenDocument(documentId));
+                if (!document->IsValid())
+                    BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist),
+                                                          L"Doc Id: " + std::to_wstring(documentId)));
+                document->GetPageItemsByEi(std::set<int32_t>(eiIds.begin(), eiIds.end()), itemsByEi, true, true);
+            }
+            const auto items = itemsByEi.find(eiIds[i]);
+            if (items != itemsByEi.end())
+                OverflowOfItems(items->second, records);
+        }
+        each(i, records);
     }
 }

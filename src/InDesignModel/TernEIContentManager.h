@@ -8,6 +8,7 @@
 
 #include "document/ITernEIContentManager.h"
 #include "content/TernBaseContentUpdater.h"
+#include "TernEIAnchorIndex.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
@@ -28,6 +29,8 @@ public:
                   int32_t eiRecordValue) override;
     bool PlaceEis(int32_t documentId, int32_t sourceEiId, int32_t documentType, int32_t targetEiId) override;
     void GetBoxOverflowInfo(int32_t documentId, int32_t eiId, std::vector<overflow>& out) override;
+    void VisitBoxOverflows(int32_t documentId, const std::vector<int32_t>& eiIds,
+                           const OverflowVisitor& each) override;
     void CopyEiContent(int32_t sourceEiId, int32_t targetEiId, const host::UIDList& items,
                        std::set<int32_t>& newNodeIds) override;
     void FilterNodes(int32_t eiId, const std::set<int32_t>& nodeIds) override;
@@ -71,6 +74,8 @@ public:
         bool isText = false;
     };
     const std::map<int32_t, Placement>& GetPlacedNodes() const { return mPlaced; }
+    // Steps of the anchor searches of the last content walk (a count, for tests of the cost).
+    uint64_t GetAnchorSearchSteps() const { return mAnchors.Steps(); }
 
 private:
     // The checks and rewrites of one EI update; `current` already holds the new content.
@@ -84,8 +89,9 @@ private:
     void ApplyContent(LxDocument& document, LxXMLContent& content);
     void Walk(xercesc::DOMElement* element);
     void Place(xercesc::DOMElement* element, int32_t nodeId);
-    // The placement a new node is copied from; null when none.
-    const Placement* FindAnchor(xercesc::DOMElement* element) const;
+    // The placement a new node is copied from; null when none (TernEIAnchorIndex::Find
+    // says which). The index is built on the first search of a walk.
+    const Placement* FindAnchor(xercesc::DOMElement* element);
     void RemoveUnusedInlines();
     void DeleteFramesOfEmptiedStories();
     void ResetWorkingState(int32_t eiId, int32_t documentType);
@@ -98,6 +104,7 @@ private:
 
     std::unique_ptr<TernBaseContentUpdater> mUpdater;
     std::map<int32_t, Placement> mPlaced;
+    TernEIAnchorIndex mAnchors; // over the content being walked
     int32_t mEiId = 0;
     int32_t mDocumentType = 0;
     std::set<int32_t> mMatched;

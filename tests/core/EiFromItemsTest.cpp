@@ -16,6 +16,7 @@
 #include "TernLeiMarker.h"
 
 #include "model/Story.h"
+#include "model/Tables.h"
 #include "model/TextCmds.h"
 
 #include "SessionWithDocument.h"

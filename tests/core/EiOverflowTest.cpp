@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace eioverflowtest {
 
 using namespace host;
@@ -65,6 +68,49 @@ TEST_F(EiOverflowTest, ThreadedFramesReportThroughTheLastOnce)
     const auto records = Overflow();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].characters, 200 - LastShown(last));
+}
+
+// (node, characters) of each record.
+std::vector<std::pair<int32_t, int32_t>> Plain(const std::vector<ITernEIContentManager::overflow>& records)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const auto& r : records)
+        out.emplace_back(r.nodeId, r.characters);
+    return out;
+}
+
+// A list of EIs in one walk: each index gets the records its EI gets alone, an EI the server
+// has no content for gets none, and a repeated EI is reported again.
+TEST_F(EiOverflowTest, AListOfEisGetsTheRecordsOfEachAloneInOrder)
+{
+    constexpr int32_t kOther = kEi + 1, kUnknown = kEi + 2;
+    AppendTagged(StoryOf(Frame(true, {10, 10, 60, 30}, kEi)), std::wstring(80, L'y'), L"a", 1, kEi);
+    AppendTagged(StoryOf(Frame(true, {10, 100, 60, 120}, kOther)), std::wstring(50, L'z'), L"b", 4, kOther);
+    const auto alone = [&](int32_t eiId) {
+        Serve(eiId, kContent);
+        std::vector<ITernEIContentManager::overflow> out;
+        manager->GetBoxOverflowInfo(eifixture::kDocumentId, eiId, out);
+        return Plain(out);
+    };
+    const auto mine = alone(kEi), other = alone(kOther);
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].first, 4);
+
+    Serve(kOther, kContent);
+    ternpeers::StandinAnswer none;
+    none.errorCode = 1;
+    none.errorText = L"No such object";
+    terntest::CoreServer().Queue(112, none);
+    Serve(kEi, kContent);
+    Serve(kOther, kContent);
+    std::vector<std::pair<size_t, std::vector<std::pair<int32_t, int32_t>>>> seen;
+    manager->VisitBoxOverflows(eifixture::kDocumentId, {kOther, kUnknown, kEi, kOther},
+                               [&](size_t index, const std::vector<ITernEIContentManager::overflow>& records) {
+                                   seen.emplace_back(index, Plain(records));
+                               });
+    const decltype(seen) expected = {{0, other}, {1, {}}, {2, mine}, {3, other}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(EiOverflowTest, MissingDocumentThrowsCodeTwo)

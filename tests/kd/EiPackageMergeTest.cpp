@@ -166,8 +166,31 @@ TEST_F(EiPackageMergeTest, SkipsUnreadableEiFilesAndEntries)
     EXPECT_EQ(manager->updates[0].eiId, 7);
     EXPECT_EQ(manager->updates[0].eiRecordValue, 2);
     EXPECT_EQ(manager->updates[0].rootText, u"seven");
-    // Three EIFILEs with bad numbers, entries 501 (missing), 502 and 503.
-    EXPECT_EQ(errors.Lines().size(), 6u);
+    // One line for each kind of fault, with its count and names.
+    EXPECT_EQ(errors.Lines(),
+              (std::vector<std::wstring>{
+                  L"EI package merge: EIFILEs skipped, a number is not an integer (3): EIFILE 0, EIFILE 1, EIFILE 2",
+                  L"EI package merge: entries missing, their EIs skipped (1): EI-501.xml",
+                  L"EI package merge: entries ill-formed, their EIs skipped (2): EI-502.xml, EI-503.xml"}));
+}
+
+// 100,000 EIFILEs naming entries the package lacks: the package is read once for them all
+// (it used to be read through for each) and they make one log line; the EI whose entry is
+// there is merged.
+TEST_F(EiPackageMergeTest, ManyMissingEntriesCostOnePassAndOneLogLine)
+{
+    std::string files = EiFile("105", "0");
+    for (int id = 1000; id < 101000; ++id)
+        files += "<EIFILE idei=\"" + std::to_string(id) + "\" type=\"0\"/>";
+    const fs::path package =
+        MakePackage(Dir(), "missing.terne", {{"document.xml", DocumentXml(files)}, {"EI-105.xml", Content("five")}});
+    kdtest::ErrorLines errors;
+    NewMerger()->MakeMerge(package.wstring());
+    ASSERT_EQ(manager->updates.size(), 1u);
+    EXPECT_EQ(manager->updates[0].rootText, u"five");
+    EXPECT_EQ(errors.Lines(), (std::vector<std::wstring>{L"EI package merge: entries missing, their EIs skipped "
+                                                         L"(100000): EI-1000.xml, EI-1001.xml, EI-1002.xml, "
+                                                         L"EI-1003.xml, EI-1004.xml, ..."}));
 }
 
 // No EIFILE (or no EIFILES at all) merges nothing and raises nothing.

@@ -147,6 +147,7 @@ public:
     }
     bool PlaceEis(int32_t, int32_t, int32_t, int32_t) override { return false; }
     void GetBoxOverflowInfo(int32_t, int32_t, std::vector<overflow>&) override {}
+    void VisitBoxOverflows(int32_t, const std::vector<int32_t>&, const OverflowVisitor&) override {}
     void CopyEiContent(int32_t, int32_t, const host::UIDList&, std::set<int32_t>&) override {}
     void FilterNodes(int32_t, const std::set<int32_t>&) override {}
     LxXMLContent* GetEiContent(int32_t) override { return nullptr; }

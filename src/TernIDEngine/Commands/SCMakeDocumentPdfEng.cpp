@@ -113,25 +113,30 @@ void SCMakeDocumentPdfEng::Run(int32_t documentId)
         host::InterfacePtr<ITernEIContentManager> manager = ternjob::EIContentManager();
         if (!manager)
             ternjob::Fail(L"No EI content manager");
+        // The pairs, then the further EIs not reported yet, each under its reported id; the
+        // document's items are read once for them all.
+        std::vector<int32_t> reportedIds, eiIds;
         std::set<int32_t> reported;
-        auto report = [&](int32_t reportedId, int32_t eiId) {
-            std::vector<ITernEIContentManager::overflow> entries;
-            manager->GetBoxOverflowInfo(documentId, eiId, entries);
-            for (const auto& entry : entries) {
-                SDBoxOverflowInfo info(reportedId, entry.nodeId, entry.characters, GetResponse()->soap);
-                AddBoxOverflow(info);
-            }
-        };
         for (const auto& [reportedId, eiId] : pairs) {
-            report(reportedId, eiId);
+            reportedIds.push_back(reportedId);
+            eiIds.push_back(eiId);
             reported.insert(eiId);
         }
         const int more = params.GetListCount(5);
         for (int i = 0; i < more; ++i) {
             int id = 0;
-            if (params.GetListInt(5, i, id) && reported.insert(id).second)
-                report(id, id);
+            if (params.GetListInt(5, i, id) && reported.insert(id).second) {
+                reportedIds.push_back(id);
+                eiIds.push_back(id);
+            }
         }
+        manager->VisitBoxOverflows(
+            documentId, eiIds, [&](size_t index, const std::vector<ITernEIContentManager::overflow>& entries) {
+                for (const auto& entry : entries) {
+                    SDBoxOverflowInfo info(reportedIds[index], entry.nodeId, entry.characters, GetResponse()->soap);
+                    AddBoxOverflow(info);
+                }
+            });
     }
     set.CloseDocument(documentId, kFolderRemovingClose);
     RemoveTempFolder();

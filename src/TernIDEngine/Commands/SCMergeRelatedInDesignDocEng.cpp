@@ -56,22 +56,23 @@ void SCMergeRelatedInDesignDocEng::Execute()
         host::InterfacePtr<ITernEIContentManager> manager = ternjob::EIContentManager();
         if (!manager)
             ternjob::Fail(L"No EI content manager");
+        std::vector<int32_t> eiIds;
         const int count = params.GetListCount(7);
-        for (int i = 0; i < count; ++i) {
-            int eiId = 0;
-            if (!params.GetListInt(7, i, eiId))
-                continue;
-            std::vector<ITernEIContentManager::overflow> entries;
-            manager->GetBoxOverflowInfo(documentId, eiId, entries);
-            for (const auto& entry : entries) {
-                if (reject && entry.characters > tolerance)
-                    ternjob::Fail(L"Overflow texts");
-                if (report) {
-                    SDBoxOverflowInfo info(eiId, entry.nodeId, entry.characters, GetResponse()->soap);
-                    AddBoxOverflow(info);
+        for (int i = 0; i < count; ++i)
+            if (int eiId = 0; params.GetListInt(7, i, eiId))
+                eiIds.push_back(eiId);
+        // The EIs in list order, the document's items read once for them all.
+        manager->VisitBoxOverflows(
+            documentId, eiIds, [&](size_t index, const std::vector<ITernEIContentManager::overflow>& entries) {
+                for (const auto& entry : entries) {
+                    if (reject && entry.characters > tolerance)
+                        ternjob::Fail(L"Overflow texts");
+                    if (report) {
+                        SDBoxOverflowInfo info(eiIds[index], entry.nodeId, entry.characters, GetResponse()->soap);
+                        AddBoxOverflow(info);
+                    }
                 }
-            }
-        }
+            });
     }
     set.PutDocument(document, !ternjob::IsEngineMode(), false);
 }

@@ -288,6 +288,19 @@ bool TernCompression::FindEntry(const std::wstring& entryName)
     return false;
 }
 
+bool TernCompression::VisitEntryNames(const std::function<void(const std::wstring&)>& visit)
+{
+    if (!mArchive || mWrite || !mOpen)
+        return false;
+    Utf8CtypeScope ctype;
+    archive_entry* entry = nullptr;
+    int r = ARCHIVE_OK;
+    while ((r = archive_read_next_header(mArchive, &entry)) == ARCHIVE_OK)
+        if (const wchar_t* path = archive_entry_pathname_w(entry))
+            visit(path);
+    return r == ARCHIVE_EOF;
+}
+
 bool TernCompression::ReadBlock(const void** block, size_t* size, int64_t* offset)
 {
     if (!mArchive || mWrite || !mOpen)

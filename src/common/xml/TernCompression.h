@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct archive;
@@ -48,6 +49,11 @@ public:
     [[nodiscard]] bool OpenForRead();
     // Moves forward to the entry whose name equals entryName exactly.
     [[nodiscard]] bool FindEntry(const std::wstring& entryName);
+    // Reads the headers from the current position to the end, calling `visit` with each
+    // entry's name (as FindEntry compares it), so that one pass tells which entries a
+    // package has. False when the headers end on an error: the names before it were
+    // visited, and FindEntry would find no entry after it either.
+    [[nodiscard]] bool VisitEntryNames(const std::function<void(const std::wstring&)>& visit);
     // The next data block of the current entry; false at its end or on error.
     // At the end of the entry the rest of a gzip stream is read so that its
     // trailer is checked. After a false, Failed() tells an error (damaged or

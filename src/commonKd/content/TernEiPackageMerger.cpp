@@ -2,6 +2,8 @@
 
 #include "TernSafeXmlParser.h"
 
+#include "TernCompression.h"
+
 #include "document/ITernEIContentManager.h"
 #include "document/LxDocument.h"
 #include "OvException.h"
@@ -20,8 +22,11 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <system_error>
+#include <vector>
 
 namespace ternpkgmerge {
 
@@ -93,6 +98,56 @@ struct DocumentRelease {
     void operator()(DOMDocument* document) const { document->release(); }
 };
 
+// Skipped items of one kind, logged as one line with their count and the first names:
+// a package of many bad entries makes one line, not one each.
+class SkipLog {
+public:
+    explicit SkipLog(const wchar_t* what) : mWhat(what) {}
+    SkipLog(const SkipLog&) = delete;
+    SkipLog& operator=(const SkipLog&) = delete;
+    ~SkipLog()
+    {
+        if (mCount == 0)
+            return;
+        std::wstring names;
+        for (const std::wstring& name : mNames)
+            names += (names.empty() ? L"" : L", ") + name;
+        if (mCount > mNames.size())
+            names += L", ...";
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"EI package merge: " << mWhat << L" (" << mCount << L"): " << names;
+    }
+    void Add(const std::wstring& name)
+    {
+        if (mNames.size() < kNamesShown)
+            mNames.push_back(name);
+        ++mCount;
+    }
+
+private:
+    static constexpr size_t kNamesShown = 5;
+    const wchar_t* mWhat;
+    std::vector<std::wstring> mNames;
+    size_t mCount = 0;
+};
+
+// The entries of `wanted` the package has, read in one pass over its headers.
+std::set<std::wstring> PresentEntries(const std::wstring& packagePath, const std::set<std::wstring>& wanted)
+{
+    std::set<std::wstring> present;
+    TernCompression archive(packagePath);
+    const bool listed = archive.OpenForRead() && archive.VisitEntryNames([&](const std::wstring& name) {
+        if (wanted.count(name))
+            present.insert(name);
+    });
+    // The entries after a damaged header cannot be found by name either.
+    if (!listed)
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"EI package merge: the entries of \"" << packagePath << L"\" end on damaged data";
+    static_cast<void>(archive.Close()); // closing a reader has nothing to report
+    return present;
+}
+
 } // namespace ternpkgmerge
 
 TernEiPackageMerger::TernEiPackageMerger(LxDocument& document, int32_t relatedDocumentId)
@@ -112,8 +167,17 @@ void TernEiPackageMerger::ReadEiFiles(const xercesc::DOMDocument* document, EiFi
     const DOMNode* first = lists->item(0);
     if (first->getNodeType() != DOMNode::ELEMENT_NODE || !XMLString::equals(first->getNodeName(), kEiFiles))
         return;
+    // Original id -> EI id, read once from the EI table (the lowest EI id storing it).
+    std::map<int32_t, int32_t> byOriginal;
+    std::set<int32_t> eiIds;
+    mDocument.GetEiIds(eiIds);
+    for (int32_t id : eiIds)
+        if (const int32_t original = mDocument.GetEiOriginalId(id); original != 0)
+            byOriginal.emplace(original, id);
+    SkipLog badNumbers(L"EIFILEs skipped, a number is not an integer");
     const DOMNodeList* files = static_cast<const DOMElement*>(first)->getElementsByTagName(kEiFile);
-    for (XMLSize_t i = 0; files && i < files->getLength(); ++i) {
+    const XMLSize_t count = files ? files->getLength() : 0;
+    for (XMLSize_t i = 0; i < count; ++i) {
         const auto* file = static_cast<const DOMElement*>(files->item(i));
         const XMLCh* typeText = file->getAttribute(kType);
         if (!typeText || !*typeText)
@@ -121,13 +185,13 @@ void TernEiPackageMerger::ReadEiFiles(const xercesc::DOMDocument* document, EiFi
         int32_t type = 0, originalId = 0, contentId = 0;
         if (!ParseInteger(typeText, type) || !ReadOptional(file, kIdEi, 0, originalId) ||
             !ReadOptional(file, kContentId, 0, contentId)) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
-                << L"EI package merge: EIFILE " << i << L" skipped, a number is not an integer";
+            badNumbers.Add(L"EIFILE " + std::to_wstring(i));
             continue;
         }
         if (type == 1)
             continue;
-        const int32_t eiId = originalId != 0 ? mDocument.GetEiIdFromOriginalId(originalId) : 0;
+        const auto stored = originalId != 0 ? byOriginal.find(originalId) : byOriginal.end();
+        const int32_t eiId = stored != byOriginal.end() ? stored->second : originalId;
         if (mExcludedEis.count(eiId) || list.count(eiId))
             continue;
         list[eiId] = {eiId, contentId};
@@ -150,14 +214,26 @@ void TernEiPackageMerger::MakeMerge(const std::wstring& packagePath)
     ReadEiFiles(index.get(), list);
     index.reset();
 
+    const auto entryName = [&](int32_t eiId) {
+        return L"EI-" + std::to_wstring(mDocument.GetEiOriginalId(eiId)) + L".xml";
+    };
+    std::set<std::wstring> wanted;
+    for (const auto& item : list)
+        wanted.insert(entryName(item.first));
+    const std::set<std::wstring> present = PresentEntries(packagePath, wanted);
+    SkipLog illFormed(L"entries ill-formed, their EIs skipped"); // logged after `missing`
+    SkipLog missing(L"entries missing, their EIs skipped");
     for (const auto& [eiId, entry] : list) {
-        const std::wstring name = L"EI-" + std::to_wstring(mDocument.GetEiOriginalId(eiId)) + L".xml";
+        const std::wstring name = entryName(eiId);
         const auto mapped = mEiIdMap.find(eiId);
         const int32_t target = mapped != mEiIdMap.end() ? mapped->second : eiId;
+        if (!present.count(name)) {
+            missing.Add(name);
+            continue;
+        }
         DOMDocument* content = ParseEntry(packagePath, name);
         if (!content) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
-                << L"EI package merge: entry \"" << name << L"\" missing or ill-formed, EI " << eiId << L" skipped";
+            illFormed.Add(name);
             continue;
         }
         host::Session* session = host::Session::Get();

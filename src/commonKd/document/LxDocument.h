@@ -223,6 +223,10 @@ public:
     // mapped through the EI table, is in `eiIds`.
     void GetPageItemsOfEis(const std::set<int32_t>& eiIds, std::vector<LxPageItem>& out, bool descend,
                            bool inline1) const;
+    // The same items, grouped by mapped EI id (each group in item order): one walk of the
+    // document for many EIs.
+    void GetPageItemsByEi(const std::set<int32_t>& eiIds, std::map<int32_t, std::vector<LxPageItem>>& out,
+                          bool descend, bool inline1) const;
     // Stores the record's document id (0 without record) in the item record of every item
     // of the document and master spreads, groups' members and inline items included.
     void SetItemsDocumentId();

@@ -128,6 +128,17 @@ void LxDocument::GetPageItemsOfEis(const std::set<int32_t>& eiIds, std::vector<L
             out.push_back(item);
 }
 
+void LxDocument::GetPageItemsByEi(const std::set<int32_t>& eiIds, std::map<int32_t, std::vector<LxPageItem>>& out,
+                                  bool descend, bool inline1) const
+{
+    std::vector<LxPageItem> items;
+    GetPageItems(items, descend, false, inline1, false);
+    const lxdocitems::EiIdMap mapped(mData);
+    for (const LxPageItem& item : items)
+        if (const int32_t eiId = mapped(item.GetStoredEiId()); eiIds.count(eiId))
+            out[eiId].push_back(item);
+}
+
 void LxDocument::SetItemsDocumentId()
 {
     const int32_t id = mData ? mData->GetDocumentId() : 0;
