@@ -512,24 +512,7 @@ bool SendLargeRequest(int fd, size_t textBytes, int commandType = 555)
     const size_t at = envelope.find('Q');
     if (at == std::string::npos) return false;
     const std::string head = envelope.substr(0, at), tail = envelope.substr(at + 1);
-    const std::string headers = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                "Content-Type: text/xml; charset=utf-8\r\n"
-                                "Content-Length: " +
-                                std::to_string(head.size() + textBytes + tail.size()) + "\r\n\r\n";
-    auto send = [fd](const char* data, size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
-    };
-    if (!send(headers.data(), headers.size()) || !send(head.data(), head.size())) return false;
-    const std::string chunk(1 << 20, 'x');
-    for (size_t sent = 0; sent < textBytes; sent += chunk.size())
-        if (!send(chunk.data(), std::min(chunk.size(), textBytes - sent))) return false;
-    return send(tail.data(), tail.size());
+    return terntest::SendPaddedPost(fd, "text/xml; charset=utf-8", head, textBytes, tail);
 }
 
 // The status line of the answer on `fd`, read until the engine closes or 60 s pass.

@@ -1,5 +1,7 @@
 #include "Loopback.h"
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -46,6 +48,28 @@ int ConnectLoopback(int port, int receiveSeconds)
         return -1;
     }
     return fd;
+}
+
+bool SendPaddedPost(int fd, const std::string& contentType, const std::string& head, size_t padBytes,
+                    const std::string& tail)
+{
+    const std::string headers = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                "Content-Type: " + contentType + "\r\nContent-Length: " +
+                                std::to_string(head.size() + padBytes + tail.size()) + "\r\n\r\n";
+    auto send = [fd](const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    };
+    if (!send(headers.data(), headers.size()) || !send(head.data(), head.size())) return false;
+    const std::string chunk(1 << 20, 'x');
+    for (size_t sent = 0; sent < padBytes; sent += chunk.size())
+        if (!send(chunk.data(), std::min(chunk.size(), padBytes - sent))) return false;
+    return send(tail.data(), tail.size());
 }
 
 } // namespace terntest

@@ -5,6 +5,7 @@
 #include "DesktopStandin.h"
 #include "ITernLoginData.h"
 #include "KdErrorLines.h"
+#include "Loopback.h"
 #include "LxLocalPeerUid.h"
 #include "LxMiniSSvrHandlers.h"
 #include "LxMiniSSvrImpl.h"
@@ -515,24 +516,7 @@ bool SendLargeBookRequest(int fd, size_t nameBytes)
         " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:mlx=\"urn:larkspur-mini\">"
         "<SOAP-ENV:Body><mlx:Command><command xsi:type=\"mlx:BookInDesign-Request\"><m-filename>";
     const std::string tail = "</m-filename></command></mlx:Command></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    const std::string headers = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                "Content-Type: application/soap+xml; "
-                                "charset=utf-8\r\nContent-Length: " +
-                                std::to_string(head.size() + nameBytes + tail.size()) + "\r\n\r\n";
-    auto send = [fd](const char* data, size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
-    };
-    if (!send(headers.data(), headers.size()) || !send(head.data(), head.size())) return false;
-    const std::string chunk(1 << 20, 'x');
-    for (size_t sent = 0; sent < nameBytes; sent += chunk.size())
-        if (!send(chunk.data(), std::min(chunk.size(), nameBytes - sent))) return false;
-    return send(tail.data(), tail.size());
+    return terntest::SendPaddedPost(fd, "application/soap+xml; charset=utf-8", head, nameBytes, tail);
 }
 
 // What the service sent on `fd` until it closed, or until the bound passed.
