@@ -2,9 +2,19 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace terntest {
+
+// Where the X server has window `id` now, in root coordinates, once it is viewable (mapped,
+// with its parents mapped); nothing when it is not, or does not exist.
+struct XPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const XPlacement&) const = default;
+};
+std::optional<XPlacement> ViewablePlacement(uintptr_t id);
 
 // Why no X display can be opened (DISPLAY unset, or no server answers on it); empty when
 // one can.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,11 +23,19 @@ namespace message_box_keys_test {
 using namespace std::chrono_literals;
 
 // True when the box can take input: it is the modal component, on the screen in a window
-// of its own that has the X server's input focus, and the keyboard focus is in it.
-bool ReadyForInput(juce::Component& modal)
+// of its own that has the X server's input focus, and the keyboard focus is in it; and the
+// X server has that window mapped where the box thinks it is, so that a pointer sent to a
+// button's screen position lands on the button.
+bool ReadyForInput(juce::Component& modal, std::optional<terntest::XPlacement>& placement)
 {
-    return modal.isCurrentlyModal(false) && modal.isShowing() && modal.getPeer() != nullptr &&
-           !modal.getBounds().isEmpty() && modal.getPeer()->isFocused() && modal.hasKeyboardFocus(true);
+    placement.reset();
+    if (!(modal.isCurrentlyModal(false) && modal.isShowing() && modal.getPeer() != nullptr &&
+          !modal.getBounds().isEmpty() && modal.getPeer()->isFocused() && modal.hasKeyboardFocus(true)))
+        return false;
+    placement = terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle()));
+    const juce::Rectangle<int> screen = modal.getScreenBounds();
+    return placement && *placement == terntest::XPlacement{screen.getX(), screen.getY(), screen.getWidth(),
+                                                           screen.getHeight()};
 }
 
 // Runs xdotool with `arguments` on a thread of its own (bounded), once the modal box is
@@ -41,21 +50,30 @@ public:
         struct Poll : juce::Timer {
             XInput* owner;
             int readyPolls = 0;
+            std::optional<terntest::XPlacement> placement;
             juce::Time deadline = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(10);
             void timerCallback() override
             {
-                // Ready for a while: the window's focus-in event, which moves the keyboard
-                // focus, has been handled.
+                // Ready for a while, in the same place: the window's focus-in event, which
+                // moves the keyboard focus, has been handled, and no move is on its way.
                 juce::Component* modal = juce::Component::getCurrentlyModalComponent();
-                const bool readyNow = modal != nullptr && ReadyForInput(*modal);
-                readyPolls = readyNow ? readyPolls + 1 : 0;
+                std::optional<terntest::XPlacement> now;
+                const bool readyNow = modal != nullptr && ReadyForInput(*modal, now);
+                readyPolls = readyNow && now == placement ? readyPolls + 1 : readyNow ? 1 : 0;
+                placement = now;
                 const bool ready = readyPolls >= 20;
                 if (!ready && juce::Time::getCurrentTime() < deadline) return;
                 stopTimer();
                 if (ready) {
                     owner->Send(*modal);
                 } else {
-                    ADD_FAILURE() << "the box was not ready for input within 10 s";
+                    ADD_FAILURE() << "the box was not ready for input within 10 s"
+                                  << (modal ? " at " + modal->getScreenBounds().toString().toStdString() : "")
+                                  << (placement ? ", X has it at " + std::to_string(placement->x) + " " +
+                                                      std::to_string(placement->y) + " " +
+                                                      std::to_string(placement->width) + " " +
+                                                      std::to_string(placement->height)
+                                                : ", X placement not known (not focused, or not viewable)");
                     if (modal != nullptr) modal->exitModalState(0);
                 }
                 delete this;
