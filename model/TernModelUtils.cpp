@@ -215,11 +215,11 @@ OvKdDocData* TernModelUtils::GetDocData(const host::UIDRef& document)
 
 void TernModelUtils::RemoveDocData(const OvKdDocData* record)
 {
-    if (!record || record->GetDocument().IsNull())
-        return; // detached records are no longer cached
-    auto found = mDocData.find(record->GetDocument().GetDataBase()->GetSerial());
-    if (found != mDocData.end() && found->second == record)
-        mDocData.erase(found);
+    // Found by the record itself, never through its document: a wrapper may let go of
+    // its record after the document closed without telling this cache, and the
+    // document's database is gone then.
+    if (record)
+        std::erase_if(mDocData, [record](const auto& entry) { return entry.second == record; });
 }
 
 void TernModelUtils::CloseDocData(host::Database* db)
