@@ -105,7 +105,7 @@ std::string RequestBytes(int commandType, bool compressedAnswer = false, const s
     proxy.user = &out;
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return {};
-    static int openedSocket;
+    static thread_local int openedSocket; // requests are made on several threads at once
     openedSocket = pair[0];
     proxy.fopen = [](struct soap*, const char*, const char*, int) -> SOAP_SOCKET { return openedSocket; };
     proxy.fsend = [](struct soap* s, const char* d, size_t n) {
