@@ -62,6 +62,9 @@ TEST(CrashReports, DeliberateCrashIsReportedWithItsFunction)
 // A thread started the plug-ins' way that overflows its stack still leaves a report.
 TEST(CrashReports, StackOverflowOnAWorkerThreadIsReported)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot start threads in a child forked from a threaded process";
+#endif
     terntest::TempHome home;
     std::filesystem::path folder = home.Path().string();
     pid_t child = fork();

@@ -531,6 +531,9 @@ std::string AnswerStatus(int fd)
 // once: those beyond the engine's default budget are refused with a fault).
 TEST(EngineLimits, LargeRequestsAreReadIntoASmallMultipleOfTheirSize)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's shadow memory is part of the peak it would measure";
+#endif
     if (!terntest::InOwnProcess()) return;
     const char* sizeSetting = std::getenv("TERN_LARGE_REQUEST_MB");
     const char* countSetting = std::getenv("TERN_LARGE_REQUESTS");
