@@ -1,5 +1,6 @@
 #include "TernNulReferenceGuard.h"
 
+#include "TernSoapPlugin.h"
 #include "stdsoap2.h"
 
 #include <cstdlib>
@@ -7,14 +8,14 @@
 
 namespace ternnulguard {
 
-const char kPluginId[] = "TernNulReferenceGuard";
-
 // The runtime reads a reference as the up to seven bytes after '&' before ';', and a
 // "#" or "#x" reference as the number that strtol makes of the rest: "&#0;", "&#x00;",
 // "&#;" and "&#0a;" all give U+0000. The scan mirrors that; a reference may span two reads.
 constexpr size_t kReferenceBytes = 7;
 
 struct Guard {
+    static constexpr char kId[] = "TernNulReferenceGuard";
+
     // The bytes before the HTTP header is parsed are raw (a compressed body among them);
     // the runtime hands the body over again, inflated, once the header is parsed.
     bool scanning = false;
@@ -23,9 +24,16 @@ struct Guard {
     int (*previousPrepareRecv)(struct soap*, const char*, size_t) = nullptr;
     int (*previousInitRecv)(struct soap*) = nullptr;
     int (*previousParse)(struct soap*) = nullptr;
+
+    void Hook(struct soap* ctx);
+    void Reset()
+    {
+        scanning = false;
+        inReference = false;
+    }
 };
 
-Guard* Find(struct soap* ctx) { return static_cast<Guard*>(soap_lookup_plugin(ctx, kPluginId)); }
+Guard* Find(struct soap* ctx) { return TernSoapPlugin<Guard>::Find(ctx); }
 
 bool IsNulReference(const std::string& reference)
 {
@@ -85,36 +93,18 @@ int InitRecv(struct soap* ctx)
     Guard* g = Find(ctx);
     if (!g)
         return SOAP_OK;
-    g->scanning = false;
-    g->inReference = false;
+    g->Reset();
     return g->previousInitRecv ? g->previousInitRecv(ctx) : SOAP_OK;
 }
 
-int CopyGuard(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
+void Guard::Hook(struct soap* ctx)
 {
-    auto* copy = new Guard(*static_cast<Guard*>(src->data));
-    copy->scanning = false;
-    copy->inReference = false;
-    dst->data = copy;
-    return SOAP_OK;
-}
-
-void DeleteGuard(struct soap*, struct soap_plugin* p) { delete static_cast<Guard*>(p->data); }
-
-int CreateGuard(struct soap* ctx, struct soap_plugin* p, void*)
-{
-    auto* g = new Guard();
-    g->previousPrepareRecv = ctx->fpreparerecv;
-    g->previousInitRecv = ctx->fprepareinitrecv;
-    g->previousParse = ctx->fparse;
-    p->id = kPluginId;
-    p->data = g;
-    p->fcopy = CopyGuard;
-    p->fdelete = DeleteGuard;
+    previousPrepareRecv = ctx->fpreparerecv;
+    previousInitRecv = ctx->fprepareinitrecv;
+    previousParse = ctx->fparse;
     ctx->fpreparerecv = PrepareRecv;
     ctx->fprepareinitrecv = InitRecv;
     ctx->fparse = Parse;
-    return SOAP_OK;
 }
 
 } // namespace ternnulguard
@@ -124,5 +114,5 @@ bool TernNulReferenceGuard::Install(struct soap* ctx)
     using namespace ternnulguard;
     if (Find(ctx))
         return true;
-    return soap_register_plugin_arg(ctx, CreateGuard, nullptr) == SOAP_OK;
+    return TernSoapPlugin<Guard>::Install(ctx, Guard());
 }

@@ -1,6 +1,7 @@
 #include "TernServeLimits.h"
 
 #include "TernRepeatedError.h"
+#include "TernSoapPlugin.h"
 #include "stdsoap2.h"
 
 #include <algorithm>
@@ -13,13 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char kPluginId[] = "TernServeLimits";
-
 enum class Phase { Waiting, Reading, Writing };
 
 // The limits of one context, kept as a runtime plug-in so that copies of the
 // context get their own.
 struct Limits {
+    static constexpr char kId[] = "TernServeLimits";
+
     TernServeLimits::Settings settings;
     size_t (*previousRecv)(struct soap *, char *, size_t) = nullptr;
     int (*previousSend)(struct soap *, const char *, size_t) = nullptr;
@@ -32,9 +33,31 @@ struct Limits {
     Phase phase = Phase::Waiting;
     bool started = false; // the deadline below runs
     Clock::time_point deadline;
+
+    Limits() = default;
+    Limits(const Limits &) = default;
+    Limits &operator=(const Limits &) = delete;
+    ~Limits() { GiveBack(); }
+
+    // Gives the bytes of the last request back to the service's budget.
+    void GiveBack()
+    {
+        if (settings.budget && taken > 0)
+            settings.budget->Give(taken);
+        taken = 0;
+        credit = 0;
+    }
+    void Hook(struct soap *ctx);
+    void Reset()
+    {
+        phase = Phase::Waiting;
+        started = false;
+        taken = 0;
+        credit = 0;
+    }
 };
 
-Limits *Find(struct soap *ctx) { return static_cast<Limits *>(soap_lookup_plugin(ctx, kPluginId)); }
+Limits *Find(struct soap *ctx) { return TernSoapPlugin<Limits>::Find(ctx); }
 
 void StartClock(Limits &limits)
 {
@@ -68,15 +91,6 @@ bool WaitReady(const Limits &limits, int fd, short events, bool bounded)
     }
 }
 
-// Gives the bytes of the last request back to the service's budget.
-void GiveBack(Limits &limits)
-{
-    if (limits.settings.budget && limits.taken > 0)
-        limits.settings.budget->Give(limits.taken);
-    limits.taken = 0;
-    limits.credit = 0;
-}
-
 int Refuse(struct soap *ctx, const TernServeBudget &budget)
 {
     static TernRepeatedError refusals(std::chrono::seconds(10));
@@ -92,7 +106,7 @@ int InitRecv(struct soap *ctx)
     Limits *limits = Find(ctx);
     if (!limits)
         return SOAP_OK;
-    GiveBack(*limits);
+    limits->GiveBack();
     limits->phase = Phase::Waiting;
     limits->started = false;
     return limits->previousInitRecv ? limits->previousInitRecv(ctx) : SOAP_OK;
@@ -178,7 +192,7 @@ int Close(struct soap *ctx)
     Limits *limits = Find(ctx);
     if (!limits)
         return SOAP_OK;
-    GiveBack(*limits);
+    limits->GiveBack();
     return limits->previousClose ? limits->previousClose(ctx) : SOAP_OK;
 }
 
@@ -209,45 +223,20 @@ int Send(struct soap *ctx, const char *data, size_t length)
     return SOAP_OK;
 }
 
-int CopyLimits(struct soap *, struct soap_plugin *dst, struct soap_plugin *src)
+void Limits::Hook(struct soap *ctx)
 {
-    auto *copy = new Limits(*static_cast<Limits *>(src->data));
-    copy->phase = Phase::Waiting;
-    copy->started = false;
-    copy->taken = 0;
-    copy->credit = 0;
-    dst->data = copy;
-    return SOAP_OK;
-}
-
-void DeleteLimits(struct soap *, struct soap_plugin *p)
-{
-    auto *limits = static_cast<Limits *>(p->data);
-    GiveBack(*limits);
-    delete limits;
-}
-
-int CreateLimits(struct soap *ctx, struct soap_plugin *p, void *arg)
-{
-    auto *limits = new Limits();
-    limits->settings = *static_cast<const TernServeLimits::Settings *>(arg);
-    limits->previousRecv = ctx->frecv;
-    limits->previousSend = ctx->fsend;
-    limits->previousInitRecv = ctx->fprepareinitrecv;
-    limits->previousPrepareRecv = ctx->fpreparerecv;
-    limits->previousClose = ctx->fclose;
-    limits->previousParseHeader = ctx->fparsehdr;
-    p->id = kPluginId;
-    p->data = limits;
-    p->fcopy = CopyLimits;
-    p->fdelete = DeleteLimits;
+    previousRecv = ctx->frecv;
+    previousSend = ctx->fsend;
+    previousInitRecv = ctx->fprepareinitrecv;
+    previousPrepareRecv = ctx->fpreparerecv;
+    previousClose = ctx->fclose;
+    previousParseHeader = ctx->fparsehdr;
     ctx->frecv = Recv;
     ctx->fsend = Send;
     ctx->fprepareinitrecv = InitRecv;
     ctx->fpreparerecv = PrepareRecv;
     ctx->fclose = Close;
     ctx->fparsehdr = ParseHeader;
-    return SOAP_OK;
 }
 
 } // namespace
@@ -256,10 +245,11 @@ bool TernServeLimits::Install(struct soap *ctx, const Settings &settings)
 {
     ctx->recv_maxlength = settings.maxMessageBytes;
     if (Limits *limits = Find(ctx)) {
-        GiveBack(*limits);
+        limits->GiveBack();
         limits->settings = settings;
         return true;
     }
-    Settings copy = settings;
-    return soap_register_plugin_arg(ctx, CreateLimits, &copy) == SOAP_OK;
+    Limits limits;
+    limits.settings = settings;
+    return TernSoapPlugin<Limits>::Install(ctx, std::move(limits));
 }

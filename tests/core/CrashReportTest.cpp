@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 // Not instrumented: the undefined-behaviour checks would stop the write before the signal.
@@ -34,26 +35,38 @@ extern "C" __attribute__((noinline, no_sanitize("undefined", "address"))) int Te
     return TernCrashProbeRecursion(depth + 1) + frame[0];
 }
 
+namespace {
+
+// Runs `crash` in a forked child with the crash handler installed, expects the child to
+// die of SIGSEGV and returns the text of the one report the next start makes of it.
+std::string CrashReportOf(const std::filesystem::path& folder, const std::function<void()>& crash)
+{
+    pid_t child = fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        TernInstallCrashHandler(folder);
+        crash();
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+
+    auto reports = TernSymboliseCrashReports(folder);
+    EXPECT_EQ(reports.size(), 1u);
+    if (reports.empty())
+        return {};
+    std::ifstream in(reports[0]);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+} // namespace
+
 TEST(CrashReports, DeliberateCrashIsReportedWithItsFunction)
 {
     terntest::TempHome home;
     std::filesystem::path folder = home.Path().string();
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        TernInstallCrashHandler(folder);
-        TernCrashProbeFunction(nullptr);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-
-    auto reports = TernSymboliseCrashReports(folder);
-    ASSERT_EQ(reports.size(), 1u);
-    std::ifstream in(reports[0]);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = CrashReportOf(folder, [] { TernCrashProbeFunction(nullptr); });
     EXPECT_NE(text.find("TernCrashProbeFunction"), std::string::npos) << text;
     // The raw files are gone: the next start does not report the crash again.
     EXPECT_TRUE(TernSymboliseCrashReports(folder).empty());
@@ -67,23 +80,10 @@ TEST(CrashReports, StackOverflowOnAWorkerThreadIsReported)
 #endif
     terntest::TempHome home;
     std::filesystem::path folder = home.Path().string();
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        TernInstallCrashHandler(folder);
+    const std::string text = CrashReportOf(folder, [] {
         std::thread worker = TernStartThread([] { static_cast<void>(TernCrashProbeRecursion(0)); });
         worker.join();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-
-    auto reports = TernSymboliseCrashReports(folder);
-    ASSERT_EQ(reports.size(), 1u);
-    std::ifstream in(reports[0]);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    });
     EXPECT_NE(text.find("TernCrashProbeRecursion"), std::string::npos) << text;
 }
 

@@ -2,16 +2,13 @@
 // loop of the engine's SOAP service with the limits the engine serves with: the HTTP
 // layer (request line, headers, chunks, compression), the envelope and the request
 // readers. Every request is answered with an error, as for a command no job serves.
+#include "FuzzConnection.h"
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
 #include "soapLxEngineService.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -36,38 +33,17 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
-        return 0;
-    // The peer writes the input and reads (and drops) the answers until the serve ends.
-    std::thread peer([&] {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::send(pair[1], data + done, size - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        ::shutdown(pair[1], SHUT_WR);
-        char sink[4096];
-        while (::recv(pair[1], sink, sizeof sink, 0) > 0) {
-        }
-    });
-    {
+    ServeFuzzInput(data, size, [](int fd) {
         FuzzEngineService service;
         TernServeLimits::Settings limits;
         limits.timeoutMs = 2000;
         limits.maxMessageBytes = 8 << 20;
         if (TernServeLimits::Install(&service, limits)) {
-            service.socket = pair[0];
+            service.socket = fd;
             service.serve();
             service.destroy();
         }
         service.socket = SOAP_INVALID_SOCKET;
-    }
-    ::shutdown(pair[0], SHUT_RDWR);
-    peer.join();
-    ::close(pair[0]);
-    ::close(pair[1]);
+    });
     return 0;
 }

@@ -5,6 +5,7 @@
 // orders built from it do, and answers with an error, as an order that fails; the
 // orders themselves run on the host's main thread and are not part of this target.
 #include "LxMiniSSvrHandlers.h"
+#include "FuzzConnection.h"
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
 #include "soapH.h"
@@ -12,9 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -73,24 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool installed = (InstallHandlers(), true);
     static_cast<void>(installed);
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
-        return 0;
-    // The peer writes the input and reads (and drops) the answers until the serve ends.
-    std::thread peer([&] {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::send(pair[1], data + done, size - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        ::shutdown(pair[1], SHUT_WR);
-        char sink[4096];
-        while (::recv(pair[1], sink, sizeof sink, 0) > 0) {
-        }
-    });
-    {
+    ServeFuzzInput(data, size, [](int fd) {
         // Set up as the service's listener and connection threads set up theirs.
         LxMiniSSvrService service;
         TernSoapSetIdentity(&service);
@@ -99,16 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TernServeLimits::Settings limits;
         limits.timeoutMs = 2000;
         if (TernServeLimits::Install(&service, limits)) {
-            service.socket = pair[0];
+            service.socket = fd;
             service.keep_alive = ((service.imode | service.omode) & SOAP_IO_KEEPALIVE) != 0;
             service.serve();
             service.destroy();
         }
         service.socket = SOAP_INVALID_SOCKET;
-    }
-    ::shutdown(pair[0], SHUT_RDWR);
-    peer.join();
-    ::close(pair[0]);
-    ::close(pair[1]);
+    });
     return 0;
 }

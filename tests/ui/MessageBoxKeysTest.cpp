@@ -232,6 +232,15 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
         ShowMessage(kOvIconInformation, "Tern", "Saved");
         EXPECT_EQ(input.Status(), 0);
     }
+    // The field has the focus once the X server gives the host window its input focus
+    // back, which may come after the box has gone, and keeps it; nothing here grabs it.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            mm->runDispatchLoopUntil(20);
+            return editor->hasKeyboardFocus(true);
+        },
+        10s));
+    mm->runDispatchLoopUntil(300);
     EXPECT_TRUE(editor->hasKeyboardFocus(true));
 }
 

@@ -22,6 +22,40 @@ juce::MessageBoxIconType IconFor(int32_t icon)
     }
 }
 
+// Keeps the keyboard focus on `target` after a box closed, for a second from when its
+// window has the input focus (five at most): the X server gives the window its focus back
+// only after the box's window has gone, and the window's late focus-in then focuses the
+// window itself. Focus that moves elsewhere is left alone; ends when the target goes.
+class FocusReturn : private juce::Timer {
+public:
+    static void Start(juce::Component& target) { new FocusReturn(target); }
+
+private:
+    explicit FocusReturn(juce::Component& target) : mTarget(&target) { startTimer(20); }
+
+    void timerCallback() override
+    {
+        juce::Component* target = mTarget.getComponent();
+        juce::ComponentPeer* peer = target != nullptr ? target->getPeer() : nullptr;
+        const bool windowFocused = peer != nullptr && peer->isFocused();
+        mFocusedTicks += windowFocused ? 1 : 0;
+        if (target == nullptr || !target->isShowing() || mFocusedTicks > 50 || ++mTicks > 250) {
+            stopTimer();
+            delete this;
+            return;
+        }
+        const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        // Focus on the window itself (or nowhere) is the focus-in's default, not a choice.
+        if (windowFocused && (focused == nullptr || focused == &peer->getComponent()) &&
+            !target->isCurrentlyBlockedByAnotherModalComponent())
+            target->grabKeyboardFocus();
+    }
+
+    juce::Component::SafePointer<juce::Component> mTarget;
+    int mTicks = 0;
+    int mFocusedTicks = 0;
+};
+
 // Gives keyboard focus back, on destruction, to the component that had it on
 // construction, if it still shows and no other modal component blocks it.
 class FocusRestorer {
@@ -29,9 +63,10 @@ public:
     FocusRestorer() : mLastFocus(juce::Component::getCurrentlyFocusedComponent()) {}
     ~FocusRestorer()
     {
-        if (mLastFocus != nullptr && mLastFocus->isShowing() &&
-            !mLastFocus->isCurrentlyBlockedByAnotherModalComponent())
-            mLastFocus->grabKeyboardFocus();
+        if (mLastFocus == nullptr || !mLastFocus->isShowing() || mLastFocus->isCurrentlyBlockedByAnotherModalComponent())
+            return;
+        mLastFocus->grabKeyboardFocus();
+        FocusReturn::Start(*mLastFocus);
     }
     FocusRestorer(const FocusRestorer&) = delete;
     FocusRestorer& operator=(const FocusRestorer&) = delete;
