@@ -9,6 +9,7 @@
 #include "TernComboBox.h"
 #include "TernComboWindow.h"
 #include "ToolkitIDs.h"
+#include "ToolkitWidgetRows.h"
 
 #include "app/PlugIn.h"
 #include "ui/StringTables.h"
@@ -77,6 +78,7 @@ public:
 //                               a combo popup's X window, screen bounds, side, scroll
 //                               offset and scroll arrows, whenever one of them changes
 //   "popup closed"              when it ends
+// and, for the rows below the combo box, what ToolkitWidgetRows prints.
 class ToolkitWidgetsPanel : public JuceIDPanel, private TernComboBox::Listener, private juce::Timer {
 public:
     static constexpr int kMargin = 10, kRowHeight = 24;
@@ -91,7 +93,7 @@ public:
         for (int i = 60; i >= 1; --i) mCombo.AddItem(juce::String::formatted("Item %02d", i), i);
         mCombo.AddListener(this);
         addAndMakeVisible(mCombo);
-        // The date field, the colour swatch and the paginator take the rows below.
+        addAndMakeVisible(mRows); // the date field, the colour swatch and the paginator
         startTimer(20);
     }
     ~ToolkitWidgetsPanel() override { setLookAndFeel(nullptr); }
@@ -102,8 +104,8 @@ public:
         juce::Rectangle<int> area = getLocalBounds().reduced(kMargin);
         mCombo.setBounds(area.removeFromTop(kRowHeight));
         area.removeFromTop(kMargin);
-        // Rows below: the date field, the colour swatch, the paginator.
         Say("combo at " + Bounds(mCombo.getBounds()));
+        mRows.setBounds(area.removeFromTop(ToolkitWidgetRows::kHeight));
     }
     juce::Point<int> ConstrainDimensions(juce::Point<int> size) const override
     {
@@ -140,6 +142,7 @@ private:
 
     juce::LookAndFeel_V4 mLaf;
     TernComboBox mCombo{"combo"};
+    ToolkitWidgetRows mRows{Say};
     std::string mPopupState;
 };
 
