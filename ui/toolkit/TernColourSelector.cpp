@@ -32,8 +32,6 @@ void TernColourSelector::SetCurrentColour(juce::Colour colour, juce::Notificatio
     mSelector.setCurrentColour(colour, notification);
 }
 
-juce::Colour TernColourSelector::GetCurrentColour() const { return mSelector.getCurrentColour(); }
-
 void TernColourSelector::AddListener(Listener* listener)
 {
     if (listener != nullptr) mListeners.addIfNotAlreadyThere(listener);

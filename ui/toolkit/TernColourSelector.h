@@ -26,7 +26,6 @@ public:
     // The picker's colour (its alpha is dropped); callers pass no notification.
     void SetCurrentColour(juce::Colour colour,
                           juce::NotificationType notification = juce::dontSendNotification);
-    juce::Colour GetCurrentColour() const;
 
     // A null listener or one already added is ignored. Listeners are not owned and are
     // told from the last added to the first; the walk stops if one deletes the selector.

@@ -43,7 +43,6 @@ public:
     // The setters refresh the bar and tell no listener.
     void SetPageStart(int32_t pageStart);
     void SetTotalCount(int32_t totalCount);
-    int32_t GetTotalCount() const { return mTotalCount; }
 
     // The indicator's text and the buttons' enabled states from the current numbers.
     void Refresh();
