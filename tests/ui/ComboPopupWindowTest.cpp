@@ -1,7 +1,8 @@
 // The combo box of the toolkit test plug-in's "Toolkit Widgets" palette in ternhost --ui,
 // driven by xdotool: a click opens the popup under the box (its picture), type-ahead,
-// Down and Return choose a row; near the screen's bottom the popup opens over the box; the
-// pointer resting in the bottom scroll zone scrolls the list and brings the up arrow.
+// Down and Return choose a row, a click outside chooses nothing; near the screen's bottom
+// the popup opens over the box; the pointer resting in the bottom scroll zone scrolls the
+// list and brings the up arrow; a click on a row chooses it.
 // The plug-in prints the popup's window, bounds, side, offset and arrows.
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
@@ -290,9 +291,16 @@ TEST_F(ComboPopupWindow, OpensUnderTheBoxAndTypeAheadChooses)
     EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: combo changed 41 Item 41"); }, 15s))
         << mHost->Output();
     EXPECT_TRUE(Closed()) << mHost->Output();
+
+    // Opened again, a click outside (on the main window) ends it with nothing.
+    ASSERT_TRUE(OpenPopup(*combo));
+    EXPECT_EQ(Xdotool("mousemove 300 300 click 1"), "");
+    EXPECT_TRUE(Closed()) << mHost->Output();
+    const std::string out = mHost->Output();
+    EXPECT_EQ(out.find("toolkit: combo changed"), out.rfind("toolkit: combo changed")) << out;
 }
 
-TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomAndScrollsInTheBottomZone)
+TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
 {
     std::optional<Rect> combo = ComboOnScreen();
     ASSERT_TRUE(combo);
@@ -331,9 +339,31 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomAndScrollsInTheBottomZone)
         },
         15s))
         << mHost->Output();
-    EXPECT_EQ(Xdotool("key Escape"), "");
+    ASSERT_TRUE(popup);
+
+    // Out of the zone the scrolling stops; a click on a row chooses it.
+    const int middle = popup->bounds.y + popup->bounds.h / 2;
+    EXPECT_EQ(Xdotool("mousemove " + std::to_string(popup->bounds.x + 40) + " " + std::to_string(middle)), "");
+    int still = 0, lastOffset = -1;
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            popup = LastPopup(mHost->Output());
+            still = popup && popup->offset == lastOffset ? still + 1 : 0;
+            lastOffset = popup ? popup->offset : -1;
+            return still >= 100;
+        },
+        15s));
+    ASSERT_TRUE(popup);
+    const int border = 2, rowHeight = 24;
+    const int row = (middle - popup->bounds.y - border + popup->offset) / rowHeight;
+    const int rowMiddle = popup->bounds.y + border - popup->offset + row * rowHeight + rowHeight / 2;
+    EXPECT_EQ(Xdotool("mousemove " + std::to_string(popup->bounds.x + 40) + " " + std::to_string(rowMiddle) +
+                      " click 1"),
+              "");
+    char chosen[64];
+    std::snprintf(chosen, sizeof chosen, "toolkit: combo changed %d Item %02d", row + 1, row + 1);
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said(chosen); }, 15s)) << chosen << "\n" << mHost->Output();
     EXPECT_TRUE(Closed()) << mHost->Output();
-    EXPECT_FALSE(mHost->Said("toolkit: combo changed")) << mHost->Output();
 }
 
 } // namespace combo_popup_window_test

@@ -1,12 +1,15 @@
 #include "TernComboGeometry.h"
 
 #include <algorithm>
-#include <numeric>
 
 TernComboGeometry::TernComboGeometry(std::vector<int> rowHeights, int border, DisplayAt displayAt)
     : mRowHeights(std::move(rowHeights)), mBorder(border), mDisplayAt(std::move(displayAt))
 {
-    mContentHeight = std::accumulate(mRowHeights.begin(), mRowHeights.end(), 0);
+    mRowTops.reserve(mRowHeights.size());
+    for (int height : mRowHeights) {
+        mRowTops.push_back(mContentHeight);
+        mContentHeight += height;
+    }
 }
 
 void TernComboGeometry::Place(juce::Rectangle<int> target, int standardRowHeight, int widestRow)
@@ -30,20 +33,15 @@ void TernComboGeometry::Place(juce::Rectangle<int> target, int standardRowHeight
 
 juce::Rectangle<int> TernComboGeometry::RowBounds(int row) const
 {
-    int y = (mPosition.getY() - mBounds.getY()) + mBorder - mOffset;
-    for (int i = 0; i < row; ++i) y += mRowHeights[static_cast<size_t>(i)];
-    return {0, y, mWidth, mRowHeights[static_cast<size_t>(row)]};
+    const int first = (mPosition.getY() - mBounds.getY()) + mBorder - mOffset;
+    return {0, first + mRowTops[static_cast<size_t>(row)], mWidth, mRowHeights[static_cast<size_t>(row)]};
 }
 
 int TernComboGeometry::RowAt(int y) const
 {
-    int top = (mPosition.getY() - mBounds.getY()) + mBorder - mOffset;
-    for (int i = 0; i < RowCount(); ++i) {
-        const int bottom = top + mRowHeights[static_cast<size_t>(i)];
-        if (y >= top && y < bottom) return i;
-        top = bottom;
-    }
-    return -1;
+    const int inContent = y - ((mPosition.getY() - mBounds.getY()) + mBorder - mOffset);
+    if (inContent < 0 || inContent >= mContentHeight) return -1;
+    return static_cast<int>(std::upper_bound(mRowTops.begin(), mRowTops.end(), inContent) - mRowTops.begin()) - 1;
 }
 
 void TernComboGeometry::BringRowIntoView(int row, int wantedY)

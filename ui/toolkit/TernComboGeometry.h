@@ -62,6 +62,7 @@ public:
 
 private:
     std::vector<int> mRowHeights;
+    std::vector<int> mRowTops; // each row's top below the first's
     int mBorder;
     DisplayAt mDisplayAt;
     juce::Rectangle<int> mPosition, mBounds;

@@ -21,8 +21,7 @@ public:
     {
         if (TernComboWindow::WasHiddenBecauseOfAppChange()) return;
         if (mTopLevel != nullptr) mTopLevel->toFront(true);
-        if (mFocused != nullptr && mFocused->isShowing() && !mFocused->isCurrentlyBlockedByAnotherModalComponent())
-            mFocused->grabKeyboardFocus();
+        if (mFocused != nullptr && mFocused->isShowing()) mFocused->grabKeyboardFocus();
     }
 
     std::unique_ptr<TernComboWindow> window;

@@ -118,7 +118,7 @@ private:
         } else if (wasDown && now - window.mCreationTime > kReleaseGuard && !(mIsDown || inScrollZone)) {
             if (window.reallyContains(local, true)) {
                 if (window.GetHighlightedRow() >= 0) window.Finish(window.GetHighlightedRow());
-            } else if (!window.mMouseStates.isEmpty() && !IsOverAny()) {
+            } else if (!IsOverAny()) {
                 window.Finish(-1);
             }
         } else {
@@ -211,6 +211,7 @@ TernComboWindow::~TernComboWindow()
     if (mOnDesktop) juce::Desktop::getInstance().removeGlobalMouseListener(this);
     if (mMenu != nullptr && mMenu->mWindow == this) mMenu->mWindow = nullptr;
     mMouseStates.clear();
+    removeAllChildren(); // from the last: each row deleted first would search and shift the list
     mRows.clear();
     setLookAndFeel(nullptr);
 }

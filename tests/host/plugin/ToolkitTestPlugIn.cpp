@@ -69,7 +69,23 @@ public:
     }
 };
 
-// The widgets in the light colour scheme, one row each from the top, 10 px apart and from
+// The light colour scheme with DejaVu Sans in the labels and popup menus (JUCE resolves
+// the default face through the process's default look-and-feel, not this one).
+class WidgetsLookAndFeel : public juce::LookAndFeel_V4 {
+public:
+    WidgetsLookAndFeel() : juce::LookAndFeel_V4(getLightColourScheme()) {}
+    juce::Font getLabelFont(juce::Label& label) override { return DejaVu(label.getFont()); }
+    juce::Font getPopupMenuFont() override { return DejaVu(juce::LookAndFeel_V4::getPopupMenuFont()); }
+
+private:
+    static juce::Font DejaVu(juce::Font font)
+    {
+        font.setTypefaceName("DejaVu Sans");
+        return font;
+    }
+};
+
+// The widgets (WidgetsLookAndFeel), one row each from the top, 10 px apart and from
 // the edges; the combo box's place and width (the palette's 260 less the margins) are
 // in the popup's picture (tests/fixtures/ui/combo-popup.png). Prints:
 //   "combo at X,Y WxH"         the combo box's bounds in the panel, at each layout
@@ -85,8 +101,6 @@ public:
 
     ToolkitWidgetsPanel()
     {
-        mLaf.setColourScheme(juce::LookAndFeel_V4::getLightColourScheme());
-        mLaf.setDefaultSansSerifTypefaceName("DejaVu Sans");
         setLookAndFeel(&mLaf);
         setOpaque(true);
         mCombo.SetSorted(true);
@@ -140,7 +154,7 @@ private:
                std::to_string(r.getHeight());
     }
 
-    juce::LookAndFeel_V4 mLaf;
+    WidgetsLookAndFeel mLaf;
     TernComboBox mCombo{"combo"};
     ToolkitWidgetRows mRows{Say};
     std::string mPopupState;
