@@ -1,0 +1,330 @@
+// The date field, colour swatch and paginator of the toolkit test plug-in's "Toolkit
+// Widgets" palette in ternhost --ui, driven by xdotool: the whole palette's picture; a
+// click on the date opens the calendar (its picture) and a click on a day closes it with
+// that date; a click on the swatch opens the colour call-out (its picture) and Cancel
+// keeps the colour. The plug-in prints the widgets' places, the popups' windows and what
+// the widgets tell.
+#include "DisplayOrSkip.h"
+#include "ImageCompare.h"
+#include "ReadAll.h"
+#include "TempHome.h"
+#include "TestOutput.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace toolkit_widgets_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+const std::string kPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/toolkit";
+const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
+
+// ternhost --ui running `script` with its output in a file; killed when it goes.
+class Ternhost {
+public:
+    Ternhost(const bfs::path& script, const bfs::path& out) : mOut(out)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> args = {"timeout", "120",      kTernhost,        "--ui",
+                                         "--plugins", kPlugIns, "--automate", script.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Ternhost() { static_cast<void>(Wait(1s)); }
+    // Waits for the end of the script (bounded; then it is killed); its exit status, -1
+    // when it did not end in time.
+    int Wait(std::chrono::seconds bound)
+    {
+        if (mPid <= 0) return mStatus;
+        int status = 0;
+        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, bound);
+        if (!ended) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, &status, 0);
+        }
+        mPid = 0;
+        mStatus = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return mStatus;
+    }
+    bool Started() const { return mPid > 0; }
+    std::string Output() const { return terntest::ReadAll(mOut); }
+    bool Said(const std::string& line) const { return Output().find(line + "\n") != std::string::npos; }
+
+private:
+    bfs::path mOut;
+    pid_t mPid = -1;
+    int mStatus = -1;
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int CentreX() const { return x + w / 2; }
+    int CentreY() const { return y + h / 2; }
+};
+
+// The last match of `re` in the output, or nothing.
+std::optional<std::smatch> LastMatch(const std::string& out, const std::regex& re, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::optional<std::smatch> last;
+    for (const std::string& l : lines)
+        if (std::smatch m; std::regex_match(l, m, re)) last = m;
+    return last;
+}
+
+// The bounds the plug-in last printed for `widget` ("toolkit: <widget> at X,Y WxH").
+std::optional<Rect> InPanel(const std::string& out, const std::string& widget)
+{
+    const std::regex re("^toolkit: " + widget + R"( at (-?\d+),(-?\d+) (\d+)x(\d+)$)");
+    std::vector<std::string> lines;
+    const auto m = LastMatch(out, re, lines);
+    if (!m) return std::nullopt;
+    return Rect{std::stoi((*m)[1]), std::stoi((*m)[2]), std::stoi((*m)[3]), std::stoi((*m)[4])};
+}
+
+// A popup the plug-in reported open ("toolkit: <what> 0xWINDOW X,Y WxH[ ...]"), unless it
+// reported it closed after.
+struct Popup {
+    unsigned long window = 0;
+    Rect bounds;
+    std::string rest;
+};
+std::optional<Popup> OpenPopup(const std::string& out, const std::string& what)
+{
+    static const std::regex line(R"(^toolkit: (\S+) (?:0x([0-9a-f]+) (-?\d+),(-?\d+) (\d+)x(\d+)(.*)|closed)$)");
+    std::optional<Popup> last;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line) || m[1] != what) continue;
+        if (!m[2].matched) {
+            last.reset();
+            continue;
+        }
+        last = Popup{std::stoul(m[2], nullptr, 16),
+                     {std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])},
+                     m[7]};
+    }
+    return last;
+}
+
+// The X window of the palette titled `title`, 0 when not printed yet.
+unsigned long PaletteWindow(const std::string& out, const std::string& title)
+{
+    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
+    return 0;
+}
+
+std::vector<::Window> Children(Display* d, ::Window w)
+{
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<::Window> out;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
+    if (children) XFree(children);
+    return out;
+}
+
+// The panel's window: the only grandchild of the palette; 0 when absent.
+::Window PanelOf(Display* d, ::Window palette)
+{
+    std::vector<::Window> found;
+    for (::Window child : Children(d, palette)) {
+        auto inner = Children(d, child);
+        found.insert(found.end(), inner.begin(), inner.end());
+    }
+    return found.size() == 1 ? found[0] : 0;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::string Xdotool(const std::string& arguments)
+{
+    int status = -1;
+    const std::string out = terntest::RunCapture("timeout 10 xdotool " + arguments + " 2>&1", &status);
+    return status == 0 ? std::string() : "xdotool " + arguments + ": " + out;
+}
+
+std::string Click(int x, int y) { return Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+
+class ToolkitWidgets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TERN_DISPLAY_OR_SKIP();
+        // A busy server can refuse a connection for a moment.
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        XSetErrorHandler(IgnoreXError);
+        mDone = mHome.Path() / "done";
+        const bfs::path script = mHome.Path() / "script.txt";
+        std::ofstream(script.string()) << "run until " << mDone.string() << " 60000\n";
+        mHost = std::make_unique<Ternhost>(script, mHome.Path() / "ternhost.out");
+        ASSERT_TRUE(mHost->Started());
+    }
+    void TearDown() override
+    {
+        std::ofstream(mDone.string()) << "\n";
+        if (mHost) {
+            EXPECT_EQ(mHost->Wait(40s), 0) << mHost->Output();
+        }
+        if (mDisplay) XCloseDisplay(mDisplay);
+    }
+
+    // The widget's screen bounds once the palette's panel is viewable and still for a while.
+    std::optional<Rect> OnScreen(const std::string& widget)
+    {
+        std::optional<Rect> found;
+        std::optional<terntest::XPlacement> last;
+        int still = 0;
+        const bool placed = terntest::WaitUntil(
+            [&] {
+                const std::string out = mHost->Output();
+                const unsigned long palette = PaletteWindow(out, "Toolkit Widgets");
+                const std::optional<Rect> inPanel = InPanel(out, widget);
+                const ::Window panel = palette ? PanelOf(mDisplay, palette) : 0;
+                const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
+                still = at && at == last ? still + 1 : 0;
+                last = at;
+                if (!at || !inPanel || still < 10) return false;
+                found = Rect{at->x + inPanel->x, at->y + inPanel->y, inPanel->w, inPanel->h};
+                return true;
+            },
+            30s);
+        EXPECT_TRUE(placed) << mHost->Output();
+        return placed ? found : std::nullopt;
+    }
+
+    // Clicks the middle of `widget` and waits for the popup `what`, viewable.
+    std::optional<Popup> ClickAndWait(const Rect& widget, const std::string& what)
+    {
+        EXPECT_EQ(Click(widget.CentreX(), widget.CentreY()), "");
+        std::optional<Popup> popup;
+        const bool shown = terntest::WaitUntil(
+            [&] {
+                popup = OpenPopup(mHost->Output(), what);
+                return popup && terntest::ViewablePlacement(popup->window);
+            },
+            15s);
+        EXPECT_TRUE(shown) << mHost->Output();
+        return shown ? popup : std::nullopt;
+    }
+
+    bool Closed(const std::string& what)
+    {
+        return terntest::WaitUntil(
+            [&] { return mHost->Said("toolkit: " + what + " closed") && !OpenPopup(mHost->Output(), what); }, 15s);
+    }
+
+    // The X window `window` matches fixture `name` (at most 0.2 % of its pixels differ at
+    // 10 % fuzz), retried while it settles; a failure keeps the capture and the difference.
+    void ExpectPicture(unsigned long window, const std::string& name)
+    {
+        const std::string stem = name.substr(0, name.size() - 4);
+        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
+        const auto at = terntest::ViewablePlacement(window);
+        ASSERT_TRUE(at) << name;
+        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
+        long differing = -1;
+        static_cast<void>(terntest::WaitUntil(
+            [&] {
+                char id[32];
+                std::snprintf(id, sizeof id, "0x%lx", window);
+                int status = -1;
+                terntest::RunCapture("import -window " + std::string(id) + " " + actual.string() + " 2>&1", &status);
+                differing =
+                    status == 0 ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string()) : -1;
+                return differing >= 0 && differing <= budget;
+            },
+            15s));
+        if (differing >= 0 && differing <= budget) return;
+        bfs::path folder = terntest::OutputFolder("ui");
+        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-widgets-" + std::to_string(getpid()));
+        bfs::create_directories(folder);
+        for (const auto& f : {actual, diff})
+            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
+        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
+                      << folder.string();
+    }
+
+    terntest::TempHome mHome;
+    bfs::path mDone;
+    std::unique_ptr<Ternhost> mHost;
+    Display* mDisplay = nullptr;
+};
+
+TEST_F(ToolkitWidgets, PaletteMatchesItsPicture)
+{
+    ASSERT_TRUE(OnScreen("pager"));
+    ExpectPicture(PaletteWindow(mHost->Output(), "Toolkit Widgets"), "toolkit-widgets.png");
+}
+
+TEST_F(ToolkitWidgets, DateOpensTheCalendarAndADayClosesItWithThatDate)
+{
+    const std::optional<Rect> date = OnScreen("date");
+    ASSERT_TRUE(date);
+    const std::optional<Popup> calendar = ClickAndWait(*date, "calendar");
+    ASSERT_TRUE(calendar);
+    ExpectPicture(calendar->window, "calendar-popup.png");
+
+    // Day cells: 7 columns of (W - 2m) / 7 from m = 0.067 W, rows of (H - 2t) / 9 from
+    // t = 0.022 H, the grid from the third row; Saturday of the third week is 16 March.
+    const Rect& c = calendar->bounds;
+    const int m = static_cast<int>(static_cast<float>(c.w) * 0.067f), t = static_cast<int>(static_cast<float>(c.h) * 0.022f);
+    const int b = (c.h - 2 * t) / 9, a = (c.w - 2 * m) / 7;
+    EXPECT_EQ(Click(c.x + m + 6 * a + a / 2, c.y + t + 4 * b + b / 2), "");
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: date changed 16/03/2024"); }, 15s))
+        << mHost->Output();
+    EXPECT_TRUE(Closed("calendar")) << mHost->Output();
+}
+
+TEST_F(ToolkitWidgets, SwatchOpensTheColourCallOutAndCancelKeepsTheColour)
+{
+    const std::optional<Rect> swatch = OnScreen("swatch");
+    ASSERT_TRUE(swatch);
+    const std::optional<Popup> callout = ClickAndWait(*swatch, "callout");
+    ASSERT_TRUE(callout);
+    ExpectPicture(callout->window, "colour-selector.png");
+
+    // A pick in the colour space changes the picker only.
+    EXPECT_EQ(Click(callout->bounds.CentreX(), callout->bounds.CentreY()), "");
+    std::smatch cancel;
+    static const std::regex re(R"(^ cancel (-?\d+),(-?\d+)$)");
+    ASSERT_TRUE(std::regex_match(callout->rest, cancel, re)) << callout->rest;
+    EXPECT_EQ(Click(std::stoi(cancel[1]), std::stoi(cancel[2])), "");
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: colour FF3366CC"); }, 15s)) << mHost->Output();
+    EXPECT_TRUE(Closed("callout")) << mHost->Output();
+}
+
+} // namespace toolkit_widgets_test
