@@ -10,9 +10,10 @@ namespace {
 bool gHiddenBecauseOfAppChange = false;
 
 constexpr juce::uint32 kReleaseGuard = 250; // a release this soon after opening chooses nothing
-constexpr juce::uint32 kFocusGrace = 10;
-constexpr juce::uint32 kMoveRefresh = 350;
+constexpr juce::uint32 kFocusGrace = 10;     // how long the application may lack the focus
+constexpr juce::uint32 kMoveRefresh = 350;   // a resting pointer is looked at again after this
 
+// False without a window system: the popup then stays off the desktop.
 bool HasDisplay() { return !juce::Desktop::getInstance().getDisplays().displays.isEmpty(); }
 
 } // namespace
