@@ -6,16 +6,13 @@
 #include "ReadAll.h"
 #include "TempHome.h"
 #include "TestOutput.h"
+#include "UiProcess.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace toolkit_palette_test {
 
@@ -38,47 +33,13 @@ const std::string kPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/toolk
 const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/toolkit-palette.png";
 const char* const kPalette = "0x1862F3";
 
-// ternhost --ui running `script` with its output in a file; stopped when it goes.
-class Ternhost {
+// ternhost --ui running `script` with its output in a file.
+class Ternhost : public terntest::UiProcess {
 public:
-    Ternhost(const bfs::path& script, const bfs::path& out) : mOut(out)
+    Ternhost(const bfs::path& script, const bfs::path& out)
+        : UiProcess({kTernhost, "--ui", "--plugins", kPlugIns, "--automate", script.string()}, out, 90)
     {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> args = {"timeout", "90",       kTernhost,        "--ui",
-                                         "--plugins", kPlugIns, "--automate", script.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
     }
-    ~Ternhost() { static_cast<void>(Wait(1s)); }
-    // Waits for the end of the script (bounded; then it is killed) and returns the exit
-    // status; -1 when it did not end in time.
-    int Wait(std::chrono::seconds bound)
-    {
-        if (mPid <= 0) return mStatus;
-        int status = 0;
-        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, bound);
-        if (!ended) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &status, 0);
-        }
-        mPid = 0;
-        mStatus = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return mStatus;
-    }
-    bool Started() const { return mPid > 0; }
-    std::string Output() const { return terntest::ReadAll(mOut); }
-    bool Said(const std::string& line) const { return Output().find(line + "\n") != std::string::npos; }
-
-private:
-    bfs::path mOut;
-    pid_t mPid = -1;
-    int mStatus = -1;
 };
 
 // The X windows of the palettes titled "Toolkit Palette", in the order they were made.

@@ -9,16 +9,13 @@
 #include "ReadAll.h"
 #include "TempHome.h"
 #include "TestOutput.h"
+#include "UiProcess.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,8 +26,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace toolkit_widgets_test {
 
 using namespace std::chrono_literals;
@@ -40,47 +35,13 @@ const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 const std::string kPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/toolkit";
 const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
 
-// ternhost --ui running `script` with its output in a file; killed when it goes.
-class Ternhost {
+// ternhost --ui running `script` with its output in a file.
+class Ternhost : public terntest::UiProcess {
 public:
-    Ternhost(const bfs::path& script, const bfs::path& out) : mOut(out)
+    Ternhost(const bfs::path& script, const bfs::path& out)
+        : UiProcess({kTernhost, "--ui", "--plugins", kPlugIns, "--automate", script.string()}, out, 120)
     {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> args = {"timeout", "120",      kTernhost,        "--ui",
-                                         "--plugins", kPlugIns, "--automate", script.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
     }
-    ~Ternhost() { static_cast<void>(Wait(1s)); }
-    // Waits for the end of the script (bounded; then it is killed); its exit status, -1
-    // when it did not end in time.
-    int Wait(std::chrono::seconds bound)
-    {
-        if (mPid <= 0) return mStatus;
-        int status = 0;
-        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, bound);
-        if (!ended) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, &status, 0);
-        }
-        mPid = 0;
-        mStatus = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return mStatus;
-    }
-    bool Started() const { return mPid > 0; }
-    std::string Output() const { return terntest::ReadAll(mOut); }
-    bool Said(const std::string& line) const { return Output().find(line + "\n") != std::string::npos; }
-
-private:
-    bfs::path mOut;
-    pid_t mPid = -1;
-    int mStatus = -1;
 };
 
 struct Rect {
