@@ -78,25 +78,14 @@ std::atomic<unsigned> gPartCounter{0};
 class EditorialStandin::Service : public LxSSvrService
 {
   public:
-    explicit Service(EditorialStandin &owner) : LxSSvrService(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB), mOwner(owner)
+    explicit Service(EditorialStandin &owner) : mOwner(owner) { Configure(); }
+
+    // After a request that failed half way the runtime may keep state of it (a
+    // half-read compressed body): the context is set up afresh for the next connection.
+    void Renew()
     {
-        TernSoapSetIdentity(this);
-        fprepareinitsend = PrepareSend;
-        user = this;
-        if (!gRuntimeParseHeader)
-            gRuntimeParseHeader = fparsehdr;
-        fparsehdr = ParseHeader;
-        fdimewriteopen = WriteOpen;
-        fdimewrite = Write;
-        fdimewriteclose = WriteClose;
-        fdimereadopen = ReadOpen;
-        fdimeread = Read;
-        fdimereadclose = ReadClose;
-        fhead = PlainEmptyAnswer;
-        fopt = PlainEmptyAnswer;
-        fserveloop = AfterRequest;
-        sndbuf = 0; // socket buffers sized by the kernel, as the client's
-        rcvbuf = 0;
+        reset();
+        Configure();
     }
 
     // Accepts the client's connection as its push channel: the answer keeps it open
@@ -130,7 +119,9 @@ class EditorialStandin::Service : public LxSSvrService
         mKeep = kNone;
         mKeepSession = 0;
         mHeld = false;
-        omode |= SOAP_ENC_ZLIB; // taken away for a client that does not ask for it
+        mServed = 0;
+        omode |= SOAP_ENC_ZLIB;     // taken away for a client that does not ask for it
+        omode |= SOAP_IO_KEEPALIVE; // taken away when the last connection was handed over
     }
 
     // The connection kept by clientConnect or an engine registration, or -1; the
@@ -152,6 +143,7 @@ class EditorialStandin::Service : public LxSSvrService
 
     int ExecCommand(ovs__CRequest *command, struct nslx__ExecCommandResponse &r) override
     {
+        ++mServed;
         StandinRequest record;
         if (command)
             record.request = std::make_unique<ovs__CRequest>(*command);
@@ -244,6 +236,30 @@ class EditorialStandin::Service : public LxSSvrService
     }
 
   private:
+    void Configure()
+    {
+        soap_imode(this, SOAP_IO_CHUNK | SOAP_IO_KEEPALIVE);
+        soap_omode(this, SOAP_IO_CHUNK | SOAP_IO_KEEPALIVE | SOAP_ENC_ZLIB);
+        TernSoapSetIdentity(this);
+        socket_flags = MSG_NOSIGNAL; // a client that hung up fails the answer, raises no signal
+        fprepareinitsend = PrepareSend;
+        user = this;
+        if (!gRuntimeParseHeader)
+            gRuntimeParseHeader = fparsehdr;
+        fparsehdr = ParseHeader;
+        fdimewriteopen = WriteOpen;
+        fdimewrite = Write;
+        fdimewriteclose = WriteClose;
+        fdimereadopen = ReadOpen;
+        fdimeread = Read;
+        fdimereadclose = ReadClose;
+        fhead = PlainEmptyAnswer;
+        fopt = PlainEmptyAnswer;
+        fserveloop = AfterRequest;
+        sndbuf = 0; // socket buffers sized by the kernel, as the client's
+        rcvbuf = 0;
+    }
+
     // Each EI record of the request's list at `slot` with a content (field 13) is
     // written to the record folder as ei-<id>.xml, replacing an earlier one.
     void RecordEiContents(const ovs__CRequest &command, size_t slot)
@@ -292,6 +308,12 @@ class EditorialStandin::Service : public LxSSvrService
 
     static int ParseHeader(struct soap *s, const char *key, const char *value)
     {
+        // A request on a connection that served one before, while the owner is to hang
+        // up on the next such: the connection closes unanswered, the request unread.
+        if (Self(s).mServed > 0 && Self(s).mOwner.mHangUpNext.exchange(false)) {
+            ::shutdown(s->socket, SHUT_RDWR);
+            return SOAP_EOF;
+        }
         if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
             Self(s).mAcceptsDeflate = true;
         Self(s).mHeaders[Lower(key)] = value ? value : "";
@@ -386,6 +408,7 @@ class EditorialStandin::Service : public LxSSvrService
     Kept mKeep = kNone;
     int mKeepSession = 0;
     bool mHeld = false; // the kept engine connection is corked
+    int mServed = 0;    // requests answered on this connection
 };
 
 EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
@@ -421,6 +444,12 @@ int EditorialStandin::Start(int port)
 
 int EditorialStandin::OpenConnections() { return mConnections ? mConnections->Open() : 0; }
 
+void EditorialStandin::CloseConnections()
+{
+    if (mConnections)
+        mConnections->ShutdownOpen();
+}
+
 void EditorialStandin::Loop()
 {
     while (!mStop) {
@@ -431,6 +460,7 @@ void EditorialStandin::Loop()
             continue;
         }
         mListener->socket = SOAP_INVALID_SOCKET; // the connection's service owns it
+        ++mAccepted;
         (void)mConnections->Run(fd); // refused: closed at once
     }
 }
@@ -443,7 +473,7 @@ void EditorialStandin::Serve(Service &service, int fd)
     service.recv_timeout = mTimeout;
     service.send_timeout = mTimeout;
     service.keep_alive = ((service.imode | service.omode) & SOAP_IO_KEEPALIVE) != 0;
-    service.serve();
+    const int served = service.serve();
     int session = 0;
     Service::Kept kind = Service::kNone;
     bool held = false;
@@ -454,6 +484,8 @@ void EditorialStandin::Serve(Service &service, int fd)
         KeepEngine(kept, held);
     service.destroy();
     service.soap_force_close_socket();
+    if (served != SOAP_OK)
+        service.Renew();
 }
 
 void EditorialStandin::KeepClient(int fd, int sessionId)
@@ -633,6 +665,7 @@ void EditorialStandin::ResetScript()
     }
     mRefuseConnect = false;
     mHoldRegistration = false;
+    mHangUpNext = false;
     DropClient();
     DropClientEngine();
     std::lock_guard<std::mutex> lock(mPushMutex);
