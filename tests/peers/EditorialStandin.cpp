@@ -28,7 +28,18 @@ struct DimeFile
     FILE *fp = nullptr;
     std::string path;
     std::string part; // while received: the file written, renamed to `path` when complete
+    std::unique_ptr<char[]> buffer;
 };
+
+// Attachments pass through the runtime in pieces of a few KiB: the file's own buffer
+// is made large, so that it is read and written in few system calls.
+constexpr size_t kFileBufferSize = 256 * 1024;
+
+void UseLargeBuffer(DimeFile &file)
+{
+    file.buffer.reset(new char[kFileBufferSize]);
+    std::setvbuf(file.fp, file.buffer.get(), _IOFBF, kFileBufferSize);
+}
 
 // HTTP header parser of the runtime, kept to chain the recorder to it.
 int (*gRuntimeParseHeader)(struct soap *, const char *, const char *) = nullptr;
@@ -63,8 +74,14 @@ std::string OptionName(const char *options)
 
 // HEAD and OPTIONS get the runtime's empty answer, never compressed: a client reads
 // the status line and headers as plain text.
+// Set by the service for a request that asked to keep its connection.
+thread_local bool tAskedKeepAlive = false;
+
 int PlainEmptyAnswer(struct soap *s)
 {
+    if (!tAskedKeepAlive)
+        s->keep_alive = 0;
+    tAskedKeepAlive = false;
     s->omode &= ~SOAP_ENC_ZLIB;
     s->mode &= ~SOAP_ENC_ZLIB;
     s->zlib_out = SOAP_ZLIB_NONE;
@@ -120,6 +137,7 @@ class EditorialStandin::Service : public LxSSvrService
         mKeepSession = 0;
         mHeld = false;
         mServed = 0;
+        tAskedKeepAlive = false;
         omode |= SOAP_ENC_ZLIB;     // taken away for a client that does not ask for it
         omode |= SOAP_IO_KEEPALIVE; // taken away when the last connection was handed over
     }
@@ -288,7 +306,7 @@ class EditorialStandin::Service : public LxSSvrService
     ovs__attachedDataFile *MakeFile(const std::string &path)
     {
         auto *file = soap_new_ovs__attachedDataFile(this, -1);
-        auto *handle = new DimeFile{nullptr, path, std::string()};
+        auto *handle = new DimeFile{nullptr, path, std::string(), nullptr};
         file->SetDataType("File");
         file->SetDataHandle(handle);
         file->SetName(boost::filesystem::path(path).filename().wstring());
@@ -298,11 +316,13 @@ class EditorialStandin::Service : public LxSSvrService
 
     static Service &Self(struct soap *s) { return *static_cast<Service *>(s->user); }
 
-    // Ends the serving loop once the push channel was accepted.
+    // Ends the serving loop once the push channel was accepted, or when the client did
+    // not ask to keep the connection.
     static int AfterRequest(struct soap *s)
     {
-        if (Self(s).mKeep != kNone)
+        if (Self(s).mKeep != kNone || !tAskedKeepAlive)
             s->keep_alive = 0;
+        tAskedKeepAlive = false;
         return SOAP_OK;
     }
 
@@ -314,6 +334,8 @@ class EditorialStandin::Service : public LxSSvrService
             ::shutdown(s->socket, SHUT_RDWR);
             return SOAP_EOF;
         }
+        if (Lower(key) == "connection" && value && Lower(value) == "keep-alive")
+            tAskedKeepAlive = true;
         if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
             Self(s).mAcceptsDeflate = true;
         Self(s).mHeaders[Lower(key)] = value ? value : "";
@@ -357,7 +379,9 @@ class EditorialStandin::Service : public LxSSvrService
         kind.erase(std::remove_if(kind.begin(), kind.end(), [](unsigned char c) { return c <= ' ' || c >= 0x7F; }),
                    kind.end());
         self.mSavedTypes.push_back(kind);
-        return new DimeFile{fp, path, part};
+        auto *file = new DimeFile{fp, path, part, nullptr};
+        UseLargeBuffer(*file);
+        return file;
     }
 
     static int Write(struct soap *, void *handle, const char *buf, size_t len)
@@ -384,6 +408,7 @@ class EditorialStandin::Service : public LxSSvrService
             delete f;
             return nullptr;
         }
+        UseLargeBuffer(*f);
         return f;
     }
 
