@@ -329,9 +329,10 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     EXPECT_FALSE(fs::exists(fs::path(env.desk.Repository().GetTempPath()) / "Page 1.zip"));
 }
 
-// The order's commands go over the connection its server call keeps, the nested ones
-// (the EI content fetches) over one more; each EI's content is fetched once.
-TEST(CheckIn, CommandsShareTwoConnectionsAndFetchEachContentOnce)
+// The order's commands go over the connection its server call keeps, the calls made
+// while it is held (EI content fetches, presets, nested two deep at most) over one
+// more per level; each EI's content is fetched once.
+TEST(CheckIn, CommandsShareAFewConnectionsAndFetchEachContentOnce)
 {
     CheckInDesk env;
     const int eis[] = {kEiId, kEiId + 1, kEiId + 2};
@@ -351,7 +352,7 @@ TEST(CheckIn, CommandsShareTwoConnectionsAndFetchEachContentOnce)
     EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
     EXPECT_EQ(Count(ids, 112), 3);
     EXPECT_EQ(ids.back(), 50);
-    EXPECT_LE(server.AcceptedConnections() - accepted, 2) << ids.size() << " commands";
+    EXPECT_LE(server.AcceptedConnections() - accepted, 3) << ids.size() << " commands";
 }
 
 TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
