@@ -1,7 +1,5 @@
 #include "TernProxyPool.h"
 
-#include <algorithm>
-
 TernProxyPool::TernProxyPool() = default;
 TernProxyPool::~TernProxyPool() = default;
 
@@ -12,23 +10,17 @@ TernServerAccess::LxSSvrProxyConnect* TernProxyPool::Acquire()
         mInUse = true;
         return &mPrimary;
     }
-    if (!mIdle.empty()) {
-        // The one given back last: its connection is the most likely to be still open.
-        TernServerAccess::LxSSvrProxyConnect* proxy = mIdle.back();
-        mIdle.pop_back();
-        return proxy;
-    }
     mExtra.push_back(std::make_unique<TernServerAccess::LxSSvrProxyConnect>());
     return mExtra.back().get();
 }
 
 void TernProxyPool::Release(TernServerAccess::LxSSvrProxyConnect* proxy)
 {
-    // The call that read these responses has ended: free them before the next one.
-    proxy->destroy();
-    proxy->header = nullptr;
-    proxy->fault = nullptr;
     if (proxy == &mPrimary) {
+        // The call that read these responses has ended: free them before the next one.
+        mPrimary.destroy();
+        mPrimary.header = nullptr;
+        mPrimary.fault = nullptr;
         std::lock_guard<std::recursive_mutex> lock(mLock);
         mInUse = false;
         return;
@@ -36,21 +28,13 @@ void TernProxyPool::Release(TernServerAccess::LxSSvrProxyConnect* proxy)
     std::unique_ptr<TernServerAccess::LxSSvrProxyConnect> done;
     {
         std::lock_guard<std::recursive_mutex> lock(mLock);
-        if (mIdle.size() < kKeptIdle) {
-            mIdle.push_back(proxy);
-            return;
-        }
-        auto it = std::find_if(mExtra.begin(), mExtra.end(), [&](const auto& extra) { return extra.get() == proxy; });
-        if (it != mExtra.end()) {
-            done = std::move(*it);
-            mExtra.erase(it);
+        for (auto it = mExtra.begin(); it != mExtra.end(); ++it) {
+            if (it->get() == proxy) {
+                done = std::move(*it);
+                mExtra.erase(it);
+                break;
+            }
         }
     }
     // `done` is deleted here, outside the lock.
-}
-
-size_t TernProxyPool::ExtraCount()
-{
-    std::lock_guard<std::recursive_mutex> lock(mLock);
-    return mExtra.size();
 }
