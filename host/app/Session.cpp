@@ -2,6 +2,7 @@
 #include "app/DocumentCmds.h"
 #include "app/Scripting.h"
 #include "app/WorkspaceUser.h"
+#include "model/Compose.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
 #include "model/Footnotes.h"
@@ -302,6 +303,8 @@ void Session::Startup()
 {
     if (mStarted) return;
     mStarted = true;
+    // The font list is read beside the plug-ins' start-up, not by the first export.
+    FontManager::Get().Preload();
     if (mWorkspaceFile.Path().empty()) mWorkspaceFile = WorkspaceFile(WorkspaceFile::DefaultPath());
     if (std::string error = mWorkspaceFile.Load(GetWorkspace()); !error.empty())
         std::clog << "ternhost: " << error << std::endl;

@@ -9,7 +9,11 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace host {
@@ -25,7 +29,9 @@ std::wstring Widen(const char* s)
 
 struct FontManager::Impl {
     FT_Library lib = nullptr;
-    bool scanned = false;
+    std::atomic<bool> scanned{false}; // faces is complete and stays as it is
+    std::mutex scanning;              // guards loader and the scan
+    std::thread loader;               // Preload's scan, until joined
     std::vector<FontFace> faces;
     std::unordered_map<const FontFace*, FT_Face> open;
     std::unordered_map<uint64_t, double> advances; // per face and code point, in em
@@ -36,6 +42,7 @@ FontManager::FontManager() : mImpl(std::make_unique<Impl>()) { FT_Init_FreeType(
 
 FontManager::~FontManager()
 {
+    if (mImpl->loader.joinable()) mImpl->loader.join();
     for (auto& [f, face] : mImpl->open) FT_Done_Face(face);
     if (mImpl->lib) FT_Done_FreeType(mImpl->lib);
 }
@@ -46,10 +53,14 @@ FontManager& FontManager::Get()
     return mgr;
 }
 
-const std::vector<FontFace>& FontManager::Faces()
+namespace {
+// The faces of the font files under the system font folders, in path order, read with
+// a FreeType library of their own (so that the scan may run beside other font work).
+std::vector<FontFace> ScanFaces()
 {
-    if (mImpl->scanned || !mImpl->lib) return mImpl->faces;
-    mImpl->scanned = true;
+    std::vector<FontFace> faces;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib)) return faces;
     std::vector<std::filesystem::path> files;
     for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
         std::error_code ec;
@@ -63,20 +74,46 @@ const std::vector<FontFace>& FontManager::Faces()
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         FT_Face face = nullptr;
-        if (FT_New_Face(mImpl->lib, file.c_str(), 0, &face)) continue;
+        if (FT_New_Face(lib, file.c_str(), 0, &face)) continue;
         long count = face->num_faces;
         for (long k = 0;; ) {
             if (face->family_name) {
                 const char* ps = FT_Get_Postscript_Name(face);
                 int32_t bits = ((face->style_flags & FT_STYLE_FLAG_BOLD) ? kFontStyleBold : 0) |
                                ((face->style_flags & FT_STYLE_FLAG_ITALIC) ? kFontStyleItalic : 0);
-                mImpl->faces.push_back({Widen(face->family_name), Widen(face->style_name), file,
-                                        static_cast<int32_t>(k), Widen(ps), bits});
+                faces.push_back({Widen(face->family_name), Widen(face->style_name), file, static_cast<int32_t>(k),
+                                 Widen(ps), bits});
             }
             FT_Done_Face(face);
-            if (++k >= count || FT_New_Face(mImpl->lib, file.c_str(), k, &face)) break;
+            if (++k >= count || FT_New_Face(lib, file.c_str(), k, &face)) break;
         }
     }
+    FT_Done_FreeType(lib);
+    return faces;
+}
+} // namespace
+
+void FontManager::Preload()
+{
+    std::lock_guard lock(mImpl->scanning);
+    if (mImpl->scanned || mImpl->loader.joinable()) return;
+    try {
+        mImpl->loader = std::thread([impl = mImpl.get()] { impl->faces = ScanFaces(); });
+    } catch (const std::system_error&) {
+        // No thread: the first use reads the list.
+    }
+}
+
+const std::vector<FontFace>& FontManager::Faces()
+{
+    if (mImpl->scanned.load(std::memory_order_acquire)) return mImpl->faces;
+    std::lock_guard lock(mImpl->scanning);
+    if (mImpl->scanned) return mImpl->faces;
+    if (mImpl->loader.joinable())
+        mImpl->loader.join();
+    else
+        mImpl->faces = ScanFaces();
+    mImpl->scanned.store(true, std::memory_order_release);
     return mImpl->faces;
 }
 

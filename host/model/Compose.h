@@ -23,8 +23,14 @@ constexpr int32_t kFontStyleBold = 2;
 class FontManager {
 public:
     static FontManager& Get();
-    // The faces of the fonts under the system font folders (scanned once).
+    // The faces of the fonts under the system font folders, read once: by the first
+    // call, or by Preload's thread, which the first call then waits for. Safe to call
+    // from several threads; the list never changes afterwards.
     const std::vector<FontFace>& Faces();
+    // Starts reading the font list on a thread of its own (the host does at start-up),
+    // so that the first text laid out or exported does not pay for it. Does nothing
+    // once the list is read or being read.
+    void Preload();
     std::vector<std::wstring> Families();
     // The face of a family and style (case ignored); null when not installed.
     const FontFace* Find(const std::wstring& family, const std::wstring& style);

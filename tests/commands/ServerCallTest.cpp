@@ -19,6 +19,8 @@
 #include <arpa/inet.h>
 #include <boost/filesystem.hpp>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <fstream>
 #include <latch>
 #include <netinet/in.h>
@@ -498,6 +500,82 @@ TEST(ServerCallPool, EightThreadsAtOnce)
     std::sort(proxies.begin(), proxies.end());
     EXPECT_EQ(std::unique(proxies.begin(), proxies.end()), proxies.end());
     EXPECT_EQ(env.standin->Requests().size(), static_cast<size_t>(kThreads));
+}
+
+// The calls of one server call share one connection; when the server drops it while it
+// lies idle, the next command still reaches the server exactly once: on a new
+// connection, seen closed before the send or, when the server hangs up just as the
+// request arrives, sent again.
+TEST(ServerCallKeepAlive, CommandsShareTheConnectionAndSurviveItsClosing)
+{
+    LogIn();
+    Env& env = GetEnv();
+    struct Case {
+        const char* name;
+        std::function<void()> between; // what the server does between the two commands
+        int newConnections;            // opened for the second command
+    };
+    const Case cases[] = {
+        {"kept", [] {}, 0},
+        {"closed while idle", [&] { env.standin->CloseConnections(); }, 1},
+        {"hung up on the request", [&] { env.standin->HangUpNextRequest(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TernServerCall call;
+        CallCommand first(33, 0);
+        ASSERT_TRUE(call.Execute(first, nullptr, false));
+        env.standin->Requests();
+        const int accepted = env.standin->AcceptedConnections();
+        c.between();
+        // The server's worker sees the closed connection and ends it.
+        for (int i = 0; i < 500 && std::string(c.name) == "closed while idle" && env.standin->OpenConnections() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CallCommand second(34, 0);
+        EXPECT_TRUE(call.Execute(second, nullptr, false));
+        EXPECT_EQ(env.standin->AcceptedConnections() - accepted, c.newConnections);
+        const auto requests = env.standin->Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].request->mCommandType, 34);
+    }
+}
+
+// What may not be sent again fails instead: an upload whose connection the server
+// drops as it arrives (its file is read once), and a command whose answer does not come
+// within the call's time-out (the server may be working on it). The next command works.
+TEST(ServerCallKeepAlive, NoSecondSendOfAnUploadOrOfACommandThatTimedOut)
+{
+    LogIn();
+    Env& env = GetEnv();
+    TempFolder folder;
+    const fs::path upload = folder.path / "page.pdf";
+    std::ofstream(upload.string(), std::ios::binary) << Pattern(4096);
+
+    TernServerCall call;
+    CallCommand warm(33, 0);
+    ASSERT_TRUE(call.Execute(warm, nullptr, false));
+    env.standin->Requests();
+
+    env.standin->HangUpNextRequest();
+    CallCommand up(277, 1);
+    up.GetParams()->SetAttachedFileAt(0, new OvFile(upload.wstring(), std::ios_base::in | std::ios_base::binary, false),
+                                      "File", L"page.pdf");
+    EXPECT_FALSE(call.Execute(up, nullptr, false));
+    EXPECT_TRUE(env.standin->Requests().empty());
+
+    ternpeers::StandinAnswer slow;
+    slow.fill = [](ovs__CResponseData&) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); };
+    env.standin->Queue(35, slow);
+    CallCommand late(35, 0);
+    ASSERT_TRUE(call.Execute(warm, nullptr, false)) << TernSoapFaultText(call.GetProxy()); // a kept connection again
+    env.standin->Requests();
+    call.SetTimeout(1);
+    EXPECT_FALSE(call.Execute(late, nullptr, false));
+    call.SetTimeout(0);
+    EXPECT_EQ(env.standin->Requests().size(), 1u) << "sent once";
+
+    CallCommand after(34, 0);
+    EXPECT_TRUE(call.Execute(after, nullptr, false));
 }
 
 TEST(LocalName, OnlyBareNamesInsideTheFolder)

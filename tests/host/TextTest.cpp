@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace host;
 namespace fs = std::filesystem;
@@ -1141,4 +1142,20 @@ TEST(TextReopen, ReadBack)
     ASSERT_EQ(s->Frames().size(), 3u);
     std::printf("frames %u %u %u\n", s->Frames()[0], s->Frames()[1], s->Frames()[2]);
     EXPECT_EQ(Composer::FrameOfIndex(db, stories[0], 0), s->Frames()[0]);
+}
+
+// The font list that the start-up reads on a thread of its own is the one every caller
+// sees, complete, whichever thread asks first.
+TEST(FontList, PreloadedListIsWholeForEveryThread)
+{
+    FontManager& fonts = FontManager::Get();
+    fonts.Preload();
+    std::vector<size_t> seen(4, 0);
+    std::vector<std::thread> askers;
+    for (size_t i = 0; i < seen.size(); ++i)
+        askers.emplace_back([&, i] { seen[i] = fonts.Faces().size(); });
+    for (auto& t : askers) t.join();
+    EXPECT_GT(seen[0], 0u);
+    for (size_t n : seen) EXPECT_EQ(n, seen[0]);
+    EXPECT_NE(fonts.Find(L"DejaVu Sans", L"Bold"), nullptr);
 }

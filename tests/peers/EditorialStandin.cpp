@@ -28,7 +28,18 @@ struct DimeFile
     FILE *fp = nullptr;
     std::string path;
     std::string part; // while received: the file written, renamed to `path` when complete
+    std::unique_ptr<char[]> buffer;
 };
+
+// Attachments pass through the runtime in pieces of a few KiB: the file's own buffer
+// is made large, so that it is read and written in few system calls.
+constexpr size_t kFileBufferSize = 256 * 1024;
+
+void UseLargeBuffer(DimeFile &file)
+{
+    file.buffer.reset(new char[kFileBufferSize]);
+    std::setvbuf(file.fp, file.buffer.get(), _IOFBF, kFileBufferSize);
+}
 
 // HTTP header parser of the runtime, kept to chain the recorder to it.
 int (*gRuntimeParseHeader)(struct soap *, const char *, const char *) = nullptr;
@@ -63,8 +74,14 @@ std::string OptionName(const char *options)
 
 // HEAD and OPTIONS get the runtime's empty answer, never compressed: a client reads
 // the status line and headers as plain text.
+// Set by the service for a request that asked to keep its connection.
+thread_local bool tAskedKeepAlive = false;
+
 int PlainEmptyAnswer(struct soap *s)
 {
+    if (!tAskedKeepAlive)
+        s->keep_alive = 0;
+    tAskedKeepAlive = false;
     s->omode &= ~SOAP_ENC_ZLIB;
     s->mode &= ~SOAP_ENC_ZLIB;
     s->zlib_out = SOAP_ZLIB_NONE;
@@ -78,25 +95,14 @@ std::atomic<unsigned> gPartCounter{0};
 class EditorialStandin::Service : public LxSSvrService
 {
   public:
-    explicit Service(EditorialStandin &owner) : LxSSvrService(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB), mOwner(owner)
+    explicit Service(EditorialStandin &owner) : mOwner(owner) { Configure(); }
+
+    // After a request that failed half way the runtime may keep state of it (a
+    // half-read compressed body): the context is set up afresh for the next connection.
+    void Renew()
     {
-        TernSoapSetIdentity(this);
-        fprepareinitsend = PrepareSend;
-        user = this;
-        if (!gRuntimeParseHeader)
-            gRuntimeParseHeader = fparsehdr;
-        fparsehdr = ParseHeader;
-        fdimewriteopen = WriteOpen;
-        fdimewrite = Write;
-        fdimewriteclose = WriteClose;
-        fdimereadopen = ReadOpen;
-        fdimeread = Read;
-        fdimereadclose = ReadClose;
-        fhead = PlainEmptyAnswer;
-        fopt = PlainEmptyAnswer;
-        fserveloop = AfterRequest;
-        sndbuf = 0; // socket buffers sized by the kernel, as the client's
-        rcvbuf = 0;
+        reset();
+        Configure();
     }
 
     // Accepts the client's connection as its push channel: the answer keeps it open
@@ -130,7 +136,10 @@ class EditorialStandin::Service : public LxSSvrService
         mKeep = kNone;
         mKeepSession = 0;
         mHeld = false;
-        omode |= SOAP_ENC_ZLIB; // taken away for a client that does not ask for it
+        mServed = 0;
+        tAskedKeepAlive = false;
+        omode |= SOAP_ENC_ZLIB;     // taken away for a client that does not ask for it
+        omode |= SOAP_IO_KEEPALIVE; // taken away when the last connection was handed over
     }
 
     // The connection kept by clientConnect or an engine registration, or -1; the
@@ -152,6 +161,7 @@ class EditorialStandin::Service : public LxSSvrService
 
     int ExecCommand(ovs__CRequest *command, struct nslx__ExecCommandResponse &r) override
     {
+        ++mServed;
         StandinRequest record;
         if (command)
             record.request = std::make_unique<ovs__CRequest>(*command);
@@ -244,6 +254,30 @@ class EditorialStandin::Service : public LxSSvrService
     }
 
   private:
+    void Configure()
+    {
+        soap_imode(this, SOAP_IO_CHUNK | SOAP_IO_KEEPALIVE);
+        soap_omode(this, SOAP_IO_CHUNK | SOAP_IO_KEEPALIVE | SOAP_ENC_ZLIB);
+        TernSoapSetIdentity(this);
+        socket_flags = MSG_NOSIGNAL; // a client that hung up fails the answer, raises no signal
+        fprepareinitsend = PrepareSend;
+        user = this;
+        if (!gRuntimeParseHeader)
+            gRuntimeParseHeader = fparsehdr;
+        fparsehdr = ParseHeader;
+        fdimewriteopen = WriteOpen;
+        fdimewrite = Write;
+        fdimewriteclose = WriteClose;
+        fdimereadopen = ReadOpen;
+        fdimeread = Read;
+        fdimereadclose = ReadClose;
+        fhead = PlainEmptyAnswer;
+        fopt = PlainEmptyAnswer;
+        fserveloop = AfterRequest;
+        sndbuf = 0; // socket buffers sized by the kernel, as the client's
+        rcvbuf = 0;
+    }
+
     // Each EI record of the request's list at `slot` with a content (field 13) is
     // written to the record folder as ei-<id>.xml, replacing an earlier one.
     void RecordEiContents(const ovs__CRequest &command, size_t slot)
@@ -272,7 +306,7 @@ class EditorialStandin::Service : public LxSSvrService
     ovs__attachedDataFile *MakeFile(const std::string &path)
     {
         auto *file = soap_new_ovs__attachedDataFile(this, -1);
-        auto *handle = new DimeFile{nullptr, path, std::string()};
+        auto *handle = new DimeFile{nullptr, path, std::string(), nullptr};
         file->SetDataType("File");
         file->SetDataHandle(handle);
         file->SetName(boost::filesystem::path(path).filename().wstring());
@@ -282,16 +316,26 @@ class EditorialStandin::Service : public LxSSvrService
 
     static Service &Self(struct soap *s) { return *static_cast<Service *>(s->user); }
 
-    // Ends the serving loop once the push channel was accepted.
+    // Ends the serving loop once the push channel was accepted, or when the client did
+    // not ask to keep the connection.
     static int AfterRequest(struct soap *s)
     {
-        if (Self(s).mKeep != kNone)
+        if (Self(s).mKeep != kNone || !tAskedKeepAlive)
             s->keep_alive = 0;
+        tAskedKeepAlive = false;
         return SOAP_OK;
     }
 
     static int ParseHeader(struct soap *s, const char *key, const char *value)
     {
+        // A request on a connection that served one before, while the owner is to hang
+        // up on the next such: the connection closes unanswered, the request unread.
+        if (Self(s).mServed > 0 && Self(s).mOwner.mHangUpNext.exchange(false)) {
+            ::shutdown(s->socket, SHUT_RDWR);
+            return SOAP_EOF;
+        }
+        if (Lower(key) == "connection" && value && Lower(value) == "keep-alive")
+            tAskedKeepAlive = true;
         if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
             Self(s).mAcceptsDeflate = true;
         Self(s).mHeaders[Lower(key)] = value ? value : "";
@@ -335,7 +379,9 @@ class EditorialStandin::Service : public LxSSvrService
         kind.erase(std::remove_if(kind.begin(), kind.end(), [](unsigned char c) { return c <= ' ' || c >= 0x7F; }),
                    kind.end());
         self.mSavedTypes.push_back(kind);
-        return new DimeFile{fp, path, part};
+        auto *file = new DimeFile{fp, path, part, nullptr};
+        UseLargeBuffer(*file);
+        return file;
     }
 
     static int Write(struct soap *, void *handle, const char *buf, size_t len)
@@ -362,6 +408,7 @@ class EditorialStandin::Service : public LxSSvrService
             delete f;
             return nullptr;
         }
+        UseLargeBuffer(*f);
         return f;
     }
 
@@ -386,6 +433,7 @@ class EditorialStandin::Service : public LxSSvrService
     Kept mKeep = kNone;
     int mKeepSession = 0;
     bool mHeld = false; // the kept engine connection is corked
+    int mServed = 0;    // requests answered on this connection
 };
 
 EditorialStandin::EditorialStandin(std::string recordFolder) : mFolder(std::move(recordFolder))
@@ -421,6 +469,12 @@ int EditorialStandin::Start(int port)
 
 int EditorialStandin::OpenConnections() { return mConnections ? mConnections->Open() : 0; }
 
+void EditorialStandin::CloseConnections()
+{
+    if (mConnections)
+        mConnections->ShutdownOpen();
+}
+
 void EditorialStandin::Loop()
 {
     while (!mStop) {
@@ -431,6 +485,7 @@ void EditorialStandin::Loop()
             continue;
         }
         mListener->socket = SOAP_INVALID_SOCKET; // the connection's service owns it
+        ++mAccepted;
         (void)mConnections->Run(fd); // refused: closed at once
     }
 }
@@ -443,7 +498,7 @@ void EditorialStandin::Serve(Service &service, int fd)
     service.recv_timeout = mTimeout;
     service.send_timeout = mTimeout;
     service.keep_alive = ((service.imode | service.omode) & SOAP_IO_KEEPALIVE) != 0;
-    service.serve();
+    const int served = service.serve();
     int session = 0;
     Service::Kept kind = Service::kNone;
     bool held = false;
@@ -454,6 +509,8 @@ void EditorialStandin::Serve(Service &service, int fd)
         KeepEngine(kept, held);
     service.destroy();
     service.soap_force_close_socket();
+    if (served != SOAP_OK)
+        service.Renew();
 }
 
 void EditorialStandin::KeepClient(int fd, int sessionId)
@@ -633,6 +690,7 @@ void EditorialStandin::ResetScript()
     }
     mRefuseConnect = false;
     mHoldRegistration = false;
+    mHangUpNext = false;
     DropClient();
     DropClientEngine();
     std::lock_guard<std::mutex> lock(mPushMutex);

@@ -74,6 +74,17 @@ class EditorialStandin
     int Port() const { return mPort; }
     // Connections being served now (kept push and engine connections not counted).
     int OpenConnections();
+    // Connections accepted since Start, push and engine connections included. A client
+    // connection stays open between its requests (HTTP keep-alive) until the client
+    // closes it or waits longer than the time-out for its next request.
+    int AcceptedConnections() const { return mAccepted; }
+    // Closes the connections being served now, as a server that drops the idle ones
+    // (kept push and engine connections stay).
+    void CloseConnections();
+    // The next request that arrives on a connection that has served one before is not
+    // read: the connection closes unanswered, as when a server drops an idle
+    // connection just as the client sends on it.
+    void HangUpNextRequest() { mHangUpNext = true; }
 
     void Queue(int commandId, StandinAnswer answer);
     // Demo mode: commands without a queued answer are answered from the store of
@@ -125,8 +136,8 @@ class EditorialStandin
 
     // Back to a freshly started stand-in's script, for the next test of a process
     // that shares one: drops the queued answers, the recorded requests, the demo
-    // store, the kept connections and the refuse and hold settings. The counters
-    // (ClientConnects, ClientEngines) keep counting.
+    // store, the kept connections and the refuse, hold and hang-up settings. The
+    // counters (ClientConnects, ClientEngines, AcceptedConnections) keep counting.
     void ResetScript();
 
   private:
@@ -160,6 +171,8 @@ class EditorialStandin
     std::atomic<bool> mHoldRegistration{false};
     bool mEngineHeld = false; // under mPushMutex: mEngineFd is corked
     std::atomic<int> mEngineConnects{0};
+    std::atomic<int> mAccepted{0};
+    std::atomic<bool> mHangUpNext{false};
     friend class Service;
 };
 

@@ -84,6 +84,14 @@ void PeerConnections::CloseAll()
         worker.thread.join();
 }
 
+void PeerConnections::ShutdownOpen()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (auto &worker : mWorkers)
+        if (worker.wake >= 0)
+            ::shutdown(worker.wake, SHUT_RDWR);
+}
+
 int PeerConnections::Open()
 {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -40,6 +40,10 @@ class PeerConnections
     // or write ends, and waits for the workers. Run refuses from then on.
     void CloseAll();
 
+    // Shuts down the socket of every connection being served, so that its worker ends
+    // it; the workers go on serving new connections.
+    void ShutdownOpen();
+
     // Connections being served.
     int Open();
 

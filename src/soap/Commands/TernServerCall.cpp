@@ -43,13 +43,15 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
     request->mIdUsuario = userId;
     request->SetClientVersion(kTernClientVersion);
 
-    mProxy->soap_header(static_cast<unsigned>(sessionId), true, static_cast<unsigned>(userId));
-    mProxy->user = context;
+    // The fault of a failed call stays readable until the next one; then the context
+    // is set up afresh.
+    if (mProxy->error != SOAP_OK)
+        mProxy->Reset();
     nslx__ExecCommandResponse response;
     int result;
     {
         TernTimeoutScope timeouts(mProxy, mTimeoutSeconds);
-        result = mProxy->ExecCommand(request, response);
+        result = Send(request, response, sessionId, userId, context);
     }
     mProxy->user = nullptr;
 
@@ -67,6 +69,26 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
     else if (command.HasError() && mLogFailures)
         LogFailure(command, TernErrorManager::Instance().GetErrorText(command.GetErrorCode(), command.GetErrorText()));
     return !command.HasError();
+}
+
+int TernServerCall::Send(ovs__CRequest* request, nslx__ExecCommandResponse& response, int sessionId, int userId,
+                         SoapUserContext* context)
+{
+    for (int attempt = 0;; ++attempt) {
+        mProxy->soap_header(static_cast<unsigned>(sessionId), true, static_cast<unsigned>(userId));
+        mProxy->user = context;
+        mProxy->errnum = 0;
+        TernServerAccess::LxSSvrProxyConnect::CallWatch watch;
+        const int result = mProxy->ExecCommand(request, response);
+        // A kept connection that the server closed while it lay idle fails the call
+        // before any of it was served: the request goes once more, on a new connection.
+        if (result == SOAP_OK || attempt > 0 || !watch.FailedOnStaleConnection(mProxy))
+            return result;
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::info)
+            << "The server had closed the kept connection; command " << request->mCommandType
+            << " goes again on a new one";
+        mProxy->Reset();
+    }
 }
 
 TernSoapFault TernGetSoapFault(struct soap* ctx)

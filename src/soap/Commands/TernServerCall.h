@@ -15,7 +15,9 @@ public:
     TernServerCall& operator=(const TernServerCall&) = delete;
 
     // Stamps the session and sends the command. True when the server answered without
-    // a command error. With showErrors a transport fault or a command error is reported
+    // a command error. A command whose kept connection the server had closed meanwhile
+    // is sent once more on a new connection (not one that sends attachments: their
+    // files are read once). With showErrors a transport fault or a command error is reported
     // through the error manager.
     [[nodiscard]] bool Execute(SoapCommand& command, SoapUserContext* context, bool showErrors);
 
@@ -32,6 +34,11 @@ public:
     static TernServerAccess::LxSSvrProxyConnect* AcquireProxy(TernProxyPool& pool);
 
 private:
+    // Sends the request on the proxy; once more on a new connection when the kept one
+    // turns out closed by the server before anything of the call was served.
+    int Send(ovs__CRequest* request, nslx__ExecCommandResponse& response, int sessionId, int userId,
+             SoapUserContext* context);
+
     TernServerAccess::LxSSvrProxyConnect* mProxy;
     bool mLogFailures = true;
     int mTimeoutSeconds = 0;

@@ -329,6 +329,32 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
     EXPECT_FALSE(fs::exists(fs::path(env.desk.Repository().GetTempPath()) / "Page 1.zip"));
 }
 
+// The order's commands go over the connection its server call keeps, the calls made
+// while it is held (EI content fetches, presets, nested two deep at most) over one
+// more per level; each EI's content is fetched once.
+TEST(CheckIn, CommandsShareAFewConnectionsAndFetchEachContentOnce)
+{
+    CheckInDesk env;
+    const int eis[] = {kEiId, kEiId + 1, kEiId + 2};
+    for (int ei : eis)
+        env.document.SetEiInfo(ei, ei, kPageId, true, true);
+    ASSERT_TRUE(env.document.Save());
+    auto& server = terntest::DeskServer();
+    server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 7, L"Proof", {}}}));
+    server.Queue(113, PresetAnswer(7, L"Proof"));
+    for (int ei : eis)
+        server.Queue(112, terntest::ContentAnswer("<ei lastid='1'><p nodeid='1'>text</p></ei>", ei));
+    const int accepted = server.AcceptedConnections();
+
+    LxODepositarPagina order(false, false, true, true);
+    order.AddRequestedPage(kPageId);
+    const std::vector<int> ids = Ids(RunCheckIn(order));
+    EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+    EXPECT_EQ(Count(ids, 112), 3);
+    EXPECT_EQ(ids.back(), 50);
+    EXPECT_LE(server.AcceptedConnections() - accepted, 3) << ids.size() << " commands";
+}
+
 TEST(CheckIn, FailuresEndWithTheirResultAndUnlockOnlyAfterTheSynchronisation)
 {
     struct Case {
