@@ -65,6 +65,7 @@ void COvLxXMLGenerator::WriteLayout(const std::wstring& pdfFileName)
     const host::Document* doc = mDb ? host::GetDocument(mDb) : nullptr;
     if (!mDocument || !doc)
         return;
+    BeginPart(kLayoutPart);
     DOMElement* layout = FindTopElement(u"LAYOUT");
     if (!layout)
         return;
@@ -77,7 +78,7 @@ void COvLxXMLGenerator::WriteLayout(const std::wstring& pdfFileName)
     WriteViews(layout);
     WriteSections(layout);
     WriteSpreads(layout);
-    WriteFonts(layout);
+    WriteFonts(FindTopElement(u"LAYOUT")); // a new piece when streaming
 }
 
 void COvLxXMLGenerator::WritePageSetting(DOMElement* layout)
@@ -170,6 +171,10 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
     const std::vector<host::UID> spreads = doc->Spreads();
     const std::vector<host::UID> layers = doc->Layers();
     for (size_t b = 0; b < spreads.size(); ++b) {
+        // While streaming, each spread is a piece of its own.
+        FlushPiece();
+        if (mStream)
+            layout = FindTopElement(u"LAYOUT");
         const host::UIDRef spreadRef(mDb, spreads[b]);
         DOMElement* spreadElement = WriteSpread(layout, spreadRef, static_cast<int32_t>(b));
         const auto* spread = mDb->Get<host::Spread>(spreads[b]);
@@ -206,6 +211,7 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
             }
         }
     }
+    FlushPiece();
 }
 
 DOMElement* COvLxXMLGenerator::WriteSpread(DOMElement* layout, const host::UIDRef& spread, int32_t index)
