@@ -49,67 +49,100 @@ std::string Bytes(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One piece: what a writer adds to a part of a fresh skeleton.
-struct Piece {
+// One step of a writer: fill a part (or the element open last in it), open an element
+// made in the part (with what it holds so far), or close the element open last.
+struct Step {
+    enum Kind { kFill, kOpen, kClose } kind;
     size_t part;
-    std::function<void(DOMDocument*, DOMElement*)> fill;
+    std::function<DOMElement*(DOMDocument*, DOMElement*)> make;
 };
 
-void Story(DOMDocument* d, DOMElement* content)
+DOMElement* Story(DOMDocument* d, DOMElement* content)
 {
     DOMElement* story = d->createElement(u"STORY");
     story->setAttribute(u"id", u"7");
     story->setAttribute(u"note", u"a\tb\nc\rd <&> \"q\"");
     story->appendChild(d->createProcessingInstruction(u"PSTYLENAME", u"Body"));
     story->appendChild(d->createTextNode(u"line one\nline\ttwo\r & <three> \u00e9\U0001F600"));
-    content->appendChild(story);
+    return static_cast<DOMElement*>(content->appendChild(story));
 }
 
-void Spread(DOMDocument* d, DOMElement* layout)
+DOMElement* Element(DOMDocument* d, DOMElement* parent, const char16_t* name)
 {
-    DOMElement* spread = d->createElement(u"SPREAD");
-    spread->setAttribute(u"id", u"3");
-    spread->appendChild(d->createElement(u"PAGE"));
-    layout->appendChild(spread);
+    DOMElement* e = d->createElement(name);
+    e->setAttribute(u"id", u"3");
+    return static_cast<DOMElement*>(parent->appendChild(e));
 }
 
-void EntityItem(DOMDocument* d, DOMElement* entity)
+DOMElement* SpreadWithPage(DOMDocument* d, DOMElement* layout)
 {
-    DOMElement* e = d->createElement(u"EIITEM");
-    e->setAttribute(u"ei", u"1001");
-    entity->appendChild(e);
+    DOMElement* spread = Element(d, layout, u"SPREAD");
+    Element(d, spread, u"PAGE");
+    return spread;
 }
+DOMElement* Preview(DOMDocument* d, DOMElement* layout) { return Element(d, layout, u"PDFPREVIEW"); }
+DOMElement* EmptySpread(DOMDocument* d, DOMElement* layout) { return Element(d, layout, u"SPREAD"); }
+DOMElement* Layer(DOMDocument* d, DOMElement* spread) { return Element(d, spread, u"SPREADLAYER"); }
+DOMElement* Box(DOMDocument* d, DOMElement* layer)
+{
+    DOMElement* box = Element(d, layer, u"TEXTBOX");
+    Element(d, box, u"PATHGEOMETRY");
+    return box;
+}
+DOMElement* EntityItem(DOMDocument* d, DOMElement* entity) { return Element(d, entity, u"EIITEM"); }
 
 class ContentXmlStreamTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { XMLPlatformUtils::Initialize(); }
 };
 
-// Each case's pieces, streamed in order (a fresh skeleton each, the current part begun
-// first), make the bytes of one DOM holding all of them.
+// Each case's steps, streamed (every fill and open in a fresh skeleton, the part begun
+// first), make the bytes of one DOM built by the same steps.
 TEST_F(ContentXmlStreamTest, PiecesMakeTheWholeDocumentsBytes)
 {
+    using K = Step::Kind;
     const struct {
         const char* name;
-        std::vector<Piece> pieces;
+        std::vector<Step> steps;
     } cases[] = {
         {"every part empty", {}},
-        {"stories only", {{0, Story}, {0, Story}}},
+        {"stories only", {{K::kFill, 0, Story}, {K::kFill, 0, Story}}},
         {"layout with its entities made alongside",
-         {{0, Story},
-          {1, Spread},
-          {3, EntityItem},
-          {1, Spread},
-          {3, EntityItem},
-          {3, EntityItem}}},
-        {"layout and entities without stories", {{1, Spread}, {3, EntityItem}}},
-        {"entities only", {{3, EntityItem}}},
+         {{K::kFill, 0, Story},
+          {K::kFill, 1, SpreadWithPage},
+          {K::kFill, 3, EntityItem},
+          {K::kFill, 1, SpreadWithPage},
+          {K::kFill, 3, EntityItem},
+          {K::kFill, 3, EntityItem}}},
+        {"spreads and layers kept open around their items, empty ones closed short",
+         {{K::kFill, 1, Preview},
+          {K::kOpen, 1, SpreadWithPage},
+          {K::kOpen, 1, Layer},
+          {K::kFill, 1, Box},
+          {K::kFill, 3, EntityItem},
+          {K::kFill, 1, Box},
+          {K::kClose, 1, nullptr},
+          {K::kOpen, 1, Layer},
+          {K::kClose, 1, nullptr},
+          {K::kClose, 1, nullptr},
+          {K::kOpen, 1, EmptySpread},
+          {K::kClose, 1, nullptr},
+          {K::kFill, 3, EntityItem}}},
+        {"entities only", {{K::kFill, 3, EntityItem}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Doc whole = Skeleton();
-        for (const Piece& piece : c.pieces)
-            piece.fill(whole.get(), Part(whole.get(), piece.part));
+        std::vector<DOMElement*> open; // the whole DOM's open elements, all in one part
+        for (const Step& step : c.steps) {
+            DOMElement* into = !open.empty() && step.part == 1 ? open.back() : Part(whole.get(), step.part);
+            if (step.kind == K::kFill)
+                step.make(whole.get(), into);
+            else if (step.kind == K::kOpen)
+                open.push_back(step.make(whole.get(), into));
+            else
+                open.pop_back();
+        }
         std::vector<uint8_t> expected;
         ASSERT_TRUE(TernSerializeDom(whole.get(), true, expected));
 
@@ -118,15 +151,21 @@ TEST_F(ContentXmlStreamTest, PiecesMakeTheWholeDocumentsBytes)
         ASSERT_TRUE(stream.IsOpen());
         ASSERT_EQ(stream.PartCount(), 4u);
         size_t current = 0;
-        for (const Piece& piece : c.pieces) {
+        for (const Step& step : c.steps) {
             // The exporter begins CONTENT and LAYOUT; ENTITY comes along with LAYOUT.
-            if (piece.part != 3 && piece.part > current) {
-                ASSERT_TRUE(stream.Begin(piece.part));
-                current = piece.part;
+            if (step.part != 3 && step.part > current) {
+                ASSERT_TRUE(stream.Begin(step.part));
+                current = step.part;
             }
-            Doc part = Skeleton();
-            piece.fill(part.get(), Part(part.get(), piece.part));
-            ASSERT_TRUE(stream.Append(piece.part, Part(part.get(), piece.part)));
+            Doc piece = Skeleton();
+            if (step.kind == K::kFill) {
+                step.make(piece.get(), Part(piece.get(), step.part));
+                ASSERT_TRUE(stream.Append(step.part, Part(piece.get(), step.part)));
+            } else if (step.kind == K::kOpen) {
+                ASSERT_TRUE(stream.Open(step.part, step.make(piece.get(), Part(piece.get(), step.part))));
+            } else {
+                ASSERT_TRUE(stream.Close(step.part));
+            }
         }
         ASSERT_TRUE(stream.Finish());
         EXPECT_EQ(Bytes(stream.Path()), std::string(expected.begin(), expected.end()));
@@ -148,6 +187,8 @@ TEST_F(ContentXmlStreamTest, RefusesClosedPartsAndRemovesItsFile)
         Doc piece = Skeleton();
         Story(piece.get(), Part(piece.get(), 0));
         EXPECT_FALSE(stream.Append(0, Part(piece.get(), 0))); // CONTENT is closed
+        EXPECT_FALSE(stream.Close(1));                        // nothing open in LAYOUT
+        EXPECT_FALSE(stream.Open(3, Part(piece.get(), 0)));   // ENTITY is not written yet
         EXPECT_FALSE(stream.Begin(0));
         EXPECT_FALSE(stream.Begin(4));
         EXPECT_FALSE(stream.Append(4, Part(piece.get(), 0)));

@@ -109,32 +109,78 @@ void COvLxXMLGenerator::BeginPart(Part part)
         mStreamFailed = true;
 }
 
-void COvLxXMLGenerator::FlushPiece()
+DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepOpen)
 {
     if (!mStream)
-        return;
+        return keepOpen ? keepOpen : standIn;
     DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
     if (!root) {
         mStreamFailed = true;
-        return;
+        return nullptr;
     }
+    bool empty = keepOpen == nullptr;
+    for (const DOMElement* e = root->getFirstElementChild(); empty && e; e = e->getNextElementSibling())
+        empty = !e->hasChildNodes();
+    if (empty)
+        return standIn;
     // Later GRAPHIC elements check their preview names against these.
     DOMNodeList* graphics = root->getElementsByTagName(u"GRAPHIC");
     for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
         const auto* graphic = static_cast<const DOMElement*>(graphics->item(i));
         mWrittenGraphics[graphic->getAttribute(u"preview")].push_back(graphic->getAttribute(u"boxid"));
     }
-    size_t part = 0;
-    for (const DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling(), ++part)
+    // The element kept open leaves its part, is written after the part's other children
+    // and stays open in the stream.
+    DOMNode* openPart = keepOpen ? keepOpen->getParentNode() : nullptr;
+    if (openPart)
+        openPart->removeChild(keepOpen);
+    size_t part = 0, openIndex = 0, standInIndex = 0;
+    bool openInPart = false;
+    for (const DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling(), ++part) {
+        if (e == openPart) {
+            openIndex = part;
+            openInPart = true;
+        }
+        if (e == standIn)
+            standInIndex = part;
         if (e->hasChildNodes() && !mStream->Append(part, e))
             mStreamFailed = true;
+    }
+    if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen)))
+        mStreamFailed = true;
     DOMDocument* next = NewSkeleton(mImplementation);
     if (!next) {
         mStreamFailed = true;
-        return;
+        return nullptr;
     }
     mDocument->release();
     mDocument = next;
+    if (keepOpen)
+        return PartElement(openIndex);
+    return standIn ? PartElement(standInIndex) : nullptr;
+}
+
+DOMElement* COvLxXMLGenerator::PartElement(size_t part) const
+{
+    DOMElement* e = mDocument && mDocument->getDocumentElement() ? mDocument->getDocumentElement()->getFirstElementChild()
+                                                                 : nullptr;
+    for (size_t i = 0; e && i < part; ++i)
+        e = e->getNextElementSibling();
+    return e;
+}
+
+DOMElement* COvLxXMLGenerator::FlushPiece(DOMElement* standIn) { return WritePiece(standIn, nullptr); }
+
+DOMElement* COvLxXMLGenerator::KeepOpen(DOMElement* element) { return element ? WritePiece(nullptr, element) : nullptr; }
+
+DOMElement* COvLxXMLGenerator::CloseKept(Part part, DOMElement* outer)
+{
+    if (!mStream)
+        return outer;
+    FlushPiece();
+    if (!mStream->Close(part))
+        mStreamFailed = true;
+    return PartElement(part);
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const

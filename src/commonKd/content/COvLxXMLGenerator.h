@@ -276,8 +276,21 @@ protected:
     enum Part { kContentPart, kLayoutPart, kInteractivePart, kEntityPart };
     // While streaming, the pieces of `part` go to the file from here on.
     void BeginPart(Part part);
-    // While streaming, writes the piece made so far and starts a new empty one.
-    void FlushPiece();
+    // While streaming, writes the piece made so far (nothing when it is empty) and starts a
+    // new one. `standIn`, a part element of the piece or null, gives the same part's
+    // element of the new piece, which is returned. Without streaming: `standIn`.
+    xercesc::DOMElement* FlushPiece(xercesc::DOMElement* standIn = nullptr);
+    // While streaming, writes the piece with `element`, a child of a part element, left
+    // open, and returns the new piece's part element standing for it: what is added to
+    // that goes inside `element` until CloseKept. Without streaming: `element`.
+    xercesc::DOMElement* KeepOpen(xercesc::DOMElement* element);
+    // While streaming, writes the piece, closes the element of `part` kept open last and
+    // returns the new piece's part element, standing for the element around it. Without
+    // streaming: `outer`.
+    xercesc::DOMElement* CloseKept(Part part, xercesc::DOMElement* outer);
+    xercesc::DOMElement* WritePiece(xercesc::DOMElement* standIn, xercesc::DOMElement* keepOpen);
+    // The piece's element of `part`; null when there is none.
+    xercesc::DOMElement* PartElement(size_t part) const;
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
     bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
 

@@ -41,10 +41,13 @@ std::string AsciiName(const XMLCh* name)
     return out;
 }
 
-// The child nodes of `parent` as the serialiser writes them inside the document: UTF-8,
-// TAB, LF and CR as character references (no prolog comes before them).
-bool SerializeChildren(const DOMElement* parent, std::string& bytes)
+// `first` (and, with `siblings`, the nodes after it) as the serialiser writes them inside
+// the document: UTF-8, TAB, LF and CR as character references (no prolog comes first).
+bool Serialize(const DOMNode* first, bool siblings, std::string& bytes)
 {
+    bytes.clear();
+    if (!first)
+        return true;
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!impl)
         return false;
@@ -57,8 +60,8 @@ bool SerializeChildren(const DOMElement* parent, std::string& bytes)
     output->setByteStream(&target);
     output->setEncoding(u"UTF-8");
     try {
-        for (const DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling())
-            if (!serializer->write(child, output.get()))
+        for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
+            if (!serializer->write(node, output.get()))
                 return false;
     } catch (const XMLException&) {
         return false;
@@ -66,6 +69,23 @@ bool SerializeChildren(const DOMElement* parent, std::string& bytes)
         return false;
     }
     bytes.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    return true;
+}
+
+// The start tag of `element` up to its closing '>' or "/>" (left out): "<NAME a=\"1\"".
+bool StartTag(const DOMElement* element, std::string& tag)
+{
+    DOMNode* copy = nullptr;
+    try {
+        copy = element->cloneNode(false); // the attributes, not the children
+    } catch (const DOMException&) {
+        return false;
+    }
+    const bool written = Serialize(copy, false, tag);
+    copy->release();
+    if (!written || tag.size() < 3 || tag.compare(tag.size() - 2, 2, "/>") != 0)
+        return false;
+    tag.resize(tag.size() - 2);
     return true;
 }
 
@@ -105,7 +125,7 @@ ContentXmlStream::ContentXmlStream(const DOMDocument* skeleton)
         ::close(fd);
         return;
     }
-    if (!Write(mBefore[0]))
+    if (!StartCurrent())
         Fail();
 }
 
@@ -141,28 +161,50 @@ bool ContentXmlStream::WriteContent(const std::string& bytes)
 {
     if (bytes.empty())
         return mFile != nullptr;
-    if (!mOpened && !Write("<" + mNames[mCurrent] + ">"))
-        return false;
-    mOpened = true;
+    if (!mStartTag.empty()) {
+        if (!Write(mStartTag + ">"))
+            return false;
+        mStartTag.clear();
+    }
     return Write(bytes);
+}
+
+bool ContentXmlStream::OpenElement(const std::string& name, const std::string& startTag)
+{
+    // A child element is content of the element around it.
+    if (!mStartTag.empty()) {
+        if (!Write(mStartTag + ">"))
+            return false;
+        mStartTag.clear();
+    }
+    mOpen.push_back(name);
+    mStartTag = startTag;
+    return true;
+}
+
+bool ContentXmlStream::CloseElement()
+{
+    const bool written = mStartTag.empty() ? Write("</" + mOpen.back() + ">") : Write(mStartTag + "/>");
+    mStartTag.clear();
+    mOpen.pop_back();
+    return written;
 }
 
 bool ContentXmlStream::CloseCurrent()
 {
-    std::string pending;
-    pending.swap(mPending[mCurrent]);
-    if (!WriteContent(pending))
-        return false;
-    if (!Write(mOpened ? "</" + mNames[mCurrent] + ">" : "<" + mNames[mCurrent] + "/>"))
-        return false;
-    mOpened = false;
+    while (!mOpen.empty())
+        if (!CloseElement())
+            return false;
     if (++mCurrent == mNames.size())
         return true;
-    if (!Write(mBefore[mCurrent]))
-        return false;
-    pending.clear();
+    return StartCurrent();
+}
+
+bool ContentXmlStream::StartCurrent()
+{
+    std::string pending;
     pending.swap(mPending[mCurrent]);
-    return WriteContent(pending);
+    return Write(mBefore[mCurrent]) && OpenElement(mNames[mCurrent], "<" + mNames[mCurrent]) && WriteContent(pending);
 }
 
 bool ContentXmlStream::Begin(size_t part)
@@ -180,7 +222,7 @@ bool ContentXmlStream::Append(size_t part, const DOMElement* from)
     if (!mFile || part < mCurrent || part >= mNames.size() || !from)
         return false;
     std::string bytes;
-    if (!SerializeChildren(from, bytes)) {
+    if (!Serialize(from->getFirstChild(), true, bytes)) {
         Fail();
         return false;
     }
@@ -188,6 +230,27 @@ bool ContentXmlStream::Append(size_t part, const DOMElement* from)
         return WriteContent(bytes);
     mPending[part] += bytes;
     return true;
+}
+
+bool ContentXmlStream::Open(size_t part, const DOMElement* element)
+{
+    if (!mFile || part != mCurrent || !element)
+        return false;
+    std::string tag;
+    if (!StartTag(element, tag)) {
+        Fail();
+        return false;
+    }
+    const size_t end = tag.find_first_of(" \t\n\r");
+    const std::string name = tag.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    return OpenElement(name, tag) && Append(part, element);
+}
+
+bool ContentXmlStream::Close(size_t part)
+{
+    if (!mFile || part != mCurrent || mOpen.size() < 2) // the part itself closes with the next part
+        return false;
+    return CloseElement();
 }
 
 bool ContentXmlStream::Finish()

@@ -36,10 +36,17 @@ public:
     // the parts before it are closed. False for a part before the current one, an unknown
     // part, after Finish or when writing fails.
     [[nodiscard]] bool Begin(size_t part);
-    // Appends the child nodes of `from`, in order, to `part`: to the file when it is the
-    // current part, else kept in memory until the file reaches it. False for a closed or
-    // unknown part, after Finish, or when serialising or writing fails.
+    // Appends the child nodes of `from`, in order, to `part`: to the file, inside the
+    // element open last, when it is the current part, else kept in memory until the file
+    // reaches it. False for a closed or unknown part, after Finish, or when serialising or
+    // writing fails.
     [[nodiscard]] bool Append(size_t part, const xercesc::DOMElement* from);
+    // Writes `element` with the child nodes it has so far into the current part (inside
+    // the element open last) and leaves it open: what is appended from here on goes
+    // inside it, until Close. False for another part, or when writing fails.
+    [[nodiscard]] bool Open(size_t part, const xercesc::DOMElement* element);
+    // Closes the element opened last in the current part. False when none is open.
+    [[nodiscard]] bool Close(size_t part);
     // Writes the parts left and the end of the document and closes the file, which stays
     // until destruction. False when writing fails or the stream is not open; true again
     // once finished.
@@ -47,9 +54,15 @@ public:
 
 private:
     bool Write(const std::string& bytes);
-    // Writes `bytes` as content of the current part, its start tag first.
+    // Writes `bytes` inside the element open last, ending its start tag first.
     bool WriteContent(const std::string& bytes);
-    // Ends the current part (its buffered content first) and starts the next one.
+    // Opens an element inside the one open last; its start tag, up to its end, is kept
+    // until content decides between ">" and "/>".
+    bool OpenElement(const std::string& name, const std::string& startTag);
+    bool CloseElement();
+    // Writes what comes before the current part and opens it with its buffered content.
+    bool StartCurrent();
+    // Closes the current part (with the elements open in it) and starts the next one.
     bool CloseCurrent();
     void Fail();
 
@@ -60,6 +73,7 @@ private:
     std::string mTail;                 // the bytes after the last part
     std::vector<std::string> mPending; // content of parts after the current one
     size_t mCurrent = 0;
-    bool mOpened = false;              // the current part's start tag is written
+    std::vector<std::string> mOpen;    // names of the open elements, the current part first
+    std::string mStartTag;             // the start tag of the element open last, while it is empty
     bool mFinished = false;
 };
