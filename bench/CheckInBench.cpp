@@ -38,6 +38,7 @@
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
 #include "TernCompression.h"
+#include "content/MlMemBufFormatTarget.h"
 
 #include "app/PlugIn.h"
 #include "app/Session.h"
@@ -468,6 +469,8 @@ void BM_StylesComparison(benchmark::State& state)
 // The content package of a document of 20 pages with 50 text frames each (1,000 EIs),
 // written by LxDocument::ExportContent against `zip -q -6` of the same entries, and read
 // back (content.xml found in the archive and parsed) against `unzip -p | xmllint --noout -`.
+// Side by side on the unpacked content.xml: parsed and written back to a file (Xerces and
+// the escaping serialiser) against `xmllint --output` of the same file.
 void BM_ContentPackageWriteRead(benchmark::State& state)
 {
     using namespace host;
@@ -507,8 +510,8 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         return;
     }
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double writeMs = 0, zipMs = 0, readMs = 0, xmllintMs = 0;
-    uintmax_t bytes = 0;
+    double writeMs = 0, zipMs = 0, readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0;
+    uintmax_t bytes = 0, xmlBytes = 0;
     int runs = 0;
     for (auto _ : state) {
         fs::remove(package, ec);
@@ -554,14 +557,40 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const int linted =
             std::system(("unzip -p " + quotedDir + "/content.zip content.xml | xmllint --noout - 2>/dev/null").c_str());
         const auto t5 = Clock::now();
-        if (zipped != 0 || linted != 0 || !read) {
-            state.SkipWithError(zipped != 0 ? "zip failed" : linted != 0 ? "xmllint refused content.xml" : "not read back");
+        xmlBytes = fs::file_size(dir / "entries" / "content.xml", ec);
+        // The same content.xml parsed and written back, ours against xmllint's.
+        const fs::path unpacked = dir / "entries" / "content.xml";
+        bool roundTrip = false;
+        {
+            xercesc::XercesDOMParser fileParser;
+            fileParser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+            fileParser.setLoadExternalDTD(false);
+            fileParser.parse(unpacked.c_str());
+            std::vector<uint8_t> written;
+            if (fileParser.getErrorCount() == 0 && fileParser.getDocument() &&
+                TernSerializeDom(fileParser.getDocument(), true, written)) {
+                std::ofstream out(dir / "ours.xml", std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(written.data()), static_cast<std::streamsize>(written.size()));
+                roundTrip = static_cast<bool>(out.flush());
+            }
+        }
+        const auto t6 = Clock::now();
+        const int relinted =
+            std::system(("xmllint --output " + quotedDir + "/lint.xml " + quotedDir + "/entries/content.xml").c_str());
+        const auto t7 = Clock::now();
+        if (zipped != 0 || linted != 0 || relinted != 0 || !read || !roundTrip) {
+            state.SkipWithError(zipped != 0                  ? "zip failed"
+                                : linted != 0 || relinted != 0 ? "xmllint refused content.xml"
+                                : !read                        ? "not read back"
+                                                               : "content.xml not parsed and written back");
             break;
         }
         writeMs += ms(t0, t1);
         zipMs += ms(t2, t3);
         readMs += ms(t3, t4);
         xmllintMs += ms(t4, t5);
+        parseWriteMs += ms(t5, t6);
+        xmllintParseWriteMs += ms(t6, t7);
         ++runs;
     }
     (void)env.session->CloseDocument(doc.db);
@@ -577,6 +606,11 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
     state.counters["unzip_xmllint_ms"] = xmllintMs / runs;
     state.counters["read_vs_unzip_xmllint"] = readMs / xmllintMs;
     state.counters["read_vs_unzip_xmllint_goal"] = 1;
+    state.counters["xml_bytes"] = static_cast<double>(xmlBytes);
+    state.counters["xml_parse_write_ms"] = parseWriteMs / runs;
+    state.counters["xmllint_parse_write_ms"] = xmllintParseWriteMs / runs;
+    state.counters["parse_write_vs_xmllint"] = parseWriteMs / xmllintParseWriteMs;
+    state.counters["parse_write_vs_xmllint_goal"] = 1.5;
 }
 
 } // namespace checkinbench

@@ -3,8 +3,9 @@
 // scripts/run-scaled runs it through the stand-ins and the host programs, one iteration
 // each (the programs run in their own processes). Counters per size: checkout_ms,
 // merge_ms, checkin_ms, make_pdf_ms (wall), checkin_cpu_ms, and peak_rss_mb, the companion
-// host's peak resident set (after the check-in) and make_pdf_peak_rss_mb, the engine
-// host's. Beyond 100 EIs each step's cost per EI is set against its cost per EI at 100
+// host's peak resident set during the check-in, beside its goal peak_rss_mb_goal (60 MB and
+// 20 times checkin_document_mb, the checked-in document's file size), and
+// make_pdf_peak_rss_mb, the engine host's during Make PDF. Beyond 100 EIs each step's cost per EI is set against its cost per EI at 100
 // (<step>_per_ei_vs_100), and so is the host's resident-set growth over its size after
 // login (rss_per_ei_vs_100): linear steps keep these at or under their goal, 1.5 (the
 // fixed costs weigh most at 100). TERN_SCALED_LIMIT bounds each wait of the run.
@@ -97,6 +98,8 @@ void BM_ScaledRoad(benchmark::State& state)
         state.counters[std::string(step) + "_ms"] = at(f, std::string(step) + "_wall_ms");
     state.counters["checkin_cpu_ms"] = at(f, "checkin_cpu_ms");
     state.counters["peak_rss_mb"] = at(f, "checkin_peak_rss_kb") / 1024;
+    state.counters["checkin_document_mb"] = at(f, "checkin_document_kb") / 1024;
+    state.counters["peak_rss_mb_goal"] = 60 + 20 * at(f, "checkin_document_kb") / 1024;
     state.counters["make_pdf_peak_rss_mb"] = at(f, "make_pdf_peak_rss_kb") / 1024;
     if (eis == 100)
         return;

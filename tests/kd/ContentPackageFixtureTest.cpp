@@ -1,8 +1,10 @@
 // The whole content package of a test-built page document, checked with the independent tools:
-// unzip, zipinfo, xmllint (and XPath against a golden list), pdfinfo and pdftotext.
+// unzip, zipinfo, xmllint (and XPath against a golden list), pdfinfo and pdftotext; its
+// streamed content.xml against the golden bytes and against the whole DOM serialised.
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "FakeTagUtils.h"
+#include "content/COvLxXMLGenerator.h"
 #include "document/LxDocument.h"
 #include "document/OvKdDocData.h"
 
@@ -45,6 +47,27 @@ std::string Quoted(const std::string& s)
 std::string RunTool(const std::string& command, int* status)
 {
     return terntest::RunCapture(command + " 2>&1", status);
+}
+
+// Uuids (of items, of preview files) are new in every run: each one becomes "UUID".
+std::string WithoutUuids(const std::string& text)
+{
+    static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    return std::regex_replace(text, uuid, "UUID");
+}
+
+// Empty when the texts are equal, else where they part, with some bytes of each there.
+std::string FirstDifference(const std::string& got, const std::string& expected)
+{
+    if (got == expected)
+        return std::string();
+    size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at])
+        ++at;
+    const size_t from = at < 40 ? 0 : at - 40;
+    return "byte " + std::to_string(at) + " of " + std::to_string(got.size()) + " (expected " +
+           std::to_string(expected.size()) + "): got \"" + got.substr(from, 120) + "\", expected \"" +
+           expected.substr(from, 120) + "\"";
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -280,6 +303,32 @@ TEST_F(ContentPackageFixtureTest, PackagePassesTheToolsAndMatchesTheGoldenPaths)
     out = RunTool("gm identify -format '%m %x' " + Quoted((unpacked / entries[4]).string()), &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.rfind("PNG 28.35", 0), 0u) << out;
+}
+
+// The check-in's content.xml is streamed while it is built; its bytes are those the whole
+// DOM made before (the golden file, uuids aside) and still makes.
+TEST_F(ContentPackageFixtureTest, StreamedContentXmlKeepsTheWholeDomsBytes)
+{
+    const fs::path package = Dir() / "doc" / "page-ID12-V1.zip";
+    ASSERT_TRUE(LxDocument(env->doc).ExportContent(package.wstring()));
+    int status = -1;
+    const std::string streamed =
+        WithoutUuids(terntest::RunCapture("unzip -p " + Quoted(package.string()) + " content.xml", &status));
+    ASSERT_EQ(status, 0);
+    std::string golden;
+    {
+        std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/content-package-content.xml", std::ios::binary);
+        ASSERT_TRUE(in);
+        golden.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(FirstDifference(streamed, golden), "");
+
+    COvLxXMLGenerator whole;
+    whole.CollectItems(LxDocument(env->doc));
+    whole.WriteLayout(L"page-ID12-V1.pdf");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(whole.SerializeContent(bytes));
+    EXPECT_EQ(FirstDifference(streamed, WithoutUuids(std::string(bytes.begin(), bytes.end()))), "");
 }
 
 } // namespace contentpackagefixturetest

@@ -27,9 +27,11 @@ namespace contentpageitemstest {
 using namespace host;
 using namespace xercesc;
 
-// Gives the tests the written-story list that the story writer fills.
+// Gives the tests the written-story list that the story writer fills, and the streamed
+// pieces.
 struct ItemsGenerator : COvLxXMLGenerator {
     void MarkStoryWritten(UID story) { mWrittenStories.push_back(story); }
+    using COvLxXMLGenerator::FlushPiece;
 };
 
 std::wstring Attr(const DOMElement* e, const char16_t* name)
@@ -318,6 +320,33 @@ TEST_F(ContentPageItemsTest, GraphicPlacementNamesAndRecord)
         }
     }
     EXPECT_EQ(gen->WriteGraphic(UIDRef(db, a), nullptr, 5, 6, 12, false), nullptr);
+}
+
+// While streaming, a GRAPHIC in an earlier piece is gone from the DOM, but its preview
+// name still keeps another item's apart.
+TEST_F(ContentPageItemsTest, StreamedGraphicNamesStayApartAcrossPieces)
+{
+    ItemsGenerator streaming;
+    ASSERT_TRUE(streaming.StreamContent());
+    EXPECT_FALSE(streaming.StreamContent()); // once
+    const UID a = Item(kSplineItemBoss, {0, 0, 20, 20});
+    const UID b = Item(kSplineItemBoss, {30, 0, 50, 20});
+    auto writeInNewStory = [&](UID item) {
+        DOMDocument* piece = streaming.GetDOMDocument();
+        DOMElement* story = piece->createElement(u"STORY");
+        story->setAttribute(u"nodeid", u"77");
+        Children(piece->getDocumentElement(), u"CONTENT").at(0)->appendChild(story);
+        DOMElement* graphic = streaming.WriteGraphic(UIDRef(db, item), story, 5, 6, 12, false);
+        const std::wstring name = graphic ? Attr(graphic, u"preview") : L"";
+        streaming.FlushPiece();
+        return name;
+    };
+    EXPECT_EQ(writeInNewStory(a), L"prev_12_77.png");
+    EXPECT_EQ(writeInNewStory(b), L"prev_12_77_" + std::to_wstring(b) + L".png");
+    EXPECT_EQ(writeInNewStory(a), L"prev_12_77.png"); // its own name again
+    // A generator writing into its caller's document never streams.
+    COvLxXMLGenerator borrowed(gen->GetDOMDocument());
+    EXPECT_FALSE(borrowed.StreamContent());
 }
 
 TEST_F(ContentPageItemsTest, PlacedGraphicsAreHiddenAndLinked)

@@ -1,11 +1,14 @@
 #include "content/COvLxXMLGenerator.h"
 
+#include "content/ContentXmlStream.h"
+
 #include "OvNumberFormat.h"
 
 #include "app/Session.h"
 #include "model/TextModel.h"
 
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -36,26 +39,39 @@ std::u16string ToXml(const std::wstring& s)
     return out;
 }
 
+// A new content.xml skeleton: "MarletDoc" version "1" with its parts, all empty, in the
+// order of Part. Null when the XML library refuses it.
+DOMDocument* NewSkeleton(DOMImplementation* implementation)
+{
+    if (!implementation)
+        return nullptr;
+    DOMDocument* document = nullptr;
+    try {
+        document = implementation->createDocument(nullptr, u"MarletDoc", nullptr);
+        DOMElement* root = document->getDocumentElement();
+        root->setAttribute(u"version", u"1");
+        for (const char16_t* name : {u"CONTENT", u"LAYOUT", u"INTERACTIVE", u"ENTITY"})
+            root->appendChild(document->createElement(name));
+    } catch (const XMLException&) {
+        if (document)
+            document->release();
+        document = nullptr;
+    } catch (const DOMException&) {
+        if (document)
+            document->release();
+        document = nullptr;
+    }
+    return document;
+}
+
 } // namespace
 
 COvLxXMLGenerator::COvLxXMLGenerator(DOMDocument* document) : mDocument(document), mTextStyle(nullptr)
 {
     mImplementation = DOMImplementationRegistry::getDOMImplementation(u"Core");
-    if (!mDocument && mImplementation) {
-        try {
-            mDocument = mImplementation->createDocument(nullptr, u"MarletDoc", nullptr);
-        } catch (const XMLException&) {
-            mDocument = nullptr;
-        } catch (const DOMException&) {
-            mDocument = nullptr;
-        }
-        if (mDocument) {
-            mOwnsDocument = true;
-            DOMElement* root = mDocument->getDocumentElement();
-            root->setAttribute(u"version", u"1");
-            for (const char16_t* name : {u"CONTENT", u"LAYOUT", u"INTERACTIVE", u"ENTITY"})
-                AppendElement(root, name);
-        }
+    if (!mDocument) {
+        mDocument = NewSkeleton(mImplementation);
+        mOwnsDocument = mDocument != nullptr;
     }
     host::Session* session = host::Session::Get();
     mDb = session ? session->GetFrontDocument().db : nullptr;
@@ -69,6 +85,111 @@ COvLxXMLGenerator::~COvLxXMLGenerator()
     DeleteTempFiles();
     if (mDocument && mOwnsDocument)
         mDocument->release();
+}
+
+bool COvLxXMLGenerator::StreamContent()
+{
+    if (mStream || !mOwnsDocument || !mDocument || !mDocument->getDocumentElement())
+        return false;
+    for (const DOMElement* part = mDocument->getDocumentElement()->getFirstElementChild(); part;
+         part = part->getNextElementSibling())
+        if (part->hasChildNodes())
+            return false;
+    auto stream = std::make_unique<ContentXmlStream>(mDocument);
+    if (!stream->IsOpen() || stream->PartCount() != kEntityPart + 1)
+        return false;
+    mStream = std::move(stream);
+    mStreamFailed = false;
+    return true;
+}
+
+void COvLxXMLGenerator::BeginPart(Part part)
+{
+    if (mStream && !mStream->Begin(part))
+        mStreamFailed = true;
+}
+
+DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepOpen)
+{
+    if (!mStream)
+        return keepOpen ? keepOpen : standIn;
+    DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
+    if (!root) {
+        mStreamFailed = true;
+        return nullptr;
+    }
+    bool empty = keepOpen == nullptr;
+    for (const DOMElement* e = root->getFirstElementChild(); empty && e; e = e->getNextElementSibling())
+        empty = !e->hasChildNodes();
+    if (empty)
+        return standIn;
+    // Later GRAPHIC elements check their preview names against these.
+    DOMNodeList* graphics = root->getElementsByTagName(u"GRAPHIC");
+    for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
+        const auto* graphic = static_cast<const DOMElement*>(graphics->item(i));
+        mWrittenGraphics[graphic->getAttribute(u"preview")].push_back(graphic->getAttribute(u"boxid"));
+    }
+    // The element kept open leaves its part, is written after the part's other children
+    // and stays open in the stream.
+    DOMNode* openPart = keepOpen ? keepOpen->getParentNode() : nullptr;
+    if (openPart)
+        openPart->removeChild(keepOpen);
+    size_t part = 0, openIndex = 0, standInIndex = 0;
+    bool openInPart = false;
+    for (const DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling(), ++part) {
+        if (e == openPart) {
+            openIndex = part;
+            openInPart = true;
+        }
+        if (e == standIn)
+            standInIndex = part;
+        if (e->hasChildNodes() && !mStream->Append(part, e))
+            mStreamFailed = true;
+    }
+    if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen)))
+        mStreamFailed = true;
+    DOMDocument* next = NewSkeleton(mImplementation);
+    if (!next) {
+        mStreamFailed = true;
+        return nullptr;
+    }
+    mDocument->release();
+    mDocument = next;
+    if (keepOpen)
+        return PartElement(openIndex);
+    return standIn ? PartElement(standInIndex) : nullptr;
+}
+
+DOMElement* COvLxXMLGenerator::PartElement(size_t part) const
+{
+    DOMElement* e = mDocument && mDocument->getDocumentElement() ? mDocument->getDocumentElement()->getFirstElementChild()
+                                                                 : nullptr;
+    for (size_t i = 0; e && i < part; ++i)
+        e = e->getNextElementSibling();
+    return e;
+}
+
+DOMElement* COvLxXMLGenerator::FlushPiece(DOMElement* standIn) { return WritePiece(standIn, nullptr); }
+
+DOMElement* COvLxXMLGenerator::KeepOpen(DOMElement* element) { return element ? WritePiece(nullptr, element) : nullptr; }
+
+DOMElement* COvLxXMLGenerator::CloseKept(Part part, DOMElement* outer)
+{
+    if (!mStream)
+        return outer;
+    FlushPiece();
+    if (!mStream->Close(part))
+        mStreamFailed = true;
+    return PartElement(part);
+}
+
+bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
+{
+    const auto found = mWrittenGraphics.find(ToXml(preview));
+    if (found == mWrittenGraphics.end())
+        return false;
+    const std::u16string id = ToXml(boxId);
+    return std::any_of(found->second.begin(), found->second.end(), [&](const std::u16string& other) { return other != id; });
 }
 
 void COvLxXMLGenerator::AddListener(Listener* listener)

@@ -21,7 +21,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+class ContentXmlStream;
 
 class COvLxXMLGenerator : public LxContentPackageWriter {
 public:
@@ -45,6 +48,15 @@ public:
     ~COvLxXMLGenerator() override;
     COvLxXMLGenerator(const COvLxXMLGenerator&) = delete;
     COvLxXMLGenerator& operator=(const COvLxXMLGenerator&) = delete;
+
+    // From here on content.xml goes to a temporary file as it is built: each story, the
+    // layout's head, each spread and the fonts are made in a DOM piece of their own that is
+    // written and released at once, so memory does not grow with the document. The bytes
+    // are those of the whole DOM. Only for an exporter that made its own document and has
+    // written nothing yet; false, leaving it as it was, otherwise or when the file cannot
+    // be made. The DOM document is then only the piece being written.
+    [[nodiscard]] bool StreamContent();
+    bool IsStreaming() const { return mStream != nullptr; }
 
     xercesc::DOMDocument* GetDOMDocument() const { return mDocument; }
     // The host document exported (null when there was no front document).
@@ -86,7 +98,7 @@ public:
     // no file left at `packagePath`, when the XML cannot be made or the zip not written.
     [[nodiscard]] bool WritePackage(const std::wstring& packagePath, const std::wstring& pdfPath) override;
     // content.xml's bytes: UTF-8, TAB, LF and CR as character references from the
-    // document element on. False when the serialiser fails.
+    // document element on. False when the serialiser fails, and while streaming.
     [[nodiscard]] bool SerializeContent(std::vector<uint8_t>& bytes) const;
 
 protected:
@@ -260,6 +272,28 @@ protected:
     // Tells every listener about a GRAPHIC element just written.
     void NotifyGraphicListeners(const host::UIDRef& item, xercesc::DOMElement* graphic);
 
+    // While streaming: the parts of content.xml, in the order of the document element.
+    enum Part { kContentPart, kLayoutPart, kInteractivePart, kEntityPart };
+    // While streaming, the pieces of `part` go to the file from here on.
+    void BeginPart(Part part);
+    // While streaming, writes the piece made so far (nothing when it is empty) and starts a
+    // new one. `standIn`, a part element of the piece or null, gives the same part's
+    // element of the new piece, which is returned. Without streaming: `standIn`.
+    xercesc::DOMElement* FlushPiece(xercesc::DOMElement* standIn = nullptr);
+    // While streaming, writes the piece with `element`, a child of a part element, left
+    // open, and returns the new piece's part element standing for it: what is added to
+    // that goes inside `element` until CloseKept. Without streaming: `element`.
+    xercesc::DOMElement* KeepOpen(xercesc::DOMElement* element);
+    // While streaming, writes the piece, closes the element of `part` kept open last and
+    // returns the new piece's part element, standing for the element around it. Without
+    // streaming: `outer`.
+    xercesc::DOMElement* CloseKept(Part part, xercesc::DOMElement* outer);
+    xercesc::DOMElement* WritePiece(xercesc::DOMElement* standIn, xercesc::DOMElement* keepOpen);
+    // The piece's element of `part`; null when there is none.
+    xercesc::DOMElement* PartElement(size_t part) const;
+    // True when a GRAPHIC already written to the stream has `preview` and another box id.
+    bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
+
     xercesc::DOMDocument* mDocument = nullptr;
     xercesc::DOMImplementation* mImplementation = nullptr;
     bool mOwnsDocument = false;
@@ -271,4 +305,8 @@ protected:
     int32_t mTagObjectType = 0; // data tag of the text being written; 0, 0 when none
     int32_t mTagObjectId = 0;
     std::vector<Listener*> mListeners;
+    std::unique_ptr<ContentXmlStream> mStream;
+    bool mStreamFailed = false;
+    // preview -> box ids of the GRAPHIC elements written to the stream.
+    std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;
 };

@@ -466,12 +466,13 @@ DOMElement* COvLxXMLGenerator::WriteGraphic(const host::UIDRef& item, DOMElement
         const int nodeId = GetAttributeInt(parent, u"nodeid", 0);
         preview = L"prev_" + std::to_wstring(tagObjectId) + L"_" + std::to_wstring(nodeId) + L".png";
         // Another item's GRAPHIC may carry the name already (same tag and node), in the
-        // document or in the not yet inserted tree that `parent` belongs to.
+        // document, in a piece already streamed, or in the not yet inserted tree that
+        // `parent` belongs to.
         DOMNode* top = parent;
         while (top->getParentNode() && top->getParentNode()->getNodeType() == DOMNode::ELEMENT_NODE)
             top = top->getParentNode();
         const std::wstring ownId = std::to_wstring(item.uid);
-        bool clash = false;
+        bool clash = WrittenGraphicClashes(preview, ownId);
         for (DOMNodeList* graphics : {mDocument->getElementsByTagName(u"GRAPHIC"),
                                       top->getParentNode() ? nullptr : static_cast<DOMElement*>(top)->getElementsByTagName(u"GRAPHIC")}) {
             for (XMLSize_t i = 0; graphics && !clash && i < graphics->getLength(); ++i) {

@@ -65,6 +65,7 @@ void COvLxXMLGenerator::WriteLayout(const std::wstring& pdfFileName)
     const host::Document* doc = mDb ? host::GetDocument(mDb) : nullptr;
     if (!mDocument || !doc)
         return;
+    BeginPart(kLayoutPart);
     DOMElement* layout = FindTopElement(u"LAYOUT");
     if (!layout)
         return;
@@ -77,7 +78,7 @@ void COvLxXMLGenerator::WriteLayout(const std::wstring& pdfFileName)
     WriteViews(layout);
     WriteSections(layout);
     WriteSpreads(layout);
-    WriteFonts(layout);
+    WriteFonts(FindTopElement(u"LAYOUT")); // a new piece when streaming
 }
 
 void COvLxXMLGenerator::WritePageSetting(DOMElement* layout)
@@ -169,7 +170,10 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
         return;
     const std::vector<host::UID> spreads = doc->Spreads();
     const std::vector<host::UID> layers = doc->Layers();
+    // While streaming, a spread's pages make a piece, and so does each item of a layer:
+    // the spread and its layers stay open in the stream around their items.
     for (size_t b = 0; b < spreads.size(); ++b) {
+        layout = FlushPiece(layout);
         const host::UIDRef spreadRef(mDb, spreads[b]);
         DOMElement* spreadElement = WriteSpread(layout, spreadRef, static_cast<int32_t>(b));
         const auto* spread = mDb->Get<host::Spread>(spreads[b]);
@@ -181,6 +185,7 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
         }
         if (!spreadElement)
             continue;
+        spreadElement = KeepOpen(spreadElement);
         // Every document layer: the host's pages layer is not among them.
         for (host::UID layer : layers) {
             const host::UID spreadLayer = spread->LayerFor(layer);
@@ -188,7 +193,7 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
             const auto* spreadLayerObject = mDb->Get<host::SpreadLayer>(spreadLayer);
             if (!documentLayer || !spreadLayerObject)
                 continue;
-            DOMElement* layerElement = WriteSpreadLayer(spreadElement, host::UIDRef(mDb, spreadLayer));
+            DOMElement* layerElement = KeepOpen(WriteSpreadLayer(spreadElement, host::UIDRef(mDb, spreadLayer)));
             // The layer's items on this spread: those of both its spread layers, in order.
             std::vector<host::UID> items = spreadLayerObject->Children();
             if (const auto* second = mDb->Get<host::SpreadLayer>(spread->LayerFor(layer, true));
@@ -203,9 +208,13 @@ void COvLxXMLGenerator::WriteSpreads(DOMElement* layout)
                         AddHiddenItem(item);
                     WalkChildren(nullptr, itemRef, &COvLxXMLGenerator::CollectHiddenFrame);
                 }
+                layerElement = FlushPiece(layerElement);
             }
+            spreadElement = layerElement ? CloseKept(kLayoutPart, spreadElement) : FlushPiece(spreadElement);
         }
+        layout = CloseKept(kLayoutPart, layout);
     }
+    FlushPiece();
 }
 
 DOMElement* COvLxXMLGenerator::WriteSpread(DOMElement* layout, const host::UIDRef& spread, int32_t index)

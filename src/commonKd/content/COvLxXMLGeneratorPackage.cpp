@@ -1,9 +1,10 @@
-// The content package: content.xml serialised through the escaping target, packed with
-// the styles XML, the PDF and the temporary files.
+// The content package: content.xml (streamed to its file, or serialised through the
+// escaping target), packed with the styles XML, the PDF and the temporary files.
 
 #include "content/COvLxXMLGenerator.h"
 
 #include "attributes/LxExportStylesUtil.h"
+#include "content/ContentXmlStream.h"
 #include "content/MlMemBufFormatTarget.h"
 #include "OvZip.h"
 #include "TernLog/TernLog.h"
@@ -30,13 +31,21 @@ void RemovePartial(const std::wstring& path)
 
 bool COvLxXMLGenerator::SerializeContent(std::vector<uint8_t>& bytes) const
 {
-    return mDocument && TernSerializeDom(mDocument, true, bytes);
+    return !mStream && mDocument && TernSerializeDom(mDocument, true, bytes);
 }
 
 bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std::wstring& pdfPath)
 {
+    // content.xml: the streamed file, or the whole DOM serialised.
     std::vector<uint8_t> content;
-    if (!SerializeContent(content)) {
+    if (mStream) {
+        FlushPiece();
+        if (mStreamFailed || !mStream->Finish()) {
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+                << L"Content package: content.xml could not be written to " << mStream->Path().wstring();
+            return false;
+        }
+    } else if (!SerializeContent(content)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package: content.xml could not be serialised";
         return false;
     }
@@ -54,7 +63,9 @@ bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std:
     try {
         OvZip zip(packagePath, true);
         ok = zip.IsOpen() && zip.AddBuffer(L"character.xml", characterStyles) &&
-             zip.AddBuffer(L"paragraph.xml", paragraphStyles) && zip.AddBuffer(L"content.xml", content);
+             zip.AddBuffer(L"paragraph.xml", paragraphStyles) &&
+             (mStream ? zip.AddFile(mStream->Path().wstring(), L"content.xml", true)
+                      : zip.AddBuffer(L"content.xml", content));
         std::error_code ec;
         if (ok && fs::exists(pdfPath, ec))
             ok = zip.AddFile(pdfPath, L"content.pdf", true);

@@ -128,9 +128,12 @@ void COvLxXMLGenerator::WriteStories()
     mHiddenItems = host::UIDList(mDb);
     if (!mDb)
         return;
+    BeginPart(kContentPart);
     const std::vector<host::UID> stories = host::TextModel::Stories(mDb);
-    for (size_t i = stories.size(); i-- > 0;)
+    for (size_t i = stories.size(); i-- > 0;) {
         ExportStory(host::UIDRef(mDb, stories[i]));
+        FlushPiece();
+    }
 }
 
 void COvLxXMLGenerator::ExportStory(const host::UIDRef& story)

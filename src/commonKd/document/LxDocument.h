@@ -287,7 +287,8 @@ public:
     // the reason logged and no file left at `packagePath`, when the PDF could not be made
     // (the package is then not written) or the package was not written.
     [[nodiscard]] virtual bool ExportContent(const std::wstring& packagePath, LxContentPackageWriter& writer);
-    // The same with a content XML exporter (COvLxXMLGenerator) made for the export.
+    // The same with a content XML exporter (COvLxXMLGenerator) made for the export, which
+    // streams content.xml to a temporary file as it is built.
     [[nodiscard]] bool ExportContent(const std::wstring& packagePath);
     // Downloads the file of a server virtual path into the document's folder. True, with
     // `localPath` set, when the server named a bare file name that arrived there; false

@@ -73,7 +73,15 @@ bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackage
 
 bool LxDocument::ExportContent(const std::wstring& packagePath)
 {
+    // content.xml is written as it is built: memory does not grow with the document.
     COvLxXMLGenerator generator;
+    if (!generator.StreamContent()) {
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"Content package \"" << packagePath << L"\" not written: no temporary file for content.xml";
+        std::error_code ec;
+        fs::remove(packagePath, ec);
+        return false;
+    }
     return ExportContent(packagePath, generator);
 }
 

@@ -1,0 +1,203 @@
+// content.xml streamed piece by piece against the whole DOM serialised at once.
+#include "content/ContentXmlStream.h"
+#include "content/MlMemBufFormatTarget.h"
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace contentxmlstreamtest {
+
+using namespace xercesc;
+namespace fs = std::filesystem;
+
+struct ReleaseDoc {
+    void operator()(DOMDocument* d) const { d->release(); }
+};
+using Doc = std::unique_ptr<DOMDocument, ReleaseDoc>;
+
+Doc Skeleton()
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"Core");
+    Doc doc(impl->createDocument(nullptr, u"MarletDoc", nullptr));
+    doc->getDocumentElement()->setAttribute(u"version", u"1");
+    for (const char16_t* name : {u"CONTENT", u"LAYOUT", u"INTERACTIVE", u"ENTITY"})
+        doc->getDocumentElement()->appendChild(doc->createElement(name));
+    return doc;
+}
+
+DOMElement* Part(DOMDocument* doc, size_t index)
+{
+    DOMElement* e = doc->getDocumentElement()->getFirstElementChild();
+    while (index-- > 0)
+        e = e->getNextElementSibling();
+    return e;
+}
+
+std::string Bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One step of a writer: fill a part (or the element open last in it), open an element
+// made in the part (with what it holds so far), or close the element open last.
+struct Step {
+    enum Kind { kFill, kOpen, kClose } kind;
+    size_t part;
+    std::function<DOMElement*(DOMDocument*, DOMElement*)> make;
+};
+
+DOMElement* Story(DOMDocument* d, DOMElement* content)
+{
+    DOMElement* story = d->createElement(u"STORY");
+    story->setAttribute(u"id", u"7");
+    story->setAttribute(u"note", u"a\tb\nc\rd <&> \"q\"");
+    story->appendChild(d->createProcessingInstruction(u"PSTYLENAME", u"Body"));
+    story->appendChild(d->createTextNode(u"line one\nline\ttwo\r & <three> \u00e9\U0001F600"));
+    return static_cast<DOMElement*>(content->appendChild(story));
+}
+
+DOMElement* Element(DOMDocument* d, DOMElement* parent, const char16_t* name)
+{
+    DOMElement* e = d->createElement(name);
+    e->setAttribute(u"id", u"3");
+    return static_cast<DOMElement*>(parent->appendChild(e));
+}
+
+DOMElement* SpreadWithPage(DOMDocument* d, DOMElement* layout)
+{
+    DOMElement* spread = Element(d, layout, u"SPREAD");
+    Element(d, spread, u"PAGE");
+    return spread;
+}
+DOMElement* Preview(DOMDocument* d, DOMElement* layout) { return Element(d, layout, u"PDFPREVIEW"); }
+DOMElement* EmptySpread(DOMDocument* d, DOMElement* layout) { return Element(d, layout, u"SPREAD"); }
+DOMElement* Layer(DOMDocument* d, DOMElement* spread) { return Element(d, spread, u"SPREADLAYER"); }
+DOMElement* Box(DOMDocument* d, DOMElement* layer)
+{
+    DOMElement* box = Element(d, layer, u"TEXTBOX");
+    Element(d, box, u"PATHGEOMETRY");
+    return box;
+}
+DOMElement* EntityItem(DOMDocument* d, DOMElement* entity) { return Element(d, entity, u"EIITEM"); }
+
+class ContentXmlStreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { XMLPlatformUtils::Initialize(); }
+};
+
+// Each case's steps, streamed (every fill and open in a fresh skeleton, the part begun
+// first), make the bytes of one DOM built by the same steps.
+TEST_F(ContentXmlStreamTest, PiecesMakeTheWholeDocumentsBytes)
+{
+    using K = Step::Kind;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"every part empty", {}},
+        {"stories only", {{K::kFill, 0, Story}, {K::kFill, 0, Story}}},
+        {"layout with its entities made alongside",
+         {{K::kFill, 0, Story},
+          {K::kFill, 1, SpreadWithPage},
+          {K::kFill, 3, EntityItem},
+          {K::kFill, 1, SpreadWithPage},
+          {K::kFill, 3, EntityItem},
+          {K::kFill, 3, EntityItem}}},
+        {"spreads and layers kept open around their items, empty ones closed short",
+         {{K::kFill, 1, Preview},
+          {K::kOpen, 1, SpreadWithPage},
+          {K::kOpen, 1, Layer},
+          {K::kFill, 1, Box},
+          {K::kFill, 3, EntityItem},
+          {K::kFill, 1, Box},
+          {K::kClose, 1, nullptr},
+          {K::kOpen, 1, Layer},
+          {K::kClose, 1, nullptr},
+          {K::kClose, 1, nullptr},
+          {K::kOpen, 1, EmptySpread},
+          {K::kClose, 1, nullptr},
+          {K::kFill, 3, EntityItem}}},
+        {"entities only", {{K::kFill, 3, EntityItem}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc whole = Skeleton();
+        std::vector<DOMElement*> open; // the whole DOM's open elements, all in one part
+        for (const Step& step : c.steps) {
+            DOMElement* into = !open.empty() && step.part == 1 ? open.back() : Part(whole.get(), step.part);
+            if (step.kind == K::kFill)
+                step.make(whole.get(), into);
+            else if (step.kind == K::kOpen)
+                open.push_back(step.make(whole.get(), into));
+            else
+                open.pop_back();
+        }
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(TernSerializeDom(whole.get(), true, expected));
+
+        Doc empty = Skeleton();
+        ContentXmlStream stream(empty.get());
+        ASSERT_TRUE(stream.IsOpen());
+        ASSERT_EQ(stream.PartCount(), 4u);
+        size_t current = 0;
+        for (const Step& step : c.steps) {
+            // The exporter begins CONTENT and LAYOUT; ENTITY comes along with LAYOUT.
+            if (step.part != 3 && step.part > current) {
+                ASSERT_TRUE(stream.Begin(step.part));
+                current = step.part;
+            }
+            Doc piece = Skeleton();
+            if (step.kind == K::kFill) {
+                step.make(piece.get(), Part(piece.get(), step.part));
+                ASSERT_TRUE(stream.Append(step.part, Part(piece.get(), step.part)));
+            } else if (step.kind == K::kOpen) {
+                ASSERT_TRUE(stream.Open(step.part, step.make(piece.get(), Part(piece.get(), step.part))));
+            } else {
+                ASSERT_TRUE(stream.Close(step.part));
+            }
+        }
+        ASSERT_TRUE(stream.Finish());
+        EXPECT_EQ(Bytes(stream.Path()), std::string(expected.begin(), expected.end()));
+        EXPECT_TRUE(stream.Finish()); // finished once, stays finished
+    }
+}
+
+TEST_F(ContentXmlStreamTest, RefusesClosedPartsAndRemovesItsFile)
+{
+    fs::path path;
+    {
+        Doc empty = Skeleton();
+        ContentXmlStream stream(empty.get());
+        ASSERT_TRUE(stream.IsOpen());
+        path = stream.Path();
+        EXPECT_TRUE(fs::exists(path));
+        EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+        ASSERT_TRUE(stream.Begin(1));
+        Doc piece = Skeleton();
+        Story(piece.get(), Part(piece.get(), 0));
+        EXPECT_FALSE(stream.Append(0, Part(piece.get(), 0))); // CONTENT is closed
+        EXPECT_FALSE(stream.Close(1));                        // nothing open in LAYOUT
+        EXPECT_FALSE(stream.Open(3, Part(piece.get(), 0)));   // ENTITY is not written yet
+        EXPECT_FALSE(stream.Begin(0));
+        EXPECT_FALSE(stream.Begin(4));
+        EXPECT_FALSE(stream.Append(4, Part(piece.get(), 0)));
+        ASSERT_TRUE(stream.Finish());
+        EXPECT_FALSE(stream.Begin(3)); // finished
+        EXPECT_FALSE(stream.Append(3, Part(piece.get(), 3)));
+        EXPECT_NE(Bytes(path).find("<CONTENT/><LAYOUT/>"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+} // namespace contentxmlstreamtest
