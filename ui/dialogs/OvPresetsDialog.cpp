@@ -20,6 +20,7 @@ OvPresetsDialog::OvPresetsDialog()
 {
     mTable = std::make_unique<juce::TableListBox>("Presets Table", this);
     mTable->setOutlineThickness(2);
+    mTable->setColour(juce::ListBox::backgroundColourId, juce::Colours::white); // below the rows too
     juce::TableHeaderComponent& header = mTable->getHeader();
     header.addColumn("Name", kNameColumn, 250, 250, 250);
     header.addColumn("Version", kVersionColumn, 145, 145, 145);
