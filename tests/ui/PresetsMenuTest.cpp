@@ -172,13 +172,15 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
         << ternhost.Output();
     const std::string id = std::to_string(window);
 
-    // The first picture: "Press" (version 1) from the server, then the workspace's MARLET.
+    // The first picture: "Press" (version 1) from the server, then the workspace's MARLET;
+    // the pointer away from it (an earlier run may have left it over the header).
+    int status = -1;
+    terntest::RunCapture("xdotool mousemove 1270 1010 2>&1", &status);
     const bfs::path first = home.Path() / "presets-dialog.png", diff = home.Path() / "presets-dialog-diff.png";
     const long budget = 417 * 328 * 2 / 1000; // the window: the dialog and its frame
     long differing = -1;
     static_cast<void>(terntest::WaitUntil(
         [&] {
-            int status = -1;
             terntest::RunCapture("import -window " + id + " " + first.string() + " 2>&1", &status);
             differing = status == 0 ? terntest::DifferingPixels(first.string(), kFixture, diff.string()) : -1;
             return differing >= 0 && differing <= budget;
@@ -188,10 +190,10 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
         ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << Keep({first, diff});
 
     // "Name" twice: Z to A (as listed), then A to Z: the two rows change places.
-    int status = -1;
-    const std::string click = "xdotool mousemove --window " + id + " 60 20 click 1 sleep 0.5 click 1 sleep 0.5 2>&1";
-    const std::string clicked = terntest::RunCapture(click, &status);
-    ASSERT_EQ(status, 0) << clicked;
+    for (const char* step : {" 60 20 sleep 0.5", " 60 20 click 1 sleep 1", " 60 20 click 1 sleep 0.5"}) {
+        const std::string clicked = terntest::RunCapture("xdotool mousemove --window " + id + step + " 2>&1", &status);
+        ASSERT_EQ(status, 0) << clicked;
+    }
     const bfs::path flipped = home.Path() / "presets-flipped.png";
     const std::string row0 = "240x18+10+37", row1 = "240x18+10+59"; // name cells of rows 0 and 1
     long swapped = -1;

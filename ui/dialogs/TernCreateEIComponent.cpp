@@ -43,9 +43,7 @@ TernCreateEIComponent::TernCreateEIComponent()
         combo->AddListener(this);
     }
     mOkButton.setButtonText(Tr(L"Ok"));
-    mOkButton.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
     mCancelButton.setButtonText(Tr(L"Cancel"));
-    mCancelButton.addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
     for (juce::Button* button : {static_cast<juce::Button*>(&mOkButton), static_cast<juce::Button*>(&mCancelButton),
                                  static_cast<juce::Button*>(&mTemplateToggle)})
         button->addListener(this);
@@ -161,6 +159,19 @@ bool TernCreateEIComponent::Validate()
     if (refusal)
         ShowMessage(kOvIconWarning, Tr(L"Create EI"), Tr(refusal));
     return refusal == nullptr;
+}
+
+bool TernCreateEIComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey) {
+        buttonClicked(&mOkButton);
+        return true;
+    }
+    if (key == juce::KeyPress::escapeKey) {
+        buttonClicked(&mCancelButton);
+        return true;
+    }
+    return false;
 }
 
 void TernCreateEIComponent::buttonClicked(juce::Button* button)

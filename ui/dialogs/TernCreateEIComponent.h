@@ -42,6 +42,10 @@ public:
     int32_t GetSchemaId() const; // 0 when none is chosen
     bool IsTemplate() const;
 
+    // Return is OK and Escape Cancel wherever the focus is in the dialog (the name editor
+    // and the boxes pass both keys on; a text editor passes no key state on to button
+    // shortcuts, so the content handles them).
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void ComboBoxChanged(TernComboBox* combo) override;
     void resized() override;

@@ -183,16 +183,33 @@ TEST(CreateEIDialog, OkChecksNameSchemaAndTypeInOrder)
     EXPECT_EQ(RunModalDialog(dialog, L"Create EI", false), 0);
 }
 
-// The boxes leave Return to the OK button and step with the arrows as any combo box.
-TEST(CreateEIDialog, BoxesLeaveReturnToTheDialog)
+// The boxes leave Return to the dialog and step with the arrows as any combo box; Return
+// reaching the dialog is OK (checked), Escape is Cancel.
+TEST(CreateEIDialog, ReturnIsOkAndEscapeCancelThroughTheBoxes)
 {
     CreateEIDesk env;
     ASSERT_TRUE(env.demo.loggedIn);
     TernCreateEIComponent dialog;
     TernComboBox& types = CreateEIDesk::Combo(dialog, "type combo");
     EXPECT_FALSE(types.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_FALSE(types.IsPopupActive());
     EXPECT_TRUE(types.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_EQ(types.GetSelectedId(), 101);
+
+    CreateEIDesk::Editor(dialog).setText("", true);
+    const struct {
+        int key;
+        int32_t result;
+        size_t messages;
+    } keys[] = {{juce::KeyPress::returnKey, 7, 1}, {juce::KeyPress::escapeKey, 0, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        env.desk.dialogs.calls.clear();
+        env.desk.dialogs.OnDialog = [&](OvJuceDialogComponent& d) { EXPECT_TRUE(d.keyPressed(juce::KeyPress(k.key))); };
+        env.desk.dialogs.answers = {7};
+        EXPECT_EQ(RunModalDialog(dialog, L"Create EI", false), k.result);
+        EXPECT_EQ(env.desk.Messages().size(), k.messages);
+    }
 }
 
 } // namespace createeidialogtest
