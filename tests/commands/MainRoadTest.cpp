@@ -125,14 +125,20 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCGetUserPrivileges privileges;
         privileges.SetPrivilegesUserId(5);
         ASSERT_TRUE(call.Execute(privileges, nullptr, false));
-        ASSERT_EQ(privileges.GetGroupCount(), 1);
-        SDPrivilegeGroup group(static_cast<ovs__array*>(nullptr));
-        ASSERT_TRUE(privileges.GetGroup(0, group));
-        ASSERT_EQ(group.GetPrivilegeCount(), 2);
-        SDPrivilege privilege(static_cast<ovs__array*>(nullptr));
-        ASSERT_TRUE(group.GetPrivilege(1, privilege));
-        EXPECT_EQ(privilege.GetPrivilegeId(), 1055);
-        EXPECT_TRUE(privilege.IsGranted());
+        // The same grants in group 0 (no object) and in the configuration's group 1.
+        ASSERT_EQ(privileges.GetGroupCount(), 2);
+        for (int g = 0; g < 2; ++g) {
+            SDPrivilegeGroup group(static_cast<ovs__array*>(nullptr));
+            ASSERT_TRUE(privileges.GetGroup(g, group));
+            EXPECT_EQ(group.GetGroupKey(), g);
+            ASSERT_EQ(group.GetPrivilegeCount(), 3);
+            SDPrivilege privilege(static_cast<ovs__array*>(nullptr));
+            ASSERT_TRUE(group.GetPrivilege(1, privilege));
+            EXPECT_EQ(privilege.GetPrivilegeId(), 620); // the presets entry
+            ASSERT_TRUE(group.GetPrivilege(2, privilege));
+            EXPECT_EQ(privilege.GetPrivilegeId(), 1055);
+            EXPECT_TRUE(privilege.IsGranted());
+        }
         EXPECT_EQ(privileges.GetScopeCount(), 0);
     }
     {

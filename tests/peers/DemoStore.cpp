@@ -242,6 +242,13 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mPrivileges = Ints(tree, "privileges");
     mImagePrefs = Ints(tree, "imagePrefs");
     mPresets = Rows(tree.get_child("presets", kNone));
+    mPresetFiles.clear();
+    mEiTypeSchemas.clear();
+    for (const auto &item : tree.get_child("eiTypeSchemas", kNone)) {
+        EiTypeSchemas &type = mEiTypeSchemas[std::stoi(item.first)];
+        type.schemas = Ints(item.second, "schemas");
+        type.defaultSchema = Int(item.second, "default");
+    }
     mPreferences.clear();
     for (const auto &item : tree.get_child("preferences", kNone))
         mPreferences[std::stoi(item.first)] = item.second.get_value<std::string>();
@@ -526,20 +533,23 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 data->SetStringAt(static_cast<size_t>(position), L"");
         }
         return;
-    case 44: { // privileges: one group with the granted privileges, no scopes
+    case 44: { // privileges: the granted ones in group 0 (checks about no object) and group 1
+               // (the configuration's), no scopes
         if (param(0) != mUserId) {
             response.SetError(kInternalError, L"Internal error");
             return;
         }
         results(2);
-        ovs__array *group = Builder::Append(data->GetOrCreateArrayAt(0), 6);
-        group->SetIntAt(1, 1);
-        ovs__array *privileges = group->GetOrCreateArrayAt(2);
-        for (int id : mPrivileges) {
-            ovs__array *p = Builder::Append(privileges, 10);
-            p->SetIntAt(0, id);
-            p->SetIntAt(3, 1);
-            p->SetIntAt(6, 0);
+        for (int key : {0, 1}) {
+            ovs__array *group = Builder::Append(data->GetOrCreateArrayAt(0), 6);
+            group->SetIntAt(1, key);
+            ovs__array *privileges = group->GetOrCreateArrayAt(2);
+            for (int id : mPrivileges) {
+                ovs__array *p = Builder::Append(privileges, 10);
+                p->SetIntAt(0, id);
+                p->SetIntAt(3, 1);
+                p->SetIntAt(6, 0);
+            }
         }
         data->GetOrCreateArrayAt(1);
         return;
@@ -725,11 +735,59 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 SetTyped(record, i, row[i]);
             if (withoutFiles)
                 continue;
+            if (auto uploaded = mPresetFiles.find(std::stoi(row[0].substr(2))); uploaded != mPresetFiles.end()) {
+                const std::string &bytes = uploaded->second;
+                record->SetBinaryAt(3, reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+                continue;
+            }
             std::ifstream in((fs::path(mFolder) / "files" / ("preset-" + row[0].substr(2) + ".joboptions")).string(), std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (!bytes.empty())
                 record->SetBinaryAt(3, reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
         }
+        return;
+    }
+    case 114: { // a preset's upload: id 0 a new preset (next id, version 1), else the next version
+        int count = 0;
+        const unsigned char *bytes = params ? params->GetBinaryAt(2, count) : nullptr;
+        const std::wstring name = params ? params->GetStringAt(1) : std::wstring();
+        const int id = param(0);
+        auto row = std::find_if(mPresets.begin(), mPresets.end(), [&](const std::vector<std::string> &r) {
+            return r.size() >= 3 && r[0] == "i:" + std::to_string(id);
+        });
+        if (!bytes || name.empty() || id < 0 || (id != 0 && row == mPresets.end())) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        int kept = id;
+        if (id == 0) {
+            for (const auto &r : mPresets)
+                if (!r.empty())
+                    kept = std::max(kept, std::stoi(r[0].substr(2)));
+            ++kept;
+            mPresets.push_back({"i:" + std::to_string(kept), "s:" + WideToUtf8(name), "i:1"});
+        } else {
+            (*row)[1] = "s:" + WideToUtf8(name);
+            (*row)[2] = "i:" + std::to_string(std::stoi((*row)[2].substr(2)) + 1);
+        }
+        mPresetFiles[kept].assign(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+        results(0);
+        return;
+    }
+    case 76: { // schemas: every one for -1, else those of the EI type, result 1 its default
+        const int type = param(0);
+        auto schemas = mEiTypeSchemas.find(type);
+        results(2);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        Items rows;
+        for (const auto &row : mLists[76]) {
+            const int id = row.empty() ? 0 : std::stoi(row[0].substr(2));
+            if (type == -1 || (schemas != mEiTypeSchemas.end() &&
+                               std::count(schemas->second.schemas.begin(), schemas->second.schemas.end(), id)))
+                rows.push_back(row);
+        }
+        Builder::Rows(list, rows);
+        data->SetIntAt(1, type == -1 || schemas == mEiTypeSchemas.end() ? 0 : schemas->second.defaultSchema);
         return;
     }
     case 112: { // schema and content of an EI: the content last checked in, else the stored one

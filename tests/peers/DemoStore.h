@@ -118,7 +118,14 @@ class DemoStore
     std::vector<int> mLibraries;
     std::vector<int> mPrivileges;
     std::vector<int> mImagePrefs;
-    Items mPresets;
+    Items mPresets;                           // rows: id, name, version
+    std::map<int, std::string> mPresetFiles;  // job options uploaded with 114, by preset id
+    struct EiTypeSchemas
+    {
+        std::vector<int> schemas;
+        int defaultSchema = 0;
+    };
+    std::map<int, EiTypeSchemas> mEiTypeSchemas; // EI type id -> its schemas (records in mLists[76])
     std::map<int, std::string> mPreferences;
     std::string mSchema;      // the XML Schema of the EI contents
     std::wstring mSchemaName; // its name

@@ -14,6 +14,7 @@
 #include "OvImplementationFactory.h"
 #include "OvLocalLoginUtils.h"
 #include "OvMessageBoxes.h"
+#include "OvPresetsDialog.h"
 #include "OvTranslate.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
@@ -44,6 +45,7 @@ namespace {
 constexpr int32_t kActionPagesKind = 1;
 constexpr int32_t kActionStylesKind = 9;
 
+constexpr int32_t kPrivilegePresets = 620;
 constexpr int32_t kPrivilegeImportDocStyles = 1083;
 constexpr int32_t kPrivilegeRemoveBoxes = 1133;
 
@@ -237,8 +239,11 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             set(offOrKilled ? host::kActionDisabled : ToggleState(tags && tags->GetShowUntaggedText()));
             break;
         }
-        case 49: case 57: case 70: case 102: // their subsystems are not available
+        case 49: case 57: case 102: // their subsystems are not available
             set(host::kActionDisabled);
+            break;
+        case 70:
+            setIf(!offOrKilled && TernPrivileges::Instance().HasPrivilege(kPrivilegePresets, 0, 0));
             break;
         case 58: {
             const auto prefs = QuerySessionPreferences();
@@ -360,6 +365,12 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
             static_cast<void>(merge.MergeLastVersion(documentId)); // reports its own failures
         }
         break;
+    case 70: {
+        OvPresetsDialog presets;
+        presets.setBounds(0, 0, 415, 300);
+        static_cast<void>(RunModalDialog(presets, L"Tern Presets", false)); // every end is the same
+        break;
+    }
     case 71:
         static_cast<void>(OvLocalLoginUtils::GetInstance().Login()); // the dialog reports itself
         break;

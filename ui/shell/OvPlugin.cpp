@@ -7,6 +7,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
+#include "TernMenuActions.h"
 #include "TernLog/TernLog.h"
 #include "ui/ActionComponent.h"
 #include "ui/ActionFilter.h"
@@ -64,6 +65,7 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
     const std::string resources = TernDeskResourcesFolder(file).string();
     Magick::InitializeMagick(resources.empty() ? nullptr : resources.c_str());
     SetTranslationLocale(GetUILanguage(session), "TernClient", resources);
+    RegisterTernStringTables(mId, resources);
 
     // The host owns JUCE: a counted hold only, and no process-wide look and feel.
     mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -119,4 +121,6 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
     registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
+    for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
 }

@@ -3,10 +3,12 @@
 //
 // Load logs "Initializing Tern Plugin", starts the XML parser, initialises the image
 // library with the plug-in's resources folder, installs the "TernClient" message
-// catalogues in the UI language, takes a counted hold on the host's JUCE and makes the
-// look and feel of TernDesk's own components. Headless, message boxes and modal dialogs
-// go to the host's alerts. Unload undoes the JUCE, dialog and XML steps in reverse;
-// the image library, the catalogues and the log stay until the process ends.
+// catalogues in the UI language, registers the menu's string tables (TernMenuActions.h),
+// takes a counted hold on the host's JUCE and makes the look and feel of TernDesk's own
+// components. Headless, message boxes and modal dialogs go to the host's alerts.
+// Registering the implementations also registers the menu actions in the host's action
+// table. Unload undoes the JUCE, dialog and XML steps in reverse; the image library, the
+// catalogues and the log stay until the process ends.
 #pragma once
 #include "app/Session.h"
 

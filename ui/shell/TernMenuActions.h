@@ -1,0 +1,35 @@
+// TernDesk's entries in the host's action table: every action of LxActionComponent, in
+// the "Main:&Tern" menu in the order of their numbers, each with a text key of the
+// plug-in's string table. The about action 0x186202 (a second about entry) and the inert
+// action 0x18626C have no menu entry: they run from scripts only.
+//
+// The string table holds, per key, the English text and its translation through the
+// "TernClient" catalogue of each UI language (English and Spanish), so the menu shows in
+// the host's language; it also holds the keys the action component shows itself (the
+// tag-marks entry's two texts, the about box). Main thread only.
+#pragma once
+#include "core/HostIds.h"
+
+#include <string>
+#include <vector>
+
+struct TernMenuAction {
+    int number;            // the action is 0x186200 + number
+    const wchar_t* key;    // the string table's key
+    const wchar_t* english;
+    bool inMenu;
+};
+
+// Every action of the action component, by number.
+const std::vector<TernMenuAction>& TernMenuActions();
+
+// Registers the actions for `owner` with the action component's class, replacing those
+// it registered before. The refusals, one text each (empty when every one was taken).
+std::vector<std::string> RegisterTernMenuActions(host::PluginID owner);
+
+// (key, English text) of every text of the string table.
+std::vector<std::pair<std::wstring, std::wstring>> TernMenuTexts();
+
+// Registers the English and Spanish string tables for `owner`, each text translated
+// through the catalogues found under `catalogues` (<language>/LC_MESSAGES/TernClient.mo).
+void RegisterTernStringTables(host::PluginID owner, const std::string& catalogues);
