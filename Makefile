@@ -51,10 +51,15 @@ asan: deps
 	scripts/fuzz-readers $(FUZZ) 30
 
 # ThreadSanitizer run of the suites that use threads.
+# GraphicsMagick runs its pixel loops in OpenMP regions; libgomp is not instrumented, so
+# the sanitizer cannot see the barriers that hand a region's data to the pool threads and
+# reports the pool threads' first accesses as races. With one OpenMP thread a region
+# runs on its caller: no pool, no false report, and no suppression that could hide a
+# race of ours.
 tsan: deps
 	cmake -S . -B $(TSAN) -G Ninja -DTERN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(TSAN) -j $(JOBS) --target test_commands test_core test_desk
-	cd $(TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd $(TSAN) && OMP_NUM_THREADS=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure --no-tests=error -L "commands|core|desk" -j $(JOBS)
 
 clean:

@@ -30,8 +30,11 @@ function(tern_add_test_suite)
   target_compile_definitions(test_${T_NAME} PRIVATE
     TERN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TERN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Listing the tests of a sanitizer build on a busy machine takes seconds: more than
+  # the default discovery time-out of 5.
   gtest_discover_tests(test_${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${T_LABEL} ${env_property}
     TEST_PREFIX "${T_NAME}.")
 endfunction()

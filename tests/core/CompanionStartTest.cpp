@@ -17,9 +17,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -225,12 +229,24 @@ TEST(CompanionStart, SigtermDuringTheStartUpWaitEndsTheHost)
     const std::string program = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
     const std::string plugins = std::string(TERN_BINARY_DIR) + "/plugins";
     const std::string out = (home.Path() / "stdout.txt").string(), err = (home.Path() / "stderr.txt").string();
+    // The host leaves on purpose without joining its plug-ins' threads: a thread sanitizer
+    // build would call a finished, unjoined thread a leak at that exit and end with its
+    // report status. Races are still reported.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TSAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + " report_thread_leaks=0");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char* const args[] = {program.c_str(), "--plugins", plugins.c_str(), nullptr};
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        ::execl(program.c_str(), program.c_str(), "--plugins", plugins.c_str(), nullptr);
+        ::execve(program.c_str(), const_cast<char* const*>(args), envp.data());
         ::_exit(127);
     }
     int status = 0;

@@ -1,5 +1,6 @@
 // The process-wide temporary HOME and editorial-server stand-in of a test executable
-// whose tests share one stand-in: started before any test runs, with the client
+// whose tests share one stand-in: started when the tests start (not when the program
+// only lists its tests), before any test runs, with the client
 // configuration in that HOME pointing at it (the configuration is read once per process,
 // and the server call keeps the endpoint of its first use). Before each test the
 // stand-in's script is reset, and with `drainRequests` its received requests dropped.
@@ -42,15 +43,19 @@ inline bool InstallProcessStandin(bool drainRequests)
 {
     class Environment : public ::testing::Environment {
     public:
+        explicit Environment(bool drain) : drain_(drain) {}
         void SetUp() override
         {
-            ProcessStandin();
+            ProcessStandin().drainRequests = drain_;
             // Read now, in the process's HOME: a test that makes its own HOME and then
             // calls the server would otherwise read a configuration without the stand-in.
             (void)TernClientConfig::Instance();
             // As in the loaded plug-ins: error reports go to the log.
             TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
         }
+
+    private:
+        bool drain_;
     };
     class Reset : public ::testing::EmptyTestEventListener {
         void OnTestStart(const ::testing::TestInfo&) override
@@ -61,8 +66,7 @@ inline bool InstallProcessStandin(bool drainRequests)
                 (void)state.server->Requests();
         }
     };
-    ProcessStandin().drainRequests = drainRequests;
-    ::testing::AddGlobalTestEnvironment(new Environment);
+    ::testing::AddGlobalTestEnvironment(new Environment(drainRequests));
     ::testing::UnitTest::GetInstance()->listeners().Append(new Reset);
     return true;
 }
