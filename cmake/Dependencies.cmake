@@ -58,6 +58,9 @@ target_compile_definitions(tern_juce PUBLIC
   JUCE_STANDALONE_APPLICATION=0 JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_USE_XRANDR=1 JUCE_USE_XINERAMA=1 JUCE_USE_XCURSOR=1
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+# Debug builds of JUCE print its version on standard error when the library loads; the
+# host's standard error carries only its own messages.
+target_compile_definitions(tern_juce PRIVATE JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 target_include_directories(tern_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:tern_juce,INCLUDE_DIRECTORIES>)
 # JUCE's modules define DEBUG=1 _DEBUG=1 in Debug builds; users of its headers must see the

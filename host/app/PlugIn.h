@@ -56,7 +56,8 @@ using GetPlugInFn = IPlugIn* (*)();
 // added at static initialisation.
 using PlugInUnregisterHook = void (*)(PluginID id);
 void AddPlugInUnregisterHook(PlugInUnregisterHook hook);
-// Drops everything `id` registered: its object-model registrations, then each hook's.
+// Drops everything `id` registered: its classes, then each hook's registrations (and the
+// objects they hold), then its implementations.
 void UnregisterPlugInEverywhere(PluginID id);
 
 } // namespace host

@@ -32,8 +32,12 @@ void AddPlugInUnregisterHook(PlugInUnregisterHook hook) { Hooks().push_back(hook
 
 void UnregisterPlugInEverywhere(PluginID id)
 {
-    GetObjectModel().UnregisterPlugin(id);
+    // The hooks release the plug-in's objects (they find them by their classes being
+    // gone); the implementations those objects are destroyed through go last.
+    ObjectModel& om = GetObjectModel();
+    om.UnregisterClasses(id);
     for (PlugInUnregisterHook hook : Hooks()) hook(id);
+    om.UnregisterImplementations(id);
 }
 
 void PlugInRegistrar::DeclareFormatVersion(FormatVersion version) { GetObjectModel().SetFormatVersion(mId, version); }

@@ -71,8 +71,19 @@ void ObjectModel::RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFacto
 
 void ObjectModel::UnregisterPlugin(PluginID plugin)
 {
+    UnregisterClasses(plugin);
+    UnregisterImplementations(plugin);
+}
+
+void ObjectModel::UnregisterImplementations(PluginID plugin)
+{
     if (!plugin.IsValid()) return; // the host's own registrations stay
     std::erase_if(mImpls, [&](const auto& kv) { return kv.second.owner == plugin; });
+}
+
+void ObjectModel::UnregisterClasses(PluginID plugin)
+{
+    if (!plugin.IsValid()) return;
     std::erase_if(mClasses, [&](const auto& kv) { return kv.second.owner == plugin; });
     std::erase_if(mAddIns, [&](const AddInEntry& a) { return a.owner == plugin; });
     mFormats.erase(plugin);

@@ -33,8 +33,14 @@ public:
     // A built-in class with the C++ type that carries its typed roles.
     void RegisterBuiltinClass(ClassID cls, ClassID parent, BuiltinFactory factory, InterfaceMap interfaces = {});
 
-    // Removes everything a plug-in registered (when its load is refused).
+    // Removes everything a plug-in registered (when its load is refused): its classes,
+    // then its implementations.
     void UnregisterPlugin(PluginID plugin);
+    // The two steps of UnregisterPlugin. Between them the plug-in's classes are gone
+    // while its implementations stay, so that objects made from them can still be
+    // destroyed (each object refers to its implementations' entries).
+    void UnregisterClasses(PluginID plugin);
+    void UnregisterImplementations(PluginID plugin);
 
     bool IsClassRegistered(ClassID cls) const { return mClasses.count(cls) != 0; }
     const ImplementationEntry* FindImplementation(ImplementationID id) const;

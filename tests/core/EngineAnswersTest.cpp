@@ -24,25 +24,25 @@ constexpr int kPut = 180;
 // Make PDF of `pageId`: one SDPagePresetInfo with no filter and no preset.
 void MakePdfParams(ovs__array& params, int pageId)
 {
-    auto* record = new ovs__array();
-    record->Resize(3);
-    record->SetIntAt(0, pageId);
-    record->GetOrCreateArrayAt(1);
-    record->SetIntAt(2, 0);
-    params.GetOrCreateArrayAt(0)->Append(record);
+    ovs__array record; // Append stores a copy
+    record.Resize(3);
+    record.SetIntAt(0, pageId);
+    record.GetOrCreateArrayAt(1);
+    record.SetIntAt(2, 0);
+    params.GetOrCreateArrayAt(0)->Append(&record);
 }
 
 // Apply document pages to `pageId`: no template, page number 1, apply template on.
 void ApplyPagesParams(ovs__array& params, int pageId)
 {
-    auto* record = new ovs__array();
-    record->Resize(11);
-    record->SetIntAt(0, pageId);
-    record->SetIntAt(1, 0);
-    record->SetIntAt(2, 1);
-    record->SetBoolAt(5, true);
-    record->SetBoolAt(6, false);
-    params.GetOrCreateArrayAt(0)->Append(record);
+    ovs__array record; // Append stores a copy
+    record.Resize(11);
+    record.SetIntAt(0, pageId);
+    record.SetIntAt(1, 0);
+    record.SetIntAt(2, 1);
+    record.SetBoolAt(5, true);
+    record.SetBoolAt(6, false);
+    params.GetOrCreateArrayAt(0)->Append(&record);
     params.GetOrCreateArrayAt(1);
     params.SetIntAt(2, 0);
     params.SetIntAt(3, 0);

@@ -229,12 +229,12 @@ TEST_F(EngineEiJobsTest, PlaceEisSkipsDocumentsThatAreNotOpenAndPutsTheOthersBac
         [](ovs__array& p) {
             ovs__array* list = p.GetOrCreateArrayAt(0);
             for (const auto& [ei, document] : {std::pair{21, 301}, std::pair{22, 999}}) {
-                auto* record = new ovs__array();
-                record->Resize(3);
-                record->SetIntAt(0, ei);
-                record->SetIntAt(1, document);
-                record->SetIntAt(2, 0);
-                list->Append(record);
+                ovs__array record; // Append stores a copy
+                record.Resize(3);
+                record.SetIntAt(0, ei);
+                record.SetIntAt(1, document);
+                record.SetIntAt(2, 0);
+                list->Append(&record);
             }
         },
         SCPlaceEis::kSlotCount);

@@ -205,12 +205,12 @@ TEST_F(EngineOverflowJobsTest, DocumentPdfReportsAPairedEiOnceUnderItsReportedId
         kMakeDocumentPdf,
         [](ovs__array& p) {
             p.SetIntAt(0, 301);
-            auto* pair = new ovs__array();
-            pair->Resize(3);
-            pair->SetIntAt(0, 99);
-            pair->SetIntAt(1, 22);
-            pair->SetIntAt(2, 0);
-            p.GetOrCreateArrayAt(1)->Append(pair);
+            ovs__array pair; // Append stores a copy
+            pair.Resize(3);
+            pair.SetIntAt(0, 99);
+            pair.SetIntAt(1, 22);
+            pair.SetIntAt(2, 0);
+            p.GetOrCreateArrayAt(1)->Append(&pair);
             p.SetBoolAt(2, false);
             p.SetBoolAt(3, true);
             p.SetIntAt(4, 5);

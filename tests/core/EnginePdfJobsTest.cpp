@@ -45,12 +45,12 @@ std::string Output(const std::string& command, int* status)
 void PagePresetList(ovs__array& params, int pageId)
 {
     ovs__array* list = params.GetOrCreateArrayAt(0);
-    auto* record = new ovs__array();
-    record->Resize(3);
-    record->SetIntAt(0, pageId);
-    record->GetOrCreateArrayAt(1);
-    record->SetIntAt(2, 0);
-    list->Append(record);
+    ovs__array record; // Append stores a copy
+    record.Resize(3);
+    record.SetIntAt(0, pageId);
+    record.GetOrCreateArrayAt(1);
+    record.SetIntAt(2, 0);
+    list->Append(&record);
 }
 
 class EnginePdfJobsTest : public enginejobs::EngineJobTest {};

@@ -122,7 +122,12 @@ protected:
         ASSERT_EQ(TextCmds::InsertText(story, S(story)->AddThread(note), L"note"), kSuccess);
         db->ClearUndo();
     }
-    void TearDown() override { GetObjectModel().UnregisterPlugin(kPlugIn); }
+    void TearDown() override
+    {
+        // The documents hold objects of the test's classes: they go before the classes do.
+        for (Database* d : session.Documents()) EXPECT_EQ(session.CloseDocument(d), kSuccess);
+        GetObjectModel().UnregisterPlugin(kPlugIn);
+    }
     static UIDRef NewStory(Database* d, const std::wstring& text)
     {
         UID uid = kInvalidUID;

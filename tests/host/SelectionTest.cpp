@@ -15,6 +15,7 @@
 #include "ui/SelectionManager.h"
 
 #include "TempHome.h"
+#include "plugin/UiTestSelectionSuite.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
@@ -448,12 +449,6 @@ TEST_F(SelectionTest, LinksPanelSelectionGivesTheFramesOfTheSelectedLinks)
     EXPECT_EQ(LinksPanelSelection::SelectedLinks().size(), 2u);
 }
 
-// The UI test plug-in's selection suite, as the plug-in declares it.
-class IUiTestSelectionSuite : public IPMUnknown {
-public:
-    static constexpr InterfaceID kDefaultIID{0xA0110};
-    virtual std::string Describe() const = 0;
-};
 
 // A real plug-in (the UI test plug-in, loaded with dlopen) adds its suite to both selection
 // classes and attaches its observer at start-up.

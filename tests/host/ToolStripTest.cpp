@@ -16,10 +16,15 @@ namespace toolstriptest {
 
 constexpr PluginID kPlug{0xE800};
 constexpr ClassID kPlugTool{0xE810}, kPlugSlot{0xE8F0};
+constexpr ImplementationID kPlugToolImpl{0xE831};
 
 class PlugTool : public CTool {
 public:
     explicit PlugTool(HostObject* boss) : CTool(boss, kToolCreationTool) {}
+    // Whether the last tool went while its implementation was still registered: the
+    // object is destroyed through that entry.
+    static inline int destroyedWithEntry = -1;
+    ~PlugTool() override { destroyedWithEntry = GetObjectModel().FindImplementation(kPlugToolImpl) != nullptr; }
     void Init(ClassID slot, int32_t index) override
     {
         SetName(PMString(L"Frame"));
@@ -32,12 +37,12 @@ protected:
     void SetUp() override
     {
         ObjectModel& om = GetObjectModel();
-        ASSERT_EQ(om.RegisterImplementation({ImplementationID(0xE831),
+        ASSERT_EQ(om.RegisterImplementation({kPlugToolImpl,
                                              [](HostObject* b) -> IPMUnknown* { return static_cast<ITool*>(new PlugTool(b)); },
                                              [](IPMUnknown* p) { delete static_cast<PlugTool*>(static_cast<ITool*>(p)); },
                                              []() -> int32_t { return sizeof(PlugTool); }, nullptr, kPlug}),
                   "");
-        ASSERT_EQ(om.RegisterClass({kPlugTool, ClassID(), {{IID_ITOOL, ImplementationID(0xE831)}}}, kPlug), "");
+        ASSERT_EQ(om.RegisterClass({kPlugTool, ClassID(), {{IID_ITOOL, kPlugToolImpl}}}, kPlug), "");
         ASSERT_EQ(RegisterTool(kPlug, {kPlugTool, kPlugSlot, PMString(L"Frame")}), "");
         GetToolBox().Load();
     }
@@ -82,8 +87,11 @@ TEST_F(ToolStripTest, ButtonsFollowTheToolBox)
     EXPECT_EQ(box.GetActiveTool(), box.QueryTool(kPlugTool));
 
     // The plug-in goes with its active tool: its button goes, the text tool's is pressed
-    // again, and pressing where it was fails.
+    // again, and pressing where it was fails. The tool is destroyed before the plug-in's
+    // implementations go.
+    PlugTool::destroyedWithEntry = -1;
     UnregisterPlugInEverywhere(kPlug);
+    EXPECT_EQ(PlugTool::destroyedWithEntry, 1);
     EXPECT_TRUE(strip.Refresh());
     EXPECT_EQ(Shown(strip), (Shown_t{{kTextToolBoss, true}}));
     EXPECT_FALSE(strip.Press(1));

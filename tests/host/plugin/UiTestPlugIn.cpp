@@ -25,6 +25,8 @@
 #include "ui/Tracker.h"
 #include "ui/TrackerFactory.h"
 
+#include "UiTestSelectionSuite.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -69,14 +71,8 @@ public:
     ~Keeper() override { Log("ui:deleted-at-shutdown"); }
 };
 
-constexpr InterfaceID IID_IUITESTSELECTIONSUITE{0xA0110};
+constexpr InterfaceID IID_IUITESTSELECTIONSUITE = IUiTestSelectionSuite::kDefaultIID;
 
-// The plug-in's selection suite: "items:<count>" or "text:<start>-<end>".
-class IUiTestSelectionSuite : public IPMUnknown {
-public:
-    static constexpr InterfaceID kDefaultIID = IID_IUITESTSELECTIONSUITE;
-    virtual std::string Describe() const = 0;
-};
 
 class UiTestSelectionSuite : public CPMUnknown<IUiTestSelectionSuite> {
 public:
