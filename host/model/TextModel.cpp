@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <locale.h>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <wctype.h>
@@ -320,24 +321,29 @@ UID TextModel::FindStyleByPath(Database* db, const std::wstring& path, bool para
 
 namespace {
 // The swatches by name, the first in the workspace's list for each name, built in one pass
-// and kept until the database changes (its change count). Each thread keeps its own.
+// and kept until the database changes (its change count). Each thread keeps one per
+// database (a few: the oldest go when there are more), so that lookups in two documents
+// in turn do not rebuild.
 struct SwatchNameIndex {
-    uint64_t serial = 0;
     uint64_t changes = 0;
     std::unordered_map<std::wstring, UID> byName;
 };
+constexpr size_t kSwatchIndexes = 8;
 } // namespace
 
 UID TextModel::FindSwatchByName(Database* db, const std::wstring& name)
 {
     TextWorkspace* ws = GetWorkspace(db);
     if (!ws) return kInvalidUID;
-    thread_local SwatchNameIndex index;
-    if (index.serial != db->GetSerial() || index.changes != db->ChangeCount()) {
+    thread_local std::map<uint64_t, SwatchNameIndex> indexes; // by database serial
+    if (indexes.size() >= kSwatchIndexes && !indexes.count(db->GetSerial()))
+        indexes.erase(indexes.begin()); // the oldest database's
+    auto [at, made] = indexes.try_emplace(db->GetSerial());
+    SwatchNameIndex& index = at->second;
+    if (made || index.changes != db->ChangeCount()) {
         index.byName.clear();
         for (UID s : ws->Swatches())
             if (auto* sw = db->Get<Swatch>(s)) index.byName.emplace(sw->GetName(), s);
-        index.serial = db->GetSerial();
         index.changes = db->ChangeCount();
     }
     auto it = index.byName.find(name);

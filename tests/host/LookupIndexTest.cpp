@@ -6,6 +6,7 @@
 #include "model/Story.h"
 #include "model/Style.h"
 #include "model/StyleGroup.h"
+#include "model/Swatch.h"
 #include "model/Tables.h"
 #include "model/TextCmds.h"
 #include "model/TextWorkspace.h"
@@ -263,6 +264,25 @@ TEST_F(LookupIndexTest, StoryListThroughUndo)
         EXPECT_EQ(TextModel::Stories(db), c.want());
         if (c.want().back() == second) EXPECT_EQ(TextModel::StoryOfFrame(db, frame), second);
     }
+}
+
+// Swatches by name, looked up in two documents in turn, through additions and their undo.
+TEST_F(LookupIndexTest, SwatchesByNameInTwoDocuments)
+{
+    Database* other = session->NewDocument(DocumentSetup()).db;
+    UID mine = kInvalidUID, theirs = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Brand", Color::RGB(1, 0, 0), &mine), kSuccess);
+    ASSERT_EQ(TextCmds::NewColorSwatch(other, L"Brand", Color::RGB(0, 1, 0), &theirs), kSuccess);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(TextModel::FindSwatchByName(db, L"Brand"), mine);
+        EXPECT_EQ(TextModel::FindSwatchByName(other, L"Brand"), theirs);
+    }
+    EXPECT_EQ(TextModel::FindSwatchByName(db, L"brand"), kInvalidUID); // names match exactly
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(TextModel::FindSwatchByName(db, L"Brand"), kInvalidUID);
+    EXPECT_EQ(TextModel::FindSwatchByName(other, L"Brand"), theirs);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(TextModel::FindSwatchByName(db, L"Brand"), mine);
 }
 
 // Objects under UIDs far beyond the others (a sparse file) are found, listed in order and
