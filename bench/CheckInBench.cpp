@@ -21,6 +21,7 @@
 // every fifth of another size there). Counters ms (per comparison) and, beyond 20,
 // x_<n>_over_20 and per_style_vs_20 (the cost per style over that among 20; goal 1.5).
 #include "BenchStandinHome.h"
+#include "content/COvLxXMLGenerator.h"
 #include "EditorialStandin.h"
 #include "ITernLoginData.h"
 #include "document/LxDocument.h"
@@ -53,6 +54,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -466,6 +468,78 @@ void BM_StylesComparison(benchmark::State& state)
     }
 }
 
+// A document of `pages` pages of `framesPerPage` text frames, each with its own EI and story.
+host::UIDRef PackageDocument(CheckInBenchEnv& env, int pageCount, int framesPerPage)
+{
+    using namespace host;
+    DocumentSetup setup;
+    setup.pages = pageCount;
+    const UIDRef doc = env.session->NewDocument(setup);
+    if (!doc.db)
+        return doc;
+    doc.db->SetUndoLimit(2);
+    std::vector<LxPage> pages;
+    LxDocument(doc).GetPages(pages);
+    bool made = pages.size() == static_cast<size_t>(pageCount);
+    int ei = 0;
+    for (size_t p = 0; made && p < pages.size(); ++p) {
+        double left = 0, top = 0, width = 0, height = 0;
+        pages[p].GetBounds(left, top, width, height);
+        for (int f = 0; made && f < framesPerPage; ++f) {
+            const double x = left + 10 + (f % 5) * 100, y = top + 10 + (f / 5) * 70;
+            UID frame = kInvalidUID, story = kInvalidUID;
+            made = LayoutCmds::NewPageItem(pages[p].GetSpreadRef(), kTextFrameBoss, {x, y, x + 90, y + 60},
+                                           ItemShape::kRectangle, &frame) == kSuccess &&
+                   TextCmds::NewStory(doc.db, &story, frame) == kSuccess &&
+                   TextCmds::InsertText(UIDRef(doc.db, story), 0,
+                                        L"Story " + std::to_wstring(++ei) + L": a paragraph of editorial text.") ==
+                       kSuccess;
+            LxPageItem(UIDRef(doc.db, frame)).SetEiId(ei);
+        }
+    }
+    if (!made) {
+        (void)env.session->CloseDocument(doc.db);
+        return UIDRef::gNull;
+    }
+    return doc;
+}
+
+// The layout part of the content package (COvLxXMLGenerator::WriteLayout, after the items
+// are collected) for 200 pages of 10 text frames against 50 pages of 10, side by side in
+// one run: layout_per_frame_vs_50 is the cost per frame at 200 pages over that at 50 (goal
+// 1.5: linear in the frames).
+void BM_ContentPackageWriteLayoutPerFrame(benchmark::State& state)
+{
+    CheckInBenchEnv& env = Env();
+    constexpr int kFrames = 10, kFewPages = 50, kManyPages = 200;
+    const host::UIDRef few = PackageDocument(env, kFewPages, kFrames), many = PackageDocument(env, kManyPages, kFrames);
+    if (few.IsNull() || many.IsNull()) {
+        state.SkipWithError("documents not made");
+        return;
+    }
+    auto layoutMs = [](const host::UIDRef& doc) {
+        LxDocument document(doc);
+        COvLxXMLGenerator writer;
+        writer.CollectItems(document);
+        const auto start = Clock::now();
+        writer.WriteLayout(L"content.pdf");
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double fewMs = 0, manyMs = 0;
+    for (auto _ : state) {
+        fewMs += layoutMs(few);
+        manyMs += layoutMs(many);
+    }
+    (void)env.session->CloseDocument(few.db);
+    (void)env.session->CloseDocument(many.db);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ms_50_pages"] = fewMs / runs;
+    state.counters["ms_200_pages"] = manyMs / runs;
+    state.counters["layout_per_frame_vs_50"] =
+        (manyMs / (kManyPages * kFrames)) / std::max(fewMs / (kFewPages * kFrames), 1e-9);
+    state.counters["layout_per_frame_vs_50_goal"] = 1.5;
+}
+
 // The content package of a document of 20 pages with 50 text frames each (1,000 EIs),
 // written by LxDocument::ExportContent against `zip -q -6` of the same entries, and read
 // back (content.xml found in the archive and parsed) against `unzip -p | xmllint --noout -`.
@@ -616,6 +690,7 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
 } // namespace checkinbench
 
 BENCHMARK(checkinbench::BM_ContentPackageWriteRead)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(checkinbench::BM_ContentPackageWriteLayoutPerFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_CheckInSyncPages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_CheckInPhaseShares)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_StylesComparison)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -119,6 +119,7 @@ void BM_CoreFindTagRange(benchmark::State& state)
     state.counters["ns_per_call_10k"] = smallNs / state.iterations();
     state.counters["ns_per_call_100k"] = largeNs / state.iterations();
     state.counters["per_call_ratio"] = smallNs > 0 ? largeNs / smallNs : 0;
+    state.counters["per_call_ratio_goal"] = 1.5;
 }
 BENCHMARK(BM_CoreFindTagRange)->UseManualTime()->Unit(benchmark::kMillisecond);
 

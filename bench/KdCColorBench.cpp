@@ -100,6 +100,7 @@ void BM_KdCColorSwatchScaling(benchmark::State& state)
         manySeconds += Seconds(t1, t2);
     }
     state.counters["apply_500_over_5"] = manySeconds / std::max(fewSeconds, 1e-12);
+    state.counters["apply_500_over_5_goal"] = 1.5;
 }
 BENCHMARK(BM_KdCColorSwatchScaling)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -155,6 +155,7 @@ void BM_KdGetEiLayout(benchmark::State& state)
     state.counters["us_small"] = us50;
     state.counters["us_large"] = us500;
     state.counters["layout_ratio"] = us500 / std::max(us50, 1e-9);
+    state.counters["layout_goal"] = 15; // linear in the EI's boxes
 }
 BENCHMARK(BM_KdGetEiLayout)->Unit(benchmark::kMillisecond);
 
@@ -199,6 +200,7 @@ void BM_KdWritePreviewsPerItem(benchmark::State& state)
     state.counters["us_per_item_10"] = perItem10;
     state.counters["us_per_item_100"] = perItem100;
     state.counters["per_item_ratio"] = perItem100 / std::max(perItem10, 1e-9);
+    state.counters["per_item_goal"] = 1.5;
 }
 BENCHMARK(BM_KdWritePreviewsPerItem)->Unit(benchmark::kMillisecond);
 

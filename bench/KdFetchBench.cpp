@@ -1,7 +1,7 @@
 // Fetching server documents of 2 MB and 20 MB side by side in one run, against the
 // editorial-server stand-in in demo mode on loopback: the whole fetch (download, open and
 // records), and the open and records alone of the same file. fetch_ratio is the 20 MB fetch
-// over the 2 MB one (near 10: linear in the bytes); download_share is the part of a fetch not
+// over the 2 MB one (near 10: linear in the bytes; goal fetch_goal); download_share is the part of a fetch not
 // spent opening and writing records.
 #include "EditorialStandin.h"
 #include "FakeByteBlocks.h"
@@ -156,8 +156,10 @@ void BM_KdFetchDocument(benchmark::State& state)
     }
     gFetchSeconds[mb] = seconds / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * (int64_t{mb} << 20));
-    if (gFetchSeconds.count(2) && mb == 20)
+    if (gFetchSeconds.count(2) && mb == 20) {
         state.counters["fetch_ratio"] = gFetchSeconds[20] / gFetchSeconds[2];
+        state.counters["fetch_goal"] = 15;
+    }
 }
 BENCHMARK(BM_KdFetchDocument)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,8 @@
 // the others, so the whole pass is linear in the layer size: ten times the items is about
 // ten times the time. Counters: items,
 // time_per_item (seconds); the ratio benchmark reports x_2000_over_200, the time of the 2,000-item
-// pass divided by that of the 200-item pass, measured side by side.
+// pass divided by that of the 200-item pass, measured side by side (goal x_2000_over_200_goal:
+// linear, at most 15).
 #include "document/KdPageItem.h"
 
 #include "app/Session.h"
@@ -89,6 +90,7 @@ void BM_KdStackingPositionRatio(benchmark::State& state)
         largeTime += Seconds(t1, t2);
     }
     state.counters["x_2000_over_200"] = smallTime > 0 ? largeTime / smallTime : 0;
+    state.counters["x_2000_over_200_goal"] = 15;
 }
 BENCHMARK(BM_KdStackingPositionRatio)->Unit(benchmark::kMillisecond);
 

@@ -153,6 +153,7 @@ void BM_KdReplaceTagsScaling(benchmark::State& state)
     state.counters["kb10_ms"] = smallMs / n;
     state.counters["kb100_ms"] = largeMs / n;
     state.counters["x_100k_over_10k"] = smallMs > 0 ? largeMs / smallMs : 0;
+    state.counters["x_100k_over_10k_goal"] = 15; // linear in the text
 }
 BENCHMARK(BM_KdReplaceTagsScaling)->Unit(benchmark::kMillisecond);
 

@@ -271,6 +271,7 @@ void BM_KdTextStyleScaling(benchmark::State& state)
         readLarge += Seconds(t2, t3);
     }
     state.counters["per_run_100k_over_1k"] = (writeLarge / 100000) / std::max(writeSmall / 1000, 1e-12);
+    state.counters["per_run_100k_over_1k_goal"] = 1.5;
     state.counters["read_over_write"] = readLarge / std::max(writeLarge, 1e-12);
 }
 BENCHMARK(BM_KdTextStyleScaling)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -86,6 +86,7 @@ void BM_StoryMarkupWriter(benchmark::State& state)
     state.counters["chars_per_s_10k"] = smallRate;
     state.counters["chars_per_s_100k"] = largeRate;
     state.counters["char_ratio"] = smallRate / std::max(largeRate, 1e-9);
+    state.counters["char_ratio_goal"] = 1.5;
 }
 } // namespace
 

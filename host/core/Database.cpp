@@ -17,14 +17,38 @@ Database::~Database()
     mOpen.reset();
     mUndo.clear();
     mRedo.clear();
-    for (auto& [uid, obj] : mObjects) obj->mDb = nullptr;
-    mObjects.clear();
+    for (auto& obj : mSlots)
+        if (obj) obj->mDb = nullptr;
+    for (auto& [uid, obj] : mOverflow) obj->mDb = nullptr;
+    mSlots.clear();
+    mOverflow.clear();
+    mCount = 0;
 }
+
+namespace {
+// A UID below twice the object count and this goes to the table.
+constexpr size_t kSlotSlack = 4096;
+} // namespace
 
 HostObject* Database::Instantiate(UID uid) const
 {
-    auto it = mObjects.find(uid);
-    return it == mObjects.end() ? nullptr : it->second.get();
+    if (uid < mSlots.size() && mSlots[uid]) return mSlots[uid].get();
+    if (mOverflow.empty()) return nullptr;
+    auto it = mOverflow.find(uid);
+    return it == mOverflow.end() ? nullptr : it->second.get();
+}
+
+ObjRef<HostObject> Database::Take(UID uid)
+{
+    ObjRef<HostObject> taken;
+    if (uid < mSlots.size() && mSlots[uid]) {
+        taken = std::move(mSlots[uid]);
+    } else if (auto it = mOverflow.find(uid); it != mOverflow.end()) {
+        taken = std::move(it->second);
+        mOverflow.erase(it);
+    }
+    if (taken) --mCount;
+    return taken;
 }
 
 ClassID Database::GetClass(UID uid) const
@@ -36,20 +60,31 @@ ClassID Database::GetClass(UID uid) const
 std::vector<UID> Database::AllUIDs() const
 {
     std::vector<UID> out;
-    out.reserve(mObjects.size());
-    for (const auto& [uid, obj] : mObjects) out.push_back(uid);
+    out.reserve(mCount);
+    for (size_t uid = 0; uid < mSlots.size(); ++uid)
+        if (mSlots[uid]) out.push_back(static_cast<UID>(uid));
+    if (!mOverflow.empty()) {
+        for (const auto& [uid, obj] : mOverflow) out.push_back(uid);
+        std::sort(out.begin(), out.end());
+    }
     return out;
 }
 
 HostObject* Database::Adopt(UID uid, ObjRef<HostObject> obj)
 {
-    if (!obj || uid == kInvalidUID || mObjects.count(uid)) return nullptr;
+    if (!obj || uid == kInvalidUID || Instantiate(uid)) return nullptr;
     obj->mDb = this;
     obj->mUid = uid;
     if (uid >= mNextUid) mNextUid = uid + 1;
     ++mChanges;
     HostObject* raw = obj.get();
-    mObjects.emplace(uid, std::move(obj));
+    if (uid < mSlots.size() || uid < 2 * mCount + kSlotSlack) {
+        if (uid >= mSlots.size()) mSlots.resize(size_t{uid} + 1); // grows its capacity geometrically
+        mSlots[uid] = std::move(obj);
+    } else {
+        mOverflow.emplace(uid, std::move(obj));
+    }
+    ++mCount;
     return raw;
 }
 
@@ -72,16 +107,16 @@ UID Database::NewUID(ClassID cls)
 void Database::DeleteUID(UID uid)
 {
     AssertMainThread();
-    auto it = mObjects.find(uid);
-    if (it == mObjects.end()) return;
+    HostObject* obj = Instantiate(uid);
+    if (!obj) return;
     if (!mObservers.empty())
-        NotifyObservers(&IDatabaseObserver::Deleting, uid, it->second->GetClass(), ImplementationID());
-    it = mObjects.find(uid);
-    if (it == mObjects.end()) return;
-    RecordState(it->second.get());
+        NotifyObservers(&IDatabaseObserver::Deleting, uid, obj->GetClass(), ImplementationID());
+    // An observer may have deleted it already.
+    obj = Instantiate(uid);
+    if (!obj) return;
+    RecordState(obj);
     ++mChanges;
-    ObjRef<HostObject> keep = it->second;
-    mObjects.erase(it);
+    ObjRef<HostObject> keep = Take(uid);
     keep->mDb = nullptr;
     keep->mUid = kInvalidUID;
 }
@@ -181,8 +216,7 @@ void Database::Swap(UndoStep& step, size_t from, bool redo)
         UndoEntry now{e.uid, e.cls, cur != nullptr, cur ? cur->StateBytes() : std::vector<uint8_t>(), nullptr};
         if (!e.existed) {
             if (cur) {
-                ObjRef<HostObject> keep = mObjects[e.uid];
-                mObjects.erase(e.uid);
+                ObjRef<HostObject> keep = Take(e.uid);
                 keep->mDb = nullptr;
                 keep->mUid = kInvalidUID;
             }

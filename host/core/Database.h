@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace host {
 
@@ -29,7 +30,7 @@ public:
     HostObject* Instantiate(UID uid) const;
     template <class T>
     T* Get(UID uid) const { return dynamic_cast<T*>(Instantiate(uid)); }
-    bool IsValidUID(UID uid) const { return mObjects.count(uid) != 0; }
+    bool IsValidUID(UID uid) const { return Instantiate(uid) != nullptr; }
     ClassID GetClass(UID uid) const;
     // Creates an object of `cls` under a new UID; 0 for an unknown class.
     UID NewUID(ClassID cls);
@@ -38,7 +39,8 @@ public:
     void DeleteUID(UID uid);
     UID GetRootUID() const { return mRoot; }
     void SetRootUID(UID uid) { mRoot = uid; }
-    size_t Count() const { return mObjects.size(); }
+    size_t Count() const { return mCount; }
+    // Every object's UID, in ascending order.
     std::vector<UID> AllUIDs() const;
     // Changes with every change of the objects: creation, deletion, each announced change
     // (PreDirty), undo, redo, rollback and state read into an object. Lookup indexes built
@@ -119,7 +121,15 @@ private:
 
     uint64_t mSerial = 0;
     uint64_t mChanges = 0;
-    std::map<UID, ObjRef<HostObject>> mObjects;
+    // Removes the object from the store and hands it over (null when there is none).
+    ObjRef<HostObject> Take(UID uid);
+
+    // The objects by UID. UIDs are handed out in sequence, so most live in a table indexed by
+    // the UID itself (a lookup is one load); a UID beyond twice the object count (a sparse
+    // file) goes to the overflow map instead, so the table stays within twice the objects.
+    std::vector<ObjRef<HostObject>> mSlots;
+    std::map<UID, ObjRef<HostObject>> mOverflow;
+    size_t mCount = 0;
     UID mNextUid = 1;
     UID mRoot = kInvalidUID;
     int mTransactions = 0;

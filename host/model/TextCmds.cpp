@@ -1,6 +1,7 @@
 #include "model/TextCmds.h"
 #include "model/OwnedItemProtocol.h"
 #include "model/private/Fail.h"
+#include "model/private/StyleNames.h"
 #include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
 
@@ -442,7 +443,10 @@ ErrorCode TextCmds::RenameStyle(const UIDRef& style, const std::wstring& name)
     if (taken && taken != style.uid) return kFailure;
     return Run(kRenameStyleCmdBoss, style.db, UIDList(style), [=](TextCommand&) {
         Style* s = style.db->Get<Style>(style.uid);
+        const uint64_t before = style.db->ChangeCount();
+        const std::wstring old = s->GetName();
         s->Set(name, s->BasedOn(), s->Attributes());
+        NoteStyleRenamed(style.db, style.uid, old, before);
     });
 }
 

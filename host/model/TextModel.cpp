@@ -9,11 +9,14 @@
 #include "model/TextWorkspace.h"
 #include "model/private/Surrogates.h"
 #include "model/private/Persist.h"
+#include "model/private/StyleNames.h"
 
 #include <algorithm>
 #include <atomic>
 #include <locale.h>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <wctype.h>
 
 namespace host {
@@ -208,63 +211,143 @@ std::wstring NameKey(const std::wstring& name)
     return key;
 }
 
-// The styles of one kind by name key, the first in the depth-first walk for each name, built
-// in one walk and kept until the database changes (its change count). The host runs on one
-// thread; each thread keeps its own.
+// The styles of one kind by name key, each name's styles in the order of the depth-first
+// walk (the first answers), built in one walk and kept until the database changes (its
+// change count); a rename made through NoteStyleRenamed moves its style in place. The host
+// runs on one thread; each thread keeps its own.
 struct StyleNameIndex {
     uint64_t serial = 0;
     uint64_t changes = 0;
-    std::unordered_map<std::wstring, UID> byName;
+    std::unordered_map<std::wstring, std::vector<UID>> byName;
+    std::unordered_map<UID, size_t> order; // each style's place in the walk
 };
+
+StyleNameIndex& NameIndex(bool paragraph)
+{
+    thread_local StyleNameIndex indexes[2];
+    return indexes[paragraph ? 1 : 0];
+}
 } // namespace
 
 UID TextModel::FindStyleByName(Database* db, const std::wstring& name, bool paragraph)
 {
     if (!GetWorkspace(db)) return kInvalidUID;
-    thread_local StyleNameIndex indexes[2];
-    StyleNameIndex& index = indexes[paragraph ? 1 : 0];
+    StyleNameIndex& index = NameIndex(paragraph);
     if (index.serial != db->GetSerial() || index.changes != db->ChangeCount()) {
         index.byName.clear();
-        for (UID s : AllStyles(db, paragraph)) index.byName.emplace(NameKey(db->Get<Style>(s)->GetName()), s);
+        index.order.clear();
+        for (UID s : AllStyles(db, paragraph)) {
+            index.order.emplace(s, index.order.size());
+            index.byName[NameKey(db->Get<Style>(s)->GetName())].push_back(s);
+        }
         index.serial = db->GetSerial();
         index.changes = db->ChangeCount();
     }
     auto it = index.byName.find(NameKey(name));
-    return it == index.byName.end() ? kInvalidUID : it->second;
+    return it == index.byName.end() ? kInvalidUID : it->second.front();
 }
+
+void NoteStyleRenamed(Database* db, UID style, const std::wstring& oldName, uint64_t changesBefore)
+{
+    const auto* st = db ? db->Get<Style>(style) : nullptr;
+    if (!st) return;
+    StyleNameIndex& index = NameIndex(st->IsParagraphStyle());
+    // Only a rename that was the one change since the index was current moves the entry;
+    // anything else leaves the index to be rebuilt.
+    if (index.serial != db->GetSerial() || index.changes != changesBefore || db->ChangeCount() != changesBefore + 1)
+        return;
+    auto at = index.order.find(style);
+    auto from = index.byName.find(NameKey(oldName));
+    if (at == index.order.end() || from == index.byName.end()) {
+        index.changes = 0;
+        return;
+    }
+    auto& was = from->second;
+    was.erase(std::remove(was.begin(), was.end(), style), was.end());
+    if (was.empty()) index.byName.erase(from);
+    auto& now = index.byName[NameKey(st->GetName())];
+    now.insert(std::upper_bound(now.begin(), now.end(), at->second,
+                                [&](size_t place, UID other) { return place < index.order[other]; }),
+               style);
+    index.changes = db->ChangeCount();
+}
+
+namespace {
+// The styles of one kind by the path FindStyleByPath walks: the name keys of the groups and
+// of the style, '/' between them. The walk goes into the first group of each name among its
+// siblings only, and a name with a '/' is never matched, as FindStyleByPath does. Built in
+// one walk and kept until the database changes (its change count).
+struct StylePathIndex {
+    uint64_t serial = 0;
+    uint64_t changes = 0;
+    std::unordered_map<std::wstring, UID> byPath;
+};
+
+void IndexStylePaths(Database* db, UID group, const std::wstring& prefix, StylePathIndex& index, int depth)
+{
+    auto* g = db->Get<StyleGroup>(group);
+    if (!g || depth > 1000) return;
+    std::unordered_set<std::wstring> groups;
+    for (UID c : g->Children()) {
+        const auto* sub = db->Get<StyleGroup>(c);
+        const auto* style = sub ? nullptr : db->Get<Style>(c);
+        if (!sub && !style) continue;
+        const std::wstring& name = sub ? sub->GetName() : style->GetName();
+        if (name.find(L'/') != std::wstring::npos) continue;
+        std::wstring key = prefix + NameKey(name);
+        if (!sub)
+            index.byPath.emplace(std::move(key), c);
+        else if (groups.insert(key).second)
+            IndexStylePaths(db, c, key + L'/', index, depth + 1);
+    }
+}
+} // namespace
 
 UID TextModel::FindStyleByPath(Database* db, const std::wstring& path, bool paragraph)
 {
     TextWorkspace* ws = GetWorkspace(db);
     if (!ws) return kInvalidUID;
-    UID group = paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot();
-    size_t from = 0;
-    for (;;) {
-        size_t slash = path.find(L'/', from);
-        std::wstring part = path.substr(from, slash == std::wstring::npos ? std::wstring::npos : slash - from);
-        auto* g = db->Get<StyleGroup>(group);
-        if (!g) return kInvalidUID;
-        UID next = kInvalidUID;
-        for (UID c : g->Children()) {
-            bool isGroup = db->Get<StyleGroup>(c) != nullptr;
-            const std::wstring& n = isGroup ? db->Get<StyleGroup>(c)->GetName() : db->Get<Style>(c)->GetName();
-            if (isGroup == (slash != std::wstring::npos) && EqualNoCase(n, part)) {
-                next = c;
-                break;
-            }
-        }
-        if (slash == std::wstring::npos || !next) return next;
-        group = next;
-        from = slash + 1;
+    thread_local StylePathIndex indexes[2];
+    StylePathIndex& index = indexes[paragraph ? 1 : 0];
+    if (index.serial != db->GetSerial() || index.changes != db->ChangeCount()) {
+        index.byPath.clear();
+        IndexStylePaths(db, paragraph ? ws->ParaStyleRoot() : ws->CharStyleRoot(), std::wstring(), index, 0);
+        index.serial = db->GetSerial();
+        index.changes = db->ChangeCount();
     }
+    auto it = index.byPath.find(NameKey(path));
+    return it == index.byPath.end() ? kInvalidUID : it->second;
 }
+
+namespace {
+// The swatches by name, the first in the workspace's list for each name, built in one pass
+// and kept until the database changes (its change count). Each thread keeps one per
+// database (a few: the oldest go when there are more), so that lookups in two documents
+// in turn do not rebuild.
+struct SwatchNameIndex {
+    uint64_t changes = 0;
+    std::unordered_map<std::wstring, UID> byName;
+};
+constexpr size_t kSwatchIndexes = 8;
+} // namespace
 
 UID TextModel::FindSwatchByName(Database* db, const std::wstring& name)
 {
-    if (TextWorkspace* ws = GetWorkspace(db))
+    TextWorkspace* ws = GetWorkspace(db);
+    if (!ws) return kInvalidUID;
+    thread_local std::map<uint64_t, SwatchNameIndex> indexes; // by database serial
+    if (indexes.size() >= kSwatchIndexes && !indexes.count(db->GetSerial()))
+        indexes.erase(indexes.begin()); // the oldest database's
+    auto [at, made] = indexes.try_emplace(db->GetSerial());
+    SwatchNameIndex& index = at->second;
+    if (made || index.changes != db->ChangeCount()) {
+        index.byName.clear();
         for (UID s : ws->Swatches())
-            if (auto* sw = db->Get<Swatch>(s); sw && sw->GetName() == name) return s;
-    return kInvalidUID;
+            if (auto* sw = db->Get<Swatch>(s)) index.byName.emplace(sw->GetName(), s);
+        index.changes = db->ChangeCount();
+    }
+    auto it = index.byName.find(name);
+    return it == index.byName.end() ? kInvalidUID : it->second;
 }
 
 std::wstring TextModel::SwatchToHex(Database* db, UID swatch)

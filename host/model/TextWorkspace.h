@@ -4,6 +4,7 @@
 #include "model/TextAttributes.h"
 #include "model/TextModel.h"
 
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -69,6 +70,12 @@ protected:
     }
 
 private:
+    class StoryDelta;
+    // Makes a change that adds `story` to the list or removes it, recorded for undo as that
+    // one entry.
+    void ChangeStories(const std::function<void()>& change, UID story, bool adding);
+    void SwapStory(UID story, size_t at);
+
     std::vector<UID> mStories, mSwatches, mLanguages, mFonts;
     UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;
     UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
