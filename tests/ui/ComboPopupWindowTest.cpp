@@ -11,6 +11,7 @@
 #include "TestOutput.h"
 #include "UiProcess.h"
 #include "WaitUntil.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -100,36 +101,6 @@ std::optional<Rect> ComboInPanel(const std::string& out)
     return last;
 }
 
-std::vector<::Window> Children(Display* d, ::Window w)
-{
-    ::Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
-    if (children) XFree(children);
-    return out;
-}
-
-// The panel's window: the only grandchild of the palette; 0 when absent.
-::Window PanelOf(Display* d, ::Window palette)
-{
-    std::vector<::Window> found;
-    for (::Window child : Children(d, palette)) {
-        auto inner = Children(d, child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found.size() == 1 ? found[0] : 0;
-}
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-std::string Xdotool(const std::string& arguments)
-{
-    int status = -1;
-    const std::string out = terntest::RunCapture("timeout 10 xdotool " + arguments + " 2>&1", &status);
-    return status == 0 ? std::string() : "xdotool " + arguments + ": " + out;
-}
-
 class ComboPopupWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,7 +108,7 @@ protected:
         TERN_DISPLAY_OR_SKIP();
         // A busy server can refuse a connection for a moment.
         ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(IgnoreXError);
+        XSetErrorHandler(terntest::IgnoreXError);
         mDone = mHome.Path() / "done";
         const bfs::path script = mHome.Path() / "script.txt";
         std::ofstream(script.string()) << "run until " << mDone.string() << " 60000\n";
@@ -164,7 +135,7 @@ protected:
                 const std::string out = mHost->Output();
                 const unsigned long palette = PaletteWindow(out, "Toolkit Widgets");
                 const std::optional<Rect> inPanel = ComboInPanel(out);
-                const ::Window panel = palette ? PanelOf(mDisplay, palette) : 0;
+                const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
                 const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
                 still = at && at == last ? still + 1 : 0;
                 last = at;
@@ -180,7 +151,7 @@ protected:
     // Clicks the box's middle and waits for its popup, viewable where the plug-in says.
     std::optional<PopupLine> OpenPopup(const Rect& combo)
     {
-        const std::string failed = Xdotool("mousemove " + std::to_string(combo.x + combo.w / 2) + " " +
+        const std::string failed = terntest::Xdotool("mousemove " + std::to_string(combo.x + combo.w / 2) + " " +
                                            std::to_string(combo.y + combo.h / 2) + " click 1");
         EXPECT_EQ(failed, "");
         std::optional<PopupLine> popup;
@@ -247,15 +218,15 @@ TEST_F(ComboPopupWindow, OpensUnderTheBoxAndTypeAheadChooses)
     }
 
     // "Item 4" highlights "Item 40"; Down moves to "Item 41", Return chooses it.
-    EXPECT_EQ(Xdotool("type --delay 50 'Item 4'"), "");
-    EXPECT_EQ(Xdotool("key Down Return"), "");
+    EXPECT_EQ(terntest::Xdotool("type --delay 50 'Item 4'"), "");
+    EXPECT_EQ(terntest::Xdotool("key Down Return"), "");
     EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: combo changed 41 Item 41"); }, 15s))
         << mHost->Output();
     EXPECT_TRUE(Closed()) << mHost->Output();
 
     // Opened again, a click outside (on the main window) ends it with nothing.
     ASSERT_TRUE(OpenPopup(*combo));
-    EXPECT_EQ(Xdotool("mousemove 300 300 click 1"), "");
+    EXPECT_EQ(terntest::Xdotool("mousemove 300 300 click 1"), "");
     EXPECT_TRUE(Closed()) << mHost->Output();
     const std::string out = mHost->Output();
     EXPECT_EQ(out.find("toolkit: combo changed"), out.rfind("toolkit: combo changed")) << out;
@@ -271,11 +242,11 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
     int polls = 0;
     ASSERT_TRUE(terntest::WaitUntil(
         [&] {
-            const ::Window panel = PanelOf(mDisplay, palette);
+            const ::Window panel = terntest::PanelOf(mDisplay, palette);
             const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
             if (at && at->y > 880) return true;
             if (polls++ % 100 == 0) {
-                EXPECT_EQ(Xdotool("windowmove " + std::to_string(palette) + " 970 880"), "");
+                EXPECT_EQ(terntest::Xdotool("windowmove " + std::to_string(palette) + " 970 880"), "");
             }
             return false;
         },
@@ -290,7 +261,7 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
     EXPECT_LE(popup->bounds.y, combo->y);
 
     // The pointer rests in the bottom 24 px: the list scrolls and the up arrow comes.
-    EXPECT_EQ(Xdotool("mousemove " + std::to_string(popup->bounds.x + popup->bounds.w / 2) + " " +
+    EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(popup->bounds.x + popup->bounds.w / 2) + " " +
                       std::to_string(popup->bounds.Bottom() - 8)),
               "");
     EXPECT_TRUE(terntest::WaitUntil(
@@ -304,7 +275,7 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
 
     // Out of the zone the scrolling stops; a click on a row chooses it.
     const int middle = popup->bounds.y + popup->bounds.h / 2;
-    EXPECT_EQ(Xdotool("mousemove " + std::to_string(popup->bounds.x + 40) + " " + std::to_string(middle)), "");
+    EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(popup->bounds.x + 40) + " " + std::to_string(middle)), "");
     int still = 0, lastOffset = -1;
     ASSERT_TRUE(terntest::WaitUntil(
         [&] {
@@ -318,7 +289,7 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
     const int border = 2, rowHeight = 24;
     const int row = (middle - popup->bounds.y - border + popup->offset) / rowHeight;
     const int rowMiddle = popup->bounds.y + border - popup->offset + row * rowHeight + rowHeight / 2;
-    EXPECT_EQ(Xdotool("mousemove " + std::to_string(popup->bounds.x + 40) + " " + std::to_string(rowMiddle) +
+    EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(popup->bounds.x + 40) + " " + std::to_string(rowMiddle) +
                       " click 1"),
               "");
     char chosen[64];

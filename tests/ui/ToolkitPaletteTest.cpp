@@ -8,6 +8,7 @@
 #include "TestOutput.h"
 #include "UiProcess.h"
 #include "WaitUntil.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -53,28 +54,6 @@ std::vector<unsigned long> PaletteWindows(const std::string& out)
     return ids;
 }
 
-std::vector<::Window> Children(Display* d, ::Window w)
-{
-    ::Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
-    if (children) XFree(children);
-    return out;
-}
-
-// The panel's window: the only grandchild of the palette (the panel sits alone in one of
-// the palette's child windows, whatever their stacking order); 0 when absent.
-::Window PanelOf(Display* d, ::Window palette)
-{
-    std::vector<::Window> found;
-    for (::Window child : Children(d, palette)) {
-        auto inner = Children(d, child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found.size() == 1 ? found[0] : 0;
-}
-
 // The window tree under `w` with sizes, for failure messages.
 std::string Tree(Display* d, ::Window w, int depth = 0)
 {
@@ -83,7 +62,7 @@ std::string Tree(Display* d, ::Window w, int depth = 0)
     std::string out = std::string(depth * 2, ' ') + std::to_string(w) + " " +
                       (ok ? std::to_string(a.width) + "x" + std::to_string(a.height) : std::string("gone")) + "\n";
     if (depth < 4)
-        for (::Window c : Children(d, w)) out += Tree(d, c, depth + 1);
+        for (::Window c : terntest::ChildWindows(d, w)) out += Tree(d, c, depth + 1);
     return out;
 }
 
@@ -116,9 +95,6 @@ std::string KeepFailure(const bfs::path& actual, const bfs::path& diff)
     return folder.string();
 }
 
-// A window can go between a query and the next call: X errors are counted, not fatal.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
 TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
 {
     TERN_DISPLAY_OR_SKIP();
@@ -144,7 +120,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
 
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
-    XSetErrorHandler(IgnoreXError);
+    XSetErrorHandler(terntest::IgnoreXError);
     struct CloseDisplay {
         Display* d;
         ~CloseDisplay() { XCloseDisplay(d); }
@@ -156,7 +132,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
     std::pair<int, int> size{-1, -1};
     ASSERT_TRUE(terntest::WaitUntil(
         [&] {
-            first = PanelOf(d, palettes[0]);
+            first = terntest::PanelOf(d, palettes[0]);
             size = first ? SizeOf(d, first) : std::make_pair(-1, -1);
             return size == std::make_pair(240, 180);
         },
@@ -188,7 +164,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
     ::Window second = 0;
     EXPECT_TRUE(terntest::WaitUntil(
         [&] {
-            second = PanelOf(d, palettes[1]);
+            second = terntest::PanelOf(d, palettes[1]);
             size = second ? SizeOf(d, second) : std::make_pair(-1, -1);
             return size == std::make_pair(200, 150);
         },

@@ -11,6 +11,7 @@
 #include "TestOutput.h"
 #include "UiProcess.h"
 #include "WaitUntil.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -108,37 +109,7 @@ unsigned long PaletteWindow(const std::string& out, const std::string& title)
     return 0;
 }
 
-std::vector<::Window> Children(Display* d, ::Window w)
-{
-    ::Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
-    if (children) XFree(children);
-    return out;
-}
-
-// The panel's window: the only grandchild of the palette; 0 when absent.
-::Window PanelOf(Display* d, ::Window palette)
-{
-    std::vector<::Window> found;
-    for (::Window child : Children(d, palette)) {
-        auto inner = Children(d, child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found.size() == 1 ? found[0] : 0;
-}
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-std::string Xdotool(const std::string& arguments)
-{
-    int status = -1;
-    const std::string out = terntest::RunCapture("timeout 10 xdotool " + arguments + " 2>&1", &status);
-    return status == 0 ? std::string() : "xdotool " + arguments + ": " + out;
-}
-
-std::string Click(int x, int y) { return Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+std::string Click(int x, int y) { return terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 
 class ToolkitWidgets : public ::testing::Test {
 protected:
@@ -147,7 +118,7 @@ protected:
         TERN_DISPLAY_OR_SKIP();
         // A busy server can refuse a connection for a moment.
         ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(IgnoreXError);
+        XSetErrorHandler(terntest::IgnoreXError);
         mDone = mHome.Path() / "done";
         const bfs::path script = mHome.Path() / "script.txt";
         std::ofstream(script.string()) << "run until " << mDone.string() << " 60000\n";
@@ -174,7 +145,7 @@ protected:
                 const std::string out = mHost->Output();
                 const unsigned long palette = PaletteWindow(out, "Toolkit Widgets");
                 const std::optional<Rect> inPanel = InPanel(out, widget);
-                const ::Window panel = palette ? PanelOf(mDisplay, palette) : 0;
+                const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
                 const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
                 still = at && at == last ? still + 1 : 0;
                 last = at;
