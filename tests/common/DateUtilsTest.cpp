@@ -1,4 +1,5 @@
 #include "OvDateUtils.h"
+#include "ScopedTZ.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,7 @@
 
 namespace {
 
-// Runs the body with TZ set, restoring the previous value.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            mOld = old, mHad = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTZ()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string mOld;
-    bool mHad = false;
-};
+using terntest::ScopedTZ;
 
 time_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {

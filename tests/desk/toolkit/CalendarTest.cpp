@@ -2,6 +2,7 @@
 // picks, and the date field around it (its popup stood in for by the test).
 #include "CalendarComponent.h"
 #include "OvJuceDateComponent.h"
+#include "ScopedTZ.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,27 +16,7 @@
 namespace calendar_test {
 
 // Dates are local: the tests run on a zone with daylight saving.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ")) mOld = old, mHad = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTZ()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string mOld;
-    bool mHad = false;
-};
+using terntest::ScopedTZ;
 
 class ToolkitCalendar : public ::testing::Test {
 protected:
