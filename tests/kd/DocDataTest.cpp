@@ -69,6 +69,8 @@ void ExpectVersion6Fields(const OvKdDocData& r)
     ei11.SetOriginalId(10);
     ei11.SetDetached(true);
     EXPECT_EQ(r.GetEiTable(), (OvKdDocData::EiTable{{10, FixtureEi10()}, {11, ei11}}));
+    ASSERT_NE(r.FindEiByOriginalId(10), nullptr);
+    EXPECT_EQ(r.FindEiByOriginalId(10)->GetEiId(), 10); // the smaller of the two carrying it
     EXPECT_EQ(r.GetNextCellNumber(), 5);
     EXPECT_EQ(r.GetTablePreviews(), (OvKdDocData::TablePreviews{{77, Preview(77, L"t.png", 10, 2)}}));
     EXPECT_EQ(r.GetServerFlag(), 1);
@@ -256,6 +258,24 @@ TEST_F(KdDocDataTest, EiTableOperations)
         r->StoreEi(ei);
     }
     EXPECT_TRUE(r->IsDirty());
+    EXPECT_EQ(r->FindEiByOriginalId(40)->GetEiId(), 5);
+    EXPECT_EQ(r->FindEiByOriginalId(43), nullptr);
+    // The lookup follows stores that change an original id and removals.
+    OvDocEiInfo moved = *r->FindEi(5);
+    moved.SetOriginalId(43);
+    r->StoreEi(moved);
+    EXPECT_EQ(r->FindEiByOriginalId(40)->GetEiId(), 7);
+    EXPECT_EQ(r->FindEiByOriginalId(43)->GetEiId(), 5);
+    r->RemoveEi(7);
+    EXPECT_EQ(r->FindEiByOriginalId(40)->GetEiId(), 9);
+    r->StoreEi(*r->FindEi(9)); // unchanged
+    EXPECT_EQ(r->FindEiByOriginalId(40)->GetEiId(), 9);
+    moved.SetOriginalId(40);
+    r->StoreEi(moved);
+    OvDocEiInfo back(7);
+    back.SetStatus(-1), back.SetPageId(300), back.SetLayoutCheckedOut(true), back.SetContentCheckedOut(true);
+    back.SetOriginalId(40), back.SetInLayout(true), back.SetName(L"n7");
+    r->StoreEi(back);
     EXPECT_EQ(r->FindEiByOriginalId(40)->GetEiId(), 5);
     EXPECT_EQ(r->FindEiByOriginalId(43), nullptr);
     EXPECT_TRUE(r->HasEi(9));

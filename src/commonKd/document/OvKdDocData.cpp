@@ -7,6 +7,7 @@
 #include "core/InterfacePtr.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,7 @@ bool OvKdDocData::Read(OvSerializer& in)
     }
     if (version == 1)
         mEis.clear(); // the entries of version 1 are not kept
+    RebuildOriginalIndex();
     if (!entriesRead)
         return false;
 
@@ -178,27 +180,55 @@ const OvDocEiInfo* OvKdDocData::FindEi(int32_t eiId) const
 
 OvDocEiInfo* OvKdDocData::FindEiByOriginalId(int32_t originalId)
 {
+    return const_cast<OvDocEiInfo*>(std::as_const(*this).FindEiByOriginalId(originalId));
+}
+
+const OvDocEiInfo* OvKdDocData::FindEiByOriginalId(int32_t originalId) const
+{
+    auto it = mByOriginal.find(originalId);
+    return it == mByOriginal.end() || it->second.empty() ? nullptr : FindEi(*it->second.begin());
+}
+
+void OvKdDocData::UnindexOriginal(const OvDocEiInfo& ei)
+{
+    auto it = mByOriginal.find(ei.GetOriginalId());
+    if (it == mByOriginal.end())
+        return;
+    it->second.erase(ei.GetEiId());
+    if (it->second.empty())
+        mByOriginal.erase(it);
+}
+
+void OvKdDocData::RebuildOriginalIndex()
+{
+    mByOriginal.clear();
     for (auto& [id, ei] : mEis)
-        if (ei.GetOriginalId() == originalId)
-            return &ei;
-    return nullptr;
+        IndexOriginal(ei);
 }
 
 void OvKdDocData::StoreEi(const OvDocEiInfo& ei)
 {
+    if (const OvDocEiInfo* old = FindEi(ei.GetEiId()))
+        UnindexOriginal(*old);
     mEis.insert_or_assign(ei.GetEiId(), ei);
+    IndexOriginal(ei);
     mDirty = true;
 }
 
 void OvKdDocData::RemoveEi(int32_t eiId)
 {
-    if (mEis.erase(eiId))
-        mDirty = true;
+    auto it = mEis.find(eiId);
+    if (it == mEis.end())
+        return;
+    UnindexOriginal(it->second);
+    mEis.erase(it);
+    mDirty = true;
 }
 
 void OvKdDocData::ClearEiTable()
 {
     mEis.clear();
+    mByOriginal.clear();
     mDirty = true;
 }
 

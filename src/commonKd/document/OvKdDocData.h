@@ -96,13 +96,16 @@ public:
     // above it.
     int32_t NextCellNumber();
 
-    // The EI table, in ascending EI id order.
+    // The EI table, in ascending EI id order. An entry's original id changes only through
+    // StoreEi: FindEiByOriginalId reads an index that StoreEi, RemoveEi, ClearEiTable and
+    // Read keep, so a pointer handed out here never changes it.
     const EiTable& GetEiTable() const { return mEis; }
     OvDocEiInfo* FindEi(int32_t eiId);
     const OvDocEiInfo* FindEi(int32_t eiId) const;
     bool HasEi(int32_t eiId) const { return mEis.count(eiId) != 0; }
     // The entry of smallest EI id whose original id is `originalId`.
     OvDocEiInfo* FindEiByOriginalId(int32_t originalId);
+    const OvDocEiInfo* FindEiByOriginalId(int32_t originalId) const;
     // Replaces every field of the entry with the same EI id, or inserts a copy.
     void StoreEi(const OvDocEiInfo& ei);
     void RemoveEi(int32_t eiId);
@@ -141,6 +144,9 @@ private:
         mDirty = true;
     }
     static bool InUse(const OvDocEiInfo& ei) { return ei.IsLayoutCheckedOut() || ei.IsContentCheckedOut(); }
+    void IndexOriginal(const OvDocEiInfo& ei) { mByOriginal[ei.GetOriginalId()].insert(ei.GetEiId()); }
+    void UnindexOriginal(const OvDocEiInfo& ei);
+    void RebuildOriginalIndex();
 
     int32_t mDocumentId = 0;
     int32_t mKind = 0;
@@ -153,6 +159,8 @@ private:
     bool mDirty = false;
     bool mDiscarded = false;
     EiTable mEis;
+    // Original id -> the EI ids of the entries carrying it.
+    std::map<int32_t, std::set<int32_t>> mByOriginal;
     int32_t mStylesValue1 = 0;
     int32_t mStylesValue2 = 0;
     std::wstring mText;
