@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 
 namespace fs = boost::filesystem;
@@ -100,36 +101,58 @@ TernContentManager::~TernContentManager()
     Clear();
 }
 
-std::vector<LxXMLContent*>::iterator TernContentManager::Find(int32_t objectType, int32_t objectId)
+LxXMLContent* TernContentManager::Find(int32_t objectType, int32_t objectId) const
 {
-    return std::find_if(mContents.begin(), mContents.end(), [&](LxXMLContent* content) {
-        return content->GetObjectType() == objectType && content->GetObjectId() == objectId;
-    });
+    auto it = mIndex.find({objectType, objectId}); // the first of equal keys
+    return it == mIndex.end() ? nullptr : it->second;
 }
 
-void TernContentManager::Drop(std::vector<LxXMLContent*>::iterator entry)
+void TernContentManager::Cache(LxXMLContent* content)
 {
-    LxXMLContent* content = *entry;
+    mContents.push_back(content);
+    mIndex.emplace(Key{content->GetObjectType(), content->GetObjectId()}, content); // after equal keys
+}
+
+void TernContentManager::Uncache(LxXMLContent* content)
+{
+    auto entry = std::find(mContents.begin(), mContents.end(), content);
+    if (entry == mContents.end())
+        return;
     mContents.erase(entry);
+    Unindex(content);
+}
+
+void TernContentManager::Unindex(LxXMLContent* content)
+{
+    auto [first, last] = mIndex.equal_range({content->GetObjectType(), content->GetObjectId()});
+    for (auto it = first; it != last; ++it)
+        if (it->second == content) {
+            mIndex.erase(it);
+            return;
+        }
+}
+
+void TernContentManager::Drop(LxXMLContent* content)
+{
+    Uncache(content);
     content->Release();
 }
 
 bool TernContentManager::SaveContent(int32_t objectType, int32_t objectId)
 {
-    auto entry = Find(objectType, objectId);
-    return entry != mContents.end() && (*entry)->SaveToServer();
+    LxXMLContent* content = Find(objectType, objectId);
+    return content && content->SaveToServer();
 }
 
 LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectId, bool useCache, bool refetch)
 {
     if (useCache) {
-        auto entry = Find(objectType, objectId);
-        if (entry != mContents.end()) {
-            if (!refetch && !(*entry)->IsStale()) {
-                (*entry)->AddRef();
-                return *entry;
+        if (LxXMLContent* cached = Find(objectType, objectId)) {
+            if (!refetch && !cached->IsStale()) {
+                cached->AddRef();
+                return cached;
             }
-            Drop(entry);
+            Drop(cached);
         }
     }
 
@@ -162,7 +185,7 @@ LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectI
     }
     if (useCache) {
         content->AddRef();
-        mContents.push_back(content);
+        Cache(content);
     }
     return content;
 }
@@ -181,21 +204,25 @@ bool TernContentManager::SaveDocumentContents(int32_t documentId)
 
 int32_t TernContentManager::DocumentClosed(int32_t documentId)
 {
-    for (auto entry = mContents.begin(); entry != mContents.end();) {
-        LxXMLContent* content = *entry;
-        if (!content->RemoveDocumentId(documentId)) {
-            ++entry;
-            continue;
-        }
-        std::erase_if(mFiles, [&](LxXMLContentFile* file) {
-            if (file->GetObjectType() != content->GetObjectType() || file->GetObjectId() != content->GetObjectId())
-                return false;
-            delete file;
-            return true;
-        });
-        entry = mContents.erase(entry);
+    std::set<Key> closed;
+    std::vector<LxXMLContent*> released;
+    std::erase_if(mContents, [&](LxXMLContent* content) {
+        if (!content->RemoveDocumentId(documentId))
+            return false;
+        closed.insert({content->GetObjectType(), content->GetObjectId()});
+        released.push_back(content);
+        return true;
+    });
+    for (LxXMLContent* content : released)
+        Unindex(content);
+    std::erase_if(mFiles, [&](LxXMLContentFile* file) {
+        if (!closed.count({file->GetObjectType(), file->GetObjectId()}))
+            return false;
+        delete file;
+        return true;
+    });
+    for (LxXMLContent* content : released)
         content->Release();
-    }
     return documentId;
 }
 
@@ -381,7 +408,7 @@ bool TernContentManager::ReadCache(OvSerializer& in)
             content->Release();
             return false;
         }
-        mContents.push_back(content);
+        Cache(content);
     }
     if (!in.ReadInt32(count))
         return false;
@@ -398,9 +425,9 @@ bool TernContentManager::ReadCache(OvSerializer& in)
 
 void TernContentManager::FillEiContent(int32_t eiId, SDInfoEI& record)
 {
-    auto entry = Find(kEiObjectType, eiId);
+    LxXMLContent* content = Find(kEiObjectType, eiId);
     std::vector<uint8_t> bytes;
-    if (entry != mContents.end() && (*entry)->Serialize(bytes))
+    if (content && content->Serialize(bytes))
         record.SetContent(std::string(bytes.begin(), bytes.end()));
 }
 
@@ -429,6 +456,7 @@ void TernContentManager::Clear()
 {
     std::vector<LxXMLContent*> contents;
     contents.swap(mContents);
+    mIndex.clear();
     for (LxXMLContent* content : contents)
         content->Release();
     ClearFiles();

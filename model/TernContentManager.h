@@ -7,6 +7,8 @@
 #include "ITernContentManager.h"
 
 #include <string>
+#include <map>
+#include <utility>
 #include <vector>
 
 class TernContentManager : public host::CPMUnknown<ITernContentManager> {
@@ -53,13 +55,21 @@ public:
     static std::wstring CacheFilePath();
 
 private:
-    // The cached entry of the key, or end().
-    std::vector<LxXMLContent*>::iterator Find(int32_t objectType, int32_t objectId);
+    using Key = std::pair<int32_t, int32_t>; // object type, object id
+    // The cached entry of the key (the first cached when several are), or null.
+    LxXMLContent* Find(int32_t objectType, int32_t objectId) const;
+    // Adds an entry (its key must be final) at the end of the cache.
+    void Cache(LxXMLContent* content);
+    // Takes an entry out of the cache without releasing it.
+    void Uncache(LxXMLContent* content);
+    // After an entry left mContents: the index forgets it.
+    void Unindex(LxXMLContent* content);
     // Drops the cache's reference of an entry.
-    void Drop(std::vector<LxXMLContent*>::iterator entry);
+    void Drop(LxXMLContent* content);
     void RecordFile(int32_t objectType, int32_t objectId, const std::wstring& path, int32_t kind);
 
-    std::vector<LxXMLContent*> mContents;
+    std::vector<LxXMLContent*> mContents; // in caching order
+    std::multimap<Key, LxXMLContent*> mIndex; // every entry of mContents; equal keys in caching order
     std::vector<Listener*> mListeners;
     std::vector<LxXMLContentFile*> mFiles;
 };

@@ -167,6 +167,12 @@ TEST_F(ContentManagerTest, ClosingTheLastDocumentDropsTheContentAndItsFiles)
     LxXMLContent* again = manager->GetContent(6, 22, true, false);
     EXPECT_EQ(again, shared);
     again->Release();
+    (void)RequestsOf(kGetSchemaAndContent); // takes the requests so far
+    LxXMLContent* refetched = Fetch(21, "<ei/>");
+    ASSERT_NE(refetched, nullptr);
+    EXPECT_NE(refetched, only) << "the cache forgot it";
+    EXPECT_EQ(RequestsOf(kGetSchemaAndContent).size(), 1u) << "fetched anew";
+    refetched->Release();
 
     manager->DocumentClosed(2);
     EXPECT_EQ(shared->GetReferenceCount(), 1);
