@@ -332,13 +332,16 @@ TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
     answer.fill = [](ovs__CResponseData& d) {
         d.mData = soap_new_ovs__array(d.soap, -1);
         d.mData->Resize(2);
-        d.mData->SetArrayAt(0, List(d.soap, {Group(d.soap, 0, {{12, 1, 0, {}}})}));
+        // A key-0 group after another one reaches the table as well as a first one.
+        d.mData->SetArrayAt(0, List(d.soap, {Group(d.soap, 1, {{620, 1, 0, {}}}), Group(d.soap, 0, {{12, 1, 0, {}}})}));
         d.mData->SetArrayAt(1, List(d.soap, {Group(d.soap, 4, {{12, 0, 0, {}}})}));
     };
     server.Queue(44, answer);
     EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
     TernPrivileges::Instance().Load();
     EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+    EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(620, 1, 0));
+    EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(620, 0, 0));
     EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 4));
 
     auto requests = server.Requests();

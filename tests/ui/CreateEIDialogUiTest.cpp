@@ -1,7 +1,7 @@
-// The create-EI dialog in a window of its own against the demo store: its picture with the
-// proposed name and no type, and Escape sent through the X server ending it with 0. (The
-// keys that reach the dialog's content, Return and Escape, are checked headless in
-// tests/desk/dialogs.)
+// The create-EI dialog in a window of its own against the demo store, driven by real X
+// input (xdotool through the X server while its modal loop runs): its picture with the
+// proposed name and no type; Escape ends it with 0; Return with no schema warns, and a
+// typed name, a type and a schema picked with the keys, then Return, end it with 1.
 #include "DisplayOrSkip.h"
 #include "FakeTernCore.h"
 #include "FetchScenario.h"
@@ -145,15 +145,26 @@ struct XdotoolRuns {
 };
 XdotoolRuns* gRuns = nullptr;
 
+// One xdotool run per " ; "-separated part, in order (its "type" takes every word after it).
 void Xdotool(const std::string& arguments)
 {
+    std::string command, rest = arguments;
+    for (size_t cut; !rest.empty(); rest = cut == std::string::npos ? "" : rest.substr(cut + 3)) {
+        cut = rest.find(" ; ");
+        command += (command.empty() ? "" : " && ") + std::string("timeout 10 xdotool ") + rest.substr(0, cut);
+    }
     auto status = std::make_shared<int>(-1);
-    gRuns->runs.emplace_back(
-        std::thread([arguments, status] { terntest::RunCapture("timeout 10 xdotool " + arguments + " 2>&1", status.get()); }),
-        status);
+    gRuns->runs.emplace_back(std::thread([command, status] { terntest::RunCapture(command + " 2>&1", status.get()); }),
+                             status);
 }
 
 bool IsAlert(juce::Component& modal) { return dynamic_cast<juce::AlertWindow*>(&modal) != nullptr; }
+
+// The dialog's window shows (no warning over it) with the keyboard focus on `field`.
+bool FocusedOn(juce::Component& modal, juce::Component& field)
+{
+    return !IsAlert(modal) && juce::Component::getCurrentlyFocusedComponent() == &field;
+}
 
 // The demo store's user logged in, in a host session whose workspace has TernCore's login
 // data (test doubles); the server call pointed at the process's stand-in.
@@ -184,18 +195,55 @@ struct DemoLogin {
     bool loggedIn = false;
 };
 
-TEST(CreateEIDialogUi, PictureAndEscape)
-{
-    TERN_DISPLAY_OR_SKIP();
-    InstallLenientXErrorHandler();
-    juce::ScopedJuceInitialiser_GUI juce;
-    DemoLogin demo;
-    ASSERT_TRUE(demo.loggedIn);
-    RecordingBackend backend;
-    XdotoolRuns runs;
-    gRuns = &runs;
-    const host::UIDRef document = demo.session.NewDocument();
+// The demo login, the windows' look (the host's light scheme in DejaVu Sans) and the
+// xdotool runs of one test.
+class CreateEIDialogUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TERN_DISPLAY_OR_SKIP();
+        InstallLenientXErrorHandler();
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        demo = std::make_unique<DemoLogin>();
+        ASSERT_TRUE(demo->loggedIn);
+        backend = std::make_unique<RecordingBackend>();
+        runs = std::make_unique<XdotoolRuns>();
+        gRuns = runs.get();
+        look.setDefaultSansSerifTypefaceName("DejaVu Sans");
+        dialog = std::make_unique<TernCreateEIComponent>();
+        dialog->setLookAndFeel(&look);
+        dialog->SetTarget(demo->session.NewDocument(), 11, L"1");
+    }
+    void TearDown() override
+    {
+        if (dialog) dialog->setLookAndFeel(nullptr);
+        dialog.reset();
+        runs.reset(); // joins the xdotool runs
+        gRuns = nullptr;
+        backend.reset();
+        demo.reset();
+        mJuce.reset();
+    }
+    template <typename T>
+    T& Child(const char* name)
+    {
+        T* child = terntest::FindChild<T>(*dialog, name);
+        EXPECT_NE(child, nullptr) << name;
+        return *child;
+    }
 
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
+    std::unique_ptr<DemoLogin> demo;
+    std::unique_ptr<RecordingBackend> backend;
+    std::unique_ptr<XdotoolRuns> runs;
+    juce::LookAndFeel_V4 look{juce::LookAndFeel_V4::getLightColourScheme()};
+    std::unique_ptr<TernCreateEIComponent> dialog;
+};
+
+// As it opens the name field has the keyboard focus and the proposed name; Escape ends
+// the dialog with 0 and nothing is told.
+TEST_F(CreateEIDialogUi, PictureAndEscape)
+{
     const bfs::path folder = terntest::OutputFolder("ui").empty()
                                  ? bfs::temp_directory_path() / ("tern-ui-create-ei-" + std::to_string(getpid()))
                                  : terntest::OutputFolder("ui");
@@ -210,28 +258,58 @@ TEST(CreateEIDialogUi, PictureAndEscape)
         differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
     };
 
-    // The look of the host's components: the light scheme in DejaVu Sans.
-    juce::LookAndFeel_V4 look(juce::LookAndFeel_V4::getLightColourScheme());
-    look.setDefaultSansSerifTypefaceName("DejaVu Sans");
-    {
-        TernCreateEIComponent dialog;
-        dialog.setLookAndFeel(&look);
-        dialog.SetTarget(document, 11, L"1");
-        Script script(std::vector<Script::Step>{
-            {"dialog shown", [](juce::Component& modal) { return !IsAlert(modal); },
-             [&](juce::Component& modal) {
-                 capture(modal);
-                 Xdotool("key Escape");
-             }},
-        });
-        EXPECT_EQ(RunModalDialog(dialog, L"Create EI", false), 0);
-        EXPECT_TRUE(script.Done());
-        EXPECT_TRUE(backend.messages.empty());
-        dialog.setLookAndFeel(nullptr);
-    }
+    auto& name = Child<juce::TextEditor>("new text editor");
+    Script script(std::vector<Script::Step>{
+        {"dialog shown, the name field focused", [&](juce::Component& modal) { return FocusedOn(modal, name); },
+         [&](juce::Component& modal) {
+             capture(modal);
+             Xdotool("key Escape");
+         }},
+    });
+    EXPECT_EQ(RunModalDialog(*dialog, L"Create EI", false), 0);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(backend->messages.empty());
     if (differing < 0 || differing > budget)
         ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
+}
 
+// Return with the proposed name but no type (so no schema) shows the warning, Return
+// closes it and the focus is back in the name field; a name typed there, the first type
+// (Down in its box: "News", its default schema "Story") and the next schema ("Story and
+// photo"), then Return, end the dialog with 1 and that name, type and schema.
+TEST_F(CreateEIDialogUi, ReturnWarnsWithoutSchemaThenEndsWithOneOncePicked)
+{
+    auto& name = Child<juce::TextEditor>("new text editor");
+    auto& types = Child<TernComboBox>("type combo");
+    auto& schemas = Child<TernComboBox>("schema combo");
+    Script script(std::vector<Script::Step>{
+        {"dialog shown, the name field focused", [&](juce::Component& modal) { return FocusedOn(modal, name); },
+         [](juce::Component&) { Xdotool("key Return"); }},
+        {"the warning", [](juce::Component& modal) { return IsAlert(modal); },
+         [&](juce::Component&) {
+             EXPECT_EQ(backend->messages, std::vector<std::string>{"Create EI: You must select the schema."});
+             Xdotool("key Return");
+         }},
+        {"the name field focused again", [&](juce::Component& modal) { return FocusedOn(modal, name); },
+         [](juce::Component&) { Xdotool("key ctrl+a ; type --delay 20 Lead ; key Tab"); }},
+        {"name typed, the type box focused",
+         [&](juce::Component& modal) { return FocusedOn(modal, types) && name.getText() == "Lead"; },
+         [](juce::Component&) { Xdotool("key Down"); }},
+        {"the first type and its default schema",
+         [&](juce::Component& modal) {
+             return FocusedOn(modal, types) && types.GetSelectedId() == 101 && schemas.GetSelectedId() == 1;
+         },
+         [](juce::Component&) { Xdotool("key Tab ; key Down"); }},
+        {"the next schema",
+         [&](juce::Component& modal) { return FocusedOn(modal, schemas) && schemas.GetSelectedId() == 2; },
+         [](juce::Component&) { Xdotool("key Return"); }},
+    });
+    EXPECT_EQ(RunModalDialog(*dialog, L"Create EI", false), 1);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(backend->messages.size(), 1u);
+    EXPECT_EQ(dialog->GetName(), L"Lead");
+    EXPECT_EQ(dialog->GetTypeId(), 101);
+    EXPECT_EQ(dialog->GetSchemaId(), 2);
 }
 
 } // namespace create_ei_ui_test

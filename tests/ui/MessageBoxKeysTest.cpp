@@ -1,6 +1,8 @@
-// The message boxes answering real X input: keys and clicks sent by xdotool through the
-// X server while the box's modal loop runs, and the keyboard focus after ShowMessage.
+// The message boxes and modal dialogs answering real X input: keys and clicks sent by
+// xdotool through the X server while the modal loop runs, and the keyboard focus after
+// ShowMessage and in a dialog.
 #include "DisplayOrSkip.h"
+#include "OvJuceDialogComponent.h"
 #include "OvMessageBoxes.h"
 #include "OvXErrorHandler.h"
 #include "TempHome.h"
@@ -146,6 +148,27 @@ XInput::Prepare MoveTo(const juce::String& caption)
     };
 }
 
+// A dialog content with a text field or none; Return ends it with 1.
+class FieldContent : public OvJuceDialogComponent {
+public:
+    explicit FieldContent(bool withField)
+    {
+        if (withField) {
+            field.setEscapeAndReturnKeysConsumed(false);
+            field.setBounds(10, 10, 180, 24);
+            addAndMakeVisible(field);
+        }
+        setSize(200, 100);
+    }
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        if (key != juce::KeyPress::returnKey || GetDialogManager() == nullptr) return false;
+        GetDialogManager()->EndDialog(1);
+        return true;
+    }
+    juce::TextEditor field;
+};
+
 class MessageBoxKeys : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,6 +225,25 @@ TEST_F(MessageBoxKeys, AskTextTypedThenEscapeOrReturn)
         EXPECT_EQ(input.Status(), 0);
     }
     EXPECT_EQ(text, L"d"); // the initial text comes selected: typing replaces it
+}
+
+// Once a dialog's window has the input focus its first field has the keyboard focus:
+// typing reaches the field and Return the content. A content without fields leaves the
+// focus to the window, which Escape closes (0).
+TEST_F(MessageBoxKeys, DialogFocusesItsFirstField)
+{
+    FieldContent withField(true);
+    {
+        XInput input("type --delay 20 abc ; key Return");
+        EXPECT_EQ(RunModalDialog(withField, L"Name", false), 1);
+        EXPECT_EQ(input.Status(), 0);
+    }
+    EXPECT_EQ(withField.field.getText(), "abc");
+
+    FieldContent withoutField(false);
+    XInput input("key Escape");
+    EXPECT_EQ(RunModalDialog(withoutField, L"Empty", false), 0);
+    EXPECT_EQ(input.Status(), 0);
 }
 
 // ShowMessage closed with Return gives the keyboard focus back to the field that had it.

@@ -418,16 +418,22 @@ void CalendarComponent::textEditorFocusLost(juce::TextEditor& editor)
     if (&editor == &mYearEditor) mYearEditor.setVisible(false);
 }
 
-void CalendarComponent::ShowMonthMenu()
+juce::PopupMenu CalendarComponent::MonthMenu() const
 {
     juce::PopupMenu menu;
     for (int i = 0; i < 12; ++i) menu.addItem(i + 1, mNames.monthNames[static_cast<size_t>(i)]);
+    return menu;
+}
+
+void CalendarComponent::MonthMenuChosen(int itemId)
+{
+    if (itemId >= 1 && itemId <= 12) SetMonth(itemId - 1);
+}
+
+void CalendarComponent::ShowMonthMenu()
+{
     juce::Component::SafePointer<CalendarComponent> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&mMonth), [self](int chosen) {
-        if (self == nullptr || chosen < 1 || chosen > 12) return;
-        const juce::Time first = MonthStart(self->mDisplayedMonth.getYear(), chosen - 1);
-        if (!self->AskAll([&](CalendarComponentListener& l) { return l.MonthChanging(self.getComponent(), first); }))
-            return;
-        if (self != nullptr) self->SetMonth(chosen - 1);
+    MonthMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&mMonth), [self](int chosen) {
+        if (self != nullptr) self->MonthMenuChosen(chosen);
     });
 }

@@ -70,6 +70,11 @@ public:
     void EnterYear(const juce::String& text);
     // Refills the year, the month, the weekday names and the grid.
     void Refresh();
+    // The menu a press on the month opens: the month names, item ids 1 ... 12.
+    juce::PopupMenu MonthMenu() const;
+    // What the menu's answer does: item 1 ... 12 is SetMonth(item - 1); any other (0:
+    // dismissed) nothing.
+    void MonthMenuChosen(int itemId);
 
     juce::Time GetSelectedDate() const { return mSelectedDate; }
     // The 1st of the displayed month at 12:00.

@@ -75,6 +75,15 @@ private:
     juce::Component::SafePointer<juce::Component> mLastFocus;
 };
 
+// True when `content` or a component in it can take the keyboard focus.
+bool HasFocusTarget(juce::Component& content)
+{
+    if (content.getWantsKeyboardFocus())
+        return true;
+    const auto traverser = content.createKeyboardFocusTraverser();
+    return traverser != nullptr && traverser->getDefaultComponent(&content) != nullptr;
+}
+
 std::unique_ptr<juce::AlertWindow> MakeAlert(int32_t icon, const juce::String& title,
                                              const juce::String& message)
 {
@@ -104,6 +113,13 @@ public:
 
         // The window deletes itself once its modal state ends, possibly later.
         juce::Component::SafePointer<juce::DialogWindow> window(options.launchAsync());
+        // The content asks for the keyboard focus below, before the X server has given
+        // the new window its input focus, and JUCE refuses it; the focus-in that comes
+        // later focuses the window itself, where typing and Return reach nothing. A
+        // window that takes no focus passes it on to the content's first field. (A
+        // content without fields leaves the window focusable: it keeps Escape.)
+        if (window != nullptr && HasFocusTarget(content))
+            window->setWantsKeyboardFocus(false);
         OvJuceDialogManager manager(window.getComponent());
         content.SetDialogManager(&manager);
         content.grabKeyboardFocus();

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace calendar_test {
 
@@ -180,6 +181,46 @@ TEST_F(ToolkitCalendar, MonthButtonsAndWheelCrossYears)
     EXPECT_EQ(Shown(c), "2024 January");
     c.SetMonth(-1);
     EXPECT_EQ(Shown(c), "2024 December");
+}
+
+// The month's menu lists the month names as items 1 ... 12; a choice shows that month of
+// the displayed year, the listeners asked once; a veto or a dismissed menu (0) keeps the
+// month, and navigation selects nothing.
+TEST_F(ToolkitCalendar, MonthMenuShowsTheChosenMonthOfTheYear)
+{
+    CalendarComponent c;
+    c.SetDate(Day(2024, 12, 15), false);
+    std::vector<std::string> items;
+    const juce::PopupMenu menu = c.MonthMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        items.push_back(std::to_string(it.getItem().itemID) + " " + it.getItem().text.toStdString());
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(items.front(), "1 January");
+    EXPECT_EQ(items[5], "6 June");
+    EXPECT_EQ(items.back(), "12 December");
+
+    std::string log;
+    Recorder r('a', log);
+    c.AddListener(&r);
+    const struct {
+        int item;
+        bool veto;
+        const char* shown;
+        const char* log;
+    } choices[] = {
+        {3, false, "2024 March", "a:monthChanging2024-03-01 a:monthChanged "},
+        {7, true, "2024 March", "a:monthChanging2024-07-01 "},
+        {0, false, "2024 March", ""},
+        {13, false, "2024 March", ""},
+    };
+    for (const auto& choice : choices) {
+        log.clear();
+        r.vetoMonth = choice.veto;
+        c.MonthMenuChosen(choice.item);
+        EXPECT_EQ(Shown(c), choice.shown) << choice.item;
+        EXPECT_EQ(log, choice.log) << choice.item;
+    }
+    EXPECT_EQ(Ymd(c.GetSelectedDate()), "2024-12-15");
 }
 
 TEST_F(ToolkitCalendar, YearButtonsWrapTypedYearsOutOfRangeAreRefused)
