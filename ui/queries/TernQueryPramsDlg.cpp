@@ -13,10 +13,17 @@ juce::String Text(const wchar_t* message) { return juce::String(Translate(messag
 
 } // namespace
 
+bool TernQueryPramsDlg::ParameterTable::keyStateChanged(bool isKeyDown)
+{
+    if (juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::returnKey))
+        return false;
+    return juce::TableListBox::keyStateChanged(isKeyDown);
+}
+
 TernQueryPramsDlg::TernQueryPramsDlg(const std::vector<std::unique_ptr<TernQueryParameter>>& parameters)
     : mParameters(parameters)
 {
-    mTable = std::make_unique<juce::TableListBox>("table", this);
+    mTable = std::make_unique<ParameterTable>("table", this);
     mOk = std::make_unique<juce::TextButton>("ok button");
     mCancel = std::make_unique<juce::TextButton>("cancel button");
     mSeparator = std::make_unique<OvStaticLineComponent>("slSeparator", juce::Point<int>(0, 0), 4);

@@ -18,10 +18,19 @@ class TernQueryPramsDlg : public OvJuceDialogComponent,
                           public juce::Button::Listener,
                           public juce::TableListBoxModel {
 public:
+    // The table. A JUCE list box takes the key-down of Return for itself, which would keep
+    // it from the Ok button's shortcut while an editor in the table has the focus; this one
+    // passes it on.
+    class ParameterTable : public juce::TableListBox {
+    public:
+        using juce::TableListBox::TableListBox;
+        bool keyStateChanged(bool isKeyDown) override;
+    };
+
     explicit TernQueryPramsDlg(const std::vector<std::unique_ptr<TernQueryParameter>>& parameters);
     ~TernQueryPramsDlg() override;
 
-    juce::TableListBox& GetTable() { return *mTable; }
+    ParameterTable& GetTable() { return *mTable; }
 
     void resized() override;
     void buttonClicked(juce::Button* button) override;
@@ -35,7 +44,7 @@ public:
 
 private:
     const std::vector<std::unique_ptr<TernQueryParameter>>& mParameters;
-    std::unique_ptr<juce::TableListBox> mTable;
+    std::unique_ptr<ParameterTable> mTable;
     std::unique_ptr<juce::TextButton> mOk;
     std::unique_ptr<juce::TextButton> mCancel;
     std::unique_ptr<OvStaticLineComponent> mSeparator;
