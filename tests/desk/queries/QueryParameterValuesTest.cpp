@@ -105,6 +105,23 @@ TEST(QueryParameterValues, ChoiceBlankZeroAndNonNumbers)
     EXPECT_TRUE(choice.Clone()->GetFlag());
 }
 
+TEST(QueryParameterValues, ColourSwatchTakesThePickedColour)
+{
+    Juce env;
+    TernQueryParameterColour colour(L"Colour", false);
+    colour.SetValue(L"255");
+    auto widget = colour.CreateEditor();
+    auto& swatch = dynamic_cast<TernQueryParameterColour::ColourPropertyComponent&>(*widget);
+    EXPECT_EQ(swatch.GetColour(), juce::Colour(0, 0, 255));
+    swatch.ColourSelected(0xFF00FF00u);
+    EXPECT_EQ(colour.GetValue(), L"65280");
+    EXPECT_EQ(colour.GetDisplayValue(), L"00FF00");
+    EXPECT_EQ(swatch.GetColour(), juce::Colour(0, 255, 0));
+    swatch.SelectionCancelled();
+    EXPECT_EQ(colour.GetValue(), L"65280");
+    EXPECT_EQ(swatch.GetCallOut(), nullptr);
+}
+
 TEST(QueryParameterValues, DatesAreLocalMidnight)
 {
     Juce env;
