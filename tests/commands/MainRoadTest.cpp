@@ -116,7 +116,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetPreferences prefs;
         ASSERT_TRUE(call.Execute(prefs, nullptr, false));
-        EXPECT_EQ(prefs.GetInt(18), 500);
+        EXPECT_EQ(prefs.GetInt(18), 10); // the row limit of stored queries
         EXPECT_EQ(prefs.GetString(22), L"http://%TernHOST%/web");
         EXPECT_FALSE(prefs.GetBool(0));
     }
@@ -165,7 +165,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCGetUsers users;
         ASSERT_TRUE(second.Execute(users, nullptr, false));
         SOUser user(static_cast<ovs__array*>(nullptr));
-        ASSERT_EQ(users.GetRecordCount(), 1);
+        ASSERT_EQ(users.GetRecordCount(), 2);
         ASSERT_TRUE(users.GetRecord(0, user));
         EXPECT_EQ(user.GetName(), L"Demo User");
     }

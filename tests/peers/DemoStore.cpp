@@ -6,6 +6,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -220,6 +221,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         ei.status = Int(item.second, "status");
         ei.stage = Int(item.second, "stage");
         ei.kind = Int(item.second, "kind");
+        ei.creator = Int(item.second, "creator");
         ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
         const std::string content = item.second.get<std::string>("content", "");
         if (!content.empty() && !ReadFileOf(fs::path(folder) / "files" / content, ei.content, error))
@@ -258,9 +260,232 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mData.clear();
     for (const auto &item : tree.get_child("data", kNone))
         mData[std::stoi(item.first)] = Rows(item.second);
+    mQueries.clear();
+    for (const auto &item : tree.get_child("queries", kNone)) {
+        Query query;
+        query.id = Int(item.second, "id");
+        query.user = Int(item.second, "user");
+        query.kind = Int(item.second, "kind");
+        query.type = Int(item.second, "type");
+        query.subId = Int(item.second, "sub");
+        query.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        query.rule = item.second.get<std::string>("rule", "");
+        query.lines = Rows(item.second.get_child("lines", kNone));
+        query.parameters = Rows(item.second.get_child("parameters", kNone));
+        mQueries.push_back(query);
+    }
+    mFunctionObjects.clear();
+    for (const auto &item : tree.get_child("functionObjects", kNone))
+        mFunctionObjects.push_back(
+            {Int(item.second, "id"), Int(item.second, "type"), Utf8ToWide(item.second.get<std::string>("name", ""))});
+    auto keyedRows = [&](const char *key, std::map<int, Items> &out) {
+        out.clear();
+        for (const auto &item : tree.get_child(key, kNone))
+            out[std::stoi(item.first)] = Rows(item.second);
+    };
+    keyedRows("auxDataInstPub", mAuxDataInstPub);
+    keyedRows("auxDataLists", mAuxDataLists);
+    keyedRows("binFileProperties", mBinFileProperties);
     mUploads.clear();
     mContentFiles.clear();
     mSession = 0;
+    return true;
+}
+
+namespace {
+
+// An int read from a text in the "C" locale; false unless the whole text (blanks around
+// aside) is one decimal integer.
+bool ReadInt(const std::wstring &text, int &out)
+{
+    std::string narrow;
+    for (wchar_t c : text)
+        narrow += c < 128 ? static_cast<char>(c) : '?';
+    const size_t first = narrow.find_first_not_of(" \t");
+    const size_t last = narrow.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const char *begin = narrow.data() + first, *end = narrow.data() + last + 1;
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// The ids of a text "42" or "(21,23)".
+std::vector<int> IdsOfText(const std::wstring &text)
+{
+    std::vector<int> ids;
+    std::wstring piece;
+    for (wchar_t c : text + L",") {
+        if (c == L'(' || c == L')')
+            continue;
+        if (c != L',') {
+            piece += c;
+            continue;
+        }
+        int id = 0;
+        if (ReadInt(piece, id))
+            ids.push_back(id);
+        piece.clear();
+    }
+    return ids;
+}
+
+} // namespace
+
+void DemoStore::AnswerQueries(const ovs__array *params, ovs__array *data)
+{
+    const int user = params ? params->GetIntAt(0) : 0;
+    const std::vector<int> kinds = ListInts(params, 2);
+    ovs__array *list = data->GetOrCreateArrayAt(0);
+    for (const Query &query : mQueries) {
+        if (query.user != user || std::find(kinds.begin(), kinds.end(), query.kind) == kinds.end())
+            continue;
+        ovs__array *record = Builder::Append(list, 10);
+        record->SetIntAt(0, query.id);
+        record->SetStringAt(1, query.name);
+        record->SetIntAt(2, query.kind);
+        record->SetIntAt(3, query.type);
+        record->SetIntAt(4, query.subId);
+        record->SetBoolAt(7, false);
+        record->SetBoolAt(8, false);
+    }
+}
+
+bool DemoStore::AnswerQueryDefinition(int queryId, ovs__array *data)
+{
+    auto query = std::find_if(mQueries.begin(), mQueries.end(), [&](const Query &q) { return q.id == queryId; });
+    if (query == mQueries.end())
+        return false;
+    data->SetIntAt(0, query->type);
+    ovs__array *lines = data->GetOrCreateArrayAt(1);
+    for (size_t i = 0; i < query->lines.size(); ++i) {
+        const auto &line = query->lines[i];
+        auto text = [&](size_t at) { return at < line.size() ? Utf8ToWide(line[at]) : std::wstring(); };
+        auto number = [&](size_t at) {
+            int value = 0;
+            return at < line.size() && ReadInt(Utf8ToWide(line[at]), value) ? value : 0;
+        };
+        ovs__array *record = Builder::Append(lines, 10);
+        record->SetIntAt(0, static_cast<int>(i + 1));
+        record->SetIntAt(1, 0);
+        record->SetStringAt(2, L"");
+        record->SetIntAt(3, number(0));
+        record->SetIntAt(4, number(1));
+        record->SetIntAt(5, number(2));
+        record->SetIntAt(6, 0);
+        record->SetStringAt(7, text(3));
+        record->SetStringAt(8, text(4));
+        record->SetStringAt(9, L"");
+    }
+    ovs__array *direct = data->GetOrCreateArrayAt(2);
+    for (const auto &row : query->parameters) {
+        ovs__array *record = Builder::Append(direct, 5);
+        for (size_t i = 0; i < row.size() && i < 5; ++i) {
+            int value = 0;
+            if (i == 1)
+                record->SetStringAt(i, Utf8ToWide(row[i]));
+            else if (ReadInt(Utf8ToWide(row[i]), value))
+                record->SetIntAt(i, value);
+        }
+    }
+    data->SetIntAt(3, query->kind);
+    data->SetIntAt(4, query->subId);
+    data->SetStringAt(5, query->name);
+    return true;
+}
+
+bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
+{
+    const int queryId = params ? params->GetIntAt(0) : 0;
+    auto query = std::find_if(mQueries.begin(), mQueries.end(), [&](const Query &q) { return q.id == queryId; });
+    if (query == mQueries.end())
+        return false;
+    std::vector<std::wstring> values;
+    for (ovs__array *parameter : ListRecords(params, 10))
+        values.push_back(parameter->GetStringAt(1));
+    auto value = [&](size_t at) { return at < values.size() ? values[at] : std::wstring(); };
+    auto number = [&](size_t at, int &out) { return ReadInt(value(at), out); };
+
+    std::vector<const Ei *> eis;
+    std::vector<const FunctionObject *> functions;
+    const std::string &rule = query->rule;
+    if (rule == "document") {
+        const std::wstring document = params ? params->GetStringAt(1) : std::wstring();
+        int documentId = 0;
+        const bool all = document.empty() || document == L"0" || !ReadInt(document, documentId);
+        for (const Ei &ei : mEis)
+            if (all || (DocumentOfPage(ei.page) && DocumentOfPage(ei.page)->id == documentId))
+                eis.push_back(&ei);
+    } else if (rule == "stage" || rule == "creator") {
+        int wanted = 0;
+        if (number(1, wanted))
+            for (const Ei &ei : mEis)
+                if ((rule == "stage" ? ei.stage : ei.creator) == wanted)
+                    eis.push_back(&ei);
+    } else if (rule == "name") {
+        const std::wstring part = value(1);
+        for (const Ei &ei : mEis)
+            if (ei.name.find(part) != std::wstring::npos)
+                eis.push_back(&ei);
+    } else if (rule == "selected") {
+        const int kind = params ? params->GetIntAt(4) : 0;
+        for (int id : IdsOfText(params ? params->GetStringAt(3) : std::wstring())) {
+            if (kind == 6)
+                for (const Ei &ei : mEis)
+                    if (ei.id == id)
+                        eis.push_back(&ei);
+            if (kind == 4)
+                for (const FunctionObject &function : mFunctionObjects)
+                    if (function.id == id)
+                        functions.push_back(&function);
+        }
+    } else if (rule == "all") {
+        for (const Ei &ei : mEis)
+            eis.push_back(&ei);
+    } else if (rule == "functions") {
+        for (const FunctionObject &function : mFunctionObjects)
+            functions.push_back(&function);
+    }
+
+    // Every match as (kind, index into its list), EIs first; slot 6 the first row's index
+    // (-1 every row), slot 7 the row limit (every row when not above 0).
+    const int total = static_cast<int>(eis.size() + functions.size());
+    const int start = params ? params->GetIntAt(6) : -1;
+    const int limit = params ? params->GetIntAt(7) : 0;
+    int first = 0, count = total;
+    if (start >= 0) {
+        first = std::min(start, total);
+        count = limit > 0 ? std::min(limit, total - first) : total - first;
+    }
+    ovs__array *found = data->GetOrCreateArrayAt(0);
+    data->SetIntAt(1, total);
+    ovs__array *objects = data->GetOrCreateArrayAt(2);
+    for (int row = first; row < first + count; ++row) {
+        ovs__array *object = Builder::Append(found, 4);
+        if (row < static_cast<int>(eis.size())) {
+            const Ei &ei = *eis[static_cast<size_t>(row)];
+            object->SetIntAt(0, ei.id);
+            object->SetIntAt(1, 6);
+            ovs__array *record = Builder::Append(objects, 38);
+            record->SetIntAt(0, 6);
+            record->SetIntAt(1, ei.id);
+            record->SetIntAt(3, ei.kind);
+            record->SetIntAt(4, ei.stage);
+            record->SetStringAt(8, ei.name);
+            record->SetIntAt(11, mCeId);
+            record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
+        } else {
+            const FunctionObject &function = *functions[static_cast<size_t>(row) - eis.size()];
+            object->SetIntAt(0, function.id);
+            object->SetIntAt(1, 4);
+            ovs__array *record = Builder::Append(objects, 35);
+            record->SetIntAt(0, 4);
+            record->SetIntAt(1, function.id);
+            record->SetIntAt(3, function.type);
+            record->SetStringAt(8, function.name);
+            record->SetIntAt(12, mCeId);
+        }
+    }
     return true;
 }
 
@@ -1081,6 +1306,49 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             valid = valid && std::find(mBinaries.begin(), mBinaries.end(), id) != mBinaries.end();
         results(1);
         data->SetBoolAt(0, valid);
+        return;
+    }
+    case 6: // stored queries of the user in slot 0 of the kinds in slot 2
+        AnswerQueries(params, results(1));
+        return;
+    case 154: // a stored query's definition
+        if (!AnswerQueryDefinition(param(0), results(6)))
+            response.SetError(kInternalError, L"Internal error");
+        return;
+    case 267: // a stored query's run
+        if (!AnswerExecuteQuery(params, results(3)))
+            response.SetError(kInternalError, L"Internal error");
+        return;
+    case 19: { // aux data of publication instances of the configuration in slot 0: flat quadruples
+        auto it = mAuxDataInstPub.find(param(0));
+        const Items none;
+        const Items &rows = it == mAuxDataInstPub.end() ? none : it->second;
+        results(static_cast<int>(4 * rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = 0; j < 4 && j < rows[i].size(); ++j)
+                SetTyped(data, 4 * i + j, rows[i][j]);
+        return;
+    }
+    case 155: // the values of the aux-data list in slot 0
+    case 97: { // the properties of the binary file type in slot 0
+        const std::map<int, Items> &source = command == 155 ? mAuxDataLists : mBinFileProperties;
+        auto it = source.find(param(0));
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        if (it != source.end())
+            Builder::Rows(list, it->second);
+        return;
+    }
+    case 89: { // the binary file types (those of 296) as records of 20 fields: 10 id, 11 name
+        results(1);
+        ovs__array *list = data->GetOrCreateArrayAt(0);
+        for (const auto &row : mLists[296]) {
+            ovs__array *record = Builder::Append(list, 20);
+            if (row.size() >= 2) {
+                SetTyped(record, 10, row[0]);
+                SetTyped(record, 11, row[1]);
+            }
+        }
         return;
     }
     case 52: { // registration of a local document: a new document with new pages and EIs

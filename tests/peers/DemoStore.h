@@ -63,6 +63,7 @@ class DemoStore
     {
         int id = 0, page = 0, status = 0, stage = 0;
         int kind = 0; // the server record's value the content carries: 1 image EI, 2 text EI
+        int creator = 0; // user id
         std::wstring name;
         bool layoutOut = false, contentOut = false;
         std::string content;
@@ -100,6 +101,10 @@ class DemoStore
 
     void Fill(const ovs__CRequest &request, unsigned headerSession, const std::vector<std::string> &savedFiles,
               ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile);
+    // Stored queries: 6 lists them, 154 gives a definition, 267 runs one by its rule.
+    void AnswerQueries(const ovs__array *params, ovs__array *data);
+    bool AnswerQueryDefinition(int queryId, ovs__array *data);
+    bool AnswerExecuteQuery(const ovs__array *params, ovs__array *data);
     Document *DocumentOfPage(int pageId);
     Document *FindDocument(int documentId);
     Ei *FindEi(int eiId);
@@ -127,6 +132,26 @@ class DemoStore
     };
     std::map<int, EiTypeSchemas> mEiTypeSchemas; // EI type id -> its schemas (records in mLists[76])
     std::map<int, std::string> mPreferences;
+    struct Query
+    {
+        int id = 0, user = 0, kind = 0, type = 0, subId = 0;
+        std::wstring name;
+        // Which objects 267 answers: "document", "stage", "creator", "selected", "name",
+        // "all" (every EI) or "functions" (every function object).
+        std::string rule;
+        Items lines;      // kind, sub id, field id, value, second value
+        Items parameters; // direct parameters: number, name, value type, kind, field id
+    };
+    std::vector<Query> mQueries;
+    struct FunctionObject
+    {
+        int id = 0, type = 0;
+        std::wstring name;
+    };
+    std::vector<FunctionObject> mFunctionObjects;
+    std::map<int, Items> mAuxDataInstPub;    // configuration id -> (id, type, name, list id) of 19
+    std::map<int, Items> mAuxDataLists;      // list id -> values of 155
+    std::map<int, Items> mBinFileProperties; // file type id -> properties of 97
     std::string mSchema;      // the XML Schema of the EI contents
     std::wstring mSchemaName; // its name
     std::map<int, Items> mLists; // result 0 lists of master-data commands

@@ -1,4 +1,5 @@
 #include "EditorialStandin.h"
+#include "RequestLog.h"
 #include "TernSoapHttp.h"
 
 #include <boost/filesystem.hpp>
@@ -196,6 +197,10 @@ class EditorialStandin::Service : public LxSSvrService
             // The record folder lists every received command id, one per line.
             std::ofstream((boost::filesystem::path(mOwner.mFolder) / "commands.txt").string(), std::ios::app)
                 << id << '\n';
+            // ... and every request with its parameters, one JSON line each.
+            if (command)
+                std::ofstream((boost::filesystem::path(mOwner.mFolder) / "requests.jsonl").string(), std::ios::app)
+                    << RequestJsonLine(*command) << '\n';
             // ... and every attachment: command id, the file it was saved as, its type.
             if (!record.savedFiles.empty()) {
                 std::ofstream list((boost::filesystem::path(mOwner.mFolder) / "attachments.txt").string(),

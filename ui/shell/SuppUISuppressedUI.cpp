@@ -5,7 +5,7 @@
 #include "document/LxPageItem.h"
 #include "OvImplementationFactory.h"
 #include "OvLocalLoginUtils.h"
-#include "OvSelectionFlags.h"
+#include "TernSelectionContext.h"
 #include "TernIDs.h"
 #include "TernPrivileges.h"
 
@@ -150,9 +150,9 @@ bool Applies(Rule rule)
     case Rule::SelectedEiPrivilegeFalse: return !SuppUISuppressedUI::SelectedEiPrivilege();
     case Rule::EiState: return SuppUISuppressedUI::EiStateTest();
     case Rule::PagesNotReady: return !SuppUISuppressedUI::PagesEisReady();
-    case Rule::UnlockedEiSelected: return OvSelectionFlags::SelectionHasUnlockedEi();
+    case Rule::UnlockedEiSelected: return TernSelectionContext::SelectionHasForeignEi();
     case Rule::Always: return true;
-    case Rule::FrontDocManaged: return OvSelectionFlags::FrontDocManaged();
+    case Rule::FrontDocManaged: return TernSelectionContext::FrontDocEditable();
     case Rule::WritableFront: return Front().Writable();
     case Rule::WritableFrontOrNone: {
         const Front front;

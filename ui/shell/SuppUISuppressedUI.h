@@ -1,7 +1,7 @@
 // TernDesk's suppressed-UI service: before the host shows or enables a widget, an action
 // or a menu path, or starts a drag, it answers whether to suppress it (true suppresses).
 // The answers come from the user's privileges on the front document, the check-out state
-// of its EIs, the selection flags (OvSelectionFlags) and the offline state. Stateless;
+// of its EIs, the selection flags (TernSelectionContext) and the offline state. Stateless;
 // main thread only.
 //
 // A managed front document is one that is not read-only and has a CE id or a stage id.

@@ -5,7 +5,7 @@
 #include "ITernLoginData.h"
 #include "document/LxPageItem.h"
 #include "document/OvKdPageData.h"
-#include "OvSelectionFlags.h"
+#include "TernSelectionContext.h"
 #include "PrivilegesAnswer.h"
 #include "SoapData.h"
 #include "SuppUISuppressedUI.h"
@@ -64,8 +64,8 @@ public: // the table rows ask through a reference to the fixture
     {
         terntest::DeskServer().ResetScript();
         TernPrivileges::Instance().Open();
-        OvSelectionFlags::SetFrontDocManaged(false);
-        OvSelectionFlags::SetSelectionHasUnlockedEi(false);
+        TernSelectionContext::SetFrontDocEditable(false);
+        TernSelectionContext::SetSelectionHasForeignEi(false);
         boss = host::GetObjectModel().CreateObject(tern::kSuppUISuppressedUIBoss);
         service = host::InterfacePtr<host::ISuppressedUI>(boss.get(), host::IID_ISUPPRESSEDUI);
         ASSERT_TRUE(service);
@@ -73,8 +73,8 @@ public: // the table rows ask through a reference to the fixture
     void TearDown() override
     {
         SetOffline(false);
-        OvSelectionFlags::SetFrontDocManaged(false);
-        OvSelectionFlags::SetSelectionHasUnlockedEi(false);
+        TernSelectionContext::SetFrontDocEditable(false);
+        TernSelectionContext::SetSelectionHasForeignEi(false);
         TernPrivileges::Instance().Close();
     }
 
@@ -324,10 +324,10 @@ TEST_F(SuppressedUiTest, OwnActionsAndSelectionFlags)
     for (uint32_t a : unlockedEiActions) EXPECT_FALSE(Disabled(a)) << a;
     EXPECT_FALSE(Disabled(11395));
     EXPECT_FALSE(service->IsWidgetDisabled(Unknown(Widget(18446))));
-    OvSelectionFlags::SetSelectionHasUnlockedEi(true);
+    TernSelectionContext::SetSelectionHasForeignEi(true);
     for (uint32_t a : unlockedEiActions) EXPECT_TRUE(Disabled(a)) << a;
     EXPECT_FALSE(Disabled(11279));
-    OvSelectionFlags::SetFrontDocManaged(true);
+    TernSelectionContext::SetFrontDocEditable(true);
     EXPECT_TRUE(Disabled(11395));
     EXPECT_TRUE(Disabled(18438));
     EXPECT_TRUE(service->IsWidgetDisabled(Unknown(Widget(18446))));
