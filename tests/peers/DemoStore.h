@@ -127,6 +127,8 @@ class DemoStore
     };
     std::map<int, EiTypeSchemas> mEiTypeSchemas; // EI type id -> its schemas (records in mLists[76])
     std::map<int, std::string> mPreferences;
+    // The user preferences 96 set, by type: a double ('d') or an int ('i') value.
+    std::map<int, std::pair<char, double>> mUserPrefs;
     std::string mSchema;      // the XML Schema of the EI contents
     std::wstring mSchemaName; // its name
     std::map<int, Items> mLists; // result 0 lists of master-data commands
