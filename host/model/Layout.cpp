@@ -344,6 +344,14 @@ PageSide Page::Side() const
     return i % 2 != 0 ? PageSide::kRight : PageSide::kLeft;
 }
 
+UID Page::GetMasterPage() const
+{
+    auto* master = GetDataBase()->Get<Spread>(mMaster);
+    if (!master || master->Pages().empty()) return kInvalidUID;
+    size_t index = Side() == PageSide::kRight && master->Pages().size() > 1 ? 1 : 0;
+    return master->Pages()[index];
+}
+
 std::wstring Page::FolioText(bool withPrefix) const
 {
     auto* sp = GetDataBase()->Get<Spread>(mSpread);

@@ -194,6 +194,9 @@ public:
     PMRect InnerBounds() const override { return {0, 0, mWidth, mHeight}; }
     const Margins& GetMargins() const { return mMargins; }
     UID GetMaster() const { return mMaster; }
+    // The page of the master spread that shows under this page (a right-hand page takes
+    // the master's second page when it has one); 0 without a master.
+    UID GetMasterPage() const;
     int32_t IndexInSpread() const;
     int32_t IndexInDocument() const;
     PageSide Side() const;

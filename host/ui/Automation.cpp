@@ -151,6 +151,19 @@ bool Automation::Open(const std::filesystem::path& file)
     return true;
 }
 
+bool Automation::Save(const std::filesystem::path& file)
+{
+    const UIDRef front = mSession.GetFrontDocument();
+    if (front.IsNull()) return Fail("no front document");
+    const ErrorCode error = file.empty() ? mSession.SaveDocument(front.db) : mSession.SaveDocumentAs(front.db, file);
+    if (error != kSuccess)
+        return Fail("cannot save " + (file.empty() ? std::string("the front document") : file.string()) + ": " +
+                    ToUtf8(ErrorUtils::PMGetGlobalErrorString()));
+    const std::filesystem::path saved = file.empty() ? front.db->GetFile() : file;
+    mOut << "saved " << saved.filename().string() << std::endl;
+    return true;
+}
+
 bool Automation::ShowPalette(WidgetID palette)
 {
     if (!mPalettes.Show(palette)) return Fail("cannot show palette " + AutomationHex(palette.Get()));
@@ -336,6 +349,13 @@ bool Automation::RunLine(const std::string& line)
         std::string file = line.substr(at);
         file.erase(file.find_last_not_of(" \t\r") + 1);
         return Open(file);
+    }
+    if (cmd == "save") {
+        // The rest of the line, when there is one, is the file (names may hold spaces).
+        const size_t at = line.find_first_not_of(" \t", line.find("save") + 4);
+        std::string file = at == std::string::npos ? std::string() : line.substr(at);
+        file.erase(file.find_last_not_of(" \t\r") + 1);
+        return Save(file);
     }
     if (cmd == "palette" && w.size() >= 3 && id(2)) {
         const WidgetID palette(*id(2));

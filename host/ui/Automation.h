@@ -3,6 +3,8 @@
 // a script of the same commands (`ternhost --automate FILE`), one command a line:
 //
 //   open FILE                      opens a document; its layout view becomes the front one
+//   save [FILE]                    saves the front document in place, or as FILE (prints
+//                                  "saved <file name>")
 //   palette show|hide ID           ID: a palette's widget ID (0x... or decimal)
 //   palette resize ID W H          prints the size the palette took
 //   action ID                      prints the action's state
@@ -57,6 +59,8 @@ public:
 
     // ---- The API; each returns false (and prints the reason) when it fails.
     [[nodiscard]] bool Open(const std::filesystem::path& file);
+    // The front document in place (an empty `file`) or as `file`.
+    [[nodiscard]] bool Save(const std::filesystem::path& file);
     [[nodiscard]] bool ShowPalette(WidgetID palette);
     [[nodiscard]] bool HidePalette(WidgetID palette);
     [[nodiscard]] bool ResizePalette(WidgetID palette, PMPoint size);

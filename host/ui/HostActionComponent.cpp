@@ -19,10 +19,8 @@ constexpr int32_t kOverriddenMasterItemKey = 0x7C11;
 
 Page* MasterPageOf(Database* db, const Page& page)
 {
-    auto* master = db->Get<Spread>(page.GetMaster());
-    if (!master || master->Pages().empty()) return nullptr;
-    size_t index = page.Side() == PageSide::kRight && master->Pages().size() > 1 ? 1 : 0;
-    return db->Get<Page>(master->Pages()[index]);
+    const UID master = page.GetMasterPage();
+    return master == kInvalidUID ? nullptr : db->Get<Page>(master);
 }
 
 class HostActionComponent : public CActionComponent {

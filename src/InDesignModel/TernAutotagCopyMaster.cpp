@@ -24,5 +24,5 @@ void TernAutotagCopyMaster::CopyTo(const host::UIDRef& target)
         layer->AddShape(copy);
     }
     // A spread whose block cannot be opened keeps the copies in memory only.
-    (void)layer->Save();
+    (void)layer->SaveToBlackBox();
 }

@@ -20,7 +20,7 @@ void SaveLayer(TernAutotagLayer* layer)
 {
     // A spread whose block cannot be opened keeps its regions in memory only.
     if (layer)
-        (void)layer->Save();
+        (void)layer->SaveToBlackBox();
 }
 
 } // namespace
@@ -30,7 +30,7 @@ host::PMRect TernAutotagMovePage::PageBounds(host::UID page) const
     auto* p = mDb ? mDb->Get<host::Page>(page) : nullptr;
     if (!p)
         return {};
-    return host::Geometry::InnerToPasteboard(mDb, page).Transform(p->InnerBounds());
+    return host::Geometry::InnerToSpread(mDb, page).Transform(p->InnerBounds());
 }
 
 TernAutotagLayer* TernAutotagMovePage::LayerOf(host::UID spread) const

@@ -1,8 +1,8 @@
 // Keeps a document's autotag regions on their pages while the host rearranges pages:
 // regions follow a page that moves, move into the layer of the spread a page goes to,
 // and go with a deleted page. The document observer calls it before and after the
-// page-arrangement commands. Page bounds are the pages' pasteboard bounds; the regions'
-// coordinates are compared with them directly. Main thread only.
+// page-arrangement commands. Pages and regions are compared in the coordinates of the
+// page's spread. Main thread only.
 #pragma once
 
 #include "core/Geometry.h"

@@ -71,7 +71,7 @@ protected:
             region->SetSpreadId(spread);
             Layer(spread).AddShape(region);
         }
-        ASSERT_TRUE(Layer(spread).Save());
+        ASSERT_TRUE(Layer(spread).SaveToBlackBox());
     }
     std::vector<TernAutotagShape*> Regions(host::UID spread)
     {
@@ -124,6 +124,20 @@ TEST_F(AutotagRegionsTest, RegionsFollowTheirPageWithinTheSpread)
     // Applied moves were saved with the spread.
     Reopen();
     EXPECT_EQ(Xs(spread0), (std::vector<double>{100, -300, -440, -100}));
+}
+
+// Pages and regions are compared in spread coordinates, also on spreads that do not lie at
+// the pasteboard's origin.
+TEST_F(AutotagRegionsTest, RegionsOnALaterSpreadFollowTheirPage)
+{
+    const host::UID page2 = db->Get<host::Spread>(spread1)->Pages().at(0);
+    ASSERT_NE(host::Geometry::InnerToPasteboard(db, spread1).ty, 0) << "the second spread lies lower";
+    AddRegions(spread1, {{-100, -100, 100, 100}});
+    TernAutotagMovePage mover(db);
+    mover.Snapshot();
+    ASSERT_EQ(host::LayoutCmds::MovePageInSpread(host::UIDRef(db, page2), host::PMPoint{50, 0}), host::kSuccess);
+    mover.ApplyMovesAndSnapshot();
+    EXPECT_EQ(Xs(spread1), (std::vector<double>{-50}));
 }
 
 TEST_F(AutotagRegionsTest, RegionsChangeSpreadWithTheirPage)

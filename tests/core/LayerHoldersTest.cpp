@@ -168,10 +168,10 @@ TEST_F(LayerHoldersTest, AutotagHoldersLoadFromTheirBlocks)
         region->SetRegionId(11);
         layer.AddShape(region);
         layer.SetEiIds(21, 22);
-        ASSERT_TRUE(layer.Save());
+        ASSERT_TRUE(layer.SaveToBlackBox());
         TernAutotagLayer masterLayer(master);
         masterLayer.AddShape(new TernAutotagRegionShape(0, 0, 5, 5));
-        ASSERT_TRUE(masterLayer.Save());
+        ASSERT_TRUE(masterLayer.SaveToBlackBox());
         TernAutotagPage record(page);
         record.AddRegionId(11);
         ASSERT_TRUE(record.Save());

@@ -88,6 +88,29 @@ TEST(AutomationTest, HeadlessScriptPrintsActionStatesAndWritesAViewSnapshot)
     EXPECT_NE(out.find("ternhost: shut down"), std::string::npos) << out;
 }
 
+// "save" writes the front document in place or under another name.
+TEST(AutomationTest, SaveWritesTheFrontDocument)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    const fs::path doc = dir / "doc.indd";
+    {
+        Session session;
+        UIDRef d = session.NewDocument(DocumentSetup());
+        ASSERT_EQ(session.SaveDocumentAs(d.db, doc), kSuccess);
+    }
+    int status = -1;
+    const std::string out = RunScript(dir, "open " + doc.string() + "\nsave\nsave " + (dir / "copy of doc.indd").string() + "\n",
+                                      &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("saved doc.indd\nsaved copy of doc.indd\n"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(dir / "copy of doc.indd"));
+    // Without a front document there is nothing to save.
+    const std::string none = RunScript(dir, "save\n", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(none.find("automate: line 1: no front document\n"), std::string::npos) << none;
+}
+
 // A failing command ends the script with its line and reason, and ternhost with status 1
 // after a normal shut-down; commands after it do not run.
 TEST(AutomationTest, FailingCommandsStopTheScript)

@@ -826,6 +826,10 @@ TEST_F(HostTest, PagesOwnerPageAndStackingWalk)
     EXPECT_EQ(db->Get<Page>(masterPages[0])->Side(), PageSide::kLeft);
     EXPECT_EQ(db->Get<Page>(masterPages[1])->Side(), PageSide::kRight);
     EXPECT_EQ(db->Get<Page>(db->Get<Spread>(doc->MasterSpreads()[0])->Pages()[0])->FolioText(), L"A");
+    // The master page under a page follows its side: left pages take the master's first.
+    EXPECT_EQ(db->Get<Page>(pages[1])->GetMasterPage(), masterPages[0]);
+    EXPECT_EQ(db->Get<Page>(pages[2])->GetMasterPage(), masterPages[1]);
+    EXPECT_EQ(db->Get<Page>(masterPages[0])->GetMasterPage(), kInvalidUID);
 
     // Spread 2 holds pages 2 and 3 side by side: x in [-100, 0] and [0, 100].
     UID spread = doc->Spreads()[1];

@@ -1,5 +1,5 @@
 #pragma once
-// Test implementation of a document's autotag data: counts the reloads.
+// Test implementation of a document's autotag service: counts the resets of its EIs.
 #include "annotations/ITernAutotagDoc.h"
 #include "TernIDs.h"
 #include "core/HostConstants.h"
@@ -12,7 +12,16 @@ public:
     using CPMUnknown::CPMUnknown;
     static constexpr uint32_t kImplementation = tern::kTernDeskPrefix + 0xF41;
 
-    void Reload() override { ++reloads; }
+    void DeselectAll() override {}
+    bool Save() override { return false; }
+    bool Load() override { return false; }
+    std::wstring GetFilePath() override { return {}; }
+    void DeleteSelected() override {}
+    void GetSelectedShapes(std::vector<TernAutotagShape*>&) override {}
+    bool CanModifySelection() override { return true; }
+    void InvalidateShape(TernAutotagShape*) override {}
+    uint32_t NextRegionId() override { return 0; }
+    void ResetAutotagEis() override { ++reloads; }
 
     int reloads = 0;
 };

@@ -9,6 +9,7 @@
 #include "annotations/TernAutotagLayer.h"
 #include "annotations/TernAutotagPage.h"
 #include "annotations/TernAutotagRegionShape.h"
+#include "OvPasswordVerifier.h"
 
 #include "TestOutput.h"
 #include "app/Session.h"
@@ -114,7 +115,16 @@ TEST(LayerRecords, AnnotationLayerReadsLiveAndDeletedShapesBackEqual)
     EXPECT_TRUE(gone->GetText().empty());
     EXPECT_TRUE(gone->GetLocalPassword().empty());
 
-    EXPECT_EQ(RecordBytes(layer), fixture);
+    // Written back the same, except the sketch's clear password, which becomes a verifier.
+    const Bytes written = RecordBytes(layer);
+    EXPECT_TRUE(OvPasswordVerifier::IsVerifier(sketch->GetLocalPassword()));
+    EXPECT_TRUE(OvPasswordVerifier::Matches(sketch->GetLocalPassword(), L"pw"));
+    // The password field ("pw", 8 bytes) is followed by 244 bytes: the sketch's points,
+    // the deleted count and the empty note.
+    const auto before = static_cast<std::ptrdiff_t>(fixture.size() - 244 - 8);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + before), Bytes(fixture.begin(), fixture.begin() + before));
+    EXPECT_EQ(Bytes(written.end() - 244, written.end()), Bytes(fixture.end() - 244, fixture.end()));
+    EXPECT_EQ(RecordBytes(layer), written);
 }
 
 TEST(LayerRecords, AnnotationVersion1TimesWidenAndLaterFieldsStillRead)
@@ -312,7 +322,7 @@ TEST_F(LayerBlocksTest, AutotagLayerLoadsFromAndSavesToItsSpread)
     std::vector<TernAutotagShape*> none;
     empty.GetShapes(none);
     EXPECT_TRUE(none.empty());
-    ASSERT_TRUE(empty.Save());
+    ASSERT_TRUE(empty.SaveToBlackBox());
     const Bytes emptyBlock = BlockOf(spread, tern::IID_ITERNAUTOTAGLAYERBLACKBOX);
     EXPECT_EQ(emptyBlock, WithHeader(Hex("autotag-layer-empty.hex")));
     terntest::KeepOutput("kd", "autotag-layer-empty.bin", View(emptyBlock));
@@ -326,12 +336,12 @@ TEST_F(LayerBlocksTest, AutotagLayerLoadsFromAndSavesToItsSpread)
     ASSERT_EQ(live.size(), 2u);
     layer.DeleteShapes({live[1]});
     layer.AddShape(new TernAutotagRegionShape(1, 2, 3, 4));
-    ASSERT_TRUE(layer.Save());
+    ASSERT_TRUE(layer.SaveToBlackBox());
     TernAutotagLayer reloaded(spread);
     EXPECT_EQ(RecordBytes(reloaded), RecordBytes(layer));
 
     // Objects without the block store nothing.
-    EXPECT_FALSE(TernAutotagLayer(doc).Save());
+    EXPECT_FALSE(TernAutotagLayer(doc).SaveToBlackBox());
     EXPECT_FALSE(TernAutotagPage(spread).Save());
 }
 

@@ -737,6 +737,41 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     };
 
     switch (command) {
+    case 96: { // user preferences: each record's value kept by its type
+        const ovs__array *list = params ? params->GetArrayAt(0) : nullptr;
+        for (int i = 0; list && i < list->__size; ++i) {
+            const ovs__array *pref = list->GetArrayAt(static_cast<size_t>(i));
+            if (!pref)
+                continue;
+            if (auto *d = dynamic_cast<const xsd__double_ *>(pref->GetAt(5)))
+                mUserPrefs[pref->GetIntAt(0)] = {'d', d->__item};
+            else if (auto *n = dynamic_cast<const xsd__int_ *>(pref->GetAt(5)))
+                mUserPrefs[pref->GetIntAt(0)] = {'i', static_cast<double>(n->__item)};
+        }
+        results(0);
+        return;
+    }
+    case 95: { // user preferences asked by key: the ones 96 kept, as aux-data records
+        response.mData = b.Array(1);
+        ovs__array *out = response.mData->GetOrCreateArrayAt(0);
+        const ovs__array *keys = params ? params->GetArrayAt(1) : nullptr;
+        for (int i = 0; keys && i < keys->__size; ++i) {
+            const ovs__array *key = keys->GetArrayAt(static_cast<size_t>(i));
+            auto it = key ? mUserPrefs.find(key->GetIntAt(0)) : mUserPrefs.end();
+            if (it == mUserPrefs.end())
+                continue;
+            ovs__array *record = Builder::Append(out, 11);
+            record->SetIntAt(0, it->first);
+            if (it->second.first == 'd')
+                record->SetDoubleAt(5, it->second.second);
+            else
+                record->SetIntAt(5, static_cast<int>(it->second.second));
+            record->SetIntAt(8, 0);
+            record->SetIntAt(9, 0);
+            record->SetStringAt(10, L"");
+        }
+        return;
+    }
     case 59: // logout: the session ends
         results(0);
         mSession = 0;

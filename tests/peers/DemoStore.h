@@ -152,6 +152,8 @@ class DemoStore
     std::map<int, Items> mAuxDataInstPub;    // configuration id -> (id, type, name, list id) of 19
     std::map<int, Items> mAuxDataLists;      // list id -> values of 155
     std::map<int, Items> mBinFileProperties; // file type id -> properties of 97
+    // The user preferences 96 set, by type: a double ('d') or an int ('i') value.
+    std::map<int, std::pair<char, double>> mUserPrefs;
     std::string mSchema;      // the XML Schema of the EI contents
     std::wstring mSchemaName; // its name
     std::map<int, Items> mLists; // result 0 lists of master-data commands

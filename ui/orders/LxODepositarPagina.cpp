@@ -1,5 +1,7 @@
 #include "LxODepositarPagina.h"
 
+#include "annotations/IOvAnnotDoc.h"
+
 #include "ITernContentManager.h"
 #include "LxRepositorioLocal.h"
 #include "LxTagVerifier.h"
@@ -830,6 +832,11 @@ void LxODepositarPagina::UpdateAfterCheckIn(const SCCheckIn& checkIn)
         if (ei.GetContentCheckedOut())
             mDocument.SetEiFlags(ei.GetEiId(), false, false);
     }
+    // The annotations sidecar beside the document goes (a missing one is no error).
+    if (host::InterfacePtr<IOvAnnotDoc> annotations{mDocument.GetUIDRef()}) {
+        if (const std::wstring sidecar = annotations->GetFilePath(); !sidecar.empty())
+            DeleteFileIfExists(sidecar);
+    }
     if (mKeepCheckedOut || mDocument.CountInUseEis() != 0) {
         mDocument.ApplyEiLockStates();
     } else {
@@ -848,7 +855,6 @@ void LxODepositarPagina::UpdateAfterCheckIn(const SCCheckIn& checkIn)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document " << mDocumentId << " not made the front one";
         mDocument.RefreshTagTasks();
     }
-    // The annotations sidecar has no owner yet: nothing is deleted for it.
     DeleteTemporaryFiles();
     if (!mEditorPackagePath.empty()) {
         RemoveIfExists(mEditorPackagePath);

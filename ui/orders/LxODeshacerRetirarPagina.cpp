@@ -1,5 +1,7 @@
 #include "LxODeshacerRetirarPagina.h"
 
+#include "annotations/IOvAnnotDoc.h"
+
 #include "ITernContentManager.h"
 #include "document/LxPage.h"
 #include "OvFile.h"
@@ -20,13 +22,12 @@
 
 namespace undocheckout {
 
-// The annotations sidecar beside the document's file: the same path ending in ".wmx".
+// The annotations sidecar beside the document's file, as the document's annotation
+// service names it; empty without the service or a file.
 std::wstring AnnotationsSidecar(const LxDocument& document)
 {
-    std::wstring path;
-    if (!document.GetFilePath(path) || path.empty())
-        return {};
-    return boost::filesystem::path(path).replace_extension(".wmx").wstring();
+    host::InterfacePtr<IOvAnnotDoc> annotations(document.GetUIDRef());
+    return annotations ? annotations->GetFilePath() : std::wstring();
 }
 
 } // namespace undocheckout

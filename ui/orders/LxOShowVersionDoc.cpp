@@ -1,12 +1,11 @@
 #include "LxOShowVersionDoc.h"
 
-#include "annotations/IOvAnnotDataPersist.h"
+#include "annotations/IOvAnnotDoc.h"
 #include "ITernContentManager.h"
 #include "document/ITernTagUtils.h"
 #include "document/LxDocument.h"
 #include "LxORetirarPagina.h"
 #include "LxRepositorioLocal.h"
-#include "annotations/OvAnnotLayer.h"
 #include "OvFile.h"
 #include "OvMessageBoxes.h"
 #include "OvProgressManager.h"
@@ -66,15 +65,8 @@ void VersionsRemoveTags(const LxDocument& document)
 
 void VersionsClearAnnotations(const LxDocument& document)
 {
-    host::Database* db = document.GetUIDRef().db;
-    host::Document* doc = db ? host::GetDocument(db) : nullptr;
-    if (!doc)
-        return;
-    for (host::UID spread : doc->Spreads()) {
-        host::InterfacePtr<IOvAnnotDataPersist> holder(host::UIDRef(db, spread));
-        if (OvAnnotLayer* layer = holder ? holder->GetLayer() : nullptr)
-            layer->Clear();
-    }
+    if (host::InterfacePtr<IOvAnnotDoc> annotations{document.GetUIDRef()})
+        annotations->ClearAll();
 }
 
 } // namespace

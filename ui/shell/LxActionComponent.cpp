@@ -10,6 +10,10 @@
 #include "LxEiActions.h"
 #include "LxRepositorioLocal.h"
 #include "LxTagVerifier.h"
+#include "TernMasterRegions.h"
+#include "annotations/IOvAnnotDoc.h"
+#include "annotations/ITernAutotagDoc.h"
+#include "ui/PageListUtils.h"
 #include "OvFile.h"
 #include "OvImplementationFactory.h"
 #include "OvLocalLoginUtils.h"
@@ -41,6 +45,16 @@
 #include <vector>
 
 namespace {
+
+// "Could not write %s." and kin, with the sidecar's file name, titled "Tern".
+void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
+{
+    std::wstring text = Translate(format);
+    const std::wstring name = boost::filesystem::path(path).filename().wstring();
+    if (const size_t at = text.find(L"%s"); at != std::wstring::npos)
+        text.replace(at, 2, name);
+    ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
+}
 
 constexpr int32_t kActionPagesKind = 1;
 constexpr int32_t kActionStylesKind = 9;
@@ -293,6 +307,11 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
         case 113: case 114: case 115:
             setIf(!offOrKilled && HasPrivilege(kPrivilegeRemoveBoxes, document) && pages);
             break;
+        case kSaveSidecarsNumber: case kLoadSidecarsNumber: {
+            std::wstring path;
+            setIf(document.IsValid() && document.GetFilePath(path));
+            break;
+        }
         case 116: case 117:
             setIf(!offOrKilled && (AnyOpenDocumentHasCheckOuts(true, false) || AnyOpenDocumentHasCheckOuts(false, true)));
             break;
@@ -310,10 +329,13 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
     const int32_t documentId = document.IsValid() ? document.GetDocumentId() : 0;
 
     if (action == host::kOverrideAllMasterItemsAction) {
-        // Copying the master pages' autotag regions waits for the autotag regions.
+        // The host copies the master pages' items, then the master regions follow.
         auto boss = host::GetObjectModel().CreateObject(host::kHostActionComponentBoss);
         if (auto host = host::QueryAs<host::IActionComponent>(boss.get()))
             host->DoAction(context, action, mousePoint, widget);
+        host::UIDList pages;
+        host::PageListUtils::GetActionPages(&pages);
+        static_cast<void>(TernCopyMasterRegions(pages));
         return;
     }
 
@@ -428,9 +450,53 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
         if (document.IsValid())
             CleanInsertionPoints(contextDocument);
         break;
+    case kSaveSidecarsNumber:
+        static_cast<void>(SaveSidecars(contextDocument));
+        break;
+    case kLoadSidecarsNumber:
+        static_cast<void>(LoadSidecars(contextDocument));
+        break;
     default:
         break;
     }
+}
+
+bool LxActionComponent::SaveSidecars(const host::UIDRef& document)
+{
+    host::InterfacePtr<IOvAnnotDoc> annot(document);
+    host::InterfacePtr<ITernAutotagDoc> autotag(document);
+    if (!annot || !autotag)
+        return false;
+    bool ok = true;
+    if (!annot->Save()) {
+        ShowSidecarFailure(L"Could not write %s.", annot->GetFilePath());
+        ok = false;
+    }
+    if (!autotag->Save()) {
+        ShowSidecarFailure(L"Could not write %s.", autotag->GetFilePath());
+        ok = false;
+    }
+    return ok;
+}
+
+bool LxActionComponent::LoadSidecars(const host::UIDRef& document)
+{
+    host::InterfacePtr<IOvAnnotDoc> annot(document);
+    host::InterfacePtr<ITernAutotagDoc> autotag(document);
+    if (!annot || !autotag)
+        return false;
+    bool ok = true;
+    const std::wstring annotPath = annot->GetFilePath();
+    if (!annotPath.empty() && boost::filesystem::exists(annotPath) && !annot->Load()) {
+        ShowSidecarFailure(L"Could not read %s.", annotPath);
+        ok = false;
+    }
+    const std::wstring autotagPath = autotag->GetFilePath();
+    if (!autotagPath.empty() && boost::filesystem::exists(autotagPath) && !autotag->Load()) {
+        ShowSidecarFailure(L"Could not read %s.", autotagPath);
+        ok = false;
+    }
+    return ok;
 }
 
 int32_t LxActionComponent::SetShowAnnotLayer(bool on)

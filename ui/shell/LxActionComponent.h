@@ -1,6 +1,11 @@
 // TernDesk's action component: enables, checks and runs the menu actions of the prefix
 // 0x186200 (0x186200 + n), and takes over host action 0x1814, which its action filter
-// routes here and which it hands on to the host's own component.
+// routes here and which it hands on to the host's own component before it copies the
+// master pages' autotag regions onto the action's pages (TernCopyMasterRegions).
+//
+// Two script-only actions, enabled while the front document has a file, write (0x1862E0)
+// and load (0x1862E1) the annotation and autotag sidecars; a failure is shown with the
+// sidecar's file name. No product flow writes sidecars.
 //
 // States: 0 disabled, 1 enabled, 3 enabled and checked; an action the rules leave alone
 // keeps the state it had in the list. Actions whose work lies in subsystems that do not
@@ -14,6 +19,9 @@
 
 class LxActionComponent : public host::CActionComponent {
 public:
+    static constexpr int kSaveSidecarsNumber = 0xE0; // kTernSaveSidecarsActionID
+    static constexpr int kLoadSidecarsNumber = 0xE1; // kTernLoadSidecarsActionID
+
     explicit LxActionComponent(host::HostObject* boss) : host::CActionComponent(boss) {}
 
     void UpdateActionStates(const host::ActionContext& context, host::ActionStateList* list,
@@ -32,6 +40,13 @@ public:
     static int32_t SetShowAutotagLayer(bool on);
     static int32_t SetShowInsertionPoints(bool on);
     static int32_t SetShowRedPage(bool on);
+
+    // Writes both sidecars of the document ("Could not write <file name>." for each failure);
+    // true when both were written.
+    static bool SaveSidecars(const host::UIDRef& document);
+    // Loads each sidecar of the document that exists ("Could not read <file name>." for each
+    // failure); true when none failed.
+    static bool LoadSidecars(const host::UIDRef& document);
 
     // Checks in every open pages document that has EIs in use, each made the front one.
     static void CheckInAllDocuments();

@@ -1,5 +1,7 @@
 #include "OvLocalLoginUtils.h"
 
+#include "OvAnnotOwnership.h"
+
 #include "OvLocalLoginDialog.h"
 #include "OvMessageBoxes.h"
 #include "OvPasswordVerifier.h"
@@ -7,6 +9,19 @@
 #include "TernLoginData.h"
 
 #include "ui/ToolBox.h"
+
+OvLocalLoginUtils::OvLocalLoginUtils()
+{
+    OvSetLocalLoginProvider([](OvAnnotLogin& login) {
+        const OvLocalLoginUtils& self = GetInstance();
+        if (!self.IsLoggedIn())
+            return false;
+        login.local = true;
+        login.userName = TernLoginData::Instance().GetUserName();
+        login.password = self.mPassword;
+        return true;
+    });
+}
 
 OvLocalLoginUtils& OvLocalLoginUtils::GetInstance()
 {

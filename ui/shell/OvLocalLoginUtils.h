@@ -29,6 +29,7 @@ public:
     bool CheckUserPassword(const std::wstring& name, const std::wstring& password);
     // The password of the user who logged in last.
     void SetLoginPassword(const std::wstring& password) { mPassword = password; }
+    const std::wstring& CurrentPassword() const { return mPassword; }
 
     // Merges the document's users into the known users (a document's entry wins).
     void LoadDocumentUsers(const host::UIDRef& document);
@@ -49,7 +50,8 @@ public:
     const OvLocalUsers& KnownUsers() const { return mUsers; }
 
 private:
-    OvLocalLoginUtils() = default;
+    // Reports the local login to the annotations' ownership test (OvSetLocalLoginProvider).
+    OvLocalLoginUtils();
     void Merge(const OvLocalUsers& users);
 
     OvLocalUsers mUsers;

@@ -106,6 +106,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_IOVIDLETASK, tern::kOvIdleTaskImpl}}});
+    registrar.RegisterAddIn({host::kDocBoss,
+                             {{tern::IID_IOVANNOTDOC, tern::kOvAnnotDocImpl}, {tern::IID_ITERNAUTOTAGDOC, tern::kTernAutotagDocImpl}}});
     registrar.RegisterClass({tern::kDocWchResponderBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kDocWchServiceProviderImpl},
                               {host::IID_IRESPONDER, tern::kDocWchResponderImpl}}});

@@ -79,6 +79,8 @@ const std::vector<TernMenuAction>& TernMenuActions()
         {117, L"0x186200kTernUndoCheckOutAllDocumentsMenuKey", L"Undo Check Out of All Documents", true},
         {120, L"0x186200kTernVerifyTagsMenuKey", L"Verify Tags", true},
         {121, L"0x186200kTernCleanInsertionPointsMenuKey", L"Clean Insertion Points", true},
+        {0xE0, L"0x186200kTernSaveSidecarsActionKey", L"Save Sidecar Files", false},
+        {0xE1, L"0x186200kTernLoadSidecarsActionKey", L"Load Sidecar Files", false},
     };
     return actions;
 }

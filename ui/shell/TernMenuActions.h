@@ -1,7 +1,8 @@
 // TernDesk's entries in the host's action table: every action of LxActionComponent, in
 // the "Main:&Tern" menu in the order of their numbers, each with a text key of the
-// plug-in's string table. The about action 0x186202 (a second about entry) and the inert
-// action 0x18626C have no menu entry: they run from scripts only.
+// plug-in's string table. The about action 0x186202 (a second about entry), the inert
+// action 0x18626C and the sidecar actions 0x1862E0 and 0x1862E1 have no menu entry: they
+// run from scripts only.
 //
 // The string table holds, per key, the English text and its translation through the
 // "TernClient" catalogue of each UI language (English and Spanish), so the menu shows in

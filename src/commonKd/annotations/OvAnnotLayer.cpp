@@ -2,6 +2,7 @@
 
 #include "annotations/IOvAnnotDataPersist.h"
 #include "annotations/OvAnnotShape.h"
+#include "annotations/OvDrawContext.h"
 #include "annotations/OvShapeSelection.h"
 
 #include <algorithm>
@@ -38,6 +39,10 @@ bool OvAnnotLayer::ReadShapes(OvSerializer& in, std::vector<OvAnnotShape*>& list
 {
     uint32_t count = 0;
     if (!in.ReadUInt32(count))
+        return false;
+    // The shortest shape record is the base record with empty strings.
+    constexpr uint32_t kShortestShape = 104;
+    if (count > in.Remaining() / kShortestShape)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         int32_t kind = 0;
@@ -132,4 +137,41 @@ void OvAnnotLayer::ClearUntold()
     mShapes.clear();
     mDeleted.clear();
     mSelection.clear();
+}
+
+void OvAnnotLayer::Draw(OvDrawContext& context)
+{
+    for (OvAnnotShape* s : mShapes)
+        s->Draw(context);
+    DrawSelection(context);
+}
+
+void OvAnnotLayer::DrawSelection(OvDrawContext& context)
+{
+    for (OvAnnotShape* s : mSelection)
+        s->DrawSelection(context);
+}
+
+OvAnnotShape* OvAnnotLayer::FindShapeAt(double x, double y, int32_t& handle) const
+{
+    for (auto it = mShapes.rbegin(); it != mShapes.rend(); ++it)
+        if ((*it)->HitTest(x, y, handle))
+            return *it;
+    handle = 0;
+    return nullptr;
+}
+
+void OvAnnotLayer::ReplaceWith(OvAnnotLayer& from)
+{
+    NotifyChanged();
+    ClearUntold();
+    mShapes.swap(from.mShapes);
+    mDeleted.swap(from.mDeleted);
+    from.mSelection.clear();
+    for (OvAnnotShape* s : mShapes) {
+        s->SetSelected(false);
+        s->SetLayer(this);
+    }
+    for (OvAnnotShape* s : mDeleted)
+        s->SetSelected(false);
 }

@@ -16,6 +16,7 @@
 
 class IOvAnnotDataPersist;
 class OvAnnotShape;
+class OvDrawContext;
 
 class OvAnnotLayer : public OvSerializable {
 public:
@@ -31,6 +32,10 @@ public:
     // false at the first failing read or at a shape of an unknown kind; shapes read
     // before it stay. The version is read and not checked.
     [[nodiscard]] bool Read(OvSerializer& in) override;
+    // Every shape's Draw in list order, then DrawSelection.
+    virtual void Draw(OvDrawContext& context);
+    // Every selected shape's DrawSelection.
+    virtual void DrawSelection(OvDrawContext& context);
 
     // Takes ownership: the shape's layer becomes this one, it is drawn last.
     void AddShape(OvAnnotShape* shape);
@@ -48,6 +53,9 @@ public:
     void Clear();
     // Clear without telling the owner (its holder is being loaded).
     void ClearUntold();
+    // Replaces every live and deleted shape by those of `from`, which ends empty; the
+    // selection is cleared and the owner told.
+    void ReplaceWith(OvAnnotLayer& from);
 
     void GetShapes(std::vector<OvAnnotShape*>& out) const { out.insert(out.end(), mShapes.begin(), mShapes.end()); }
     void GetDeletedShapes(std::vector<OvAnnotShape*>& out) const
@@ -55,6 +63,8 @@ public:
         out.insert(out.end(), mDeleted.begin(), mDeleted.end());
     }
     std::vector<OvAnnotShape*> GetSelection() const { return mSelection; }
+    // The topmost shape that HitTest hits at (x, y), with its handle; null and 0 when none.
+    OvAnnotShape* FindShapeAt(double x, double y, int32_t& handle) const;
 
     // Tells the owner that the stored shapes change.
     void NotifyChanged();

@@ -3,8 +3,11 @@
 #include "annotations/OvAnnotBezier.h"
 #include "annotations/OvAnnotLayer.h"
 #include "annotations/OvAnnotTextShape.h"
+#include "annotations/OvDrawContext.h"
+#include "OvPasswordVerifier.h"
 
 #include <ctime>
+#include <memory>
 
 OvAnnotShape* OvAnnotShape::NewOfKind(int32_t kind)
 {
@@ -18,8 +21,72 @@ OvAnnotShape* OvAnnotShape::NewOfKind(int32_t kind)
     }
 }
 
+OvAnnotShape* OvAnnotShape::CreateFromStream(OvSerializer& in)
+{
+    uint32_t kind = 0;
+    if (!in.ReadUInt32(kind))
+        return nullptr;
+    std::unique_ptr<OvAnnotShape> shape(NewOfKind(static_cast<int32_t>(kind)));
+    if (!shape)
+        return nullptr;
+    in.UnreadInt32();
+    // A shape read in part would carry fields of nothing: none is answered.
+    if (!shape->Read(in))
+        return nullptr;
+    return shape.release();
+}
+
+OvAnnotPlaceData OvAnnotShape::GetPlaceData()
+{
+    OvAnnotPlaceData place;
+    GetBounds(place.bounds.x, place.bounds.y, place.bounds.width, place.bounds.height);
+    place.position = OvAnnotPoint(mX, mY);
+    return place;
+}
+
+void OvAnnotShape::Draw(OvDrawContext&) {}
+
+void OvAnnotShape::DrawSelection(OvDrawContext& context)
+{
+    double x = 0, y = 0, w = 0, h = 0;
+    GetBounds(x, y, w, h);
+    context.SetRGB(0, 0, 1);
+    context.SetLineWidth(0);
+    context.FrameRect(x, y, x + w, y + h);
+}
+
+bool OvAnnotShape::HitTest(double, double, int32_t& handle)
+{
+    handle = kNoHandle;
+    return false;
+}
+
+void OvAnnotShape::GetStrokeBounds(double& x, double& y, double& w, double& h) { x = y = w = h = 0; }
+
+void OvAnnotShape::GetBounds(double& x, double& y, double& w, double& h) { x = y = w = h = 0; }
+
+void OvAnnotShape::MoveBy(double, double) {}
+
+void OvAnnotShape::SetPosition(double x, double y)
+{
+    SetX(x);
+    SetY(y);
+}
+
+void OvAnnotShape::DragHandle(double dx, double dy, int32_t, const OvAnnotPlaceData& start)
+{
+    SetPosition(start.position.x + dx, start.position.y + dy);
+}
+
 bool OvAnnotShape::Write(OvSerializer& out)
 {
+    // A password an older version kept in the clear is stored as a verifier of it.
+    if (!mLocalPassword.empty() && !OvPasswordVerifier::IsVerifier(mLocalPassword)) {
+        std::wstring verifier = OvPasswordVerifier::Make(mLocalPassword);
+        if (verifier.empty())
+            return false;
+        mLocalPassword = std::move(verifier);
+    }
     return out.WriteInt32(mKind) && out.WriteUInt32(kAnnotShapeVersion) && out.WriteUInt32(mFirstId) &&
            out.WriteUInt32(mSpreadUID) && out.WriteUInt32(mThirdId) && out.WriteUInt32(mOwnerId) &&
            out.WriteWString(mCreatedBy) && out.WriteInt64(mCreated) && out.WriteInt64(mModified) &&

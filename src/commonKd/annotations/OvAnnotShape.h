@@ -9,32 +9,65 @@
 //
 // Every setter except SetSelected and SetLayer tells the layer (NotifyChanged) before
 // it changes the value, so that the layer's holder records the old state.
-// Drawing, hit testing and handle dragging belong to the annotation tools.
+//
+// Shapes draw through OvDrawContext and answer hit tests and handle drags for the select
+// tool. Handles: 0 none; 1 top-left, 2 top middle, 3 top-right, 4 left middle, 5 right
+// middle, 6 bottom-left, 7 bottom middle, 8 bottom-right; 9 the body (a move). Kinds are
+// told by GetKind, never by the type information (each plug-in has its own).
 #pragma once
 #include "annotations/OvAnnotColour.h"
+#include "annotations/OvAnnotPlaceData.h"
 #include "OvSerializer.h"
 
 #include <cstdint>
 #include <string>
 
 class OvAnnotLayer;
+class OvDrawContext;
 
 class OvAnnotShape : public OvSerializable {
 public:
-    enum Kind : int32_t { kTextNote = 1, kSketch = 2 };
+    enum Kind : int32_t { kTextNote = 1, kSketch = 2, kSelectRect = 3 };
+    enum Handle : int32_t { kNoHandle = 0, kBodyHandle = 9 };
     static constexpr uint32_t kAnnotShapeVersion = 2;
 
     explicit OvAnnotShape(int32_t kind, double x = 0, double y = 0) : mKind(kind), mX(x), mY(y) {}
 
-    // The base record; derived kinds append their tail.
+    // The base record; derived kinds append their tail. False when a clear local password
+    // could not be turned into a verifier.
     [[nodiscard]] bool Write(OvSerializer& out) override;
     // Reads the base record; the stored kind is read and not kept. Stops at the first
     // field that cannot be read; fields read before keep their new values.
     [[nodiscard]] bool Read(OvSerializer& in) override;
 
+    // Draws the shape (the base draws nothing).
+    virtual void Draw(OvDrawContext& context);
+    // The selection frame: the bounds, blue, hairline.
+    virtual void DrawSelection(OvDrawContext& context);
+    // True and the handle under (x, y); the base never hits.
+    virtual bool HitTest(double x, double y, int32_t& handle);
+    // Makes a negative size positive (the base has none).
+    virtual void Normalize() {}
+    // The area drawing touches: the bounds grown by the stroke (the base: all 0).
+    virtual void GetStrokeBounds(double& x, double& y, double& w, double& h);
+    virtual void GetBounds(double& x, double& y, double& w, double& h);
+    virtual void MoveBy(double dx, double dy);
+    // Sets x, then y, each telling the layer.
+    virtual void SetPosition(double x, double y);
+    // The drag of `handle` by (dx, dy) since `start`; the base places the shape at the start
+    // position moved by the offset.
+    virtual void DragHandle(double dx, double dy, int32_t handle, const OvAnnotPlaceData& start);
+    virtual void SetLineWidth(double width);
+
     // A new empty shape of a stored kind (1 text note, 2 freehand sketch) at (0, 0); the
     // caller owns it. Null for any other kind.
     [[nodiscard]] static OvAnnotShape* NewOfKind(int32_t kind);
+    // Reads one shape record: its uint32 kind, then the kind's record. Null for a kind
+    // other than 1 and 2 (the 4 bytes of the kind consumed) and for a record that cannot
+    // be read in full; the caller owns the shape.
+    [[nodiscard]] static OvAnnotShape* CreateFromStream(OvSerializer& in);
+    // The rectangle of GetBounds and the position, for a drag that begins.
+    OvAnnotPlaceData GetPlaceData();
 
     int32_t GetKind() const { return mKind; }
     double GetX() const { return mX; }
@@ -48,7 +81,6 @@ public:
     void SetLineColour(const OvAnnotColour& colour);
     void SetLineColour(double r, double g, double b, double a) { SetLineColour(OvAnnotColour{r, g, b, a}); }
     double GetLineWidth() const { return mLineWidth; }
-    void SetLineWidth(double width);
 
     uint32_t GetFirstId() const { return mFirstId; }
     uint32_t GetSpreadUID() const { return mSpreadUID; }

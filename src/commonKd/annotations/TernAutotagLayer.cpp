@@ -1,5 +1,11 @@
 #include "annotations/TernAutotagLayer.h"
 
+#include "annotations/ITernPageAutotagData.h"
+#include "annotations/ITernSpreadAutotagData.h"
+#include "annotations/TernAutotagPage.h"
+#include "core/InterfacePtr.h"
+#include "model/Layout.h"
+
 #include "document/OvBlackBoxSerializer.h"
 #include "annotations/OvShapeSelection.h"
 #include "annotations/TernAutotagRegionShape.h"
@@ -25,6 +31,9 @@ bool ReadAutotagShapes(OvSerializer& in, std::vector<TernAutotagShape*>& list)
 {
     uint32_t count = 0;
     if (!in.ReadUInt32(count))
+        return false;
+    // Every region record is 97 bytes.
+    if (count > in.Remaining() / 97)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         int32_t kind = 0;
@@ -73,7 +82,7 @@ bool TernAutotagLayer::Read(OvSerializer& in)
            ReadAutotagShapes(in, mShapes) && ReadAutotagShapes(in, mDeleted);
 }
 
-bool TernAutotagLayer::Save()
+bool TernAutotagLayer::SaveToBlackBox()
 {
     if (!host::InterfacePtr<IOvDataPersist>(mSpread, tern::IID_ITERNAUTOTAGLAYERBLACKBOX))
         return false;
@@ -138,4 +147,72 @@ void TernAutotagLayer::ShapesInRect(double left, double top, double width, doubl
         if (area > 0 && w > 0 && h > 0 && w * h > area / 2)
             out.push_back(s);
     }
+}
+
+void TernAutotagLayer::Draw(OvDrawContext& context)
+{
+    for (TernAutotagShape* s : mShapes)
+        s->Draw(context);
+    for (TernAutotagShape* s : mSelection)
+        s->DrawSelection(context);
+}
+
+namespace {
+
+// A page's bounds in the coordinates of its spread.
+host::PMRect PageInSpread(host::Database* db, host::UID uid)
+{
+    auto* page = db->Get<host::Page>(uid);
+    if (!page)
+        return {};
+    return host::Geometry::InnerToSpread(db, uid).Transform(page->InnerBounds());
+}
+
+} // namespace
+
+void TernAutotagLayer::RegionsOfSpread(std::vector<TernAutotagShape*>& out) const
+{
+    if (mSpread.IsNull())
+        return;
+    host::Database* db = mSpread.db;
+    auto* spread = db->Get<host::Spread>(mSpread.uid);
+    if (!spread)
+        return;
+    for (host::UID pageUid : spread->Pages()) {
+        auto* page = db->Get<host::Page>(pageUid);
+        const host::UID masterPage = page ? page->GetMasterPage() : host::kInvalidUID;
+        if (masterPage == host::kInvalidUID)
+            continue;
+        host::InterfacePtr<ITernSpreadAutotagData> masterData(host::UIDRef(db, page->GetMaster()));
+        TernAutotagLayer* masterLayer = masterData ? masterData->GetLayer() : nullptr;
+        if (!masterLayer)
+            continue;
+        const host::PMRect rm = PageInSpread(db, masterPage);
+        const host::PMRect rp = PageInSpread(db, pageUid);
+        std::vector<TernAutotagShape*> candidates;
+        masterLayer->ShapesInRect(rm.left, rm.top, rm.Width(), rm.Height(), candidates);
+        host::InterfacePtr<ITernPageAutotagData> pageData(host::UIDRef(db, pageUid));
+        const TernAutotagPage* record = pageData ? pageData->GetPage() : nullptr;
+        const double dx = rp.left - rm.left;
+        const double dy = rp.top - rm.top;
+        for (TernAutotagShape* s : candidates) {
+            if (record && record->Contains(s->GetRegionId()))
+                continue;
+            TernAutotagShape* clone = s->Clone();
+            clone->SetPosition(clone->GetX() + dx, clone->GetY() + dy);
+            out.push_back(clone);
+        }
+    }
+}
+
+void TernAutotagLayer::ReplaceWith(TernAutotagLayer& from)
+{
+    Clear();
+    mShapes.swap(from.mShapes);
+    mDeleted.swap(from.mDeleted);
+    from.mSelection.clear();
+    for (TernAutotagShape* s : mShapes)
+        s->SetSelected(false);
+    mEiId = from.mEiId;
+    mEiValue = from.mEiValue;
 }

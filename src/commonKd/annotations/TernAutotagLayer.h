@@ -5,7 +5,7 @@
 // Record (little-endian): uint32 version 1, uint32 autotag EI id, uint32 autotag EI
 // value, uint32 live count and the live regions' records, uint32 deleted count and the
 // deleted regions' records. It is stored in the spread's byte block of interface
-// IID_ITERNAUTOTAGLAYERBLACKBOX, and written only by Save.
+// IID_ITERNAUTOTAGLAYERBLACKBOX, and written only by SaveToBlackBox.
 #pragma once
 #include "OvSerializer.h"
 #include "core/HostIds.h"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class OvDrawContext;
 class TernAutotagShape;
 
 class TernAutotagLayer : public OvSerializable {
@@ -32,7 +33,10 @@ public:
     [[nodiscard]] bool Read(OvSerializer& in) override;
     // Stores the record in the spread's block (header included), in one transaction.
     // False when the spread has no such block.
-    [[nodiscard]] bool Save();
+    [[nodiscard]] bool SaveToBlackBox();
+
+    // Every region's Draw in list order, then every selected region's DrawSelection.
+    virtual void Draw(OvDrawContext& context);
 
     // Takes ownership of the region and appends it.
     void AddShape(TernAutotagShape* shape);
@@ -46,10 +50,20 @@ public:
     void RemoveShape(TernAutotagShape* shape);
     // Deletes every live and deleted region and empties the selection.
     void Clear();
+    // Replaces the regions, the deleted regions and the EI values by those of `from`,
+    // which ends empty; the selection is cleared.
+    void ReplaceWith(TernAutotagLayer& from);
     // Appends, in list order, the live regions of which more than half of their own area
     // lies inside the rectangle (a region without area never does).
     void ShapesInRect(double left, double top, double width, double height,
                       std::vector<TernAutotagShape*>& out) const;
+    // The master regions that show on the pages of this layer's spread, as new clones in
+    // this spread's coordinates (the caller owns them): per page in page order, the
+    // regions of the master spread's layer lying on the page's master page, moved by the
+    // difference of the two pages' top-left corners (both in their spreads'
+    // coordinates), except those whose id the page's record already holds. Nothing for a
+    // null spread.
+    void RegionsOfSpread(std::vector<TernAutotagShape*>& out) const;
 
     void GetShapes(std::vector<TernAutotagShape*>& out) const
     {

@@ -1,5 +1,7 @@
 #include "annotations/TernAutotagPage.h"
 
+#include "annotations/TernAutotagShape.h"
+
 #include "document/OvBlackBoxSerializer.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
@@ -50,4 +52,16 @@ bool TernAutotagPage::ClearAndSave()
 {
     mRegionIds.clear();
     return Save();
+}
+
+TernAutotagShape* TernAutotagPage::DetachMasterRegion(const TernAutotagShape& master, double dx, double dy,
+                                                       uint32_t spreadUid)
+{
+    TernAutotagShape* copy = master.Clone();
+    copy->SetPosition(copy->GetX() + dx, copy->GetY() + dy);
+    copy->SetSpreadId(spreadUid);
+    mRegionIds.insert(master.GetRegionId());
+    // A page whose block cannot be opened keeps the id in memory only.
+    (void)Save();
+    return copy;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <set>
 
+class TernAutotagShape;
+
 class TernAutotagPage : public OvSerializable {
 public:
     static constexpr uint32_t kVersion = 1;
@@ -32,6 +34,11 @@ public:
     [[nodiscard]] bool Save();
     // Empties the set and stores the empty record.
     [[nodiscard]] bool ClearAndSave();
+    // A copy of a master region for this page: moved by (dx, dy), with `spreadUid` as its
+    // spread id; the master region's id joins the set, which is stored (a page without a
+    // block keeps it in memory). The caller owns the copy.
+    [[nodiscard]] TernAutotagShape* DetachMasterRegion(const TernAutotagShape& master, double dx, double dy,
+                                                      uint32_t spreadUid);
 
 private:
     std::set<uint32_t> mRegionIds;

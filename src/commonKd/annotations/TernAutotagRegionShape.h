@@ -18,6 +18,15 @@ public:
     [[nodiscard]] bool Read(OvSerializer& in) override;
     [[nodiscard]] TernAutotagShape* Clone() const override;
 
+    // The translucent body from the normalised rectangle, black hairline dividers between
+    // the cells, and the order number at (x + 20, y + 20).
+    void Draw(OvDrawContext& context) override;
+    // A blue hairline frame and eight handles.
+    void DrawSelection(OvDrawContext& context) override;
+    // On the stored fields (not normalised): handles 1 to 8 within +-6 of their point, then
+    // 9 inside the rectangle.
+    bool HitTest(double x, double y, int32_t& handle) override;
+
     bool IsVertical() const { return mVertical; }
     void SetVertical(bool vertical) { mVertical = vertical; }
     uint32_t GetCellCount() const { return mCellCount; }

@@ -32,3 +32,72 @@ void TernAutotagShape::CopyStoredFieldsTo(TernAutotagShape& to) const
     to.mFirstValue = mFirstValue;
     to.mSecondValue = mSecondValue;
 }
+
+bool TernAutotagShape::HitTest(double, double, int32_t& handle)
+{
+    handle = 0;
+    return false;
+}
+
+void TernAutotagShape::Normalize()
+{
+    if (mWidth < 0) {
+        mX += mWidth;
+        mWidth = -mWidth;
+    }
+    if (mHeight < 0) {
+        mY += mHeight;
+        mHeight = -mHeight;
+    }
+}
+
+void TernAutotagShape::GetBounds(double& x, double& y, double& w, double& h)
+{
+    x = mX;
+    y = mY;
+    w = mWidth;
+    h = mHeight;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+}
+
+void TernAutotagShape::GetStrokeBounds(double& x, double& y, double& w, double& h)
+{
+    GetBounds(x, y, w, h);
+    x -= 3;
+    y -= 3;
+    w += 6;
+    h += 6;
+}
+
+OvAnnotPlaceData TernAutotagShape::GetPlaceData()
+{
+    OvAnnotPlaceData place;
+    GetBounds(place.bounds.x, place.bounds.y, place.bounds.width, place.bounds.height);
+    place.position = OvAnnotPoint(mX, mY);
+    return place;
+}
+
+void TernAutotagShape::DragHandle(double dx, double dy, int32_t handle, const OvAnnotPlaceData& start)
+{
+    const double px = start.position.x, py = start.position.y;
+    const double w0 = start.bounds.width, h0 = start.bounds.height;
+    switch (handle) {
+    case 1: mX = px + dx; mWidth = w0 - dx; mY = py + dy; mHeight = h0 - dy; break;
+    case 2: mY = py + dy; mHeight = h0 - dy; break;
+    case 3: mWidth = w0 + dx; mY = py + dy; mHeight = h0 - dy; break;
+    case 4: mX = px + dx; mWidth = w0 - dx; break;
+    case 5: mWidth = w0 + dx; break;
+    case 6: mX = px + dx; mWidth = w0 - dx; mHeight = h0 + dy; break;
+    case 7: mHeight = h0 + dy; break;
+    case 8: mWidth = w0 + dx; mHeight = h0 + dy; break;
+    case 9: SetPosition(px + dx, py + dy); break;
+    default: break;
+    }
+}

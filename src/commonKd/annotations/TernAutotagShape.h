@@ -7,16 +7,20 @@
 // skips it, and the version, which it does not check. Write and Read stop at the
 // first failing field; fields read before it keep their new values.
 //
-// Drawing, hit testing and handle dragging belong to the autotag tools.
+// Shapes draw through OvDrawContext and answer hit tests and handle drags for the select
+// tool (handles as the annotation shapes number them). Kinds are told by GetKind.
 #pragma once
 #include "annotations/OvAnnotColour.h"
+#include "annotations/OvAnnotPlaceData.h"
 #include "OvSerializer.h"
 
 #include <cstdint>
 
+class OvDrawContext;
+
 class TernAutotagShape : public OvSerializable {
 public:
-    enum Kind : int32_t { kRegion = 1 };
+    enum Kind : int32_t { kRegion = 1, kSelectRect = 2 };
     static constexpr uint32_t kVersion = 1;
 
     TernAutotagShape(int32_t kind, double x, double y, double width, double height)
@@ -26,19 +30,37 @@ public:
 
     [[nodiscard]] bool Write(OvSerializer& out) override;
     [[nodiscard]] bool Read(OvSerializer& in) override;
+    // Nothing in the base.
+    virtual void Draw(OvDrawContext&) {}
+    virtual void DrawSelection(OvDrawContext&) {}
+    // No hit in the base: false, handle 0.
+    virtual bool HitTest(double x, double y, int32_t& handle);
+    // A negative width w becomes -w and x becomes x + w; the same for height and y.
+    virtual void Normalize();
+    // The bounds grown by 3 on every side.
+    virtual void GetStrokeBounds(double& x, double& y, double& w, double& h);
+    // The rectangle with a positive size; the shape is not changed.
+    virtual void GetBounds(double& x, double& y, double& w, double& h);
+    // Autotag shapes do not move by offsets.
+    virtual void MoveBy(double, double) {}
+    virtual void SetPosition(double x, double y)
+    {
+        mX = x;
+        mY = y;
+    }
+    // Handles 1 to 8 resize from the start place, 9 places the shape at the start
+    // position moved by (dx, dy); other handles change nothing.
+    virtual void DragHandle(double dx, double dy, int32_t handle, const OvAnnotPlaceData& start);
     // A new shape with every stored field copied; the caller owns it.
     [[nodiscard]] virtual TernAutotagShape* Clone() const = 0;
+    // GetBounds and the position, for a drag that begins.
+    OvAnnotPlaceData GetPlaceData();
 
     int32_t GetKind() const { return mKind; }
     double GetX() const { return mX; }
     double GetY() const { return mY; }
     double GetWidth() const { return mWidth; }
     double GetHeight() const { return mHeight; }
-    void SetPosition(double x, double y)
-    {
-        mX = x;
-        mY = y;
-    }
     void SetSize(double width, double height)
     {
         mWidth = width;
@@ -52,6 +74,8 @@ public:
     void SetRegionId(uint32_t id) { mRegionId = id; }
     uint32_t GetSpreadId() const { return mSpreadId; }
     void SetSpreadId(uint32_t id) { mSpreadId = id; }
+    void SetWidth(double width) { mWidth = width; }
+    void SetHeight(double height) { mHeight = height; }
     uint32_t GetFirstValue() const { return mFirstValue; }
     uint32_t GetSecondValue() const { return mSecondValue; }
 

@@ -245,7 +245,8 @@ public:
     // it where a document's check-outs change. Does nothing yet: the tag task manager is
     // not built.
     void RefreshTagTasks() const {}
-    // Reloads the document's autotag data; nothing without it.
+    // Resets the autotag EIs of the document's layers (ITernAutotagDoc::ResetAutotagEis), so that
+    // the next autotag run makes new ones; nothing without the service.
     void ReloadAutotagData();
     // Stores or replaces the preview file of the table shown by `table` (keyed by its UID).
     void SetTablePreview(const host::UIDRef& table, const std::wstring& fileName, int32_t objectType,

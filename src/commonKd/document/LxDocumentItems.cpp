@@ -223,7 +223,7 @@ void LxDocument::ReloadAutotagData()
     if (!IsValid())
         return;
     if (host::InterfacePtr<ITernAutotagDoc> autotag{mDocument})
-        autotag->Reload();
+        autotag->ResetAutotagEis();
 }
 
 void LxDocument::SetTablePreview(const host::UIDRef& table, const std::wstring& fileName, int32_t objectType,

@@ -184,7 +184,11 @@ constexpr host::ImplementationID kTernActionFilterImpl{kTernDeskPrefix + 0x80};
 // The suppressed-UI service: its class and implementation.
 constexpr host::ClassID kSuppUISuppressedUIBoss{kTernDeskPrefix + 0x0E};
 constexpr host::ImplementationID kSuppUISuppressedUIImpl{kTernDeskPrefix + 0x0E};
+// The per-document annotation and autotag services (sidecar files, selection, region ids).
 constexpr host::InterfaceID IID_ITERNAUTOTAGDOC{kTernDeskPrefix + 0x24};
+constexpr host::InterfaceID IID_IOVANNOTDOC{kTernDeskPrefix + 0x1B};
+constexpr host::ImplementationID kOvAnnotDocImpl{kTernDeskPrefix + 0x59};
+constexpr host::ImplementationID kTernAutotagDocImpl{kTernDeskPrefix + 0x7E};
 // Text adornments: the tag marks of data-tagged text, the insertion-point marker.
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
 constexpr host::ClassID kTernInsPointAdornmentBoss{kTernDeskPrefix + 0x5D};

@@ -907,7 +907,8 @@ TEST(CheckIn, LocalCopyTakesTheNextFreeNumber)
 }
 
 // After the check-in the version copies of the document are pruned by the user's kept
-// versions (2 here); a document kept checked out is made the front one, a closed one is gone.
+// versions (2 here) and the annotations sidecar is deleted; a document kept checked out is
+// made the front one, a closed one is gone.
 TEST(CheckIn, PrunesTheVersionCopiesAndBringsAKeptDocumentToTheFront)
 {
     for (const bool keep : {true, false}) {
@@ -925,11 +926,16 @@ TEST(CheckIn, PrunesTheVersionCopiesAndBringsAKeptDocumentToTheFront)
         (void)server.Requests();
         server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
 
+        // An annotations sidecar beside the document goes with the check-in.
+        const fs::path sidecar = fs::path(env.file).replace_extension(".wmx");
+        fs::ofstream(sidecar) << "annotations";
+
         LxODepositarPagina order(false, keep, true, true);
         order.AddRequestedPage(kPageId);
         const std::vector<int> ids = Ids(RunCheckIn(order));
         EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
         EXPECT_EQ(Count(ids, 50), 1);
+        EXPECT_FALSE(fs::exists(sidecar));
 
         std::vector<std::string> left;
         for (fs::directory_iterator it(copies), end; it != end; ++it)

@@ -1,6 +1,7 @@
 // Local login of the annotation user while offline: the dialog, the users documents
 // carry (as salted verifiers), the forced logout and the login request.
 #include "DeskSession.h"
+#include "OvAnnotOwnership.h"
 #include "ITernLoginData.h"
 #include "document/OvDocBlackBoxSerializer.h"
 #include "OvLocalLoginDocData.h"
@@ -184,9 +185,14 @@ TEST_F(LocalLogin, FirstLoginLearnsThePasswordAndAnotherIsRefused)
     EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"The user name can't empty.", L"The password can't empty.",
                                                   L"Invalid password."}));
     EXPECT_TRUE(LoginAs(L"luz", L"uno"));
+    // The annotations' ownership test sees the local login, and the server's once online.
+    const OvAnnotLogin local = OvCurrentAnnotLogin();
+    EXPECT_TRUE(local.local);
+    EXPECT_EQ(std::make_pair(local.userName, local.password), std::make_pair(std::wstring(L"luz"), std::wstring(L"uno")));
     // Online nobody counts as logged in locally.
     SetOffline(false);
     EXPECT_FALSE(Utils().IsLoggedIn());
+    EXPECT_FALSE(OvCurrentAnnotLogin().local);
 }
 
 TEST_F(LocalLogin, DocumentWithOurNameAndAnotherPasswordForcesTheLogoutOnce)

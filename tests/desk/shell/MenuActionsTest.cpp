@@ -22,14 +22,15 @@ namespace menuactionstest {
 host::ActionID Action(int n) { return host::ActionID(tern::kTernDeskPrefix + static_cast<uint32_t>(n)); }
 
 // Every action of the action component is in the table, answered by TernDesk's component,
-// in the Tern menu in the order of its number (the second about entry and the inert action
-// run from scripts only).
+// in the Tern menu in the order of its number (the second about entry, the inert action
+// and the two sidecar actions run from scripts only).
 TEST(MenuActions, EveryActionOfTheComponentIsInTheTernMenu)
 {
     terntest::DeskSession desk;
     const std::vector<int> numbers = {0,  2,  12, 13, 14, 15, 16, 17, 19, 21,  25,  27,  34,  35,  49,  57,
                                       58, 63, 64, 70, 71, 72, 73, 74, 93, 94,  95,  96,  97,  99,  102, 103,
-                                      104, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 120, 121};
+                                      104, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 120, 121,
+                                      0xE0, 0xE1};
     const host::ActionTable& table = host::ActionTable::Current();
     std::vector<int> inMenu;
     for (const host::ActionTable::Entry& e : table.Entries())
@@ -43,7 +44,7 @@ TEST(MenuActions, EveryActionOfTheComponentIsInTheTernMenu)
         const host::ActionTable::Entry* e = table.Find(Action(n));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->def.component, tern::kTernActionComponentBoss);
-        if (n != 2 && n != 108)
+        if (n != 2 && n != 108 && n != 0xE0 && n != 0xE1)
             expectedMenu.push_back(n);
     }
     EXPECT_EQ(inMenu, expectedMenu);

@@ -1,0 +1,228 @@
+// The overlay shapes and services: the annotation sidecar written and read against a
+// plain memory serializer writing and reading the same layer records; a sketch's point
+// cost at 5,000 samples against 200; a note's layout of 20,000 characters against 2,000
+// (time and text measures per character); hit tests and region searches over 1,000
+// shapes against 100 (per shape).
+#include "FakeAnnotDataPersist.h"
+#include "OvAnnotDoc.h"
+#include "annotations/OvAnnotBezier.h"
+#include "annotations/OvAnnotLayer.h"
+#include "annotations/OvAnnotTextShape.h"
+#include "annotations/OvDrawContext.h"
+#include "annotations/OvDrawContextHostImpl.h"
+#include "annotations/TernAutotagLayer.h"
+#include "annotations/TernAutotagRegionShape.h"
+
+#include "app/Session.h"
+#include "core/InterfacePtr.h"
+#include "ui/UIFontManager.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace host;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = boost::filesystem;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+template <class F>
+double SecondsOf(F&& f)
+{
+    const auto t0 = Clock::now();
+    f();
+    return Seconds(t0, Clock::now());
+}
+
+// Half notes, half 20-point sketches, spread over the layers.
+void FillLayers(const std::vector<OvAnnotLayer*>& layers, int shapes)
+{
+    for (int i = 0; i < shapes; ++i) {
+        OvAnnotShape* shape = nullptr;
+        if (i % 2 == 0) {
+            auto* note = new OvAnnotTextShape(i % 500, i % 700, 120, 60);
+            note->SetText(L"A note about the headline of this page.");
+            shape = note;
+        } else {
+            auto* sketch = new OvAnnotBezier(i % 500, i % 700);
+            for (int p = 1; p < 20; ++p)
+                sketch->AddPoint(i % 500 + p * 3.0, i % 700 + (p % 5) * 2.0);
+            shape = sketch;
+        }
+        shape->SetOwner(5, L"demo", L"");
+        layers[static_cast<size_t>(i) % layers.size()]->AddShape(shape);
+    }
+}
+
+void BM_OverlaySidecarWriteRead(benchmark::State& state)
+{
+    kdtest::RegisterFakeAnnotDataPersist();
+    const fs::path dir = fs::temp_directory_path() / fs::unique_path("tern-overlay-bench-%%%%-%%%%");
+    fs::create_directories(dir);
+    double file = 0, memory = 0, save = 0, load = 0;
+    size_t bytes = 0;
+    {
+        Session session;
+        DocumentSetup setup;
+        setup.pages = 2;
+        UIDRef doc = session.NewDocument(setup);
+        if (session.SaveDocumentAs(doc.db, std::filesystem::path((dir / "Layout.indd").string())) != kSuccess) {
+            state.SkipWithError("document not saved");
+            return;
+        }
+        std::vector<OvAnnotLayer*> layers;
+        for (UID spread : GetDocument(doc.db)->Spreads())
+            layers.push_back(InterfacePtr<IOvAnnotDataPersist>(UIDRef(doc.db, spread))->GetLayer());
+        FillLayers(layers, 10000);
+        OvAnnotDoc service(GetDocument(doc.db));
+        for (auto _ : state) {
+            const double saving = SecondsOf([&] {
+                if (!service.Save())
+                    state.SkipWithError("sidecar not written");
+            });
+            const double loading = SecondsOf([&] {
+                if (!service.Load())
+                    state.SkipWithError("sidecar not read");
+            });
+            save += saving;
+            load += loading;
+            file += saving + loading;
+            memory += SecondsOf([&] {
+                OvMemSerializer out(nullptr, 0, true);
+                for (OvAnnotLayer* layer : layers)
+                    benchmark::DoNotOptimize(layer->Write(out));
+                bytes = out.GetSize();
+                OvMemSerializer in(out.GetData(), out.GetSize(), false);
+                for (size_t i = 0; i < layers.size(); ++i) {
+                    OvAnnotLayer copy;
+                    benchmark::DoNotOptimize(copy.Read(in));
+                }
+            });
+        }
+    }
+    fs::remove_all(dir);
+    state.counters["record_bytes"] = static_cast<double>(bytes);
+    state.counters["ms_save"] = save / state.iterations() * 1e3;
+    state.counters["ms_load"] = load / state.iterations() * 1e3;
+    state.counters["ms_memory"] = memory / state.iterations() * 1e3;
+    state.counters["x_memory"] = file / std::max(memory, 1e-12);
+    state.counters["x_memory_goal"] = 1.2;
+}
+BENCHMARK(BM_OverlaySidecarWriteRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OverlaySketchAddPoint(benchmark::State& state)
+{
+    auto perPoint = [](int points) {
+        OvAnnotBezier sketch(0, 0);
+        const double s = SecondsOf([&] {
+            for (int i = 1; i < points; ++i)
+                sketch.AddPoint(i * 2.0, (i % 13) * 1.5);
+        });
+        benchmark::DoNotOptimize(sketch.GetControlPoints().size());
+        return s / points;
+    };
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < 25; ++r)
+            small += perPoint(200);
+        large += perPoint(5000);
+    }
+    state.counters["ns_per_point_200"] = small / 25 / state.iterations() * 1e9;
+    state.counters["ns_per_point_5000"] = large / state.iterations() * 1e9;
+    state.counters["per_point_ratio"] = (large / std::max(small / 25, 1e-12));
+    state.counters["per_point_goal"] = 1.5;
+}
+BENCHMARK(BM_OverlaySketchAddPoint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The host back end with the test font, counting the measures.
+class CountingImpl : public OvDrawContextHostImpl {
+public:
+    CountingImpl() : OvDrawContextHostImpl(UIFontManager::kTestFontName) {}
+    void MeasureText(double size, const std::wstring& text, double& width, double& height) override
+    {
+        ++measures;
+        OvDrawContextHostImpl::MeasureText(size, text, width, height);
+    }
+    long measures = 0;
+};
+
+std::wstring Words(size_t chars)
+{
+    static const wchar_t* const kWords[] = {L"the", L"harbour", L"reopened", L"to", L"all", L"ships", L"on", L"Tuesday"};
+    std::wstring text;
+    for (size_t i = 0; text.size() < chars; ++i) {
+        if (!text.empty())
+            text += i % 40 == 0 ? L'\n' : L' ';
+        text += kWords[i % 8];
+    }
+    text.resize(chars);
+    return text;
+}
+
+void BM_OverlayNoteLayout(benchmark::State& state)
+{
+    auto run = [](size_t chars, long& measures) {
+        auto impl = std::make_unique<CountingImpl>();
+        CountingImpl* counting = impl.get();
+        OvDrawContext context(std::move(impl));
+        // A narrow box tall enough for every line.
+        OvAnnotTextShape note(0, 0, 120, 1e9);
+        note.SetText(Words(chars));
+        const double s = SecondsOf([&] { note.Layout(context); });
+        measures = counting->measures;
+        benchmark::DoNotOptimize(note.GetLines().size());
+        return s / static_cast<double>(chars);
+    };
+    double small = 0, large = 0;
+    long smallMeasures = 0, largeMeasures = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < 10; ++r)
+            small += run(2000, smallMeasures);
+        large += run(20000, largeMeasures);
+    }
+    state.counters["time_per_char_ratio"] = large / std::max(small / 10, 1e-12);
+    state.counters["measures_per_char_ratio"] = (largeMeasures / 20000.0) / (smallMeasures / 2000.0);
+    state.counters["ratio_goal"] = 1.5;
+}
+BENCHMARK(BM_OverlayNoteLayout)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OverlayHitTests(benchmark::State& state)
+{
+    auto perShape = [](int shapes, int rounds) {
+        OvAnnotLayer annot;
+        TernAutotagLayer autotag;
+        for (int i = 0; i < shapes; ++i) {
+            annot.AddShape(new OvAnnotTextShape(i * 7 % 900, i * 11 % 900, 40, 30));
+            autotag.AddShape(new TernAutotagRegionShape(i * 7 % 900, i * 11 % 900, 40, 30));
+        }
+        std::vector<TernAutotagShape*> found;
+        int32_t handle = 0;
+        const double s = SecondsOf([&] {
+            for (int r = 0; r < rounds; ++r) {
+                benchmark::DoNotOptimize(annot.FindShapeAt(-500, -500, handle)); // a miss walks every shape
+                found.clear();
+                autotag.ShapesInRect(r % 900, r % 900, 50, 50, found);
+            }
+        });
+        benchmark::DoNotOptimize(found.size());
+        return s / rounds / shapes;
+    };
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        small += perShape(100, 2000);
+        large += perShape(1000, 200);
+    }
+    state.counters["per_shape_ratio"] = large / std::max(small, 1e-12);
+    state.counters["per_shape_goal"] = 1.5;
+}
+BENCHMARK(BM_OverlayHitTests)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
