@@ -2,6 +2,7 @@
 
 #include "OvUTF8Conv.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -229,12 +230,18 @@ bool OvMemSerializer::WriteRaw(const void* bytes, std::size_t count)
         return true;
     if (count > SIZE_MAX - mSize)
         return false;
-    void* grown = std::realloc(mOwned.get(), mSize + count);
-    if (!grown)
-        return false;
-    (void)mOwned.release();  // realloc moved or kept it; grown owns it now
-    mOwned.reset(static_cast<unsigned char*>(grown));
-    mData = mOwned.get();
+    const std::size_t needed = mSize + count;
+    if (needed > mCapacity) {
+        const std::size_t doubled = mCapacity > SIZE_MAX / 2 ? SIZE_MAX : mCapacity * 2;
+        const std::size_t capacity = std::max({needed, doubled, std::size_t{256}});
+        void* grown = std::realloc(mOwned.get(), capacity);
+        if (!grown)
+            return false;
+        (void)mOwned.release();  // realloc moved or kept it; grown owns it now
+        mOwned.reset(static_cast<unsigned char*>(grown));
+        mData = mOwned.get();
+        mCapacity = capacity;
+    }
     std::memcpy(mData + mPosition, bytes, count);
     mPosition += count;
     mSize += count;

@@ -89,8 +89,8 @@ private:
     std::fstream mStream;
 };
 
-// A serializer over memory. Writing: owns a buffer that grows to exactly the bytes written
-// (the arguments are ignored); Rewind lets the same object read them back. Reading:
+// A serializer over memory. Writing: owns a buffer holding the bytes written, grown
+// geometrically so that a write costs amortised constant time (the arguments are ignored); Rewind lets the same object read them back. Reading:
 // borrows the caller's buffer, and is valid only when it is non-null and non-empty.
 class OvMemSerializer : public OvSerializer {
 public:
@@ -111,6 +111,7 @@ public:
 private:
     std::size_t mPosition = 0;
     std::size_t mSize = 0;
+    std::size_t mCapacity = 0;  // of the owned buffer
     bool mValid = false;
     unsigned char* mData = nullptr;  // the owned buffer when writing, else the caller's
     struct FreeDeleter {
