@@ -7,6 +7,7 @@
 #include "document/LxPageItem.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 
 #include "app/PlugIn.h"
 #include "core/InterfacePtr.h"
@@ -78,10 +79,15 @@ terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clo
     session.RegisterServices(host::PluginID(tern::kTernCorePrefix));
     TernLoginData::Instance().Open();
     TernLoginData::Instance().SetUserName(user);
+    // The privileges facade binds itself at its first use and is closed by TernDesk's
+    // shutdown: left to that, it would keep the first session's workspace alive and
+    // answer from it for every later session.
+    TernPrivileges::Instance().Open();
 }
 
 terntest::DeskSession::~DeskSession()
 {
+    TernPrivileges::Instance().Close(); // as TernDesk's shutdown does
     TernLoginData::Instance().Close();
 }
 
