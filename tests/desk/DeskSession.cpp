@@ -10,6 +10,7 @@
 #include "TernPrivileges.h"
 
 #include "app/PlugIn.h"
+#include "app/Signals.h"
 #include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"
 #include "model/TextAttributes.h"
@@ -80,8 +81,8 @@ terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clo
     TernLoginData::Instance().Open();
     TernLoginData::Instance().SetUserName(user);
     // The privileges facade binds itself at its first use and is closed by TernDesk's
-    // shutdown: left to that, it would keep the first session's workspace alive and
-    // answer from it for every later session.
+    // shutdown: left to that, it would keep the first session's workspace alive (its
+    // reference lost at exit) and answer from it for every later session.
     TernPrivileges::Instance().Open();
 }
 
@@ -89,6 +90,11 @@ terntest::DeskSession::~DeskSession()
 {
     TernPrivileges::Instance().Close(); // as TernDesk's shutdown does
     TernLoginData::Instance().Close();
+    // TernCore's shutdown, as the host runs it at quit: TernCore's code binds its own
+    // copy of the privileges facade at its first use, and only this closes it.
+    const host::ObjRef<host::HostObject> core = host::GetObjectModel().CreateObject(tern::kTernMStartupShutdownBoss);
+    if (host::InterfacePtr<host::IStartupShutdownService> shutdown(core.get(), host::IID_ISTARTUPSHUTDOWN); shutdown)
+        shutdown->Shutdown();
 }
 
 LxRepositorioLocal terntest::DeskSession::Repository() const
