@@ -36,11 +36,13 @@ bench: build
 
 # Each plug-in carries its own copy of the SOAP bindings' globals, and a test program
 # that is one plug-in and loads the other has both: ODR reports only for definitions
-# that differ in size.
+# that differ in size. tests/lsan.supp holds the leak suppressions: third-party
+# libraries' own leaks, each with its reason.
 asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DTERN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz local_service_fuzz \

@@ -3,6 +3,7 @@
 #include "content/COvLxTagIterator.h"
 #include "content/COvLxXMLGenerator.h"
 #include "ContentManager/LxXMLContent.h"
+#include "ContentManager/LxXMLContentRef.h"
 #include "ITernContentManager.h"
 #include "document/IOvLxPreferences.h"
 #include "document/LxDocument.h"
@@ -323,7 +324,7 @@ void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_
     const LxDocument document(host::UIDRef(db, db->GetRootUID()));
     const int32_t contentId = objectType == kEiObjectType ? document.GetEiIdFromOriginalId(objectId) : objectId;
     host::InterfacePtr<ITernContentManager> contents = SessionContentManager();
-    LxXMLContent* content = contents ? contents->GetContent(objectType, contentId, true, false) : nullptr;
+    const LxXMLContentRef content(contents ? contents->GetContent(objectType, contentId, true, false) : nullptr);
     if (!content)
         return;
     xercesc::DOMElement* node = content->GetDocument() ? content->FindNode(nodeId) : nullptr;
@@ -347,7 +348,6 @@ void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_
         }
         Notify([&](Listener& l) { l.OnTagChanged(objectType, contentId, nodeId); });
     }
-    content->Release();
 }
 
 void TernTagUtils::NodeContentChanged(int32_t objectType, int32_t objectId, int32_t nodeId)
@@ -370,7 +370,7 @@ void TernTagUtils::ReportNode(int32_t objectType, int32_t objectId, int32_t node
             objectId = document.GetEiIdFromOriginalId(objectId);
     }
     host::InterfacePtr<ITernContentManager> contents = SessionContentManager();
-    LxXMLContent* content = contents ? contents->GetContent(objectType, objectId, true, false) : nullptr;
+    const LxXMLContentRef content(contents ? contents->GetContent(objectType, objectId, true, false) : nullptr);
     if (!content)
         return;
     const bool hasNode = content->GetDocument() && content->FindNode(nodeId);
@@ -380,7 +380,6 @@ void TernTagUtils::ReportNode(int32_t objectType, int32_t objectId, int32_t node
         Notify([&](Listener& l) { l.OnTagChanged(objectType, objectId, nodeId); });
         Notify([&](Listener& l) { l.OnNodeChanged(objectType, objectId, nodeId); });
     }
-    content->Release();
 }
 
 int32_t TernTagUtils::RemoveTagAttr(const host::UIDRef& story, int32_t& start, int32_t length)

@@ -4,6 +4,7 @@
 #include "content/COvLxTagIterator.h"
 #include "ContentManager/LxContentNodeFilterByPI.h"
 #include "ContentManager/LxXMLContent.h"
+#include "ContentManager/LxXMLContentRef.h"
 #include "ITernContentManager.h"
 #include "document/ITernModelUtils.h"
 #include "content/LxContentUpdater.h"
@@ -99,24 +100,6 @@ ITernContentManager* Contents()
     return contents.get(); // the workspace keeps it alive
 }
 
-// Releases a content reference at scope exit.
-class ContentRef {
-public:
-    explicit ContentRef(LxXMLContent* content) : mContent(content) {}
-    ~ContentRef()
-    {
-        if (mContent)
-            mContent->Release();
-    }
-    ContentRef(const ContentRef&) = delete;
-    ContentRef& operator=(const ContentRef&) = delete;
-    LxXMLContent* get() const { return mContent; }
-    LxXMLContent* operator->() const { return mContent; }
-    explicit operator bool() const { return mContent != nullptr; }
-
-private:
-    LxXMLContent* mContent;
-};
 
 // Sets one of the model utilities' flags and restores the value it found on every exit.
 class ModelFlagScope {
@@ -214,7 +197,7 @@ LxXMLContent* TernEIContentManager::GetEiContent(int32_t eiId)
 
 void TernEIContentManager::FilterNodes(int32_t eiId, const std::set<int32_t>& nodeIds)
 {
-    ContentRef content(GetEiContent(eiId));
+    LxXMLContentRef content(GetEiContent(eiId));
     if (content)
         content->RemoveNodes(nodeIds);
 }
@@ -237,11 +220,11 @@ bool TernEIContentManager::UpdateEi(int32_t documentId, xercesc::DOMDocument* co
     TernDBObserverLocker locker;
     LxXMLContent* fresh = new LxXMLContent(kEiObjectType, eiId, eiRecordValue);
     fresh->SetDocument(content);
-    ContentRef freshRef(fresh);
+    LxXMLContentRef freshRef(fresh);
     LxDocument document = OpenDocument(documentId);
     if (!document.IsValid())
         return false;
-    ContentRef current(GetEiContent(eiId));
+    LxXMLContentRef current(GetEiContent(eiId));
     if (!current)
         return false;
     // Before anything changes: a locked EI leaves document and cache as they were.
@@ -561,8 +544,8 @@ bool TernEIContentManager::PlaceEis(int32_t documentId, int32_t sourceEiId, int3
     while (!work.empty()) {
         std::vector<WorkPair> next;
         for (const WorkPair& pair : work) {
-            ContentRef fresh(contents->GetContent(kEiObjectType, pair.source, false, false));
-            ContentRef current(contents->GetContent(kEiObjectType, pair.target, true, false));
+            LxXMLContentRef fresh(contents->GetContent(kEiObjectType, pair.source, false, false));
+            LxXMLContentRef current(contents->GetContent(kEiObjectType, pair.target, true, false));
             if (!fresh || !current)
                 continue;
             CheckContentLock(document, pair.target);
@@ -652,8 +635,8 @@ void TernEIContentManager::CopyEiContent(int32_t sourceEiId, int32_t targetEiId,
     ITernContentManager* contents = Contents();
     if (!contents)
         return;
-    ContentRef source(contents->GetContent(kEiObjectType, sourceEiId, false, false));
-    ContentRef target(contents->GetContent(kEiObjectType, targetEiId, true, false));
+    LxXMLContentRef source(contents->GetContent(kEiObjectType, sourceEiId, false, false));
+    LxXMLContentRef target(contents->GetContent(kEiObjectType, targetEiId, true, false));
     if (!source || !target || !source->GetDocument() || !target->GetDocument() ||
         !source->GetDocument()->getDocumentElement() || !target->GetDocument()->getDocumentElement())
         return;
@@ -732,7 +715,7 @@ void TernEIContentManager::VisitBoxOverflows(int32_t documentId, const std::vect
     for (size_t i = 0; i < eiIds.size(); ++i) {
         std::vector<overflow> records;
         // An EI the server has no content for reports nothing.
-        ContentRef content(contents->GetContent(kEiObjectType, eiIds[i], false, false));
+        LxXMLContentRef content(contents->GetContent(kEiObjectType, eiIds[i], false, false));
         if (content) {
             if (!document) {
                 document.emplace(OpenDocument(documentId));

@@ -133,6 +133,12 @@ TEST_F(ContainedExceptionsTest, ThrowingListenerLeavesTheHostOperationsWithTheir
         EXPECT_GT(thrower.calls, 0) << "the listener was reached";
         tags->RemoveListener(&thrower);
         ChangeManager::DeliverLazyNotifications();
+        for (const auto& [eiId, xml] : cached) { // the content manager holds the only reference
+            LxXMLContent* content = coreutiltest::SessionContents(env->session)->GetContent(6, eiId, true, false);
+            ASSERT_NE(content, nullptr) << eiId;
+            EXPECT_EQ(content->GetReferenceCount(), 2) << eiId << " (with the one just taken)";
+            content->Release();
+        }
     }
 }
 

@@ -531,8 +531,9 @@ std::string AnswerStatus(int fd)
 // once: those beyond the engine's default budget are refused with a fault).
 TEST(EngineLimits, LargeRequestsAreReadIntoASmallMultipleOfTheirSize)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread sanitizer's shadow memory is part of the peak it would measure";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Shadow memory, redzones and the quarantine of freed blocks are part of the peak.
+    GTEST_SKIP() << "the sanitizer's own memory is part of the peak it would measure";
 #endif
     if (!terntest::InOwnProcess()) return;
     const char* sizeSetting = std::getenv("TERN_LARGE_REQUEST_MB");

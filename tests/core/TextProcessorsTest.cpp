@@ -308,6 +308,7 @@ TEST_F(TextProcessorsTest, NoExceptionLeavesAProcessor)
     EXPECT_EQ(host::TextCmds::DeleteText(storyRef, 0, 2), host::kSuccess);
     EXPECT_EQ(StoryText(storyRef), L"llo");
     EXPECT_EQ(manager.GetDeleteDepth(), 1) << "the bracket closes also after a failure";
+    EXPECT_EQ(content->GetReferenceCount(), 1) << "the node report released the content";
     manager.EndDelete();
     utils->RemoveListener(&thrower);
 }

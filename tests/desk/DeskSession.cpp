@@ -7,8 +7,10 @@
 #include "document/LxPageItem.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 
 #include "app/PlugIn.h"
+#include "app/Signals.h"
 #include "core/InterfacePtr.h"
 #include "model/LayoutCmds.h"
 #include "model/TextAttributes.h"
@@ -78,11 +80,21 @@ terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clo
     session.RegisterServices(host::PluginID(tern::kTernCorePrefix));
     TernLoginData::Instance().Open();
     TernLoginData::Instance().SetUserName(user);
+    // The privileges facade binds itself at its first use and is closed by TernDesk's
+    // shutdown: left to that, it would keep the first session's workspace alive (its
+    // reference lost at exit) and answer from it for every later session.
+    TernPrivileges::Instance().Open();
 }
 
 terntest::DeskSession::~DeskSession()
 {
+    TernPrivileges::Instance().Close(); // as TernDesk's shutdown does
     TernLoginData::Instance().Close();
+    // TernCore's shutdown, as the host runs it at quit: TernCore's code binds its own
+    // copy of the privileges facade at its first use, and only this closes it.
+    const host::ObjRef<host::HostObject> core = host::GetObjectModel().CreateObject(tern::kTernMStartupShutdownBoss);
+    if (host::InterfacePtr<host::IStartupShutdownService> shutdown(core.get(), host::IID_ISTARTUPSHUTDOWN); shutdown)
+        shutdown->Shutdown();
 }
 
 LxRepositorioLocal terntest::DeskSession::Repository() const

@@ -30,8 +30,9 @@ ternpeers::EditorialStandin& DeskServer();
 void RegisterDeskPlugInsInProcess();
 
 struct DeskSession {
-    // Logs `user` in (TernLoginData) for the session's lifetime; `clock` drives the
-    // session's main loop (null: real time).
+    // Logs `user` in (TernLoginData) and binds the privileges facade (TernPrivileges)
+    // for the session's lifetime, and runs TernCore's shutdown at its end; `clock` drives
+    // the session's main loop (null: real time).
     explicit DeskSession(const std::wstring& user = L"ana", const host::Clock* clock = nullptr);
     ~DeskSession();
     DeskSession(const DeskSession&) = delete;

@@ -4,7 +4,9 @@
 // configuration in that HOME pointing at it (the configuration is read once per process,
 // and the server call keeps the endpoint of its first use). Before each test the
 // stand-in's script is reset, and with `drainRequests` its received requests dropped.
-// Both live as long as the process, also across --gtest_repeat.
+// Both last across --gtest_repeat; the stand-in stops after the last test, so that no
+// serving thread is left running while the process's exit handlers free the libraries'
+// state (OpenSSL's, which a connection's context uses).
 #pragma once
 #include "EditorialStandin.h"
 #include "TempHome.h"
@@ -27,7 +29,7 @@ struct ProcessStandinState {
         std::ofstream((home.Path() / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
     }
     TempHome home;
-    ternpeers::EditorialStandin* server = nullptr; // never deleted: its threads may serve until exit
+    ternpeers::EditorialStandin* server = nullptr; // stopped after the last test, never deleted
     bool drainRequests = false;
 };
 
@@ -53,6 +55,8 @@ inline bool InstallProcessStandin(bool drainRequests)
             // As in the loaded plug-ins: error reports go to the log.
             TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
         }
+        // Once, after the last repetition. A client that calls it later is refused.
+        void TearDown() override { ProcessStandin().server->Stop(); }
 
     private:
         bool drain_;

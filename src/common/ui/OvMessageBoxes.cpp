@@ -26,7 +26,8 @@ juce::MessageBoxIconType IconFor(int32_t icon)
 // window has the input focus (five at most): the X server gives the window its focus back
 // only after the box's window has gone, and the window's late focus-in then focuses the
 // window itself. Focus that moves elsewhere is left alone; ends when the target goes.
-class FocusReturn : private juce::Timer {
+// One still running when JUCE shuts down is deleted then.
+class FocusReturn : private juce::Timer, private juce::DeletedAtShutdown {
 public:
     static void Start(juce::Component& target) { new FocusReturn(target); }
 
