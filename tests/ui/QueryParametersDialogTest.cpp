@@ -3,18 +3,13 @@
 // X server and Return ending it with 1, Escape ending it with 0 and keeping the edits, the
 // date cell's calendar, and the stage choices of query 20.
 #include "DisplayOrSkip.h"
-#include "FakeTernCore.h"
-#include "FetchScenario.h"
 #include "ImageCompare.h"
-#include "OvMessageBoxes.h"
+#include "ModalScript.h"
 #include "OvXErrorHandler.h"
-#include "ProcessStandin.h"
 #include "ScopedTZ.h"
 #include "TernComboBox.h"
-#include "TernLoginData.h"
 #include "TernQuery.h"
 #include "TernQueryPramsDlg.h"
-#include "TernServerCall.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
 
@@ -26,10 +21,8 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,160 +33,12 @@ namespace bfs = boost::filesystem;
 
 const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/query-parameters.png";
 
-// The JUCE windows, with every message box's text kept.
-struct RecordingBackend : OvDialogBackend {
-    OvDialogBackend& juce = GetJuceDialogBackend();
-    OvDialogBackend* previous = SetDialogBackend(this);
-    std::vector<std::string> messages;
-    ~RecordingBackend() override { SetDialogBackend(previous); }
-    int32_t RunModalDialog(OvJuceDialogComponent& c, const std::wstring& t, bool r) override
-    {
-        return juce.RunModalDialog(c, t, r);
-    }
-    void ShowMessage(int32_t icon, const juce::String& title, const juce::String& message) override
-    {
-        messages.push_back(title.toStdString() + ": " + message.toStdString());
-        juce.ShowMessage(icon, title, message);
-    }
-    int32_t AskText(int32_t i, const juce::String& t, const juce::String& m, std::wstring& x) override
-    {
-        return juce.AskText(i, t, m, x);
-    }
-    void ShowMessageWithDetail(int32_t i, const juce::String& t, const juce::String& m, const juce::String& d) override
-    {
-        juce.ShowMessageWithDetail(i, t, m, d);
-    }
-    int32_t AskYesNo(int32_t i, const juce::String& t, const juce::String& q) override { return juce.AskYesNo(i, t, q); }
-    int32_t AskYesNoWithDetail(int32_t i, const juce::String& t, const juce::String& q, const juce::String& d) override
-    {
-        return juce.AskYesNoWithDetail(i, t, q, d);
-    }
-};
-
-// The modal window can take input: focused, with the keyboard focus in it.
-bool FocusedForInput(juce::Component& modal)
-{
-    return modal.isShowing() && modal.getPeer() != nullptr && modal.getPeer()->isFocused() &&
-           modal.hasKeyboardFocus(true);
-}
-
-// ... and the X server has it where JUCE has it.
-bool PlacedForInput(juce::Component& modal)
-{
-    const auto placement =
-        terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle()));
-    const juce::Rectangle<int> screen = modal.getScreenBounds();
-    return placement && *placement == terntest::XPlacement{screen.getX(), screen.getY(), screen.getWidth(),
-                                                           screen.getHeight()};
-}
-
-// Steps run inside the dialog's modal loop: each waits until its condition has held for
-// 4 polls of 50 ms in a row, then acts; after an act the next 10 polls are skipped, so that
-// the input is handled (frequent polls leave the X events waiting). A step not reached
-// within 10 s fails the test and ends the modal window.
-class Script : public juce::Timer {
-public:
-    struct Step {
-        const char* name;
-        std::function<bool(juce::Component& modal)> ready;
-        std::function<void(juce::Component& modal)> act;
-    };
-    explicit Script(std::vector<Step> steps) : mSteps(std::move(steps)) { startTimer(50); }
-    ~Script() override { stopTimer(); }
-    bool Done() const { return mNext == mSteps.size(); }
-
-private:
-    void timerCallback() override
-    {
-        if (Done()) {
-            // The last act should end the dialog: a window still open 10 s later fails.
-            juce::Component* open = juce::Component::getCurrentlyModalComponent();
-            if (open && juce::Time::getMillisecondCounter() - mStarted > 10000) {
-                ADD_FAILURE() << "the dialog is still open 10 s after the last step";
-                stopTimer();
-                open->exitModalState(-1);
-            }
-            if (!open) stopTimer();
-            return;
-        }
-        if (mSkip > 0) {
-            --mSkip;
-            return;
-        }
-        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
-        const Step& step = mSteps[mNext];
-        mHeld = modal && FocusedForInput(*modal) && step.ready(*modal) ? mHeld + 1 : 0;
-        if (mHeld >= 4 && PlacedForInput(*modal)) {
-            mHeld = 0;
-            mSkip = 10;
-            ++mNext;
-            mStarted = juce::Time::getMillisecondCounter();
-            step.act(*modal);
-        } else if (juce::Time::getMillisecondCounter() - mStarted > 10000) {
-            ADD_FAILURE() << "step \"" << step.name << "\" not reached within 10 s";
-            stopTimer();
-            if (modal) modal->exitModalState(-1);
-        }
-    }
-    std::vector<Step> mSteps;
-    size_t mNext = 0;
-    int mHeld = 0;
-    int mSkip = 0;
-    juce::uint32 mStarted = juce::Time::getMillisecondCounter();
-};
-
-// Runs xdotool on a thread of its own, so that the input reaches the window through the X
-// server while its loop runs; joined (and its status checked) when the list goes.
-struct XdotoolRuns {
-    ~XdotoolRuns()
-    {
-        for (auto& [thread, status] : runs) {
-            thread.join();
-            EXPECT_EQ(*status, 0);
-        }
-    }
-    std::vector<std::pair<std::thread, std::shared_ptr<int>>> runs;
-};
-XdotoolRuns* gRuns = nullptr;
-
-void Xdotool(const std::string& arguments)
-{
-    auto status = std::make_shared<int>(-1);
-    gRuns->runs.emplace_back(
-        std::thread([arguments, status] { terntest::RunCapture("timeout 10 xdotool " + arguments + " 2>&1", status.get()); }),
-        status);
-}
-
-bool IsAlert(juce::Component& modal) { return dynamic_cast<juce::AlertWindow*>(&modal) != nullptr; }
-
-// The demo store's user logged in, in a host session whose workspace has TernCore's login
-// data (test doubles); the server call pointed at the process's stand-in.
-struct DemoLogin {
-    DemoLogin()
-    {
-        terntest::ProcessStandinState& standin = terntest::ProcessStandin();
-        terntest::RegisterFakeTernCore();
-        // Whatever HOME the configuration was read in, the call goes to this stand-in.
-        static std::string endpoint;
-        endpoint = "http://127.0.0.1:" + std::to_string(standin.server->Port());
-        {
-            TernServerCall call;
-            if (call.GetProxy()) call.GetProxy()->soap_endpoint = endpoint.c_str();
-        }
-        standin.server->ResetScript();
-        std::string error;
-        loggedIn = standin.server->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo", &error) &&
-                   fetchscenario::LogInAsDemo(session, error);
-        EXPECT_TRUE(loggedIn) << error;
-    }
-    ~DemoLogin()
-    {
-        terntest::ProcessStandin().server->StopDemo();
-        TernLoginData::Instance().Close();
-    }
-    host::Session session;
-    bool loggedIn = false;
-};
+using terntest::DemoLogin;
+using terntest::IsAlert;
+using terntest::RecordingBackend;
+using terntest::XdotoolRuns;
+using terntest::ModalScript;
+using terntest::XdotoolAsync;
 
 // The dialog on the desktop, wherever the focus or the modal state is; null when none.
 TernQueryPramsDlg* FindDialog()
@@ -262,7 +107,7 @@ struct UiDesk {
 };
 
 // Query 23's dialog, run by `script` in the look of the host; the answer of AskParameters.
-bool Ask(UiDesk& env, TernQuery& query, Script& script)
+bool Ask(UiDesk& env, TernQuery& query, ModalScript& script)
 {
     // Whatever goes wrong, nothing stays open longer than 40 s.
     struct Watchdog : juce::Timer {
@@ -286,7 +131,6 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
     TERN_DISPLAY_OR_SKIP();
     UiDesk env;
     ASSERT_TRUE(env.demo.loggedIn);
-    gRuns = &env.runs;
     TernQuery query(23); // ?1 the name (text), ?2 and ?3 the creation date
     ASSERT_EQ(query.GetParameters().size(), 3u);
     query.SetParameterValuesText(L",1774785600,1774828800"); // 29 and 30 March 2026
@@ -305,16 +149,16 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
         differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
     };
     {
-        Script script(std::vector<Script::Step>{
+        ModalScript script(std::vector<ModalScript::Step>{
             {"dialog shown", [](juce::Component& modal) { return NoPopup(modal) && Cell(modal, 2); },
              [&](juce::Component& modal) {
                  capture(modal);
-                 Xdotool(ClickCell(modal, 0));
+                 XdotoolAsync(ClickCell(modal, 0));
              }},
             {"editor focused", [](juce::Component& modal) { return Cell(modal, 0) && Cell(modal, 0)->hasKeyboardFocus(false); },
-             [](juce::Component&) { Xdotool("type --delay 20 Harbour"); }},
+             [](juce::Component&) { XdotoolAsync("type --delay 20 Harbour"); }},
             {"typed", [](juce::Component& modal) { return EditorText(modal) == L"Harbour"; },
-             [](juce::Component&) { Xdotool("key Return"); }},
+             [](juce::Component&) { XdotoolAsync("key Return"); }},
         });
         EXPECT_TRUE(Ask(env, query, script));
     }
@@ -325,13 +169,13 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
 
     // Escape ends it with 0; what was typed stays. The date cell opens its calendar first.
     {
-        Script script(std::vector<Script::Step>{
+        ModalScript script(std::vector<ModalScript::Step>{
             {"dialog shown", [](juce::Component& modal) { return NoPopup(modal) && Cell(modal, 0); },
-             [](juce::Component& modal) { Xdotool(ClickCell(modal, 0)); }},
+             [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 0)); }},
             {"editor focused", [](juce::Component& modal) { return Cell(modal, 0) && Cell(modal, 0)->hasKeyboardFocus(false); },
-             [](juce::Component&) { Xdotool("type --delay 20 Port"); }},
+             [](juce::Component&) { XdotoolAsync("type --delay 20 Port"); }},
             {"typed", [](juce::Component& modal) { return EditorText(modal) == L"Port"; },
-             [](juce::Component& modal) { Xdotool(ClickCell(modal, 1)); }},
+             [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 1)); }},
         });
         // The calendar is a popup menu, which runs outside the steps' modal checks.
         bool calendarSeen = false;
@@ -344,12 +188,12 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
             if (!script.Done() || escapes >= 2) return;
             if (AnyMenuOpen()) {
                 calendarSeen = true;
-                if (escapes == 0) { Xdotool("key Escape"); ++escapes; }
+                if (escapes == 0) { XdotoolAsync("key Escape"); ++escapes; }
             } else if (calendarSeen && escapes == 1) {
                 juce::Component* modal = juce::Component::getCurrentlyModalComponent();
-                if (modal) Xdotool("windowfocus " +
-                                   std::to_string(reinterpret_cast<uintptr_t>(modal->getPeer()->getNativeHandle())) +
-                                   " key Escape");
+                if (modal) XdotoolAsync("windowfocus " +
+                                        std::to_string(reinterpret_cast<uintptr_t>(modal->getPeer()->getNativeHandle())) +
+                                        " key Escape");
                 ++escapes;
             }
         };
@@ -360,7 +204,6 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
     }
     EXPECT_EQ(query.GetParameters()[0]->GetValue(), L"Port");
     EXPECT_TRUE(env.backend.messages.empty());
-    gRuns = nullptr;
 }
 
 TEST(QueryParametersUi, StageChoicesOfQuery20)
@@ -368,12 +211,11 @@ TEST(QueryParametersUi, StageChoicesOfQuery20)
     TERN_DISPLAY_OR_SKIP();
     UiDesk env;
     ASSERT_TRUE(env.demo.loggedIn);
-    gRuns = &env.runs;
     TernQuery query(20); // ?1 the EI stage
     ASSERT_EQ(query.GetParameters().size(), 1u);
-    Script script(std::vector<Script::Step>{
+    ModalScript script(std::vector<ModalScript::Step>{
         {"dialog shown", [](juce::Component& modal) { return NoPopup(modal) && Cell(modal, 0); },
-         [](juce::Component& modal) { Xdotool(ClickCell(modal, 0)); }},
+         [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 0)); }},
     });
     // The popup list holds the focus while it is open: watched apart from the steps.
     std::vector<juce::String> listed;
@@ -389,12 +231,12 @@ TEST(QueryParametersUi, StageChoicesOfQuery20)
         if (stage == 0 && combo->IsPopupActive() && combo->GetItems().GetWindow()) {
             for (const auto& item : combo->GetItems().Items())
                 listed.push_back(item.text);
-            Xdotool("key Escape");
+            XdotoolAsync("key Escape");
             stage = 1;
         } else if (stage == 1 && !combo->IsPopupActive()) {
             juce::Component* top = combo->getTopLevelComponent();
-            Xdotool("windowfocus " + std::to_string(reinterpret_cast<uintptr_t>(top->getPeer()->getNativeHandle())) +
-                    " key Escape");
+            XdotoolAsync("windowfocus " + std::to_string(reinterpret_cast<uintptr_t>(top->getPeer()->getNativeHandle())) +
+                         " key Escape");
             stage = 2;
         }
     };
@@ -402,7 +244,6 @@ TEST(QueryParametersUi, StageChoicesOfQuery20)
     EXPECT_FALSE(Ask(env, query, script));
     watch.stopTimer();
     EXPECT_EQ(listed, (std::vector<juce::String>{" ", "Daily CE-Ready", "Daily CE-Writing"}));
-    gRuns = nullptr;
 }
 
 } // namespace query_parameters_ui_test
