@@ -1,7 +1,7 @@
 // A process-wide HOME holding the client configuration for an editorial-server stand-in
 // on 127.0.0.1, with TernCore registered in the process (the configuration is read once
-// per process). The benchmarks that call the server build their environment on it; the
-// stand-in stops and the folder goes when it is destroyed.
+// per process) unless asked not to. The benchmarks that call the server build their
+// environment on it; the stand-in stops and the folder goes when it is destroyed.
 #pragma once
 #include "EditorialStandin.h"
 #include "OvModelPlugin.h"
@@ -21,8 +21,9 @@
 #include <unistd.h>
 
 struct BenchStandinHome {
-    // `label` names the temporary folder (tern-<label>-bench-<pid>).
-    explicit BenchStandinHome(const std::string& label)
+    // `label` names the temporary folder (tern-<label>-bench-<pid>); with `registerTernCore`
+    // false the process's object model is left as it is.
+    explicit BenchStandinHome(const std::string& label, bool registerTernCore = true)
     {
         std::signal(SIGPIPE, SIG_IGN);
         xercesc::XMLPlatformUtils::Initialize();
@@ -31,8 +32,9 @@ struct BenchStandinHome {
         ::setenv("HOME", home.c_str(), 1);
         standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
         port = standin->Start();
+        endpoint = "http://127.0.0.1:" + std::to_string(port);
         std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-        if (!host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
+        if (registerTernCore && !host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
             OvModelPlugin plugin;
             plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
             host::PlugInRegistrar registrar(plugin.GetPluginID());
@@ -51,4 +53,5 @@ struct BenchStandinHome {
     std::filesystem::path home;
     std::unique_ptr<ternpeers::EditorialStandin> standin;
     int port = 0;
+    std::string endpoint; // http://127.0.0.1:<port>
 };

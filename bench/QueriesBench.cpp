@@ -7,6 +7,7 @@
 //   that at 500 ("per_query_vs_500", goal 2: the sort's log factor and no worse);
 // - 10^6 field lookups in the full query-designer catalogue against one std::map of the
 //   same triples ("catalogue_vs_map", goal 1.2).
+#include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "SoapData.h"
 #include "TernQueryExecuter.h"
@@ -15,12 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <boost/filesystem.hpp>
-
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,32 +27,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace fs = boost::filesystem;
 
-// A temporary HOME pointing the client configuration at a stand-in on a free port.
-struct Loopback {
-    fs::path home = fs::temp_directory_path() / fs::unique_path("tern-queries-bench-%%%%-%%%%");
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
-    Loopback()
-    {
-        std::signal(SIGPIPE, SIG_IGN);
-        fs::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        const int port = standin->Start();
-        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-    }
-    ~Loopback()
-    {
-        standin->Stop();
-        boost::system::error_code ec;
-        fs::remove_all(home, ec);
-    }
-};
-
-Loopback& GetLoopback()
+// The stand-in on a free port, TernCore not registered.
+BenchStandinHome& GetLoopback()
 {
-    static Loopback loopback;
+    static BenchStandinHome loopback("queries", false);
     return loopback;
 }
 

@@ -1,6 +1,7 @@
 // Commands per second through TernServerCall::Execute against the editorial-server
 // stand-in on loopback, with the same request sent through the bare generated proxy
 // in the same run; "layer_vs_bare" is the time of our path over the bare one.
+#include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "SoapData.h"
 #include "TernServerCall.h"
@@ -8,46 +9,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <boost/filesystem.hpp>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace fs = boost::filesystem;
 
 constexpr int kCommand = 172;
 
-// A temporary HOME pointing the client configuration at a stand-in on a free port.
-struct Loopback {
-    fs::path home = fs::temp_directory_path() / fs::unique_path("tern-bench-%%%%-%%%%");
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
-    std::string endpoint;
-    Loopback()
-    {
-        std::signal(SIGPIPE, SIG_IGN);
-        fs::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        const int port = standin->Start();
-        endpoint = "http://127.0.0.1:" + std::to_string(port);
-        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
-    }
-    ~Loopback()
-    {
-        standin->Stop();
-        boost::system::error_code ec;
-        fs::remove_all(home, ec);
-    }
-};
-
-Loopback& GetLoopback()
+// The stand-in on a free port, TernCore not registered.
+BenchStandinHome& GetLoopback()
 {
-    static Loopback loopback;
+    static BenchStandinHome loopback("servercall", false);
     return loopback;
 }
 
@@ -107,7 +82,7 @@ void ThroughBareProxy(LxSSvrProxy& proxy)
 void BM_ExecuteVsBareProxy(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    Loopback& loopback = GetLoopback();
+    BenchStandinHome& loopback = GetLoopback();
     LxSSvrProxy bare(SOAP_IO_CHUNK, SOAP_IO_CHUNK | SOAP_ENC_ZLIB);
     TernSoapSetIdentity(&bare);
     TernSoapUseDeflate(&bare);
