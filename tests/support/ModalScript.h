@@ -105,15 +105,18 @@ inline bool IsAlert(juce::Component& modal) { return dynamic_cast<juce::AlertWin
 
 // Steps run inside the dialog's modal loop: each waits until its condition has held for
 // 4 polls of 50 ms in a row, then acts; after an act the next 10 polls are skipped, so that
-// the input is handled (frequent polls leave the X events waiting). A step not reached
-// within 10 s fails the test and ends the modal window; so does a window still open 10 s
-// after the last act (which should end it).
+// the input is handled (frequent polls leave the X events waiting). A busy X server can
+// lose input: the act of a step marked repeatable (a click that only moves the focus) goes
+// once more when the next step is not reached within 3 s. A step not reached within 10 s
+// fails the test and ends the modal window; so does a window still open 10 s after the
+// last act (which should end it).
 class ModalScript : public juce::Timer {
 public:
     struct Step {
         const char* name;
         std::function<bool(juce::Component& modal)> ready;
         std::function<void(juce::Component& modal)> act;
+        bool repeatable = false;
     };
     explicit ModalScript(std::vector<Step> steps) : mSteps(std::move(steps)) { startTimer(50); }
     ~ModalScript() override { stopTimer(); }
@@ -143,8 +146,14 @@ private:
             mHeld = 0;
             mSkip = 10;
             ++mNext;
+            mRepeated = false;
             mStarted = juce::Time::getMillisecondCounter();
             step.act(*modal);
+        } else if (modal && mNext > 0 && mSteps[mNext - 1].repeatable && !mRepeated &&
+                   juce::Time::getMillisecondCounter() - mStarted > 3000) {
+            mRepeated = true;
+            mSkip = 10;
+            mSteps[mNext - 1].act(*modal);
         } else if (juce::Time::getMillisecondCounter() - mStarted > 10000) {
             ADD_FAILURE() << "step \"" << step.name << "\" not reached within 10 s";
             stopTimer();
@@ -155,6 +164,7 @@ private:
     size_t mNext = 0;
     int mHeld = 0;
     int mSkip = 0;
+    bool mRepeated = false;
     juce::uint32 mStarted = juce::Time::getMillisecondCounter();
 };
 

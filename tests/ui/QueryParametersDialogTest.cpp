@@ -151,10 +151,9 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
     {
         ModalScript script(std::vector<ModalScript::Step>{
             {"dialog shown", [](juce::Component& modal) { return NoPopup(modal) && Cell(modal, 2); },
-             [&](juce::Component& modal) {
-                 capture(modal);
-                 XdotoolAsync(ClickCell(modal, 0));
-             }},
+             [&](juce::Component& modal) { capture(modal); }},
+            {"captured", [](juce::Component&) { return true; },
+             [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 0)); }, true},
             {"editor focused", [](juce::Component& modal) { return Cell(modal, 0) && Cell(modal, 0)->hasKeyboardFocus(false); },
              [](juce::Component&) { XdotoolAsync("type --delay 20 Harbour"); }},
             {"typed", [](juce::Component& modal) { return EditorText(modal) == L"Harbour"; },
@@ -171,7 +170,7 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
     {
         ModalScript script(std::vector<ModalScript::Step>{
             {"dialog shown", [](juce::Component& modal) { return NoPopup(modal) && Cell(modal, 0); },
-             [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 0)); }},
+             [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 0)); }, true},
             {"editor focused", [](juce::Component& modal) { return Cell(modal, 0) && Cell(modal, 0)->hasKeyboardFocus(false); },
              [](juce::Component&) { XdotoolAsync("type --delay 20 Port"); }},
             {"typed", [](juce::Component& modal) { return EditorText(modal) == L"Port"; },
