@@ -1,5 +1,6 @@
 #include "annotations/OvAnnotBezier.h"
 
+#include "annotations/OvAnnotRect.h"
 #include "annotations/OvDrawContext.h"
 
 #include <algorithm>
@@ -207,12 +208,8 @@ void OvAnnotBezier::GetBounds(double& x, double& y, double& w, double& h)
 
 void OvAnnotBezier::GetStrokeBounds(double& x, double& y, double& w, double& h)
 {
-    const double a = std::max(GetLineWidth(), kSketchMinStroke);
     GetBounds(x, y, w, h);
-    x -= a / 2;
-    y -= a / 2;
-    w += a;
-    h += a;
+    OvAnnotGrow(x, y, w, h, std::max(GetLineWidth(), kSketchMinStroke) / 2);
 }
 
 bool OvAnnotBezier::HitTest(double x, double y, int32_t& handle)

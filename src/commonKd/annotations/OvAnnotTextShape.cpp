@@ -1,5 +1,6 @@
 #include "annotations/OvAnnotTextShape.h"
 
+#include "annotations/OvAnnotRect.h"
 #include "annotations/OvDrawContext.h"
 
 #include <algorithm>
@@ -106,24 +107,13 @@ void OvAnnotTextShape::GetBounds(double& x, double& y, double& w, double& h)
     y = GetY();
     w = mWidth;
     h = mHeight;
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
+    OvAnnotMakePositive(x, y, w, h);
 }
 
 void OvAnnotTextShape::GetStrokeBounds(double& x, double& y, double& w, double& h)
 {
-    const double b = std::max(GetLineWidth(), kNoteMinStroke);
     GetBounds(x, y, w, h);
-    x -= b / 2;
-    y -= b / 2;
-    w += b;
-    h += b;
+    OvAnnotGrow(x, y, w, h, std::max(GetLineWidth(), kNoteMinStroke) / 2);
 }
 
 void OvAnnotTextShape::Normalize()

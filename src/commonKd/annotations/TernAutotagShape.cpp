@@ -1,5 +1,7 @@
 #include "annotations/TernAutotagShape.h"
 
+#include "annotations/OvAnnotRect.h"
+
 bool TernAutotagShape::Write(OvSerializer& out)
 {
     return out.WriteInt32(mKind) && out.WriteUInt32(kVersion) && out.WriteUInt32(mRegionId) &&
@@ -41,14 +43,7 @@ bool TernAutotagShape::HitTest(double, double, int32_t& handle)
 
 void TernAutotagShape::Normalize()
 {
-    if (mWidth < 0) {
-        mX += mWidth;
-        mWidth = -mWidth;
-    }
-    if (mHeight < 0) {
-        mY += mHeight;
-        mHeight = -mHeight;
-    }
+    OvAnnotMakePositive(mX, mY, mWidth, mHeight);
 }
 
 void TernAutotagShape::GetBounds(double& x, double& y, double& w, double& h)
@@ -57,23 +52,13 @@ void TernAutotagShape::GetBounds(double& x, double& y, double& w, double& h)
     y = mY;
     w = mWidth;
     h = mHeight;
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
+    OvAnnotMakePositive(x, y, w, h);
 }
 
 void TernAutotagShape::GetStrokeBounds(double& x, double& y, double& w, double& h)
 {
     GetBounds(x, y, w, h);
-    x -= 3;
-    y -= 3;
-    w += 6;
-    h += 6;
+    OvAnnotGrow(x, y, w, h, 3);
 }
 
 OvAnnotPlaceData TernAutotagShape::GetPlaceData()
