@@ -1,6 +1,7 @@
 #include "EditorialStandin.h"
 #include "RequestLog.h"
 #include "TernSoapHttp.h"
+#include "TernSoapTree.h"
 
 #include <boost/filesystem.hpp>
 
@@ -254,6 +255,8 @@ class EditorialStandin::Service : public LxSSvrService
                 mHeld = true;
             }
         }
+        TernSoapWriteAsTree(this, {data->mData, data->mUpdateGroup, data->mError, data->mWarnings, data->mInfo,
+                                   data->mStatus});
         r.data = data;
         return SOAP_OK;
     }

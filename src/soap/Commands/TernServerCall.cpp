@@ -2,9 +2,8 @@
 
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
+#include "TernSoapTree.h"
 #include "TernTimeoutScope.h"
-
-#include <vector>
 
 const char* const kTernClientVersion = "5.10.77";
 
@@ -15,27 +14,6 @@ void LogFailure(const SoapCommand& command, const std::wstring& text)
 {
     BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
         << L"Server command " << command.GetCommandId() << L" (" << command.GetName() << L") failed: " << text;
-}
-
-// Whether a slot of `request`, at any depth, is a file that goes as an attachment.
-bool HoldsAttachedFile(const ovs__CRequest* request)
-{
-    std::vector<const ovs__array*> arrays;
-    for (const ovs__array* a : {request->mParams, request->mExtraData})
-        if (a)
-            arrays.push_back(a);
-    while (!arrays.empty()) {
-        const ovs__array* array = arrays.back();
-        arrays.pop_back();
-        for (int i = 0; i < array->__size; ++i) {
-            const xsd__anyType* slot = array->__ptr[i];
-            if (dynamic_cast<const ovs__attachedDataFile*>(slot))
-                return true;
-            if (auto* inner = dynamic_cast<const ovs__array*>(slot))
-                arrays.push_back(inner);
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -97,13 +75,7 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
 int TernServerCall::Send(ovs__CRequest* request, nslx__ExecCommandResponse& response, int sessionId, int userId,
                          SoapUserContext* context)
 {
-    // A request without attachments goes as a plain tree: none of its values is sent
-    // twice, and the runtime's multi-reference analysis (a pointer hash of fixed size)
-    // grows quadratic with large requests. Attachments need that analysis.
-    if (HoldsAttachedFile(request))
-        soap_clr_omode(mProxy, SOAP_XML_TREE);
-    else
-        soap_set_omode(mProxy, SOAP_XML_TREE);
+    TernSoapWriteAsTree(mProxy, {request->mParams, request->mExtraData});
     for (int attempt = 0;; ++attempt) {
         mProxy->soap_header(static_cast<unsigned>(sessionId), true, static_cast<unsigned>(userId));
         mProxy->user = context;
