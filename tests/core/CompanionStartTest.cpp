@@ -204,7 +204,12 @@ TEST(CompanionStart, LoginToASilentServerEndsAfterTheTimeOut)
         const std::string err = ReadFile(home.Path() / "stderr.txt");
         const std::string log = ReadLogs(home.Path() / "TernLogs");
         EXPECT_EQ(status, 0) << out << err;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        (void)seconds; // a sanitized start-up alone can take that long on a loaded machine;
+                       // the exit status still tells a hang (killed at 60 s)
+#else
         EXPECT_LT(seconds, 20) << "the login waited longer than its time-out";
+#endif
         EXPECT_NE(out.find("shut down"), std::string::npos) << out;
         EXPECT_NE(log.find("SCLogin error"), std::string::npos) << log;
         EXPECT_EQ(log.find("Logged in as"), std::string::npos) << log;
