@@ -122,8 +122,33 @@ void TernContentManager::Uncache(LxXMLContent* content)
     Unindex(content);
 }
 
+void TernContentManager::Touch(LxXMLContent* content)
+{
+    if (auto at = mRecentAt.find(content); at != mRecentAt.end()) {
+        mRecent.splice(mRecent.end(), mRecent, at->second);
+        return;
+    }
+    mRecentAt.emplace(content, mRecent.insert(mRecent.end(), content));
+    while (mRecent.size() > kLiveContents) {
+        LxXMLContent* oldest = mRecent.front();
+        mRecent.pop_front();
+        mRecentAt.erase(oldest);
+        if (oldest->GetReferenceCount() == 1)
+            (void)oldest->Park(); // not parked: it keeps its DOM
+    }
+}
+
+void TernContentManager::Forget(LxXMLContent* content)
+{
+    if (auto at = mRecentAt.find(content); at != mRecentAt.end()) {
+        mRecent.erase(at->second);
+        mRecentAt.erase(at);
+    }
+}
+
 void TernContentManager::Unindex(LxXMLContent* content)
 {
+    Forget(content);
     auto [first, last] = mIndex.equal_range({content->GetObjectType(), content->GetObjectId()});
     for (auto it = first; it != last; ++it)
         if (it->second == content) {
@@ -150,6 +175,7 @@ LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectI
         if (LxXMLContent* cached = Find(objectType, objectId)) {
             if (!refetch && !cached->IsStale()) {
                 cached->AddRef();
+                Touch(cached);
                 return cached;
             }
             Drop(cached);
@@ -186,6 +212,7 @@ LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectI
     if (useCache) {
         content->AddRef();
         Cache(content);
+        Touch(content);
     }
     return content;
 }
@@ -457,6 +484,8 @@ void TernContentManager::Clear()
     std::vector<LxXMLContent*> contents;
     contents.swap(mContents);
     mIndex.clear();
+    mRecent.clear();
+    mRecentAt.clear();
     for (LxXMLContent* content : contents)
         content->Release();
     ClearFiles();

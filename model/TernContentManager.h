@@ -1,12 +1,18 @@
 // TernCore's session-wide cache of content XML on the session workspace: one entry per
 // (object type, object id), searched in insertion order, each holding one reference;
 // the listeners (not owned); and the content files waiting to be sent (owned). The cache
-// persists in "SavedContext.bin" of the user's local data folder. Main thread only.
+// persists in "SavedContext.bin" of the user's local data folder. Only the contents
+// asked for last keep their DOM: beyond kLiveContents, the entry asked for longest ago
+// is parked (kept as text, parsed again on use) while the cache holds its only
+// reference, so a document of thousands of EIs does not hold thousands of DOMs. Main
+// thread only.
 #pragma once
 
 #include "ITernContentManager.h"
 
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <map>
 #include <utility>
 #include <vector>
@@ -15,6 +21,8 @@ class TernContentManager : public host::CPMUnknown<ITernContentManager> {
 public:
     // The cache file's format version.
     static constexpr int32_t kCacheVersion = 1;
+    // Entries asked for last that keep their DOM.
+    static constexpr size_t kLiveContents = 64;
 
     explicit TernContentManager(host::HostObject* boss);
     // Releases what is still cached.
@@ -66,10 +74,16 @@ private:
     void Unindex(LxXMLContent* content);
     // Drops the cache's reference of an entry.
     void Drop(LxXMLContent* content);
+    // The entry was asked for: it becomes the newest of the recent ones, and the oldest
+    // beyond kLiveContents leaves them, parked unless someone else holds it.
+    void Touch(LxXMLContent* content);
+    void Forget(LxXMLContent* content);
     void RecordFile(int32_t objectType, int32_t objectId, const std::wstring& path, int32_t kind);
 
     std::vector<LxXMLContent*> mContents; // in caching order
     std::multimap<Key, LxXMLContent*> mIndex; // every entry of mContents; equal keys in caching order
     std::vector<Listener*> mListeners;
     std::vector<LxXMLContentFile*> mFiles;
+    std::list<LxXMLContent*> mRecent; // entries asked for, oldest first
+    std::unordered_map<LxXMLContent*, std::list<LxXMLContent*>::iterator> mRecentAt;
 };

@@ -11,6 +11,7 @@
 #include "document/LxDocument.h"
 #include "document/OvKdDocData.h"
 #include "SCCatalogue.h"
+#include "TernContentManager.h"
 #include "TernLoginData.h"
 
 #include "app/Session.h"
@@ -143,6 +144,49 @@ TEST_F(ContentManagerTest, CachedContentsAreSharedUntilMarkedForRefetch)
     server.Queue(kGetSchemaAndContent, ContentAnswer("", 13));
     EXPECT_EQ(manager->GetContent(6, 13, true, false), nullptr);
     EXPECT_EQ(RequestsOf(kGetSchemaAndContent).size(), 5u);
+}
+
+TEST_F(ContentManagerTest, OnlyTheContentsAskedForLastKeepTheirDom)
+{
+    constexpr int kFirst = 100;
+    const int count = static_cast<int>(TernContentManager::kLiveContents) + 3;
+    auto xmlOf = [](int id) { return "<ei lastid='1'><p nodeid='1'>text of " + std::to_string(id) + "</p></ei>"; };
+    LxXMLContent* held = Fetch(kFirst, xmlOf(kFirst)); // kept by the test the whole time
+    ASSERT_NE(held, nullptr);
+    std::vector<LxXMLContent*> contents{held};
+    std::vector<std::string> serialized;
+    for (int id = kFirst + 1; id < kFirst + count; ++id) {
+        LxXMLContent* content = Fetch(id, xmlOf(id));
+        ASSERT_NE(content, nullptr);
+        ASSERT_NE(content->FindNode(1), nullptr);
+        contents.push_back(content);
+        content->Release();
+    }
+    for (LxXMLContent* content : contents) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(content->Serialize(bytes));
+        serialized.emplace_back(bytes.begin(), bytes.end());
+    }
+    // The oldest beyond the limit are parked unless someone still holds them.
+    EXPECT_FALSE(held->IsParked());
+    EXPECT_TRUE(contents[1]->IsParked());
+    EXPECT_TRUE(contents[2]->IsParked());
+    for (size_t i = 3; i < contents.size(); ++i)
+        EXPECT_FALSE(contents[i]->IsParked()) << "content " << kFirst + static_cast<int>(i);
+
+    // Asked for again, a parked one comes from the cache as it was, and is recent again.
+    LxXMLContent* again = manager->GetContent(6, kFirst + 1, true, false);
+    ASSERT_EQ(again, contents[1]);
+    ASSERT_NE(again->FindNode(1), nullptr);
+    EXPECT_EQ(std::u16string(again->FindNode(1)->getTextContent()), u"text of 101");
+    EXPECT_FALSE(again->IsParked());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(again->Serialize(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), serialized[1]);
+    again->Release();
+    EXPECT_EQ(RequestsOf(kGetSchemaAndContent).size(), static_cast<size_t>(count)) << "no content fetched twice";
+    EXPECT_TRUE(contents[3]->IsParked()) << "it made room for the one asked for again";
+    held->Release();
 }
 
 TEST_F(ContentManagerTest, ClosingTheLastDocumentDropsTheContentAndItsFiles)

@@ -106,6 +106,53 @@ TEST_F(XMLContentTest, BuffersGrowFromTheHeapOrTheSoapContext)
     EXPECT_EQ(length, 0);
 }
 
+TEST_F(XMLContentTest, AParkedContentSerialisesAsBeforeAndComesBackOnUse)
+{
+    Content content("<ei lastid='2'><p nodeid='1'>a\nb</p><p nodeid='2' t='1&#xA;2'/></ei>");
+    const std::string before = Serialized(*content.p);
+    OvMemSerializer record(nullptr, 0, true);
+    ASSERT_TRUE(content->Write(record));
+    const std::vector<uint8_t> recordBefore(record.GetData(), record.GetData() + record.GetSize());
+
+    ASSERT_TRUE(content->Park());
+    EXPECT_TRUE(content->IsParked());
+    EXPECT_FALSE(content->Park()) << "already parked";
+    EXPECT_EQ(Serialized(*content.p), before) << "no DOM is built to serialise";
+    EXPECT_TRUE(content->IsParked());
+    uint8_t* buffer = nullptr;
+    int32_t length = -1;
+    struct soap* ctx = soap_new();
+    ASSERT_TRUE(content->Serialize(buffer, length, ctx));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(length)), before);
+    soap_end(ctx);
+    soap_free(ctx);
+    OvMemSerializer parkedRecord(nullptr, 0, true);
+    ASSERT_TRUE(content->Write(parkedRecord));
+    EXPECT_EQ(std::vector<uint8_t>(parkedRecord.GetData(), parkedRecord.GetData() + parkedRecord.GetSize()),
+              recordBefore);
+
+    // Any use of the DOM brings it back as it was.
+    ASSERT_NE(content->FindNode(1), nullptr);
+    EXPECT_FALSE(content->IsParked());
+    EXPECT_EQ(std::u16string(content->FindNode(1)->getTextContent()), u"a\nb");
+    EXPECT_EQ(Attr(content->FindNode(2), u"t"), u"1\n2");
+    EXPECT_EQ(content->NewNodeId(), 3);
+    ASSERT_TRUE(content->Park());
+    EXPECT_NE(Serialized(*content.p).find("lastid=\"3\""), std::string::npos) << "edits before parking are kept";
+    ASSERT_NE(content->GetDocument(), nullptr);
+    EXPECT_FALSE(content->IsParked());
+
+    // Loading or setting a DOM ends the parked state; nothing to park without a DOM.
+    ASSERT_TRUE(content->Park());
+    const std::string other = "<ei><p nodeid='9'/></ei>";
+    ASSERT_TRUE(content->LoadXml(reinterpret_cast<const uint8_t*>(other.data()), other.size()));
+    EXPECT_FALSE(content->IsParked());
+    EXPECT_NE(content->FindNode(9), nullptr);
+    Content empty;
+    EXPECT_FALSE(empty->Park());
+    EXPECT_FALSE(empty->IsParked());
+}
+
 TEST_F(XMLContentTest, RecordRoundTripKeepsTheSharedFieldsOnly)
 {
     Content content("<ei lastid='7'><p nodeid='7'>x\ny</p></ei>", 6, 21, 5);

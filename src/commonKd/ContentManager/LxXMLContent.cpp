@@ -12,6 +12,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -120,8 +121,41 @@ void LxXMLContent::Release()
         delete this;
 }
 
+DOMDocument* LxXMLContent::GetDocument() const
+{
+    Unpark();
+    return mDocument;
+}
+
+bool LxXMLContent::Park()
+{
+    if (mParked || !mDocument)
+        return false;
+    std::vector<uint8_t> xml;
+    if (!Serialize(xml))
+        return false;
+    mParkedXml.swap(xml);
+    mDocument->release();
+    mDocument = nullptr;
+    mParked = true;
+    return true;
+}
+
+void LxXMLContent::Unpark() const
+{
+    if (!mParked)
+        return;
+    if (DOMDocument* document = const_cast<LxXMLContent*>(this)->Parse(mParkedXml.data(), mParkedXml.size())) {
+        mDocument = document;
+        mParked = false;
+        std::vector<uint8_t>().swap(mParkedXml);
+    }
+}
+
 void LxXMLContent::SetDocument(DOMDocument* document)
 {
+    mParked = false;
+    std::vector<uint8_t>().swap(mParkedXml);
     if (mDocument && mDocument != document)
         mDocument->release();
     mDocument = document;
@@ -152,6 +186,7 @@ bool LxXMLContent::LoadXml(const uint8_t* data, size_t length)
 
 void LxXMLContent::ReadLastId()
 {
+    Unpark();
     DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
     int32_t value = 0;
     if (root && ParseInt32(root->getAttribute(kLastIdAttr), value))
@@ -162,6 +197,19 @@ bool LxXMLContent::Serialize(uint8_t*& buffer, int32_t& length, struct soap* ctx
 {
     buffer = nullptr;
     length = 0;
+    if (mParked) {
+        const size_t size = mParkedXml.size();
+        if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+            return false;
+        void* copy = ctx ? soap_malloc(ctx, size ? size : 1) : std::malloc(size ? size : 1);
+        if (!copy)
+            return false;
+        if (size)
+            std::memcpy(copy, mParkedXml.data(), size);
+        buffer = static_cast<uint8_t*>(copy);
+        length = static_cast<int32_t>(size);
+        return true;
+    }
     if (!mDocument)
         return false;
     XMLSoapFormatTarget target(&buffer, &length, ctx);
@@ -185,6 +233,10 @@ bool LxXMLContent::Serialize(uint8_t*& buffer, int32_t& length, struct soap* ctx
 
 bool LxXMLContent::Serialize(std::vector<uint8_t>& out) const
 {
+    if (mParked) {
+        out = mParkedXml;
+        return true;
+    }
     uint8_t* buffer = nullptr;
     int32_t length = 0;
     if (!Serialize(buffer, length, nullptr))
@@ -196,6 +248,7 @@ bool LxXMLContent::Serialize(std::vector<uint8_t>& out) const
 
 bool LxXMLContent::SaveToServer()
 {
+    Unpark();
     if (!mDocument || !mModified)
         return false;
     std::vector<uint8_t> bytes;
@@ -214,6 +267,7 @@ bool LxXMLContent::SaveToServer()
 
 int32_t LxXMLContent::NewNodeId()
 {
+    Unpark();
     ++mLastNodeId;
     if (DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr)
         root->setAttribute(kLastIdAttr, DecimalText(mLastNodeId).c_str());
@@ -222,6 +276,7 @@ int32_t LxXMLContent::NewNodeId()
 
 DOMElement* LxXMLContent::FindNode(int32_t nodeId) const
 {
+    Unpark();
     if (!mDocument || !mDocument->getDocumentElement())
         return nullptr;
     LxContentNodeFilterByIndex filter({nodeId});
@@ -234,6 +289,7 @@ DOMElement* LxXMLContent::FindNode(int32_t nodeId) const
 
 DOMElement* LxXMLContent::ClearNodeContent(int32_t nodeId)
 {
+    Unpark();
     if (!mDocument || !mDocument->getDocumentElement())
         return nullptr;
     LxContentNodeFilterByIndex filter({nodeId});
@@ -260,6 +316,7 @@ DOMElement* LxXMLContent::ClearNodeContent(int32_t nodeId)
 
 void LxXMLContent::RemoveNodes(const std::set<int32_t>& nodeIds)
 {
+    Unpark();
     if (mDocument && mDocument->getDocumentElement() && !nodeIds.empty()) {
         // Collected first: removing while iterating would skip nodes.
         std::vector<DOMElement*> doomed;
@@ -280,7 +337,7 @@ void LxXMLContent::RemoveNodes(const std::set<int32_t>& nodeIds)
 
 void LxXMLContent::ReplaceContent(const LxXMLContent& other)
 {
-    if (!mDocument || !other.mDocument)
+    if (!GetDocument() || !other.GetDocument())
         return;
     DOMElement* theirs = other.mDocument->getDocumentElement();
     DOMElement* mine = mDocument->getDocumentElement();
@@ -296,8 +353,8 @@ void LxXMLContent::ReplaceContent(const LxXMLContent& other)
 
 void LxXMLContent::MapNodeIds(const LxXMLContent& other, std::map<int32_t, int32_t>& out) const
 {
-    DOMElement* mine = mDocument ? mDocument->getDocumentElement() : nullptr;
-    DOMElement* theirs = other.mDocument ? other.mDocument->getDocumentElement() : nullptr;
+    DOMElement* mine = GetDocument() ? mDocument->getDocumentElement() : nullptr;
+    DOMElement* theirs = other.GetDocument() ? other.mDocument->getDocumentElement() : nullptr;
     if (mine && theirs)
         MapElements(mine, theirs, out);
 }

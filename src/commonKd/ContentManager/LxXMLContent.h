@@ -57,8 +57,8 @@ public:
     int32_t GetObjectId() const { return mObjectId; }
     int32_t GetEiRecordValue() const { return mEiRecordValue; }
 
-    // Null when none was parsed.
-    XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* GetDocument() const { return mDocument; }
+    // Null when none was parsed. A parked content is parsed again here.
+    XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* GetDocument() const;
     // Releases the DOM held and takes ownership of `document` (may be null); reads the
     // last node id from a non-null one.
     void SetDocument(XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* document);
@@ -97,6 +97,14 @@ public:
     // the command succeeded.
     [[nodiscard]] bool SaveToServer();
 
+    // Keeps the content as its serialised XML instead of a DOM (a DOM costs some tens of
+    // kilobytes, the text about what it says) until the DOM is asked for again; every
+    // pointer into the DOM is invalid afterwards. Serialising a parked content gives the
+    // kept text unchanged. False, with the DOM kept, without a DOM or when it does not
+    // serialise.
+    bool Park();
+    bool IsParked() const { return mParked; }
+
     // Takes the next node id (also without DOM) and writes it as the root's "lastid".
     int32_t NewNodeId();
     // The first element in document order whose "nodeid" is `nodeId`; null when none.
@@ -127,9 +135,13 @@ protected:
     ~LxXMLContent() override;
 
 private:
+    // A parked content gets its DOM back; text that no longer parses stays parked (and
+    // is still what Serialize gives), without a DOM.
+    void Unpark() const;
+
     int32_t mObjectType;
     int32_t mObjectId;
-    XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* mDocument = nullptr;
+    mutable XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* mDocument = nullptr;
     std::vector<uint8_t> mSchema;
     std::wstring mName;
     bool mModified = false;
@@ -139,6 +151,8 @@ private:
     bool mStale = false;
     int32_t mEiRecordValue;
     XMLContentErrorHandler mErrorHandler;
+    mutable bool mParked = false;
+    mutable std::vector<uint8_t> mParkedXml; // the serialised DOM while parked
 };
 
 // The node id an element carries in "nodeid": 0 when it has none or it is not a strict
