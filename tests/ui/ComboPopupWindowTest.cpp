@@ -22,6 +22,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -252,10 +253,20 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
         },
         15s))
         << mHost->Output();
-    combo = ComboOnScreen();
-    ASSERT_TRUE(combo);
-    std::optional<PopupLine> popup = OpenPopup(*combo);
-    ASSERT_TRUE(popup);
+    // The host may learn of the move after X has made it: a popup opened before then
+    // still sees the box where it was, so it is closed and opened again.
+    std::optional<PopupLine> popup;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        combo = ComboOnScreen();
+        ASSERT_TRUE(combo);
+        popup = OpenPopup(*combo);
+        ASSERT_TRUE(popup);
+        if (!popup->under)
+            break;
+        EXPECT_EQ(terntest::Xdotool("mousemove 300 300 click 1"), "");
+        ASSERT_TRUE(Closed()) << mHost->Output();
+        std::this_thread::sleep_for(300ms);
+    }
     EXPECT_FALSE(popup->under);
     EXPECT_EQ(popup->bounds.y, std::max(1, std::min(kScreenHeight - popup->bounds.h - 6, combo->y - popup->bounds.h)));
     EXPECT_LE(popup->bounds.y, combo->y);
