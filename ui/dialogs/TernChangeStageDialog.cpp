@@ -23,6 +23,7 @@ void SetUpLabel(juce::Label& label, const wchar_t* text)
 {
     label.setText(Tr(text), juce::dontSendNotification);
     label.setFont(juce::Font(15.0f, juce::Font::plain));
+    label.setColour(juce::Label::textColourId, juce::Colours::black);
     label.setJustificationType(juce::Justification::centredLeft);
     label.setEditable(false, false, false);
 }
@@ -38,6 +39,8 @@ void SetUpTable(juce::TableListBox& table, std::initializer_list<Column> columns
         table.getHeader().addColumn(Tr(c.title), c.id, c.width, c.minimum, c.maximum);
     table.getHeader().setStretchToFitActive(false);
     table.setOutlineThickness(2);
+    // The cells paint black text on the rows: the rows stay light whatever the look.
+    table.setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
     table.setSize(200, 110);
 }
 
@@ -190,8 +193,9 @@ void TernChangeStageDialog::StageComboBox::resized() { mCombo.setBounds(getLocal
 void TernChangeStageDialog::StageComboBox::comboBoxChanged(juce::ComboBox*)
 {
     std::vector<DataInfo>& rows = mDialog.Rows(mPages);
-    if (mRow >= 0 && mRow < static_cast<int>(rows.size()))
-        rows[static_cast<size_t>(mRow)].chosenStage = mCombo.getSelectedId();
+    const int stage = mCombo.getSelectedId(); // 0: nothing selected, no stage to take
+    if (stage != 0 && mRow >= 0 && mRow < static_cast<int>(rows.size()))
+        rows[static_cast<size_t>(mRow)].chosenStage = stage;
 }
 
 // ---- TernChangeStageDialog ----
