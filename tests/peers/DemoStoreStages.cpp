@@ -61,7 +61,7 @@ void DemoStore::AppendStagePrivileges(ovs__array *privileges) const
         for (int stage : stages) {
             at->Resize(at->__size + 1);
             ovs__array *s = at->GetOrCreateArrayAt(static_cast<size_t>(at->__size - 1));
-            s->Resize(2);
+            s->Resize(5);
             s->SetIntAt(0, stage);
             s->SetIntAt(1, 1);
         }
