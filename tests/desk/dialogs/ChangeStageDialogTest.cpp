@@ -229,7 +229,8 @@ TEST(ChangeStage, RowsAndTheStagesTheyMayTake)
 }
 
 // Changed rows go into the maps, a row changed and changed back does not; an id already in
-// the caller's map keeps its value. A header click marks its column sorted and moves no row.
+// the caller's map keeps its value; a combo left with nothing selected changes no row. A
+// header click marks its column sorted and moves no row.
 TEST(ChangeStage, ChosenStagesAndHeaderClicks)
 {
     CheckedOut session;
@@ -240,6 +241,8 @@ TEST(ChangeStage, ChosenStagesAndHeaderClicks)
         combo->GetCombo().setSelectedId(4, juce::sendNotificationSync);
     }
     Pick(dialog, "EIs Table", 1, 5);
+    Pick(dialog, "EIs Table", 1, 4); // not offered from "Ready": nothing selected, the row keeps 5
+    EXPECT_EQ(dialog.GetEIRowStage(1), 5);
     Pick(dialog, "Pages Table", 1, 3);
     std::map<int32_t, int32_t> pages, eis{{21, 9}, {22, 9}};
     dialog.GetChosenPageStages(pages);
