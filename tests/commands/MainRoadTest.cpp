@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -125,19 +126,31 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCGetUserPrivileges privileges;
         privileges.SetPrivilegesUserId(5);
         ASSERT_TRUE(call.Execute(privileges, nullptr, false));
-        // The same grants in group 0 (no object) and in the configuration's group 1.
+        // The same grants in group 0 (no object) and in the configuration's group 1: the
+        // store's eleven at every stage, then 104 and 1100 at some stages only.
         ASSERT_EQ(privileges.GetGroupCount(), 2);
         for (int g = 0; g < 2; ++g) {
             SDPrivilegeGroup group(static_cast<ovs__array*>(nullptr));
             ASSERT_TRUE(privileges.GetGroup(g, group));
             EXPECT_EQ(group.GetGroupKey(), g);
-            ASSERT_EQ(group.GetPrivilegeCount(), 3);
+            ASSERT_EQ(group.GetPrivilegeCount(), 13);
             SDPrivilege privilege(static_cast<ovs__array*>(nullptr));
             ASSERT_TRUE(group.GetPrivilege(1, privilege));
             EXPECT_EQ(privilege.GetPrivilegeId(), 620); // the presets entry
             ASSERT_TRUE(group.GetPrivilege(2, privilege));
             EXPECT_EQ(privilege.GetPrivilegeId(), 1055);
             EXPECT_TRUE(privilege.IsGranted());
+            EXPECT_FALSE(privilege.DependsOnStage());
+            ASSERT_TRUE(group.GetPrivilege(12, privilege));
+            EXPECT_EQ(privilege.GetPrivilegeId(), 1100);
+            EXPECT_TRUE(privilege.DependsOnStage());
+            std::vector<int> stages;
+            for (int s = 0; s < privilege.GetStageCount(); ++s) {
+                SDPermisoEtapa stage(static_cast<ovs__array*>(nullptr));
+                if (privilege.GetStage(s, stage))
+                    stages.push_back(stage.GetStageId());
+            }
+            EXPECT_EQ(stages, (std::vector<int>{4, 5}));
         }
         EXPECT_EQ(privileges.GetScopeCount(), 0);
     }

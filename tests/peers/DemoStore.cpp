@@ -286,6 +286,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     keyedRows("auxDataInstPub", mAuxDataInstPub);
     keyedRows("auxDataLists", mAuxDataLists);
     keyedRows("binFileProperties", mBinFileProperties);
+    LoadStages(tree);
     mUploads.clear();
     mContentFiles.clear();
     mSession = 0;
@@ -810,6 +811,7 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 p->SetIntAt(3, 1);
                 p->SetIntAt(6, 0);
             }
+            AppendStagePrivileges(privileges);
         }
         data->GetOrCreateArrayAt(1);
         return;
@@ -951,6 +953,7 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             response.SetError(kInternalError, L"Internal error");
             return;
         }
+        KeepSyncStages(params, doc->id);
         results(4);
         ovs__array *list = data->GetOrCreateArrayAt(0);
         for (ovs__array *sent : ListRecords(params, 2)) {
@@ -1111,6 +1114,7 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         }
         doc->file = upload->second;
         doc->version += 1;
+        ApplySyncStages(*doc);
         const bool keep = params->GetBoolAt(0);
         if (!keep)
             doc->checkedOut = false;

@@ -3,6 +3,8 @@
 // folder that answers the commands of the main road from what it holds.
 #include "soapH.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
 #include <functional>
 #include <map>
 #include <mutex>
@@ -105,6 +107,13 @@ class DemoStore
     void AnswerQueries(const ovs__array *params, ovs__array *data);
     bool AnswerQueryDefinition(int queryId, ovs__array *data);
     bool AnswerExecuteQuery(const ovs__array *params, ovs__array *data);
+    // Workflow stages (DemoStoreStages.cpp): the store's "stages" block (privileges granted
+    // at some stages only, the valid next stages 275 and 276), the privileges 44 appends,
+    // the stage changes a synchronisation (53) names and the check-in (50) applies.
+    void LoadStages(const boost::property_tree::ptree &tree);
+    void AppendStagePrivileges(ovs__array *privileges) const;
+    void KeepSyncStages(const ovs__array *params, int documentId);
+    void ApplySyncStages(Document &doc);
     Document *DocumentOfPage(int pageId);
     Document *FindDocument(int documentId);
     Ei *FindEi(int eiId);
@@ -169,6 +178,13 @@ class DemoStore
     std::map<std::pair<int, int>, std::vector<std::string>> mContentFiles; // (type, id) -> files of command 2
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
+    // Workflow stages.
+    std::map<int, std::vector<int>> mStagePrivileges; // privilege id -> the stages it is granted at
+    struct PendingStages
+    {
+        std::map<int, int> pages, eis; // id -> stage
+    };
+    std::map<int, PendingStages> mPendingStages; // document id -> what its last 53 named
 };
 
 } // namespace ternpeers

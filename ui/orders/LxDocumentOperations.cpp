@@ -10,13 +10,16 @@
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
+#include "TernChangeStageDialog.h"
 #include "TernErrorManager.h"
 #include "TernIDs.h"
+#include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -44,6 +47,21 @@ void RunDocStylesCheckin(const LxDocument& document, bool undo, bool keepChecked
     ShowOrderResult(order);
 }
 
+// Shows the change-stage dialog when it has rows; on "Ok" the stages changed there go with
+// the check-in. Closing it checks in without stage changes.
+void OfferStageChange(const LxDocument& document, const std::set<int32_t>& pageIds, const std::set<int32_t>& eiIds,
+                      LxODepositarPagina& order)
+{
+    TernChangeStageDialog dialog(document.GetDocumentId(), pageIds, eiIds);
+    if (!dialog.HasRows() || RunModalDialog(dialog, std::wstring(), false) != 1)
+        return;
+    std::map<int32_t, int32_t> pageStages, eiStages;
+    dialog.GetChosenPageStages(pageStages);
+    dialog.GetChosenEIStages(eiStages);
+    order.SetPageStages(std::move(pageStages));
+    order.SetEiStages(std::move(eiStages));
+}
+
 } // namespace
 
 LxOrderResult CheckInDocument(const LxDocument& document, bool keepCheckedOut, bool layout, bool content)
@@ -52,13 +70,22 @@ LxOrderResult CheckInDocument(const LxDocument& document, bool keepCheckedOut, b
     const std::set<int32_t> inUse = EisInUse(document);
     if (inUse.empty())
         return {};
-    for (int32_t eiId : inUse)
+    std::set<int32_t> stageEis, stagePages; // what the change-stage dialog offers
+    for (int32_t eiId : inUse) {
         order.AddEi(eiId);
+        if (document.GetEiStatus(eiId) != 1)
+            stageEis.insert(eiId);
+    }
     std::vector<LxPage> pages;
     document.GetPagesOfEis(inUse, pages);
     for (const LxPage& page : pages)
-        if (const int32_t pageId = page.GetPageId(); pageId != 0)
+        if (const int32_t pageId = page.GetPageId(); pageId != 0) {
             order.AddRequestedPage(pageId);
+            stagePages.insert(pageId);
+        }
+    // IsEngineMode is the model-started flag: TernCore has started, in either mode.
+    if (TernLoginData::Instance().IsEngineMode() && !keepCheckedOut)
+        OfferStageChange(document, stagePages, stageEis, order);
     order.Ejecutar();
     ShowOrderResult(order);
     return {order.GetResultCode(), order.GetResultText()};

@@ -16,7 +16,9 @@ struct LxOrderResult {
 // Checks in the document's EIs in use (layout or content checked out) and the pages whose
 // page EI is among them, with an LxODepositarPagina (keep checked out, layout, content),
 // then shows its failure (ShowOrderResult). Nothing is run or shown when no EI is in use.
-// The change-stage dialog is not offered: the stages stay as they are.
+// Unless kept checked out, and once TernCore has started, the change-stage dialog offers
+// those pages and the EIs whose status is not 1 (when it has rows); the stages changed
+// there go with the check-in when it ends with "Ok", none when it is closed.
 LxOrderResult CheckInDocument(const LxDocument& document, bool keepCheckedOut, bool layout, bool content);
 
 // The front document's check-in: a pages document (kind 1) through CheckInDocument; a

@@ -71,6 +71,7 @@ TEST(ClientClose, NothingInUseAsksNothing)
 
 // Three documents in use between two that are not: one question; Yes checks the three in
 // in document-list order (each refused here, so the order reports the failure); No none.
+// Each check-in asks the stages twice: for the change-stage dialog, then in its order.
 TEST(ClientClose, OneQuestionThenEveryDocumentInUseInListOrder)
 {
     for (const int answer : {1, 2}) {
@@ -83,7 +84,7 @@ TEST(ClientClose, OneQuestionThenEveryDocumentInUseInListOrder)
         LxDocument third = PagesDocument(desk, 43, 403, 13, true);
         (void)terntest::DeskServer().Requests();
         if (answer == 1)
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 6; ++i) {
                 ternpeers::StandinAnswer refusal;
                 refusal.errorCode = 57;
                 refusal.errorText = L"refused";
@@ -98,7 +99,7 @@ TEST(ClientClose, OneQuestionThenEveryDocumentInUseInListOrder)
         EXPECT_EQ(desk.Messages().front(), L"The client is closing.\nDo you want to check in all document?");
         EXPECT_EQ(Questions(desk), 1);
         if (answer == 1) {
-            EXPECT_EQ(CheckInsStarted(), (std::vector<int>{401, 402, 403}));
+            EXPECT_EQ(CheckInsStarted(), (std::vector<int>{401, 401, 402, 402, 403, 403}));
             EXPECT_EQ(order.GetResultCode(), 36); // the first failed check-in's
         } else {
             EXPECT_TRUE(terntest::DeskCommandsReceived().empty());

@@ -1,0 +1,227 @@
+// ternhost --ui with TernCore and TernDesk against the demo stand-ins (editorial server and
+// desktop client): after the local service's check-out of page 11 with EI 22 (layout and
+// content), the menu's check-in (0x18620E) shows the change-stage dialog, whose picture is
+// the expected one; "Ready" picked for EI 22 with the keys and a click on "Ok" check in
+// with that stage, which the store's 121 answers afterwards; Escape checks in without
+// stage change.
+#include "DisplayOrSkip.h"
+#include "FakeTernCore.h"
+#include "FetchScenario.h"
+#include "ImageCompare.h"
+#include "ReadAll.h"
+#include "SCObjectCommands.h"
+#include "TempHome.h"
+#include "TestOutput.h"
+#include "TernLoginData.h"
+#include "TernServerCall.h"
+#include "UiProcess.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace change_stage_ui_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
+const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/change-stage-dialog.png";
+constexpr int kWidth = 550, kHeight = 340;
+// Points in the dialog's window: EI 22's stage combo (the EIs table's only row), "Ready"
+// in its popup (the second entry, under the combo) and "Ok".
+constexpr int kComboX = 415, kComboY = 222, kReadyX = 369, kReadyY = 258, kOkX = 526, kOkY = 320;
+
+// The first number `pattern` captures in `text`; 0 when it does not match.
+int Number(const std::string& text, const char* pattern)
+{
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) ? std::stoi(m[1]) : 0;
+}
+
+std::string LogsOf(const bfs::path& home)
+{
+    std::string all;
+    boost::system::error_code ec;
+    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
+    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
+    return all;
+}
+
+// The dialog's X window: viewable, untitled, at least 550 x 340 (the window the content
+// fills is somewhat larger).
+unsigned long DialogWindow()
+{
+    int status = -1;
+    const std::string out = terntest::RunCapture("xdotool search --onlyvisible --name '^$' 2>/dev/null", &status);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        const unsigned long id = std::stoul(line);
+        const auto placement = terntest::ViewablePlacement(id);
+        if (placement && placement->width >= kWidth && placement->width <= kWidth + 4 && placement->height >= kHeight &&
+            placement->height <= kHeight + 40)
+            return id;
+    }
+    return 0;
+}
+
+// The stage of an EI as the editorial stand-in on `port` answers 121 to a new demo login;
+// -1 when it cannot be asked.
+int StoreStage(int port, int eiId)
+{
+    terntest::RegisterFakeTernCore();
+    host::Session session;
+    static std::string endpoint;
+    endpoint = "http://127.0.0.1:" + std::to_string(port);
+    {
+        TernServerCall call;
+        if (call.GetProxy()) call.GetProxy()->soap_endpoint = endpoint.c_str();
+    }
+    std::string error;
+    int stage = -1;
+    if (fetchscenario::LogInAsDemo(session, error)) {
+        SCGetObjectStageInfo command;
+        SDObjectStageInfo info(eiId, 6);
+        command.AddObject(info);
+        TernServerCall call;
+        SDObjectStageInfo answer(0, 0);
+        if (call.Execute(command, nullptr, false) && command.GetInfo(0, answer)) stage = answer.GetStageId();
+    }
+    TernLoginData::Instance().Close();
+    return stage;
+}
+
+// The demo stand-ins, ternhost --ui running "run until <ready>" then the check-in of the
+// front document (layout and content, not kept), and page 11 with EI 22 checked out
+// through the local service; then the dialog's window, once it shows.
+class ChangeStageUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TERN_DISPLAY_OR_SKIP();
+        store = home.Path() / "store";
+        record = home.Path() / "record";
+        bfs::create_directories(record);
+        ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
+        server = std::make_unique<terntest::UiProcess>(
+            std::vector<std::string>{kBin + "editorial-standin", "--port", "0", "--record", record.string(), "--demo",
+                                     store.string()},
+            home.Path() / "standin.out", 300);
+        desktop = std::make_unique<terntest::UiProcess>(
+            std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session", "77", "--user", "5", "--name",
+                                     "demo"},
+            home.Path() / "desktop.out", 300);
+        ASSERT_TRUE(terntest::WaitUntil([&] { return ServerPort() > 0 && DesktopPort() > 0; }, 30s))
+            << server->Output() << desktop->Output();
+        std::ofstream((home.Path() / "TernClient.cfg").string())
+            << "[HOST]\nHost=127.0.0.1\nPort=" << ServerPort() << "\nLocalPort1=0\nLocalPort2=" << DesktopPort() << "\n";
+        ready = home.Path() / "checked-out";
+        const bfs::path script = home.Path() / "script.txt";
+        std::ofstream(script.string()) << "run until " << ready.string() << " 60000\ninvoke 0x18620E\n";
+        ternhost = std::make_unique<terntest::UiProcess>(
+            std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins", std::string(TERN_BINARY_DIR) + "/plugins",
+                                     "--automate", script.string()},
+            home.Path() / "ternhost.out", 180);
+        ASSERT_TRUE(ternhost->Started());
+        int localPort = 0;
+        ASSERT_TRUE(terntest::WaitUntil(
+            [&] { return (localPort = Number(LogsOf(home.Path()), R"(Local service on 127\.0\.0\.1:(\d+))")) > 0; }, 60s))
+            << ternhost->Output() << LogsOf(home.Path());
+        int status = -1;
+        const std::string call = terntest::RunCapture(
+            "timeout 120 " + kBin + "desktop-standin --call RetirarPagina --local-port " + std::to_string(localPort) +
+                " --pages 11 --eis 22 --layout --content 2>&1",
+            &status);
+        ASSERT_NE(call.find("RetirarPagina: ok"), std::string::npos) << call << ternhost->Output();
+        std::ofstream(ready.string()) << "\n";
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (window = DialogWindow()) != 0; }, 60s)) << ternhost->Output();
+        // The pointer away from the dialog (an earlier run may have left it over a cell).
+        terntest::RunCapture("xdotool mousemove 1270 1010 2>&1", &status);
+    }
+    void TearDown() override
+    {
+        ternhost.reset();
+        desktop.reset();
+        server.reset();
+    }
+    int ServerPort() const { return server ? Number(server->Output(), R"((?:^|\n)port (\d+))") : 0; }
+    int DesktopPort() const { return desktop ? Number(desktop->Output(), R"((?:^|\n)port (\d+))") : 0; }
+    // Runs xdotool on the dialog's window: ARGS with "W" standing for the window's id.
+    void Xdotool(const std::string& args)
+    {
+        int status = -1;
+        const std::string out = terntest::RunCapture(
+            "timeout 10 xdotool " + std::regex_replace(args, std::regex("\\bW\\b"), std::to_string(window)) + " 2>&1",
+            &status);
+        EXPECT_EQ(status, 0) << args << ": " << out;
+    }
+    // Waits for the check-in's end and ternhost's; the commands the stand-in received.
+    std::string CheckedIn()
+    {
+        EXPECT_TRUE(terntest::WaitUntil([&] { return ternhost->Said("invoked 0x18620E"); }, 120s)) << ternhost->Output();
+        EXPECT_EQ(ternhost->Wait(60s), 0) << ternhost->Output();
+        EXPECT_TRUE(ternhost->Said("ternhost: shut down")) << ternhost->Output();
+        return "\n" + terntest::ReadAll(record / "commands.txt");
+    }
+
+    terntest::TempHome home;
+    bfs::path store, record, ready;
+    std::unique_ptr<terntest::UiProcess> server, desktop, ternhost;
+    unsigned long window = 0;
+};
+
+// Its picture; then "Ready" for EI 22 (its stage combo clicked, Down, Return) and "Ok": the
+// check-in runs (50) and the store answers stage 5 for EI 22.
+TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
+{
+    const std::string crop = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "+0+0";
+    bfs::path folder = terntest::OutputFolder("ui");
+    if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-change-stage-" + std::to_string(getpid()));
+    bfs::create_directories(folder);
+    const bfs::path actual = folder / "change-stage-dialog.png", diff = folder / "change-stage-dialog-diff.png";
+    const long budget = kWidth * kHeight * 2 / 1000;
+    long differing = -1;
+    static_cast<void>(terntest::WaitUntil(
+        [&] {
+            int status = -1;
+            terntest::RunCapture("import -window " + std::to_string(window) + " -crop " + crop + " +repage " +
+                                     actual.string() + " 2>&1",
+                                 &status);
+            differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
+            return differing >= 0 && differing <= budget;
+        },
+        15s));
+    if (differing < 0 || differing > budget)
+        ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
+
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    Xdotool("mousemove --window W " + at(kComboX, kComboY) + " sleep 0.3 click 1 sleep 1");
+    Xdotool("mousemove --window W " + at(kReadyX, kReadyY) + " sleep 0.3 click 1 sleep 0.5");
+    Xdotool("mousemove --window W " + at(kOkX, kOkY) + " sleep 0.3 click 1");
+    const std::string commands = CheckedIn();
+    EXPECT_NE(commands.find("\n53\n"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("\n50\n"), std::string::npos) << commands;
+    EXPECT_EQ(StoreStage(ServerPort(), 22), 5);
+    EXPECT_EQ(StoreStage(ServerPort(), 21), 4);
+}
+
+// Escape closes the dialog: the check-in still runs, with no stage change.
+TEST_F(ChangeStageUi, EscapeChecksInWithoutStageChange)
+{
+    Xdotool("windowfocus --sync W key Escape");
+    const std::string commands = CheckedIn();
+    EXPECT_NE(commands.find("\n50\n"), std::string::npos) << commands;
+    EXPECT_EQ(StoreStage(ServerPort(), 22), 4);
+}
+
+} // namespace change_stage_ui_test
