@@ -49,21 +49,25 @@ std::vector<const ActionTable::Entry*> MenuEntries()
 }
 
 struct MenuNode {
-    std::vector<std::pair<std::wstring, MenuNode>> submenus; // in first-entry order
+    // Submenus in first-entry order, side by side (a pair cannot hold the type being
+    // defined, a vector can).
+    std::vector<std::wstring> names;
+    std::vector<MenuNode> submenus;
     std::vector<ActionStatus> items;
 
     MenuNode& Sub(const std::wstring& name)
     {
-        for (auto& [n, node] : submenus)
-            if (n == name) return node;
-        return submenus.emplace_back(name, MenuNode{}).second;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return submenus[i];
+        names.push_back(name);
+        return submenus.emplace_back();
     }
     juce::PopupMenu Build() const
     {
         juce::PopupMenu menu;
-        for (const auto& [name, node] : submenus) {
-            juce::PopupMenu sub = node.Build();
-            if (sub.getNumItems() > 0) menu.addSubMenu(Shown(name), sub);
+        for (size_t i = 0; i < submenus.size(); ++i) {
+            juce::PopupMenu sub = submenus[i].Build();
+            if (sub.getNumItems() > 0) menu.addSubMenu(Shown(names[i]), sub);
         }
         for (const ActionStatus& s : items) {
             if (s.hidden) continue;
