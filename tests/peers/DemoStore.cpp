@@ -289,6 +289,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mUploads.clear();
     mContentFiles.clear();
     mSession = 0;
+    LoadProperties(tree);
     return true;
 }
 
@@ -736,6 +737,8 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         record->SetIntAt(25, doc.pages.empty() ? 0 : doc.pages.front().id);
     };
 
+    if (AnswerProperties(command, params, savedFiles, response, ctx))
+        return;
     switch (command) {
     case 96: { // user preferences: each record's value kept by its type
         const ovs__array *list = params ? params->GetArrayAt(0) : nullptr;

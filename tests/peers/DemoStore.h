@@ -3,6 +3,8 @@
 // folder that answers the commands of the main road from what it holds.
 #include "soapH.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
 #include <functional>
 #include <map>
 #include <mutex>
@@ -105,6 +107,14 @@ class DemoStore
     void AnswerQueries(const ovs__array *params, ovs__array *data);
     bool AnswerQueryDefinition(int queryId, ovs__array *data);
     bool AnswerExecuteQuery(const ovs__array *params, ovs__array *data);
+    // Object properties (DemoStoreProperties.cpp): the aux-data definitions (222, 163,
+    // 174), the filtered searches of EIs, libraries and documents (221, 159, 173) and the
+    // library import (158). LoadProperties reads the store's "properties" block; its
+    // master-data lists and value lists fill in what the store's own lists lack.
+    void LoadProperties(const boost::property_tree::ptree &tree);
+    // False when `command` is none of the above.
+    bool AnswerProperties(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
+                          ovs__CResponseData &response, struct soap *ctx);
     Document *DocumentOfPage(int pageId);
     Document *FindDocument(int documentId);
     Ei *FindEi(int eiId);
@@ -169,6 +179,27 @@ class DemoStore
     std::map<std::pair<int, int>, std::vector<std::string>> mContentFiles; // (type, id) -> files of command 2
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
+    // Object properties: aux data and channels of EIs, libraries, documents' aux data.
+    struct PropertyEi
+    {
+        int type = 0, schema = 0;
+        std::wstring observations;
+        std::string created, checkedIn; // server date-times "YYYY-MM-DD hh:mm:ss"
+        Items aux, channels;            // SOAuxData records; SDChannel records
+    };
+    struct PropertyLibrary
+    {
+        int id = 0, version = 1, checkedOutBy = 0;
+        std::wstring name;
+        Items aux;
+        std::string file; // the imported file, when one came
+    };
+    std::map<int, Items> mAuxDefinitions;     // command -> SDDefAuxData records
+    std::map<int, PropertyEi> mPropertyEis;   // EI id -> its property data
+    std::vector<PropertyLibrary> mPropertyLibraries;
+    std::map<int, Items> mDocumentAux;        // document id -> SOAuxData records
+    std::wstring mInstanceName;
+    int mNextLibraryId = 73;
 };
 
 } // namespace ternpeers
