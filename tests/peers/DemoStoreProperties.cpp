@@ -379,7 +379,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             record->SetIntAt(4, ei.stage);
             record->SetStringAt(8, ei.name);
             record->SetIntAt(10, 0);
-            record->SetIntAt(11, mCeId);
+            record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
             record->SetStringAt(14, mInstanceName);
             record->SetStringAt(16, checkedOutBy);
             record->SetStringAt(17, nameOf(32, true, ei.creator));
