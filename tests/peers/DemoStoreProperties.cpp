@@ -278,7 +278,9 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             object->SetStringAt(5, library.name);
             object->SetIntAt(6, library.version);
             object->SetIntAt(7, 0);
+            object->FillEmpty(); // the wire ends a record at its first unset field
         }
+        response.mUpdateGroup->FillEmpty();
         return true;
     }
     default:
