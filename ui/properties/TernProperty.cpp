@@ -125,7 +125,7 @@ std::wstring TernProperty::ValueText(const std::wstring& text, const std::string
         try {
             return FormatDouble(decimal, "C");
         } catch (const std::exception&) {
-            return std::wstring(); // NaN and infinities have no fixed form
+            return std::wstring(); // the stream failed: no text rather than a wrong one
         }
     case kDate:
         return Utf8ToWide(narrow);
