@@ -5,9 +5,12 @@
 //   1.5); the master data is read from the caches, and the run checks that no request
 //   reaches the server after the first;
 // - a choice's text over a server value list of 1,000 entries, 10,000 calls against
-//   1,000: the time per call over that at 1,000 ("per_call_vs_1000", goal 1.5).
+//   1,000: the time per call over that at 1,000 ("per_call_vs_1000", goal 1.5);
+// - an EI search whose answer holds 5,000 records against one of 500, into an items
+//   list: the time per record over that at 500 ("per_record_vs_500", goal 1.5).
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
+#include "OvItemsList.h"
 #include "SoapData.h"
 #include "TernCEManager.h"
 #include "TernGlobalData.h"
@@ -16,6 +19,7 @@
 #include "TernProperty.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
 #include <functional>
@@ -196,5 +200,40 @@ void BM_PropertiesChoiceText(benchmark::State& state)
     PerUnit(state, gChoicePerCall, seconds, runs, 1000, "per_call_vs_1000", 1.5);
 }
 BENCHMARK(BM_PropertiesChoiceText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+std::map<long, double> gSearchPerRecord;
+
+void BM_PropertiesEiSearch(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int records = static_cast<int>(state.range(0));
+    GetLoopback();
+    QueueRecords(222, 0, 7, [](ovs__array*, int) {});
+    TernObjectPropertyEI kind;
+    OvItemsList list(6, 0, 0);
+    double seconds = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QueueRecords(221, records, 38, [](ovs__array* r, int i) {
+            r->SetIntAt(0, 6);
+            r->SetIntAt(1, 5000 + i);
+            r->SetIntAt(4, 5);
+            r->SetStringAt(8, L"EI " + std::to_wstring(i));
+        });
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        kind.Search({}, list);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++runs;
+        if (list.GetItemCount() != records) {
+            state.SkipWithError("the list does not hold every record");
+            break;
+        }
+    }
+    PerUnit(state, gSearchPerRecord, seconds, runs, 500, "per_record_vs_500", 1.5);
+}
+// A run of 5,000 records takes about half a second: enough runs to steady the ratio.
+BENCHMARK(BM_PropertiesEiSearch)->Arg(500)->Arg(5000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "PrivilegesAnswer.h"
 #include "SoapData.h"
 #include "TernCEManager.h"
+#include "TernErrorManager.h"
+#include "TernErrorPresenter.h"
 #include "TernGlobalData.h"
 #include "TernItem.h"
 #include "TernObjectProperty.h"
@@ -157,6 +159,28 @@ inline ternpeers::StandinAnswer ListAnswer(int fields, std::vector<std::vector<s
     };
     return answer;
 }
+
+// Records the errors reported while it lives (the error dialog's place).
+struct RecordedErrors : TernErrorPresenter {
+    RecordedErrors() : previous(TernErrorManager::GetPresenter()), mode(TernErrorManager::GetReportMode())
+    {
+        TernErrorManager::SetPresenter(this);
+        TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
+    }
+    ~RecordedErrors() override
+    {
+        TernErrorManager::SetReportMode(mode);
+        TernErrorManager::SetPresenter(previous);
+    }
+    bool Present(int32_t code, const std::wstring& text, const std::vector<TernErrorInfo>&) override
+    {
+        reports.push_back(std::to_wstring(code) + L" " + text);
+        return true;
+    }
+    TernErrorPresenter* previous;
+    TernErrorManager::ReportMode mode;
+    std::vector<std::wstring> reports;
+};
 
 inline ternpeers::StandinAnswer ErrorAnswer()
 {
