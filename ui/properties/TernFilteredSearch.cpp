@@ -17,7 +17,8 @@ void RunFilteredSearch(SoapCommand& command, const std::vector<TernFilterConditi
     if (list.IsStatusEnabled() && list.GetItemCount() > 0)
         status.SaveStatus(list);
     // Parameter 0 is a list even without conditions: the server reads no filter as "all".
-    command.GetParams()->GetOrCreateArrayAt(0);
+    if (ovs__array* params = command.GetParams())
+        params->GetOrCreateArrayAt(0);
     for (const TernFilterCondition& condition : conditions) {
         SDFilterParameter record;
         record.SetOperatorId(condition.operatorId);
