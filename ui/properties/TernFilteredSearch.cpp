@@ -35,7 +35,8 @@ void RunFilteredSearch(SoapCommand& command, const std::vector<TernFilterConditi
     if (call.Execute(command, nullptr, true)) {
         ovs__array* objects = command.GetData() ? command.GetData()->GetArrayAt(0) : nullptr;
         for (int i = 0; objects && i < objects->__size; ++i) {
-            const std::unique_ptr<SOBase> record(SOBase::CreateServerObject(objects->GetArrayAt(static_cast<size_t>(i))));
+            const std::unique_ptr<SOBase> record(
+                SOBase::CreateServerObject(objects->GetArrayAt(static_cast<size_t>(i))));
             if (!record)
                 continue;
             const TernItemRef item(record->GetItem());

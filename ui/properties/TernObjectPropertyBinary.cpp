@@ -23,8 +23,8 @@ void TernObjectPropertyBinary::GetProperties(std::vector<TernProperty>& list, co
     for (const auto& [id, type] : global.GetBinaryFileTypes())
         types.push_back({id, type.GetName()});
     if (!types.empty())
-        AddChoiceRow(list, item, L"File Type", "Binary.ID_BINFILETYPE", std::move(types), binary->GetFileTypeId(),
-                     true);
+        AddChoiceRow(
+            list, item, L"File Type", "Binary.ID_BINFILETYPE", std::move(types), binary->GetFileTypeId(), true);
     std::vector<TernPropertyChoice> stages;
     for (const TernBinaryStageData& stage : global.GetBinaryStages(binary->GetFileTypeId()))
         stages.push_back({stage.GetId(), stage.GetName()});
@@ -51,5 +51,6 @@ void TernObjectPropertyBinary::BuildFilterFields()
 {
     AddFilterField(
         TernProperty(TernProperty::kText, Label(L"Checked out by"), "Checkoutby", true, std::wstring(), true, false));
-    AddFilterField(TernProperty(TernProperty::kText, Label(L"File name"), "FileName", true, std::wstring(), true, false));
+    AddFilterField(
+        TernProperty(TernProperty::kText, Label(L"File name"), "FileName", true, std::wstring(), true, false));
 }

@@ -56,10 +56,13 @@ TEST(PropertyKinds, CommonRowsFollowPrivilege1007)
     for (bool privileged : {false, true}) {
         PropertyDesk desk(privileged ? std::vector<int>{1007} : std::vector<int>{});
         Case cases[] = {
-            {&user, Record(13, 5).Text(3, L"demo").Text(4, L"Demo User"), {"User.ItemId", "User.ItemName", "User.Login"}},
+            {&user, Record(13, 5).Text(3, L"demo").Text(4, L"Demo User"),
+                {"User.ItemId", "User.ItemName", "User.Login"}},
             {&department, Record(14, 3).Text(3, L"Desk"), {"Department.ItemId", "Department.ItemName"}},
-            {&instance, Record(3, 40).Text(2, L"Notes"), {"InstancePub.ItemId", "InstancePub.ItemName", "InstancePub.Observations"}},
-            {&function, Record(4, 501).Text(2, L"Notes"), {"ObjFunc.ItemId", "ObjFunc.ItemName", "ObjFunc.Observations"}},
+            {&instance, Record(3, 40).Text(2, L"Notes"),
+                {"InstancePub.ItemId", "InstancePub.ItemName", "InstancePub.Observations"}},
+            {&function, Record(4, 501).Text(2, L"Notes"),
+                {"ObjFunc.ItemId", "ObjFunc.ItemName", "ObjFunc.Observations"}},
         };
         for (Case& c : cases) {
             const std::vector<TernProperty> rows = Rows(*c.kind, c.record.Item());
@@ -95,7 +98,8 @@ TEST(PropertyKinds, AuxDataAndChannelRows)
         const std::vector<TernProperty> rows = Rows(kind, record.Item());
         const KeyList keys = Keys(rows);
         const KeyList tail(keys.begin() + 3, keys.begin() + 7);
-        EXPECT_EQ(tail, KeyList({"InstancePub.AuxData1", "InstancePub.AuxData2", "InstancePub.Channel4", "InstancePub.Channel9"}));
+        EXPECT_EQ(tail,
+            KeyList({"InstancePub.AuxData1", "InstancePub.AuxData2", "InstancePub.Channel4", "InstancePub.Channel9"}));
         const TernProperty* edition = Find(rows, "InstancePub.AuxData1");
         ASSERT_NE(edition, nullptr);
         EXPECT_TRUE(edition->IsAuxData());
@@ -125,8 +129,8 @@ TEST(PropertyKinds, AdvertRowsFollowTheCommonRule)
     value.SetInt(3, 1);
     for (bool privileged : {false, true}) {
         PropertyDesk desk(privileged ? std::vector<int>{1007} : std::vector<int>{});
-        terntest::DeskServer().Queue(181, ListAnswer(7, {{"i:31", "i:1", "s:Def A"}, {"i:32", "i:1", "s:Def B"},
-                                                         {"i:33", "i:1", "s:Def C"}}));
+        terntest::DeskServer().Queue(
+            181, ListAnswer(7, {{"i:31", "i:1", "s:Def A"}, {"i:32", "i:1", "s:Def B"}, {"i:33", "i:1", "s:Def C"}}));
         SOBase advert(9, nullptr, 16);
         advert.SetInt(1, 600);
         advert.SetString(4, L"AD-1");
@@ -135,9 +139,9 @@ TEST(PropertyKinds, AdvertRowsFollowTheCommonRule)
         advert.AddRecordToField(10, value);
         const TernItemRef item = TernItem::Create(9, advert);
         const std::vector<TernProperty> rows = Rows(ad, item);
-        EXPECT_EQ(Keys(rows), KeyList({"Ad.ItemId", "Ad.ItemName", "Ad.Code", "Ad.HUnit", "Ad.Width", "Ad.VUnit",
-                                    "Ad.Height", "Ad.File", "Ad.Observations", "Ad.Folio", "Ad.Color", "Ad.OddEven",
-                                    "Ad.field_1"}));
+        EXPECT_EQ(Keys(rows),
+            KeyList({"Ad.ItemId", "Ad.ItemName", "Ad.Code", "Ad.HUnit", "Ad.Width", "Ad.VUnit", "Ad.Height", "Ad.File",
+                "Ad.Observations", "Ad.Folio", "Ad.Color", "Ad.OddEven", "Ad.field_1"}));
         EXPECT_EQ(Find(rows, "Ad.field_1")->GetLabel(), L"Def B");
         EXPECT_EQ(Find(rows, "Ad.field_1")->GetTextValue(), L"Blue");
         EXPECT_EQ(Find(rows, "Ad.OddEven")->GetChoiceText(), L"Even");
@@ -162,8 +166,9 @@ TEST(PropertyKinds, BinaryFileTypeAndStageRows)
     for (const Case& c : cases) {
         PropertyDesk desk(c.privileges);
         const std::vector<TernProperty> rows = Rows(binary, record.Item());
-        EXPECT_EQ(Keys(rows), KeyList({"Binary.ItemId", "Binary.ItemName", "Binary.Checkoutby", "Binary.FileName",
-                                    "Binary.ID_BINFILETYPE", "Binary.Stage"}));
+        EXPECT_EQ(Keys(rows),
+            KeyList({"Binary.ItemId", "Binary.ItemName", "Binary.Checkoutby", "Binary.FileName",
+                "Binary.ID_BINFILETYPE", "Binary.Stage"}));
         const std::map<std::string, bool> editable = Editable(rows);
         EXPECT_EQ(editable.at("Binary.ID_BINFILETYPE"), c.type);
         EXPECT_EQ(editable.at("Binary.Stage"), c.stage);
@@ -178,7 +183,9 @@ TEST(PropertyKinds, BinaryFileTypeAndStageRows)
 TEST(PropertyKinds, EiRowsStagesAndPrivileges)
 {
     TernObjectPropertyEI kind;
-    const auto ei = [](int ce, int stage) { return Record(6, 21).Text(8, L"Lead").Int(3, 101).Int(4, stage).Int(11, ce).Int(22, 1); };
+    const auto ei = [](int ce, int stage) {
+        return Record(6, 21).Text(8, L"Lead").Int(3, 101).Int(4, stage).Int(11, ce).Int(22, 1);
+    };
     {
         PropertyDesk desk({1100});
         const std::vector<TernProperty> rows = Rows(kind, ei(0, 4).Item());
@@ -194,9 +201,10 @@ TEST(PropertyKinds, EiRowsStagesAndPrivileges)
         PropertyDesk desk({1007});
         // The demo configuration allows Writing (4) -> Ready (5) only.
         std::vector<TernProperty> rows = Rows(kind, ei(1, 4).Item());
-        EXPECT_EQ(Keys(rows), KeyList({"Ei.ItemId", "Ei.ItemName", "Ei.Type", "Ei.Stage", "Ei.Schema", "Ei.InstancePub",
-                                    "Ei.CheckedoutBy", "Ei.LastCheckinDate", "Ei.CreatedBy", "Ei.CreationDate",
-                                    "Ei.ContentsSequence", "Ei.Observations", "Ei.IsTemplate"}));
+        EXPECT_EQ(Keys(rows),
+            KeyList({"Ei.ItemId", "Ei.ItemName", "Ei.Type", "Ei.Stage", "Ei.Schema", "Ei.InstancePub",
+                "Ei.CheckedoutBy", "Ei.LastCheckinDate", "Ei.CreatedBy", "Ei.CreationDate", "Ei.ContentsSequence",
+                "Ei.Observations", "Ei.IsTemplate"}));
         EXPECT_EQ(ChoiceIds(Find(rows, "Ei.Stage")), std::vector<int>({4, 5}));
         EXPECT_EQ(Find(rows, "Ei.Type")->GetChoiceText(), L"News");
         EXPECT_EQ(Find(rows, "Ei.Schema")->GetChoiceText(), L"Story");
@@ -211,7 +219,7 @@ TEST(PropertyKinds, EiRowsStagesAndPrivileges)
         const std::vector<TernProperty> rows = Rows(kind, ei(1, 4).Channel(28, 2, L"Web", true).Item());
         EXPECT_TRUE(ChoiceIds(Find(rows, "Ei.Stage")).empty()); // no valid moves at all: none
         for (const char* key : {"Ei.CheckedoutBy", "Ei.LastCheckinDate", "Ei.InstancePub", "Ei.CreatedBy",
-                                "Ei.CreationDate", "Ei.ContentsSequence", "Ei.IsTemplate"})
+                 "Ei.CreationDate", "Ei.ContentsSequence", "Ei.IsTemplate"})
             EXPECT_FALSE(Find(rows, key)->IsEditable()) << key;
         EXPECT_TRUE(Find(rows, "Ei.Channel2")->IsEditable());
         EXPECT_TRUE(Find(rows, "Ei.Observations")->IsEditable());
@@ -221,13 +229,17 @@ TEST(PropertyKinds, EiRowsStagesAndPrivileges)
 TEST(PropertyKinds, PageTemplateStageAndGutters)
 {
     TernObjectPropertyPage kind;
-    const auto page = [](int ce) { return Record(5, 11).Int(3, 2).Int(12, ce).Int(16, 1).Int(24, 4500).Int(25, 250).Text(21, L"Tpl"); };
+    const auto page = [](int ce) {
+        return Record(5, 11).Int(3, 2).Int(12, ce).Int(16, 1).Int(24, 4500).Int(25, 250).Text(21, L"Tpl");
+    };
     {
         // Configuration 1 with its flag set; stages whose order differs from their ids.
         PropertyDesk desk({1007, 104});
         terntest::DeskServer().Queue(7, ListAnswer(16, {{"i:1", "s:Daily CE", "i:0", "i:1"}}));
-        terntest::DeskServer().Queue(145, ListAnswer(4, {{"i:2", "s:Layout", "i:0", "i:3"}, {"i:3", "s:Closed", "i:0", "i:1"},
-                                                        {"i:6", "s:Proof", "i:0", "i:2"}, {"i:7", "s:Gone", "i:0", "i:0"}}));
+        terntest::DeskServer().Queue(145,
+            ListAnswer(4,
+                {{"i:2", "s:Layout", "i:0", "i:3"}, {"i:3", "s:Closed", "i:0", "i:1"}, {"i:6", "s:Proof", "i:0", "i:2"},
+                    {"i:7", "s:Gone", "i:0", "i:0"}}));
         terntest::DeskServer().Queue(275, ListAnswer(3, {{"i:1", "i:2", "i:3"}, {"i:1", "i:2", "i:6"}}));
         std::vector<TernProperty> rows = Rows(kind, page(1).Item());
         ASSERT_NE(Find(rows, "Page.Template"), nullptr);
@@ -296,7 +308,8 @@ TEST(PropertyKinds, OrganisingKindsChoicesAndPrivileges)
         EXPECT_EQ(Find(functionRows, "ObjFunc.Color")->GetType(), TernProperty::kColour);
         EXPECT_FALSE(Find(functionRows, "ObjFunc.DocStylesName")->IsEditable());
     }
-    const std::vector<TernProperty> publicationRows = Rows(publication, Record(1, 1).Text(6, L"Styles").Text(7, L"D").Item());
+    const std::vector<TernProperty> publicationRows =
+        Rows(publication, Record(1, 1).Text(6, L"Styles").Text(7, L"D").Item());
     EXPECT_FALSE(Find(publicationRows, "Publication.DocStylesName")->IsEditable());
     EXPECT_TRUE(Find(publicationRows, "Publication.ShortName")->IsEditable());
 }
@@ -311,7 +324,8 @@ TEST(PropertyKinds, TaskAndSketchRows)
     };
     for (const Case& c : {Case{{1007}, false}, Case{{605}, false}, Case{{1007, 605}, true}}) {
         PropertyDesk desk(c.privileges);
-        const Record record = Record(12, 80).Int(4, 0).Int(5, 2).Text(16, L"Sports desk").Text(18, L"Ana").Int(24, 2).Int(26, -1);
+        const Record record =
+            Record(12, 80).Int(4, 0).Int(5, 2).Text(16, L"Sports desk").Text(18, L"Ana").Int(24, 2).Int(26, -1);
         const std::vector<TernProperty> rows = Rows(task, record.Item());
         EXPECT_EQ(Find(rows, "Task.Obsolete")->IsEditable(), c.obsolete);
         EXPECT_EQ(Find(rows, "Task.Receptor")->GetTextValue(), L"Sports desk");
@@ -319,10 +333,11 @@ TEST(PropertyKinds, TaskAndSketchRows)
         EXPECT_EQ(Find(rows, "Task.Generator")->GetChoiceText(), L"Weekly tasks");
         for (const char* key : {"Task.ItemName", "Task.Generator", "Task.NameText", "Task.AssignationDate"})
             EXPECT_FALSE(Find(rows, key)->IsEditable()) << key;
-        EXPECT_EQ(Find(Rows(task, Record(12, 81).Int(4, 0).Int(5, 0).Text(16, L"x").Item()), "Task.Receptor")->GetTextValue(),
-                  L"");
+        EXPECT_EQ(
+            Find(Rows(task, Record(12, 81).Int(4, 0).Int(5, 0).Text(16, L"x").Item()), "Task.Receptor")->GetTextValue(),
+            L"");
         EXPECT_EQ(Find(Rows(task, Record(12, 82).Int(4, 7).Text(18, L"Ana").Item()), "Task.Receptor")->GetTextValue(),
-                  L"Ana");
+            L"Ana");
     }
     {
         PropertyDesk desk; // no privileges: the owner (the demo user, 5) renames, another user does not
@@ -339,9 +354,12 @@ TEST(PropertyKinds, LibraryAndDocumentRowsHaveTheirOwnPrivilege)
 {
     TernObjectPropertyLibrary library;
     TernObjectPropertyDocument document;
-    const Record libraryRecord =
-        Record(8, 71).Text(5, L"Sport graphics").Int(7, 13).Aux(8, 11, L"Family", true, true).Aux(8, 12, L"Kind", true, false)
-            .Aux(8, 13, L"Hidden", false, true);
+    const Record libraryRecord = Record(8, 71)
+                                     .Text(5, L"Sport graphics")
+                                     .Int(7, 13)
+                                     .Aux(8, 11, L"Family", true, true)
+                                     .Aux(8, 12, L"Kind", true, false)
+                                     .Aux(8, 13, L"Hidden", false, true);
     const Record documentRecord = Record(7, 301).Text(5, L"p301").Bool(7, true).Aux(8, 21, L"Archived", true, true);
     struct Case {
         std::vector<int> privileges;
@@ -350,7 +368,8 @@ TEST(PropertyKinds, LibraryAndDocumentRowsHaveTheirOwnPrivilege)
     for (const Case& c : {Case{{1007}, false, false}, Case{{1091}, true, false}, Case{{1095}, false, true}}) {
         PropertyDesk desk(c.privileges);
         const std::vector<TernProperty> rows = Rows(library, libraryRecord.Item());
-        EXPECT_EQ(Keys(rows), KeyList({"Library.ItemName", "Library.CheckedoutBy", "Library.AuxData", "Library.AuxData"}));
+        EXPECT_EQ(
+            Keys(rows), KeyList({"Library.ItemName", "Library.CheckedoutBy", "Library.AuxData", "Library.AuxData"}));
         EXPECT_EQ(rows[0].IsEditable(), c.library);
         EXPECT_FALSE(rows[1].IsEditable());
         EXPECT_EQ(rows[1].GetChoiceText(), L"Second User");
