@@ -1,0 +1,20 @@
+// Adverts (kind 9): code, units, sizes, file, folio, colour, odd/even and the values of
+// the configuration's advert aux-data definitions. Rows follow the common editability
+// rule. A filter form without search.
+#pragma once
+
+#include "TernObjectProperty.h"
+
+class TernObjectPropertyAd : public TernObjectProperty {
+public:
+    TernObjectPropertyAd();
+    ~TernObjectPropertyAd() override;
+
+    int32_t GetObjectKind() const override { return 9; }
+    std::wstring GetTitle() const override;
+    void Search(const std::vector<TernFilterCondition>&, OvItemsList&) override {}
+    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
+    void BuildFilterFields() override;
+    bool CanImport() const override { return false; }
+    void Import() override {}
+};

@@ -1,0 +1,52 @@
+#include "TernObjectPropertyGroupInstance.h"
+
+#include "OvTranslate.h"
+#include "TernCEManager.h"
+#include "TernItemKinds.h"
+#include "TernPrivileges.h"
+
+TernObjectPropertyGroupInstance::TernObjectPropertyGroupInstance() = default;
+TernObjectPropertyGroupInstance::~TernObjectPropertyGroupInstance() = default;
+
+std::wstring TernObjectPropertyGroupInstance::GetTitle() const { return Translate(L"Group Instance"); }
+
+void TernObjectPropertyGroupInstance::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
+{
+    const auto* group = dynamic_cast<const TernItemInstanceGroup*>(item);
+    if (!group || item->GetKind() != GetObjectKind())
+        return;
+    TernObjectProperty::GetProperties(list, item);
+    AddRow(list, item, TernProperty::kDate, L"Wanted initial date", "InstanceGroup.WIDate", group->GetWantedStart());
+    AddRow(list, item, TernProperty::kDate, L"Wanted final date", "InstanceGroup.WFDate", group->GetWantedEnd());
+    std::vector<TernPropertyChoice> stages;
+    for (const TernGIStageData& stage : TernCEManager::Instance().GetGroupInstStages(group->GetCEId()))
+        stages.push_back({stage.GetId(), stage.GetName()});
+    if (!stages.empty())
+        AddChoiceRow(list, item, L"Stage", "InstanceGroup.Stage", std::move(stages), group->GetStageId());
+    AddRow(list, item, TernProperty::kBoolean, L"Template", "InstanceGroup.Template", group->GetTemplate());
+    AddRow(list, item, TernProperty::kBoolean, L"Manual Numeration", "InstanceGroup.ManualNumeration",
+           group->GetManualNumbering());
+    AddRow(list, item, TernProperty::kInteger, L"Copy Number", "InstanceGroup.CopyNumber", group->GetCopyNumber());
+    AddRow(list, item, TernProperty::kText, L"Styles doc", "InstanceGroup.DocStylesName",
+           group->GetStylesDocument());
+}
+
+bool TernObjectPropertyGroupInstance::IsPropertyEditable(const std::string& key, const TernItem* item)
+{
+    if (!TernObjectProperty::IsPropertyEditable(key, item))
+        return false;
+    const auto* group = dynamic_cast<const TernItemInstanceGroup*>(item);
+    if (!group || item->GetKind() != GetObjectKind())
+        return true;
+    const TernPrivileges& privileges = TernPrivileges::Instance();
+    const int ce = group->GetCEId(), scope = group->GetField3();
+    if (key == "InstanceGroup.Template" || key == "InstanceGroup.DocStylesName")
+        return false;
+    if (key == "InstanceGroup.Stage")
+        return privileges.HasPrivilege(19, ce, scope);
+    if (key == "InstanceGroup.ManualNumeration")
+        return privileges.HasPrivilege(1106, ce, scope);
+    if (key == "InstanceGroup.CopyNumber")
+        return privileges.HasPrivilege(1107, ce, scope) && group->GetManualNumbering();
+    return true;
+}

@@ -1,0 +1,20 @@
+// Function objects (kind 4): colour, stage and class of the object's type, schema,
+// contents sequence, styles document and change tracking; with observations.
+#pragma once
+
+#include "TernObjectProperty.h"
+
+class TernObjectPropertyRealFunctionObject : public TernObjectProperty {
+public:
+    TernObjectPropertyRealFunctionObject();
+    ~TernObjectPropertyRealFunctionObject() override;
+
+    int32_t GetObjectKind() const override { return 4; }
+    std::wstring GetTitle() const override;
+    void Search(const std::vector<TernFilterCondition>&, OvItemsList&) override {}
+    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
+    bool CanImport() const override { return false; }
+    void Import() override {}
+    bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
+    bool HasObservations() const override { return true; }
+};

@@ -1,0 +1,30 @@
+#include "TernObjectPropertySketch.h"
+
+#include "OvTranslate.h"
+#include "TernItemKinds.h"
+#include "TernLoginData.h"
+#include "TernPrivileges.h"
+
+TernObjectPropertySketch::TernObjectPropertySketch() = default;
+TernObjectPropertySketch::~TernObjectPropertySketch() = default;
+
+std::wstring TernObjectPropertySketch::GetTitle() const { return Translate(L"Sketch"); }
+
+void TernObjectPropertySketch::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
+{
+    const auto* sketch = dynamic_cast<const TernItemSketch*>(item);
+    if (!sketch || item->GetKind() != GetObjectKind())
+        return;
+    TernObjectProperty::GetProperties(list, item);
+    AddRow(list, item, TernProperty::kText, L"Propietary", "Sketch.Propietary", sketch->GetProprietor());
+}
+
+bool TernObjectPropertySketch::IsPropertyEditable(const std::string& key, const TernItem* item)
+{
+    const auto* sketch = dynamic_cast<const TernItemSketch*>(item);
+    if (!sketch || key != "Sketch.ItemName")
+        return TernObjectProperty::IsPropertyEditable(key, item);
+    // Its owner renames a sketch without further privilege.
+    return TernPrivileges::Instance().HasPrivilege(1103, 0, 0) ||
+           TernLoginData::Instance().GetUserId() == sketch->GetField4();
+}
