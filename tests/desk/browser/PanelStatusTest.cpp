@@ -108,6 +108,29 @@ TEST(PanelStatus, NeverSavedPanelGetsAnEmptyTextAndKeepsItsLayout)
     EXPECT_EQ(panel.layout, L"initial");
 }
 
+TEST(PanelStatus, TwoPanelsOfOneKeyShareTheStoredState)
+{
+    StatusDesk env;
+    ASSERT_TRUE(env.demo.loggedIn);
+    const juce::String parentName = "Shared" + juce::String(juce::Random::getSystemRandom().nextInt64());
+    juce::Component firstParent, secondParent, between;
+    firstParent.setName(parentName);
+    secondParent.setName(parentName);
+    Panel first("G"), second("G"), other("H");
+    firstParent.addAndMakeVisible(first);
+    secondParent.addAndMakeVisible(between);
+    between.addAndMakeVisible(second);
+    firstParent.addAndMakeVisible(other);
+    first.layout = L"wide columns";
+    env.manager.SaveStatus(first);
+    env.manager.LoadStatus(second);
+    env.manager.LoadStatus(other);
+    EXPECT_EQ(terntest::DeskCommandsReceived(), (std::vector<int>{96, 95, 95}));
+    EXPECT_EQ(second.layout, L"wide columns");
+    EXPECT_EQ(other.restored, std::vector<std::wstring>{L""}); // another key
+    EXPECT_EQ(other.layout, L"initial");
+}
+
 TEST(PanelStatus, RegisteredSetIsARecordOnly)
 {
     Panel panel("R");
