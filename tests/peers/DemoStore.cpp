@@ -289,6 +289,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mUploads.clear();
     mContentFiles.clear();
     mSession = 0;
+    LoadBrowserActions(folder);
     return true;
 }
 
@@ -826,11 +827,10 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         for (int id : ListInts(params, 0)) {
             if (std::find(mLibraries.begin(), mLibraries.end(), id) == mLibraries.end())
                 continue;
-            const std::string number = std::to_string(id);
             ovs__array *record = Builder::Append(list, 3);
             record->SetIntAt(0, id);
             record->SetStringAt(1, L"Library " + std::to_wstring(id));
-            record->__ptr[2] = makeFile((fs::path(mFolder) / "files" / ("Library" + number + "(" + number + ").indl")).string());
+            record->__ptr[2] = makeFile(LibraryFileOf(id));
         }
         return;
     }
@@ -1415,6 +1415,13 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->GetOrCreateArrayAt(3);
         return;
     }
+    case 171: // object browser actions
+    case 161:
+    case 162:
+    case 91:
+    case 181:
+        AnswerBrowserActions(command, params, savedFiles, response, ctx);
+        return;
     default:
         break;
     }

@@ -96,6 +96,19 @@ class DemoStore
     DocStyles DocumentStyles(int id) const;
     DocStyles DocumentStylesNamed(const std::wstring &fileName) const;
 
+    // Object browser actions (DemoStoreBrowserActions.cpp): renames (171), library check-in
+    // (161) and deletion (162), binary holders (91), advert aux-data definitions (181).
+    struct Library
+    {
+        int id = 0, version = 0, holder = 0; // holder: the user who has it checked out, 0 none
+        std::wstring name;
+        std::string file; // what 160 serves: the uploaded file after a check-in
+    };
+    // The library as the store holds it now; id 0 when it holds none (or deleted it).
+    Library LibraryState(int id) const;
+    // The EI's name as the store holds it now; empty for an unknown EI.
+    std::wstring EiName(int eiId) const;
+
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
 
@@ -169,6 +182,16 @@ class DemoStore
     std::map<std::pair<int, int>, std::vector<std::string>> mContentFiles; // (type, id) -> files of command 2
     std::map<int, EditorDocument> mEditorDocuments; // related editor documents by id
     int mNextEditorDocumentId = 700;
+
+    // Object browser actions (DemoStoreBrowserActions.cpp).
+    void LoadBrowserActions(const std::string &folder);
+    void AnswerBrowserActions(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
+                              ovs__CResponseData &response, struct soap *ctx);
+    std::string LibraryFileOf(int id) const;
+    std::map<int, Library> mLibraryStates;
+    std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
+    std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
+    std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
 };
 
 } // namespace ternpeers

@@ -1,0 +1,288 @@
+// The demo store's answers to the object browser's menu actions: renames (171), library
+// check-in and undo (161), library deletion (162), binary holders (91) and the advert
+// aux-data definitions of a configuration (181). Called by DemoStore::Fill under the
+// store's lock.
+#include "DemoStore.h"
+#include "OvUTF8Conv.h"
+
+#include <boost/filesystem.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+namespace ternpeers {
+
+namespace {
+
+namespace pt = boost::property_tree;
+namespace fs = boost::filesystem;
+
+int IntOf(const pt::ptree &tree, const char *key) { return tree.get<int>(key, 0); }
+
+// A new array of `size` slots in the response's context.
+ovs__array *NewArray(struct soap *ctx, int size)
+{
+    auto *array = soap_new_ovs__array(ctx, -1);
+    array->Resize(size);
+    return array;
+}
+
+// One typed value "i:1", "s:text", "b:true"; anything else stays empty.
+void SetTypedValue(ovs__array *array, size_t index, const std::string &value)
+{
+    if (value.size() < 2 || value[1] != ':')
+        return;
+    const std::string text = value.substr(2);
+    switch (value[0]) {
+    case 'i': array->SetIntAt(index, std::stoi(text)); break;
+    case 'b': array->SetBoolAt(index, text == "true"); break;
+    case 's': array->SetStringAt(index, Utf8ToWide(text)); break;
+    default: break;
+    }
+}
+
+// Every unset slot made an empty value, at every depth: the wire ends a list at its
+// first null slot.
+void FillAll(ovs__array *array)
+{
+    if (!array)
+        return;
+    array->FillEmpty();
+    for (int i = 0; i < array->__size; ++i)
+        FillAll(dynamic_cast<ovs__array *>(array->__ptr[i]));
+}
+
+} // namespace
+
+void DemoStore::LoadBrowserActions(const std::string &folder)
+{
+    mLibraryStates.clear();
+    mBinaryHolders.clear();
+    mAdvertAuxData.clear();
+    mDocumentNames.clear();
+    pt::ptree tree;
+    try {
+        pt::read_json((fs::path(folder) / "store.json").string(), tree);
+    } catch (const std::exception &) {
+        return;
+    }
+    const pt::ptree none;
+    const pt::ptree &block = tree.get_child("browserActions", none);
+    for (const auto &item : block.get_child("libraries", none)) {
+        Library library;
+        library.id = IntOf(item.second, "id");
+        library.version = IntOf(item.second, "version");
+        library.holder = IntOf(item.second, "holder");
+        library.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        mLibraryStates[library.id] = library;
+    }
+    for (const auto &item : block.get_child("binaryHolders", none))
+        mBinaryHolders[std::stoi(item.first)] = item.second.get_value<int>();
+    for (const auto &item : block.get_child("advertAuxData", none)) {
+        Items &rows = mAdvertAuxData[std::stoi(item.first)];
+        for (const auto &row : item.second) {
+            std::vector<std::string> values;
+            for (const auto &value : row.second)
+                values.push_back(value.second.get_value<std::string>());
+            rows.push_back(values);
+        }
+    }
+}
+
+std::string DemoStore::LibraryFileOf(int id) const
+{
+    auto it = mLibraryStates.find(id);
+    if (it != mLibraryStates.end() && !it->second.file.empty())
+        return it->second.file;
+    const std::string number = std::to_string(id);
+    return (fs::path(mFolder) / "files" / ("Library" + number + "(" + number + ").indl")).string();
+}
+
+DemoStore::Library DemoStore::LibraryState(int id) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (std::find(mLibraries.begin(), mLibraries.end(), id) == mLibraries.end())
+        return {};
+    Library library;
+    if (auto it = mLibraryStates.find(id); it != mLibraryStates.end())
+        library = it->second;
+    library.id = id;
+    library.file = LibraryFileOf(id);
+    return library;
+}
+
+std::wstring DemoStore::EiName(int eiId) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const Ei &ei : mEis)
+        if (ei.id == eiId)
+            return ei.name;
+    return {};
+}
+
+void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
+                                     ovs__CResponseData &response, struct soap *ctx)
+{
+    auto ints = [&](size_t slot) {
+        std::vector<int> out;
+        const ovs__array *list = params ? params->GetArrayAt(slot) : nullptr;
+        for (int i = 0; list && i < list->__size; ++i)
+            out.push_back(list->GetIntAt(static_cast<size_t>(i)));
+        return out;
+    };
+    auto knownLibrary = [&](int id) { return std::find(mLibraries.begin(), mLibraries.end(), id) != mLibraries.end(); };
+    auto libraryRecord = [&](ovs__array *list, int id) {
+        const Library &library = mLibraryStates[id];
+        list->Resize(list->__size + 1);
+        ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
+        record->Resize(10);
+        record->SetIntAt(0, 8);
+        record->SetIntAt(1, id);
+        record->SetStringAt(5, library.name.empty() ? L"Library " + std::to_wstring(id) : library.name);
+        record->SetIntAt(6, library.version);
+        record->SetIntAt(7, library.holder);
+    };
+    // The response's update group: `modified` filled by the caller, nothing added or deleted.
+    auto updateGroup = [&]() {
+        response.mUpdateGroup = NewArray(ctx, 3);
+        response.mUpdateGroup->GetOrCreateArrayAt(1);
+        response.mUpdateGroup->GetOrCreateArrayAt(2);
+        return response.mUpdateGroup->GetOrCreateArrayAt(0);
+    };
+
+    switch (command) {
+    case 171: { // a property of objects: the names of EIs, documents and libraries
+        const int kind = params ? params->GetIntAt(0) : 0;
+        const std::string key = params ? params->GetCStringAt(2) : std::string();
+        const std::wstring value = params ? params->GetStringAt(3) : std::wstring();
+        const std::vector<int> ids = ints(1);
+        static const std::map<int, std::string> kNameKeys = {
+            {6, "Ei.ItemName"}, {7, "Document.ItemName"}, {8, "Library.ItemName"}};
+        auto nameKey = kNameKeys.find(kind);
+        if (nameKey == kNameKeys.end() || key != nameKey->second || ids.empty()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        ovs__array *modified = updateGroup();
+        for (int id : ids) {
+            if (kind == 6) {
+                Ei *ei = FindEi(id);
+                if (!ei)
+                    continue;
+                ei->name = value;
+                modified->Resize(modified->__size + 1);
+                ovs__array *record = modified->GetOrCreateArrayAt(static_cast<size_t>(modified->__size - 1));
+                record->Resize(38);
+                record->SetIntAt(0, 6);
+                record->SetIntAt(1, ei->id);
+                record->SetIntAt(3, ei->kind);
+                record->SetIntAt(4, ei->stage);
+                record->SetStringAt(8, ei->name);
+                record->SetIntAt(11, mCeId);
+            } else if (kind == 7) {
+                Document *doc = FindDocument(id);
+                if (!doc)
+                    continue;
+                mDocumentNames[id] = value;
+                modified->Resize(modified->__size + 1);
+                ovs__array *record = modified->GetOrCreateArrayAt(static_cast<size_t>(modified->__size - 1));
+                record->Resize(10);
+                record->SetIntAt(0, 7);
+                record->SetIntAt(1, id);
+                record->SetStringAt(5, value);
+                record->SetIntAt(6, doc->version);
+                record->SetBoolAt(7, doc->checkedOut);
+            } else if (knownLibrary(id)) {
+                mLibraryStates[id].name = value;
+                libraryRecord(modified, id);
+            }
+        }
+        FillAll(response.mUpdateGroup);
+        response.mData = NewArray(ctx, 0);
+        return;
+    }
+    case 161: { // check-in of libraries: the file kept, the version raised; undo only frees them
+        const bool undo = params && params->GetBoolAt(1);
+        const bool keep = params && params->GetBoolAt(2);
+        const ovs__array *list = params ? params->GetArrayAt(0) : nullptr;
+        std::vector<int> ids;
+        for (int i = 0; list && i < list->__size; ++i)
+            if (const ovs__array *record = list->GetArrayAt(static_cast<size_t>(i)))
+                ids.push_back(record->GetIntAt(0));
+        for (int id : ids)
+            if (!knownLibrary(id)) {
+                response.SetError(kInternalError, L"Internal error");
+                return;
+            }
+        if (!undo && (ids.size() != 1 || savedFiles.empty())) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        ovs__array *modified = updateGroup();
+        for (int id : ids) {
+            Library &library = mLibraryStates[id];
+            if (!undo) {
+                library.file = savedFiles.front();
+                library.version += 1;
+            }
+            library.holder = !undo && keep ? library.holder : 0;
+            libraryRecord(modified, id);
+        }
+        FillAll(response.mUpdateGroup);
+        response.mData = NewArray(ctx, 0);
+        return;
+    }
+    case 162: { // deletion of libraries: the store forgets them
+        const std::vector<int> ids = ints(0);
+        for (int id : ids)
+            if (!knownLibrary(id)) {
+                response.SetError(kInternalError, L"Internal error");
+                return;
+            }
+        updateGroup();
+        ovs__array *deleted = response.mUpdateGroup->GetOrCreateArrayAt(2);
+        for (int id : ids) {
+            libraryRecord(deleted, id);
+            mLibraries.erase(std::remove(mLibraries.begin(), mLibraries.end(), id), mLibraries.end());
+            mLibraryStates.erase(id);
+        }
+        FillAll(response.mUpdateGroup);
+        response.mData = NewArray(ctx, 0);
+        return;
+    }
+    case 91: { // the binary's holder (result 0), its name and file type
+        const int id = params ? params->GetIntAt(0) : 0;
+        auto holder = mBinaryHolders.find(id);
+        if (holder == mBinaryHolders.end()) {
+            response.SetError(kInternalError, L"Internal error");
+            return;
+        }
+        response.mData = NewArray(ctx, 7);
+        response.mData->SetIntAt(0, holder->second);
+        response.mData->SetStringAt(2, L"Binary " + std::to_wstring(id));
+        return;
+    }
+    case 181: { // advert aux-data definitions of the configuration in slot 0
+        response.mData = NewArray(ctx, 1);
+        ovs__array *list = response.mData->GetOrCreateArrayAt(0);
+        auto rows = mAdvertAuxData.find(params ? params->GetIntAt(0) : 0);
+        if (rows == mAdvertAuxData.end())
+            return;
+        for (const auto &row : rows->second) {
+            list->Resize(list->__size + 1);
+            ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
+            record->Resize(static_cast<int>(row.size()));
+            for (size_t i = 0; i < row.size(); ++i)
+                SetTypedValue(record, i, row[i]);
+        }
+        return;
+    }
+    default:
+        response.SetError(kInternalError, L"Internal error");
+        return;
+    }
+}
+
+} // namespace ternpeers
