@@ -91,6 +91,7 @@ void TernMenuActionEI::RemoveFromDocument(const std::vector<TernItem*>& items)
             record.SetPreviewName(std::wstring());
         }
     }
+    document.SaveData(); // the detached entries go into the document with its items' records
 }
 
 void TernMenuActionEI::Rename(const std::vector<TernItem*>& items)

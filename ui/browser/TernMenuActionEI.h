@@ -18,7 +18,8 @@ public:
     static bool PassesFrontDocumentCheck(const std::vector<TernItem*>& items);
     // After "Yes" to the question: each EI's entry is marked detached (made when missing)
     // and every page item of the front document that carries one of the EIs, with the
-    // items grouped with it, loses its EI id, EI type and preview name.
+    // items grouped with it, loses its EI id, EI type and preview name; the document's
+    // record is written into the document at once, like the items' records.
     static void RemoveFromDocument(const std::vector<TernItem*>& items);
     // Asks the new name of the first EI and sends 171 (kind 6, the id, "Ei.ItemName", the
     // text); the response's update group is applied.
