@@ -222,6 +222,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         ei.stage = Int(item.second, "stage");
         ei.kind = Int(item.second, "kind");
         ei.creator = Int(item.second, "creator");
+        ei.ce = Int(item.second, "ce");
         ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
         const std::string content = item.second.get<std::string>("content", "");
         if (!content.empty() && !ReadFileOf(fs::path(folder) / "files" / content, ei.content, error))
@@ -286,6 +287,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     keyedRows("auxDataInstPub", mAuxDataInstPub);
     keyedRows("auxDataLists", mAuxDataLists);
     keyedRows("binFileProperties", mBinFileProperties);
+    LoadBrowserData(tree);
     mUploads.clear();
     mContentFiles.clear();
     mSession = 0;
@@ -401,6 +403,8 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
     auto query = std::find_if(mQueries.begin(), mQueries.end(), [&](const Query &q) { return q.id == queryId; });
     if (query == mQueries.end())
         return false;
+    if (AnswerObjectQuery(query->rule, params, data))
+        return true;
     std::vector<std::wstring> values;
     for (ovs__array *parameter : ListRecords(params, 10))
         values.push_back(parameter->GetStringAt(1));
@@ -473,7 +477,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
             record->SetIntAt(3, ei.kind);
             record->SetIntAt(4, ei.stage);
             record->SetStringAt(8, ei.name);
-            record->SetIntAt(11, mCeId);
+            record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
             record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
         } else {
             const FunctionObject &function = *functions[static_cast<size_t>(row) - eis.size()];
@@ -738,41 +742,15 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     };
 
     switch (command) {
-    case 96: { // user preferences: each record's value kept by its type
-        const ovs__array *list = params ? params->GetArrayAt(0) : nullptr;
-        for (int i = 0; list && i < list->__size; ++i) {
-            const ovs__array *pref = list->GetArrayAt(static_cast<size_t>(i));
-            if (!pref)
-                continue;
-            if (auto *d = dynamic_cast<const xsd__double_ *>(pref->GetAt(5)))
-                mUserPrefs[pref->GetIntAt(0)] = {'d', d->__item};
-            else if (auto *n = dynamic_cast<const xsd__int_ *>(pref->GetAt(5)))
-                mUserPrefs[pref->GetIntAt(0)] = {'i', static_cast<double>(n->__item)};
-        }
-        results(0);
+    case 96: // user preferences, kept per user, type and key
+        AnswerSetUserPrefs(request.mIdUsuario, params, response, ctx);
         return;
-    }
-    case 95: { // user preferences asked by key: the ones 96 kept, as aux-data records
-        response.mData = b.Array(1);
-        ovs__array *out = response.mData->GetOrCreateArrayAt(0);
-        const ovs__array *keys = params ? params->GetArrayAt(1) : nullptr;
-        for (int i = 0; keys && i < keys->__size; ++i) {
-            const ovs__array *key = keys->GetArrayAt(static_cast<size_t>(i));
-            auto it = key ? mUserPrefs.find(key->GetIntAt(0)) : mUserPrefs.end();
-            if (it == mUserPrefs.end())
-                continue;
-            ovs__array *record = Builder::Append(out, 11);
-            record->SetIntAt(0, it->first);
-            if (it->second.first == 'd')
-                record->SetDoubleAt(5, it->second.second);
-            else
-                record->SetIntAt(5, static_cast<int>(it->second.second));
-            record->SetIntAt(8, 0);
-            record->SetIntAt(9, 0);
-            record->SetStringAt(10, L"");
-        }
+    case 95: // user preferences asked by key
+        AnswerGetUserPrefs(request.mIdUsuario, params, response, ctx);
         return;
-    }
+    case 83: // the thumbnails of a binary
+        AnswerBinThumbnails(params, response, ctx, makeFile);
+        return;
     case 59: // logout: the session ends
         results(0);
         mSession = 0;

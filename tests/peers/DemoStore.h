@@ -3,10 +3,13 @@
 // folder that answers the commands of the main road from what it holds.
 #include "soapH.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ternpeers {
@@ -64,6 +67,7 @@ class DemoStore
         int id = 0, page = 0, status = 0, stage = 0;
         int kind = 0; // the server record's value the content carries: 1 image EI, 2 text EI
         int creator = 0; // user id
+        int ce = 0;      // structural configuration; 0: the instance's
         std::wstring name;
         bool layoutOut = false, contentOut = false;
         std::string content;
@@ -118,6 +122,16 @@ class DemoStore
     void AnswerQueries(const ovs__array *params, ovs__array *data);
     bool AnswerQueryDefinition(int queryId, ovs__array *data);
     bool AnswerExecuteQuery(const ovs__array *params, ovs__array *data);
+    // Object browser: user preferences kept per user, type and key (95, 96), binaries
+    // with their thumbnails (83) and the stored queries that list documents, pages,
+    // libraries, tasks, users and binaries (267 by their rule).
+    void AnswerGetUserPrefs(int user, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    void AnswerSetUserPrefs(int user, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    void AnswerBinThumbnails(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,
+                             const FileMaker &makeFile);
+    // True when the query's rule lists objects of these kinds; `data` then holds the answer.
+    bool AnswerObjectQuery(const std::string &rule, const ovs__array *params, ovs__array *data);
+    void LoadBrowserData(const boost::property_tree::ptree &tree);
     Document *DocumentOfPage(int pageId);
     Document *FindDocument(int documentId);
     Ei *FindEi(int eiId);
@@ -165,8 +179,26 @@ class DemoStore
     std::map<int, Items> mAuxDataInstPub;    // configuration id -> (id, type, name, list id) of 19
     std::map<int, Items> mAuxDataLists;      // list id -> values of 155
     std::map<int, Items> mBinFileProperties; // file type id -> properties of 97
-    // The user preferences 96 set, by type: a double ('d') or an int ('i') value.
-    std::map<int, std::pair<char, double>> mUserPrefs;
+    // Object browser data. User preferences as 96 set them, by (user, type, first and second
+    // key number, key text): one typed value "d:0.5", "i:3" or "s:text".
+    using PrefKey = std::tuple<int, int, int, int, std::wstring>;
+    std::map<PrefKey, std::string> mUserPrefs;
+    struct Binary
+    {
+        int id = 0, stage = 0, fileTypeId = 0;
+        std::wstring name, fileName, fileType, checkedOutBy;
+        std::wstring smallThumbnail, largeThumbnail; // names of fields 9 and 10; empty: none
+    };
+    std::vector<Binary> mBinaryRecords; // in id order
+    struct Task
+    {
+        int id = 0, receptor = 0, assigner = 0, percent = 0, accepted = 0;
+        bool obsolete = false;
+        std::wstring name, code, receptorName, assignerName;
+        std::string start, end; // server date-time texts
+    };
+    std::vector<Task> mTasks;
+    std::wstring mInstanceName;
     std::string mSchema;      // the XML Schema of the EI contents
     std::wstring mSchemaName; // its name
     std::map<int, Items> mLists; // result 0 lists of master-data commands

@@ -19,10 +19,10 @@ namespace {
 namespace pt = boost::property_tree;
 namespace fs = boost::filesystem;
 
-int IntOf(const pt::ptree &tree, const char *key) { return tree.get<int>(key, 0); }
+int ActionInt(const pt::ptree &tree, const char *key) { return tree.get<int>(key, 0); }
 
 // A new array of `size` slots in the response's context.
-ovs__array *NewArray(struct soap *ctx, int size)
+ovs__array *NewActionArray(struct soap *ctx, int size)
 {
     auto *array = soap_new_ovs__array(ctx, -1);
     array->Resize(size);
@@ -30,7 +30,7 @@ ovs__array *NewArray(struct soap *ctx, int size)
 }
 
 // One typed value "i:1", "s:text", "b:true"; anything else stays empty.
-void SetTypedValue(ovs__array *array, size_t index, const std::string &value)
+void SetActionValue(ovs__array *array, size_t index, const std::string &value)
 {
     if (value.size() < 2 || value[1] != ':')
         return;
@@ -45,13 +45,13 @@ void SetTypedValue(ovs__array *array, size_t index, const std::string &value)
 
 // Every unset slot made an empty value, at every depth: the wire ends a list at its
 // first null slot.
-void FillAll(ovs__array *array)
+void FillActionSlots(ovs__array *array)
 {
     if (!array)
         return;
     array->FillEmpty();
     for (int i = 0; i < array->__size; ++i)
-        FillAll(dynamic_cast<ovs__array *>(array->__ptr[i]));
+        FillActionSlots(dynamic_cast<ovs__array *>(array->__ptr[i]));
 }
 
 } // namespace
@@ -72,9 +72,9 @@ void DemoStore::LoadBrowserActions(const std::string &folder)
     const pt::ptree &block = tree.get_child("browserActions", none);
     for (const auto &item : block.get_child("libraries", none)) {
         Library library;
-        library.id = IntOf(item.second, "id");
-        library.version = IntOf(item.second, "version");
-        library.holder = IntOf(item.second, "holder");
+        library.id = ActionInt(item.second, "id");
+        library.version = ActionInt(item.second, "version");
+        library.holder = ActionInt(item.second, "holder");
         library.name = Utf8ToWide(item.second.get<std::string>("name", ""));
         mLibraryStates[library.id] = library;
     }
@@ -146,7 +146,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
     };
     // The response's update group: `modified` filled by the caller, nothing added or deleted.
     auto updateGroup = [&]() {
-        response.mUpdateGroup = NewArray(ctx, 3);
+        response.mUpdateGroup = NewActionArray(ctx, 3);
         response.mUpdateGroup->GetOrCreateArrayAt(1);
         response.mUpdateGroup->GetOrCreateArrayAt(2);
         return response.mUpdateGroup->GetOrCreateArrayAt(0);
@@ -199,8 +199,8 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
                 libraryRecord(modified, id);
             }
         }
-        FillAll(response.mUpdateGroup);
-        response.mData = NewArray(ctx, 0);
+        FillActionSlots(response.mUpdateGroup);
+        response.mData = NewActionArray(ctx, 0);
         return;
     }
     case 161: { // check-in of libraries: the file kept, the version raised; undo only frees them
@@ -230,8 +230,8 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             library.holder = !undo && keep ? library.holder : 0;
             libraryRecord(modified, id);
         }
-        FillAll(response.mUpdateGroup);
-        response.mData = NewArray(ctx, 0);
+        FillActionSlots(response.mUpdateGroup);
+        response.mData = NewActionArray(ctx, 0);
         return;
     }
     case 162: { // deletion of libraries: the store forgets them
@@ -248,8 +248,8 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             mLibraries.erase(std::remove(mLibraries.begin(), mLibraries.end(), id), mLibraries.end());
             mLibraryStates.erase(id);
         }
-        FillAll(response.mUpdateGroup);
-        response.mData = NewArray(ctx, 0);
+        FillActionSlots(response.mUpdateGroup);
+        response.mData = NewActionArray(ctx, 0);
         return;
     }
     case 91: { // the binary's holder (result 0), its name and file type
@@ -259,13 +259,13 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             response.SetError(kInternalError, L"Internal error");
             return;
         }
-        response.mData = NewArray(ctx, 7);
+        response.mData = NewActionArray(ctx, 7);
         response.mData->SetIntAt(0, holder->second);
         response.mData->SetStringAt(2, L"Binary " + std::to_wstring(id));
         return;
     }
     case 181: { // advert aux-data definitions of the configuration in slot 0
-        response.mData = NewArray(ctx, 1);
+        response.mData = NewActionArray(ctx, 1);
         ovs__array *list = response.mData->GetOrCreateArrayAt(0);
         auto rows = mAdvertAuxData.find(params ? params->GetIntAt(0) : 0);
         if (rows == mAdvertAuxData.end())
@@ -275,7 +275,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
             record->Resize(static_cast<int>(row.size()));
             for (size_t i = 0; i < row.size(); ++i)
-                SetTypedValue(record, i, row[i]);
+                SetActionValue(record, i, row[i]);
         }
         return;
     }

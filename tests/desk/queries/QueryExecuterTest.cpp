@@ -259,7 +259,7 @@ TEST(QueryExecuter, QueriesComboSortedByNameKeepingTheSelection)
     combo.setSelectedId(23, juce::dontSendNotification);
     RequestLog log;
     executer.FillQueriesCombo(combo, {6});
-    EXPECT_EQ(combo.getNumItems(), 6);
+    EXPECT_EQ(combo.getNumItems(), 7);
     EXPECT_EQ(combo.getItemText(0), "Document EIs");
     EXPECT_EQ(combo.getSelectedId(), 23);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);

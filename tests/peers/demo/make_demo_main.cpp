@@ -14,9 +14,12 @@
 // the texts its "eis" rewrite (by EI and node). Each related editor document of the store is packed from
 // STORE/<folder>/<entries> into OUT/files/<file>, each library id of the store gets an
 // empty library file OUT/files/Library<id>(<id>).indl, and each preset gets its job-options
-// file, files/preset-<id>.joboptions.
+// file, files/preset-<id>.joboptions. Each binary record naming a "source" file gets its two
+// thumbnails (PNG fitting 200 and 500 pixels, from the project's thumbnail maker) as
+// OUT/files/<small> and OUT/files/<large>.
 // Usage: make-demo-docs STORE OUT
 #include "document/OvKdItemData.h"
+#include "OvThumbCreator.h"
 #include "OvUTF8Conv.h"
 #include "TernCompression.h"
 #include "app/Session.h"
@@ -34,12 +37,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace pt = boost::property_tree;
@@ -199,6 +205,46 @@ bool MakePackage(const fs::path& folder, const pt::ptree& entries, const fs::pat
     return archive.Close() && written;
 }
 
+// The thumbnails of the binaries that name a source file. The thumbnail maker writes into
+// the local repository of the profile folder, so HOME is a scratch folder meanwhile.
+bool MakeThumbnails(const pt::ptree& tree, const fs::path& files)
+{
+    const pt::ptree none;
+    const pt::ptree& binaries = tree.get_child("binaryRecords", none);
+    if (binaries.empty())
+        return true;
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const fs::path scratch = fs::temp_directory_path() / ("make-demo-thumbs-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    ::setenv("HOME", scratch.c_str(), 1);
+    bool made = true;
+    for (const auto& binary : binaries) {
+        const std::string source = binary.second.get<std::string>("source", "");
+        if (source.empty())
+            continue;
+        OvThumbCreator creator;
+        made = creator.Create((files / source).wstring());
+        if (made) {
+            fs::copy_file(fs::path(creator.GetSmallPath()), files / binary.second.get<std::string>("small"),
+                          fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(creator.GetMediumPath()), files / binary.second.get<std::string>("large"),
+                          fs::copy_options::overwrite_existing);
+        } else {
+            std::fprintf(stderr, "make-demo-docs: thumbnails of binary %s not made\n",
+                         binary.second.get<std::string>("id", "").c_str());
+            break;
+        }
+    }
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return made;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +262,8 @@ int main(int argc, char** argv)
             if (entry.is_regular_file() && entry.path().extension() != ".indd")
                 fs::copy_file(entry.path(), out / "files" / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
+        if (!MakeThumbnails(tree, out / "files"))
+            return 1;
         std::multimap<int, DemoEi> eisOfPage;
         for (const auto& item : tree.get_child("eis")) {
             DemoEi ei;
