@@ -403,7 +403,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
     auto query = std::find_if(mQueries.begin(), mQueries.end(), [&](const Query &q) { return q.id == queryId; });
     if (query == mQueries.end())
         return false;
-    if (AnswerObjectQuery(query->rule, params, data))
+    if (AnswerObjectQuery(query->rule, params, data) || AnswerAdvertQuery(query->rule, params, data))
         return true;
     std::vector<std::wstring> values;
     for (ovs__array *parameter : ListRecords(params, 10))
@@ -479,6 +479,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
             record->SetStringAt(8, ei.name);
             record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
             record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
+            FillEiBrowserFields(record, ei);
         } else {
             const FunctionObject &function = *functions[static_cast<size_t>(row) - eis.size()];
             object->SetIntAt(0, function.id);

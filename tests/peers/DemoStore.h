@@ -193,8 +193,9 @@ class DemoStore
     struct Task
     {
         int id = 0, receptor = 0, assigner = 0, percent = 0, accepted = 0;
+        int group = 0; // the receptor group, for a task without receptor user
         bool obsolete = false;
-        std::wstring name, code, receptorName, assignerName;
+        std::wstring name, code, receptorName, assignerName, groupName;
         std::string start, end; // server date-time texts
     };
     std::vector<Task> mTasks;
@@ -220,6 +221,21 @@ class DemoStore
     void AnswerBrowserActions(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
                               ovs__CResponseData &response, struct soap *ctx);
     std::string LibraryFileOf(int id) const;
+    // The stored queries' records as the browser's displays read them: a library's record
+    // (name, version, holder), a page stage's colour, an EI's check-outs and dates, and
+    // the adverts' query (rule "adverts").
+    void FillLibraryRecord(ovs__array *record, int id);
+    int PageStageColour(int stage) const;
+    void FillEiBrowserFields(ovs__array *record, const Ei &ei) const;
+    bool AnswerAdvertQuery(const std::string &rule, const ovs__array *params, ovs__array *data);
+    std::map<int, int> mEiHolders; // EI id -> the other user who has it checked out
+    struct Advert
+    {
+        int id = 0, ce = 0, hunit = 0, width = 0, vunit = 0, height = 0, folio = 0, color = 0, oddEven = 0;
+        std::wstring code, file, observations;
+        std::vector<std::vector<std::string>> values; // definition id, value type, text
+    };
+    std::vector<Advert> mAdverts;
     std::map<int, Library> mLibraryStates;
     std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181

@@ -62,6 +62,8 @@ void DemoStore::LoadBrowserActions(const std::string &folder)
     mBinaryHolders.clear();
     mAdvertAuxData.clear();
     mDocumentNames.clear();
+    mEiHolders.clear();
+    mAdverts.clear();
     pt::ptree tree;
     try {
         pt::read_json((fs::path(folder) / "store.json").string(), tree);
@@ -80,6 +82,33 @@ void DemoStore::LoadBrowserActions(const std::string &folder)
     }
     for (const auto &item : block.get_child("binaryHolders", none))
         mBinaryHolders[std::stoi(item.first)] = item.second.get_value<int>();
+    mEiHolders.clear();
+    for (const auto &item : block.get_child("eiHolders", none))
+        mEiHolders[std::stoi(item.first)] = item.second.get_value<int>();
+    mAdverts.clear();
+    for (const auto &item : block.get_child("adverts", none)) {
+        const pt::ptree &a = item.second;
+        Advert advert;
+        advert.id = ActionInt(a, "id");
+        advert.ce = ActionInt(a, "ce");
+        advert.hunit = ActionInt(a, "hunit");
+        advert.width = ActionInt(a, "width");
+        advert.vunit = ActionInt(a, "vunit");
+        advert.height = ActionInt(a, "height");
+        advert.folio = ActionInt(a, "folio");
+        advert.color = ActionInt(a, "color");
+        advert.oddEven = ActionInt(a, "oddEven");
+        advert.code = Utf8ToWide(a.get<std::string>("code", ""));
+        advert.file = Utf8ToWide(a.get<std::string>("file", ""));
+        advert.observations = Utf8ToWide(a.get<std::string>("observations", ""));
+        for (const auto &value : a.get_child("values", none)) {
+            std::vector<std::string> row;
+            for (const auto &field : value.second)
+                row.push_back(field.second.get_value<std::string>());
+            advert.values.push_back(row);
+        }
+        mAdverts.push_back(advert);
+    }
     for (const auto &item : block.get_child("advertAuxData", none)) {
         Items &rows = mAdvertAuxData[std::stoi(item.first)];
         for (const auto &row : item.second) {
@@ -120,6 +149,106 @@ std::wstring DemoStore::EiName(int eiId) const
         if (ei.id == eiId)
             return ei.name;
     return {};
+}
+
+void DemoStore::FillLibraryRecord(ovs__array *record, int id)
+{
+    const Library &library = mLibraryStates[id];
+    record->SetStringAt(5, library.name.empty() ? L"Library " + std::to_wstring(id) : library.name);
+    record->SetIntAt(6, library.version);
+    record->SetIntAt(7, library.holder);
+    record->GetOrCreateArrayAt(8);
+}
+
+int DemoStore::PageStageColour(int stage) const
+{
+    auto stages = mLists.find(145); // id, name, colour, order
+    if (stages != mLists.end())
+        for (const auto &row : stages->second)
+            if (row.size() > 2 && row[0] == "i:" + std::to_string(stage))
+                return std::stoi(row[2].substr(2));
+    return 0;
+}
+
+// The names of the users the store knows (data of 32: kind, id, _, login, name).
+static std::wstring DemoUserName(const std::map<int, std::vector<std::vector<std::string>>> &data, int id)
+{
+    auto users = data.find(32);
+    for (size_t i = 0; users != data.end() && i < users->second.size(); ++i) {
+        const auto &row = users->second[i];
+        if (row.size() >= 5 && row[1] == "i:" + std::to_string(id))
+            return Utf8ToWide(row[4].substr(2));
+    }
+    return {};
+}
+
+void DemoStore::FillEiBrowserFields(ovs__array *record, const Ei &ei) const
+{
+    // Checked out here (48) by the demo user, or held by another user of the store.
+    int layoutUser = ei.layoutOut ? mUserId : 0, contentUser = ei.contentOut ? mUserId : 0;
+    if (auto holder = mEiHolders.find(ei.id); holder != mEiHolders.end())
+        layoutUser = contentUser = holder->second;
+    record->SetIntAt(12, layoutUser);
+    record->SetStringAt(16, layoutUser ? DemoUserName(mData, layoutUser) : std::wstring());
+    record->SetIntAt(34, contentUser);
+    record->SetStringAt(35, contentUser ? DemoUserName(mData, contentUser) : std::wstring());
+    record->SetDateAt(18, ei.stage == 5 ? "2026-12-14 17:45:00" : "");
+    record->SetDateAt(19, "2026-12-1" + std::to_string(ei.id % 5) + " 08:00:00");
+    record->SetIntAt(24, ei.id - 20);
+}
+
+bool DemoStore::AnswerAdvertQuery(const std::string &rule, const ovs__array *params, ovs__array *data)
+{
+    if (rule != "adverts")
+        return false;
+    const int total = static_cast<int>(mAdverts.size());
+    const int start = params ? params->GetIntAt(6) : -1;
+    const int limit = params ? params->GetIntAt(7) : 0;
+    int first = 0, count = total;
+    if (start >= 0) {
+        first = std::min(start, total);
+        count = limit > 0 ? std::min(limit, total - first) : total - first;
+    }
+    ovs__array *objects = data->GetOrCreateArrayAt(0);
+    data->SetIntAt(1, total);
+    ovs__array *records = data->GetOrCreateArrayAt(2);
+    auto append = [](ovs__array *list, int fields) {
+        list->Resize(list->__size + 1);
+        ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
+        record->Resize(fields);
+        return record;
+    };
+    for (int row = first; row < first + count; ++row) {
+        const Advert &ad = mAdverts[static_cast<size_t>(row)];
+        ovs__array *object = append(objects, 4);
+        object->SetIntAt(0, ad.id);
+        object->SetIntAt(1, 9);
+        ovs__array *r = append(records, 17);
+        r->SetIntAt(0, 9);
+        r->SetIntAt(1, ad.id);
+        r->SetStringAt(4, ad.code);
+        r->SetIntAt(5, ad.hunit);
+        r->SetIntAt(6, ad.width);
+        r->SetIntAt(7, ad.vunit);
+        r->SetIntAt(8, ad.height);
+        r->SetStringAt(9, ad.file);
+        ovs__array *values = r->GetOrCreateArrayAt(10);
+        for (const auto &value : ad.values) {
+            if (value.size() < 3)
+                continue;
+            ovs__array *field = append(values, 4);
+            field->SetIntAt(0, std::stoi(value[0]));
+            field->SetStringAt(1, L"");
+            field->SetStringAt(2, Utf8ToWide(value[2]));
+            field->SetIntAt(3, std::stoi(value[1]));
+        }
+        r->SetIntAt(11, ad.folio);
+        r->SetIntAt(12, ad.color);
+        r->SetIntAt(13, ad.oddEven);
+        r->SetStringAt(14, ad.observations);
+        r->SetIntAt(15, ad.ce);
+    }
+    return true;
 }
 
 void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
