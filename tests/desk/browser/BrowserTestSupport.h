@@ -1,115 +1,103 @@
-// Shared set-up of the object browser's headless tests: the demo desk session with a
-// recording TernShellOrders installed, privileges granted by table, items made from
-// records, and the entries of a filled popup menu.
+// Shared by the object-browser tests: items made from server records, a test display
+// (a name and an id column) that counts what it is asked, and the filing of a display
+// for one test.
 #pragma once
-#include "DemoDeskSession.h"
-#include "PrivilegesAnswer.h"
-#include "SoapData.h"
+
 #include "TernItem.h"
-#include "TernPrivileges.h"
-#include "TernShellOrders.h"
+#include "TernItemDisplay.h"
+#include "TernItemKinds.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-#include <set>
+#include <map>
 #include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 namespace browsertest {
 
-// Records every call; CheckOutPages answers `pagesResult`.
-struct RecordingShellOrders : TernShellOrders {
-    struct PagesCall {
-        std::vector<int32_t> pages;
-        bool readOnly = false;
-    };
-    struct LibrariesCall {
-        std::set<int32_t> ids;
-        bool readOnly = false;
-        bool showErrors = false;
-    };
-    std::vector<PagesCall> pageCalls;
-    std::vector<LibrariesCall> libraryCalls;
-    std::vector<std::pair<int32_t, std::wstring>> errors;
-    Result pagesResult;
-
-    RecordingShellOrders() : mPrevious(Install(this)) {}
-    ~RecordingShellOrders() override { Install(mPrevious); }
-    RecordingShellOrders(const RecordingShellOrders&) = delete;
-    RecordingShellOrders& operator=(const RecordingShellOrders&) = delete;
-
-    Result CheckOutPages(const std::vector<int32_t>& pages, bool readOnly) override
-    {
-        pageCalls.push_back({pages, readOnly});
-        return pagesResult;
-    }
-    void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool showErrors) override
-    {
-        libraryCalls.push_back({ids, readOnly, showErrors});
-    }
-    void ShowServerErrorText(int32_t code, const std::wstring& text) override { errors.emplace_back(code, text); }
-
-private:
-    TernShellOrders* mPrevious;
-};
-
-// The demo desk, the recording shell and the privileges the test grants (in the groups of
-// checks about no object, 0, and of the demo's configuration, 1).
-struct BrowserDesk {
-    terntest::DemoDeskSession demo;
-    terntest::DeskSession& desk = demo.desk;
-    RecordingShellOrders orders;
-
-    ~BrowserDesk() { TernPrivileges::Instance().Close(); }
-
-    void Grant(const std::vector<int>& privileges)
-    {
-        std::vector<std::pair<int, int>> grants;
-        for (int privilege : privileges)
-            for (int group : {0, 1})
-                grants.emplace_back(privilege, group);
-        if (grants.empty())
-            grants.emplace_back(0, 0);
-        terntest::DeskServer().Queue(44, terntest::PrivilegesAnswer(grants));
-        TernPrivileges::Instance().Open();
-        TernPrivileges::Instance().Load();
-        static_cast<void>(terntest::DeskCommandsReceived());
-    }
-};
-
-// The cached item of a record of `kind` with `id`, the other fields set by `fill`.
-inline TernItemRef MakeItem(int kind, int id, const std::function<void(SOBase&)>& fill = {})
+// An item of `kind` from a record with its id, name, structural configuration and (kind
+// 4) function-object type in the kind's fields. Cached like a server result: the same
+// id and kind give the same item while a reference lives.
+inline TernItemRef MakeItem(int kind, int id, const std::wstring& name = L"", int ceId = 0, int objFuncType = 0)
 {
-    SOBase record(kind, nullptr, 46);
+    struct Fields {
+        int name, ce, type;
+    };
+    static const std::map<int, Fields> fields{
+        {4, {8, 12, 3}}, {6, {8, 11, -1}}, {7, {5, -1, -1}}, {13, {4, -1, -1}}, {16, {3, -1, -1}}};
+    SOBase record(kind, nullptr, 45);
     record.SetInt(1, id);
-    if (fill)
-        fill(record);
+    if (const auto it = fields.find(kind); it != fields.end()) {
+        record.SetString(static_cast<size_t>(it->second.name), name);
+        if (it->second.ce >= 0)
+            record.SetInt(static_cast<size_t>(it->second.ce), ceId);
+        if (it->second.type >= 0)
+            record.SetInt(static_cast<size_t>(it->second.type), objFuncType);
+    }
     return TernItemRef(record.GetItem());
 }
 
-inline std::vector<TernItem*> Raw(const std::vector<const TernItemRef*>& refs)
+inline std::vector<int> Ids(const std::vector<TernItem*>& items)
 {
-    std::vector<TernItem*> out;
-    for (const TernItemRef* ref : refs)
-        out.push_back(ref->Get());
-    return out;
+    std::vector<int> ids;
+    for (const TernItem* item : items)
+        ids.push_back(item->GetId());
+    return ids;
 }
 
-// One popup-menu entry: id (0 a separator), text and enabled state.
-using Entry = std::tuple<int, std::string, bool>;
-
-inline std::vector<Entry> Entries(const juce::PopupMenu& menu)
-{
-    std::vector<Entry> out;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
-        const juce::PopupMenu::Item& item = it.getItem();
-        out.emplace_back(item.isSeparator ? 0 : item.itemID, item.text.toStdString(), item.isEnabled);
+// Column 0 the name (compared as text), column 1 the id (compared by difference).
+struct TestDisplay : TernItemDisplay {
+    int GetColumnCount(int32_t) const override { return 2; }
+    juce::String GetColumnTitle(int column, int32_t) const override { return column == 0 ? "Name" : "Id"; }
+    int GetColumnWidth(int column, int32_t) const override { return column == 0 ? 120 : 0; }
+    juce::String GetCellText(TernItem* item, int column) const override
+    {
+        return column == 0 ? juce::String(item->GetName().c_str()) : juce::String(item->GetId());
     }
-    return out;
-}
+    int CompareItems(TernItem* a, TernItem* b, int column) const override
+    {
+        ++compares;
+        if (column == 0)
+            return juce::String(a->GetName().c_str()).compareNatural(juce::String(b->GetName().c_str()));
+        return a->GetId() - b->GetId();
+    }
+    juce::Image GetLargeImage(TernItem*) const override { return juce::Image(juce::Image::RGB, 40, 20, true); }
+    void ShowPopupMenu(const TernItemList& selected) override { menus.push_back(Ids(selected)); }
+    bool CanReorder(int, const TernItemList&) const override { return true; }
+    bool IsDelayedCommand(int, const TernItemList&) const override { return delayed; }
+    void ExecuteMenuCommand(int menuId, const TernItemList& items, juce::ModifierKeys modifiers) override
+    {
+        commands.push_back({menuId, Ids(items), modifiers.getRawFlags()});
+    }
+
+    struct Command {
+        int id;
+        std::vector<int> items;
+        int modifiers;
+    };
+    bool delayed = false;
+    mutable int compares = 0;
+    std::vector<std::vector<int>> menus;
+    std::vector<Command> commands;
+};
+
+// Files `display` for `kind` for the holder's lifetime; the display filed before comes back.
+class ScopedDisplay {
+public:
+    ScopedDisplay(int kind, TernItemDisplay* display)
+        : mKind(kind), mPrevious(TernItemDisplay::FileDisplay(kind, display))
+    {
+    }
+    ~ScopedDisplay() { static_cast<void>(TernItemDisplay::FileDisplay(mKind, mPrevious)); }
+    ScopedDisplay(const ScopedDisplay&) = delete;
+    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+
+private:
+    int mKind;
+    TernItemDisplay* mPrevious;
+};
+
+inline void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
 } // namespace browsertest

@@ -1,7 +1,7 @@
 // The popup-menu actions by kind against the demo store and a recording TernShellOrders:
 // entries by privilege and item state, the document check-out, the EI rename and removal,
 // and the library check-out, check-in, undo and deletion.
-#include "BrowserTestSupport.h"
+#include "DisplaysTestSupport.h"
 #include "LxLibraryCheckout.h"
 #include "LxRepositorioLocal.h"
 #include "OvPathConv.h"
@@ -27,10 +27,10 @@
 namespace menuactionsbykindtest {
 
 namespace fs = boost::filesystem;
-using browsertest::BrowserDesk;
-using browsertest::Entries;
-using browsertest::Entry;
-using browsertest::MakeItem;
+using displaystest::BrowserDesk;
+using displaystest::Entries;
+using displaystest::Entry;
+using displaystest::MakeItem;
 
 std::string Bytes(const fs::path& file)
 {

@@ -1,7 +1,0 @@
-#include "TernDisplayStatusManager.h"
-
-TernDisplayStatusManager& TernDisplayStatusManager::GetInstance()
-{
-    static TernDisplayStatusManager instance;
-    return instance;
-}
