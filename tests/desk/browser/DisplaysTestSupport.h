@@ -5,6 +5,8 @@
 #include "DemoDeskSession.h"
 #include "PrivilegesAnswer.h"
 #include "SoapData.h"
+#include "TernCEManager.h"
+#include "TernGlobalData.h"
 #include "TernItem.h"
 #include "TernPrivileges.h"
 #include "TernShellOrders.h"
@@ -64,7 +66,18 @@ struct BrowserDesk {
     terntest::DeskSession& desk = demo.desk;
     RecordingShellOrders orders;
 
-    ~BrowserDesk() { TernPrivileges::Instance().Close(); }
+    // The master data of another test's store is not kept.
+    BrowserDesk()
+    {
+        TernCEManager::ResetForTesting();
+        TernGlobalData::ResetForTesting();
+    }
+    ~BrowserDesk()
+    {
+        TernPrivileges::Instance().Close();
+        TernCEManager::ResetForTesting();
+        TernGlobalData::ResetForTesting();
+    }
 
     void Grant(const std::vector<int>& privileges)
     {
