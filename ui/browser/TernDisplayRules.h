@@ -20,9 +20,14 @@ int CompareTexts(const std::wstring& a, const std::wstring& b);
 // The order of two server date-time texts ("%d-%d-%d %d:%d:%lf") by the times they give;
 // an empty or unreadable text counts as time 0.
 int CompareServerDates(const std::string& a, const std::string& b);
-// The time of a server date-time text, read once per distinct text and kept: sorting
-// reads each item's date once, not at every comparison. 0 for an empty or unreadable text.
+// The time of a server date-time text; 0 for an empty or unreadable text.
 time_t ServerTime(const std::string& text);
+// The same for the date `slot` (0 to 7) of the item whose cache key is `itemKey`, read
+// once and kept while the item's text stays the same: a sort reads each item's date
+// once, not at every comparison.
+time_t ItemServerTime(int64_t itemKey, int slot, const std::string& text);
+// The order of two items' dates in one slot by those times.
+int CompareItemDates(int64_t keyA, const std::string& a, int64_t keyB, const std::string& b, int slot);
 
 // The date shown with the strftime `format`; empty for an empty text.
 juce::String DateText(const std::string& text, const wchar_t* format);

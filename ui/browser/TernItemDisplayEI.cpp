@@ -83,9 +83,9 @@ int TernItemDisplayEI::CompareItems(TernItem* a, TernItem* b, int column) const
     case 3: return CompareTexts(x->GetPubInstance(), y->GetPubInstance());
     case 4: return CompareTexts(x->GetCheckedoutBy(), y->GetCheckedoutBy());
     case 5: return CompareTexts(x->GetContentCheckedoutBy(), y->GetContentCheckedoutBy());
-    case 6: return CompareServerDates(x->GetLastCheckinDate(), y->GetLastCheckinDate());
+    case 6: return CompareItemDates(x->GetKey(), x->GetLastCheckinDate(), y->GetKey(), y->GetLastCheckinDate(), 0);
     case 7: return CompareTexts(x->GetCreatedBy(), y->GetCreatedBy());
-    case 8: return CompareServerDates(x->GetCreationDate(), y->GetCreationDate());
+    case 8: return CompareItemDates(x->GetKey(), x->GetCreationDate(), y->GetKey(), y->GetCreationDate(), 1);
     case 9: return CompareNumbers(x->GetId(), y->GetId());
     case 10: return CompareNumbers(x->GetContentsSequence(), y->GetContentsSequence());
     case 11: return CompareNumbers(x->GetInDesignPage(), y->GetInDesignPage());

@@ -103,7 +103,7 @@ int TernItemDisplayPage::CompareItems(TernItem* a, TernItem* b, int column) cons
     case 9: return CompareTexts(PageStageName(*x), PageStageName(*y));
     case 10: return CompareTexts(x->GetDocumentVersion(), y->GetDocumentVersion());
     case 11: return CompareNumbers(x->GetTemplateId(), y->GetTemplateId());
-    case 12: return CompareServerDates(x->GetLastCheckinDate(), y->GetLastCheckinDate());
+    case 12: return CompareItemDates(x->GetKey(), x->GetLastCheckinDate(), y->GetKey(), y->GetLastCheckinDate(), 0);
     case 13: return CompareNumbers(x->GetId(), y->GetId());
     default: return 0;
     }

@@ -94,8 +94,8 @@ int TernItemDisplayTask::CompareItems(TernItem* a, TernItem* b, int column) cons
     case 3: return CompareNumbers(x->GetAcceptance(), y->GetAcceptance());
     case 4: return CompareTexts(x->GetAssignerText(), y->GetAssignerText());
     case 5: return CompareTexts(x->GetReceptorText(), y->GetReceptorText());
-    case 6: return CompareServerDates(x->GetInitialDate(), y->GetInitialDate());
-    case 7: return CompareServerDates(x->GetFinalDate(), y->GetFinalDate());
+    case 6: return CompareItemDates(x->GetKey(), x->GetInitialDate(), y->GetKey(), y->GetInitialDate(), 0);
+    case 7: return CompareItemDates(x->GetKey(), x->GetFinalDate(), y->GetKey(), y->GetFinalDate(), 1);
     case 8: return CompareNumbers(x->GetObsolete(), y->GetObsolete());
     case 9: return CompareNumbers(x->GetId(), y->GetId());
     default: return 0;
