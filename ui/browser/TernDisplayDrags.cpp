@@ -1,14 +1,10 @@
 #include "TernDisplayDrags.h"
 
-#if __has_include("OvItemsList.h") // TEMPORARY until the items list is merged
 #include "OvItemsList.h"
-#define TERN_HAVE_ITEMS_LIST 1
-#endif
 #include "TernItem.h"
 
 namespace terndisplay {
 
-#ifdef TERN_HAVE_ITEMS_LIST
 
 juce::String DragDescription(OvItemsList& source, const char* text, int32_t firstKind)
 {
@@ -41,10 +37,5 @@ bool WelcomesReorderDrag(const juce::DragAndDropTarget::SourceDetails& details, 
     return true;
 }
 
-#else
-juce::String DragDescription(OvItemsList&, const char*, int32_t) { return {}; }
-OvItemsList* SourceList(const juce::DragAndDropTarget::SourceDetails&, int32_t) { return nullptr; }
-bool WelcomesReorderDrag(const juce::DragAndDropTarget::SourceDetails&, OvItemsList&, const char*, int32_t) { return false; }
-#endif
 
 } // namespace terndisplay

@@ -1,10 +1,7 @@
 #include "TernItemDisplayTask.h"
 
 #include "OvEmbeddedIcons.h"
-#if __has_include("OvItemsList.h") // TEMPORARY until the items list is merged
 #include "OvItemsList.h"
-#define TERN_HAVE_ITEMS_LIST 1
-#endif
 #include "TernBrowserText.h"
 #include "TernDisplayDrags.h"
 #include "TernDisplayRules.h"
@@ -113,7 +110,6 @@ juce::String TernItemDisplayTask::GetDragDescription(OvItemsList& source) const
     return text.str();
 }
 
-#ifdef TERN_HAVE_ITEMS_LIST
 bool TernItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,
                                              OvItemsList& target) const
 {
@@ -130,9 +126,6 @@ bool TernItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::Sour
     target.SetDropMode(welcome, true);
     return welcome;
 }
-#else
-bool TernItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails&, OvItemsList&) const { return false; }
-#endif
 
 void TernItemDisplayTask::ShowPopupMenu(const TernItemList& selected)
 {
