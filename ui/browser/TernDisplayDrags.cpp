@@ -37,5 +37,4 @@ bool WelcomesReorderDrag(const juce::DragAndDropTarget::SourceDetails& details, 
     return true;
 }
 
-
 } // namespace terndisplay
