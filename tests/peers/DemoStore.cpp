@@ -798,7 +798,8 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         results(1);
         data->GetOrCreateArrayAt(0);
         for (int id : mLibraries)
-            data->AppendIntToArrayAt(0, id);
+            if (mAutoloadLibraries.empty() || mAutoloadLibraries.count(id))
+                data->AppendIntToArrayAt(0, id);
         return;
     case 160: { // check-out of libraries the store knows, each with its file
         results(1);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -229,6 +230,7 @@ class DemoStore
     void FillEiBrowserFields(ovs__array *record, const Ei &ei) const;
     bool AnswerAdvertQuery(const std::string &rule, const ovs__array *params, ovs__array *data);
     std::map<int, int> mEiHolders; // EI id -> the other user who has it checked out
+    std::set<int> mAutoloadLibraries; // what 289 answers (every library when empty)
     struct Advert
     {
         int id = 0, ce = 0, hunit = 0, width = 0, vunit = 0, height = 0, folio = 0, color = 0, oddEven = 0;

@@ -64,6 +64,7 @@ void DemoStore::LoadBrowserActions(const std::string &folder)
     mDocumentNames.clear();
     mEiHolders.clear();
     mAdverts.clear();
+    mAutoloadLibraries.clear();
     pt::ptree tree;
     try {
         pt::read_json((fs::path(folder) / "store.json").string(), tree);
@@ -82,6 +83,9 @@ void DemoStore::LoadBrowserActions(const std::string &folder)
     }
     for (const auto &item : block.get_child("binaryHolders", none))
         mBinaryHolders[std::stoi(item.first)] = item.second.get_value<int>();
+    mAutoloadLibraries.clear();
+    for (const auto &item : block.get_child("autoloadLibraries", none))
+        mAutoloadLibraries.insert(item.second.get_value<int>());
     mEiHolders.clear();
     for (const auto &item : block.get_child("eiHolders", none))
         mEiHolders[std::stoi(item.first)] = item.second.get_value<int>();
