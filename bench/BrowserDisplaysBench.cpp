@@ -1,12 +1,15 @@
 // The kind displays at scale, each figure beside its goal as a counter:
 // - sorting 10,000 EIs by "Creation date" against by "ID" ("vs_id", goal 3): dates are
-//   read once per text, not at every comparison;
+//   read once per item, not at every comparison;
+// - painting the visible rows of a 10,000-EI list against a 100-EI list ("vs_100",
+//   goal 1.5);
 // - building 2,000 binary tiles against 200, thumbnail files present and built once
 //   before, per tile ("per_item_vs_200", goal 1.5): no thumbnail is decoded again
 //   ("decodes_per_tile");
 // - the binaries' right-click menu with 500 selected against 50, per item
 //   ("per_item_vs_50", goal 1.5), one info call per binary ("info_calls_per_item").
 #include "LxRepositorioLocal.h"
+#include "OvItemsList.h"
 #include "OvPathConv.h"
 #include "SoapData.h"
 #include "TernBinaryActions.h"
@@ -52,9 +55,9 @@ const std::vector<TernItemRef>& Eis()
             std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:00", 2016 + static_cast<int>(random() % 10),
                           1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28),
                           static_cast<int>(random() % 24), static_cast<int>(random() % 60));
-            out.push_back(Item(6, 100000 + static_cast<int>(random() % 1000000) * 10 + i % 10,
-                               [&](SOBase& r) { r.GetArray()->SetDateAt(19, date); }));
+            out.push_back(Item(6, 100000 + i, [&](SOBase& r) { r.GetArray()->SetDateAt(19, date); }));
         }
+        std::shuffle(out.begin(), out.end(), random);
         return out;
     }();
     return eis;
@@ -89,6 +92,39 @@ void BM_DisplaysSortEis(benchmark::State& state)
 }
 // 9 "ID" first, then 8 "Creation date".
 BENCHMARK(BM_DisplaysSortEis)->Arg(9)->Arg(8)->Unit(benchmark::kMillisecond);
+
+std::map<long, double> gPaintSeconds;
+
+// Paints a 1,000 x 400 EI list of `items` rows scrolled to its middle.
+void BM_DisplaysPaintEiList(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    OvItemsList list(6, 0, 0);
+    for (long i = 0; i < state.range(0); ++i)
+        if (!list.AddItem(Eis()[static_cast<size_t>(i)].Get())) {
+            state.SkipWithError("an item was not added");
+            return;
+        }
+    list.setSize(1000, 400);
+    list.GetTable()->scrollToEnsureRowIsOnscreen(static_cast<int>(state.range(0) / 2));
+    juce::Image image(juce::Image::ARGB, 1000, 400, true);
+    double seconds = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        juce::Graphics g(image);
+        list.paintEntireComponent(g, false);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    const long items = static_cast<long>(state.range(0));
+    gPaintSeconds[items] = runs ? seconds / static_cast<double>(runs) : 0;
+    if (items > 100 && gPaintSeconds.count(100) && gPaintSeconds[100] > 0) {
+        state.counters["vs_100"] = gPaintSeconds[items] / gPaintSeconds[100];
+        state.counters["vs_100_goal"] = 1.5;
+    }
+}
+BENCHMARK(BM_DisplaysPaintEiList)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A HOME of the process's own whose repository holds a 64 x 48 thumbnail per binary.
 struct ThumbnailHome {
