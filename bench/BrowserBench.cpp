@@ -3,8 +3,8 @@
 // against 100, per item), removing a tenth of the items as an update group does
 // (ContainsAny, then RemoveItem each, then the list closes up: 1,000 of 10,000 against
 // 100 of 1,000, per item), sorting with a tenth of the items selected and the selection
-// restored (10,000 against 1,000, over n log n) and building the thumbnail tiles (2,000
-// against 200, per tile). Each ratio is a counter beside its goal ("..._goal": 1.5).
+// restored (10,000 against 1,000, over n log n). Each ratio is a counter beside its goal
+// ("..._goal": 1.5). The tiles are measured by ThumbnailsBench.
 #include "OvItemsList.h"
 #include "SoapData.h"
 #include "TernItem.h"
@@ -83,7 +83,7 @@ void Ratio(benchmark::State& state, std::map<long, double>& perUnit, long small,
     }
 }
 
-std::map<long, double> gFill, gRemove, gSort, gTiles;
+std::map<long, double> gFill, gRemove, gSort;
 
 void BM_BrowserFillThroughItemFound(benchmark::State& state)
 {
@@ -162,27 +162,5 @@ void BM_BrowserSortKeepingTheSelection(benchmark::State& state)
     state.counters["selected"] = (count + 9) / 10;
 }
 BENCHMARK(BM_BrowserSortKeepingTheSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_BrowserBuildTiles(benchmark::State& state)
-{
-    BrowserFixture fixture(static_cast<int>(state.range(0)));
-    OvItemsList list(kKind, 0, 0);
-    list.setSize(600, 400);
-    for (TernItem* item : fixture.raw)
-        static_cast<void>(list.AddItem(item));
-    double seconds = 0;
-    long runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        list.ShowThumbnails(1);
-        seconds += Seconds(start);
-        ++runs;
-        state.PauseTiming();
-        list.ShowThumbnails(0);
-        state.ResumeTiming();
-    }
-    Ratio(state, gTiles, 200, seconds, runs, static_cast<double>(state.range(0)));
-}
-BENCHMARK(BM_BrowserBuildTiles)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
