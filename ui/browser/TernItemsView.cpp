@@ -1,0 +1,320 @@
+#include "TernItemsView.h"
+
+#include "TernDisplayStatusManager.h"
+#include "TernGlobalData.h"
+#include "TernItem.h"
+#include "TernItemKinds.h"
+#include "TernLoginData.h"
+#include "TernQueryExecuter.h"
+#include "TernQueryNumbers.h"
+#include "TernQueryValuesText.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kViewTag = "ITEMSVIEW";
+
+int32_t TabObjFuncType(const TernItem* item)
+{
+    const auto* objFunc = item->GetKind() == 4 ? dynamic_cast<const TernItemObjFunc*>(item) : nullptr;
+    return objFunc ? objFunc->GetObjFuncType() : 0;
+}
+
+int32_t FirstValue(const std::wstring& values)
+{
+    const std::vector<std::wstring> split = queryvalues::Split(values);
+    int32_t value = 0;
+    if (split.empty() || !querynumbers::ReadInt(split.front(), value))
+        return 0;
+    return value;
+}
+
+} // namespace
+
+void TernItemsView::TernItemsViewListener::ItemDoubleClicked(TernItem*) {}
+
+TernItemsView::TernItemsView()
+    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), TernComponentStatus(this)
+{
+    setName("ItemsView");
+}
+
+TernItemsView::~TernItemsView()
+{
+    if (mStatusEnabled) {
+        TernDisplayStatusManager::GetInstance().SaveStatus(*this);
+        TernDisplayStatusManager::GetInstance().Unregister(this);
+    }
+    RemoveAllTabs();
+    mListeners.clear();
+}
+
+std::vector<OvItemsList*> TernItemsView::Lists() const
+{
+    std::vector<OvItemsList*> lists;
+    for (int i = 0; i < getNumTabs(); ++i)
+        if (OvItemsList* list = GetTabList(i))
+            lists.push_back(list);
+    return lists;
+}
+
+OvItemsList* TernItemsView::GetTabList(int index) const
+{
+    return dynamic_cast<OvItemsList*>(getTabContentComponent(index));
+}
+
+OvItemsList* TernItemsView::CurrentList() const { return dynamic_cast<OvItemsList*>(getCurrentContentComponent()); }
+
+// ---------------------------------------------------------------- tabs
+
+OvItemsList* TernItemsView::FindTab(int32_t kind, int32_t objFuncType, int32_t extraId) const
+{
+    for (OvItemsList* list : Lists())
+        if (list->GetKind() == kind && list->GetObjFuncType() == objFuncType && list->GetExtraId() == extraId)
+            return list;
+    return nullptr;
+}
+
+OvItemsList& TernItemsView::GetOrCreateTab(int32_t kind, int32_t objFuncType, const juce::String& title,
+                                           int32_t extraId)
+{
+    if (OvItemsList* found = FindTab(kind, objFuncType, extraId))
+        return *found;
+    // The tab bar takes no tab without a name, while the content would still be added.
+    const juce::String shown = title.isNotEmpty() ? title : juce::String(kind);
+    auto* list = new OvItemsList(kind, objFuncType, extraId); // the tab owns it
+    list->SetBorderSize(kTabBorder);
+    mBuilding = true;
+    addTab(shown, juce::Colour(240, 240, 240), list, true);
+    mBuilding = false;
+    list->AddListener(this);
+    list->SetStatusParent(this);
+    if (mStatusEnabled)
+        TernDisplayStatusManager::GetInstance().Register(list);
+    std::vector<TernSortKey> keys;
+    if (mFixedSorts.Find(kind, keys))
+        list->SetFixedSort(keys);
+    return *list;
+}
+
+std::wstring TernItemsView::KindTitle(int32_t kind, int32_t objFuncType)
+{
+    return kind == 4 ? TernGlobalData::Instance().GetObjFuncTypeName(objFuncType) : TernItem::GetKindName(kind);
+}
+
+void TernItemsView::AddTabForKind(int32_t kind, int32_t objFuncType, int32_t extraId)
+{
+    const std::wstring title = KindTitle(kind, objFuncType);
+    if (!title.empty())
+        static_cast<void>(GetOrCreateTab(kind, objFuncType, juce::String(title.c_str()), extraId));
+}
+
+void TernItemsView::RemoveAllTabs()
+{
+    const juce::Component::SafePointer<TernItemsView> self(this);
+    const std::vector<TernItemsViewListener*> listeners = mListeners;
+    for (auto it = listeners.rbegin(); it != listeners.rend() && self; ++it)
+        (*it)->ItemSelected(nullptr);
+    if (!self)
+        return;
+    for (OvItemsList* list : Lists()) {
+        list->RemoveListener(this);
+        if (mStatusEnabled)
+            TernDisplayStatusManager::GetInstance().Unregister(list);
+    }
+    clearTabs();
+}
+
+// ---------------------------------------------------------------- queries
+
+std::wstring TernItemsView::RunQuery(int32_t queryId, const std::wstring& values, int32_t page, bool pageFlag,
+                                     int32_t* total, const TernItemList* selection)
+{
+    if (mStatusEnabled && mQueryId != 0)
+        SaveAllStatus(); // under the old query's keys
+    setName("TernItemsView" + juce::String(queryId));
+    mQueryId = queryId;
+    RemoveAllTabs();
+    const bool wasVisible = isVisible();
+    setVisible(false);
+
+    const int32_t userId = TernLoginData::Instance().GetUserId();
+    TernQueryExecuter executer(userId);
+    executer.SetParameterValues(values);
+    const int32_t result = executer.Execute(queryId, this, page, pageFlag, selection);
+    if (total)
+        *total = result;
+    const std::wstring used = executer.GetParameterValues();
+    if (getNumTabs() == 0)
+        AddTabForKind(executer.GetObjectKind(), 0, 0);
+
+    const int32_t contextId = queryId == 1 ? userId : FirstValue(used);
+    for (OvItemsList* list : Lists())
+        list->SetContextId(contextId);
+    if (OvItemsList* current = CurrentList())
+        current->Refresh();
+    if (mStatusEnabled) {
+        TernDisplayStatusManager& manager = TernDisplayStatusManager::GetInstance();
+        for (OvItemsList* list : Lists())
+            manager.LoadStatus(*list);
+        manager.LoadStatus(*this);
+    }
+    if (wasVisible)
+        setVisible(true);
+    return used;
+}
+
+void TernItemsView::ItemFound(TernItem* item)
+{
+    if (!item)
+        return;
+    const int32_t type = TabObjFuncType(item);
+    std::wstring title = item->GetKindName(); // function objects carry theirs in the record
+    if (title.empty())
+        title = KindTitle(item->GetKind(), type);
+    OvItemsList& list = GetOrCreateTab(item->GetKind(), type, juce::String(title.c_str()), item->GetCEId());
+    static_cast<void>(list.AddItem(item)); // an id already listed stays as it is
+}
+
+// ---------------------------------------------------------------- selection
+
+TernItem* TernItemsView::GetSelectedItem() const
+{
+    const OvItemsList* current = CurrentList();
+    return current ? current->GetFirstSelectedItem() : nullptr;
+}
+
+void TernItemsView::ClearSelection()
+{
+    if (OvItemsList* current = CurrentList())
+        static_cast<void>(current->SelectItemById(0));
+}
+
+void TernItemsView::SelectItem(int32_t kind, int32_t objFuncType, int32_t extraId, int32_t id, bool focus)
+{
+    OvItemsList* list = FindTab(kind, objFuncType, extraId);
+    if (!list)
+        return;
+    if (focus)
+        list->grabKeyboardFocus();
+    static_cast<void>(list->SelectItemById(id)); // an id not listed selects nothing
+}
+
+const TernItemList& TernItemsView::GetItemsOfKind(int32_t kind, int32_t objFuncType) const
+{
+    for (const OvItemsList* list : Lists())
+        if (list->GetKind() == kind && (kind != 4 || list->GetObjFuncType() == objFuncType))
+            return list->GetItems();
+    return mNoItems;
+}
+
+void TernItemsView::ItemSelected(TernItem* item)
+{
+    const juce::Component::SafePointer<TernItemsView> self(this);
+    const std::vector<TernItemsViewListener*> listeners = mListeners;
+    for (auto it = listeners.rbegin(); it != listeners.rend() && self; ++it)
+        (*it)->ItemSelected(item);
+}
+
+void TernItemsView::ItemDoubleClicked(TernItem* item)
+{
+    const juce::Component::SafePointer<TernItemsView> self(this);
+    const std::vector<TernItemsViewListener*> listeners = mListeners;
+    for (auto it = listeners.rbegin(); it != listeners.rend() && self; ++it)
+        (*it)->ItemDoubleClicked(item);
+}
+
+void TernItemsView::AddListener(TernItemsViewListener* listener)
+{
+    if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void TernItemsView::RemoveListener(TernItemsViewListener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
+// ---------------------------------------------------------------- panel state
+
+void TernItemsView::SetStatusEnabled(bool enabled)
+{
+    mStatusEnabled = enabled;
+    if (enabled)
+        TernDisplayStatusManager::GetInstance().Register(this);
+    else
+        TernDisplayStatusManager::GetInstance().Unregister(this);
+}
+
+void TernItemsView::SaveAllStatus()
+{
+    TernDisplayStatusManager& manager = TernDisplayStatusManager::GetInstance();
+    for (OvItemsList* list : Lists())
+        manager.SaveStatus(*list);
+    manager.SaveStatus(*this);
+}
+
+std::wstring TernItemsView::SaveStatus()
+{
+    juce::XmlElement state(kViewTag);
+    if (const OvItemsList* current = CurrentList()) {
+        state.setAttribute("ActiveItemType", current->GetKind());
+        state.setAttribute("ActiveObjFuncType", current->GetObjFuncType());
+    }
+    return ToStatusText(state);
+}
+
+void TernItemsView::RestoreStatus(const std::wstring& text)
+{
+    const std::unique_ptr<juce::XmlElement> state = ParseStatusText(text, kViewTag);
+    if (!state)
+        return;
+    const int kind = state->getIntAttribute("ActiveItemType", 0);
+    const int type = state->getIntAttribute("ActiveObjFuncType", 0);
+    for (int i = 0; i < getNumTabs(); ++i)
+        if (const OvItemsList* list = GetTabList(i); list && list->GetKind() == kind && list->GetObjFuncType() == type) {
+            // Choosing the stored tab does not store it again.
+            mBuilding = true;
+            setCurrentTabIndex(i);
+            mBuilding = false;
+            return;
+        }
+}
+
+void TernItemsView::currentTabChanged(int index, const juce::String&)
+{
+    // Only while status is on: nobody loads the state otherwise.
+    if (mBuilding || index == -1 || !mStatusEnabled)
+        return;
+    TernDisplayStatusManager::GetInstance().SaveStatus(*this);
+}
+
+// ---------------------------------------------------------------- server changes
+
+bool TernItemsView::ShowsAny(const std::vector<TernItem*>& items) const
+{
+    const std::vector<OvItemsList*> lists = Lists();
+    return std::any_of(lists.begin(), lists.end(), [&items](const OvItemsList* list) { return list->ContainsAny(items); });
+}
+
+void TernItemsView::ItemsModified(const std::vector<TernItem*>& items)
+{
+    if (!ShowsAny(items))
+        return;
+    for (OvItemsList* list : Lists())
+        list->Refresh();
+}
+
+void TernItemsView::ItemsAdded(const std::vector<TernItem*>&) {}
+
+void TernItemsView::ItemsDeleted(const std::vector<TernItem*>& items)
+{
+    if (!ShowsAny(items))
+        return;
+    for (OvItemsList* list : Lists()) {
+        for (TernItem* item : items)
+            static_cast<void>(list->RemoveItem(item)); // not every list holds every item
+        list->Refresh();
+    }
+}
