@@ -185,8 +185,9 @@ TEST(DemoBrowserData, StoredQueriesListEveryKind)
     } cases[] = {
         {50, {{16, 900, L"Harbour", 0}, {16, 901, L"Weather map", 0}, {16, 902, L"Masthead", 0}}},
         {60, {{7, 301, L"p301.indd", 0}, {7, 302, L"p302.indd", 0}, {7, 900, L"template-rl.indd", 0}}},
-        {62, {{8, 70, L"Library 70", 0}}},
-        {63, {{12, 810, L"Proofread page 1", 0}, {12, 811, L"Caption the weather map", 0}}},
+        {62, {{8, 70, L"Pages library", 0}, {8, 71, L"Adverts library", 0}, {8, 72, L"Logos library", 0}}},
+        {63, {{12, 810, L"Proofread page 1", 0}, {12, 811, L"Caption the weather map", 0},
+              {12, 812, L"Plan the weekend supplement", 0}}},
         {64, {{13, 5, L"Demo User", 0}, {13, 13, L"Second User", 0}}},
         {65, {{6, 21, L"Lead story", 1}, {6, 22, L"Weather", 1}, {6, 23, L"Sports", 1}, {6, 24, L"Template head", 1},
               {6, 25, L"Template photo", 2}}},

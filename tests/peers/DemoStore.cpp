@@ -293,6 +293,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mContentFiles.clear();
     mSession = 0;
     LoadProperties(tree);
+    LoadBrowserActions(folder);
     return true;
 }
 
@@ -404,7 +405,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
     auto query = std::find_if(mQueries.begin(), mQueries.end(), [&](const Query &q) { return q.id == queryId; });
     if (query == mQueries.end())
         return false;
-    if (AnswerObjectQuery(query->rule, params, data))
+    if (AnswerObjectQuery(query->rule, params, data) || AnswerAdvertQuery(query->rule, params, data))
         return true;
     std::vector<std::wstring> values;
     for (ovs__array *parameter : ListRecords(params, 10))
@@ -480,6 +481,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
             record->SetStringAt(8, ei.name);
             record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
             record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
+            FillEiBrowserFields(record, ei);
         } else {
             const FunctionObject &function = *functions[static_cast<size_t>(row) - eis.size()];
             object->SetIntAt(0, function.id);
@@ -801,7 +803,8 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         results(1);
         data->GetOrCreateArrayAt(0);
         for (int id : mLibraries)
-            data->AppendIntToArrayAt(0, id);
+            if (mAutoloadLibraries.empty() || mAutoloadLibraries.count(id))
+                data->AppendIntToArrayAt(0, id);
         return;
     case 160: { // check-out of libraries the store knows, each with its file
         results(1);
@@ -809,11 +812,10 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         for (int id : ListInts(params, 0)) {
             if (std::find(mLibraries.begin(), mLibraries.end(), id) == mLibraries.end())
                 continue;
-            const std::string number = std::to_string(id);
             ovs__array *record = Builder::Append(list, 3);
             record->SetIntAt(0, id);
             record->SetStringAt(1, L"Library " + std::to_wstring(id));
-            record->__ptr[2] = makeFile((fs::path(mFolder) / "files" / ("Library" + number + "(" + number + ").indl")).string());
+            record->__ptr[2] = makeFile(LibraryFileOf(id));
         }
         return;
     }
@@ -1400,6 +1402,13 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->GetOrCreateArrayAt(3);
         return;
     }
+    case 171: // object browser actions
+    case 161:
+    case 162:
+    case 91:
+    case 181:
+        AnswerBrowserActions(command, params, savedFiles, response, ctx);
+        return;
     default:
         break;
     }

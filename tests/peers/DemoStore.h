@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -99,6 +100,19 @@ class DemoStore
     // that file name; id 0 when there is none.
     DocStyles DocumentStyles(int id) const;
     DocStyles DocumentStylesNamed(const std::wstring &fileName) const;
+
+    // Object browser actions (DemoStoreBrowserActions.cpp): renames (171), library check-in
+    // (161) and deletion (162), binary holders (91), advert aux-data definitions (181).
+    struct Library
+    {
+        int id = 0, version = 0, holder = 0; // holder: the user who has it checked out, 0 none
+        std::wstring name;
+        std::string file; // what 160 serves: the uploaded file after a check-in
+    };
+    // The library as the store holds it now; id 0 when it holds none (or deleted it).
+    Library LibraryState(int id) const;
+    // The EI's name as the store holds it now; empty for an unknown EI.
+    std::wstring EiName(int eiId) const;
 
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
@@ -195,8 +209,9 @@ class DemoStore
     struct Task
     {
         int id = 0, receptor = 0, assigner = 0, percent = 0, accepted = 0;
+        int group = 0; // the receptor group, for a task without receptor user
         bool obsolete = false;
-        std::wstring name, code, receptorName, assignerName;
+        std::wstring name, code, receptorName, assignerName, groupName;
         std::string start, end; // server date-time texts
     };
     std::vector<Task> mTasks;
@@ -243,6 +258,32 @@ class DemoStore
     std::vector<PropertyLibrary> mPropertyLibraries;
     std::map<int, Items> mDocumentAux;        // document id -> SOAuxData records
     int mNextLibraryId = 73;
+
+    // Object browser actions (DemoStoreBrowserActions.cpp).
+    void LoadBrowserActions(const std::string &folder);
+    void AnswerBrowserActions(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
+                              ovs__CResponseData &response, struct soap *ctx);
+    std::string LibraryFileOf(int id) const;
+    // The stored queries' records as the browser's displays read them: a library's record
+    // (name, version, holder), a page stage's colour, an EI's check-outs and dates, and
+    // the adverts' query (rule "adverts").
+    void FillLibraryRecord(ovs__array *record, int id);
+    int PageStageColour(int stage) const;
+    void FillEiBrowserFields(ovs__array *record, const Ei &ei) const;
+    bool AnswerAdvertQuery(const std::string &rule, const ovs__array *params, ovs__array *data);
+    std::map<int, int> mEiHolders; // EI id -> the other user who has it checked out
+    std::set<int> mAutoloadLibraries; // what 289 answers (every library when empty)
+    struct Advert
+    {
+        int id = 0, ce = 0, hunit = 0, width = 0, vunit = 0, height = 0, folio = 0, color = 0, oddEven = 0;
+        std::wstring code, file, observations;
+        std::vector<std::vector<std::string>> values; // definition id, value type, text
+    };
+    std::vector<Advert> mAdverts;
+    std::map<int, Library> mLibraryStates;
+    std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
+    std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
+    std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
 };
 
 } // namespace ternpeers

@@ -101,6 +101,8 @@ void DemoStore::LoadBrowserData(const pt::ptree &tree)
         task.code = TextOf(t, "code");
         task.receptorName = TextOf(t, "receptorName");
         task.assignerName = TextOf(t, "assignerName");
+        task.group = IntOf(t, "group");
+        task.groupName = TextOf(t, "groupName");
         task.start = t.get<std::string>("start", "");
         task.end = t.get<std::string>("end", "");
         mTasks.push_back(task);
@@ -195,6 +197,7 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
                                      r->SetIntAt(8, doc.version);
                                      r->SetIntAt(12, mCeId);
                                      r->SetDateAt(13, "2026-12-14 09:30:00");
+                                     r->SetIntAt(31, PageStageColour(page.stage));
                                      r->SetIntAt(16, page.id);
                                      r->SetIntAt(19, page.number);
                                      r->SetStringAt(26, mInstanceName);
@@ -206,16 +209,13 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
                                  }});
     } else if (rule == "libraries") {
         for (int id : mLibraries)
-            found.push_back({8, id, 9, [id](ovs__array *r) {
-                                 r->SetStringAt(5, L"Library " + std::to_wstring(id));
-                                 r->SetIntAt(6, 1);
-                                 r->SetIntAt(7, 0);
-                                 r->GetOrCreateArrayAt(8);
-                             }});
+            found.push_back({8, id, 9, [this, id](ovs__array *r) { FillLibraryRecord(r, id); }});
     } else if (rule == "tasks") {
         for (const Task &task : mTasks)
             found.push_back({12, task.id, 30, [&task](ovs__array *r) {
                                  r->SetIntAt(4, task.receptor);
+                                 r->SetIntAt(5, task.group);
+                                 r->SetStringAt(16, task.groupName);
                                  r->SetIntAt(6, task.assigner);
                                  r->SetStringAt(7, task.name);
                                  r->SetDateAt(9, task.start);

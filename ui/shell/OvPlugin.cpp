@@ -7,6 +7,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
+#include "TernDeskShellOrders.h"
 #include "TernMenuActions.h"
 #include "TernLog/TernLog.h"
 #include "ui/ActionComponent.h"
@@ -77,12 +78,21 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
         mHeadlessDialogs = std::make_unique<OvHostDialogBackend>();
         mPreviousDialogs = SetDialogBackend(mHeadlessDialogs.get());
     }
+    mShellOrders = std::make_unique<TernDeskShellOrders>();
+    mPreviousShellOrders = TernShellOrders::Install(mShellOrders.get());
     return true;
 }
 
 bool OvPlugin::Unload()
 {
     DropAllProgress(); // no host progress bar outlives the plug-in
+    if (mShellOrders) {
+        // Puts back what was installed before, unless someone replaced ours meanwhile.
+        TernShellOrders* current = TernShellOrders::Install(mPreviousShellOrders);
+        if (current != mShellOrders.get()) static_cast<void>(TernShellOrders::Install(current));
+        mShellOrders.reset();
+        mPreviousShellOrders = nullptr;
+    }
     if (mHeadlessDialogs) {
         // Puts back what was installed before, unless someone replaced ours meanwhile.
         OvDialogBackend* current = SetDialogBackend(mPreviousDialogs);

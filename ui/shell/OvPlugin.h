@@ -5,7 +5,8 @@
 // library with the plug-in's resources folder, installs the "TernClient" message
 // catalogues in the UI language, registers the menu's string tables (TernMenuActions.h),
 // takes a counted hold on the host's JUCE and makes the look and feel of TernDesk's own
-// components. Headless, message boxes and modal dialogs go to the host's alerts.
+// components. Headless, message boxes and modal dialogs go to the host's alerts. The
+// browser's shell services (TernShellOrders) are installed from load to unload.
 // Registering the implementations also registers the menu actions in the host's action
 // table. Unload undoes the JUCE, dialog and XML steps in reverse; the image library, the
 // catalogues and the log stay until the process ends.
@@ -21,6 +22,7 @@ class LookAndFeel;
 class ScopedJuceInitialiser_GUI;
 } // namespace juce
 class OvDialogBackend;
+class TernShellOrders;
 
 class OvPlugin : public host::IPlugIn {
 public:
@@ -49,6 +51,9 @@ private:
     std::unique_ptr<juce::LookAndFeel> mLookAndFeel;
     std::unique_ptr<OvDialogBackend> mHeadlessDialogs;
     OvDialogBackend* mPreviousDialogs = nullptr;
+    // The browser's shell services, installed from load to unload.
+    std::unique_ptr<TernShellOrders> mShellOrders;
+    TernShellOrders* mPreviousShellOrders = nullptr;
     bool mXmlUp = false;
 };
 

@@ -31,9 +31,9 @@ std::locale CatalogueLocale(const std::string& language, const std::string& cata
 
 } // namespace
 
-const std::vector<TernMenuAction>& TernMenuActions()
+const std::vector<TernMenuEntry>& TernMenuActions()
 {
-    static const std::vector<TernMenuAction> actions = {
+    static const std::vector<TernMenuEntry> actions = {
         {0, L"0x186200kTernAboutMenuKey", L"About Tern...", true},
         {2, L"0x186200kTernAbout2MenuKey", L"About Tern...", false},
         {12, L"0x186200kTernCheckInLayoutMenuKey", L"Check In Layout", true},
@@ -89,7 +89,7 @@ std::vector<std::string> RegisterTernMenuActions(host::PluginID owner)
 {
     host::UnregisterActions(owner);
     std::vector<std::string> refused;
-    for (const TernMenuAction& action : TernMenuActions()) {
+    for (const TernMenuEntry& action : TernMenuActions()) {
         host::ActionDefinition def;
         def.action = host::ActionID(tern::kTernDeskPrefix + static_cast<uint32_t>(action.number));
         def.menuPath = action.inMenu ? kMenuPath : L"";
@@ -105,7 +105,7 @@ std::vector<std::string> RegisterTernMenuActions(host::PluginID owner)
 std::vector<std::pair<std::wstring, std::wstring>> TernMenuTexts()
 {
     std::vector<std::pair<std::wstring, std::wstring>> texts;
-    for (const TernMenuAction& action : TernMenuActions())
+    for (const TernMenuEntry& action : TernMenuActions())
         texts.emplace_back(action.key, action.english);
     for (const auto& [key, english] : kComponentTexts)
         if (std::none_of(texts.begin(), texts.end(), [&](const auto& t) { return t.first == key; }))

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-struct TernMenuAction {
+struct TernMenuEntry {
     int number;            // the action is 0x186200 + number
     const wchar_t* key;    // the string table's key
     const wchar_t* english;
@@ -22,7 +22,7 @@ struct TernMenuAction {
 };
 
 // Every action of the action component, by number.
-const std::vector<TernMenuAction>& TernMenuActions();
+const std::vector<TernMenuEntry>& TernMenuActions();
 
 // Registers the actions for `owner` with the action component's class, replacing those
 // it registered before. The refusals, one text each (empty when every one was taken).

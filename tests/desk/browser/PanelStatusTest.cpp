@@ -3,6 +3,7 @@
 #include "BrowserTestSupport.h"
 #include "DemoDeskSession.h"
 #include "DeskSession.h"
+#include "OvItemsList.h"
 #include "TernComponentStatus.h"
 #include "TernDisplayStatusManager.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace panelstatustest {
+
+using browsertest::Pump;
 
 // A panel whose layout is one text.
 struct Panel : juce::Component, TernComponentStatus {
@@ -129,6 +132,30 @@ TEST(PanelStatus, TwoPanelsOfOneKeyShareTheStoredState)
     EXPECT_EQ(second.layout, L"wide columns");
     EXPECT_EQ(other.restored, std::vector<std::wstring>{L""}); // another key
     EXPECT_EQ(other.layout, L"initial");
+}
+
+TEST(PanelStatus, ListChangingKindSavesItsStateAndLoadsTheNewKinds)
+{
+    StatusDesk env;
+    ASSERT_TRUE(env.demo.loggedIn);
+    browsertest::TestDisplay display;
+    browsertest::ScopedDisplay eis(6, &display), documents(7, &display);
+    juce::Component palette;
+    palette.setName("Palette" + juce::String(juce::Random::getSystemRandom().nextInt64()));
+    OvItemsList list(6, 0, 0);
+    palette.addAndMakeVisible(list);
+    list.SetStatusEnabled(true);
+    TernItemRef item = browsertest::MakeItem(6, 531, L"a");
+    ASSERT_TRUE(list.AddItem(item.Get()));
+    list.GetTable()->getHeader().setColumnWidth(2, 91);
+    list.SetKind(7); // saves the EIs' layout, loads the documents' (none stored)
+    EXPECT_EQ(list.getName(), "TernItemsList(7)(0)(0)");
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetTable()->getHeader().getColumnWidth(2), 60);
+    list.SetKind(6); // nothing listed: nothing saved; the EIs' layout comes back
+    Pump(30);
+    EXPECT_EQ(list.GetTable()->getHeader().getColumnWidth(2), 91);
+    EXPECT_EQ(terntest::DeskCommandsReceived(), (std::vector<int>{96, 95, 95}));
 }
 
 TEST(PanelStatus, RegisteredSetIsARecordOnly)

@@ -1,0 +1,166 @@
+// The object browser's items list with a test display, each at two sizes, the cost at
+// the larger one beside that at the smaller: filling through ItemFound (10,000 items
+// against 100, per item), removing a tenth of the items as an update group does
+// (ContainsAny, then RemoveItem each, then the list closes up: 1,000 of 10,000 against
+// 100 of 1,000, per item), sorting with a tenth of the items selected and the selection
+// restored (10,000 against 1,000, over n log n). Each ratio is a counter beside its goal
+// ("..._goal": 1.5). The tiles are measured by ThumbnailsBench.
+#include "OvItemsList.h"
+#include "SoapData.h"
+#include "TernItem.h"
+#include "TernItemDisplay.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kKind = 6;
+
+// Column 0 the name, column 1 the id.
+struct BenchDisplay : TernItemDisplay {
+    int GetColumnCount(int32_t) const override { return 2; }
+    juce::String GetColumnTitle(int column, int32_t) const override { return column == 0 ? "Name" : "Id"; }
+    juce::String GetCellText(TernItem* item, int column) const override
+    {
+        return column == 0 ? juce::String(item->GetName().c_str()) : juce::String(item->GetId());
+    }
+    int CompareItems(TernItem* a, TernItem* b, int column) const override
+    {
+        if (column == 0)
+            return juce::String(a->GetName().c_str()).compareNatural(juce::String(b->GetName().c_str()));
+        return a->GetId() - b->GetId();
+    }
+};
+
+// JUCE, the display filed for kind 6, and `count` EIs with shuffled names ("item 17").
+struct BrowserFixture {
+    explicit BrowserFixture(int count) : previous(TernItemDisplay::FileDisplay(kKind, &display))
+    {
+        std::vector<int> names(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            names[static_cast<size_t>(i)] = i;
+        std::shuffle(names.begin(), names.end(), std::mt19937(7));
+        for (int i = 0; i < count; ++i) {
+            SOBase record(kKind, nullptr, 38);
+            record.SetInt(1, 700000 + i);
+            record.SetString(8, L"item " + std::to_wstring(names[static_cast<size_t>(i)]));
+            items.emplace_back(record.GetItem());
+            raw.push_back(items.back().Get());
+        }
+    }
+    ~BrowserFixture() { static_cast<void>(TernItemDisplay::FileDisplay(kKind, previous)); }
+    juce::ScopedJuceInitialiser_GUI juce;
+    BenchDisplay display;
+    TernItemDisplay* previous;
+    std::vector<TernItemRef> items;
+    std::vector<TernItem*> raw;
+};
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Sets `counter` (time per unit, in microseconds) and, at the larger size, its ratio to
+// that at the smaller with the goal.
+void Ratio(benchmark::State& state, std::map<long, double>& perUnit, long small, double seconds, long runs,
+           double units)
+{
+    const long size = static_cast<long>(state.range(0));
+    const double us = runs ? seconds * 1e6 / static_cast<double>(runs) / units : 0;
+    perUnit[size] = us;
+    state.counters["us_per_unit"] = us;
+    if (size > small && perUnit.count(small) && perUnit[small] > 0) {
+        state.counters["ratio_vs_small"] = us / perUnit[small];
+        state.counters["ratio_vs_small_goal"] = 1.5;
+    }
+}
+
+std::map<long, double> gFill, gRemove, gSort;
+
+void BM_BrowserFillThroughItemFound(benchmark::State& state)
+{
+    BrowserFixture fixture(static_cast<int>(state.range(0)));
+    double seconds = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        OvItemsList list(kKind, 0, 0);
+        list.setSize(400, 300);
+        const auto start = std::chrono::steady_clock::now();
+        for (TernItem* item : fixture.raw)
+            list.ItemFound(item);
+        seconds += Seconds(start);
+        ++runs;
+        if (list.GetItemCount() != state.range(0))
+            state.SkipWithError("items missing");
+    }
+    Ratio(state, gFill, 100, seconds, runs, static_cast<double>(state.range(0)));
+}
+BENCHMARK(BM_BrowserFillThroughItemFound)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BrowserRemoveATenth(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    BrowserFixture fixture(count);
+    std::vector<TernItem*> gone;
+    for (int i = 0; i < count; i += 10)
+        gone.push_back(fixture.raw[static_cast<size_t>(i)]);
+    double seconds = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OvItemsList list(kKind, 0, 0);
+        list.setSize(400, 300);
+        for (TernItem* item : fixture.raw)
+            static_cast<void>(list.AddItem(item));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (list.ContainsAny(gone))
+            for (TernItem* item : gone)
+                static_cast<void>(list.RemoveItem(item));
+        benchmark::DoNotOptimize(list.GetItems().size()); // closes up
+        seconds += Seconds(start);
+        ++runs;
+        if (list.GetItemCount() != count - static_cast<int>(gone.size()))
+            state.SkipWithError("items not removed");
+    }
+    Ratio(state, gRemove, 1000, seconds, runs, static_cast<double>(gone.size()));
+}
+BENCHMARK(BM_BrowserRemoveATenth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BrowserSortKeepingTheSelection(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    BrowserFixture fixture(count);
+    OvItemsList list(kKind, 0, 0);
+    list.setSize(400, 300);
+    for (TernItem* item : fixture.raw)
+        static_cast<void>(list.AddItem(item));
+    for (int i = 0; i < count; i += 10)
+        static_cast<void>(list.SelectItemById(fixture.raw[static_cast<size_t>(i)]->GetId()));
+    double seconds = 0;
+    long runs = 0;
+    bool forwards = true;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        list.sortOrderChanged(1, forwards); // by name, each run the other way
+        seconds += Seconds(start);
+        ++runs;
+        forwards = !forwards;
+        if (list.GetTable()->getNumSelectedRows() != (count + 9) / 10)
+            state.SkipWithError("selection lost");
+    }
+    const double n = static_cast<double>(count);
+    Ratio(state, gSort, 1000, seconds, runs, n * std::log2(n));
+    state.counters["selected"] = (count + 9) / 10;
+}
+BENCHMARK(BM_BrowserSortKeepingTheSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "TernItemDisplayBinaries.h"
+
+#include "LxRepositorioLocal.h"
+#include "OvEmbeddedIcons.h"
+#include "OvPathConv.h"
+#include "TernBinaryActions.h"
+#include "TernBrowserText.h"
+#include "TernDisplayRules.h"
+#include "TernGlobalData.h"
+#include "TernItemKinds.h"
+#include "TernKindMenu.h"
+#include "TernLoginData.h"
+#include "TernPrivileges.h"
+#include "TernThumbnailCache.h"
+#include "TernUserRepositoryPath.h"
+
+#include <boost/filesystem.hpp>
+
+using namespace terndisplay;
+
+namespace {
+
+TernItemBinary* AsBinary(TernItem* item)
+{
+    return item && item->GetKind() == kObjBinary ? dynamic_cast<TernItemBinary*>(item) : nullptr;
+}
+
+ColumnTitles& BinariesTitles()
+{
+    static ColumnTitles titles({L"Name", L"ID", L"Checked out by", L"File name", L"File type", L"Stage"});
+    return titles;
+}
+
+std::wstring BinaryStageName(const TernItemBinary& binary)
+{
+    return TernGlobalData::Instance().GetBinaryStageName(binary.GetFileTypeId(), binary.GetStageId());
+}
+
+TernItemDisplayBinaries gBinariesDisplay;
+const TernItemDisplayFiling gBinariesFiling(kObjBinary, gBinariesDisplay);
+
+} // namespace
+
+int TernItemDisplayBinaries::GetColumnCount(int32_t) const { return BinariesTitles().Count(); }
+
+juce::String TernItemDisplayBinaries::GetColumnTitle(int column, int32_t) const { return BinariesTitles().Get(column); }
+
+juce::String TernItemDisplayBinaries::GetCellText(TernItem* item, int column) const
+{
+    const TernItemBinary* binary = AsBinary(item);
+    if (!binary)
+        return {};
+    switch (column) {
+    case 0: return binary->GetName().c_str();
+    case 1: return Number(binary->GetId());
+    case 2: return binary->GetCheckedoutBy().c_str();
+    case 3: return binary->GetFileName().c_str();
+    case 4: return binary->GetFileType().c_str();
+    case 5: return BinaryStageName(*binary).c_str();
+    default: return {};
+    }
+}
+
+int TernItemDisplayBinaries::CompareItems(TernItem* a, TernItem* b, int column) const
+{
+    const TernItemBinary *x = AsBinary(a), *y = AsBinary(b);
+    if (!x || !y)
+        return 0;
+    switch (column) {
+    case 0: return CompareTexts(x->GetName(), y->GetName());
+    case 1: return CompareNumbers(x->GetId(), y->GetId());
+    case 2: return CompareTexts(x->GetCheckedoutBy(), y->GetCheckedoutBy());
+    case 3: return CompareTexts(x->GetFileName(), y->GetFileName());
+    case 4: return CompareTexts(x->GetFileType(), y->GetFileType());
+    case 5: return CompareTexts(BinaryStageName(*x), BinaryStageName(*y));
+    default: return 0;
+    }
+}
+
+juce::Image TernItemDisplayBinaries::Thumbnail(TernItem* item, const std::wstring& fileName)
+{
+    const juce::Image placeholder = GetBinaryPlaceholderIcon();
+    // The names come from the server: anything but a bare file name stays out of the folder.
+    if (!TernThumbnailCache::IsBareFileName(fileName))
+        return placeholder;
+    // The downloader holds the item while it fetches this binary's thumbnails.
+    if (!item->TryLock())
+        return placeholder;
+    juce::Image image;
+    try {
+        const LxRepositorioLocal repository(TernUserRepositoryPath());
+        const boost::filesystem::path file = OvWideToPath(repository.GetBinariesPath(true)) / OvWideToPath(fileName);
+        image = TernThumbnailCache::Instance().Get(file.wstring());
+    } catch (const std::exception&) {
+        // no repository folder: the placeholder
+    }
+    item->Unlock();
+    return image.isValid() ? image : placeholder;
+}
+
+juce::Image TernItemDisplayBinaries::GetSmallImage(TernItem* item) const
+{
+    TernItemBinary* binary = AsBinary(item);
+    return binary ? Thumbnail(binary, binary->GetThumbnailFile()) : TernItemDisplay::GetSmallImage(item);
+}
+
+juce::Image TernItemDisplayBinaries::GetLargeImage(TernItem* item) const
+{
+    TernItemBinary* binary = AsBinary(item);
+    return binary ? Thumbnail(binary, binary->GetField10()) : TernItemDisplay::GetLargeImage(item);
+}
+
+juce::PopupMenu TernItemDisplayBinaries::FillBinariesMenu(const TernItemList& selected)
+{
+    juce::PopupMenu menu;
+    TernBinaryActions* actions = TernBinaryActions::Get();
+    if (!actions)
+        return menu;
+    const size_t n = selected.size();
+    bool allCheckedOut = n > 0, allWithFile = n > 0, allMine = n > 0, onlyBinaries = n > 0;
+    const int32_t me = TernLoginData::Instance().GetUserId();
+    for (TernItem* item : selected) {
+        TernItemBinary* binary = AsBinary(item);
+        if (!binary) {
+            allCheckedOut = allWithFile = allMine = onlyBinaries = false;
+            break;
+        }
+        const int32_t holder = actions->GetBinaryInfo(binary);
+        allCheckedOut = allCheckedOut && holder >= 1;
+        allWithFile = allWithFile && !binary->GetFileName().empty();
+        allMine = allMine && holder == me;
+    }
+    const bool single = n == 1 && AsBinary(selected.front());
+    const TernPrivileges& privileges = TernPrivileges::Instance();
+    const bool edit = allWithFile && (!allCheckedOut || allMine);
+    menu.addItem(kEdit, TernText(L"Check out and edit"), edit);
+    menu.addItem(kEditWith, TernText(L"Check out and edit with..."), edit);
+    menu.addSeparator();
+    menu.addItem(kCheckIn, TernText(L"Check in"), allMine && privileges.HasPrivilege(1051, 0, 0) && n == 1);
+    menu.addItem(kUndoCheckOut, TernText(L"Undo check out"),
+                 (allMine || privileges.HasPrivilege(1055, 0, 0)) && n == 1 && onlyBinaries);
+    menu.addItem(kAssignFile, TernText(L"Assign editable file"), !allCheckedOut && !allWithFile && single);
+    menu.addSeparator();
+    menu.addItem(kDelete, TernText(L"Delete"), onlyBinaries && !allCheckedOut && privileges.HasPrivilege(1052, 0, 0));
+    return menu;
+}
+
+void TernItemDisplayBinaries::RunBinariesCommand(int menuId, const TernItemList& selected)
+{
+    TernBinaryActions* actions = TernBinaryActions::Get();
+    if (!actions)
+        return;
+    TernItemBinary* single = selected.size() == 1 ? AsBinary(selected.front()) : nullptr;
+    switch (menuId) {
+    case kEdit:
+    case kEditWith:
+        for (TernItem* item : selected)
+            if (TernItemBinary* binary = AsBinary(item); binary && !actions->EditBinary(binary, menuId == kEditWith))
+                break;
+        break;
+    case kCheckIn:
+        if (single)
+            actions->CheckInBinary(single);
+        break;
+    case kUndoCheckOut:
+        if (single)
+            actions->UndoCheckOutBinaries(single);
+        break;
+    case kAssignFile:
+        if (single)
+            actions->AssignEditFile(single->GetId());
+        break;
+    case kDelete: {
+        TernItemList binaries;
+        for (TernItem* item : selected)
+            if (AsBinary(item))
+                binaries.push_back(item);
+        if (!binaries.empty() && binaries.size() == selected.size())
+            actions->DeleteBinaries(binaries);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TernItemDisplayBinaries::ShowPopupMenu(const TernItemList& selected)
+{
+    const juce::PopupMenu menu = FillBinariesMenu(selected);
+    const int chosen = ShowTernMenu(menu);
+    if (chosen != 0)
+        RunBinariesCommand(chosen, selected);
+}

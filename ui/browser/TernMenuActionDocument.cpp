@@ -1,0 +1,52 @@
+#include "TernMenuActionDocument.h"
+
+#include "OvMessageBoxes.h"
+#include "TernBrowserText.h"
+#include "SCCheckOutCommands.h"
+#include "SoapData.h"
+#include "TernItemKinds.h"
+#include "TernPrivileges.h"
+#include "TernServerCall.h"
+#include "TernShellOrders.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+void TernMenuActionDocument::FillMenu(const std::vector<TernItem*>&, juce::PopupMenu& menu)
+{
+    const TernPrivileges& privileges = TernPrivileges::Instance();
+    menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(10, 0, 0));
+    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(13, 0, 0));
+}
+
+void TernMenuActionDocument::Execute(int32_t id, const std::vector<TernItem*>& items)
+{
+    if (id == kCheckOut || id == kCheckOutReadOnly)
+        Checkout(items, id == kCheckOutReadOnly);
+}
+
+void TernMenuActionDocument::Checkout(const std::vector<TernItem*>& items, bool readOnly)
+{
+    SCGetPagesToCheckout command;
+    for (TernItem* item : items)
+        if (item && item->GetKind() == kObjDocument && dynamic_cast<TernItemDocument*>(item))
+            command.AddObject(item->GetId(), kObjDocument);
+    TernServerCall call;
+    if (!call.Execute(command, nullptr, true))
+        return;
+    if (command.GetPageCount() < 1) {
+        ShowMessage(kOvIconWarning, TernText(L"Tern"), TernText(L"The documents has no pages"));
+        return;
+    }
+    std::vector<int32_t> pages;
+    for (int i = 0; i < command.GetPageCount(); ++i) {
+        SDPagesToCheckout page;
+        if (command.GetPage(i, page))
+            pages.push_back(page.GetPageId());
+    }
+    TernShellOrders* orders = TernShellOrders::Get();
+    if (!orders)
+        return;
+    const TernShellOrders::Result result = orders->CheckOutPages(pages, readOnly);
+    if (result.error)
+        ShowMessage(kOvIconWarning, TernText(L"Tern"), TernJuce(result.text));
+}

@@ -1,0 +1,14 @@
+#include "TernShellOrders.h"
+
+namespace {
+TernShellOrders* gShellOrders = nullptr;
+} // namespace
+
+TernShellOrders* TernShellOrders::Get() { return gShellOrders; }
+
+TernShellOrders* TernShellOrders::Install(TernShellOrders* orders)
+{
+    TernShellOrders* previous = gShellOrders;
+    gShellOrders = orders;
+    return previous;
+}
