@@ -106,8 +106,9 @@ inline bool IsAlert(juce::Component& modal) { return dynamic_cast<juce::AlertWin
 // Steps run inside the dialog's modal loop: each waits until its condition has held for
 // 4 polls of 50 ms in a row, then acts; after an act the next 10 polls are skipped, so that
 // the input is handled (frequent polls leave the X events waiting). A busy X server can
-// lose input: the act of a step marked repeatable (a click that only moves the focus) goes
-// once more when the next step is not reached within 3 s. A step not reached within 10 s
+// lose input: the act of a step marked repeatable (a click that only moves the focus, or
+// a last key that ends the window) goes once more when the next step is not reached (the
+// window has not gone) within 3 s. A step not reached within 10 s
 // fails the test and ends the modal window; so does a window still open 10 s after the
 // last act (which should end it).
 class ModalScript : public juce::Timer {
@@ -127,7 +128,11 @@ private:
     {
         if (Done()) {
             juce::Component* open = juce::Component::getCurrentlyModalComponent();
-            if (open && juce::Time::getMillisecondCounter() - mStarted > 10000) {
+            const juce::uint32 waited = juce::Time::getMillisecondCounter() - mStarted;
+            if (open && mSteps.back().repeatable && !mRepeated && waited > 3000) {
+                mRepeated = true;
+                mSteps.back().act(*open);
+            } else if (open && waited > 10000) {
                 ADD_FAILURE() << "the dialog is still open 10 s after the last step";
                 stopTimer();
                 open->exitModalState(-1);

@@ -157,7 +157,7 @@ TEST(QueryParametersUi, PictureTypingReturnAndEscape)
             {"editor focused", [](juce::Component& modal) { return Cell(modal, 0) && Cell(modal, 0)->hasKeyboardFocus(false); },
              [](juce::Component&) { XdotoolAsync("type --delay 20 Harbour"); }},
             {"typed", [](juce::Component& modal) { return EditorText(modal) == L"Harbour"; },
-             [](juce::Component&) { XdotoolAsync("key Return"); }},
+             [](juce::Component&) { XdotoolAsync("key Return"); }, true},
         });
         EXPECT_TRUE(Ask(env, query, script));
     }
