@@ -1,4 +1,5 @@
 #include "DemoStore.h"
+#include "DemoValues.h"
 #include "OvUTF8Conv.h"
 
 #include <boost/filesystem.hpp>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 namespace ternpeers {
+
+using namespace demovalues;
 
 namespace {
 
@@ -29,40 +32,6 @@ std::vector<int> Ints(const pt::ptree &tree, const char *key)
     return out;
 }
 
-std::vector<std::vector<std::string>> Rows(const pt::ptree &list)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (const auto &row : list) {
-        std::vector<std::string> values;
-        for (const auto &value : row.second)
-            values.push_back(value.second.get_value<std::string>());
-        rows.push_back(values);
-    }
-    return rows;
-}
-
-// One typed value "i:1", "s:text", "b:true", "d:0.5"; anything else stays empty.
-void SetTyped(ovs__array *array, size_t index, const std::string &value)
-{
-    if (value.size() < 2 || value[1] != ':')
-        return;
-    const std::string text = value.substr(2);
-    switch (value[0]) {
-    case 'i': array->SetIntAt(index, std::stoi(text)); break;
-    case 'b': array->SetBoolAt(index, text == "true"); break;
-    case 'd': {
-        std::istringstream in(text);
-        in.imbue(std::locale::classic());
-        double number = 0;
-        in >> number;
-        array->SetDoubleAt(index, number);
-        break;
-    }
-    case 's': array->SetStringAt(index, Utf8ToWide(text)); break;
-    default: break;
-    }
-}
-
 // Building answers in the response's context.
 struct Builder
 {
@@ -75,13 +44,7 @@ struct Builder
         return array;
     }
     // A new record of `fields` fields appended to `list`.
-    static ovs__array *Append(ovs__array *list, int fields)
-    {
-        list->Resize(list->__size + 1);
-        ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
-        record->Resize(fields);
-        return record;
-    }
+    static ovs__array *Append(ovs__array *list, int fields) { return AppendRecord(list, fields); }
     static ovs__array *Record(ovs__array *data, size_t slot, int fields)
     {
         ovs__array *record = data->GetOrCreateArrayAt(slot);
@@ -97,17 +60,6 @@ struct Builder
         }
     }
 };
-
-// Records read from a request's slot.
-std::vector<ovs__array *> ListRecords(const ovs__array *params, size_t slot)
-{
-    std::vector<ovs__array *> out;
-    ovs__array *list = params ? params->GetArrayAt(slot) : nullptr;
-    for (int i = 0; list && i < list->__size; ++i)
-        if (ovs__array *record = list->GetArrayAt(static_cast<size_t>(i)))
-            out.push_back(record);
-    return out;
-}
 
 std::vector<int> ListInts(const ovs__array *params, size_t slot)
 {
@@ -244,7 +196,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mLibraries = Ints(tree, "libraries");
     mPrivileges = Ints(tree, "privileges");
     mImagePrefs = Ints(tree, "imagePrefs");
-    mPresets = Rows(tree.get_child("presets", kNone));
+    mPresets = ReadRows(tree.get_child("presets", kNone));
     mPresetFiles.clear();
     mEiTypeSchemas.clear();
     for (const auto &item : tree.get_child("eiTypeSchemas", kNone)) {
@@ -257,10 +209,10 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         mPreferences[std::stoi(item.first)] = item.second.get_value<std::string>();
     mLists.clear();
     for (const auto &item : tree.get_child("lists", kNone))
-        mLists[std::stoi(item.first)] = Rows(item.second);
+        mLists[std::stoi(item.first)] = ReadRows(item.second);
     mData.clear();
     for (const auto &item : tree.get_child("data", kNone))
-        mData[std::stoi(item.first)] = Rows(item.second);
+        mData[std::stoi(item.first)] = ReadRows(item.second);
     mQueries.clear();
     for (const auto &item : tree.get_child("queries", kNone)) {
         Query query;
@@ -271,8 +223,8 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         query.subId = Int(item.second, "sub");
         query.name = Utf8ToWide(item.second.get<std::string>("name", ""));
         query.rule = item.second.get<std::string>("rule", "");
-        query.lines = Rows(item.second.get_child("lines", kNone));
-        query.parameters = Rows(item.second.get_child("parameters", kNone));
+        query.lines = ReadRows(item.second.get_child("lines", kNone));
+        query.parameters = ReadRows(item.second.get_child("parameters", kNone));
         mQueries.push_back(query);
     }
     mFunctionObjects.clear();
@@ -282,7 +234,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     auto keyedRows = [&](const char *key, std::map<int, Items> &out) {
         out.clear();
         for (const auto &item : tree.get_child(key, kNone))
-            out[std::stoi(item.first)] = Rows(item.second);
+            out[std::stoi(item.first)] = ReadRows(item.second);
     };
     keyedRows("auxDataInstPub", mAuxDataInstPub);
     keyedRows("auxDataLists", mAuxDataLists);
@@ -651,16 +603,6 @@ std::string DemoStore::EiContent(int eiId) const
         if (ei.id == eiId)
             return ei.content;
     return {};
-}
-
-// Unset items of the answer go out as ovs:empty, at every depth.
-static void FillEmptyDeep(ovs__array *array)
-{
-    if (!array)
-        return;
-    array->FillEmpty();
-    for (int i = 0; i < array->__size; ++i)
-        FillEmptyDeep(dynamic_cast<ovs__array *>(array->__ptr[i]));
 }
 
 void DemoStore::Answer(const ovs__CRequest &request, unsigned headerSession, const std::vector<std::string> &savedFiles,

@@ -2,6 +2,7 @@
 // binaries and their thumbnails, and the stored queries that list objects other than EIs
 // and function objects.
 #include "DemoStore.h"
+#include "DemoValues.h"
 #include "OvUTF8Conv.h"
 
 #include <boost/filesystem.hpp>
@@ -13,6 +14,8 @@
 
 namespace ternpeers {
 
+using demovalues::AppendRecord;
+
 namespace {
 
 namespace pt = boost::property_tree;
@@ -21,14 +24,6 @@ namespace fs = boost::filesystem;
 int IntOf(const pt::ptree &tree, const char *key) { return tree.get<int>(key, 0); }
 
 std::wstring TextOf(const pt::ptree &tree, const char *key) { return Utf8ToWide(tree.get<std::string>(key, "")); }
-
-ovs__array *AppendRecord(ovs__array *list, int fields)
-{
-    list->Resize(list->__size + 1);
-    ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
-    record->Resize(fields);
-    return record;
-}
 
 // The value of a preference record's field 5 as a typed text; empty for other types.
 std::string TypedValue(const xsd__anyType *value)

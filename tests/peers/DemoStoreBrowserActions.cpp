@@ -3,6 +3,7 @@
 // aux-data definitions of a configuration (181). Called by DemoStore::Fill under the
 // store's lock.
 #include "DemoStore.h"
+#include "DemoValues.h"
 #include "OvUTF8Conv.h"
 
 #include <boost/filesystem.hpp>
@@ -27,31 +28,6 @@ ovs__array *NewActionArray(struct soap *ctx, int size)
     auto *array = soap_new_ovs__array(ctx, -1);
     array->Resize(size);
     return array;
-}
-
-// One typed value "i:1", "s:text", "b:true"; anything else stays empty.
-void SetActionValue(ovs__array *array, size_t index, const std::string &value)
-{
-    if (value.size() < 2 || value[1] != ':')
-        return;
-    const std::string text = value.substr(2);
-    switch (value[0]) {
-    case 'i': array->SetIntAt(index, std::stoi(text)); break;
-    case 'b': array->SetBoolAt(index, text == "true"); break;
-    case 's': array->SetStringAt(index, Utf8ToWide(text)); break;
-    default: break;
-    }
-}
-
-// Every unset slot made an empty value, at every depth: the wire ends a list at its
-// first null slot.
-void FillActionSlots(ovs__array *array)
-{
-    if (!array)
-        return;
-    array->FillEmpty();
-    for (int i = 0; i < array->__size; ++i)
-        FillActionSlots(dynamic_cast<ovs__array *>(array->__ptr[i]));
 }
 
 } // namespace
@@ -332,7 +308,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
                 libraryRecord(modified, id);
             }
         }
-        FillActionSlots(response.mUpdateGroup);
+        demovalues::FillEmptyDeep(response.mUpdateGroup);
         response.mData = NewActionArray(ctx, 0);
         return;
     }
@@ -363,7 +339,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             library.holder = !undo && keep ? library.holder : 0;
             libraryRecord(modified, id);
         }
-        FillActionSlots(response.mUpdateGroup);
+        demovalues::FillEmptyDeep(response.mUpdateGroup);
         response.mData = NewActionArray(ctx, 0);
         return;
     }
@@ -381,7 +357,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             mLibraries.erase(std::remove(mLibraries.begin(), mLibraries.end(), id), mLibraries.end());
             mLibraryStates.erase(id);
         }
-        FillActionSlots(response.mUpdateGroup);
+        demovalues::FillEmptyDeep(response.mUpdateGroup);
         response.mData = NewActionArray(ctx, 0);
         return;
     }
@@ -408,7 +384,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
             record->Resize(static_cast<int>(row.size()));
             for (size_t i = 0; i < row.size(); ++i)
-                SetActionValue(record, i, row[i]);
+                demovalues::SetTyped(record, i, row[i]);
         }
         return;
     }

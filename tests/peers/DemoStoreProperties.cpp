@@ -4,6 +4,7 @@
 // fixed filter columns of the kind (or the kind's aux-data key), else the answer is error
 // 36 "Unknown filter field"; no query text is ever built from a condition.
 #include "DemoStore.h"
+#include "DemoValues.h"
 #include "OvUTF8Conv.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -21,49 +22,7 @@ namespace demoprops {
 
 namespace pt = boost::property_tree;
 
-using Row = std::vector<std::string>;
-using Rows = std::vector<Row>;
-
-Rows ReadRows(const pt::ptree &list)
-{
-    Rows rows;
-    for (const auto &row : list) {
-        Row values;
-        for (const auto &value : row.second)
-            values.push_back(value.second.get_value<std::string>());
-        rows.push_back(values);
-    }
-    return rows;
-}
-
-// One typed value "i:1", "s:text", "b:true", "d:0.5", "t:2026-12-14 10:00:00" (a
-// date-time); anything else ("-") leaves the slot empty.
-void SetTyped(ovs__array *array, size_t index, const std::string &value, struct soap *ctx)
-{
-    if (value.size() < 2 || value[1] != ':')
-        return;
-    const std::string text = value.substr(2);
-    switch (value[0]) {
-    case 'i': array->SetIntAt(index, std::stoi(text)); break;
-    case 'b': array->SetBoolAt(index, text == "true"); break;
-    case 'd': {
-        std::istringstream in(text);
-        in.imbue(std::locale::classic());
-        double number = 0;
-        in >> number;
-        array->SetDoubleAt(index, number);
-        break;
-    }
-    case 's': array->SetStringAt(index, Utf8ToWide(text)); break;
-    case 't': {
-        auto *time = soap_new_xsd__dateTime_(ctx, -1);
-        time->__item = text;
-        array->__ptr[index] = time;
-        break;
-    }
-    default: break;
-    }
-}
+using namespace demovalues;
 
 // The text a condition compares a typed value with: booleans as "1" or "0".
 std::wstring TypedText(const std::string &value)
@@ -76,18 +35,10 @@ std::wstring TypedText(const std::string &value)
     return Utf8ToWide(text);
 }
 
-ovs__array *Append(ovs__array *list, int fields)
-{
-    list->Resize(list->__size + 1);
-    ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
-    record->Resize(fields);
-    return record;
-}
-
 void AppendRows(ovs__array *list, const Rows &rows, struct soap *ctx)
 {
     for (const Row &row : rows) {
-        ovs__array *record = Append(list, static_cast<int>(row.size()));
+        ovs__array *record = AppendRecord(list, static_cast<int>(row.size()));
         for (size_t i = 0; i < row.size(); ++i)
             SetTyped(record, i, row[i], ctx);
     }
@@ -272,7 +223,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             if (record->GetAt(2) && nextFile < savedFiles.size())
                 library.file = savedFiles[nextFile++];
             mPropertyLibraries.push_back(library);
-            ovs__array *object = Append(added, 9);
+            ovs__array *object = AppendRecord(added, 9);
             object->SetIntAt(0, 8);
             object->SetIntAt(1, library.id);
             object->SetStringAt(5, library.name);
@@ -373,7 +324,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             };
             if (!all(lookup))
                 continue;
-            ovs__array *record = Append(list, 38);
+            ovs__array *record = AppendRecord(list, 38);
             record->SetIntAt(0, 6);
             record->SetIntAt(1, ei.id);
             record->SetStringAt(2, extra.observations);
@@ -406,7 +357,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             };
             if (!all(lookup))
                 continue;
-            ovs__array *record = Append(list, 9);
+            ovs__array *record = AppendRecord(list, 9);
             record->SetIntAt(0, 8);
             record->SetIntAt(1, library.id);
             record->SetStringAt(5, library.name);
@@ -428,7 +379,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             };
             if (!all(lookup))
                 continue;
-            ovs__array *record = Append(list, 10);
+            ovs__array *record = AppendRecord(list, 10);
             record->SetIntAt(0, 7);
             record->SetIntAt(1, doc.id);
             record->SetStringAt(5, doc.fileName);

@@ -3,6 +3,7 @@
 // changes a check-in carries: the page synchronisation (53) names them, the check-in (50)
 // that follows applies them, so that 121 answers the new stages.
 #include "DemoStore.h"
+#include "DemoValues.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -13,16 +14,6 @@ namespace {
 constexpr int kValidNextPageStages = 275, kValidNextEiStages = 276;
 // 53: slot 2 the pages (field 1 id, field 13 the stage chosen), slot 6 the EI stages (id, stage).
 constexpr size_t kSyncPages = 2, kSyncEiStages = 6, kSyncPageId = 1, kSyncPageStage = 13;
-
-std::vector<const ovs__array *> StageRecords(const ovs__array *params, size_t slot)
-{
-    std::vector<const ovs__array *> records;
-    const ovs__array *list = params ? params->GetArrayAt(slot) : nullptr;
-    for (int i = 0; list && i < list->__size; ++i)
-        if (const ovs__array *record = list->GetArrayAt(static_cast<size_t>(i)))
-            records.push_back(record);
-    return records;
-}
 
 } // namespace
 
@@ -72,10 +63,10 @@ void DemoStore::KeepSyncStages(const ovs__array *params, int documentId)
 {
     PendingStages &pending = mPendingStages[documentId];
     pending = {};
-    for (const ovs__array *page : StageRecords(params, kSyncPages))
+    for (const ovs__array *page : demovalues::ListRecords(params, kSyncPages))
         if (const int stage = page->GetIntAt(kSyncPageStage); stage != 0)
             pending.pages[page->GetIntAt(kSyncPageId)] = stage;
-    for (const ovs__array *ei : StageRecords(params, kSyncEiStages))
+    for (const ovs__array *ei : demovalues::ListRecords(params, kSyncEiStages))
         pending.eis[ei->GetIntAt(0)] = ei->GetIntAt(1);
 }
 

@@ -16,6 +16,7 @@
 #include "TernServerCall.h"
 #include "UiProcess.h"
 #include "WaitUntil.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,35 @@ protected:
             &status);
         EXPECT_EQ(status, 0) << args << ": " << out;
     }
+    // Viewable override-redirect windows on the screen: the combo's popup is one.
+    static int PopupCount()
+    {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return -1;
+        XSetErrorHandler(terntest::IgnoreXError);
+        int count = 0;
+        for (::Window w : terntest::ChildWindows(d, DefaultRootWindow(d))) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.override_redirect) ++count;
+        }
+        XCloseDisplay(d);
+        return count;
+    }
+    // Clicks the combo at (x, y) until its popup shows (a busy X server can lose a click),
+    // then the entry at (ex, ey), and waits for the popup to go.
+    void PickFromCombo(int x, int y, int ex, int ey)
+    {
+        auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+        const int before = PopupCount();
+        bool shown = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            Xdotool("mousemove --window W " + at(x, y) + " sleep 0.3 click 1");
+            shown = terntest::WaitUntil([&] { return PopupCount() > before; }, 5s);
+        }
+        ASSERT_TRUE(shown) << "the combo's popup did not show";
+        Xdotool("mousemove --window W " + at(ex, ey) + " sleep 0.3 click 1");
+        EXPECT_TRUE(terntest::WaitUntil([&] { return PopupCount() <= before; }, 10s)) << "the popup stayed";
+    }
     // Waits for the check-in's end and ternhost's; the commands the stand-in received.
     std::string CheckedIn()
     {
@@ -205,8 +235,7 @@ TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
         ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
 
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-    Xdotool("mousemove --window W " + at(kComboX, kComboY) + " sleep 0.3 click 1 sleep 1");
-    Xdotool("mousemove --window W " + at(kReadyX, kReadyY) + " sleep 0.3 click 1 sleep 0.5");
+    PickFromCombo(kComboX, kComboY, kReadyX, kReadyY);
     Xdotool("mousemove --window W " + at(kOkX, kOkY) + " sleep 0.3 click 1");
     const std::string commands = CheckedIn();
     EXPECT_NE(commands.find("\n53\n"), std::string::npos) << commands;
