@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -167,33 +168,64 @@ protected:
         EXPECT_EQ(status, 0) << args << ": " << out;
     }
     // Viewable override-redirect windows on the screen: the combo's popup is one.
-    static int PopupCount()
+    static std::vector<::Window> Popups()
     {
+        std::vector<::Window> out;
         Display* d = XOpenDisplay(nullptr);
-        if (!d) return -1;
+        if (!d) return out;
         XSetErrorHandler(terntest::IgnoreXError);
-        int count = 0;
         for (::Window w : terntest::ChildWindows(d, DefaultRootWindow(d))) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.override_redirect) ++count;
+            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.override_redirect) out.push_back(w);
         }
         XCloseDisplay(d);
-        return count;
+        return out;
+    }
+    static bool Contains(const std::vector<::Window>& windows, ::Window w)
+    {
+        return std::find(windows.begin(), windows.end(), w) != windows.end();
+    }
+    // Whether the dialog's window is still on the screen.
+    bool DialogShown() const
+    {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return false;
+        XSetErrorHandler(terntest::IgnoreXError);
+        XWindowAttributes a{};
+        const bool shown = XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable;
+        XCloseDisplay(d);
+        return shown;
+    }
+    // Acts with `xdotool` until the dialog has gone (a busy X server can lose input).
+    void UntilDialogGone(const std::string& args)
+    {
+        bool gone = false;
+        for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+            Xdotool(args);
+            gone = terntest::WaitUntil([&] { return !DialogShown(); }, 5s);
+        }
+        EXPECT_TRUE(gone) << "the dialog stayed";
     }
     // Clicks the combo at (x, y) until its popup shows (a busy X server can lose a click),
     // then the entry at (ex, ey), and waits for the popup to go.
     void PickFromCombo(int x, int y, int ex, int ey)
     {
         auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
-        const int before = PopupCount();
-        bool shown = false;
-        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        const std::vector<::Window> before = Popups();
+        ::Window popup = 0;
+        for (int attempt = 0; attempt < 5 && !popup; ++attempt) {
             Xdotool("mousemove --window W " + at(x, y) + " sleep 0.3 click 1");
-            shown = terntest::WaitUntil([&] { return PopupCount() > before; }, 5s);
+            static_cast<void>(terntest::WaitUntil(
+                [&] {
+                    for (::Window w : Popups())
+                        if (!Contains(before, w)) popup = w;
+                    return popup != 0;
+                },
+                5s));
         }
-        ASSERT_TRUE(shown) << "the combo's popup did not show";
+        ASSERT_NE(popup, 0u) << "the combo's popup did not show";
         Xdotool("mousemove --window W " + at(ex, ey) + " sleep 0.3 click 1");
-        EXPECT_TRUE(terntest::WaitUntil([&] { return PopupCount() <= before; }, 10s)) << "the popup stayed";
+        EXPECT_TRUE(terntest::WaitUntil([&] { return !Contains(Popups(), popup); }, 10s)) << "the popup stayed";
     }
     // Waits for the check-in's end and ternhost's; the commands the stand-in received.
     std::string CheckedIn()
@@ -236,7 +268,7 @@ TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
 
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
     PickFromCombo(kComboX, kComboY, kReadyX, kReadyY);
-    Xdotool("mousemove --window W " + at(kOkX, kOkY) + " sleep 0.3 click 1");
+    UntilDialogGone("mousemove --window W " + at(kOkX, kOkY) + " sleep 0.3 click 1");
     const std::string commands = CheckedIn();
     EXPECT_NE(commands.find("\n53\n"), std::string::npos) << commands;
     EXPECT_NE(commands.find("\n50\n"), std::string::npos) << commands;
@@ -247,7 +279,7 @@ TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
 // Escape closes the dialog: the check-in still runs, with no stage change.
 TEST_F(ChangeStageUi, EscapeChecksInWithoutStageChange)
 {
-    Xdotool("windowfocus --sync W key Escape");
+    UntilDialogGone("windowfocus --sync W key Escape");
     const std::string commands = CheckedIn();
     EXPECT_NE(commands.find("\n50\n"), std::string::npos) << commands;
     EXPECT_EQ(StoreStage(ServerPort(), 22), 4);
