@@ -409,13 +409,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
     // Every match as (kind, index into its list), EIs first; slot 6 the first row's index
     // (-1 every row), slot 7 the row limit (every row when not above 0).
     const int total = static_cast<int>(eis.size() + functions.size());
-    const int start = params ? params->GetIntAt(6) : -1;
-    const int limit = params ? params->GetIntAt(7) : 0;
-    int first = 0, count = total;
-    if (start >= 0) {
-        first = std::min(start, total);
-        count = limit > 0 ? std::min(limit, total - first) : total - first;
-    }
+    const auto [first, count] = demovalues::QueryPage(params, total);
     ovs__array *found = data->GetOrCreateArrayAt(0);
     data->SetIntAt(1, total);
     ovs__array *objects = data->GetOrCreateArrayAt(2);

@@ -252,13 +252,7 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
 
     // Paged as the EI rules are: slot 6 the first row (-1 every row), slot 7 the row limit.
     const int total = static_cast<int>(found.size());
-    const int start = params ? params->GetIntAt(6) : -1;
-    const int limit = params ? params->GetIntAt(7) : 0;
-    int first = 0, count = total;
-    if (start >= 0) {
-        first = std::min(start, total);
-        count = limit > 0 ? std::min(limit, total - first) : total - first;
-    }
+    const auto [first, count] = demovalues::QueryPage(params, total);
     ovs__array *objects = data->GetOrCreateArrayAt(0);
     data->SetIntAt(1, total);
     ovs__array *records = data->GetOrCreateArrayAt(2);

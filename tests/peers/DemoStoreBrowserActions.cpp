@@ -182,28 +182,16 @@ bool DemoStore::AnswerAdvertQuery(const std::string &rule, const ovs__array *par
     if (rule != "adverts")
         return false;
     const int total = static_cast<int>(mAdverts.size());
-    const int start = params ? params->GetIntAt(6) : -1;
-    const int limit = params ? params->GetIntAt(7) : 0;
-    int first = 0, count = total;
-    if (start >= 0) {
-        first = std::min(start, total);
-        count = limit > 0 ? std::min(limit, total - first) : total - first;
-    }
+    const auto [first, count] = demovalues::QueryPage(params, total);
     ovs__array *objects = data->GetOrCreateArrayAt(0);
     data->SetIntAt(1, total);
     ovs__array *records = data->GetOrCreateArrayAt(2);
-    auto append = [](ovs__array *list, int fields) {
-        list->Resize(list->__size + 1);
-        ovs__array *record = list->GetOrCreateArrayAt(static_cast<size_t>(list->__size - 1));
-        record->Resize(fields);
-        return record;
-    };
     for (int row = first; row < first + count; ++row) {
         const Advert &ad = mAdverts[static_cast<size_t>(row)];
-        ovs__array *object = append(objects, 4);
+        ovs__array *object = demovalues::AppendRecord(objects, 4);
         object->SetIntAt(0, ad.id);
         object->SetIntAt(1, 9);
-        ovs__array *r = append(records, 17);
+        ovs__array *r = demovalues::AppendRecord(records, 17);
         r->SetIntAt(0, 9);
         r->SetIntAt(1, ad.id);
         r->SetStringAt(4, ad.code);
@@ -216,7 +204,7 @@ bool DemoStore::AnswerAdvertQuery(const std::string &rule, const ovs__array *par
         for (const auto &value : ad.values) {
             if (value.size() < 3)
                 continue;
-            ovs__array *field = append(values, 4);
+            ovs__array *field = demovalues::AppendRecord(values, 4);
             field->SetIntAt(0, std::stoi(value[0]));
             field->SetStringAt(1, L"");
             field->SetStringAt(2, Utf8ToWide(value[2]));

@@ -4,6 +4,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -65,6 +66,16 @@ std::vector<ovs__array *> ListRecords(const ovs__array *params, size_t slot)
         if (ovs__array *record = list->GetArrayAt(static_cast<size_t>(i)))
             out.push_back(record);
     return out;
+}
+
+Page QueryPage(const ovs__array *params, int total)
+{
+    const int start = params ? params->GetIntAt(6) : -1;
+    const int limit = params ? params->GetIntAt(7) : 0;
+    if (start < 0)
+        return {0, total};
+    const int first = std::min(start, total);
+    return {first, limit > 0 ? std::min(limit, total - first) : total - first};
 }
 
 void FillEmptyDeep(ovs__array *array)

@@ -28,6 +28,14 @@ ovs__array *AppendRecord(ovs__array *list, int fields);
 // skipped.
 std::vector<ovs__array *> ListRecords(const ovs__array *params, size_t slot);
 
+// The rows a stored query's run answers, of `total` found: slot 6 of its parameters the
+// first row (below 0: every row), slot 7 the row limit (every row when not above 0).
+struct Page
+{
+    int first = 0, count = 0;
+};
+Page QueryPage(const ovs__array *params, int total);
+
 // Every unset slot made an empty value, at every depth: the wire ends a list at its first
 // null slot.
 void FillEmptyDeep(ovs__array *array);
