@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace terndisplay {
@@ -24,53 +25,56 @@ time_t ServerTime(const std::string& text) { return text.empty() ? 0 : ParseServ
 namespace {
 
 // Item dates already read: an open-addressing table keyed by item key and slot, each
-// entry holding a fingerprint of the text it was read from, so that a changed text is
-// read again. Flat, so that a lookup in a sort touches one slot.
+// entry holding a copy of the text it was read from, so that a changed text is read
+// again. Flat and fixed-size per entry, so that a lookup in a sort touches one slot and
+// compares a few bytes; texts too long for an entry are read every time.
 class DateMemo {
 public:
     time_t Get(int64_t key, const std::string& text)
     {
-        const uint64_t print = Fingerprint(text);
+        if (text.size() > kMaxText)
+            return ServerTime(text);
         if (mUsed * 2 >= mSlots.size())
             Grow();
         const size_t mask = mSlots.size() - 1;
         for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
             Slot& slot = mSlots[i];
             if (!slot.used) {
-                slot = {key, print, ServerTime(text), true};
+                slot.key = key;
+                slot.used = true;
+                Fill(slot, text);
                 ++mUsed;
                 return slot.time;
             }
             if (slot.key == key) {
-                if (slot.print != print) {
-                    slot.print = print;
-                    slot.time = ServerTime(text);
-                }
+                if (slot.length != text.size() || std::memcmp(slot.text, text.data(), text.size()) != 0)
+                    Fill(slot, text);
                 return slot.time;
             }
         }
     }
 
 private:
+    static constexpr size_t kMaxText = 30;
     struct Slot {
         int64_t key = 0;
-        uint64_t print = 0;
         time_t time = 0;
+        char text[kMaxText] = {};
+        uint8_t length = 0;
         bool used = false;
     };
     static constexpr size_t kMaxEntries = 1u << 20; // then the memo starts again
 
+    static void Fill(Slot& slot, const std::string& text)
+    {
+        std::memcpy(slot.text, text.data(), text.size());
+        slot.length = static_cast<uint8_t>(text.size());
+        slot.time = ServerTime(text);
+    }
     static uint64_t Hash(int64_t key)
     {
         uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 29);
-    }
-    static uint64_t Fingerprint(const std::string& text)
-    {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : text)
-            h = (h ^ c) * 1099511628211ull;
-        return h ^ text.size();
     }
     void Grow()
     {

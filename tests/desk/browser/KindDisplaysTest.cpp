@@ -234,6 +234,8 @@ TEST(KindDisplays, TextsAndOrdersOfSmallRecords)
     EXPECT_LT(eiDisplay.CompareItems(page9.Get(), page10.Get(), 0), 0) << "digits by value, case ignored";
     EXPECT_GT(eiDisplay.CompareItems(page9.Get(), page10.Get(), 8), 0) << "an empty date is time 0";
     EXPECT_LT(eiDisplay.CompareItems(page10.Get(), later.Get(), 8), 0) << "no overflow past 2038";
+    const TernItemRef redated = MakeItem(kObjEi, 43, [](SOBase& r) { r.GetArray()->SetDateAt(19, "1970-01-01 00:00:01"); });
+    EXPECT_LT(eiDisplay.CompareItems(redated.Get(), page9.Get(), 8), 0) << "a changed date is read again";
     EXPECT_EQ(eiDisplay.GetCellText(page10.Get(), 8).toStdString(), "");
 
     const TernItemRef out = MakeItem(kObjDocument, 51, [](SOBase& r) { r.SetBool(7, true); });
