@@ -276,6 +276,19 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
     }
     // The field has the focus once the X server gives the host window its input focus
     // back, which may come after the box has gone, and keeps it; nothing here grabs it.
+    // Without a window manager the server may leave the input focus where the box's
+    // window reverted it: the test then gives the window its focus as a manager would.
+    if (!terntest::WaitUntil(
+            [&] {
+                mm->runDispatchLoopUntil(20);
+                return window.getPeer() && window.getPeer()->isFocused();
+            },
+            2s)) {
+        EXPECT_EQ(std::system(("timeout 10 xdotool windowfocus " +
+                               std::to_string(reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle())))
+                                  .c_str()),
+                  0);
+    }
     ASSERT_TRUE(terntest::WaitUntil(
         [&] {
             mm->runDispatchLoopUntil(20);
