@@ -294,7 +294,11 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
             mm->runDispatchLoopUntil(20);
             return editor->hasKeyboardFocus(true);
         },
-        10s));
+        10s)) << "window focused: " << (window.getPeer() && window.getPeer()->isFocused()) << ", focused: "
+              << (juce::Component::getCurrentlyFocusedComponent()
+                      ? juce::Component::getCurrentlyFocusedComponent()->getName().toStdString() + "/" +
+                            typeid(*juce::Component::getCurrentlyFocusedComponent()).name()
+                      : std::string("none"));
     mm->runDispatchLoopUntil(300);
     EXPECT_TRUE(editor->hasKeyboardFocus(true));
 }
