@@ -79,6 +79,7 @@ void TernPathPropertyComponent::RevertValue()
 {
     // Listeners hear of the revert later, as of a user's change.
     mWrapper->mChooser.setCurrentFile(FileOf(mWrapper->mAccepted), false, juce::sendNotificationAsync);
+    StoreValue();
     AcceptValue();
 }
 

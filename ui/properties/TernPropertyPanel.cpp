@@ -17,7 +17,8 @@ void IndexRow(std::unordered_map<std::wstring, TernPropertyComponent*>& index, T
 
 void MergeInto(TernPropertyComponent* row, const TernProperty& property)
 {
-    if (!row || !row->GetProperty().Differs(property))
+    // The labels matched ignoring case: only type and value count.
+    if (!row || !row->GetProperty().ValueDiffers(property))
         return;
     row->ClearValue();
     row->setColour(TernPropertyComponent::kBackgroundColourId, juce::Colour(TernPropertyPanel::kDifferentColour));
@@ -201,6 +202,8 @@ bool TernPropertyPanel::IsEmpty() const
 
 void TernPropertyPanel::AddPropertyComponents(std::vector<std::unique_ptr<TernPropertyComponent>> rows)
 {
+    if (rows.empty())
+        return; // no empty section: the panel stays as it is
     if (IsEmpty())
         repaint();
     std::vector<std::unique_ptr<TernPropertyComponent>> sectionRows;

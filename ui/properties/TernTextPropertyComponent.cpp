@@ -105,6 +105,7 @@ void TernTextPropertyComponent::AcceptValue()
 void TernTextPropertyComponent::RevertValue()
 {
     mWrapper->mEditor.setText(mWrapper->mRevert, juce::dontSendNotification);
+    StoreValue();
     AcceptValue();
 }
 
