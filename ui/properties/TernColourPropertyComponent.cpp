@@ -60,15 +60,21 @@ TernColourPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent
 
 void TernColourPropertyComponent::InternalWrapperComponent::ShowSelector()
 {
+    CloseBox();
     auto selector = std::make_unique<TernColourSelector>();
     selector->SetCurrentColour(OpaqueOf(mSwatch.GetValue()));
     selector->setSize(300, 400);
     selector->AddListener(this);
+    mSelector = selector.get();
     mBox = &juce::CallOutBox::launchAsynchronously(std::move(selector), mSwatch.getScreenBounds(), nullptr);
 }
 
 void TernColourPropertyComponent::InternalWrapperComponent::CloseBox()
 {
+    // The box goes later: the selector must not reach this wrapper meanwhile.
+    if (mSelector)
+        mSelector->RemoveListener(this);
+    mSelector = nullptr;
     if (mBox)
         mBox->dismiss();
     mBox = nullptr;

@@ -46,6 +46,7 @@ public:
         ColourPropertyComponent mSwatch;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;
         juce::Component::SafePointer<juce::CallOutBox> mBox;
+        juce::Component::SafePointer<TernColourSelector> mSelector; // owned by the box
         int32_t mAccepted = 0;
     };
 

@@ -333,6 +333,16 @@ TEST_F(PropertyEditors, ColourRowKeepsRgbAndReadsItsText)
     EXPECT_EQ(swatch.GetValue(), 0xFF0000);
     row->SetValueText(L"", L"");
     EXPECT_EQ(swatch.GetValue(), 0);
+
+    // A colour picked in the selector is stored and told; its alpha is dropped.
+    Counter counter;
+    row->AddListener(&counter);
+    As<TernColourPropertyComponent>(row).GetWrapper().ColourSelected(0xFF102030u);
+    EXPECT_EQ(row->GetProperty().GetIntValue(), 0x102030);
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_TRUE(row->IsModified());
+    row->RevertValue();
+    EXPECT_EQ(row->GetProperty().GetIntValue(), 0);
 }
 
 TEST_F(PropertyEditors, TabsTellTheirListenersLastAddedFirst)
