@@ -10,7 +10,7 @@
 namespace {
 
 // The aux-data record of a property: its id and, when the type gives one, its value.
-void FillAuxData(SDPropAuxData& record, const TernProperty& property)
+void FillAuxDataRecord(SDPropAuxData& record, const TernProperty& property)
 {
     record.SetAuxDataId(property.GetAuxDataId());
     switch (property.GetType()) {
@@ -38,11 +38,11 @@ void FillAuxData(SDPropAuxData& record, const TernProperty& property)
     }
 }
 
-void FillValue(SCSetProperty& command, const TernProperty& property)
+void FillSetPropertyValue(SCSetProperty& command, const TernProperty& property)
 {
     if (property.IsAuxData()) {
         SDPropAuxData record;
-        FillAuxData(record, property);
+        FillAuxDataRecord(record, property);
         command.SetAuxDataValue(record);
         return;
     }
@@ -167,7 +167,7 @@ void TernPropertyItemPanel::CommitProperty(const std::vector<TernItem*>& items, 
         command.AddObjectId(item->GetId());
     command.SetObjectType(items.front()->GetKind());
     command.SetPropertyKey(property.GetKey());
-    FillValue(command, property);
+    FillSetPropertyValue(command, property);
     TernServerCall call;
     if (!call.Execute(command, nullptr, true)) {
         row->RevertValue(); // the server call has shown the error

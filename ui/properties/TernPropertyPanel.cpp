@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr int kTitleHeight = 22;
+constexpr int kSectionTitleHeight = 22;
 
 // Files the first row of each label, upper-cased.
-void IndexRow(std::unordered_map<std::wstring, TernPropertyComponent*>& index, TernPropertyComponent* row)
+void IndexRowByLabel(std::unordered_map<std::wstring, TernPropertyComponent*>& index, TernPropertyComponent* row)
 {
     index.emplace(TernPropertyPanel::UpperLabel(row->GetProperty().GetLabel()), row);
 }
 
-void MergeInto(TernPropertyComponent* row, const TernProperty& property)
+void MergeIntoRow(TernPropertyComponent* row, const TernProperty& property)
 {
     // The labels matched ignoring case: only type and value count.
     if (!row || !row->GetProperty().ValueDiffers(property))
@@ -39,11 +39,11 @@ std::wstring TernPropertyPanel::UpperLabel(const std::wstring& label)
 
 TernPropertyPanel::SectionComponent::SectionComponent(const juce::String& title,
                                                       std::vector<std::unique_ptr<TernPropertyComponent>> rows)
-    : juce::Component(title), mRows(std::move(rows)), mTitleHeight(title.isEmpty() ? 0 : kTitleHeight)
+    : juce::Component(title), mRows(std::move(rows)), mTitleHeight(title.isEmpty() ? 0 : kSectionTitleHeight)
 {
     for (const auto& row : mRows) {
         addAndMakeVisible(*row);
-        IndexRow(mByLabel, row.get());
+        IndexRowByLabel(mByLabel, row.get());
     }
 }
 
@@ -137,7 +137,7 @@ void TernPropertyPanel::PropertyHolderComponentExt::AddRows(std::vector<std::uni
 {
     for (auto& row : rows) {
         addAndMakeVisible(*row);
-        IndexRow(mByLabel, row.get());
+        IndexRowByLabel(mByLabel, row.get());
         mRows.push_back(std::move(row));
     }
 }
@@ -294,9 +294,9 @@ void TernPropertyPanel::MergeProperty(const TernProperty& property)
 {
     const std::wstring label = UpperLabel(property.GetLabel());
     for (const auto& section : mHolder->GetSections())
-        MergeInto(section->FindRow(label), property);
+        MergeIntoRow(section->FindRow(label), property);
     if (mExtension)
-        MergeInto(mExtension->FindRow(label), property);
+        MergeIntoRow(mExtension->FindRow(label), property);
 }
 
 void TernPropertyPanel::ApplyModifiedRows()
