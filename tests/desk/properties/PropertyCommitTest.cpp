@@ -254,6 +254,10 @@ TEST(PropertyCommit, ShowingOtherItemsCommitsThePendingEditFirst)
     EXPECT_EQ(terntest::DeskServer().Demo()->EiName(21), L"Pending");
     EXPECT_EQ(TextOf(RowOf(desk.panel, "Ei.ItemName")).GetEditor().getText(),
               juce::String(terntest::DeskServer().Demo()->EiName(22).c_str()));
+    const std::vector<TernItem*> held = desk.panel.GetItems();
+    desk.panel.ShowItems(desk.panel.GetItems()); // the held list itself: kept alive
+    EXPECT_EQ(desk.panel.GetItems(), held);
+    EXPECT_FALSE(desk.panel.IsEmpty());
     desk.panel.ShowItem(nullptr);
     EXPECT_TRUE(desk.panel.IsEmpty());
 }
