@@ -284,6 +284,13 @@ class DemoStore
     std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
+
+    // Property edits (DemoStorePropertyEdits.cpp): 171 for the names and aux data of EIs,
+    // documents and libraries. False for the browser's renames, which it leaves to
+    // AnswerBrowserActions.
+    bool AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    // The name of a user of the store's list (32); empty when unknown.
+    std::wstring UserNameOf(int userId) const;
 };
 
 } // namespace ternpeers
