@@ -140,6 +140,7 @@ private:
     int32_t mObjectId = 0;
     int32_t mVersion = 0;
     int32_t mBarPosition = kBarTop;
+    bool mNameAccepted = true; // the document's name is a bare file name
     TernPreviewPageLayout::PageSides mPageSides;
     juce::Component* mOwner = nullptr;
 };
@@ -169,7 +170,7 @@ public:
     double GetVerticalOffset() const { return mVerticalOffset; }
     juce::ScrollBar& GetHorizontalBar() { return mHorizontalBar; }
     juce::ScrollBar& GetVerticalBar() { return mVerticalBar; }
-    // Pages the last paint asked the engine to draw, and how many of those it drew.
+    // Pages the last paint drew through the engine (those meeting its clip).
     int GetPagesDrawnLastPaint() const { return mPagesDrawn; }
     // Each page's rectangle at the current zoom and offsets (page i at index i − 1).
     std::vector<juce::Rectangle<int>> GetPageRectangles() const;
