@@ -1338,6 +1338,11 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->GetOrCreateArrayAt(3);
         return;
     }
+    case 30:  // image preview: pages, version, preview PDF
+    case 213:
+    case 214:
+        AnswerPreview(command, params, response, ctx, makeFile);
+        return;
     case 171: // object browser actions
     case 161:
     case 162:

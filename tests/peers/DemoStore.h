@@ -284,6 +284,11 @@ class DemoStore
     std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
+
+    // Image preview (DemoStorePreview.cpp): a document's pages with their side codes (30),
+    // its version (214) and its preview PDF made at build time (213).
+    void AnswerPreview(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,
+                       const FileMaker &makeFile);
 };
 
 } // namespace ternpeers
