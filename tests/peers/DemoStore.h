@@ -114,6 +114,23 @@ class DemoStore
     // The EI's name as the store holds it now; empty for an unknown EI.
     std::wstring EiName(int eiId) const;
 
+    // Saved filters (DemoStoreFilters.cpp): per user and object kind, with their
+    // conditions, as 191 lists them.
+    struct SavedFilter
+    {
+        int id = 0, user = 0, kind = 0;
+        bool isDefault = false, hidden = false;
+        std::wstring name;
+        struct Condition
+        {
+            int id = 0, op = 0;
+            std::string key;
+            std::wstring value, second;
+        };
+        std::vector<Condition> conditions;
+    };
+    std::vector<SavedFilter> SavedFilters(int user, int kind) const;
+
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
 
@@ -284,6 +301,14 @@ class DemoStore
     std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
+
+    // Saved filters (DemoStoreFilters.cpp): the "filters" block (filters the store starts
+    // with, privileges of the object-property palette added to the demo user's), and 191,
+    // 192, 193; false when `command` is none of them.
+    void LoadFilters(const boost::property_tree::ptree &tree);
+    bool AnswerFilters(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    std::vector<SavedFilter> mFilters;
+    int mNextFilterId = 1, mNextFilterConditionId = 1;
 };
 
 } // namespace ternpeers
