@@ -342,4 +342,20 @@ TEST_F(PaletteTest, WindowMenuShowsAndHidesPalettes)
     EXPECT_EQ(window()[0].text, "Again");
 }
 
+// Floating palettes stand in the column right of the main window, moved left and up as
+// far as a wide or tall one needs to stay on the 1280 x 1024 screen.
+TEST_F(PaletteTest, FloatingPalettesStayOnTheScreen)
+{
+    constexpr WidgetID kWide{0xE524};
+    PaletteDefinition wide{kWide, L"Wide", kPalettePanelBoss, {}, {420, 900}, false};
+    ASSERT_EQ(RegisterPalette(kOwner, wide), "");
+    ScriptedWindowService windows;
+    PaletteManager palettes;
+    ASSERT_TRUE(palettes.Show(kPalette));
+    ASSERT_TRUE(palettes.Show(kWide));
+    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{970, 10, 1210, 210}));
+    EXPECT_EQ(palettes.GetFrame(kWide), (PMRect{860, 104, 1280, 1024})); // its turn in the column: 440
+    palettes.CloseAll();
+}
+
 } // namespace palette_test
