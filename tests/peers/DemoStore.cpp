@@ -1341,6 +1341,11 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->GetOrCreateArrayAt(3);
         return;
     }
+    case 30:  // image preview: pages, version, preview PDF
+    case 213:
+    case 214:
+        AnswerPreview(command, params, response, ctx, makeFile);
+        return;
     case 171: // property edits, else object browser actions
         if (AnswerPropertyEdits(params, response, ctx))
             return;

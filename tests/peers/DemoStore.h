@@ -316,6 +316,11 @@ class DemoStore
     bool AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
     // The name of a user of the store's list (32); empty when unknown.
     std::wstring UserNameOf(int userId) const;
+
+    // Image preview (DemoStorePreview.cpp): a document's pages with their side codes (30),
+    // its version (214) and its preview PDF made at build time (213).
+    void AnswerPreview(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,
+                       const FileMaker &makeFile);
 };
 
 } // namespace ternpeers

@@ -16,7 +16,9 @@
 // empty library file OUT/files/Library<id>(<id>).indl, and each preset gets its job-options
 // file, files/preset-<id>.joboptions. Each binary record naming a "source" file gets its two
 // thumbnails (PNG fitting 200 and 500 pixels, from the project's thumbnail maker) as
-// OUT/files/<small> and OUT/files/<large>.
+// OUT/files/<small> and OUT/files/<large>. Each document the store's "previews" list names
+// also gets its preview PDF, OUT/files/preview-<id>.pdf: its pages, one PDF page per page
+// at the page's size.
 // Usage: make-demo-docs STORE OUT
 #include "document/OvKdItemData.h"
 #include "OvThumbCreator.h"
@@ -30,6 +32,7 @@
 #include "output/Place.h"
 #include "output/Library.h"
 #include "output/PdfPresets.h"
+#include "output/Render.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -42,6 +45,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,8 +141,10 @@ bool MakeLibrary(const fs::path& file)
     return library && host::Libraries::Close(library) == host::kSuccess && fs::exists(file);
 }
 
+// With `previewPdf` the document's pages also go into that PDF, one page per page at the
+// page's size (what the stand-in serves as the document's preview).
 bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& eisOfPage, const fs::path& file,
-                  const TextOverrides& overrides = {})
+                  const TextOverrides& overrides = {}, const fs::path& previewPdf = {})
 {
     using namespace host;
     const pt::ptree& pages = document.get_child("pages");
@@ -186,6 +192,9 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& e
                     return false;
         }
     }
+    if (!previewPdf.empty() &&
+        Output::ExportPDF(db, {}, previewPdf, PdfPresets::BuiltIn().front().settings) != kSuccess)
+        return false;
     return session.SaveDocumentAs(db, file) == kSuccess && session.CloseDocument(db) == kSuccess;
 }
 
@@ -282,9 +291,14 @@ int main(int argc, char** argv)
             eisOfPage.emplace(IntOf(item.second, "page"), ei);
         }
         const std::multimap<int, DemoEi> noEis;
+        std::set<std::string> previews;
+        for (const auto& id : tree.get_child("previews", pt::ptree()))
+            previews.insert(id.second.get_value<std::string>());
         for (const auto& document : tree.get_child("documents")) {
             const fs::path file = out / "files" / document.second.get<std::string>("file");
-            if (!MakeDocument(document.second, eisOfPage, file)) {
+            const std::string id = document.second.get<std::string>("id");
+            const fs::path preview = previews.count(id) ? out / "files" / ("preview-" + id + ".pdf") : fs::path();
+            if (!MakeDocument(document.second, eisOfPage, file, {}, preview)) {
                 std::fprintf(stderr, "make-demo-docs: %s not made\n", file.c_str());
                 return 1;
             }
