@@ -29,7 +29,7 @@ void FillFilter(ovs__array *record, const DemoStore::SavedFilter &filter)
         condition->SetIntAt(0, c.id);
         condition->SetIntAt(1, filter.id);
         condition->SetIntAt(2, c.op);
-        condition->SetStringAt(3, Utf8ToWide(c.key));
+        condition->SetCStringAt(3, c.key);
         condition->SetStringAt(4, c.value);
         condition->SetStringAt(5, c.second);
     }
@@ -117,7 +117,7 @@ bool DemoStore::AnswerFilters(int command, const ovs__array *params, ovs__CRespo
                 SavedFilter::Condition condition;
                 condition.id = mNextFilterConditionId++;
                 condition.op = c->GetIntAt(2);
-                condition.key = WideToUtf8(c->GetStringAt(3));
+                condition.key = c->GetCStringAt(3);
                 condition.value = c->GetStringAt(4);
                 condition.second = c->GetStringAt(5);
                 filter.conditions.push_back(condition);
