@@ -5,7 +5,6 @@
 #include "ui/UIRegistrations.h"
 
 #include <iostream>
-#include <map>
 #include <optional>
 
 namespace host {
@@ -14,17 +13,13 @@ namespace {
 
 constexpr ImplementationID kWindowMenuComponentImpl{0x7C20};
 
-std::map<WidgetID, ActionID>& GivenActions()
-{
-    static std::map<WidgetID, ActionID> given;
-    return given;
-}
+constexpr uint32_t kWidgetLimit = 0x01000000;
 
 std::optional<PaletteDefinition> PaletteOf(ActionID action)
 {
-    for (const auto& [palette, given] : GivenActions())
-        if (given == action) return FindPalette(palette);
-    return std::nullopt;
+    const uint32_t id = action.Get();
+    if (id < kWindowMenuActionBase || id - kWindowMenuActionBase >= kWidgetLimit) return std::nullopt;
+    return FindPalette(WidgetID(id - kWindowMenuActionBase));
 }
 
 class WindowMenuComponent : public CActionComponent {
@@ -60,12 +55,8 @@ public:
 
 ActionID WindowMenuAction(WidgetID palette)
 {
-    auto& given = GivenActions();
-    if (auto it = given.find(palette); it != given.end()) return it->second;
-    const uint32_t next = kFirstWindowMenuAction.Get() + static_cast<uint32_t>(given.size());
-    if (next > kLastWindowMenuAction.Get()) return ActionID();
-    given.emplace(palette, ActionID(next));
-    return ActionID(next);
+    if (!palette.IsValid() || palette.Get() >= kWidgetLimit) return ActionID();
+    return ActionID(kWindowMenuActionBase + palette.Get());
 }
 
 std::vector<ActionDefinition> WindowMenuActions()

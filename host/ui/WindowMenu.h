@@ -2,9 +2,9 @@
 // in registration order, with the palette's title. An entry is checked while its palette
 // is shown; choosing it hides a shown palette and shows a hidden one (PaletteManager).
 // The entries are host actions of the action table (ActionTable.h), answered by the
-// component class kWindowMenuComponentBoss; each palette keeps the action ID it was
-// first given for the rest of the process. Without a palette manager the entries are
-// disabled. Main thread only.
+// component class kWindowMenuComponentBoss; a palette's entry is 0x7F000000 plus its
+// widget ID, whatever the order of registration (plug-ins' IDs lie below 0x01000000).
+// Without a palette manager the entries are disabled. Main thread only.
 #pragma once
 
 #include "core/HostIds.h"
@@ -15,11 +15,10 @@
 namespace host {
 
 constexpr ClassID kWindowMenuComponentBoss{0x180B};
-constexpr ActionID kFirstWindowMenuAction{0x7F00};
-constexpr ActionID kLastWindowMenuAction{0x7FFE};
+constexpr uint32_t kWindowMenuActionBase = 0x7F000000;
 
-// The menu entry of `palette`: given at its first request, the next free ID from
-// kFirstWindowMenuAction; an invalid ID once the range is used up.
+// The menu entry of `palette`; an invalid ID (no entry) for a widget ID of 0x01000000 or
+// above.
 ActionID WindowMenuAction(WidgetID palette);
 // The entries of the palettes registered now, in registration order.
 std::vector<ActionDefinition> WindowMenuActions();

@@ -314,7 +314,9 @@ TEST_F(PaletteTest, WindowMenuShowsAndHidesPalettes)
     EXPECT_EQ(entries[1].text, "Bare");
     EXPECT_EQ(entries[2].text, "Broken");
     for (const Entry& e : entries) EXPECT_TRUE(e.enabled && !e.ticked) << e.text;
+    EXPECT_EQ(entries[0].id, 0x7F00E520); // the base plus the widget ID
     EXPECT_EQ(ActionID(static_cast<uint32_t>(entries[0].id)), WindowMenuAction(kPalette));
+    EXPECT_FALSE(WindowMenuAction(WidgetID(0x01000000)).IsValid());
 
     bar.menuItemSelected(entries[0].id, 0);
     EXPECT_TRUE(palettes.IsShown(kPalette));
@@ -337,7 +339,7 @@ TEST_F(PaletteTest, WindowMenuShowsAndHidesPalettes)
     EXPECT_FALSE(ActionManager::ActionState(kept).known);
     PaletteDefinition again{kPalette, L"Again", kPalettePanelBoss, {}, {10, 10}, false};
     ASSERT_EQ(RegisterPalette(kOwner, again), "");
-    EXPECT_EQ(WindowMenuAction(kPalette), kept); // the same entry as before
+    EXPECT_EQ(WindowMenuAction(kPalette), kept);
     ASSERT_EQ(window().size(), 1u);
     EXPECT_EQ(window()[0].text, "Again");
 }

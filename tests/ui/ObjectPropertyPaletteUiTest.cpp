@@ -147,7 +147,7 @@ protected:
         mReady = home / "logged-in";
         mDone = home / "done";
         const bfs::path script = home / "script.txt";
-        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\naction 0x7f00\n"
+        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\naction 0x7f1862a0\n"
                                        << "palette show 0x1862A0\nrun until " << mDone.string() << " 60000\n";
         mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
                                                                    std::string(TERN_BINARY_DIR) + "/plugins",
@@ -291,9 +291,9 @@ protected:
 
 TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
 {
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Output().find("action 0x7f00 ") != std::string::npos; }, 60s))
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Output().find("action 0x7f1862a0 ") != std::string::npos; }, 60s))
         << mHost->Output();
-    EXPECT_TRUE(mHost->Said("action 0x7f00 enabled Object Properties")) << mHost->Output();
+    EXPECT_TRUE(mHost->Said("action 0x7f1862a0 enabled Object Properties")) << mHost->Output();
     ASSERT_TRUE(Panel());
     EXPECT_EQ(mPanel.width, 420);
     EXPECT_EQ(mPanel.height, 600);
