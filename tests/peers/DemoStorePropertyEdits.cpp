@@ -19,7 +19,7 @@ namespace {
 using namespace demovalues;
 
 // The typed text of a received aux-data value; empty for none.
-std::string TypedOf(const xsd__anyType *value)
+std::string EditTypedOf(const xsd__anyType *value)
 {
     if (const auto *text = dynamic_cast<const xsd__string_ *>(value))
         return "s:" + WideToUtf8(text->__item);
@@ -39,7 +39,7 @@ std::string TypedOf(const xsd__anyType *value)
     return std::string();
 }
 
-void AppendTypedRows(ovs__array *list, const std::vector<std::vector<std::string>> &rows, struct soap *ctx)
+void AppendEditedRows(ovs__array *list, const std::vector<std::vector<std::string>> &rows, struct soap *ctx)
 {
     for (const auto &row : rows) {
         ovs__array *record = AppendRecord(list, static_cast<int>(row.size()));
@@ -48,7 +48,7 @@ void AppendTypedRows(ovs__array *list, const std::vector<std::vector<std::string
     }
 }
 
-bool StartsWith(const std::string &text, const std::string &prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool EditKeyStartsWith(const std::string &text, const std::string &prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 } // namespace
 
@@ -90,15 +90,15 @@ bool DemoStore::AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData
     std::string value; // typed text of an aux-data value
     bool aux = false;
     const ovs__array *record = params ? params->GetArrayAt(3) : nullptr;
-    if (kind == 6 && StartsWith(key, "Ei.AuxData") && key.size() > 10 &&
+    if (kind == 6 && EditKeyStartsWith(key, "Ei.AuxData") && key.size() > 10 &&
         std::all_of(key.begin() + 10, key.end(), [](char c) { return c >= '0' && c <= '9'; }) && key.size() < 20) {
         aux = true;
         auxId = std::stoi(key.substr(10));
-        value = record ? TypedOf(record->GetAt(1)) : TypedOf(params->GetAt(3));
+        value = record ? EditTypedOf(record->GetAt(1)) : EditTypedOf(params->GetAt(3));
     } else if ((kind == 7 && key == "documentos.AuxData") || (kind == 8 && key == "Library.AuxData")) {
         aux = record != nullptr;
         auxId = record ? record->GetIntAt(0) : 0;
-        value = record ? TypedOf(record->GetAt(1)) : std::string();
+        value = record ? EditTypedOf(record->GetAt(1)) : std::string();
     }
     if ((!name && !aux) || ids.empty()) {
         response.SetError(kInternalError, L"Unknown property: " + Utf8ToWide(key));
@@ -168,8 +168,8 @@ bool DemoStore::AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData
             r->SetIntAt(22, extra.schema);
             r->SetIntAt(24, 0);
             r->SetBoolAt(26, false);
-            AppendTypedRows(r->GetOrCreateArrayAt(27), extra.aux, ctx);
-            AppendTypedRows(r->GetOrCreateArrayAt(28), extra.channels, ctx);
+            AppendEditedRows(r->GetOrCreateArrayAt(27), extra.aux, ctx);
+            AppendEditedRows(r->GetOrCreateArrayAt(28), extra.channels, ctx);
         } else if (kind == 7) {
             Document *doc = FindDocument(id);
             if (!doc)
@@ -184,7 +184,7 @@ bool DemoStore::AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData
             r->SetIntAt(6, doc->version);
             r->SetBoolAt(7, doc->checkedOut);
             if (const Items *rows = auxRows(id))
-                AppendTypedRows(r->GetOrCreateArrayAt(8), *rows, ctx);
+                AppendEditedRows(r->GetOrCreateArrayAt(8), *rows, ctx);
             r->SetStringAt(9, L"");
         } else {
             for (const PropertyLibrary &library : mPropertyLibraries) {
@@ -196,7 +196,7 @@ bool DemoStore::AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData
                 r->SetStringAt(5, library.name);
                 r->SetIntAt(6, library.version);
                 r->SetIntAt(7, library.checkedOutBy);
-                AppendTypedRows(r->GetOrCreateArrayAt(8), library.aux, ctx);
+                AppendEditedRows(r->GetOrCreateArrayAt(8), library.aux, ctx);
             }
         }
     }

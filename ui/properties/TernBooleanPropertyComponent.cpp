@@ -67,6 +67,7 @@ void TernBooleanPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrappe
 void TernBooleanPropertyComponent::RevertValue()
 {
     mWrapper->mToggle.setToggleState(mWrapper->mAccepted, juce::dontSendNotification);
+    StoreValue();
     AcceptValue();
 }
 

@@ -9,7 +9,7 @@ class TernOperatorFilterComponent;
 
 class TernBooleanPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, private juce::Button::Listener {
+    class InternalWrapperComponent : public juce::Component, public juce::Button::Listener {
     public:
         InternalWrapperComponent(TernBooleanPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -17,10 +17,11 @@ public:
         juce::ToggleButton& GetToggle() { return mToggle; }
         void resized() override;
 
-    private:
-        friend class TernBooleanPropertyComponent;
+        // The widgets' notifications.
         void buttonClicked(juce::Button* button) override;
 
+    private:
+        friend class TernBooleanPropertyComponent;
         TernBooleanPropertyComponent& mRow;
         juce::ToggleButton mToggle;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;

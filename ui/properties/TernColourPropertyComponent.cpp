@@ -6,7 +6,7 @@
 
 namespace {
 
-juce::Colour OpaqueOf(int32_t rgb) { return juce::Colour(0xFF000000u | (static_cast<juce::uint32>(rgb) & 0xFFFFFFu)); }
+juce::Colour SwatchColourOf(int32_t rgb) { return juce::Colour(0xFF000000u | (static_cast<juce::uint32>(rgb) & 0xFFFFFFu)); }
 
 } // namespace
 
@@ -24,7 +24,7 @@ void TernColourPropertyComponent::InternalWrapperComponent::ColourPropertyCompon
 
 void TernColourPropertyComponent::InternalWrapperComponent::ColourPropertyComponent::paint(juce::Graphics& g)
 {
-    const juce::Colour colour = OpaqueOf(mRgb);
+    const juce::Colour colour = SwatchColourOf(mRgb);
     g.fillAll(juce::Colour(128, 128, 128));
     const juce::Rectangle<int> inner = getLocalBounds().reduced(2);
     g.fillCheckerBoard(inner.toFloat(), 10.0f, 10.0f, juce::Colours::white.overlaidWith(colour),
@@ -60,15 +60,21 @@ TernColourPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent
 
 void TernColourPropertyComponent::InternalWrapperComponent::ShowSelector()
 {
+    CloseBox();
     auto selector = std::make_unique<TernColourSelector>();
-    selector->SetCurrentColour(OpaqueOf(mSwatch.GetValue()));
+    selector->SetCurrentColour(SwatchColourOf(mSwatch.GetValue()));
     selector->setSize(300, 400);
     selector->AddListener(this);
+    mSelector = selector.get();
     mBox = &juce::CallOutBox::launchAsynchronously(std::move(selector), mSwatch.getScreenBounds(), nullptr);
 }
 
 void TernColourPropertyComponent::InternalWrapperComponent::CloseBox()
 {
+    // The box goes later: the selector must not reach this wrapper meanwhile.
+    if (mSelector)
+        mSelector->RemoveListener(this);
+    mSelector = nullptr;
     if (mBox)
         mBox->dismiss();
     mBox = nullptr;

@@ -10,7 +10,7 @@ class TernOperatorFilterComponent;
 
 class TernColourPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, private TernColourSelector::Listener {
+    class InternalWrapperComponent : public juce::Component, public TernColourSelector::Listener {
     public:
         // The swatch: an opaque colour over a checkerboard, its hex text on top.
         class ColourPropertyComponent : public juce::Component {
@@ -35,16 +35,18 @@ public:
         void ShowSelector();
         void resized() override;
 
-    private:
-        friend class TernColourPropertyComponent;
+        // The widgets' notifications.
         void ColourSelected(uint32_t argb) override;
         void SelectionCancelled() override;
         void CloseBox();
 
+    private:
+        friend class TernColourPropertyComponent;
         TernColourPropertyComponent& mRow;
         ColourPropertyComponent mSwatch;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;
         juce::Component::SafePointer<juce::CallOutBox> mBox;
+        juce::Component::SafePointer<TernColourSelector> mSelector; // owned by the box
         int32_t mAccepted = 0;
     };
 

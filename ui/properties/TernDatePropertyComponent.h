@@ -11,7 +11,7 @@ class TernOperatorFilterComponent;
 
 class TernDatePropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, private OvJuceDateComponent::Listener {
+    class InternalWrapperComponent : public juce::Component, public OvJuceDateComponent::Listener {
     public:
         InternalWrapperComponent(TernDatePropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -21,12 +21,13 @@ public:
         std::string GetDateText() const;
         void resized() override;
 
-    private:
-        friend class TernDatePropertyComponent;
+        // The widgets' notifications.
         void DateChanged(OvJuceDateComponent* component) override;
         // The field shows the date the text names (none for an empty or unreadable one).
         void ShowText(const std::string& text);
 
+    private:
+        friend class TernDatePropertyComponent;
         TernDatePropertyComponent& mRow;
         OvJuceDateComponent mDate;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;

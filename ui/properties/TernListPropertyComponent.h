@@ -13,7 +13,7 @@ public:
     // Item ids of own choices are the choice ids plus this.
     static constexpr int kOwnChoiceOffset = 3;
 
-    class InternalWrapperComponent : public juce::Component, private juce::ComboBox::Listener {
+    class InternalWrapperComponent : public juce::Component, public juce::ComboBox::Listener {
     public:
         InternalWrapperComponent(TernListPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -25,10 +25,11 @@ public:
         void SelectValue(int32_t value);
         void resized() override;
 
-    private:
-        friend class TernListPropertyComponent;
+        // The widgets' notifications.
         void comboBoxChanged(juce::ComboBox* combo) override;
 
+    private:
+        friend class TernListPropertyComponent;
         TernListPropertyComponent& mRow;
         juce::ComboBox mCombo;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;

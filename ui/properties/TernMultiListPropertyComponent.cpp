@@ -13,10 +13,10 @@
 
 namespace {
 
-juce::String Tr(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
+juce::String MultiListText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 // The pieces of an id text split at every ",", empty ones kept.
-std::vector<std::wstring> Pieces(const std::wstring& text)
+std::vector<std::wstring> IdPieces(const std::wstring& text)
 {
     std::vector<std::wstring> pieces;
     size_t start = 0;
@@ -34,8 +34,8 @@ std::vector<std::wstring> Pieces(const std::wstring& text)
 TernMultiListPropertyComponent::InternalMultiListDialog::InternalMultiListDialog(int32_t choiceListId,
                                                                                  const std::wstring& idText)
     : mModel(std::make_unique<TernCheckListBoxModel>(this)),
-      mList(std::make_unique<TernListBox>("lbMultiList", mModel.get())), mCancel(Tr(L"Cancel")), mOk(Tr(L"Ok")),
-      mSelectAll(Tr(L"Select All")), mDeselectAll(Tr(L"Deselect All"))
+      mList(std::make_unique<TernListBox>("lbMultiList", mModel.get())), mCancel(MultiListText(L"Cancel")), mOk(MultiListText(L"Ok")),
+      mSelectAll(MultiListText(L"Select All")), mDeselectAll(MultiListText(L"Deselect All"))
 {
     mCancel.setName("btCancel");
     mOk.setName("btOk");
@@ -45,7 +45,7 @@ TernMultiListPropertyComponent::InternalMultiListDialog::InternalMultiListDialog
     for (const auto& [id, entry] : TernGlobalData::Instance().GetDefAuxDataList(choiceListId))
         if (!entry.text.empty())
             mModel->AddItem(entry.text, id, 0, false);
-    for (const std::wstring& piece : Pieces(idText)) {
+    for (const std::wstring& piece : IdPieces(idText)) {
         int32_t id = 0;
         if (terneditor::ReadWholeInt(piece, id))
             mModel->SetCheckedById(true, id, 0);
@@ -117,7 +117,7 @@ std::wstring TernMultiListPropertyComponent::GetDisplayText(int32_t choiceListId
     const auto& list = TernGlobalData::Instance().GetDefAuxDataList(choiceListId);
     std::wstring shown;
     bool first = true;
-    for (const std::wstring& piece : Pieces(idText)) {
+    for (const std::wstring& piece : IdPieces(idText)) {
         int32_t id = 0;
         if (!terneditor::ReadWholeInt(piece, id))
             continue;

@@ -19,7 +19,7 @@ class TernMultiListPropertyComponent : public TernPropertyComponent {
 public:
     // The check-box dialog (395 x 285): Ok ends with 1 and the checked ids joined with
     // ",", Cancel with 0.
-    class InternalMultiListDialog : public OvJuceDialogComponent, private juce::Button::Listener {
+    class InternalMultiListDialog : public OvJuceDialogComponent, public juce::Button::Listener {
     public:
         InternalMultiListDialog(int32_t choiceListId, const std::wstring& idText);
         ~InternalMultiListDialog() override;
@@ -29,17 +29,16 @@ public:
         TernCheckListBoxModel& GetModel() { return *mModel; }
         juce::Button& GetButton(const juce::String& name);
         void resized() override;
-
-    private:
         void buttonClicked(juce::Button* button) override;
 
+    private:
         std::unique_ptr<TernCheckListBoxModel> mModel;
         std::unique_ptr<TernListBox> mList;
         juce::TextButton mCancel, mOk, mSelectAll, mDeselectAll;
         std::wstring mResult;
     };
 
-    class InternalWrapperComponent : public juce::Component, private juce::Button::Listener {
+    class InternalWrapperComponent : public juce::Component, public juce::Button::Listener {
     public:
         InternalWrapperComponent(TernMultiListPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -49,11 +48,12 @@ public:
         const std::wstring& GetIdText() const { return mIdText; }
         void resized() override;
 
-    private:
-        friend class TernMultiListPropertyComponent;
+        // The widgets' notifications.
         void buttonClicked(juce::Button* button) override;
         void SetIdText(const std::wstring& ids);
 
+    private:
+        friend class TernMultiListPropertyComponent;
         TernMultiListPropertyComponent& mRow;
         juce::TextEditor mText;
         juce::TextButton mButton;

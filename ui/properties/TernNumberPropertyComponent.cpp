@@ -10,7 +10,7 @@
 
 namespace {
 
-void SetUpEditor(juce::TextEditor& editor, bool decimal)
+void SetUpNumberEditor(juce::TextEditor& editor, bool decimal)
 {
     if (decimal)
         editor.setInputFilter(new JuceDecimalFilter(), true);
@@ -24,14 +24,14 @@ TernNumberPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(
                                                                                bool filterMode)
     : mRow(row)
 {
-    SetUpEditor(mEditor, row.mDecimal);
+    SetUpNumberEditor(mEditor, row.mDecimal);
     mEditor.setText(row.ValueAsText(), juce::dontSendNotification);
     mEditor.setEnabled(row.GetProperty().IsEditable());
     mEditor.addListener(this);
     addAndMakeVisible(mEditor);
     if (filterMode) {
         mSecond = std::make_unique<juce::TextEditor>();
-        SetUpEditor(*mSecond, row.mDecimal);
+        SetUpNumberEditor(*mSecond, row.mDecimal);
         mSecond->addListener(this);
         addAndMakeVisible(*mSecond);
         mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kNumberBits, &mEditor, mSecond.get());

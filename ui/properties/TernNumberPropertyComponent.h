@@ -12,7 +12,7 @@ class TernOperatorFilterComponent;
 
 class TernNumberPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, private juce::TextEditor::Listener {
+    class InternalWrapperComponent : public juce::Component, public juce::TextEditor::Listener {
     public:
         InternalWrapperComponent(TernNumberPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -23,12 +23,13 @@ public:
         TernOperatorFilterComponent* GetOperatorCombo() const { return mOperator.get(); }
         void resized() override;
 
-    private:
-        friend class TernNumberPropertyComponent;
+        // The widgets' notifications.
         void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
         void textEditorFocusLost(juce::TextEditor& editor) override;
         void Finish(juce::TextEditor& editor);
 
+    private:
+        friend class TernNumberPropertyComponent;
         TernNumberPropertyComponent& mRow;
         juce::TextEditor mEditor;
         std::unique_ptr<juce::TextEditor> mSecond;

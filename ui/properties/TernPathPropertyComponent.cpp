@@ -5,7 +5,7 @@
 
 namespace {
 
-juce::File FileOf(const juce::String& text)
+juce::File PathFileOf(const juce::String& text)
 {
     // A relative or empty text names no file rather than one under the working folder.
     return juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
@@ -16,7 +16,7 @@ juce::File FileOf(const juce::String& text)
 TernPathPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernPathPropertyComponent& row,
                                                                              bool filterMode)
     : mRow(row),
-      mChooser(juce::String(), FileOf(juce::String(row.GetProperty().GetTextValue().c_str())), false, true, false,
+      mChooser(juce::String(), PathFileOf(juce::String(row.GetProperty().GetTextValue().c_str())), false, true, false,
                "*.*", juce::String(), juce::String())
 {
     mChooser.setEnabled(row.GetProperty().IsEditable());
@@ -78,13 +78,14 @@ void TernPathPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->
 void TernPathPropertyComponent::RevertValue()
 {
     // Listeners hear of the revert later, as of a user's change.
-    mWrapper->mChooser.setCurrentFile(FileOf(mWrapper->mAccepted), false, juce::sendNotificationAsync);
+    mWrapper->mChooser.setCurrentFile(PathFileOf(mWrapper->mAccepted), false, juce::sendNotificationAsync);
+    StoreValue();
     AcceptValue();
 }
 
 void TernPathPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
-    mWrapper->mChooser.setCurrentFile(FileOf(juce::String(text.c_str())), false, juce::dontSendNotification);
+    mWrapper->mChooser.setCurrentFile(PathFileOf(juce::String(text.c_str())), false, juce::dontSendNotification);
     AcceptValue();
     StoreValue();
 }

@@ -9,7 +9,7 @@ class TernOperatorFilterComponent;
 
 class TernPathPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, private juce::FilenameComponentListener {
+    class InternalWrapperComponent : public juce::Component, public juce::FilenameComponentListener {
     public:
         InternalWrapperComponent(TernPathPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -19,10 +19,11 @@ public:
         juce::String GetPathText() const;
         void resized() override;
 
-    private:
-        friend class TernPathPropertyComponent;
+        // The widgets' notifications.
         void filenameComponentChanged(juce::FilenameComponent* component) override;
 
+    private:
+        friend class TernPathPropertyComponent;
         TernPathPropertyComponent& mRow;
         juce::FilenameComponent mChooser;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;

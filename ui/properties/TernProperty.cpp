@@ -202,7 +202,12 @@ std::unique_ptr<xsd__anyType> TernProperty::CreateAuxDataValue() const
 
 bool TernProperty::Differs(const TernProperty& other) const
 {
-    if (mLabel != other.mLabel || mType != other.mType)
+    return mLabel != other.mLabel || ValueDiffers(other);
+}
+
+bool TernProperty::ValueDiffers(const TernProperty& other) const
+{
+    if (mType != other.mType)
         return true;
     switch (mType) {
     case kText:

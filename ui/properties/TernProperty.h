@@ -121,6 +121,8 @@ public:
     // Whether two records show different things: label, type code or the value of the
     // type. A NaN decimal differs; a code 9 record differs from every record, itself too.
     bool Differs(const TernProperty& other) const;
+    // The same without the label: type code or value.
+    bool ValueDiffers(const TernProperty& other) const;
 
     // Appends one record per usable attribute of the global element `element` (no
     // namespace) of the schema, in the model's order, skipping the names in `skip`.

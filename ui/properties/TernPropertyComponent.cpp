@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr juce::uint32 kWhite = 0xFFFFFFFF;
-constexpr juce::uint32 kLightGrey = 0xFFD3D3D3;
-constexpr juce::uint32 kLineColour = 0xFF555555;
-constexpr int kBarWidth = 8;
+constexpr juce::uint32 kRowWhite = 0xFFFFFFFF;
+constexpr juce::uint32 kRowGrey = 0xFFD3D3D3;
+constexpr juce::uint32 kRowLineColour = 0xFF555555;
+constexpr int kRowBarWidth = 8;
 
 } // namespace
 
@@ -36,7 +36,7 @@ void TernPropertyComponent::TernStretchableLayoutResizerBarWrapper::resized()
     if (!mActive)
         return;
     mLayout.setItemLayout(0, 20, -1, getX());
-    mLayout.setItemLayout(2, 20, -1, mRow.getWidth() - getX() - kBarWidth);
+    mLayout.setItemLayout(2, 20, -1, mRow.getWidth() - getX() - kRowBarWidth);
     LayOutAcross();
     // The placement across the row is the layout manager's; the row places the bar.
     const juce::ScopedValueSetter<bool> inactive(mActive, false);
@@ -57,8 +57,8 @@ TernPropertyComponent::TernPropertyComponent(const TernProperty& property, int p
       mBar(std::make_unique<TernStretchableLayoutResizerBarWrapper>(*this))
 {
     addAndMakeVisible(*mBar);
-    setColour(kBackgroundColourId, mProperty.IsSingleLine() ? juce::Colour(kWhite)
-                                                           : juce::Colour(kLightGrey).withAlpha(0.45f));
+    setColour(kBackgroundColourId, mProperty.IsSingleLine() ? juce::Colour(kRowWhite)
+                                                           : juce::Colour(kRowGrey).withAlpha(0.45f));
 }
 
 TernPropertyComponent::~TernPropertyComponent() = default;
@@ -133,7 +133,7 @@ void TernPropertyComponent::paint(juce::Graphics& g)
     else
         g.fillRect(1, 1, label - 1, height - 2);
     if (!above) {
-        g.setColour(juce::Colour(kLineColour));
+        g.setColour(juce::Colour(kRowLineColour));
         g.drawLine(label - 0.6f, 0.0f, label - 0.6f, static_cast<float>(height));
         g.drawLine(0.0f, static_cast<float>(height), static_cast<float>(width), static_cast<float>(height));
     }
@@ -153,12 +153,12 @@ void TernPropertyComponent::resized()
     const int width = getWidth();
     const int height = getHeight();
     if (IsLabelAbove()) {
-        mBar->setBounds(-kBarWidth, 1, kBarWidth, std::max(0, height - 3)); // out of sight
+        mBar->setBounds(-kRowBarWidth, 1, kRowBarWidth, std::max(0, height - 3)); // out of sight
         if (mHolder)
             mHolder->setBounds(1, mPreferredHeight, width - 2, height - mPreferredHeight - 2);
         return;
     }
-    mBar->setBounds(label - 5, 1, kBarWidth, height - 3);
+    mBar->setBounds(label - 5, 1, kRowBarWidth, height - 3);
     if (mHolder)
         mHolder->setBounds(label, 1, width - label - 1, height - 3);
 }

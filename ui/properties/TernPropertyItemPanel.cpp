@@ -10,7 +10,7 @@
 namespace {
 
 // The aux-data record of a property: its id and, when the type gives one, its value.
-void FillAuxData(SDPropAuxData& record, const TernProperty& property)
+void FillAuxDataRecord(SDPropAuxData& record, const TernProperty& property)
 {
     record.SetAuxDataId(property.GetAuxDataId());
     switch (property.GetType()) {
@@ -38,11 +38,11 @@ void FillAuxData(SDPropAuxData& record, const TernProperty& property)
     }
 }
 
-void FillValue(SCSetProperty& command, const TernProperty& property)
+void FillSetPropertyValue(SCSetProperty& command, const TernProperty& property)
 {
     if (property.IsAuxData()) {
         SDPropAuxData record;
-        FillAuxData(record, property);
+        FillAuxDataRecord(record, property);
         command.SetAuxDataValue(record);
         return;
     }
@@ -88,27 +88,28 @@ void TernPropertyItemPanel::ReleaseItems()
 void TernPropertyItemPanel::ShowItem(TernItem* item)
 {
     CommitModified();
+    if (item)
+        item->Retain(); // before the old ones go: it may be one of them
     ReleaseItems();
-    if (item) {
-        item->Retain();
+    if (item)
         mItems.push_back(item);
-    }
     Reload();
 }
 
 void TernPropertyItemPanel::ShowItems(const std::vector<TernItem*>& items)
 {
     CommitModified();
+    std::vector<TernItem*> next; // `items` may be the held list itself
+    for (TernItem* item : items)
+        if (item) {
+            item->Retain();
+            next.push_back(item);
+        }
     ReleaseItems();
-    if (items.empty()) {
+    mItems = std::move(next);
+    if (mItems.empty()) {
         Clear();
         return;
-    }
-    for (TernItem* item : items) {
-        if (!item)
-            continue;
-        item->Retain();
-        mItems.push_back(item);
     }
     ReloadAndMerge();
 }
@@ -158,7 +159,18 @@ void TernPropertyItemPanel::CommitModified()
 
 void TernPropertyItemPanel::CommitProperty(const std::vector<TernItem*>& items, TernPropertyComponent* row)
 {
-    const juce::ScopedValueSetter<bool> committing(mCommitting, true);
+    // The error dialog runs a modal loop, and listeners run code of their own: the row,
+    // or the panel itself, may go meanwhile.
+    const juce::Component::SafePointer<juce::Component> self(this);
+    const bool outer = !mCommitting;
+    mCommitting = true;
+    CommitRow(items, row);
+    if (self && outer)
+        mCommitting = false;
+}
+
+void TernPropertyItemPanel::CommitRow(const std::vector<TernItem*>& items, TernPropertyComponent* row)
+{
     if (items.empty() || !row || !row->IsModified())
         return;
     const TernProperty& property = row->GetProperty();
@@ -167,24 +179,34 @@ void TernPropertyItemPanel::CommitProperty(const std::vector<TernItem*>& items, 
         command.AddObjectId(item->GetId());
     command.SetObjectType(items.front()->GetKind());
     command.SetPropertyKey(property.GetKey());
-    FillValue(command, property);
+    FillSetPropertyValue(command, property);
+    const bool reload = property.ReloadAfterCommit();
+    const juce::Component::SafePointer<juce::Component> self(this);
+    const juce::Component::SafePointer<TernPropertyComponent> alive(row);
     TernServerCall call;
     if (!call.Execute(command, nullptr, true)) {
-        row->RevertValue(); // the server call has shown the error
+        if (alive)
+            row->RevertValue(); // the server call has shown the error
         return;
     }
-    row->AcceptValue();
-    const bool reload = property.ReloadAfterCommit();
+    if (alive)
+        row->AcceptValue();
     TernUpdateManager::Instance().Apply(command.GetUpdateGroup());
+    if (!self)
+        return;
     if (reload) {
         // Other rows still edited are written before the rows are rebuilt.
         CommitModified();
+        if (!self)
+            return;
         Clear();
         if (!mItems.empty())
             ReloadAndMerge();
     }
     for (int i = mItemListeners.size(); --i >= 0;) {
         mItemListeners.getUnchecked(i)->PropertiesCommitted();
+        if (!self)
+            return;
         i = juce::jmin(i, mItemListeners.size());
     }
 }

@@ -52,6 +52,8 @@ public:
     void PropertyChanged(TernPropertyComponent* row) override;
 
 private:
+    // CommitProperty's work, with the committing flag set.
+    void CommitRow(const std::vector<TernItem*>& items, TernPropertyComponent* row);
     void ReleaseItems();
     // Reload, then the other items' values merged in.
     void ReloadAndMerge();

@@ -7,17 +7,18 @@
 
 namespace {
 
-constexpr int kTitleHeight = 22;
+constexpr int kSectionTitleHeight = 22;
 
 // Files the first row of each label, upper-cased.
-void IndexRow(std::unordered_map<std::wstring, TernPropertyComponent*>& index, TernPropertyComponent* row)
+void IndexRowByLabel(std::unordered_map<std::wstring, TernPropertyComponent*>& index, TernPropertyComponent* row)
 {
     index.emplace(TernPropertyPanel::UpperLabel(row->GetProperty().GetLabel()), row);
 }
 
-void MergeInto(TernPropertyComponent* row, const TernProperty& property)
+void MergeIntoRow(TernPropertyComponent* row, const TernProperty& property)
 {
-    if (!row || !row->GetProperty().Differs(property))
+    // The labels matched ignoring case: only type and value count.
+    if (!row || !row->GetProperty().ValueDiffers(property))
         return;
     row->ClearValue();
     row->setColour(TernPropertyComponent::kBackgroundColourId, juce::Colour(TernPropertyPanel::kDifferentColour));
@@ -38,11 +39,11 @@ std::wstring TernPropertyPanel::UpperLabel(const std::wstring& label)
 
 TernPropertyPanel::SectionComponent::SectionComponent(const juce::String& title,
                                                       std::vector<std::unique_ptr<TernPropertyComponent>> rows)
-    : juce::Component(title), mRows(std::move(rows)), mTitleHeight(title.isEmpty() ? 0 : kTitleHeight)
+    : juce::Component(title), mRows(std::move(rows)), mTitleHeight(title.isEmpty() ? 0 : kSectionTitleHeight)
 {
     for (const auto& row : mRows) {
         addAndMakeVisible(*row);
-        IndexRow(mByLabel, row.get());
+        IndexRowByLabel(mByLabel, row.get());
     }
 }
 
@@ -136,7 +137,7 @@ void TernPropertyPanel::PropertyHolderComponentExt::AddRows(std::vector<std::uni
 {
     for (auto& row : rows) {
         addAndMakeVisible(*row);
-        IndexRow(mByLabel, row.get());
+        IndexRowByLabel(mByLabel, row.get());
         mRows.push_back(std::move(row));
     }
 }
@@ -201,6 +202,8 @@ bool TernPropertyPanel::IsEmpty() const
 
 void TernPropertyPanel::AddPropertyComponents(std::vector<std::unique_ptr<TernPropertyComponent>> rows)
 {
+    if (rows.empty())
+        return; // no empty section: the panel stays as it is
     if (IsEmpty())
         repaint();
     std::vector<std::unique_ptr<TernPropertyComponent>> sectionRows;
@@ -291,9 +294,9 @@ void TernPropertyPanel::MergeProperty(const TernProperty& property)
 {
     const std::wstring label = UpperLabel(property.GetLabel());
     for (const auto& section : mHolder->GetSections())
-        MergeInto(section->FindRow(label), property);
+        MergeIntoRow(section->FindRow(label), property);
     if (mExtension)
-        MergeInto(mExtension->FindRow(label), property);
+        MergeIntoRow(mExtension->FindRow(label), property);
 }
 
 void TernPropertyPanel::ApplyModifiedRows()

@@ -95,7 +95,8 @@ public:
     // panel of its edits, added as one section.
     void SetProperties(const std::vector<TernProperty>& properties);
     // Adds the rows as a new section at the end (label-above rows of a split panel go to
-    // the extension area). The caller registers listeners on the rows.
+    // the extension area); an empty list adds no section. The caller registers listeners
+    // on the rows.
     void AddPropertyComponents(std::vector<std::unique_ptr<TernPropertyComponent>> rows);
     // Deletes every row and section (and the extension area), then lays out.
     void Clear();

@@ -5,7 +5,7 @@
 
 namespace {
 
-juce::String InitialText(const TernProperty& property)
+juce::String TextRowInitialText(const TernProperty& property)
 {
     switch (property.GetType()) {
     case TernProperty::kText:
@@ -29,7 +29,7 @@ TernTextPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
         mEditor.setMultiLine(true, true);
         mEditor.setReturnKeyStartsNewLine(true);
     }
-    mEditor.setText(InitialText(property), juce::dontSendNotification);
+    mEditor.setText(TextRowInitialText(property), juce::dontSendNotification);
     mEditor.setEnabled(property.IsEditable());
     addAndMakeVisible(mEditor);
     if (filterMode) {
@@ -105,6 +105,7 @@ void TernTextPropertyComponent::AcceptValue()
 void TernTextPropertyComponent::RevertValue()
 {
     mWrapper->mEditor.setText(mWrapper->mRevert, juce::dontSendNotification);
+    StoreValue();
     AcceptValue();
 }
 

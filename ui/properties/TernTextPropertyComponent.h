@@ -11,7 +11,7 @@ class TernOperatorFilterComponent;
 
 class TernTextPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, private juce::TextEditor::Listener {
+    class InternalWrapperComponent : public juce::Component, public juce::TextEditor::Listener {
     public:
         InternalWrapperComponent(TernTextPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -20,12 +20,13 @@ public:
         TernOperatorFilterComponent* GetOperatorCombo() const { return mOperator.get(); }
         void resized() override;
 
-    private:
-        friend class TernTextPropertyComponent;
+        // The widgets' notifications.
         void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
         void textEditorFocusLost(juce::TextEditor& editor) override;
         void Finish();
 
+    private:
+        friend class TernTextPropertyComponent;
         TernTextPropertyComponent& mRow;
         juce::TextEditor mEditor;
         std::unique_ptr<TernOperatorFilterComponent> mOperator;
