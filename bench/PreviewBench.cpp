@@ -1,9 +1,9 @@
 // The image preview: painting the visible area of a 100-page document preview against a
-// 10-page one, at the same zoom (1) and the same 800 x 600 area at the top of the pages.
-// A paint draws only the pages that meet its clip, so its cost should not grow with the
-// pages: the time per paint over that of 10 pages ("per_paint_vs_10", goal
-// "per_paint_vs_10_goal" 1.5), with the pages the paint drew through the PDF engine beside
-// it ("render_calls").
+// 10-page one, at the same zoom (1) and the same 800 x 600 area at the top of the pages,
+// the two painted in turn. A paint draws only the pages that meet its clip, so its cost
+// should not grow with the pages: the time per paint of 100 pages over that of 10
+// ("per_paint_vs_10", goal "per_paint_vs_10_goal" 1.5), with the times and the pages each
+// paint drew through the PDF engine beside it ("render_calls_10", "render_calls_100").
 #include "PdfFixture.h"
 #include "TernImagePreviewComponent.h"
 
@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <map>
 #include <string>
 
 namespace {
@@ -40,45 +39,65 @@ std::string WritePreviewPdf(int pages)
     return file.string();
 }
 
+// One preview of `pages` pages (all by parity: spreads), 800 x 600, bar hidden, zoom 1.
+struct LoadedPreview {
+    explicit LoadedPreview(int pages) : pdf(WritePreviewPdf(pages))
+    {
+        TernPreviewPageLayout::PageSides sides;
+        for (int i = 1; i <= pages; ++i)
+            sides.emplace_back(i, 0);
+        preview.SetBarPosition(TernImagePreviewComponent::kBarNone);
+        preview.setSize(800, 600);
+        loaded = preview.LoadPages(fs::path(pdf).wstring(), false, sides);
+    }
+    ~LoadedPreview()
+    {
+        preview.Clear();
+        boost::system::error_code ec;
+        fs::remove(pdf, ec);
+    }
+    // Paints the visible area once; the seconds it took.
+    double Paint(juce::Image& image)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        juce::Graphics g(image);
+        preview.GetImageArea().paint(g);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::string pdf;
+    TernImagePreviewComponent preview{"objectPreview"};
+    bool loaded = false;
+};
+
+// The two sizes painted in turn in every iteration, so that the machine's load falls on
+// both alike.
 void BM_PreviewPaintVisiblePages(benchmark::State& state)
 {
-    static std::map<long, double> perPaint;
     juce::ScopedJuceInitialiser_GUI juce;
-    const long pages = static_cast<long>(state.range(0));
-    const std::string pdf = WritePreviewPdf(static_cast<int>(pages));
-    TernPreviewPageLayout::PageSides sides;
-    for (int i = 1; i <= pages; ++i)
-        sides.emplace_back(i, 0);
-    TernImagePreviewComponent preview("objectPreview");
-    preview.SetBarPosition(TernImagePreviewComponent::kBarNone);
-    preview.setSize(800, 600);
-    if (!preview.LoadPages(fs::path(pdf).wstring(), false, sides)) {
+    LoadedPreview small(10);
+    LoadedPreview large(100);
+    if (!small.loaded || !large.loaded) {
         state.SkipWithError("the preview PDF does not open");
         return;
     }
-    TernImagePreviewComponent::ImageComponent& area = preview.GetImageArea();
     juce::Image image(juce::Image::RGB, 800, 600, true);
-    double seconds = 0;
+    double smallSeconds = 0;
+    double largeSeconds = 0;
     long paints = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        juce::Graphics g(image);
-        area.paint(g);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        smallSeconds += small.Paint(image);
+        largeSeconds += large.Paint(image);
         ++paints;
     }
-    const double us = paints ? seconds * 1e6 / static_cast<double>(paints) : 0;
-    perPaint[pages] = us;
-    state.counters["pages"] = static_cast<double>(pages);
-    state.counters["us_per_paint"] = us;
-    state.counters["render_calls"] = area.GetPagesDrawnLastPaint();
-    if (pages > 10 && perPaint.count(10) && perPaint[10] > 0) {
-        state.counters["per_paint_vs_10"] = us / perPaint[10];
-        state.counters["per_paint_vs_10_goal"] = 1.5;
-    }
-    boost::system::error_code ec;
-    fs::remove(pdf, ec);
+    if (paints == 0 || smallSeconds <= 0)
+        return;
+    state.counters["us_per_paint_10"] = smallSeconds * 1e6 / static_cast<double>(paints);
+    state.counters["us_per_paint_100"] = largeSeconds * 1e6 / static_cast<double>(paints);
+    state.counters["render_calls_10"] = small.preview.GetImageArea().GetPagesDrawnLastPaint();
+    state.counters["render_calls_100"] = large.preview.GetImageArea().GetPagesDrawnLastPaint();
+    state.counters["per_paint_vs_10"] = largeSeconds / smallSeconds;
+    state.counters["per_paint_vs_10_goal"] = 1.5;
 }
-BENCHMARK(BM_PreviewPaintVisiblePages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPaintVisiblePages)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

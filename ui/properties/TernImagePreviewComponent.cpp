@@ -25,34 +25,29 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kDocumentKind = 7;
-constexpr int kButtonWidth = 60;
-constexpr int kButtonHeight = 20;
+constexpr int kPreviewButtonWidth = 60;
+constexpr int kPreviewButtonHeight = 20;
 
-juce::String Text(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
+juce::String PreviewText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 // Runs `work` on the JUCE message thread and waits for it; directly when already there
 // (or when there is no message manager to hop to).
-bool OnMessageThread(const std::function<bool()>& work)
+void RunOnMessageThread(const std::function<void()>& work)
 {
     juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (!manager || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager())
-        return work();
-    struct Call {
-        const std::function<bool()>* work;
-        bool result;
-    } call{&work, false};
+    if (!manager || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager()) {
+        work();
+        return;
+    }
     manager->callFunctionOnMessageThread(
         [](void* data) -> void* {
-            auto* c = static_cast<Call*>(data);
-            c->result = (*c->work)();
+            (*static_cast<const std::function<void()>*>(data))();
             return nullptr;
         },
-        &call);
-    return call.result;
+        const_cast<std::function<void()>*>(&work));
 }
 
-bool IsRegularFile(const std::wstring& path)
+bool IsPreviewFile(const std::wstring& path)
 {
     if (path.empty())
         return false;
@@ -61,7 +56,7 @@ bool IsRegularFile(const std::wstring& path)
 }
 
 // The repository folder a getter of LxRepositorioLocal makes; empty when it cannot be made.
-std::wstring RepositoryFolder(std::wstring (LxRepositorioLocal::*getter)() const)
+std::wstring PreviewRepositoryFolder(std::wstring (LxRepositorioLocal::*getter)() const)
 {
     try {
         const LxRepositorioLocal repository(TernUserRepositoryPath());
@@ -125,7 +120,7 @@ void TernImagePreviewComponent::SetItem(TernItem* item, bool loadNow)
         Clear();
         return;
     }
-    if (item->GetKind() == kDocumentKind && mObjectKind == kDocumentKind && item->GetId() == mObjectId)
+    if (item->GetKind() == kObjDocument && mObjectKind == kObjDocument && item->GetId() == mObjectId)
         return;
     mPending = true;
     mObjectId = item->GetId();
@@ -151,23 +146,22 @@ void TernImagePreviewComponent::LoadPreview()
     if (mObjectKind != 0)
         DownloadPreview();
     bool loaded = false;
-    if (mObjectKind == kDocumentKind) {
+    if (mObjectKind == kObjDocument) {
         loaded = LoadPages(mLocalPath, false, mPageSides);
     } else {
-        OnMessageThread([this] {
+        RunOnMessageThread([this, &loaded] {
             mImageArea->ClosePages();
             mImageArea->SetImage(juce::Image());
-            if (IsRegularFile(mLocalPath)) {
+            if (IsPreviewFile(mLocalPath)) {
                 const juce::Image image =
                     juce::ImageFileFormat::loadFrom(juce::File(juce::String(mLocalPath.c_str())));
                 if (image.isValid())
                     mImageArea->SetImage(image);
             }
+            loaded = mImageArea->GetImage().isValid();
             mImageArea->resized();
             mImageArea->repaint();
-            return true;
         });
-        loaded = mImageArea->GetImage().isValid();
     }
     if (loaded) {
         mPending = false;
@@ -178,13 +172,16 @@ void TernImagePreviewComponent::LoadPreview()
     }
 }
 
-std::wstring TernImagePreviewComponent::GetPreviewFolder() { return RepositoryFolder(&LxRepositorioLocal::GetPreviewPath); }
+std::wstring TernImagePreviewComponent::GetPreviewFolder()
+{
+    return PreviewRepositoryFolder(&LxRepositorioLocal::GetPreviewPath);
+}
 
 void TernImagePreviewComponent::DownloadPreview()
 {
     mPageSides.clear();
     TernServerCall call;
-    if (mObjectKind == kDocumentKind) {
+    if (mObjectKind == kObjDocument) {
         SCGetObjectPages pages;
         pages.AddObject(mObjectId, mObjectKind);
         if (call.Execute(pages, nullptr, true)) {
@@ -198,7 +195,7 @@ void TernImagePreviewComponent::DownloadPreview()
     // A document whose name is no bare file name has no local place: nothing is fetched.
     if (!mNameAccepted)
         return;
-    if (IsRegularFile(mLocalPath)) {
+    if (IsPreviewFile(mLocalPath)) {
         SCGetObjectVersion version;
         version.SetObjectId(mObjectId);
         version.SetObjectType(mObjectKind);
@@ -208,7 +205,7 @@ void TernImagePreviewComponent::DownloadPreview()
             mVersion = version.GetVersion();
         }
     }
-    const std::wstring tempFolder = RepositoryFolder(&LxRepositorioLocal::GetTempPath);
+    const std::wstring tempFolder = PreviewRepositoryFolder(&LxRepositorioLocal::GetTempPath);
     const std::wstring previewFolder = GetPreviewFolder();
     if (tempFolder.empty() || previewFolder.empty())
         return;
@@ -239,7 +236,8 @@ void TernImagePreviewComponent::DownloadPreview()
 bool TernImagePreviewComponent::LoadPages(const std::wstring& path, bool deleteOnClose,
                                           const TernPreviewPageLayout::PageSides& pageSides)
 {
-    const bool loaded = OnMessageThread([&] { return LoadPagesHere(path, deleteOnClose, pageSides); });
+    bool loaded = false;
+    RunOnMessageThread([&] { loaded = LoadPagesHere(path, deleteOnClose, pageSides); });
     if (loaded) {
         mPending = false;
         mLocalPath = path;
@@ -258,7 +256,7 @@ bool TernImagePreviewComponent::LoadPagesHere(const std::wstring& path, bool del
     mImageArea->SetImage(juce::Image());
     mImageArea->ClosePages();
     bool opened = false;
-    if (IsRegularFile(path)) {
+    if (IsPreviewFile(path)) {
         const fs::path file = OvWideToPath(path);
         opened = mImageArea->OpenPages(OvPathToWide(file.parent_path()), OvPathToWide(file.filename()), deleteOnClose,
                                        pageSides);
@@ -271,10 +269,7 @@ bool TernImagePreviewComponent::LoadPagesHere(const std::wstring& path, bool del
 
 void TernImagePreviewComponent::Clear()
 {
-    OnMessageThread([this] {
-        ClearHere();
-        return true;
-    });
+    RunOnMessageThread([this] { ClearHere(); });
 }
 
 void TernImagePreviewComponent::ClearHere()
@@ -334,16 +329,16 @@ void TernImagePreviewComponent::RefreshButtons()
 juce::PopupMenu TernImagePreviewComponent::BuildContextMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(1, Text(L"Zoom In"), mZoom < kMaxZoom);
-    menu.addItem(2, Text(L"Zoom Out"), mZoom > kMinZoom);
-    menu.addItem(3, Text(L"Origin Size"), mZoom != 1.0f);
-    menu.addItem(4, Text(L"Fit to Width"), !mFitMode);
+    menu.addItem(1, PreviewText(L"Zoom In"), mZoom < kMaxZoom);
+    menu.addItem(2, PreviewText(L"Zoom Out"), mZoom > kMinZoom);
+    menu.addItem(3, PreviewText(L"Origin Size"), mZoom != 1.0f);
+    menu.addItem(4, PreviewText(L"Fit to Width"), !mFitMode);
     menu.addSeparator();
     juce::PopupMenu bar;
     const wchar_t* const names[] = {L"None", L"Left", L"Top", L"Righ", L"Bottom"};
     for (int position = kBarNone; position <= kBarBottom; ++position)
-        bar.addItem(5 + position, Text(names[position]), true, mBarPosition == position);
-    menu.addSubMenu(Text(L"Show Bar"), bar, true);
+        bar.addItem(5 + position, PreviewText(names[position]), true, mBarPosition == position);
+    menu.addSubMenu(PreviewText(L"Show Bar"), bar, true);
     return menu;
 }
 
@@ -620,7 +615,7 @@ void TernImagePreviewComponent::ImageComponent::paint(juce::Graphics& g)
         return;
     }
     if (mPageSizes.empty()) {
-        g.drawFittedText(Text(L"Nothing to preview."), getLocalBounds(), juce::Justification::centred, 1);
+        g.drawFittedText(PreviewText(L"Nothing to preview."), getLocalBounds(), juce::Justification::centred, 1);
         return;
     }
     const juce::Rectangle<int> clip = g.getClipBounds();
@@ -715,7 +710,7 @@ TernImagePreviewComponent::PreviewBar::PreviewBar()
     };
     for (const auto& [button, names] : buttons) {
         button->setName(names.first);
-        button->setButtonText(Text(names.second));
+        button->setButtonText(PreviewText(names.second));
         button->addListener(this);
         addAndMakeVisible(*button);
     }
@@ -747,14 +742,14 @@ void TernImagePreviewComponent::PreviewBar::resized()
     juce::TextButton* const order[] = {&mZoomIn, &mSized, &mZoomFit, &mZoomOut};
     if (position == kBarTop || position == kBarBottom) {
         const int x = (getWidth() - 300) / 2;
-        const int y = (getHeight() - kButtonHeight) / 2;
+        const int y = (getHeight() - kPreviewButtonHeight) / 2;
         for (int i = 0; i < 4; ++i)
-            order[i]->setBounds(x + 80 * i, y, kButtonWidth, kButtonHeight);
+            order[i]->setBounds(x + 80 * i, y, kPreviewButtonWidth, kPreviewButtonHeight);
     } else if (position == kBarLeft || position == kBarRight) {
-        const int x = (getWidth() - kButtonWidth) / 2;
+        const int x = (getWidth() - kPreviewButtonWidth) / 2;
         const int y = (getHeight() - 140) / 2;
         for (int i = 0; i < 4; ++i)
-            order[i]->setBounds(x, y + 40 * i, kButtonWidth, kButtonHeight);
+            order[i]->setBounds(x, y + 40 * i, kPreviewButtonWidth, kPreviewButtonHeight);
     }
 }
 
