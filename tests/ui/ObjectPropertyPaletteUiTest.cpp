@@ -291,9 +291,9 @@ protected:
 
 TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
 {
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Output().find("action 0x7f1862a0 ") != std::string::npos; }, 60s))
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Output().find("action 0x7F1862A0 ") != std::string::npos; }, 60s))
         << mHost->Output();
-    EXPECT_TRUE(mHost->Said("action 0x7f1862a0 enabled Object Properties")) << mHost->Output();
+    EXPECT_TRUE(mHost->Said("action 0x7F1862A0 enabled Object Properties")) << mHost->Output();
     ASSERT_TRUE(Panel());
     EXPECT_EQ(mPanel.width, 420);
     EXPECT_EQ(mPanel.height, 600);
@@ -312,15 +312,12 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
 
     // "Apply Filter" lists the store's documents: 301 in the first row.
     const int searches = Received(173);
+    const bfs::path empty = mHome.Path() / "empty.png", listed = mHome.Path() / "listed.png";
+    ASSERT_TRUE(Capture(empty));
     EXPECT_EQ(Click({kContentX + 8 + 60, kContentY + kContentHeight - 32 + 12}), "");
     ASSERT_TRUE(WaitReceived(173, searches + 1));
     const Point firstRow{kTabsX + 100, kListY + kHeader + kRow / 2};
-    const bfs::path listed = mHome.Path() / "listed.png";
-    ASSERT_TRUE(CropChanges([&] {
-        const bfs::path empty = mHome.Path() / "empty.png";
-        static_cast<void>(Capture(empty));
-        return empty;
-    }(), "400x60+10+" + std::to_string(20 + kListY + kHeader)));
+    ASSERT_TRUE(CropChanges(empty, "400x60+10+" + std::to_string(20 + kListY + kHeader)));
     ASSERT_TRUE(Capture(listed));
 
     // A click on 301 and the "Properties" tab: its rows.

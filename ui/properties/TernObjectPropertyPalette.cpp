@@ -8,6 +8,7 @@
 
 TernObjectPropertyPalette::TernObjectPropertyPalette()
 {
+    setOpaque(true);
     setEnabled(false);
     setComponentID("SelectorPalette");
     if (!OvPostInitManager::GetInstance().Register(this))
@@ -51,6 +52,8 @@ void TernObjectPropertyPalette::ObjectPropertyChanged(TernObjectProperty* object
     mImport->setEnabled(objectProperty->CanImport());
     mContent->SetResultKind(objectProperty->GetObjectKind());
 }
+
+void TernObjectPropertyPalette::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
 
 void TernObjectPropertyPalette::resized()
 {

@@ -1,11 +1,11 @@
 // The object-property palette's panel: the object property component and, below it, an
 // "Import" button that imports objects of the kind chosen in the component (libraries:
-// library files). The panel starts disabled (component ID "SelectorPalette") and builds
-// its content after TernDesk's start-up (OvPostInitManager; at once when start-up is
-// over). It is enabled, and the component's panel state switched on, only online with
-// privilege 1087. The button follows the chosen kind: "Import " and the kind's title,
-// enabled by the kind's CanImport; a click before any kind was chosen does nothing.
-// Message thread only.
+// library files), on white. The panel starts disabled (component ID "SelectorPalette")
+// and builds its content after TernDesk's start-up (OvPostInitManager; at once when
+// start-up is over). It is enabled, and the component's panel state switched on, only
+// online with privilege 1087. The button follows the chosen kind: "Import " and the
+// kind's title, enabled by the kind's CanImport; a click before any kind was chosen does
+// nothing. Message thread only.
 #pragma once
 
 #include "JuceIDPanel.h"
@@ -36,6 +36,7 @@ public:
     juce::TextButton* GetImportButton() const { return mImport.get(); }
     TernObjectProperty* GetCurrentObjectProperty() const { return mCurrent; }
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:

@@ -11,9 +11,12 @@
 #include "TernObjectFilterComponent.h"
 #include "TernObjectPropertyComponent.h"
 #include "TernObjectPropertyMgr.h"
+#include "TernObjectPropertyIDs.h"
 #include "TernObjectPropertyPalette.h"
+#include "TernObjectPropertyView.h"
 #include "TernPropertyComponent.h"
 #include "TernPropertyItemPanel.h"
+#include "ui/ControlView.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -293,6 +296,33 @@ TEST(ObjectPropertyPalette, ImportButtonFollowsTheChosenKind)
         EXPECT_EQ(palette.GetContent()->GetResultList().GetKind(), c.kind);
         EXPECT_EQ(palette.GetCurrentObjectProperty(), TernObjectPropertyMgr::GetInstance().Find(c.kind));
         OvPostInitManager::GetInstance().Reset();
+    }
+}
+
+// The palette's view makes the palette as its panel only while the session is online.
+TEST(ObjectPropertyPalette, ViewMakesThePaletteOnlyOnline)
+{
+    for (bool offline : {false, true}) {
+        PropertyDesk desk({1087});
+        SetOffline(desk, offline);
+        OvPostInitManager::GetInstance().Reset();
+        OvPostInitManager::GetInstance().RunAll();
+        {
+            host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kTernObjectPropertyViewBoss);
+            ASSERT_TRUE(boss);
+            auto control = host::QueryAs<host::IControlView>(boss.get());
+            auto* view = dynamic_cast<TernObjectPropertyView*>(control.get());
+            ASSERT_NE(view, nullptr);
+            view->SetFrame({0, 0, 420, 600}, false);
+            auto* palette = dynamic_cast<TernObjectPropertyPalette*>(view->GetComponent());
+            EXPECT_EQ(palette != nullptr, !offline) << offline;
+            if (palette) {
+                EXPECT_EQ(palette->getWidth(), 420);
+                EXPECT_NE(palette->GetContent(), nullptr);
+            }
+        }
+        OvPostInitManager::GetInstance().Reset();
+        SetOffline(desk, false);
     }
 }
 
