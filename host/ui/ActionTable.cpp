@@ -2,6 +2,7 @@
 
 #include "ui/ActionFilter.h"
 #include "ui/HostActionComponent.h"
+#include "ui/WindowMenu.h"
 
 #include <algorithm>
 
@@ -29,7 +30,9 @@ std::vector<Registered> HostRegistrations()
     over.menuPath = L"Main:&Layout:&Pages";
     over.text = L"Override All Master Page Items";
     over.component = kHostActionComponentBoss;
-    return {{over, PluginID()}};
+    std::vector<Registered> host{{over, PluginID()}};
+    for (const ActionDefinition& def : WindowMenuActions()) host.push_back({def, PluginID()});
+    return host;
 }
 
 } // namespace
@@ -54,10 +57,17 @@ void UnregisterActions(PluginID owner)
     if (std::erase_if(Registrations(), [&](const Registered& r) { return r.owner == owner; }) != 0) ++gGeneration;
 }
 
+void NoteHostActionsChanged()
+{
+    AssertMainThread();
+    ++gGeneration;
+}
+
 const ActionTable& ActionTable::Current()
 {
     static ActionTable table;
     RegisterHostActionComponent();
+    RegisterWindowMenuComponent();
     std::vector<ClassID> filters = GetObjectModel().ClassesWith(IID_IACTIONFILTER);
     if (table.mGeneration == gGeneration && table.mFilters == filters) return table;
 

@@ -31,6 +31,9 @@ struct ActionDefinition {
 [[nodiscard]] std::string RegisterAction(PluginID owner, const ActionDefinition& def);
 // Drops every action of `owner`.
 void UnregisterActions(PluginID owner);
+// The host's own actions changed (palettes came or went: WindowMenu.h); the table is
+// built again at its next use.
+void NoteHostActionsChanged();
 
 // The host's own actions.
 constexpr ActionID kOverrideAllMasterItemsAction{0x1814};

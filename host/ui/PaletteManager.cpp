@@ -9,6 +9,8 @@
 #include "ui/UIRegistrations.h"
 #include "ui/Window.h"
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -16,8 +18,10 @@ namespace {
 PaletteManager* gPaletteManager = nullptr;
 
 // Fixed places on a 1280x1024 screen: floating palettes in a column right of the main
-// window (960 wide), docked ones at the main window's right edge.
+// window (960 wide), moved left and up as far as they need to stay on the screen, docked
+// ones at the main window's right edge.
 constexpr double kFloatingLeft = 970, kDockedRight = 950, kTop = 10, kDockedTop = 40, kGap = 10;
+constexpr double kScreenWidth = 1280, kScreenHeight = 1024;
 
 } // namespace
 
@@ -55,7 +59,10 @@ PMPoint PaletteManager::PlaceOf(WidgetID id, bool docked) const
         if (def.id == id) {
             const Palette* p = Find(id);
             const double width = p ? p->size.x : def.size.x;
-            return {docked ? kDockedRight - width : kFloatingLeft, top};
+            const double height = (p ? p->size.y : def.size.y) + JuceWindowFrame::kTitleHeight;
+            if (docked) return {kDockedRight - width, top};
+            return {std::max(0.0, std::min(kFloatingLeft, kScreenWidth - width)),
+                    std::max(0.0, std::min(top, kScreenHeight - height))};
         }
         top += def.size.y + JuceWindowFrame::kTitleHeight + kGap;
     }

@@ -8,7 +8,8 @@
 // - move and re-dock (to the other of the two places a palette can be: floating, or
 //   docked by the main window): WindowChanged; re-docking gives the palette a new window.
 // A palette's window coordinates start at its content area's top left; every view fills
-// its panel. With native windows each palette window is a JUCE window at a fixed place;
+// its panel. Floating palettes stand in a column right of the main window, each moved left
+// and up as far as it needs to stay on a 1280 x 1024 screen. With native windows each palette window is a JUCE window at a fixed place;
 // headless the windows are objects only. Main thread only.
 #pragma once
 

@@ -46,11 +46,14 @@ const bool gHookAdded = (AddPlugInUnregisterHook(&UnregisterUI), true);
 
 std::string RegisterPalette(PluginID owner, const PaletteDefinition& def)
 {
-    std::lock_guard<std::mutex> lock(gUiMutex);
-    if (!def.id.IsValid()) return "palette without an ID";
-    for (const auto& e : gPalettes)
-        if (e.def.id == def.id) return "palette already registered";
-    gPalettes.push_back({owner, def});
+    {
+        std::lock_guard<std::mutex> lock(gUiMutex);
+        if (!def.id.IsValid()) return "palette without an ID";
+        for (const auto& e : gPalettes)
+            if (e.def.id == def.id) return "palette already registered";
+        gPalettes.push_back({owner, def});
+    }
+    NoteHostActionsChanged(); // the Window menu lists it
     return {};
 }
 
@@ -61,11 +64,13 @@ std::string RegisterTool(PluginID owner, const ToolDefinition& def)
 
 void UnregisterUI(PluginID owner)
 {
+    size_t palettesGone = 0;
     {
         std::lock_guard<std::mutex> lock(gUiMutex);
-        std::erase_if(gPalettes, [&](const auto& e) { return e.owner == owner; });
+        palettesGone = std::erase_if(gPalettes, [&](const auto& e) { return e.owner == owner; });
         std::erase_if(gTools, [&](const auto& e) { return e.owner == owner; });
     }
+    if (palettesGone != 0) NoteHostActionsChanged();
     UnregisterStringTables(owner);
     UnregisterActions(owner);
 }

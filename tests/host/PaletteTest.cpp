@@ -1,6 +1,8 @@
 // Palettes headless: what the host calls on a palette's views when it shows, hides,
 // resizes, moves and re-docks it, with the window-service double failing at each step.
 #include "app/PlugIn.h"
+#include "ui/ActionManager.h"
+#include "ui/ActionMenuBar.h"
 #include "ui/ActionTable.h"
 #include "ui/DVControlView.h"
 #include "ui/DialogController.h"
@@ -9,6 +11,7 @@
 #include "ui/ScriptedWindowService.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
+#include "ui/WindowMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +277,87 @@ TEST_F(PaletteTest, RegistrationsGoWithThePlugIn)
     EXPECT_FALSE(FindPalette(kPalette).has_value());
     PaletteManager palettes;
     EXPECT_FALSE(palettes.Show(kPalette));
+}
+
+// The Window menu: one entry per registered palette with its title, in registration
+// order; checked while shown; choosing an entry shows or hides its palette; a palette
+// that cannot be shown stays unchecked; the entries go with the plug-in.
+TEST_F(PaletteTest, WindowMenuShowsAndHidesPalettes)
+{
+    ScriptedWindowService windows;
+    ActionMenuBar bar;
+    struct Entry {
+        std::string text;
+        bool enabled, ticked;
+        int id;
+    };
+    auto window = [&] {
+        std::vector<Entry> out;
+        const juce::StringArray names = bar.getMenuBarNames();
+        const int index = names.indexOf("Window");
+        if (index < 0) return out;
+        juce::PopupMenu menu = bar.getMenuForIndex(index, names[index]);
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            out.push_back({it.getItem().text.toStdString(), it.getItem().isEnabled, it.getItem().isTicked,
+                           it.getItem().itemID});
+        return out;
+    };
+    {
+        std::vector<Entry> entries = window(); // no palette manager: listed, disabled
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_FALSE(entries[0].enabled);
+    }
+    PaletteManager palettes;
+    std::vector<Entry> entries = window();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].text, "kPaletteTitle");
+    EXPECT_EQ(entries[1].text, "Bare");
+    EXPECT_EQ(entries[2].text, "Broken");
+    for (const Entry& e : entries) EXPECT_TRUE(e.enabled && !e.ticked) << e.text;
+    EXPECT_EQ(entries[0].id, 0x7F00E520); // the base plus the widget ID
+    EXPECT_EQ(ActionID(static_cast<uint32_t>(entries[0].id)), WindowMenuAction(kPalette));
+    EXPECT_FALSE(WindowMenuAction(WidgetID(0x01000000)).IsValid());
+
+    bar.menuItemSelected(entries[0].id, 0);
+    EXPECT_TRUE(palettes.IsShown(kPalette));
+    EXPECT_TRUE(window()[0].ticked);
+    EXPECT_FALSE(window()[1].ticked);
+    bar.menuItemSelected(entries[0].id, 0);
+    EXPECT_FALSE(palettes.IsShown(kPalette));
+    EXPECT_FALSE(window()[0].ticked);
+    EXPECT_TRUE(ActionManager::InvokeAction(WindowMenuAction(kBare)));
+    EXPECT_TRUE(ActionManager::ActionState(WindowMenuAction(kBare)).IsChecked());
+    EXPECT_TRUE(ActionManager::InvokeAction(WindowMenuAction(kBroken))); // runs, shows nothing
+    EXPECT_FALSE(palettes.IsShown(kBroken));
+    EXPECT_FALSE(ActionManager::ActionState(WindowMenuAction(kBroken)).IsChecked());
+
+    const ActionID kept = WindowMenuAction(kPalette);
+    palettes.CloseAll(); // as before plug-ins unload
+    UnregisterPlugInEverywhere(kOwner);
+    EXPECT_TRUE(window().empty());
+    EXPECT_FALSE(bar.getMenuBarNames().contains("Window"));
+    EXPECT_FALSE(ActionManager::ActionState(kept).known);
+    PaletteDefinition again{kPalette, L"Again", kPalettePanelBoss, {}, {10, 10}, false};
+    ASSERT_EQ(RegisterPalette(kOwner, again), "");
+    EXPECT_EQ(WindowMenuAction(kPalette), kept);
+    ASSERT_EQ(window().size(), 1u);
+    EXPECT_EQ(window()[0].text, "Again");
+}
+
+// Floating palettes stand in the column right of the main window, moved left and up as
+// far as a wide or tall one needs to stay on the 1280 x 1024 screen.
+TEST_F(PaletteTest, FloatingPalettesStayOnTheScreen)
+{
+    constexpr WidgetID kWide{0xE524};
+    PaletteDefinition wide{kWide, L"Wide", kPalettePanelBoss, {}, {420, 900}, false};
+    ASSERT_EQ(RegisterPalette(kOwner, wide), "");
+    ScriptedWindowService windows;
+    PaletteManager palettes;
+    ASSERT_TRUE(palettes.Show(kPalette));
+    ASSERT_TRUE(palettes.Show(kWide));
+    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{970, 10, 1210, 210}));
+    EXPECT_EQ(palettes.GetFrame(kWide), (PMRect{860, 104, 1280, 1024})); // its turn in the column: 440
+    palettes.CloseAll();
 }
 
 } // namespace palette_test

@@ -246,6 +246,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mSession = 0;
     LoadProperties(tree);
     LoadBrowserActions(folder);
+    LoadFilters(tree);
     return true;
 }
 
@@ -681,6 +682,8 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     };
 
     if (AnswerProperties(command, params, savedFiles, response, ctx))
+        return;
+    if (AnswerFilters(command, params, response, ctx))
         return;
     switch (command) {
     case 96: // user preferences, kept per user, type and key

@@ -114,6 +114,23 @@ class DemoStore
     // The EI's name as the store holds it now; empty for an unknown EI.
     std::wstring EiName(int eiId) const;
 
+    // Saved filters (DemoStoreFilters.cpp): per user and object kind, with their
+    // conditions, as 191 lists them.
+    struct SavedFilter
+    {
+        int id = 0, user = 0, kind = 0;
+        bool isDefault = false, hidden = false;
+        std::wstring name;
+        struct Condition
+        {
+            int id = 0, op = 0;
+            std::string key;
+            std::wstring value, second;
+        };
+        std::vector<Condition> conditions;
+    };
+    std::vector<SavedFilter> SavedFilters(int user, int kind) const;
+
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
 
@@ -285,12 +302,21 @@ class DemoStore
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
 
+    // Saved filters (DemoStoreFilters.cpp): the "filters" block (filters the store starts
+    // with, privileges of the object-property palette added to the demo user's), and 191,
+    // 192, 193; false when `command` is none of them.
+    void LoadFilters(const boost::property_tree::ptree &tree);
+    bool AnswerFilters(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    std::vector<SavedFilter> mFilters;
+    int mNextFilterId = 1, mNextFilterConditionId = 1;
+
     // Property edits (DemoStorePropertyEdits.cpp): 171 for the names and aux data of EIs,
     // documents and libraries. False for the browser's renames, which it leaves to
     // AnswerBrowserActions.
     bool AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
     // The name of a user of the store's list (32); empty when unknown.
     std::wstring UserNameOf(int userId) const;
+
     // Image preview (DemoStorePreview.cpp): a document's pages with their side codes (30),
     // its version (214) and its preview PDF made at build time (213).
     void AnswerPreview(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,

@@ -16,7 +16,7 @@ namespace {
 
 // The stages a page may move to from its current one, ordered by stage order; none when
 // the configuration has no valid-move records.
-std::vector<TernPropertyChoice> ReachableStages(int32_t ce, int32_t current)
+std::vector<TernPropertyChoice> ReachablePageStages(int32_t ce, int32_t current)
 {
     TernCEManager& manager = TernCEManager::Instance();
     const auto& moves = manager.GetValidNextPageStages(ce);
@@ -52,7 +52,7 @@ void TernObjectPropertyPage::GetProperties(std::vector<TernProperty>& list, cons
     if (ce != 0) {
         if (TernCEManager::Instance().IsCEFlag3Set(ce))
             AddRow(list, item, TernProperty::kText, L"Template", "Page.Template", page->GetTemplate());
-        AddChoiceRow(list, item, L"Stage", "Page.Stage", ReachableStages(ce, page->GetStageId()), page->GetStageId());
+        AddChoiceRow(list, item, L"Stage", "Page.Stage", ReachablePageStages(ce, page->GetStageId()), page->GetStageId());
     } else {
         AddRow(list, item, TernProperty::kText, L"Template", "Page.Template", std::wstring());
         AddChoiceRow(list, item, L"Stage", "Page.Stage", {{0, L" "}}, page->GetStageId());

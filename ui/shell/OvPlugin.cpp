@@ -9,6 +9,7 @@
 #include "TernIDs.h"
 #include "TernDeskShellOrders.h"
 #include "TernMenuActions.h"
+#include "TernPalettes.h"
 #include "TernLog/TernLog.h"
 #include "ui/ActionComponent.h"
 #include "ui/ActionFilter.h"
@@ -135,4 +136,6 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
+    for (const std::string& refused : RegisterTernPalettes(registrar))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }

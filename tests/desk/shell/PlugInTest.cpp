@@ -8,10 +8,13 @@
 #include "OvTranslate.h"
 #include "TempHome.h"
 #include "TernIDs.h"
+#include "TernObjectPropertyIDs.h"
 #include "model/CommandInterceptor.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "ui/ScriptedAlerts.h"
+#include "ui/StringTables.h"
+#include "ui/UIRegistrations.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,7 +81,7 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
         EXPECT_EQ(node->entry.readWrite, nullptr) << std::hex << id;
     }
     EXPECT_EQ(ids, (std::set<uint32_t>{0x186200, 0x186202, 0x186203, 0x186204, 0x18620C, 0x18620D, 0x18620E, 0x18621E, 0x186220, 0x186221, 0x186236,
-                                       0x186244, 0x186247, 0x18624D, 0x186259, 0x18627E, 0x186280}));
+                                       0x186244, 0x186247, 0x18624D, 0x186259, 0x18627E, 0x186280, 0x186282}));
 
     OvPlugin plugin;
     const host::PluginID id(tern::kTernDeskPrefix);
@@ -87,6 +90,16 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
     host::PlugInRegistrar registrar(id);
     plugin.RegisterImplementations(registrar);
     EXPECT_TRUE(registrar.Errors().empty()) << registrar.Errors().front();
+    // The object-property palette: a JucePanelView panel holding its one view, not shown at start.
+    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kTernObjectPropertyPaletteWidget);
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->title.Text(), L"0x186200kTernObjectPropertyPaletteKey"); // "Object Properties"
+    EXPECT_EQ(palette->panelClass, tern::kTernObjectPropertyPanelBoss);
+    ASSERT_EQ(palette->views.size(), 1u);
+    EXPECT_EQ(palette->views[0].viewClass, tern::kTernObjectPropertyViewBoss);
+    EXPECT_EQ(palette->views[0].widget, tern::kTernObjectPropertyViewWidget);
+    EXPECT_EQ(palette->size, (host::PMPoint{420, 600}));
+    EXPECT_FALSE(palette->shownAtStart);
     {
         host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kOvLxStringServiceBoss);
         ASSERT_TRUE(boss);

@@ -1,0 +1,357 @@
+// ternhost --ui with TernCore and TernDesk against the demo stand-ins: the Window menu
+// lists "Object Properties"; `palette show 0x1862A0` shows the palette, whose picture with
+// a fresh profile is the expected one (its state asked with 95 under "ObjectProperty").
+// Then, through the X server with xdotool: "Document" in "Object:" loads the filters
+// (191), "Apply Filter" lists the store's documents, a click on document 301 fills
+// "Properties" (its picture), a new name and Return write it (171) and the list shows it,
+// "Preview" shows the document's pages (its picture), "Fit Size" fits them, a right click
+// on the preview opens the bar menu and one on a document row opens the document menu.
+//
+// Places inside the palette follow the component's layout (420 x 568 over the import
+// row): the combo at (64, 8, 348, 24); the tabs at (8, 40, 404, 256), their bar 30 deep
+// and their content inside a 1-pixel outline; the divider below; the result list at
+// (8, 304, 404, 256) with a 20-pixel header and 18-pixel rows. The tab buttons' widths come
+// from JUCE's look and feel, measured here on the same tabs.
+#include "DisplayOrSkip.h"
+#include "ImageCompare.h"
+#include "ReadAll.h"
+#include "TempHome.h"
+#include "TestOutput.h"
+#include "UiProcess.h"
+#include "WaitUntil.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace object_property_palette_ui_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
+const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
+
+// Places in the palette's panel (see the file's comment).
+constexpr int kTabsX = 8, kTabsY = 40, kTabsWidth = 404, kTabsHeight = 256, kTabDepth = 30;
+constexpr int kContentX = kTabsX + 1, kContentY = kTabsY + kTabDepth + 1, kContentWidth = kTabsWidth - 2,
+              kContentHeight = kTabsHeight - kTabDepth - 2;
+constexpr int kListY = 304, kHeader = 20, kRow = 18;
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+// The centres of the three tab buttons, measured on tabs like the component's.
+std::vector<Point> TabCentres()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::TabbedComponent tabs(juce::TabbedButtonBar::TabsAtTop);
+    tabs.setTabBarDepth(kTabDepth);
+    for (const char* name : {"Filter", "Properties", "Preview"})
+        tabs.addTab(name, juce::Colour(240, 240, 240), nullptr, false);
+    tabs.setBounds(0, 0, kTabsWidth, kTabsHeight);
+    std::vector<Point> centres;
+    for (int i = 0; i < 3; ++i) {
+        const juce::Rectangle<int> b = tabs.getTabbedButtonBar().getTabButton(i)->getBounds();
+        centres.push_back({kTabsX + b.getCentreX(), kTabsY + b.getCentreY()});
+    }
+    return centres;
+}
+
+// A program run for this test, with its output in a file.
+class Program : public terntest::UiProcess {
+public:
+    using UiProcess::UiProcess;
+    // The port of its "port N" line, 0 before it.
+    int Port() const
+    {
+        std::smatch m;
+        const std::string out = Output();
+        static const std::regex re(R"(^port (\d+)$)", std::regex::multiline);
+        return std::regex_search(out, m, re) ? std::stoi(m[1]) : 0;
+    }
+};
+
+std::string LogsOf(const bfs::path& home)
+{
+    std::string all;
+    boost::system::error_code ec;
+    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
+    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
+    return all;
+}
+
+// The X window of the palette titled `title`, 0 when not printed yet.
+unsigned long PaletteWindow(const std::string& out, const std::string& title)
+{
+    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
+    return 0;
+}
+
+// The viewable top-level windows.
+std::set<::Window> ViewableTopLevels(Display* display)
+{
+    std::set<::Window> out;
+    for (::Window w : terntest::ChildWindows(display, DefaultRootWindow(display)))
+        if (terntest::ViewablePlacement(w)) out.insert(w);
+    return out;
+}
+
+int CountLines(const std::string& text, const std::string& line)
+{
+    int count = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) ++count;
+    return count;
+}
+
+class ObjectPropertyPaletteUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TERN_DISPLAY_OR_SKIP();
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        XSetErrorHandler(terntest::IgnoreXError);
+        mTabs = TabCentres();
+        const bfs::path home = mHome.Path(), store = home / "store";
+        mRecord = home / "record";
+        bfs::create_directories(mRecord);
+        ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
+        mServer = std::make_unique<Program>(std::vector<std::string>{kBin + "editorial-standin", "--port", "0", "--record",
+                                                                     mRecord.string(), "--demo", store.string()},
+                                            home / "standin.out", 300);
+        mDesktop = std::make_unique<Program>(std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session",
+                                                                      "77", "--user", "5", "--name", "demo"},
+                                             home / "desktop.out", 300);
+        ASSERT_TRUE(terntest::WaitUntil([&] { return mServer->Port() > 0 && mDesktop->Port() > 0; }, 30s));
+        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << mServer->Port()
+                                                          << "\nLocalPort1=0\nLocalPort2=" << mDesktop->Port() << "\n";
+        mReady = home / "logged-in";
+        mDone = home / "done";
+        const bfs::path script = home / "script.txt";
+        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\naction 0x7f1862a0\n"
+                                       << "palette show 0x1862A0\nrun until " << mDone.string() << " 60000\n";
+        mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
+                                                                   std::string(TERN_BINARY_DIR) + "/plugins",
+                                                                   "--automate", script.string()},
+                                          home / "ternhost.out", 240);
+        ASSERT_TRUE(mHost->Started());
+        ASSERT_TRUE(terntest::WaitUntil(
+            [&] { return LogsOf(home).find("Logged in as user 5 (Demo User)") != std::string::npos; }, 60s))
+            << mHost->Output() << LogsOf(home);
+        std::ofstream(mReady.string()) << "\n";
+    }
+    void TearDown() override
+    {
+        if (!mDone.empty()) std::ofstream(mDone.string()) << "\n";
+        if (mHost) EXPECT_EQ(mHost->Wait(60s), 0) << mHost->Output();
+        if (mDisplay) XCloseDisplay(mDisplay);
+    }
+
+    // The panel's screen place once it is viewable and still for a while.
+    std::optional<terntest::XPlacement> Panel()
+    {
+        std::optional<terntest::XPlacement> last;
+        int still = 0;
+        const bool placed = terntest::WaitUntil(
+            [&] {
+                const unsigned long palette = PaletteWindow(mHost->Output(), "Object Properties");
+                const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
+                const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
+                still = at && at == last ? still + 1 : 0;
+                last = at;
+                return at && still >= 10;
+            },
+            60s);
+        EXPECT_TRUE(placed) << mHost->Output();
+        if (placed) mPanel = *last;
+        return placed ? last : std::nullopt;
+    }
+
+    std::string Click(Point p, int button = 1)
+    {
+        return terntest::Xdotool("mousemove " + std::to_string(mPanel.x + p.x) + " " + std::to_string(mPanel.y + p.y) +
+                                 " sleep 0.2 click " + std::to_string(button));
+    }
+
+    // The requests the stand-in received, one JSON line each.
+    std::string Requests() const { return terntest::ReadAll(mRecord / "requests.jsonl"); }
+    int Received(int command) const
+    {
+        return CountLines(terntest::ReadAll(mRecord / "commands.txt"), std::to_string(command));
+    }
+    bool WaitReceived(int command, int atLeast)
+    {
+        return terntest::WaitUntil([&] { return Received(command) >= atLeast; }, 20s);
+    }
+
+    // Captures the palette's window into `file`; false on failure.
+    bool Capture(const bfs::path& file)
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", PaletteWindow(mHost->Output(), "Object Properties"));
+        int status = -1;
+        terntest::RunCapture("import -window " + std::string(id) + " " + file.string() + " 2>&1", &status);
+        return status == 0;
+    }
+
+    // The palette's window matches fixture `name` (at most 0.2 % of its pixels differ at
+    // 10 % fuzz), retried while it settles; a failure keeps the capture and the difference.
+    void ExpectPicture(const std::string& name)
+    {
+        const std::string stem = name.substr(0, name.size() - 4);
+        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
+        const auto at = terntest::ViewablePlacement(PaletteWindow(mHost->Output(), "Object Properties"));
+        ASSERT_TRUE(at) << name;
+        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
+        long differing = -1;
+        static_cast<void>(terntest::WaitUntil(
+            [&] {
+                differing = Capture(actual) ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string())
+                                            : -1;
+                return differing >= 0 && differing <= budget;
+            },
+            15s));
+        if (differing >= 0 && differing <= budget) return;
+        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
+                      << Keep({actual, diff});
+    }
+
+    // Waits until a crop of the palette's window differs from the same crop of `before`.
+    bool CropChanges(const bfs::path& before, const std::string& crop)
+    {
+        const bfs::path now = mHome.Path() / "now.png", a = mHome.Path() / "crop-a.png", b = mHome.Path() / "crop-b.png";
+        int status = -1;
+        terntest::RunCapture("convert " + before.string() + " -crop " + crop + " +repage " + a.string(), &status);
+        return status == 0 && terntest::WaitUntil(
+                                  [&] {
+                                      int s = -1;
+                                      if (!Capture(now)) return false;
+                                      terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " +
+                                                               b.string(),
+                                                           &s);
+                                      return s == 0 && terntest::DifferingPixels(a.string(), b.string(),
+                                                                                 (mHome.Path() / "crop-diff.png").string()) > 0;
+                                  },
+                                  15s);
+    }
+
+    // A right click at `at` opens a new top-level window (a menu); Escape closes it.
+    void ExpectMenuOnRightClick(Point at, const std::string& what)
+    {
+        const std::set<::Window> before = ViewableTopLevels(mDisplay);
+        EXPECT_EQ(Click(at, 3), "") << what;
+        const bool opened = terntest::WaitUntil(
+            [&] {
+                for (::Window w : ViewableTopLevels(mDisplay))
+                    if (!before.count(w)) return true;
+                return false;
+            },
+            15s);
+        EXPECT_TRUE(opened) << what;
+        EXPECT_EQ(terntest::Xdotool("key Escape"), "") << what;
+        EXPECT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay) == before; }, 15s)) << what;
+    }
+
+    std::string Keep(const std::vector<bfs::path>& files)
+    {
+        bfs::path folder = terntest::OutputFolder("ui");
+        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-objprop-" + std::to_string(getpid()));
+        bfs::create_directories(folder);
+        for (const auto& f : files)
+            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
+        return folder.string();
+    }
+
+    terntest::TempHome mHome;
+    bfs::path mRecord, mReady, mDone;
+    std::unique_ptr<Program> mServer, mDesktop, mHost;
+    Display* mDisplay = nullptr;
+    terntest::XPlacement mPanel;
+    std::vector<Point> mTabs;
+};
+
+TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
+{
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Output().find("action 0x7F1862A0 ") != std::string::npos; }, 60s))
+        << mHost->Output();
+    EXPECT_TRUE(mHost->Said("action 0x7F1862A0 enabled Object Properties")) << mHost->Output();
+    ASSERT_TRUE(Panel());
+    EXPECT_EQ(mPanel.width, 420);
+    EXPECT_EQ(mPanel.height, 600);
+    ASSERT_TRUE(WaitReceived(95, 1));
+    EXPECT_NE(Requests().find("ObjectProperty"), std::string::npos) << Requests();
+    terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
+    ExpectPicture("object-property-palette.png");
+
+    // "Document" in "Object:": the kind's filters load.
+    const int filters = Received(191);
+    const std::set<::Window> closed = ViewableTopLevels(mDisplay);
+    EXPECT_EQ(Click({64 + 174, 20}), "");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > closed.size(); }, 15s));
+    terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
+    ASSERT_TRUE(WaitReceived(191, filters + 1)) << terntest::ReadAll(mRecord / "commands.txt");
+
+    // "Apply Filter" lists the store's documents: 301 in the first row.
+    const int searches = Received(173);
+    const bfs::path empty = mHome.Path() / "empty.png", listed = mHome.Path() / "listed.png";
+    ASSERT_TRUE(Capture(empty));
+    EXPECT_EQ(Click({kContentX + 8 + 60, kContentY + kContentHeight - 32 + 12}), "");
+    ASSERT_TRUE(WaitReceived(173, searches + 1));
+    const Point firstRow{kTabsX + 100, kListY + kHeader + kRow / 2};
+    ASSERT_TRUE(CropChanges(empty, "400x60+10+" + std::to_string(20 + kListY + kHeader)));
+    ASSERT_TRUE(Capture(listed));
+
+    // A click on 301 and the "Properties" tab: its rows.
+    EXPECT_EQ(Click(firstRow), "");
+    EXPECT_EQ(Click(mTabs[1]), "");
+    terntest::Xdotool("mousemove 1270 1010");
+    ExpectPicture("object-property-properties.png");
+
+    // A new name and Return: written (171); the list's row shows it.
+    const Point nameField{kContentX + 134 + 100, kContentY + 11};
+    EXPECT_EQ(Click(nameField), "");
+    terntest::Xdotool("key ctrl+a sleep 0.2 type --delay 50 Renamed");
+    EXPECT_EQ(terntest::Xdotool("key Return"), "");
+    ASSERT_TRUE(WaitReceived(171, 1));
+    EXPECT_NE(Requests().find("Renamed"), std::string::npos);
+    EXPECT_TRUE(CropChanges(listed, "300x18+10+" + std::to_string(20 + kListY + kHeader)));
+
+    // "Preview": the document's pages.
+    EXPECT_EQ(Click(mTabs[2]), "");
+    ASSERT_TRUE(WaitReceived(213, 1)) << terntest::ReadAll(mRecord / "commands.txt");
+    terntest::Xdotool("mousemove 1270 1010");
+    ExpectPicture("object-property-preview.png");
+
+    // "Fit Size" (the third of the bar's four buttons, 80 apart, centred): the pages fit.
+    const bfs::path unfitted = mHome.Path() / "unfitted.png";
+    ASSERT_TRUE(Capture(unfitted));
+    const int barLeft = (kContentWidth - 300) / 2;
+    EXPECT_EQ(Click({kContentX + barLeft + 160 + 30, kContentY + 12}), "");
+    EXPECT_TRUE(CropChanges(unfitted, std::to_string(kContentWidth) + "x150+" + std::to_string(kContentX) + "+" +
+                                          std::to_string(20 + kContentY + 30)));
+
+    // Right clicks: the bar menu on the preview, the document menu on a row.
+    ExpectMenuOnRightClick({kContentX + kContentWidth / 2, kContentY + kContentHeight / 2}, "preview menu");
+    ExpectMenuOnRightClick(firstRow, "document menu");
+}
+
+} // namespace object_property_palette_ui_test

@@ -1,0 +1,48 @@
+// The object-property palette's panel: the object property component and, below it, an
+// "Import" button that imports objects of the kind chosen in the component (libraries:
+// library files), on white. The panel starts disabled (component ID "SelectorPalette")
+// and builds its content after TernDesk's start-up (OvPostInitManager; at once when
+// start-up is over). It is enabled, and the component's panel state switched on, only
+// online with privilege 1087. The button follows the chosen kind: "Import " and the
+// kind's title, enabled by the kind's CanImport; a click before any kind was chosen does
+// nothing. Message thread only.
+#pragma once
+
+#include "JuceIDPanel.h"
+#include "OvPostInit.h"
+#include "TernObjectPropertyComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class TernObjectProperty;
+
+class TernObjectPropertyPalette : public JuceIDPanel,
+                                  public OvPostInit,
+                                  public TernObjectPropertyComponent::ObjectPropertyListener,
+                                  private juce::Button::Listener {
+public:
+    TernObjectPropertyPalette();
+    ~TernObjectPropertyPalette() override;
+
+    // Builds the button and the content, switches the panel state on and enables the
+    // palette when allowed, lays out. Runs once.
+    void PostInit() override;
+    void ObjectPropertyChanged(TernObjectProperty* objectProperty) override;
+
+    // Null before PostInit.
+    TernObjectPropertyComponent* GetContent() const { return mContent.get(); }
+    juce::TextButton* GetImportButton() const { return mImport.get(); }
+    TernObjectProperty* GetCurrentObjectProperty() const { return mCurrent; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void buttonClicked(juce::Button* button) override;
+
+    std::unique_ptr<juce::TextButton> mImport;
+    std::unique_ptr<TernObjectPropertyComponent> mContent;
+    TernObjectProperty* mCurrent = nullptr; // owned by TernObjectPropertyMgr
+};
