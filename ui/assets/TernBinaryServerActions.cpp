@@ -8,6 +8,7 @@
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"
 #include "SoapUserContext.h"
+#include "TernBinaryFileChooser.h"
 #include "TernItemKinds.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
@@ -32,16 +33,10 @@ std::wstring ItemFileName(TernItem* item)
     return binary ? binary->GetFileName() : std::wstring();
 }
 
-bool IsRegularFile(const std::wstring& path)
-{
-    boost::system::error_code error;
-    return !path.empty() && boost::filesystem::is_regular_file(OvWideToPath(path), error);
-}
-
 // A file to attach, or null when the path names no regular file.
 std::unique_ptr<OvFile> OpenForSending(const std::wstring& path)
 {
-    if (!IsRegularFile(path))
+    if (!TernBinaryFileChooser::IsExistingFile(path))
         return nullptr;
     try {
         return LxRepositorioLocal(TernUserRepositoryPath()).OpenFile(path);
@@ -60,7 +55,7 @@ void AttachExchangeAndThumbnails(SDInfoBinaries& record, bool sameFile, std::uni
     if (thumbnails.Create(source)) {
         small = std::make_unique<OvFile>(thumbnails.GetSmallPath(), std::ios::in | std::ios::binary, false);
         medium = std::make_unique<OvFile>(thumbnails.GetMediumPath(), std::ios::in | std::ios::binary, false);
-        if (!IsRegularFile(thumbnails.GetSmallPath()) || !IsRegularFile(thumbnails.GetMediumPath()))
+        if (!TernBinaryFileChooser::IsExistingFile(thumbnails.GetSmallPath()) || !TernBinaryFileChooser::IsExistingFile(thumbnails.GetMediumPath()))
             small.reset(), medium.reset();
     } else {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Binary import without thumbnails of " << source;
