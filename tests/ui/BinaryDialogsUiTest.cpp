@@ -1,7 +1,7 @@
 // The digital assets' dialogs in windows of their own against the demo store, driven by
 // real X input: the import dialog (its picture; a name typed, the editable file chosen,
-// Save without a type warns, then a type and stage, the same-file toggle clicked and Save
-// import it), the application chooser (its picture; OK without a path warns, Choose fills
+// Save without a type warns, then a type (its default stage selected), the same-file toggle
+// clicked and Save import it), the application chooser (its picture; OK without a path warns, Choose fills
 // it, Return stores it) and "Assign edit file" (its picture; "Use exchange file" clicked,
 // a type picked, Save sends it). The file choosers answer from the test.
 #include "DisplayOrSkip.h"
@@ -165,16 +165,8 @@ TEST_F(BinaryDialogsUi, ImportBinary)
              return type.hasKeyboardFocus(false);
          },
          [](juce::Component&) { XdotoolAsync("key Down"); }},
-        {"Image chosen, the stage box focused",
-         [&](juce::Component& modal) {
-             if (!shows(modal) || type.GetSelectedId() != 3)
-                 return false;
-             if (!stage.hasKeyboardFocus(false))
-                 stage.grabKeyboardFocus();
-             return stage.hasKeyboardFocus(false);
-         },
-         [](juce::Component&) { XdotoolAsync("key Down"); }},
-        {"stage chosen", [&](juce::Component& modal) { return shows(modal) && stage.GetSelectedId() == 8; },
+        {"Image chosen, with its default stage",
+         [&](juce::Component& modal) { return shows(modal) && type.GetSelectedId() == 3 && stage.GetSelectedId() == 8; },
          [&](juce::Component&) { XdotoolAsync(ClickOn(same)); }},
         {"same file on", [&](juce::Component& modal) { return shows(modal) && same.getToggleState(); },
          [&](juce::Component&) { XdotoolAsync(ClickOn(save)); }},
