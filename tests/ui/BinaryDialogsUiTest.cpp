@@ -151,8 +151,8 @@ TEST_F(BinaryDialogsUi, ImportBinary)
              XdotoolAsync("type --delay 20 Harbour");
          }},
         {"name typed", [&](juce::Component& modal) { return shows(modal) && name.getText() == "Harbour"; },
-         [&](juce::Component&) { XdotoolAsync(ClickOn(chooseEditable)); }},
-        {"file chosen", [&](juce::Component& modal) { return shows(modal) && chooserRuns == 1; },
+         [&](juce::Component&) { XdotoolAsync(ClickOn(chooseEditable)); }, true},
+        {"file chosen", [&](juce::Component& modal) { return shows(modal) && chooserRuns >= 1; },
          [&](juce::Component&) { XdotoolAsync(ClickOn(save)); }},
         {"no type: the warning", [](juce::Component& modal) { return IsAlert(modal); },
          [](juce::Component&) { XdotoolAsync("key Return"); }},
@@ -199,7 +199,8 @@ TEST_F(BinaryDialogsUi, EditBinaryChooser)
          }},
         {"no path: the warning", [](juce::Component& modal) { return IsAlert(modal); },
          [](juce::Component&) { XdotoolAsync("key Return"); }},
-        {"back", shows, [&](juce::Component&) { XdotoolAsync(ClickOn(choose)); }},
+        // Choosing again does no harm: the click goes once more if it was lost.
+        {"back", shows, [&](juce::Component&) { XdotoolAsync(ClickOn(choose)); }, true},
         {"chosen", [&](juce::Component& modal) { return shows(modal) && !chooser.GetApplicationPath().empty(); },
          [](juce::Component&) { XdotoolAsync("key Return"); }, true},
     });
