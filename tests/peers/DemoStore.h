@@ -130,6 +130,10 @@ class DemoStore
         std::vector<Condition> conditions;
     };
     std::vector<SavedFilter> SavedFilters(int user, int kind) const;
+    // Digital assets (DemoStoreBinaries.cpp): the holder of a binary's check-out (0 none,
+    // -1 an unknown binary) and whether the store holds the binary.
+    int BinaryHolder(int id) const;
+    bool HasBinary(int id) const;
 
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
@@ -321,6 +325,24 @@ class DemoStore
     // its version (214) and its preview PDF made at build time (213).
     void AnswerPreview(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,
                        const FileMaker &makeFile);
+    // Digital assets (DemoStoreBinaries.cpp): the store's "digitalAssets" block (each
+    // binary's editable and exchange file, the stages of each file type) and the answers to
+    // 297, 78, 79, 98, 80, 100 and 99; FillBinaryInfo adds 91's results 2 to 7.
+    void LoadBinaries(const boost::property_tree::ptree &tree, const std::string &folder);
+    bool AnswerBinaries(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
+                        ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile);
+    void FillBinaryInfo(int id, ovs__array *data) const;
+    Binary *FindBinary(int id);
+    void AppendBinaryObject(ovs__array *list, const Binary &binary) const;
+    struct BinaryFiles
+    {
+        std::string editable, exchange;         // paths of the files served
+        std::wstring editableName, exchangeName; // their names
+        bool same = false;                      // the editable file is the exchange file
+    };
+    std::map<int, BinaryFiles> mBinaryFiles;
+    std::map<int, Items> mBinaryStages; // file type id -> the stages 297 answers
+    int mNextBinaryId = 920;
 };
 
 } // namespace ternpeers
