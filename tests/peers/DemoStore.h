@@ -284,6 +284,14 @@ class DemoStore
     std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
+
+    // Digital assets (DemoStoreDam.cpp): the "dam" block's binaries and binary queries, the
+    // queries of 82, and the binary rules 267 answers ("binaries", "binaryType",
+    // "binaryHolder": the binaries whose file type or holder is the first parameter).
+    void LoadDam(const boost::property_tree::ptree &tree);
+    void AnswerBinaryQueries(ovs__CResponseData &response, struct soap *ctx);
+    static bool IsBinaryRule(const std::string &rule);
+    bool BinaryRuleTakes(const std::string &rule, const ovs__array *params, const Binary &binary) const;
 };
 
 } // namespace ternpeers
