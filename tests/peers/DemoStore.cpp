@@ -241,12 +241,13 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     keyedRows("binFileProperties", mBinFileProperties);
     LoadStages(tree);
     LoadBrowserData(tree);
-    LoadDam(tree);
     mUploads.clear();
     mContentFiles.clear();
     mSession = 0;
     LoadProperties(tree);
     LoadBrowserActions(folder);
+    LoadBinaries(tree, folder);
+    LoadDam(tree, folder);
     return true;
 }
 
@@ -695,6 +696,15 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         return;
     case 83: // the thumbnails of a binary
         AnswerBinThumbnails(params, response, ctx, makeFile);
+        return;
+    case 297: // digital assets
+    case 78:
+    case 79:
+    case 98:
+    case 80:
+    case 100:
+    case 99:
+        static_cast<void>(AnswerBinaries(command, params, savedFiles, response, ctx, makeFile));
         return;
     case 59: // logout: the session ends
         results(0);

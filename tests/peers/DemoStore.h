@@ -114,6 +114,11 @@ class DemoStore
     // The EI's name as the store holds it now; empty for an unknown EI.
     std::wstring EiName(int eiId) const;
 
+    // Digital assets (DemoStoreBinaries.cpp): the holder of a binary's check-out (0 none,
+    // -1 an unknown binary) and whether the store holds the binary.
+    int BinaryHolder(int id) const;
+    bool HasBinary(int id) const;
+
   private:
     using Items = std::vector<std::vector<std::string>>; // typed values "i:1", "s:x", "b:true", "d:0.5"
 
@@ -285,13 +290,33 @@ class DemoStore
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
 
-    // Digital assets (DemoStoreDam.cpp): the "dam" block's binaries and binary queries, the
+    // Digital-asset palette (DemoStoreDam.cpp): the "dam" block's photos (each its own
+    // editable and exchange file) and binary queries, loaded after the binaries; the
     // queries of 82, and the binary rules 267 answers ("binaries", "binaryType",
     // "binaryHolder": the binaries whose file type or holder is the first parameter).
-    void LoadDam(const boost::property_tree::ptree &tree);
+    void LoadDam(const boost::property_tree::ptree &tree, const std::string &folder);
     void AnswerBinaryQueries(ovs__CResponseData &response, struct soap *ctx);
     static bool IsBinaryRule(const std::string &rule);
     bool BinaryRuleTakes(const std::string &rule, const ovs__array *params, const Binary &binary) const;
+
+    // Digital assets (DemoStoreBinaries.cpp): the store's "digitalAssets" block (each
+    // binary's editable and exchange file, the stages of each file type) and the answers to
+    // 297, 78, 79, 98, 80, 100 and 99; FillBinaryInfo adds 91's results 2 to 7.
+    void LoadBinaries(const boost::property_tree::ptree &tree, const std::string &folder);
+    bool AnswerBinaries(int command, const ovs__array *params, const std::vector<std::string> &savedFiles,
+                        ovs__CResponseData &response, struct soap *ctx, const FileMaker &makeFile);
+    void FillBinaryInfo(int id, ovs__array *data) const;
+    Binary *FindBinary(int id);
+    void AppendBinaryObject(ovs__array *list, const Binary &binary) const;
+    struct BinaryFiles
+    {
+        std::string editable, exchange;         // paths of the files served
+        std::wstring editableName, exchangeName; // their names
+        bool same = false;                      // the editable file is the exchange file
+    };
+    std::map<int, BinaryFiles> mBinaryFiles;
+    std::map<int, Items> mBinaryStages; // file type id -> the stages 297 answers
+    int mNextBinaryId = 920;
 };
 
 } // namespace ternpeers

@@ -359,6 +359,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
         response.mData = NewActionArray(ctx, 7);
         response.mData->SetIntAt(0, holder->second);
         response.mData->SetStringAt(2, L"Binary " + std::to_wstring(id));
+        FillBinaryInfo(id, response.mData);
         return;
     }
     case 181: { // advert aux-data definitions of the configuration in slot 0

@@ -5,6 +5,7 @@
 #include "DemoValues.h"
 #include "OvUTF8Conv.h"
 
+#include <boost/filesystem.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
@@ -35,12 +36,10 @@ bool DamNumber(const std::wstring &text, int &out)
 
 } // namespace
 
-void DemoStore::LoadDam(const pt::ptree &tree)
+void DemoStore::LoadDam(const pt::ptree &tree, const std::string &folder)
 {
     static const pt::ptree kNone;
     const pt::ptree &block = tree.get_child("dam", kNone);
-    for (const auto &item : block.get_child("privileges", kNone))
-        mPrivileges.push_back(item.second.get_value<int>());
     for (const auto &item : block.get_child("binaryRecords", kNone)) {
         const pt::ptree &b = item.second;
         Binary binary;
@@ -53,6 +52,10 @@ void DemoStore::LoadDam(const pt::ptree &tree)
         binary.smallThumbnail = DamText(b, "small");
         binary.largeThumbnail = DamText(b, "large");
         mBinaryRecords.push_back(binary);
+        BinaryFiles &files = mBinaryFiles[binary.id];
+        files.editable = files.exchange = (boost::filesystem::path(folder) / "files" / b.get<std::string>("file", "")).string();
+        files.editableName = files.exchangeName = binary.fileName;
+        files.same = true;
         if (std::find(mBinaries.begin(), mBinaries.end(), binary.id) == mBinaries.end())
             mBinaries.push_back(binary.id);
     }

@@ -1,6 +1,6 @@
 #include "InsertImagesDialogComp.h"
 
-#include "TernBinaryActionsDam.h"
+#include "TernBinaryFileType.h"
 
 #include "OvDialogManager.h"
 #include "OvMessageBoxes.h"
@@ -79,7 +79,7 @@ void InsertImagesDialogComp::ToggleButtonGroupComp::mouseDown(const juce::MouseE
 
 InsertImagesDialogComp::ComboBoxCustomComp::ComboBoxCustomComp(InsertImagesDialogComp& dialog) : mDialog(dialog)
 {
-    for (const auto& [id, name] : DamBinaryFileTypes()) mCombo.addItem(juce::String(name.c_str()), id);
+    for (const TernBinaryFileType& type : LoadBinaryFileTypes()) mCombo.addItem(juce::String(type.name.c_str()), type.id);
     mCombo.setBounds(0, 0, 100, 25);
     mCombo.addListener(this);
     mCombo.addMouseListener(this, false);
@@ -113,7 +113,7 @@ void InsertImagesDialogComp::ComboBoxCustomComp::mouseDown(const juce::MouseEven
 // ---- InsertImagesDialogComp ----
 
 InsertImagesDialogComp::InsertImagesDialogComp(const std::vector<TernBinariesToDAM>& records)
-    : mRecords(records), mTypes(DamBinaryFileTypes())
+    : mRecords(records)
 {
     setSize(520, 380);
     mImagesLabel.setText(InsertText(L"Images not in DAM:"), juce::dontSendNotification);
@@ -128,7 +128,7 @@ InsertImagesDialogComp::InsertImagesDialogComp(const std::vector<TernBinariesToD
     mBatch.setButtonText(InsertText(L"Batch choice"));
     mBatch.setBounds(370, 14, 140, 24);
     mBatch.setEnabled(std::any_of(mRecords.begin(), mRecords.end(), [](const TernBinariesToDAM& r) { return !r.IsMandatory(); }));
-    for (const auto& [id, name] : mTypes) mApplyType.addItem(juce::String(name.c_str()), id);
+    for (const TernBinaryFileType& type : LoadBinaryFileTypes()) mApplyType.addItem(juce::String(type.name.c_str()), type.id);
     mApplyType.setBounds(150, 45, 360, 24);
     mApplyType.addListener(this);
     addAndMakeVisible(mBatch);
@@ -194,9 +194,9 @@ juce::String InsertImagesDialogComp::Validate()
             message = InsertNamed(L"The exchange file name '%s' is mandatory and not being inserted.",
                             record.GetExchangeFileName());
         } else if (record.IsMandatory() || record.GetChoice() == TernBinariesToDAM::kInsert) {
-            const auto& types = DamBinaryFileTypes();
+            const std::vector<TernBinaryFileType>& types = LoadBinaryFileTypes();
             const bool known = std::any_of(types.begin(), types.end(),
-                                           [&](const auto& t) { return t.first == record.GetBinaryType(); });
+                                           [&](const TernBinaryFileType& t) { return t.id == record.GetBinaryType(); });
             if (!known)
                 message = InsertNamed(L"The exchange file name '%s' does not have the binary type selected.",
                                 record.GetExchangeFileName());

@@ -82,7 +82,6 @@ public:
 
 private:
     std::vector<TernBinariesToDAM> mRecords;
-    std::vector<std::pair<int32_t, std::wstring>> mTypes; // binary file types, list order
     juce::Label mImagesLabel{"lbImages"}, mTypesLabel{"lbTypes"};
     juce::TextButton mBatch{"btBatch"};
     juce::ComboBox mApplyType{"cbApplyBinaryType"};

@@ -1,7 +1,7 @@
 #include "OvDAMImageProcess.h"
 
 #include "InsertImagesDialogComp.h"
-#include "TernBinaryActionsDam.h"
+#include "TernBinaryServerActions.h"
 
 #include "OvMessageBoxes.h"
 #include "OvProgressManager.h"

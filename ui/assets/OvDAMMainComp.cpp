@@ -1,6 +1,7 @@
 #include "OvDAMMainComp.h"
 
-#include "TernBinaryActionsDam.h"
+#include "OvImportBinaryDialog.h"
+#include "TernBinaryServerActions.h"
 
 #include "OvPostInitManager.h"
 #include "OvTranslate.h"
@@ -9,14 +10,12 @@
 #include "TernDisplayStatusManager.h"
 #include "TernItem.h"
 #include "TernLoginData.h"
-#include "TernPrivileges.h"
 #include "TernServerCall.h"
 #include "TernThumbnailViewComp.h"
 
 namespace {
 
 constexpr int32_t kMainBinaryKind = 16;
-constexpr int kMainImportPrivilege = 1050;
 
 juce::String MainText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
@@ -39,7 +38,7 @@ OvDAMMainComp::OvDAMMainComp() : TernComponentStatus(this)
     mDisplayMode.addListener(this);
     mImport.setButtonText(MainText(L"Import"));
     mImport.addListener(this);
-    mImport.setEnabled(TernPrivileges::Instance().HasPrivilege(kMainImportPrivilege, 0, 0));
+    mImport.setEnabled(DAMMayImportBinaries());
     if (!OvPostInitManager::GetInstance().Register(this)) PostInit();
 }
 

@@ -18,6 +18,9 @@ public:
     // Checks the binary out and opens it in the application of its file type (asking
     // for the application with `askApplication`); false when that did not happen.
     [[nodiscard]] virtual bool EditBinary(TernItem* binary, bool askApplication) = 0;
+    // Called before a run of EditBinary over a selection: what a run shares (the
+    // application chosen for the first binary) starts afresh.
+    virtual void BeginEditRun() {}
     // Opens the import dialog in its check-in mode for a binary the user holds.
     virtual void CheckInBinary(TernItem* binary) = 0;
     virtual void UndoCheckOutBinaries(TernItem* binary) = 0;

@@ -154,6 +154,7 @@ void TernItemDisplayBinaries::RunBinariesCommand(int menuId, const TernItemList&
     switch (menuId) {
     case kEdit:
     case kEditWith:
+        actions->BeginEditRun();
         for (TernItem* item : selected)
             if (TernItemBinary* binary = AsBinary(item); binary && !actions->EditBinary(binary, menuId == kEditWith))
                 break;

@@ -7,6 +7,7 @@
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
+#include "TernDeskBinaryActions.h"
 #include "TernDeskShellOrders.h"
 #include "TernMenuActions.h"
 #include "TernLog/TernLog.h"
@@ -80,6 +81,8 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
     }
     mShellOrders = std::make_unique<TernDeskShellOrders>();
     mPreviousShellOrders = TernShellOrders::Install(mShellOrders.get());
+    mBinaryActions = std::make_unique<TernDeskBinaryActions>();
+    mPreviousBinaryActions = TernBinaryActions::Install(mBinaryActions.get());
     return true;
 }
 
@@ -92,6 +95,13 @@ bool OvPlugin::Unload()
         if (current != mShellOrders.get()) static_cast<void>(TernShellOrders::Install(current));
         mShellOrders.reset();
         mPreviousShellOrders = nullptr;
+    }
+    if (mBinaryActions) {
+        // Puts back what was installed before, unless someone replaced ours meanwhile.
+        TernBinaryActions* current = TernBinaryActions::Install(mPreviousBinaryActions);
+        if (current != mBinaryActions.get()) static_cast<void>(TernBinaryActions::Install(current));
+        mBinaryActions.reset();
+        mPreviousBinaryActions = nullptr;
     }
     if (mHeadlessDialogs) {
         // Puts back what was installed before, unless someone replaced ours meanwhile.

@@ -6,7 +6,8 @@
 // catalogues in the UI language, registers the menu's string tables (TernMenuActions.h),
 // takes a counted hold on the host's JUCE and makes the look and feel of TernDesk's own
 // components. Headless, message boxes and modal dialogs go to the host's alerts. The
-// browser's shell services (TernShellOrders) are installed from load to unload.
+// browser's shell services (TernShellOrders) and the binaries' menu actions
+// (TernDeskBinaryActions) are installed from load to unload.
 // Registering the implementations also registers the menu actions in the host's action
 // table. Unload undoes the JUCE, dialog and XML steps in reverse; the image library, the
 // catalogues and the log stay until the process ends.
@@ -23,6 +24,7 @@ class ScopedJuceInitialiser_GUI;
 } // namespace juce
 class OvDialogBackend;
 class TernShellOrders;
+class TernBinaryActions;
 
 class OvPlugin : public host::IPlugIn {
 public:
@@ -54,6 +56,9 @@ private:
     // The browser's shell services, installed from load to unload.
     std::unique_ptr<TernShellOrders> mShellOrders;
     TernShellOrders* mPreviousShellOrders = nullptr;
+    // The binaries' menu actions of the digital assets, installed from load to unload.
+    std::unique_ptr<TernBinaryActions> mBinaryActions;
+    TernBinaryActions* mPreviousBinaryActions = nullptr;
     bool mXmlUp = false;
 };
 

@@ -104,11 +104,16 @@ bool TernUrlOpener::Open(const std::wstring& url)
         return false;
     }
     const std::vector<std::string> argv{"xdg-open", WideToUtf8(url)};
-    const SpawnFunction& spawn = CurrentSpawn();
-    const bool started = spawn ? spawn(argv) : SpawnDetached(argv);
+    const bool started = Spawn(argv);
     if (!started)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Open address: xdg-open could not be started";
     return started;
+}
+
+bool TernUrlOpener::Spawn(const std::vector<std::string>& argv)
+{
+    const SpawnFunction& spawn = CurrentSpawn();
+    return spawn ? spawn(argv) : SpawnDetached(argv);
 }
 
 TernUrlOpener::SpawnFunction TernUrlOpener::SetSpawnFunction(SpawnFunction spawn)

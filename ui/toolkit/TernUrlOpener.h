@@ -27,6 +27,10 @@ public:
     // default. Returns the previous one. Main thread only.
     static SpawnFunction SetSpawnFunction(SpawnFunction spawn);
 
+    // Starts argv through the current spawn function (the replaced one, else SpawnDetached);
+    // for the other programs TernDesk starts, which tests replace the same way.
+    [[nodiscard]] static bool Spawn(const std::vector<std::string>& argv);
+
     // The default: posix_spawnp with the environment of this process; the child is reaped
     // on a detached thread so it never lingers as a zombie.
     static bool SpawnDetached(const std::vector<std::string>& argv);

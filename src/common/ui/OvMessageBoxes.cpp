@@ -184,6 +184,14 @@ public:
         alert->addButton(Caption(L"No"), 2);
         return alert->runModalLoop();
     }
+
+    int32_t AskOkCancel(int32_t icon, const juce::String& title, const juce::String& question) override
+    {
+        auto alert = MakeAlert(icon, title, question);
+        alert->addButton("OK", 1, kReturn);
+        alert->addButton("Cancel", 2, juce::KeyPress(juce::KeyPress::escapeKey));
+        return alert->runModalLoop() == 1 ? 1 : 2;
+    }
 };
 
 std::atomic<OvDialogBackend*> gBackend{nullptr};
@@ -239,4 +247,9 @@ int32_t AskYesNoWithDetail(int32_t icon, const juce::String& title, const juce::
                            const juce::String& detail)
 {
     return GetDialogBackend().AskYesNoWithDetail(icon, title, question, detail);
+}
+
+int32_t AskOkCancel(int32_t icon, const juce::String& title, const juce::String& question)
+{
+    return GetDialogBackend().AskOkCancel(icon, title, question);
 }

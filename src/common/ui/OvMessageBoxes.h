@@ -30,6 +30,12 @@ public:
     virtual int32_t AskYesNo(int32_t icon, const juce::String& title, const juce::String& question) = 0;
     virtual int32_t AskYesNoWithDetail(int32_t icon, const juce::String& title,
                                        const juce::String& question, const juce::String& detail) = 0;
+    // OK/Cancel with JUCE's own captions; 1 for OK. Backends that do not show it answer
+    // as their AskYesNo does (1 accepts).
+    virtual int32_t AskOkCancel(int32_t icon, const juce::String& title, const juce::String& question)
+    {
+        return AskYesNo(icon, title, question) == 1 ? 1 : 2;
+    }
 };
 
 // The backend that shows real JUCE windows.
@@ -57,3 +63,5 @@ void ShowMessageWithDetail(int32_t icon, const juce::String& title, const juce::
 int32_t AskYesNo(int32_t icon, const juce::String& title, const juce::String& question);
 int32_t AskYesNoWithDetail(int32_t icon, const juce::String& title, const juce::String& question,
                            const juce::String& detail);
+// Result 1 "OK", 2 "Cancel" (or closed otherwise); the captions are JUCE's, untranslated.
+int32_t AskOkCancel(int32_t icon, const juce::String& title, const juce::String& question);

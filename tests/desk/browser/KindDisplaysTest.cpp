@@ -178,8 +178,8 @@ TEST(KindDisplays, CellTextsOfTheDemoItems)
         {kObjLibrary, libraries[70], 3, ""},
         {kObjDocument, documents[301], 3, "No"},
         {kObjUser, users[13], 0, "Second User"},
-        {kObjBinary, binaries[901], 2, "Second User"},
-        {kObjBinary, binaries[900], 3, "harbour.jpg"},
+        {kObjBinary, binaries[902], 2, "Second User"},
+        {kObjBinary, binaries[900], 3, "photo.jpg"},
         // another kind's item: the neutral answer
         {kObjEi, pages[11], 0, ""},
     };

@@ -102,8 +102,9 @@ TEST(QueryCatalogue, ChoiceListsFromTheirSources)
     EXPECT_EQ(Choices(catalogue, 2, 0, 6), (Map{{9, L"Daily CE-Planned"}}));
     EXPECT_EQ(Choices(catalogue, 4, 1, 3), (Map{{1, L"News"}, {2, L"Ads"}}));
     EXPECT_EQ(Choices(catalogue, 16, 0, 4), (Map{{3, L"Image"}, {4, L"graphics.tiff"}, {5, L"vector.eps"}}));
-    // Every file type holds stage 8: the last one's text stays.
-    EXPECT_EQ(Choices(catalogue, 16, 0, 6), (Map{{8, L"vector.eps-Approved"}}));
+    // Each file type has stages of its own.
+    EXPECT_EQ(Choices(catalogue, 16, 0, 6), (Map{{8, L"Image-Approved"}, {9, L"graphics.tiff-Draft"},
+                                                 {11, L"vector.eps-Raw"}, {12, L"vector.eps-Print"}}));
     // Lists without a source leave the map alone.
     EXPECT_EQ(Choices(catalogue, 4, 1, 8, {{3, L"x"}}), (Map{{3, L"x"}}));
     EXPECT_EQ(Choices(catalogue, 3, 0, 8), Map{});
