@@ -60,7 +60,8 @@ protected:
         ternpeers::StandinAnswer answer;
         answer.fill = [id](ovs__CResponseData& response) {
             response.mData = soap_new_ovs__array(response.soap, -1);
-            response.mData->Resize(3);
+            response.mData->Resize(2);
+            response.mData->GetOrCreateArrayAt(0);
             ovs__array* record = ternpeers::demovalues::AppendRecord(response.mData->GetOrCreateArrayAt(1), 20);
             record->SetIntAt(0, id);
         };
@@ -155,7 +156,8 @@ TEST_F(DamImagesImportTest, FramesOfOneFileShareARowAndItsResult)
     EXPECT_EQ(a2.GetBinaryId(), 950);
     EXPECT_EQ(b.GetBinaryId(), -1);
 
-    const ovs__array* import = terntest::LastParams(terntest::DeskServer().Requests(), 80);
+    const std::vector<ternpeers::StandinRequest> requests = terntest::DeskServer().Requests();
+    const ovs__array* import = terntest::LastParams(requests, 80);
     ASSERT_NE(import, nullptr);
     const ovs__array* record = import->GetArrayAt(0) ? import->GetArrayAt(0)->GetArrayAt(0) : nullptr;
     ASSERT_NE(record, nullptr);
