@@ -228,13 +228,13 @@ TEST(DemoBrowserData, BinariesAndTheirThumbnails)
     ASSERT_EQ(items.size(), 12u); // 900 to 902 and the asset palette's photos
     auto* weather = dynamic_cast<TernItemBinary*>(items[1].Get());
     ASSERT_NE(weather, nullptr);
-    EXPECT_EQ(weather->GetFileName(), L"weather.jpg");
-    EXPECT_EQ(weather->GetFileType(), L"Image");
-    EXPECT_EQ(weather->GetCheckedoutBy(), L"Second User");
+    EXPECT_EQ(weather->GetFileName(), L"map.tif");
+    EXPECT_EQ(weather->GetFileType(), L"graphics.tiff");
+    EXPECT_EQ(weather->GetCheckedoutBy(), L"Demo User");
     EXPECT_EQ(weather->GetThumbnailFile(), L"b901_small.png");
     EXPECT_EQ(weather->GetField10(), L"b901_medium.png");
-    EXPECT_EQ(weather->GetStageId(), 8);
-    EXPECT_EQ(weather->GetFileTypeId(), 3);
+    EXPECT_EQ(weather->GetStageId(), 9);
+    EXPECT_EQ(weather->GetFileTypeId(), 4);
 
     // The width of a PNG: the IHDR chunk's first field, big-endian, at byte 16.
     auto width = [](const fs::path& file) {

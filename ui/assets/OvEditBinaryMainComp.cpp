@@ -2,9 +2,9 @@
 
 #include "OvDialogManager.h"
 #include "OvMessageBoxes.h"
-#include "TernAssetsText.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
+#include "TernAssetsText.h"
 #include "TernBinaryFileChooser.h"
 #include "TernClientConfig.h"
 

@@ -1,11 +1,11 @@
 #include "OvImportBinaryDialog.h"
 
 #include "OvMessageBoxes.h"
-#include "TernAssetsText.h"
 #include "OvPathConv.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "SCBinaryCommands.h"
+#include "TernAssetsText.h"
 #include "TernBinaryFileChooser.h"
 #include "TernBinaryFileType.h"
 #include "TernBinaryServerActions.h"

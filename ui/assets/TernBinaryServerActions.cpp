@@ -8,6 +8,7 @@
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"
 #include "SoapUserContext.h"
+#include "TernAssetsText.h"
 #include "TernBinaryFileChooser.h"
 #include "TernItemKinds.h"
 #include "TernLocalName.h"
@@ -67,7 +68,7 @@ void AttachExchangeAndThumbnails(SDInfoBinaries& record, bool sameFile, std::uni
 
 void DAMShowInfo(const wchar_t* message)
 {
-    ShowMessage(kOvIconInformation, "Tern", juce::String(Translate(message).c_str()));
+    ShowMessage(kOvIconInformation, "Tern", AssetText(message));
 }
 
 bool DAMMayImportBinaries() { return Granted(1050); }
@@ -171,7 +172,7 @@ bool DAMDeleteBinaries(const std::vector<TernItem*>& binaries)
 {
     if (binaries.empty())
         return false;
-    if (AskOkCancel(kOvIconQuestion, "Tern", juce::String(Translate(L"Are you sure to delete these binaries?").c_str())) != 1)
+    if (AskOkCancel(kOvIconQuestion, "Tern", AssetText(L"Are you sure to delete these binaries?")) != 1)
         return false;
     for (TernItem* binary : binaries) {
         if (!binary)

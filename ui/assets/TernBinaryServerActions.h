@@ -17,8 +17,8 @@ int32_t DAMGetBinaryInfo(TernItem* binary);
 // Checks the binary out into the Binaries folder. Refused ("The file is check out by
 // another user") when another user holds it or its holder cannot be read. On success
 // `localFileName` becomes the name of the file the server sent (else the item's file
-// name); it is a bare name when the call answers true: a name with a folder part, "." or
-// ".." is refused and nothing is written.
+// name). The name comes from the server: the attachment writer refuses to write one that
+// is not a bare name, and callers reach the file only through DAMLocalBinaryPath.
 [[nodiscard]] bool DAMCheckOutBinaries(TernItem* binary, std::wstring& localFileName);
 
 // Undoes the check-out and deletes the local copy. False when nobody holds the binary,
