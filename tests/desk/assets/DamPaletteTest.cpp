@@ -9,6 +9,8 @@
 #include "OvIDCCDragDropSource.h"
 #include "OvPostInitManager.h"
 #include "TernDAMPanel.h"
+#include "TernDAMRegistration.h"
+#include "TernMenuActions.h"
 #include "TernDisplayStatusManager.h"
 #include "TernItemContainer.h"
 #include "TernItem.h"
@@ -21,6 +23,7 @@
 #include "ui/DragDropController.h"
 #include "ui/LayoutView.h"
 #include "ui/PaletteManager.h"
+#include "ui/UIRegistrations.h"
 
 #include <memory>
 
@@ -178,6 +181,25 @@ TEST(DamPanelTest, EnablingSizeAndOffline)
         EXPECT_EQ(panel.ConstrainDimensions({400, 600}), juce::Point<int>(400, 600));
         login->SetOffline(false);
     }
+}
+
+// TernDesk registers the palette: a JUCE panel with the DAM view, 300 x 500, hidden at start,
+// titled "Digital Assets".
+TEST_F(DamPaletteTest, RegisteredAsAHiddenPaletteOfOneView)
+{
+    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kDAMPaletteWidgetID);
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->title.Text(), std::wstring(kTernDAMPaletteTitleKey));
+    const auto texts = TernMenuTexts(); // the string table TernDesk's load registers
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::make_pair(std::wstring(kTernDAMPaletteTitleKey),
+                                                                   std::wstring(L"Digital Assets"))),
+              texts.end());
+    EXPECT_EQ(palette->panelClass, tern::kTernDAMPanelBoss);
+    ASSERT_EQ(palette->views.size(), 1u);
+    EXPECT_EQ(palette->views[0].viewClass, tern::kTernDAMViewBoss);
+    EXPECT_EQ(palette->views[0].widget, tern::kDAMViewWidgetID);
+    EXPECT_EQ(palette->size, host::PMPoint(300, 500));
+    EXPECT_FALSE(palette->shownAtStart);
 }
 
 // Drags of binaries from the palette onto frames of the front document.
