@@ -234,6 +234,7 @@ UID NewLink(Database* db, UID content, const fs::path& file, const std::string& 
     UID res = db->NewUID(kLinkResourceBoss);
     auto* r = db->Get<LinkResource>(res);
     r->Set(LinkUtils::FileToURI(file), format);
+    if (format == "EPS") r->SetFileTypeCode(kEPSFileTypeCode);
     int64_t size = 0, time = 0;
     if (Stamp(file, size, time)) r->SetStamp(size, time);
     UID link = db->NewUID(kDataLinkBoss);
@@ -307,6 +308,7 @@ struct LinkCmd : Command {
             if (LinkUtils::URIToFile(uri).empty()) return Fail(kFailure, L"Not a file URI.");
             UID newRes = db->NewUID(kLinkResourceBoss);
             db->Get<LinkResource>(newRes)->Set(uri, res->GetFormat());
+            db->Get<LinkResource>(newRes)->SetFileTypeCode(res->GetFileTypeCode());
             UID old = link->GetResource();
             link->Set(link->GetObject(), newRes);
             bool shared = false;

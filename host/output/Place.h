@@ -63,6 +63,10 @@ enum ImageAttributeTag : int32_t {
     kImageAttrPalette = 111,       // palette images only: the number of colours
 };
 
+// The file type code of an EPS file's resource (set when it is placed; a relink keeps the
+// resource's code, as it keeps its format).
+constexpr int32_t kEPSFileTypeCode = 0x11E;
+
 // The file a link points at.
 class LinkResource : public ModelObject {
 public:

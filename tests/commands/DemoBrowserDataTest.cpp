@@ -177,13 +177,16 @@ TEST(DemoBrowserData, StoredQueriesListEveryKind)
         ASSERT_TRUE(list.GetQuery(i, query));
         listed.emplace(query.GetQueryId(), query.GetNumber1());
     }
-    EXPECT_EQ(listed, (std::set<std::pair<int, int>>{{50, 16}, {60, 7}, {61, 5}, {62, 8}, {63, 12}, {64, 13}, {66, 7}}));
+    EXPECT_EQ(listed, (std::set<std::pair<int, int>>{{50, 16}, {51, 16}, {52, 16}, {60, 7}, {61, 5}, {62, 8}, {63, 12}, {64, 13}, {66, 7}}));
 
     const struct {
         int query;
         std::vector<Result> results;
     } cases[] = {
-        {50, {{16, 900, L"Harbour", 0}, {16, 901, L"Weather map", 0}, {16, 902, L"Masthead", 0}}},
+        {50, {{16, 900, L"Harbour", 0}, {16, 901, L"Weather map", 0}, {16, 902, L"Masthead", 0},
+              {16, 903, L"Photo 1", 0}, {16, 904, L"Photo 2", 0}, {16, 905, L"Photo 3", 0}, {16, 906, L"Photo 4", 0},
+              {16, 907, L"Photo 5", 0}, {16, 908, L"Photo 6", 0}, {16, 909, L"Photo 7", 0}, {16, 910, L"Photo 8", 0},
+              {16, 911, L"Photo 9", 0}}},
         {60, {{7, 301, L"p301.indd", 0}, {7, 302, L"p302.indd", 0}, {7, 900, L"template-rl.indd", 0}}},
         {62, {{8, 70, L"Pages library", 0}, {8, 71, L"Adverts library", 0}, {8, 72, L"Logos library", 0}}},
         {63, {{12, 810, L"Proofread page 1", 0}, {12, 811, L"Caption the weather map", 0},
@@ -222,7 +225,7 @@ TEST(DemoBrowserData, BinariesAndTheirThumbnails)
     DemoLogin demo;
     ASSERT_TRUE(demo.loaded);
     const std::vector<TernItemRef> items = RunQuery(50);
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 12u); // 900 to 902 and the asset palette's photos
     auto* weather = dynamic_cast<TernItemBinary*>(items[1].Get());
     ASSERT_NE(weather, nullptr);
     EXPECT_EQ(weather->GetFileName(), L"map.tif");

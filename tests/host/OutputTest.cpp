@@ -621,6 +621,9 @@ TEST_F(OutputTest, EpsPlacesWithItsBoundingBoxAndDrawsThroughGhostscript)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->kind, ContentKind::kEPS);
     EXPECT_EQ(info->box, (PMRect{0, 0, 100, 50}));
+    // Its resource carries the EPS file type code; a relink keeps it, as it keeps the format.
+    const UID link = Links::LinksOf(db, Place::ContentOf(db, frame)).at(0);
+    EXPECT_EQ(Links::GetResource(db, Links::GetLink(db, link)->GetResource())->GetFileTypeCode(), kEPSFileTypeCode);
     fs::path png = Dir() / "eps.png";
     ASSERT_EQ(Output::SnapshotItem(db, frame, png, 1, 1, 72, 72), kSuccess);
     int w = 0, h = 0;
@@ -631,6 +634,15 @@ TEST_F(OutputTest, EpsPlacesWithItsBoundingBoxAndDrawsThroughGhostscript)
     const uint8_t* corner = &px[(static_cast<size_t>(h - 3) * w + 2) * 3]; // the box's corner moved to the origin
     EXPECT_LT(corner[0], 30);
     EXPECT_GT(corner[2], 220);
+
+    fs::path copy = Dir() / "copy.eps";
+    fs::copy_file(eps, copy);
+    ASSERT_EQ(Links::Relink(UIDRef(db, link), LinkUtils::FileToURI(copy)), kSuccess);
+    const UID relinked = Links::LinksOf(db, Place::ContentOf(db, frame)).at(0);
+    EXPECT_EQ(Links::GetResource(db, Links::GetLink(db, relinked)->GetResource())->GetFileTypeCode(), kEPSFileTypeCode);
+    UID image = Placed(0, {100, 200, 200, 250}, png);
+    const UID imageLink = Links::LinksOf(db, Place::ContentOf(db, image)).at(0);
+    EXPECT_EQ(Links::GetResource(db, Links::GetLink(db, imageLink)->GetResource())->GetFileTypeCode(), 0);
 
     std::ofstream(eps) << "%!PS EPSF-3.0\nnewpath showpage\n";
     UID other = NewItem(0, kSplineItemBoss, {300, 100, 400, 150}, ItemShape::kGraphicFrame);

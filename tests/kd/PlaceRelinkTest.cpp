@@ -124,7 +124,8 @@ TEST_F(PlaceRelinkTest, RelinkResultsAndErrorTexts)
         std::wstring linkedAfter; // empty: not checked
     };
     LxPageItem byFolder = Placed(original), byPath = Placed(original), same = Placed(original),
-               missing = Placed(original), loop = Placed(original), emptyPath = Placed(original);
+               missing = Placed(original), loop = Placed(original), emptyPath = Placed(original),
+               missingFile = Placed(original);
     Case cases[] = {
         {"deleted item", &deleted, (Dir() / "new").wstring(), false, false, L"Invalid page item ref", L""},
         {"empty frame", &empty, (Dir() / "new").wstring(), false, false, L"Invalid page item child count", L""},
@@ -135,6 +136,8 @@ TEST_F(PlaceRelinkTest, RelinkResultsAndErrorTexts)
         {"unreadable entry", &loop, (Dir() / "loop").wstring(), false, false,
          L"Too many levels of symbolic links", original.wstring()},
         {"empty full path", &emptyPath, L"", true, false, L"Invalid file to resource id", original.wstring()},
+        {"full path of no file", &missingFile, (Dir() / "new" / "gone.png").wstring(), true, false, L"File not found",
+         original.wstring()},
         {"by folder", &byFolder, (Dir() / "new").wstring(), false, true, L"", (Dir() / "new" / "pic.png").wstring()},
         {"by full path", &byPath, (Dir() / "new" / "pic.png").wstring(), true, true, L"",
          (Dir() / "new" / "pic.png").wstring()},

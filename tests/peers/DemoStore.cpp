@@ -248,6 +248,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     LoadBrowserActions(folder);
     LoadFilters(tree);
     LoadBinaries(tree, folder);
+    LoadDam(tree, folder);
     return true;
 }
 
@@ -692,6 +693,9 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         return;
     case 95: // user preferences asked by key
         AnswerGetUserPrefs(request.mIdUsuario, params, response, ctx);
+        return;
+    case 82: // the stored queries of binaries
+        AnswerBinaryQueries(response, ctx);
         return;
     case 83: // the thumbnails of a binary
         AnswerBinThumbnails(params, response, ctx, makeFile);

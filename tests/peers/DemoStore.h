@@ -325,6 +325,16 @@ class DemoStore
     // its version (214) and its preview PDF made at build time (213).
     void AnswerPreview(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,
                        const FileMaker &makeFile);
+
+    // Digital-asset palette (DemoStoreDam.cpp): the "dam" block's photos (each its own
+    // editable and exchange file) and binary queries, loaded after the binaries; the
+    // queries of 82, and the binary rules 267 answers ("binaries", "binaryType",
+    // "binaryHolder": the binaries whose file type or holder is the first parameter).
+    void LoadDam(const boost::property_tree::ptree &tree, const std::string &folder);
+    void AnswerBinaryQueries(ovs__CResponseData &response, struct soap *ctx);
+    static bool IsBinaryRule(const std::string &rule);
+    bool BinaryRuleTakes(const std::string &rule, const ovs__array *params, const Binary &binary) const;
+
     // Digital assets (DemoStoreBinaries.cpp): the store's "digitalAssets" block (each
     // binary's editable and exchange file, the stages of each file type) and the answers to
     // 297, 78, 79, 98, 80, 100 and 99; FillBinaryInfo adds 91's results 2 to 7.

@@ -233,9 +233,10 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
                                  r->SetStringAt(4, Utf8ToWide(row[4].substr(2)));
                              }});
         }
-    } else if (rule == "binaries") {
+    } else if (IsBinaryRule(rule)) {
         for (const Binary &binary : mBinaryRecords)
-            found.push_back({16, binary.id, 16, [&binary](ovs__array *r) {
+            if (BinaryRuleTakes(rule, params, binary))
+                found.push_back({16, binary.id, 16, [&binary](ovs__array *r) {
                                  r->SetStringAt(3, binary.name);
                                  r->SetStringAt(5, binary.fileName);
                                  r->SetStringAt(6, binary.fileType);

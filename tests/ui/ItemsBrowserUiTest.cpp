@@ -19,6 +19,7 @@
 #include "TernItemDisplay.h"
 #include "TernItemKinds.h"
 #include "TernItemsView.h"
+#include "ITernLoginData.h"
 #include "TernLoginData.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
@@ -310,8 +311,14 @@ TEST_F(ItemsBrowserUi, ThumbnailGridSelectsAndPreviews)
 {
     for (const char* name : {"b900_small.png", "b900_medium.png", "b901_small.png", "b901_medium.png"})
         bfs::remove(ThumbnailFolder() / name);
+    // The first page of three of the store's twelve binaries (900 to 902).
+    host::InterfacePtr<ITernLoginData> login(mDemo->session.GetWorkspace());
+    ASSERT_TRUE(login);
+    const int limit = login->GetQueryLimit();
+    login->SetQueryLimit(3);
     OvItemsList list(16, 0, 0);
-    EXPECT_EQ(list.RunQuery(50, 0, false), 3);
+    EXPECT_EQ(list.RunQuery(50, 0, false), 12);
+    login->SetQueryLimit(limit);
     ASSERT_TRUE(PumpUntil([] {
         for (const char* name : {"b900_small.png", "b900_medium.png", "b901_small.png", "b901_medium.png"})
             if (!bfs::exists(ThumbnailFolder() / name))

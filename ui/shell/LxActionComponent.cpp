@@ -17,11 +17,13 @@
 #include "OvFile.h"
 #include "OvImplementationFactory.h"
 #include "OvLocalLoginUtils.h"
+#include "OvDAMImageProcess.h"
 #include "OvMessageBoxes.h"
 #include "OvPresetsDialog.h"
 #include "OvTranslate.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
+#include "TernDAMImageUpdater.h"
 #include "TernDocStylesCheck.h"
 #include "TernIDs.h"
 #include "document/TernItemHelpers.h"
@@ -58,6 +60,7 @@ void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
 
 constexpr int32_t kActionPagesKind = 1;
 constexpr int32_t kActionStylesKind = 9;
+constexpr int32_t kActionKind3 = 3; // the document model's kind 3
 
 constexpr int32_t kPrivilegePresets = 620;
 constexpr int32_t kPrivilegeImportDocStyles = 1083;
@@ -253,8 +256,16 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             set(offOrKilled ? host::kActionDisabled : ToggleState(tags && tags->GetShowUntaggedText()));
             break;
         }
-        case 49: case 57: case 102: // their subsystems are not available
+        case 102: // its subsystem is not available
             set(host::kActionDisabled);
+            break;
+        case 49: // document images into the DAM
+            if (offOrKilled) set(host::kActionDisabled);
+            else if (kind == kActionKind3) set(host::kActionEnabled);
+            else if (pages) setIf(FrontDocumentHasCheckOuts(false, true));
+            break;
+        case 57: // DAM image update: the offline state is not consulted
+            setIf(!killed && pages);
             break;
         case 70:
             setIf(!offOrKilled && TernPrivileges::Instance().HasPrivilege(kPrivilegePresets, 0, 0));
@@ -380,6 +391,14 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
     case 63:
         if (const auto prefs = QuerySessionPreferences())
             static_cast<void>(SetShowAnnotLayer(!prefs->GetShowAnnotLayer()));
+        break;
+    case 49: {
+        LxDocument front;
+        if (front.AttachToFrontDocument()) static_cast<void>(OvDAMImageProcess(front).Run(true)); // false: cancelled
+        break;
+    }
+    case 57:
+        TernDAMImageUpdater(document).Run();
         break;
     case 64:
         if (document.IsValid()) {

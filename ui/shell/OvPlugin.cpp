@@ -11,6 +11,7 @@
 #include "TernDeskShellOrders.h"
 #include "TernMenuActions.h"
 #include "TernPalettes.h"
+#include "TernDAMRegistration.h"
 #include "TernLog/TernLog.h"
 #include "ui/ActionComponent.h"
 #include "ui/ActionFilter.h"
@@ -144,6 +145,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
     registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
+    for (const std::string& refused : RegisterTernDAMPalette(registrar))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
     for (const std::string& refused : RegisterTernPalettes(registrar))

@@ -19,6 +19,7 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey", L"Show Tag Marks"},
     {L"0x186200kOvLx4IDCSDisableTagMarksMenuItemKey", L"Hide Tag Marks"},
     {L"0x186200kTernObjectPropertyPaletteKey", L"Object Properties"},
+    {L"0x186200kTernDAMPaletteKey", L"Digital Assets"}, // the digital-asset palette's title
 };
 
 std::locale CatalogueLocale(const std::string& language, const std::string& catalogues)

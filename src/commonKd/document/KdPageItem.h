@@ -87,8 +87,8 @@ public:
     [[nodiscard]] bool PlaceFile(const std::wstring& path, bool keepTextStyle, bool updateLink);
     // Points the link of the placed content at another file: `text` is the file
     // (`fullPath`) or a folder holding a file of the current one's name. False with the
-    // reason in the last error text (empty when the host refuses to relink); an error
-    // reading the folder gives its text. The host's global error code is 0 afterwards.
+    // reason in the last error text ("File not found" when that file does not exist,
+    // empty when the host refuses to relink); an error reading the folder gives its text. The host's global error code is 0 afterwards.
     [[nodiscard]] bool Relink(const std::wstring& text, bool fullPath);
     // The content has exactly one link and its resource exists.
     bool HasLink() const;

@@ -136,11 +136,8 @@ bool KdPageItem::Relink(const std::wstring& text, bool fullPath)
     const UID oldResource = found.data->GetResource();
     const fs::path currentPath = LinkUtils::URIToFile(currentUri);
 
-    fs::path newPath;
-    if (fullPath) {
-        newPath = fs::path(text);
-    } else {
-        newPath = fs::path(text) / currentPath.filename();
+    const fs::path newPath = fullPath ? fs::path(text) : fs::path(text) / currentPath.filename();
+    if (!newPath.empty()) {
         std::error_code ec;
         const fs::file_status status = fs::status(newPath, ec);
         if (ec || !fs::exists(status)) {

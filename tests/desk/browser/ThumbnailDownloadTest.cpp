@@ -62,6 +62,14 @@ bool WaitForDownloadEnd()
     return terntest::WaitUntil([] { return !Downloader::IsRunning(); }, 20s);
 }
 
+// The demo store's binaries: 900 to 902, and the asset palette's photos 903 to 911.
+constexpr int kBinaryCount = 12;
+std::vector<int> AllBinaryIds(std::vector<int> before = {})
+{
+    for (int id = 900; id < 900 + kBinaryCount; ++id) before.push_back(id);
+    return before;
+}
+
 struct DownloadDesk {
     DownloadDesk() { static_cast<void>(terntest::DeskCommandsReceived()); }
     ~DownloadDesk() { Downloader::StopCurrent(); }
@@ -78,11 +86,11 @@ TEST(ThumbnailDownload, ListOfBinariesFetchesEachAndLeavesTheirThumbnails)
     for (const char* name : {"b900_small.png", "b900_medium.png", "b901_small.png", "b901_medium.png"})
         fs::remove(folder / name);
     OvItemsList list(kBinaries, 0, 0);
-    EXPECT_EQ(list.RunQuery(kAllBinaries, -1, false), 3);
-    EXPECT_EQ(browsertest::Ids(list.GetItems()), (std::vector<int>{900, 901, 902}));
+    EXPECT_EQ(list.RunQuery(kAllBinaries, -1, false), kBinaryCount);
+    EXPECT_EQ(browsertest::Ids(list.GetItems()), AllBinaryIds());
     ASSERT_TRUE(WaitForDownloadEnd());
     desk.received.Take();
-    EXPECT_EQ(desk.received.downloads, (std::vector<int>{900, 901, 902}));
+    EXPECT_EQ(desk.received.downloads, AllBinaryIds());
     for (const char* name : {"b900_small.png", "b900_medium.png", "b901_small.png", "b901_medium.png"})
         EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
     EXPECT_EQ(list.GetItems()[0]->GetRefCount(), 1); // the download let go of its items
@@ -95,16 +103,16 @@ TEST(ThumbnailDownload, AnotherQueryStopsTheRunningDownloadAfterItsCurrentItem)
     TernItemRef held = browsertest::MakeItem(kBinaries, 901, L"Weather map");
     ASSERT_TRUE(held->TryLock()); // as the binaries' display does while it reads a thumbnail
     OvItemsList first(kBinaries, 0, 0), second(kBinaries, 0, 0);
-    EXPECT_EQ(first.RunQuery(kAllBinaries, -1, false), 3);
+    EXPECT_EQ(first.RunQuery(kAllBinaries, -1, false), kBinaryCount);
     ASSERT_TRUE(desk.received.WaitForDownloads(1));
     EXPECT_EQ(Downloader::CurrentList(), &first);
-    EXPECT_EQ(second.RunQuery(kAllBinaries, -1, false), 3); // the first stops, waiting for 901
+    EXPECT_EQ(second.RunQuery(kAllBinaries, -1, false), kBinaryCount); // the first stops, waiting for 901
     EXPECT_EQ(Downloader::CurrentList(), &second);
     ASSERT_TRUE(desk.received.WaitForDownloads(2));
     held->Unlock();
     ASSERT_TRUE(WaitForDownloadEnd());
     desk.received.Take();
-    EXPECT_EQ(desk.received.downloads, (std::vector<int>{900, 900, 901, 902}));
+    EXPECT_EQ(desk.received.downloads, AllBinaryIds({900}));
 }
 
 TEST(ThumbnailDownload, AHeldItemWaitsUntilItIsFree)
@@ -114,7 +122,7 @@ TEST(ThumbnailDownload, AHeldItemWaitsUntilItIsFree)
     TernItemRef held = browsertest::MakeItem(kBinaries, 900, L"Harbour");
     ASSERT_TRUE(held->TryLock());
     OvItemsList list(kBinaries, 0, 0);
-    EXPECT_EQ(list.RunQuery(kAllBinaries, -1, false), 3);
+    EXPECT_EQ(list.RunQuery(kAllBinaries, -1, false), kBinaryCount);
     EXPECT_FALSE(terntest::WaitUntil(
         [&] {
             desk.received.Take();
@@ -125,7 +133,7 @@ TEST(ThumbnailDownload, AHeldItemWaitsUntilItIsFree)
     held->Unlock();
     ASSERT_TRUE(WaitForDownloadEnd());
     desk.received.Take();
-    EXPECT_EQ(desk.received.downloads, (std::vector<int>{900, 901, 902}));
+    EXPECT_EQ(desk.received.downloads, AllBinaryIds());
     EXPECT_TRUE(held->TryLock()); // given back after the download
     held->Unlock();
 }
@@ -137,7 +145,7 @@ TEST(ThumbnailDownload, DestroyingTheListMidDownloadStopsAndJoinsIt)
     TernItemRef held = browsertest::MakeItem(kBinaries, 901, L"Weather map");
     ASSERT_TRUE(held->TryLock());
     auto list = std::make_unique<OvItemsList>(kBinaries, 0, 0);
-    EXPECT_EQ(list->RunQuery(kAllBinaries, -1, false), 3);
+    EXPECT_EQ(list->RunQuery(kAllBinaries, -1, false), kBinaryCount);
     ASSERT_TRUE(desk.received.WaitForDownloads(1));
     list.reset();
     EXPECT_FALSE(Downloader::IsRunning());

@@ -89,8 +89,8 @@ TEST(ActionStates, TableOverKindsOfflineAndKill)
         {99,  {1,  1,  1,  1,  1,  1}},
         {110, {0,  1,  0,  0,  1,  0}},
         {116, {0,  1,  0,  0,  0,  0}},
-        {49,  {0,  0,  0,  0,  0,  0}},
-        {57,  {0,  0,  0,  0,  0,  0}},
+        {49,  {U,  1,  1,  U,  0,  0}},
+        {57,  {0,  1,  0,  0,  1,  0}},
         {70,  {0,  0,  0,  0,  0,  0}},
         {102, {0,  0,  0,  0,  0,  0}},
     };
@@ -108,8 +108,8 @@ TEST(ActionStates, TableOverKindsOfflineAndKill)
     }
 }
 
-// The check-in, undo and check-in-all rules follow the EI sets, the version and the
-// read-only flag of a pages document.
+// The check-in, undo, check-in-all and DAM-images rules follow the EI sets, the version
+// and the read-only flag of a pages document.
 TEST(ActionStates, CheckOutSetsDecideTheDocumentActions)
 {
     struct Case {
@@ -117,20 +117,20 @@ TEST(ActionStates, CheckOutSetsDecideTheDocumentActions)
         bool layout, content;
         int version;
         bool readOnly;
-        std::vector<int> states; // n = 12, 13, 14, 19, 116
+        std::vector<int> states; // n = 12, 13, 14, 19, 116, 49
     };
     const Case cases[] = {
-        {"layout only", true, false, 1, false, {1, 0, 0, 1, 1}},
-        {"content only", false, true, 1, false, {0, 1, 0, 1, 1}},
-        {"nothing in use", false, false, 1, false, {0, 0, 0, 0, 0}},
-        {"version 0", true, true, 0, false, {1, 1, 1, 0, 1}},
-        {"read-only", true, true, 1, true, {1, 1, 1, 0, 1}},
+        {"layout only", true, false, 1, false, {1, 0, 0, 1, 1, 0}},
+        {"content only", false, true, 1, false, {0, 1, 0, 1, 1, 1}},
+        {"nothing in use", false, false, 1, false, {0, 0, 0, 0, 0, 0}},
+        {"version 0", true, true, 0, false, {1, 1, 1, 0, 1, 1}},
+        {"read-only", true, true, 1, true, {1, 1, 1, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         terntest::DeskSession desk;
         const LxDocument document = MakeDocument(desk, 1, c.layout, c.content, c.version, c.readOnly);
-        EXPECT_EQ(States(document, {12, 13, 14, 19, 116}, false, false), c.states);
+        EXPECT_EQ(States(document, {12, 13, 14, 19, 116, 49}, false, false), c.states);
     }
     terntest::DeskSession desk; // no document at all
     EXPECT_EQ(States(LxDocument(), {12, 14, 19, 25, 116}, false, false), (std::vector<int>{U, U, U, 0, 0}));

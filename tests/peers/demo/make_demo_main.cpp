@@ -16,9 +16,10 @@
 // empty library file OUT/files/Library<id>(<id>).indl, and each preset gets its job-options
 // file, files/preset-<id>.joboptions. Each binary record naming a "source" file gets its two
 // thumbnails (PNG fitting 200 and 500 pixels, from the project's thumbnail maker) as
-// OUT/files/<small> and OUT/files/<large>. Each document the store's "previews" list names
-// also gets its preview PDF, OUT/files/preview-<id>.pdf: its pages, one PDF page per page
-// at the page's size.
+// OUT/files/<small> and OUT/files/<large>; the binary records of the "dam" block with a
+// "jpeg" colour get their file (OUT/files/<file>) made first, then their thumbnails. Each
+// document the store's "previews" list names also gets its preview PDF,
+// OUT/files/preview-<id>.pdf: its pages, one PDF page per page at the page's size.
 // Usage: make-demo-docs STORE OUT
 #include "document/OvKdItemData.h"
 #include "OvThumbCreator.h"
@@ -34,6 +35,7 @@
 #include "output/PdfPresets.h"
 #include "output/Render.h"
 
+#include <Magick++.h>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
@@ -216,10 +218,8 @@ bool MakePackage(const fs::path& folder, const pt::ptree& entries, const fs::pat
 
 // The thumbnails of the binaries that name a source file. The thumbnail maker writes into
 // the local repository of the profile folder, so HOME is a scratch folder meanwhile.
-bool MakeThumbnails(const pt::ptree& tree, const fs::path& files)
+bool MakeThumbnails(const pt::ptree& binaries, const fs::path& files)
 {
-    const pt::ptree none;
-    const pt::ptree& binaries = tree.get_child("binaryRecords", none);
     if (binaries.empty())
         return true;
     const char* home = std::getenv("HOME");
@@ -254,6 +254,31 @@ bool MakeThumbnails(const pt::ptree& tree, const fs::path& files)
     return made;
 }
 
+// The digital-asset palette's photos: each binary record with a "jpeg" colour gets its
+// file, a 640 x 480 JPEG of that colour with a lighter band, so that the photos differ.
+bool MakeDamPhotos(const pt::ptree& binaries, const fs::path& files)
+{
+    Magick::InitializeMagick(nullptr);
+    for (const auto& binary : binaries) {
+        const std::string colour = binary.second.get<std::string>("jpeg", "");
+        if (colour.empty())
+            continue;
+        try {
+            Magick::Image image(Magick::Geometry(640, 480), Magick::Color(colour));
+            image.fillColor(Magick::Color("#f0f0e0"));
+            image.draw(Magick::DrawableRectangle(0, 300, 639, 380));
+            image.magick("JPEG");
+            image.quality(85);
+            image.write((files / binary.second.get<std::string>("file")).string());
+        } catch (const Magick::Exception& e) {
+            std::fprintf(stderr, "make-demo-docs: photo of binary %s not made: %s\n",
+                         binary.second.get<std::string>("id", "").c_str(), e.what());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -271,7 +296,10 @@ int main(int argc, char** argv)
             if (entry.is_regular_file() && entry.path().extension() != ".indd")
                 fs::copy_file(entry.path(), out / "files" / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
-        if (!MakeThumbnails(tree, out / "files"))
+        if (!MakeThumbnails(tree.get_child("binaryRecords", pt::ptree()), out / "files"))
+            return 1;
+        if (!MakeDamPhotos(tree.get_child("dam.binaryRecords", pt::ptree()), out / "files") ||
+            !MakeThumbnails(tree.get_child("dam.binaryRecords", pt::ptree()), out / "files"))
             return 1;
         std::multimap<int, DemoEi> eisOfPage;
         for (const auto& item : tree.get_child("eis")) {

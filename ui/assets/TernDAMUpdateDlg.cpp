@@ -1,0 +1,64 @@
+#include "TernDAMUpdateDlg.h"
+
+#include "OvDialogManager.h"
+#include "OvTranslate.h"
+
+namespace {
+
+constexpr int kScopeGroup = 1, kTypeGroup = 2;
+
+juce::String UpdateText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
+
+} // namespace
+
+TernDAMUpdateDlg::TernDAMUpdateDlg()
+{
+    setSize(445, 160);
+    mResources.setText(UpdateText(L"Resources to update"));
+    mResources.setBounds(15, 15, 200, 90);
+    mTypes.setText(UpdateText(L"Image type"));
+    mTypes.setBounds(230, 15, 200, 90);
+    addAndMakeVisible(mResources);
+    addAndMakeVisible(mTypes);
+
+    struct Radio {
+        juce::ToggleButton& button;
+        const wchar_t* text;
+        int group, x, y;
+    };
+    for (const Radio& r : {Radio{mAllItems, L"All document items", kScopeGroup, 20, 35},
+                           Radio{mSelectedItems, L"Selected items", kScopeGroup, 20, 55},
+                           Radio{mLinksPanel, L"Selection in links panel", kScopeGroup, 20, 75},
+                           Radio{mAllTypes, L"All types", kTypeGroup, 235, 35},
+                           Radio{mEpsImages, L"EPS images", kTypeGroup, 235, 55}}) {
+        r.button.setButtonText(UpdateText(r.text));
+        r.button.setRadioGroupId(r.group);
+        r.button.setBounds(r.x, r.y, 180, 22);
+        r.button.addListener(this);
+        addAndMakeVisible(r.button);
+    }
+    mAllItems.setToggleState(true, juce::dontSendNotification);
+    mAllTypes.setToggleState(true, juce::dontSendNotification);
+
+    mCancel.setButtonText(UpdateText(L"Cancel"));
+    mCancel.setBounds(350, 125, 80, 20);
+    mOk.setButtonText(UpdateText(L"Ok"));
+    mOk.setBounds(245, 125, 80, 20);
+    for (juce::TextButton* b : {&mCancel, &mOk}) {
+        b->addListener(this);
+        addAndMakeVisible(*b);
+    }
+}
+
+TernDAMUpdateDlg::~TernDAMUpdateDlg() = default;
+
+void TernDAMUpdateDlg::buttonClicked(juce::Button* button)
+{
+    if (button == &mAllItems) mScope = kAllItems;
+    else if (button == &mSelectedItems) mScope = kSelectedItems;
+    else if (button == &mLinksPanel) mScope = kLinksPanelSelection;
+    else if (button == &mAllTypes) mImageType = kAllTypes;
+    else if (button == &mEpsImages) mImageType = kEpsImages;
+    else if (OvDialogManager* manager = GetDialogManager())
+        manager->EndDialog(button == &mOk ? 1 : 0);
+}

@@ -1,0 +1,10 @@
+#include "TernDAMView.h"
+
+#include "DamIDs.h"
+#include "TernDAMPanel.h"
+
+#include "OvImplementationFactory.h"
+
+OV_REGISTER_IMPLEMENTATION(TernDAMView, host::IControlView, tern::kTernDAMViewImpl);
+
+JuceIDPanel* TernDAMView::CreateComponent() { return new TernDAMPanel; }
