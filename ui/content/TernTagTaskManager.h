@@ -14,8 +14,9 @@
 #include "model/TextRange.h"
 
 #include <cstdint>
-#include <set>
+#include <functional>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 class TernTagTaskManager : public ITernTagUtils::Listener {
@@ -79,6 +80,14 @@ private:
         host::RangeData range;
     };
     using UpdateKey = std::tuple<int32_t, int32_t, int32_t>;
+    struct UpdateKeyHash {
+        size_t operator()(const UpdateKey& k) const noexcept
+        {
+            const uint64_t a = static_cast<uint32_t>(std::get<0>(k)), b = static_cast<uint32_t>(std::get<1>(k)),
+                           c = static_cast<uint32_t>(std::get<2>(k));
+            return std::hash<uint64_t>()((a * 0x9E3779B97F4A7C15ull) ^ (b << 32 | c));
+        }
+    };
 
     // The active server document with its undo level; false when there is none.
     static bool ActiveEntry(Entry& entry, bool* readOnly = nullptr);
@@ -91,7 +100,7 @@ private:
     bool mAddReportCancelled = false;
     bool mAnchoredFlag = false;
     std::vector<TextUpdate> mUpdates;
-    std::set<UpdateKey> mUpdateKeys;
+    std::unordered_set<UpdateKey, UpdateKeyHash> mUpdateKeys;
     bool mRegistered = false;
     LxDocument::TagTaskRefresher mPreviousRefresher; // given back at the end
 };
