@@ -1338,6 +1338,9 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->GetOrCreateArrayAt(3);
         return;
     }
+    case 75: // a new EI (DemoStoreTagTasks.cpp)
+        AnswerCreateEi(params, response, ctx);
+        return;
     case 171: // object browser actions
     case 161:
     case 162:

@@ -284,6 +284,9 @@ class DemoStore
     std::map<int, int> mBinaryHolders;     // binary id -> the user 91 names
     std::map<int, Items> mAdvertAuxData;   // configuration id -> SDDefAuxData rows of 181
     std::map<int, std::wstring> mDocumentNames; // documents renamed with 171
+
+    // Tag tasks (DemoStoreTagTasks.cpp): "Create EI" (75).
+    void AnswerCreateEi(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
 };
 
 } // namespace ternpeers

@@ -13,6 +13,7 @@
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -242,9 +243,12 @@ public:
     // Marks pending the preview of every item that has one.
     void MarkPreviewsPending();
     // Hands the document to the tag task manager to refresh its tag tasks; the orders call
-    // it where a document's check-outs change. Does nothing yet: the tag task manager is
-    // not built.
-    void RefreshTagTasks() const {}
+    // it where they have changed a document's check-outs. Nothing while no manager is set.
+    void RefreshTagTasks() const;
+    // The tag task manager's refresh, set by the manager while it lives; returns the one
+    // set before. An empty function: none.
+    using TagTaskRefresher = std::function<void(const host::UIDRef& document)>;
+    static TagTaskRefresher SetTagTaskRefresher(TagTaskRefresher refresher);
     // Resets the autotag EIs of the document's layers (ITernAutotagDoc::ResetAutotagEis), so that
     // the next autotag run makes new ones; nothing without the service.
     void ReloadAutotagData();

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace lxdocitems {
 
@@ -216,6 +217,27 @@ void LxDocument::MarkPreviewsPending()
     for (LxPageItem& item : items)
         if (item.HasPreview())
             item.SetPreviewPending(true);
+}
+
+namespace {
+LxDocument::TagTaskRefresher& TagTaskRefresherSlot()
+{
+    static LxDocument::TagTaskRefresher refresher;
+    return refresher;
+}
+} // namespace
+
+LxDocument::TagTaskRefresher LxDocument::SetTagTaskRefresher(TagTaskRefresher refresher)
+{
+    TagTaskRefresher previous = std::move(TagTaskRefresherSlot());
+    TagTaskRefresherSlot() = std::move(refresher);
+    return previous;
+}
+
+void LxDocument::RefreshTagTasks() const
+{
+    if (IsValid() && TagTaskRefresherSlot())
+        TagTaskRefresherSlot()(mDocument);
 }
 
 void LxDocument::ReloadAutotagData()
