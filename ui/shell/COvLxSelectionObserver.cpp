@@ -69,7 +69,8 @@ void COvLxSelectionObserver::Update()
     TernSelectionContext::SetFrontDocEditable(document.GetDocumentId() != 0 && !readOnly);
 
     TagInfo tag;
-    if (auto text = selection->QuerySuite<IOvLxTextSuite>()) {
+    // The text suite forwards from the layout selection too: a text target tells.
+    if (auto text = selection->QuerySuite<IOvLxTextSuite>(); text && text->HasTextTarget()) {
         LxTagInfo info;
         static_cast<void>(text->GetTagInfo(info)); // a selection without tag leaves it empty
         tag.hasTag = info.hasTag;
