@@ -1341,8 +1341,12 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     case 75: // a new EI (DemoStoreTagTasks.cpp)
         AnswerCreateEi(params, response, ctx);
         return;
-    case 171: // object browser actions
-    case 161:
+    case 171: // property edits, else object browser actions
+        if (AnswerPropertyEdits(params, response, ctx))
+            return;
+        AnswerBrowserActions(command, params, savedFiles, response, ctx);
+        return;
+    case 161: // object browser actions
     case 162:
     case 91:
     case 181:

@@ -287,6 +287,12 @@ class DemoStore
 
     // Tag tasks (DemoStoreTagTasks.cpp): "Create EI" (75).
     void AnswerCreateEi(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    // Property edits (DemoStorePropertyEdits.cpp): 171 for the names and aux data of EIs,
+    // documents and libraries. False for the browser's renames, which it leaves to
+    // AnswerBrowserActions.
+    bool AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    // The name of a user of the store's list (32); empty when unknown.
+    std::wstring UserNameOf(int userId) const;
 };
 
 } // namespace ternpeers
