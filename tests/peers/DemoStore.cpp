@@ -246,6 +246,8 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     mSession = 0;
     LoadProperties(tree);
     LoadBrowserActions(folder);
+    if (!LoadContent(tree, folder, error))
+        return false;
     return true;
 }
 
@@ -428,6 +430,8 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
             record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
             record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
             FillEiBrowserFields(record, ei);
+            if (rule == "document")
+                FillEiContentFields(record, ei);
         } else {
             const FunctionObject &function = *functions[static_cast<size_t>(row) - eis.size()];
             object->SetIntAt(0, function.id);
@@ -1338,11 +1342,21 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         data->GetOrCreateArrayAt(3);
         return;
     }
+    case 27: // an export group's parameters (DemoStoreContent.cpp)
+        AnswerExportGroup(params, response, ctx);
+        return;
+    case 127: // a content's preview (DemoStoreContent.cpp)
+        AnswerObjectPreview(params, response, ctx, makeFile);
+        return;
     case 75: // a new EI (DemoStoreTagTasks.cpp)
         AnswerCreateEi(params, response, ctx);
         return;
-    case 171: // object browser actions
-    case 161:
+    case 171: // property edits, else object browser actions
+        if (AnswerPropertyEdits(params, response, ctx))
+            return;
+        AnswerBrowserActions(command, params, savedFiles, response, ctx);
+        return;
+    case 161: // object browser actions
     case 162:
     case 91:
     case 181:

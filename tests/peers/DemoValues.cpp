@@ -39,6 +39,13 @@ void SetTyped(ovs__array *array, size_t index, const std::string &value, struct 
         break;
     }
     case 's': array->SetStringAt(index, Utf8ToWide(text)); break;
+    case 'D':
+        if (ctx) {
+            auto *date = soap_new_xsd__date_(ctx, -1);
+            date->__item = text;
+            array->__ptr[index] = date;
+        }
+        break;
     case 't':
         if (ctx) {
             auto *time = soap_new_xsd__dateTime_(ctx, -1);

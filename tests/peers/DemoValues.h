@@ -17,8 +17,8 @@ using Rows = std::vector<Row>;
 Rows ReadRows(const boost::property_tree::ptree &list);
 
 // Sets slot `index` of `array` from one typed value: "i:" an int, "b:" a bool ("true"),
-// "d:" a double ("C" locale), "s:" a string, and with a context "t:" a date-time; anything
-// else leaves the slot empty.
+// "d:" a double ("C" locale), "s:" a string, and with a context "t:" a date-time and "D:"
+// a date; anything else leaves the slot empty.
 void SetTyped(ovs__array *array, size_t index, const std::string &value, struct soap *ctx = nullptr);
 
 // A new record of `fields` slots appended to `list`.

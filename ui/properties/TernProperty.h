@@ -14,6 +14,7 @@
 #include <vector>
 
 class EISchema;
+class TernPropertyComponent;
 class xsd__anyType;
 
 class TernProperty {
@@ -113,6 +114,10 @@ public:
     std::string GetFilterKey() const;
     // The value as the server's aux-data value, or null for code 9 and unknown codes.
     std::unique_ptr<xsd__anyType> CreateAuxDataValue() const;
+    // A new editor row for the type code (1 and 9 text, 2 integer, 3 decimal, 4 date, 5
+    // boolean, 6 path, 7 choice, 8 colour, 10 several choices); null for codes of 0 or
+    // less or above 10. Filter mode adds the operator combo.
+    [[nodiscard]] std::unique_ptr<TernPropertyComponent> CreateComponent(bool filterMode) const;
     // Whether two records show different things: label, type code or the value of the
     // type. A NaN decimal differs; a code 9 record differs from every record, itself too.
     bool Differs(const TernProperty& other) const;

@@ -20,3 +20,19 @@ TernPropertyLookAndFeel::TernPropertyLookAndFeel()
 }
 
 TernPropertyLookAndFeel::~TernPropertyLookAndFeel() = default;
+
+void TernPropertyLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW,
+                                           int buttonH, juce::ComboBox& box)
+{
+    g.fillAll(box.findColour(juce::ComboBox::backgroundColourId));
+    const float x = static_cast<float>(buttonX);
+    const float y = static_cast<float>(buttonY);
+    const float w = static_cast<float>(buttonW);
+    const float h = static_cast<float>(buttonH);
+    juce::Path arrows;
+    arrows.addTriangle(x + 0.5f * w, y + 0.25f * h, x + 0.7f * w, y + 0.45f * h, x + 0.3f * w, y + 0.45f * h);
+    arrows.addTriangle(x + 0.5f * w, y + 0.75f * h, x + 0.7f * w, y + 0.55f * h, x + 0.3f * w, y + 0.55f * h);
+    const juce::Colour arrow = box.findColour(juce::ComboBox::arrowColourId);
+    g.setColour(arrow.withMultipliedAlpha(box.isEnabled() ? 1.0f : 0.3f));
+    g.fillPath(arrows);
+}

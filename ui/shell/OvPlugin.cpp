@@ -1,4 +1,5 @@
 #include "OvPlugin.h"
+#include "OvContentView.h"
 
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
@@ -133,6 +134,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
     registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
+    if (const std::string refused = RegisterContentPalette(registrar); !refused.empty())
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content palette not registered: " << refused;
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
 }

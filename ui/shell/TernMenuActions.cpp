@@ -18,6 +18,7 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kOvLx4IDCSAboutBoxStringKey", L"Tern, the page-layout client of the editorial system."},
     {L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey", L"Show Tag Marks"},
     {L"0x186200kOvLx4IDCSDisableTagMarksMenuItemKey", L"Hide Tag Marks"},
+    {L"0x186200kTernContentPaletteTitleKey", L"EI Content"},
 };
 
 std::locale CatalogueLocale(const std::string& language, const std::string& catalogues)

@@ -24,6 +24,8 @@ TERN_RECORD(SDPropAuxData, 2)
     void SetIntValue(int value) { SetInt(1, value); }
     void SetDoubleValue(double value) { SetDouble(1, value); }
     void SetTextValue(const std::wstring& value) { SetString(1, value); }
+    void SetDateValue(const std::string& value) { SetDate(1, value); }
+    void SetBoolValue(bool value) { SetBool(1, value); }
 };
 
 TERN_RECORD(SDExportParam, 3)
@@ -86,6 +88,11 @@ TERN_COMMAND(SCSetProperty, 171, 4)
     // a text that is no number sends 0.
     void SetValue(int propertyType, const std::wstring& value);
     void SetAuxDataValue(SDPropAuxData& value) { SetRecordParam(3, value); }
+    // The value already typed: an int, a double, a date text or a wide text.
+    void SetIntValue(int value) { SetIntParam(3, value); }
+    void SetDoubleValue(double value) { SetDoubleParam(3, value); }
+    void SetDateValue(const std::string& value) { SetDateParam(3, value); }
+    void SetTextValue(const std::wstring& value) { SetStringParam(3, value); }
 };
 
 TERN_COMMAND(SCGetObjectStageInfo, 121, 1)

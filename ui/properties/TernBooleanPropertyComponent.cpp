@@ -1,0 +1,81 @@
+#include "TernBooleanPropertyComponent.h"
+
+#include "TernEditorText.h"
+#include "TernFilterOperators.h"
+#include "TernOperatorFilterComponent.h"
+
+TernBooleanPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernBooleanPropertyComponent& row,
+                                                                                bool filterMode)
+    : mRow(row)
+{
+    const TernProperty& property = row.GetProperty();
+    mToggle.setToggleState(property.GetBoolValue(), juce::dontSendNotification);
+    mToggle.setEnabled(property.IsEditable());
+    mToggle.addListener(this);
+    addAndMakeVisible(mToggle);
+    if (filterMode) {
+        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kBooleanBits, &mToggle, nullptr);
+        addAndMakeVisible(*mOperator);
+    }
+    mAccepted = mToggle.getToggleState();
+}
+
+TernBooleanPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mToggle.removeListener(this); }
+
+void TernBooleanPropertyComponent::InternalWrapperComponent::resized()
+{
+    mToggle.setBounds(getLocalBounds());
+    if (mOperator)
+        mOperator->LayOut();
+}
+
+void TernBooleanPropertyComponent::InternalWrapperComponent::buttonClicked(juce::Button*)
+{
+    mRow.GetProperty().SetBoolValue(mToggle.getToggleState());
+    mRow.NotifyListeners();
+}
+
+TernBooleanPropertyComponent::TernBooleanPropertyComponent(const TernProperty& property, bool filterMode)
+    : TernPropertyComponent(property, 22)
+{
+    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
+    SetEditorHolder(mWrapper.get());
+}
+
+TernBooleanPropertyComponent::~TernBooleanPropertyComponent() = default;
+
+int32_t TernBooleanPropertyComponent::GetFilterOperator() const
+{
+    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
+}
+
+void TernBooleanPropertyComponent::SetFilterOperator(int32_t id)
+{
+    if (mWrapper->mOperator)
+        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
+}
+
+void TernBooleanPropertyComponent::StoreValue() { GetProperty().SetBoolValue(mWrapper->mToggle.getToggleState()); }
+
+bool TernBooleanPropertyComponent::IsModified() const
+{
+    return mWrapper->mToggle.getToggleState() != mWrapper->mAccepted;
+}
+
+void TernBooleanPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mToggle.getToggleState(); }
+
+void TernBooleanPropertyComponent::RevertValue()
+{
+    mWrapper->mToggle.setToggleState(mWrapper->mAccepted, juce::dontSendNotification);
+    AcceptValue();
+}
+
+void TernBooleanPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
+{
+    bool value = false;
+    if (text.empty() || terneditor::ReadWholeBool(text, value)) {
+        mWrapper->mToggle.setToggleState(value, juce::dontSendNotification);
+        GetProperty().SetBoolValue(value);
+    }
+    AcceptValue();
+}

@@ -1,0 +1,136 @@
+#include "TernColourPropertyComponent.h"
+
+#include "TernEditorText.h"
+#include "TernFilterOperators.h"
+#include "TernOperatorFilterComponent.h"
+
+namespace {
+
+juce::Colour OpaqueOf(int32_t rgb) { return juce::Colour(0xFF000000u | (static_cast<juce::uint32>(rgb) & 0xFFFFFFu)); }
+
+} // namespace
+
+TernColourPropertyComponent::InternalWrapperComponent::ColourPropertyComponent::ColourPropertyComponent(
+    InternalWrapperComponent& wrapper)
+    : mWrapper(wrapper)
+{
+}
+
+void TernColourPropertyComponent::InternalWrapperComponent::ColourPropertyComponent::SetColour(int32_t rgb)
+{
+    mRgb = rgb & 0xFFFFFF;
+    repaint();
+}
+
+void TernColourPropertyComponent::InternalWrapperComponent::ColourPropertyComponent::paint(juce::Graphics& g)
+{
+    const juce::Colour colour = OpaqueOf(mRgb);
+    g.fillAll(juce::Colour(128, 128, 128));
+    const juce::Rectangle<int> inner = getLocalBounds().reduced(2);
+    g.fillCheckerBoard(inner.toFloat(), 10.0f, 10.0f, juce::Colours::white.overlaidWith(colour),
+                       juce::Colour(221, 221, 221).overlaidWith(colour));
+    g.setColour(juce::Colours::white.overlaidWith(colour).contrasting(1.0f));
+    g.setFont(juce::Font(getHeight() * 0.6f, juce::Font::bold));
+    g.drawFittedText(colour.toDisplayString(false), 2, 1, getWidth() - 4, getHeight() - 1, juce::Justification::centred,
+                     1);
+}
+
+void TernColourPropertyComponent::InternalWrapperComponent::ColourPropertyComponent::mouseDown(const juce::MouseEvent&)
+{
+    if (isEnabled())
+        mWrapper.ShowSelector();
+}
+
+TernColourPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernColourPropertyComponent& row,
+                                                                               bool filterMode)
+    : mRow(row), mSwatch(*this)
+{
+    const TernProperty& property = row.GetProperty();
+    mSwatch.SetColour(property.GetIntValue());
+    mSwatch.setEnabled(property.IsEditable());
+    addAndMakeVisible(mSwatch);
+    if (filterMode) {
+        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kDateBits, &mSwatch, nullptr);
+        addAndMakeVisible(*mOperator);
+    }
+    mAccepted = mSwatch.GetValue();
+}
+
+TernColourPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { CloseBox(); }
+
+void TernColourPropertyComponent::InternalWrapperComponent::ShowSelector()
+{
+    auto selector = std::make_unique<TernColourSelector>();
+    selector->SetCurrentColour(OpaqueOf(mSwatch.GetValue()));
+    selector->setSize(300, 400);
+    selector->AddListener(this);
+    mBox = &juce::CallOutBox::launchAsynchronously(std::move(selector), mSwatch.getScreenBounds(), nullptr);
+}
+
+void TernColourPropertyComponent::InternalWrapperComponent::CloseBox()
+{
+    if (mBox)
+        mBox->dismiss();
+    mBox = nullptr;
+}
+
+void TernColourPropertyComponent::InternalWrapperComponent::ColourSelected(uint32_t argb)
+{
+    CloseBox();
+    mSwatch.SetColour(static_cast<int32_t>(argb & 0xFFFFFFu));
+    mRow.StoreValue();
+    mRow.NotifyListeners();
+}
+
+void TernColourPropertyComponent::InternalWrapperComponent::SelectionCancelled() { CloseBox(); }
+
+void TernColourPropertyComponent::InternalWrapperComponent::resized()
+{
+    mSwatch.setBounds(getLocalBounds());
+    if (mOperator)
+        mOperator->LayOut();
+}
+
+TernColourPropertyComponent::TernColourPropertyComponent(const TernProperty& property, bool filterMode)
+    : TernPropertyComponent(property, 22)
+{
+    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
+    SetEditorHolder(mWrapper.get());
+}
+
+TernColourPropertyComponent::~TernColourPropertyComponent() = default;
+
+int32_t TernColourPropertyComponent::GetFilterOperator() const
+{
+    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
+}
+
+void TernColourPropertyComponent::SetFilterOperator(int32_t id)
+{
+    if (mWrapper->mOperator)
+        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
+}
+
+void TernColourPropertyComponent::StoreValue() { GetProperty().SetIntValue(mWrapper->mSwatch.GetValue()); }
+
+bool TernColourPropertyComponent::IsModified() const { return mWrapper->mSwatch.GetValue() != mWrapper->mAccepted; }
+
+void TernColourPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mSwatch.GetValue(); }
+
+void TernColourPropertyComponent::RevertValue()
+{
+    mWrapper->mSwatch.SetColour(mWrapper->mAccepted);
+    StoreValue();
+    AcceptValue();
+}
+
+void TernColourPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
+{
+    int32_t value = 0;
+    if (text.empty())
+        mWrapper->mSwatch.SetColour(0);
+    else if (terneditor::ReadWholeInt(text, value))
+        mWrapper->mSwatch.SetColour(value);
+    StoreValue();
+    AcceptValue();
+}

@@ -1,0 +1,66 @@
+// The row of colour properties (type 8, 0xRRGGBB): a swatch with the colour's hex text.
+// A press opens a colour selector in a call-out box; a picked colour is stored and told
+// to the listeners.
+#pragma once
+
+#include "TernColourSelector.h"
+#include "TernPropertyComponent.h"
+
+class TernOperatorFilterComponent;
+
+class TernColourPropertyComponent : public TernPropertyComponent {
+public:
+    class InternalWrapperComponent : public juce::Component, private TernColourSelector::Listener {
+    public:
+        // The swatch: an opaque colour over a checkerboard, its hex text on top.
+        class ColourPropertyComponent : public juce::Component {
+        public:
+            explicit ColourPropertyComponent(InternalWrapperComponent& wrapper);
+            void SetColour(int32_t rgb);
+            // (red << 16) | (green << 8) | blue.
+            int32_t GetValue() const { return mRgb; }
+            void paint(juce::Graphics& g) override;
+            void mouseDown(const juce::MouseEvent& event) override;
+
+        private:
+            InternalWrapperComponent& mWrapper;
+            int32_t mRgb = 0;
+        };
+
+        InternalWrapperComponent(TernColourPropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        ColourPropertyComponent& GetSwatch() { return mSwatch; }
+        // Opens the selector in a call-out box pointing at the swatch.
+        void ShowSelector();
+        void resized() override;
+
+    private:
+        friend class TernColourPropertyComponent;
+        void ColourSelected(uint32_t argb) override;
+        void SelectionCancelled() override;
+        void CloseBox();
+
+        TernColourPropertyComponent& mRow;
+        ColourPropertyComponent mSwatch;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        juce::Component::SafePointer<juce::CallOutBox> mBox;
+        int32_t mAccepted = 0;
+    };
+
+    TernColourPropertyComponent(const TernProperty& property, bool filterMode);
+    ~TernColourPropertyComponent() override;
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+private:
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};

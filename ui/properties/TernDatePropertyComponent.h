@@ -1,0 +1,51 @@
+// The row of date properties (type 4): a date field. The property's date text is
+// "%04d-%02d-%02d" of the field's local date, and empty while the field holds no date.
+// A date picked by the user is stored and told to the listeners. An empty value text
+// empties both the field and the property's date text.
+#pragma once
+
+#include "OvJuceDateComponent.h"
+#include "TernPropertyComponent.h"
+
+class TernOperatorFilterComponent;
+
+class TernDatePropertyComponent : public TernPropertyComponent {
+public:
+    class InternalWrapperComponent : public juce::Component, private OvJuceDateComponent::Listener {
+    public:
+        InternalWrapperComponent(TernDatePropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        OvJuceDateComponent& GetDateField() { return mDate; }
+        // "%04d-%02d-%02d" of the field's local date; empty without a date.
+        std::string GetDateText() const;
+        void resized() override;
+
+    private:
+        friend class TernDatePropertyComponent;
+        void DateChanged(OvJuceDateComponent* component) override;
+        // The field shows the date the text names (none for an empty or unreadable one).
+        void ShowText(const std::string& text);
+
+        TernDatePropertyComponent& mRow;
+        OvJuceDateComponent mDate;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        std::string mAccepted;
+    };
+
+    TernDatePropertyComponent(const TernProperty& property, bool filterMode);
+    ~TernDatePropertyComponent() override;
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+private:
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};

@@ -1,0 +1,115 @@
+#include "TernListPropertyComponent.h"
+
+#include "TernEditorText.h"
+#include "TernFilterOperators.h"
+#include "TernGlobalData.h"
+#include "TernOperatorFilterComponent.h"
+#include "TernPropertyLookAndFeel.h"
+
+TernListPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernListPropertyComponent& row,
+                                                                             bool filterMode)
+    : mRow(row)
+{
+    const TernProperty& property = row.GetProperty();
+    mCombo.setEditableText(false);
+    mCombo.setLookAndFeel(&TernPropertyLookAndFeel::Get());
+    mOwnChoices = !property.GetChoices().empty();
+    if (mOwnChoices) {
+        for (const TernPropertyChoice& choice : property.GetChoices()) {
+            const int itemId = choice.id + kOwnChoiceOffset;
+            if (!choice.text.empty() && itemId != 0)
+                mCombo.addItem(juce::String(choice.text.c_str()), itemId);
+        }
+    } else {
+        for (const auto& [id, entry] : TernGlobalData::Instance().GetDefAuxDataList(property.GetChoiceListId()))
+            if (!entry.text.empty() && id != 0)
+                mCombo.addItem(juce::String(entry.text.c_str()), id);
+    }
+    SelectValue(property.GetIntValue());
+    mCombo.setEnabled(property.IsEditable());
+    mCombo.addListener(this);
+    addAndMakeVisible(mCombo);
+    if (filterMode) {
+        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kChoiceBits, &mCombo, nullptr);
+        addAndMakeVisible(*mOperator);
+    }
+    mAccepted = GetChoiceValue();
+}
+
+TernListPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent()
+{
+    mCombo.removeListener(this);
+    mCombo.setLookAndFeel(nullptr);
+}
+
+int32_t TernListPropertyComponent::InternalWrapperComponent::GetChoiceValue() const
+{
+    const int id = mCombo.getSelectedId();
+    if (id == 0)
+        return 0;
+    return mOwnChoices ? id - kOwnChoiceOffset : id;
+}
+
+void TernListPropertyComponent::InternalWrapperComponent::SelectValue(int32_t value)
+{
+    const int itemId = mOwnChoices ? value + kOwnChoiceOffset : value;
+    // setSelectedId of an id without an item leaves nothing selected.
+    mCombo.setSelectedId(itemId, juce::dontSendNotification);
+}
+
+void TernListPropertyComponent::InternalWrapperComponent::resized()
+{
+    mCombo.setBounds(getLocalBounds());
+    if (mOperator)
+        mOperator->LayOut();
+}
+
+void TernListPropertyComponent::InternalWrapperComponent::comboBoxChanged(juce::ComboBox*)
+{
+    mRow.GetProperty().SetIntValue(GetChoiceValue());
+    mRow.NotifyListeners();
+}
+
+TernListPropertyComponent::TernListPropertyComponent(const TernProperty& property, bool filterMode)
+    : TernPropertyComponent(property, 22)
+{
+    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
+    SetEditorHolder(mWrapper.get());
+}
+
+TernListPropertyComponent::~TernListPropertyComponent() = default;
+
+int32_t TernListPropertyComponent::GetFilterOperator() const
+{
+    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
+}
+
+void TernListPropertyComponent::SetFilterOperator(int32_t id)
+{
+    if (mWrapper->mOperator)
+        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
+}
+
+void TernListPropertyComponent::StoreValue() { GetProperty().SetIntValue(mWrapper->GetChoiceValue()); }
+
+bool TernListPropertyComponent::IsModified() const { return mWrapper->GetChoiceValue() != mWrapper->mAccepted; }
+
+void TernListPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->GetChoiceValue(); }
+
+void TernListPropertyComponent::RevertValue()
+{
+    mWrapper->SelectValue(mWrapper->mAccepted);
+    StoreValue();
+    AcceptValue();
+}
+
+void TernListPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
+{
+    int32_t value = 0;
+    if (text.empty())
+        mWrapper->mCombo.setSelectedId(0, juce::dontSendNotification);
+    else if (terneditor::ReadWholeInt(text, value))
+        mWrapper->SelectValue(value);
+    StoreValue();
+    AcceptValue();
+}

@@ -1,0 +1,54 @@
+// The row of choice properties (type 7): a combo of the property's own choices (item id
+// = choice id + 3) or, without own ones, of the server value list of its choice-list id
+// (item id = entry id). The value is the chosen id, 0 with nothing chosen. A choice made
+// by the user is stored and told to the listeners.
+#pragma once
+
+#include "TernPropertyComponent.h"
+
+class TernOperatorFilterComponent;
+
+class TernListPropertyComponent : public TernPropertyComponent {
+public:
+    // Item ids of own choices are the choice ids plus this.
+    static constexpr int kOwnChoiceOffset = 3;
+
+    class InternalWrapperComponent : public juce::Component, private juce::ComboBox::Listener {
+    public:
+        InternalWrapperComponent(TernListPropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        juce::ComboBox& GetCombo() { return mCombo; }
+        // The chosen value: the item id, less 3 with own choices; 0 with nothing chosen.
+        int32_t GetChoiceValue() const;
+        // Selects the item of `value` without a notification; none when it has no item.
+        void SelectValue(int32_t value);
+        void resized() override;
+
+    private:
+        friend class TernListPropertyComponent;
+        void comboBoxChanged(juce::ComboBox* combo) override;
+
+        TernListPropertyComponent& mRow;
+        juce::ComboBox mCombo;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        bool mOwnChoices = false;
+        int32_t mAccepted = 0;
+    };
+
+    TernListPropertyComponent(const TernProperty& property, bool filterMode);
+    ~TernListPropertyComponent() override;
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+private:
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};

@@ -1,0 +1,84 @@
+// The row of several-choices properties (type 10): the chosen ids joined with "," in the
+// property's text, shown as the texts of the choice list's entries; "..." opens a dialog
+// of check boxes over the server value list of the property's choice-list id. Ids the
+// list lacks are kept in the text but not shown.
+#pragma once
+
+#include "OvJuceDialogComponent.h"
+#include "TernPropertyComponent.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TernCheckListBoxModel;
+class TernListBox;
+class TernOperatorFilterComponent;
+
+class TernMultiListPropertyComponent : public TernPropertyComponent {
+public:
+    // The check-box dialog (395 x 285): Ok ends with 1 and the checked ids joined with
+    // ",", Cancel with 0.
+    class InternalMultiListDialog : public OvJuceDialogComponent, private juce::Button::Listener {
+    public:
+        InternalMultiListDialog(int32_t choiceListId, const std::wstring& idText);
+        ~InternalMultiListDialog() override;
+
+        // The checked ids in list order joined with ","; set by Ok.
+        const std::wstring& GetResultText() const { return mResult; }
+        TernCheckListBoxModel& GetModel() { return *mModel; }
+        juce::Button& GetButton(const juce::String& name);
+        void resized() override;
+
+    private:
+        void buttonClicked(juce::Button* button) override;
+
+        std::unique_ptr<TernCheckListBoxModel> mModel;
+        std::unique_ptr<TernListBox> mList;
+        juce::TextButton mCancel, mOk, mSelectAll, mDeselectAll;
+        std::wstring mResult;
+    };
+
+    class InternalWrapperComponent : public juce::Component, private juce::Button::Listener {
+    public:
+        InternalWrapperComponent(TernMultiListPropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        juce::TextEditor& GetText() { return mText; }
+        juce::TextButton& GetButton() { return mButton; }
+        const std::wstring& GetIdText() const { return mIdText; }
+        void resized() override;
+
+    private:
+        friend class TernMultiListPropertyComponent;
+        void buttonClicked(juce::Button* button) override;
+        void SetIdText(const std::wstring& ids);
+
+        TernMultiListPropertyComponent& mRow;
+        juce::TextEditor mText;
+        juce::TextButton mButton;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        std::wstring mIdText;
+        std::wstring mAccepted;
+    };
+
+    TernMultiListPropertyComponent(const TernProperty& property, bool filterMode);
+    ~TernMultiListPropertyComponent() override;
+
+    // The texts of the ids in `idText` that read whole as integers and have an entry in
+    // the value list, joined with "," in the text's order.
+    static std::wstring GetDisplayText(int32_t choiceListId, const std::wstring& idText);
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+private:
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};

@@ -1,0 +1,145 @@
+#include "TernNumberPropertyComponent.h"
+
+#include "JuceDecimalFilter.h"
+#include "JuceIntegerFilter.h"
+#include "TernFilterOperators.h"
+#include "TernOperatorFilterComponent.h"
+
+#include <locale>
+#include <sstream>
+
+namespace {
+
+void SetUpEditor(juce::TextEditor& editor, bool decimal)
+{
+    if (decimal)
+        editor.setInputFilter(new JuceDecimalFilter(), true);
+    else
+        editor.setInputFilter(new JuceIntegerFilter(), true);
+}
+
+} // namespace
+
+TernNumberPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernNumberPropertyComponent& row,
+                                                                               bool filterMode)
+    : mRow(row)
+{
+    SetUpEditor(mEditor, row.mDecimal);
+    mEditor.setText(row.ValueAsText(), juce::dontSendNotification);
+    mEditor.setEnabled(row.GetProperty().IsEditable());
+    mEditor.addListener(this);
+    addAndMakeVisible(mEditor);
+    if (filterMode) {
+        mSecond = std::make_unique<juce::TextEditor>();
+        SetUpEditor(*mSecond, row.mDecimal);
+        mSecond->addListener(this);
+        addAndMakeVisible(*mSecond);
+        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kNumberBits, &mEditor, mSecond.get());
+        addAndMakeVisible(*mOperator);
+    }
+    mAccepted = mEditor.getText();
+}
+
+TernNumberPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent()
+{
+    mEditor.removeListener(this);
+    if (mSecond)
+        mSecond->removeListener(this);
+}
+
+void TernNumberPropertyComponent::InternalWrapperComponent::resized()
+{
+    mEditor.setBounds(getLocalBounds());
+    if (mOperator)
+        mOperator->LayOut();
+}
+
+void TernNumberPropertyComponent::InternalWrapperComponent::textEditorReturnKeyPressed(juce::TextEditor& editor)
+{
+    Finish(editor);
+}
+
+void TernNumberPropertyComponent::InternalWrapperComponent::textEditorFocusLost(juce::TextEditor& editor)
+{
+    Finish(editor);
+}
+
+void TernNumberPropertyComponent::InternalWrapperComponent::Finish(juce::TextEditor& editor)
+{
+    if (&editor == mSecond.get()) {
+        mRow.StoreSecond(editor.getText());
+        return;
+    }
+    mRow.StoreFirst(editor.getText());
+    mRow.NotifyListeners();
+}
+
+TernNumberPropertyComponent::TernNumberPropertyComponent(const TernProperty& property, bool filterMode, bool decimal)
+    : TernPropertyComponent(property, 22), mDecimal(decimal)
+{
+    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
+    SetEditorHolder(mWrapper.get());
+}
+
+TernNumberPropertyComponent::~TernNumberPropertyComponent() = default;
+
+juce::String TernNumberPropertyComponent::ValueAsText() const
+{
+    if (!mDecimal)
+        return juce::String(GetProperty().GetIntValue());
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << GetProperty().GetDoubleValue();
+    return juce::String(out.str());
+}
+
+void TernNumberPropertyComponent::StoreFirst(const juce::String& text)
+{
+    if (mDecimal)
+        GetProperty().SetDoubleValue(text.getDoubleValue());
+    else
+        GetProperty().SetIntValue(text.getIntValue());
+}
+
+void TernNumberPropertyComponent::StoreSecond(const juce::String& text)
+{
+    if (mDecimal)
+        GetProperty().SetSecondDoubleValue(text.getDoubleValue());
+    else
+        GetProperty().SetSecondIntValue(text.getIntValue());
+}
+
+int32_t TernNumberPropertyComponent::GetFilterOperator() const
+{
+    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
+}
+
+void TernNumberPropertyComponent::SetFilterOperator(int32_t id)
+{
+    if (mWrapper->mOperator)
+        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
+}
+
+void TernNumberPropertyComponent::StoreValue() { StoreFirst(mWrapper->mEditor.getText()); }
+
+bool TernNumberPropertyComponent::IsModified() const { return mWrapper->mEditor.getText() != mWrapper->mAccepted; }
+
+void TernNumberPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mEditor.getText(); }
+
+void TernNumberPropertyComponent::RevertValue()
+{
+    mWrapper->mEditor.setText(mWrapper->mAccepted, juce::dontSendNotification);
+    StoreValue();
+    AcceptValue();
+}
+
+void TernNumberPropertyComponent::SetValueText(const std::wstring& text, const std::wstring& text2)
+{
+    mWrapper->mEditor.setText(juce::String(text.c_str()), juce::dontSendNotification);
+    StoreValue();
+    if (mWrapper->mSecond) {
+        mWrapper->mSecond->setText(juce::String(text2.c_str()), juce::dontSendNotification);
+        StoreSecond(mWrapper->mSecond->getText());
+    }
+    AcceptValue();
+}

@@ -1,0 +1,64 @@
+// The common row of integer (type 2) and decimal (type 3) properties: a text editor
+// with the type's input filter; in filter mode a second one for the upper bound of
+// "Between", shown only for that operator. Return or focus lost in the first editor
+// stores its number (JUCE's leading-number reading) and tells the listeners, changed or
+// not; the second only stores the second value. Modified compares the first editor's
+// text with the accepted text, so "2.5" and "2.50" differ.
+#pragma once
+
+#include "TernPropertyComponent.h"
+
+class TernOperatorFilterComponent;
+
+class TernNumberPropertyComponent : public TernPropertyComponent {
+public:
+    class InternalWrapperComponent : public juce::Component, private juce::TextEditor::Listener {
+    public:
+        InternalWrapperComponent(TernNumberPropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        juce::TextEditor& GetEditor() { return mEditor; }
+        // Null outside filter mode.
+        juce::TextEditor* GetSecondEditor() const { return mSecond.get(); }
+        TernOperatorFilterComponent* GetOperatorCombo() const { return mOperator.get(); }
+        void resized() override;
+
+    private:
+        friend class TernNumberPropertyComponent;
+        void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
+        void textEditorFocusLost(juce::TextEditor& editor) override;
+        void Finish(juce::TextEditor& editor);
+
+        TernNumberPropertyComponent& mRow;
+        juce::TextEditor mEditor;
+        std::unique_ptr<juce::TextEditor> mSecond;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        juce::String mAccepted;
+    };
+
+    ~TernNumberPropertyComponent() override;
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    bool IsDecimal() const { return mDecimal; }
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+protected:
+    TernNumberPropertyComponent(const TernProperty& property, bool filterMode, bool decimal);
+
+private:
+    // The first (second) value of the property from an editor's text.
+    void StoreFirst(const juce::String& text);
+    void StoreSecond(const juce::String& text);
+    // The property's value as the editor starts with it.
+    juce::String ValueAsText() const;
+
+    bool mDecimal;
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};

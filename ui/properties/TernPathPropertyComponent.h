@@ -1,0 +1,47 @@
+// The row of path properties (type 6): a folder chooser showing the property's text.
+// A folder chosen by the user is stored and told to the listeners; a revert tells them
+// too, later, as a user's change would.
+#pragma once
+
+#include "TernPropertyComponent.h"
+
+class TernOperatorFilterComponent;
+
+class TernPathPropertyComponent : public TernPropertyComponent {
+public:
+    class InternalWrapperComponent : public juce::Component, private juce::FilenameComponentListener {
+    public:
+        InternalWrapperComponent(TernPathPropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        juce::FilenameComponent& GetChooser() { return mChooser; }
+        // The chooser's current file as text.
+        juce::String GetPathText() const;
+        void resized() override;
+
+    private:
+        friend class TernPathPropertyComponent;
+        void filenameComponentChanged(juce::FilenameComponent* component) override;
+
+        TernPathPropertyComponent& mRow;
+        juce::FilenameComponent mChooser;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        juce::String mAccepted;
+    };
+
+    TernPathPropertyComponent(const TernProperty& property, bool filterMode);
+    ~TernPathPropertyComponent() override;
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+private:
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};

@@ -1,0 +1,116 @@
+#include "TernTextPropertyComponent.h"
+
+#include "TernFilterOperators.h"
+#include "TernOperatorFilterComponent.h"
+
+namespace {
+
+juce::String InitialText(const TernProperty& property)
+{
+    switch (property.GetType()) {
+    case TernProperty::kText:
+        return juce::String(property.GetTextValue().c_str());
+    case TernProperty::kUtf8Text:
+        return juce::String::fromUTF8(property.GetDateValue().data(), static_cast<int>(property.GetDateValue().size()));
+    default:
+        return juce::String();
+    }
+}
+
+} // namespace
+
+TernTextPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernTextPropertyComponent& row,
+                                                                             bool filterMode)
+    : mRow(row)
+{
+    const TernProperty& property = row.GetProperty();
+    mEditor.addListener(this);
+    if (!property.IsSingleLine()) {
+        mEditor.setMultiLine(true, true);
+        mEditor.setReturnKeyStartsNewLine(true);
+    }
+    mEditor.setText(InitialText(property), juce::dontSendNotification);
+    mEditor.setEnabled(property.IsEditable());
+    addAndMakeVisible(mEditor);
+    if (filterMode) {
+        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kTextBits, &mEditor, nullptr);
+        addAndMakeVisible(*mOperator);
+    }
+    mAccepted = mEditor.getText();
+    mRevert = mAccepted;
+}
+
+TernTextPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mEditor.removeListener(this); }
+
+void TernTextPropertyComponent::InternalWrapperComponent::resized()
+{
+    mEditor.setBounds(getLocalBounds());
+    if (mOperator)
+        mOperator->LayOut();
+}
+
+void TernTextPropertyComponent::InternalWrapperComponent::textEditorReturnKeyPressed(juce::TextEditor& editor)
+{
+    if (!editor.isMultiLine())
+        Finish();
+}
+
+void TernTextPropertyComponent::InternalWrapperComponent::textEditorFocusLost(juce::TextEditor&) { Finish(); }
+
+void TernTextPropertyComponent::InternalWrapperComponent::Finish()
+{
+    mRevert = mAccepted;
+    mRow.StoreValue();
+    mRow.NotifyListeners();
+}
+
+TernTextPropertyComponent::TernTextPropertyComponent(const TernProperty& property, bool filterMode)
+    : TernPropertyComponent(property, 22)
+{
+    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
+    SetEditorHolder(mWrapper.get());
+}
+
+TernTextPropertyComponent::~TernTextPropertyComponent() = default;
+
+int32_t TernTextPropertyComponent::GetFilterOperator() const
+{
+    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
+}
+
+void TernTextPropertyComponent::SetFilterOperator(int32_t id)
+{
+    if (mWrapper->mOperator)
+        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
+}
+
+void TernTextPropertyComponent::StoreValue()
+{
+    TernProperty& property = GetProperty();
+    const juce::String text = mWrapper->mEditor.getText();
+    if (property.GetType() == TernProperty::kText)
+        property.SetTextValue(text.toWideCharPointer());
+    else if (property.GetType() == TernProperty::kUtf8Text)
+        property.SetDateValue(text.toStdString());
+}
+
+bool TernTextPropertyComponent::IsModified() const { return mWrapper->mEditor.getText() != mWrapper->mAccepted; }
+
+void TernTextPropertyComponent::AcceptValue()
+{
+    mWrapper->mAccepted = mWrapper->mEditor.getText();
+    mWrapper->mRevert = mWrapper->mAccepted;
+}
+
+void TernTextPropertyComponent::RevertValue()
+{
+    mWrapper->mEditor.setText(mWrapper->mRevert, juce::dontSendNotification);
+    AcceptValue();
+}
+
+void TernTextPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
+{
+    mWrapper->mEditor.setText(juce::String(text.c_str()), juce::dontSendNotification);
+    StoreValue();
+    AcceptValue();
+}

@@ -1,0 +1,51 @@
+// The row of text properties (type codes 1 and 9, and of codes without an editor of their
+// own): one text editor, multi-line with word wrap for a property that is not
+// single-line. Type 9 values are UTF-8 in the property and wide text in the editor.
+// Return in a single-line editor, and focus lost, store the text and tell the listeners,
+// changed or not. In filter mode an operator combo for text stands in front.
+#pragma once
+
+#include "TernPropertyComponent.h"
+
+class TernOperatorFilterComponent;
+
+class TernTextPropertyComponent : public TernPropertyComponent {
+public:
+    class InternalWrapperComponent : public juce::Component, private juce::TextEditor::Listener {
+    public:
+        InternalWrapperComponent(TernTextPropertyComponent& row, bool filterMode);
+        ~InternalWrapperComponent() override;
+
+        juce::TextEditor& GetEditor() { return mEditor; }
+        TernOperatorFilterComponent* GetOperatorCombo() const { return mOperator.get(); }
+        void resized() override;
+
+    private:
+        friend class TernTextPropertyComponent;
+        void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
+        void textEditorFocusLost(juce::TextEditor& editor) override;
+        void Finish();
+
+        TernTextPropertyComponent& mRow;
+        juce::TextEditor mEditor;
+        std::unique_ptr<TernOperatorFilterComponent> mOperator;
+        juce::String mAccepted;
+        juce::String mRevert;
+    };
+
+    TernTextPropertyComponent(const TernProperty& property, bool filterMode);
+    ~TernTextPropertyComponent() override;
+
+    int32_t GetFilterOperator() const override;
+    void SetFilterOperator(int32_t id) override;
+    void StoreValue() override;
+    bool IsModified() const override;
+    void AcceptValue() override;
+    void RevertValue() override;
+    void SetValueText(const std::wstring& text, const std::wstring& text2) override;
+
+    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
+
+private:
+    std::unique_ptr<InternalWrapperComponent> mWrapper;
+};
