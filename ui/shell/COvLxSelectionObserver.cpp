@@ -9,6 +9,7 @@
 #include "document/LxTagInfo.h"
 #include "document/TernItemHelpers.h"
 #include "OvLocalLoginUtils.h"
+#include "TernContentPalette.h"
 #include "TernIDs.h"
 #include "TernSelectionContext.h"
 #include "app/Session.h"
@@ -17,14 +18,22 @@
 
 #include <set>
 
-void COvLxSelectionObserver::Targets::RefreshContentPalette() {}
+void COvLxSelectionObserver::Targets::RefreshContentPalette()
+{
+    if (TernContentPalette* palette = TernContentPalette::GetInstance())
+        palette->Refresh();
+}
 
 void COvLxSelectionObserver::Targets::CheckDocumentUser(const host::UIDRef& document)
 {
     OvLocalLoginUtils::GetInstance().CheckDocumentUser(document);
 }
 
-void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& /*info*/) {}
+void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info)
+{
+    if (TernContentPalette* palette = TernContentPalette::GetInstance())
+        palette->SetTagInfo(info.hasTag, info.objectType, info.objectId, info.index, info.multiple, info.inUse);
+}
 
 COvLxSelectionObserver::COvLxSelectionObserver(std::unique_ptr<Targets> targets)
     : mTargets(targets ? std::move(targets) : std::make_unique<Targets>())

@@ -13,6 +13,7 @@
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
 #include "TernCEManager.h"
+#include "TernContentPalette.h"
 #include "TernEiFromBoxes.h"
 #include "document/TernItemHelpers.h"
 #include "TernLog/TernLog.h"
@@ -151,6 +152,9 @@ int32_t LxEiActions::CreateEIFromSelection(const host::UIDRef& documentRef, int3
     int32_t newEiId = 0;
     if (!chosen.empty() && !failed && !CreateEIFromBoxes(documentRef, chosen, &newEiId))
         newEiId = 0;
+    if (newEiId != 0)
+        if (TernContentPalette* palette = TernContentPalette::GetInstance())
+            palette->ShowNewEi(newEiId);
     document.ApplyEiLockStates();
 
     if (!pageIds.empty() && !failed) {
