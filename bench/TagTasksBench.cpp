@@ -31,10 +31,14 @@ void BM_TagTasksQueueTextUpdate(benchmark::State& state)
 {
     TernTagTaskManager manager; // outside a session: no tag utilities to register with
     double smallNs = 0, largeNs = 0;
-    (void)QueueNsPerUpdate(manager, 1000); // warms the allocator
+    (void)QueueNsPerUpdate(manager, 10000); // warms the allocator and sizes the storage
+    // The best of five batches of each size, so that a pause of the machine does not count.
     for (auto _ : state) {
-        smallNs = QueueNsPerUpdate(manager, 1000);
-        largeNs = QueueNsPerUpdate(manager, 10000);
+        smallNs = largeNs = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            smallNs = std::min(smallNs, QueueNsPerUpdate(manager, 1000));
+            largeNs = std::min(largeNs, QueueNsPerUpdate(manager, 10000));
+        }
     }
     state.counters["ns_per_update_1000"] = smallNs;
     state.counters["ns_per_update_10000"] = largeNs;

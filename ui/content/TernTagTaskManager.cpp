@@ -152,9 +152,12 @@ void TernTagTaskManager::FlushTextUpdates()
     std::vector<TextUpdate> updates;
     updates.swap(mUpdates);
     mUpdateKeys.clear();
-    auto tags = TaskTagUtils();
-    if (!tags)
-        return;
-    for (const TextUpdate& u : updates)
-        tags->UpdateTaggedText(u.objectType, u.objectId, u.nodeId, u.story, u.range);
+    if (auto tags = TaskTagUtils())
+        for (const TextUpdate& u : updates)
+            tags->UpdateTaggedText(u.objectType, u.objectId, u.nodeId, u.story, u.range);
+    // The storage is kept for the next updates unless some came meanwhile.
+    if (mUpdates.empty()) {
+        updates.clear();
+        mUpdates.swap(updates);
+    }
 }
