@@ -120,6 +120,8 @@ int32_t LxEiActions::CreateEIFromSelection(const host::UIDRef& documentRef, int3
         document.GetPages(pages);
         for (const LxPage& page : pages) {
             const int32_t pageEi = page.GetExtraEiId();
+            if (pageEi == 0)
+                continue; // a page without page EI has nothing to check out
             bool checkedOut = false, locked = false;
             document.GetEiCheckedOut(pageEi, checkedOut);
             document.GetEiLayoutCheckedOut(pageEi, locked);

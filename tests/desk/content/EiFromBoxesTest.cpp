@@ -37,9 +37,9 @@ const std::wstring kAskContinue =
 
 // A document whose first page carries page EI 900 and page id `pageId`, with boxes on it.
 struct BoxesDocument {
-    BoxesDocument(terntest::DeskSession& desk, int32_t pageId)
+    BoxesDocument(terntest::DeskSession& desk, int32_t pageId, int pageCount = 1)
     {
-        document = desk.NewSavedDocument(desk.home.Path() / "doc" / "doc.indd", 1);
+        document = desk.NewSavedDocument(desk.home.Path() / "doc" / "doc.indd", pageCount);
         EXPECT_TRUE(document.IsValid());
         document.SetKind(1);
         EXPECT_TRUE(document.SetDocumentId(301));
@@ -49,6 +49,11 @@ struct BoxesDocument {
         OvKdPageData page(pages.at(0).GetUIDRef());
         page.SetPageId(pageId);
         page.SetExtraEiId(kPageEi);
+        for (size_t i = 1; i < pages.size(); ++i) { // further pages: ids and page EIs counted on
+            OvKdPageData more(pages[i].GetUIDRef());
+            more.SetPageId(pageId + static_cast<int32_t>(i));
+            more.SetExtraEiId(kPageEi + static_cast<int32_t>(i));
+        }
     }
     LxPageItem Box(int32_t ei, int32_t type, int32_t boxId)
     {
@@ -275,6 +280,33 @@ TEST(CreateEIAction, EnabledByKindPrivilegeAndCheckOutsAndMakesTheEi)
     const int32_t eiId = LxEiActions::CreateEIFromSelection(doc.document.GetUIDRef(), 301);
     EXPECT_GE(eiId, 2000);
     EXPECT_EQ(box.GetEiId(), eiId);
+}
+
+// Boxes of a page EI on a checked-out page need the other pages checked out first; a
+// refused check-out is shown and ends the action before the dialog.
+TEST(CreateEIAction, ARefusedPageCheckOutEndsItBeforeTheDialog)
+{
+    terntest::DeskSession desk;
+    BoxesDocument doc(desk, 11, 2);
+    doc.document.SetEiInfo(kPageEi, kPageEi, 11, true, true);
+    LxPageItem pageBox = doc.Box(kForeignEi, 1, 41);
+    doc.Select({pageBox});
+    ternpeers::StandinAnswer refusal;
+    refusal.errorCode = 36;
+    refusal.errorText = L"refused by server";
+    terntest::DeskServer().Queue(48, refusal);
+    static_cast<void>(terntest::DeskCommandsReceived());
+
+    EXPECT_EQ(LxEiActions::CreateEIFromSelection(doc.document.GetUIDRef(), 301), 0);
+    const auto requests = terntest::DeskServer().Requests();
+    EXPECT_EQ(terntest::IntList(terntest::LastParams(requests, 48) ? terntest::LastParams(requests, 48)->GetArrayAt(4)
+                                                                    : nullptr),
+              std::vector<int>{kPageEi + 1}); // page 12's EI; page 11's is checked out
+    for (int command : terntest::DeskCommandsReceived())
+        EXPECT_TRUE(command != 75 && command != 50) << command;
+    EXPECT_TRUE(std::none_of(desk.dialogs.calls.begin(), desk.dialogs.calls.end(),
+                             [](const auto& call) { return call.function == "RunModalDialog"; }));
+    EXPECT_NE(Last(desk).find(L"refused by server"), std::wstring::npos) << Last(desk);
 }
 
 } // namespace eifromboxestest
