@@ -36,8 +36,8 @@ void TaskWarn(const wchar_t* text) { ShowMessage(kOvIconWarning, "Tern", juce::S
 } // namespace
 
 TernTagTaskManager::TernTagTaskManager()
-    : mPreviousRefresher(LxDocument::SetTagTaskRefresher([this](const host::UIDRef& d) { Refresh(d); }))
 {
+    LxDocument::AddTagTaskRefresher(this, [this](const host::UIDRef& d) { Refresh(d); });
     if (auto tags = TaskTagUtils()) {
         tags->AddListener(this);
         mRegistered = true;
@@ -46,7 +46,7 @@ TernTagTaskManager::TernTagTaskManager()
 
 TernTagTaskManager::~TernTagTaskManager()
 {
-    static_cast<void>(LxDocument::SetTagTaskRefresher(std::move(mPreviousRefresher)));
+    LxDocument::RemoveTagTaskRefresher(this);
     if (!mRegistered)
         return;
     if (auto tags = TaskTagUtils())

@@ -25,7 +25,7 @@ public:
     static constexpr int32_t kAddRefusedPrivilege = 1123; // held: adding items is refused
 
     // Registers with the session workspace's tag utilities (nothing without them) and
-    // becomes the documents' tag task refresher (LxDocument::RefreshTagTasks).
+    // adds itself to the documents' tag task refreshers (LxDocument::RefreshTagTasks).
     TernTagTaskManager();
     // Leaves the tag utilities' listeners before the storage goes.
     ~TernTagTaskManager() override;
@@ -102,5 +102,4 @@ private:
     std::vector<TextUpdate> mUpdates;
     std::unordered_set<UpdateKey, UpdateKeyHash> mUpdateKeys;
     bool mRegistered = false;
-    LxDocument::TagTaskRefresher mPreviousRefresher; // given back at the end
 };

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace lxdocitems {
 
@@ -220,24 +221,31 @@ void LxDocument::MarkPreviewsPending()
 }
 
 namespace {
-LxDocument::TagTaskRefresher& TagTaskRefresherSlot()
+std::vector<std::pair<const void*, LxDocument::TagTaskRefresher>>& TagTaskRefreshers()
 {
-    static LxDocument::TagTaskRefresher refresher;
-    return refresher;
+    static std::vector<std::pair<const void*, LxDocument::TagTaskRefresher>> refreshers;
+    return refreshers;
 }
 } // namespace
 
-LxDocument::TagTaskRefresher LxDocument::SetTagTaskRefresher(TagTaskRefresher refresher)
+void LxDocument::AddTagTaskRefresher(const void* owner, TagTaskRefresher refresher)
 {
-    TagTaskRefresher previous = std::move(TagTaskRefresherSlot());
-    TagTaskRefresherSlot() = std::move(refresher);
-    return previous;
+    RemoveTagTaskRefresher(owner);
+    TagTaskRefreshers().emplace_back(owner, std::move(refresher));
+}
+
+void LxDocument::RemoveTagTaskRefresher(const void* owner)
+{
+    std::erase_if(TagTaskRefreshers(), [owner](const auto& entry) { return entry.first == owner; });
 }
 
 void LxDocument::RefreshTagTasks() const
 {
-    if (IsValid() && TagTaskRefresherSlot())
-        TagTaskRefresherSlot()(mDocument);
+    if (!IsValid())
+        return;
+    const auto refreshers = TagTaskRefreshers(); // a copy: a refresh may add or remove one
+    for (const auto& [owner, refresh] : refreshers)
+        refresh(mDocument);
 }
 
 void LxDocument::ReloadAutotagData()
