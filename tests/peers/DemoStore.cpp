@@ -249,6 +249,8 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     LoadFilters(tree);
     LoadBinaries(tree, folder);
     LoadDam(tree, folder);
+    if (!LoadContent(tree, folder, error))
+        return false;
     return true;
 }
 
@@ -431,6 +433,8 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
             record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
             record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
             FillEiBrowserFields(record, ei);
+            if (rule == "document")
+                FillEiContentFields(record, ei);
         } else {
             const FunctionObject &function = *functions[static_cast<size_t>(row) - eis.size()];
             object->SetIntAt(0, function.id);
@@ -1359,6 +1363,15 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
     case 213:
     case 214:
         AnswerPreview(command, params, response, ctx, makeFile);
+        return;
+    case 27: // an export group's parameters (DemoStoreContent.cpp)
+        AnswerExportGroup(params, response, ctx);
+        return;
+    case 127: // a content's preview (DemoStoreContent.cpp)
+        AnswerObjectPreview(params, response, ctx, makeFile);
+        return;
+    case 75: // a new EI (DemoStoreTagTasks.cpp)
+        AnswerCreateEi(params, response, ctx);
         return;
     case 171: // property edits, else object browser actions
         if (AnswerPropertyEdits(params, response, ctx))

@@ -314,6 +314,9 @@ class DemoStore
     std::vector<SavedFilter> mFilters;
     int mNextFilterId = 1, mNextFilterConditionId = 1;
 
+
+    // Tag tasks (DemoStoreTagTasks.cpp): "Create EI" (75).
+    void AnswerCreateEi(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
     // Property edits (DemoStorePropertyEdits.cpp): 171 for the names and aux data of EIs,
     // documents and libraries. False for the browser's renames, which it leaves to
     // AnswerBrowserActions.
@@ -353,6 +356,23 @@ class DemoStore
     std::map<int, BinaryFiles> mBinaryFiles;
     std::map<int, Items> mBinaryStages; // file type id -> the stages 297 answers
     int mNextBinaryId = 920;
+
+    // EI content palette (DemoStoreContent.cpp): the "content" block (privileges, user
+    // preferences, extra EI contents, EI record fields, export groups), the document
+    // query's content fields, "Export group" (27) and "Get object preview" (127).
+    bool LoadContent(const boost::property_tree::ptree &tree, const std::string &folder, std::string *error);
+    void FillEiContentFields(ovs__array *record, const Ei &ei) const;
+    void AnswerExportGroup(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx);
+    void AnswerObjectPreview(const ovs__array *params, ovs__CResponseData &response, struct soap *ctx,
+                             const FileMaker &makeFile);
+    struct ContentRecord
+    {
+        int type = 0, binding = 0, edit = 0, group = 0, move = 0; // fields 3, 12, 34, 29, 31
+    };
+    std::map<int, ContentRecord> mContentRecords;              // EI id -> its fields
+    using ExportGroup = std::vector<std::vector<std::string>>; // (name, value) rows
+    std::map<std::pair<int, int>, ExportGroup> mExportGroups;  // (group, object type)
+    std::set<std::string> mPreviewNames;                       // what 127 serves
 };
 
 } // namespace ternpeers

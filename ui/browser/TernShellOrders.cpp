@@ -12,3 +12,8 @@ TernShellOrders* TernShellOrders::Install(TernShellOrders* orders)
     gShellOrders = orders;
     return previous;
 }
+
+TernShellOrders::Result TernShellOrders::CheckInKeepingCheckedOut(const host::UIDRef&, const std::set<int32_t>&)
+{
+    return {true, std::wstring()};
+}

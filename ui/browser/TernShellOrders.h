@@ -3,6 +3,8 @@
 // shell: the shell installs its implementation at TernDesk's load and removes it at
 // unload; tests install a recording double. Main thread only.
 #pragma once
+#include "core/HostIds.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -25,6 +27,10 @@ public:
     virtual void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool showErrors) = 0;
     // Shows the coded error message: the code's text, a new line and `text`.
     virtual void ShowServerErrorText(int32_t code, const std::wstring& text) = 0;
+    // Checks the document in (layout and content, not remote) keeping it checked out,
+    // with `eiIds` as the order's EIs, after pushing its tagged texts into the contents.
+    // On failure `text` is the coded error message. Without a shell: an error, no text.
+    [[nodiscard]] virtual Result CheckInKeepingCheckedOut(const host::UIDRef& document, const std::set<int32_t>& eiIds);
 
     // The installed services; null while none is installed.
     static TernShellOrders* Get();

@@ -62,6 +62,7 @@ constexpr int32_t kActionPagesKind = 1;
 constexpr int32_t kActionStylesKind = 9;
 constexpr int32_t kActionKind3 = 3; // the document model's kind 3
 
+constexpr int32_t kPrivilegeCreateEi = 52;
 constexpr int32_t kPrivilegePresets = 620;
 constexpr int32_t kPrivilegeImportDocStyles = 1083;
 constexpr int32_t kPrivilegeRemoveBoxes = 1133;
@@ -128,6 +129,15 @@ bool HasPrivilege(int32_t privilege, const LxDocument& document)
     const bool valid = document.IsValid();
     return TernPrivileges::Instance().HasPrivilege(privilege, valid ? document.GetCeId() : 0,
                                                    valid ? document.GetStageId() : 0);
+}
+
+// A new EI may be made in the document: a pages document with EIs in use, whose user
+// holds privilege 52 for its CE and stage.
+bool CanCreateEI(const LxDocument& document)
+{
+    return document.IsValid() && document.GetKind() == kActionPagesKind &&
+           HasPrivilege(kPrivilegeCreateEi, document) &&
+           (HasCheckOuts(document, true, false) || HasCheckOuts(document, false, true));
 }
 
 // Writes a copy of the document with its transient copy flag raised, so that the document
@@ -296,8 +306,8 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
         case 72:
             setIf(offline && OvLocalLoginUtils::GetInstance().IsLoggedIn() && !killed);
             break;
-        case 73: // creating an EI from the selection is not available
-            set(host::kActionDisabled);
+        case 73:
+            setIf(!offOrKilled && pages && CanCreateEI(document));
             break;
         case 103:
             setIf(!offline && pages && !killed);
@@ -449,6 +459,7 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
         if (document.IsValid())
             ImportDocumentStyles(document);
         break;
+    case 73: static_cast<void>(LxEiActions::CreateEIFromSelection(contextDocument, documentId)); break;
     case 110: LxEiActions::ExportAndOpen(contextDocument); break;
     case 111: LxEiActions::SelectCurrentEI(contextDocument, documentId); break;
     case 112: LxEiActions::CreateInsertionPoint(contextDocument, documentId); break;

@@ -10,8 +10,9 @@
 // States: 0 disabled, 1 enabled, 3 enabled and checked; an action the rules leave alone
 // keeps the state it had in the list. Actions whose work lies in subsystems that do not
 // exist here (DAM images, the autotag engine: n = 49, 57, 102) stay disabled. The
-// presets entry (n = 70) runs the presets dialog for a user with privilege 620. Main
-// thread only.
+// presets entry (n = 70) runs the presets dialog for a user with privilege 620; "create
+// EI" (n = 73) makes an EI of the selected boxes in a pages document with EIs in use for
+// a user with privilege 52 for its CE and stage. Main thread only.
 #pragma once
 #include "ui/ActionComponent.h"
 

@@ -15,6 +15,7 @@
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
 #include "TernServerCall.h"
+#include "TernTagTaskManager.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "OvImplementationFactory.h"
@@ -53,7 +54,12 @@ private:
 
 } // namespace
 
-OvIdleTask::OvIdleTask(host::HostObject* boss) : CPMUnknown(boss), mLastSaveMs(LoopNowMs()) {}
+OvIdleTask::OvIdleTask(host::HostObject* boss)
+    : CPMUnknown(boss), mLastSaveMs(LoopNowMs()), mTagTasks(std::make_unique<TernTagTaskManager>())
+{
+}
+
+OvIdleTask::~OvIdleTask() = default;
 
 uint32_t OvIdleTask::RunTask(uint32_t flags)
 {
@@ -63,7 +69,7 @@ uint32_t OvIdleTask::RunTask(uint32_t flags)
         BusyScope busy(mBusy);
         AutoSaveOpenDocuments();
         ReportLinkError();
-        // The tag task manager's report of queued tag problems joins here once it exists.
+        mTagTasks->Run();
         HandleCheckinMessage();
         static_cast<void>(LxOrdenManager::Instance().RunNext());
     }

@@ -1,19 +1,24 @@
 // TernDesk's idle task on the main thread: each run saves open documents every few
-// minutes, reports a link error, offers to merge a document checked in by somebody else,
-// runs at most one queued order, offers the local login when one was requested, and tells
-// the user when the server disconnected them.
+// minutes, reports a link error, runs the tag tasks (TernTagTaskManager), offers to merge
+// a document checked in by somebody else, runs at most one queued order, offers the local
+// login when one was requested, and tells the user when the server disconnected them.
 // An add-in of the session (IID_IOVIDLETASK); installed by the start-up service.
 #pragma once
 #include "app/MainLoop.h"
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class TernTagTaskManager;
 
 class OvIdleTask : public host::CPMUnknown<host::IIdleTask> {
 public:
-    // The time of the last automatic save starts at the loop clock's now.
+    // The time of the last automatic save starts at the loop clock's now; the tag task
+    // manager is made with the task and lives as long as it.
     explicit OvIdleTask(host::HostObject* boss);
+    ~OvIdleTask() override;
 
     // kOnFlagChange when any of the flags 0x02-0x10 is set (nothing done); otherwise one
     // round, then kNextEventCycle. A run nested in a modal loop of a running round returns
@@ -26,6 +31,7 @@ public:
     void AutoSaveOpenDocuments();
 
     bool IsBusy() const { return mBusy; }
+    TernTagTaskManager& GetTagTaskManager() { return *mTagTasks; }
 
 private:
     void ReportLinkError();
@@ -34,4 +40,5 @@ private:
 
     bool mBusy = false;
     uint64_t mLastSaveMs = 0; // on the session loop's clock
+    std::unique_ptr<TernTagTaskManager> mTagTasks;
 };

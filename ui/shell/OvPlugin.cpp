@@ -1,4 +1,5 @@
 #include "OvPlugin.h"
+#include "OvContentView.h"
 
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
@@ -147,6 +148,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
     for (const std::string& refused : RegisterTernDAMPalette(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
+    if (const std::string refused = RegisterContentPalette(registrar); !refused.empty())
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content palette not registered: " << refused;
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
     for (const std::string& refused : RegisterTernPalettes(registrar))

@@ -1,5 +1,6 @@
 #include "OvStartupShutdown.h"
 
+#include "COvLxSelectionObserver.h"
 #include "ITernContentManager.h"
 #include "document/LxDocument.h"
 #include "LxLibraryCheckout.h"
@@ -25,6 +26,7 @@
 #include "OvImplementationFactory.h"
 #include "ui/Alerts.h"
 #include "ui/MainWindow.h"
+#include "ui/SelectionManager.h"
 
 #include <boost/filesystem.hpp>
 
@@ -91,7 +93,13 @@ int32_t GetMainWindowHandleAtStartup() { return gMainWindowHandle.load(); }
 
 OvStartupShutdown::OvStartupShutdown(host::HostObject* boss) : CPMUnknown(boss) {}
 
-OvStartupShutdown::~OvStartupShutdown() = default;
+OvStartupShutdown::~OvStartupShutdown()
+{
+    // Shut-down did not run: the manager must not keep the observer.
+    if (mSelectionObserver)
+        if (host::SelectionManager* selection = host::SelectionManager::Get())
+            selection->DetachObserver(mSelectionObserver.get());
+}
 
 void OvStartupShutdown::Startup()
 {
@@ -124,6 +132,10 @@ void OvStartupShutdown::Startup()
             gMainWindowHandle = static_cast<int32_t>(static_cast<uint32_t>(host::GetMainWindowHandle()));
             if (host::WorkspaceUser::SetUserName(login.GetUserName()) != host::kSuccess)
                 BOOST_LOG_SEV(Log(), ternlog::warning) << L"The workspace user name was not set";
+            if (host::SelectionManager* selection = host::SelectionManager::Get()) {
+                mSelectionObserver = std::make_unique<COvLxSelectionObserver>();
+                selection->AttachObserver(mSelectionObserver.get());
+            }
             StartLocalService();
         }
     }
@@ -166,6 +178,11 @@ void OvStartupShutdown::Shutdown()
             mLocalService->Stop();
             mLocalService.reset();
         }
+    }
+    if (mSelectionObserver) {
+        if (host::SelectionManager* selection = host::SelectionManager::Get())
+            selection->DetachObserver(mSelectionObserver.get());
+        mSelectionObserver.reset();
     }
     TernPrivileges::Instance().Close();
     TernCurrentSelection::Instance().Clear();

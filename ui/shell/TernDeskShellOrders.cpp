@@ -2,7 +2,10 @@
 
 #include "LxDocumentOperations.h"
 #include "LxLibraryCheckout.h"
+#include "LxODepositarPagina.h"
 #include "LxORetirarPagina.h"
+#include "LxTagVerifier.h"
+#include "TernErrorManager.h"
 
 TernShellOrders::Result TernDeskShellOrders::CheckOutPages(const std::vector<int32_t>& pageIds, bool readOnly)
 {
@@ -25,4 +28,18 @@ void TernDeskShellOrders::CheckOutLibraries(const std::set<int32_t>& ids, bool r
 void TernDeskShellOrders::ShowServerErrorText(int32_t code, const std::wstring& text)
 {
     ::ShowServerErrorText(code, text);
+}
+
+TernShellOrders::Result TernDeskShellOrders::CheckInKeepingCheckedOut(const host::UIDRef& document,
+                                                                      const std::set<int32_t>& eiIds)
+{
+    LxTagVerifier verifier(document);
+    (void)verifier.PushTagTexts(); // always 0
+    LxODepositarPagina order(false, true, true, true);
+    for (int32_t eiId : eiIds)
+        order.AddEi(eiId);
+    order.Ejecutar();
+    if (!order.HasError())
+        return {false, std::wstring()};
+    return {true, TernErrorManager::Instance().GetErrorText(order.GetResultCode(), order.GetResultText())};
 }

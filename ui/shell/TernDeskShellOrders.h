@@ -10,4 +10,5 @@ public:
     [[nodiscard]] Result CheckOutPages(const std::vector<int32_t>& pageIds, bool readOnly) override;
     void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool showErrors) override;
     void ShowServerErrorText(int32_t code, const std::wstring& text) override;
+    [[nodiscard]] Result CheckInKeepingCheckedOut(const host::UIDRef& document, const std::set<int32_t>& eiIds) override;
 };

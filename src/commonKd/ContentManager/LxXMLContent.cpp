@@ -4,7 +4,9 @@
 #include "ContentManager/XMLSoapFormatTarget.h"
 #include "SCCoreCommands.h"
 #include "TernBoundedDomParser.h"
+#include "OvUTF8Conv.h"
 #include "TernServerCall.h"
+#include "content/EISchema.h"
 
 #include <stdsoap2.h>
 #include <xercesc/dom/DOM.hpp>
@@ -274,6 +276,54 @@ int32_t LxXMLContent::NewNodeId()
     return mLastNodeId;
 }
 
+void LxXMLContent::SetSchema(const uint8_t* bytes, size_t length)
+{
+    mSchema.assign(bytes, bytes + length);
+    mElementSchema.reset();
+}
+
+DOMElement* LxXMLContent::CreateElement(const std::wstring& name)
+{
+    DOMDocument* document = GetDocument();
+    if (!document)
+        return nullptr;
+    const std::u16string tag = WideToUtf16(name);
+    DOMElement* element = nullptr;
+    try {
+        element = document->createElement(tag.c_str());
+    } catch (const DOMException&) {
+        return nullptr; // not an element name
+    }
+    if (!element)
+        return nullptr;
+    element->setAttribute(kNodeIdAttr, DecimalText(NewNodeId()).c_str());
+    if (!mElementSchema) {
+        mElementSchema = std::make_unique<EISchema>();
+        if (!mElementSchema->Load(mSchema))
+            (void)mElementSchema->Load(nullptr, 0); // unloadable: an empty schema, no defaults
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> defaults;
+    mElementSchema->GetAttributeDefaults(name, defaults); // never lists "nodeid"
+    for (const auto& [attribute, value] : defaults) {
+        element->setAttribute(WideToUtf16(attribute).c_str(), WideToUtf16(value).c_str());
+    }
+    return element;
+}
+
+DOMElement* LxXMLContent::CreateChildNode(const std::wstring& name)
+{
+    DOMDocument* document = GetDocument();
+    DOMElement* root = document ? document->getDocumentElement() : nullptr;
+    if (!root)
+        return nullptr;
+    DOMElement* element = CreateElement(name);
+    if (!element)
+        return nullptr;
+    root->appendChild(element);
+    mModified = true;
+    return element;
+}
+
 DOMElement* LxXMLContent::FindNode(int32_t nodeId) const
 {
     Unpark();
@@ -414,6 +464,7 @@ bool LxXMLContent::Read(OvSerializer& in)
     if (!ReadByteBlock(in, schema))
         return false;
     mSchema.swap(schema);
+    mElementSchema.reset();
     int32_t count = 0;
     if (!in.ReadWString(mName) || !in.ReadBool(mModified) || !in.ReadInt32(count) || count < 0)
         return false;

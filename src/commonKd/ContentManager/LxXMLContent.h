@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class DOMDocument;
 class DOMElement;
 XERCES_CPP_NAMESPACE_END
 
+class EISchema;
 struct soap;
 
 class LxXMLContent : public OvSerializable {
@@ -64,7 +66,7 @@ public:
     void SetDocument(XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* document);
 
     const std::vector<uint8_t>& GetSchema() const { return mSchema; }
-    void SetSchema(const uint8_t* bytes, size_t length) { mSchema.assign(bytes, bytes + length); }
+    void SetSchema(const uint8_t* bytes, size_t length);
     const std::wstring& GetName() const { return mName; }
     void SetName(const std::wstring& name) { mName = name; }
 
@@ -109,6 +111,16 @@ public:
     int32_t NewNodeId();
     // The first element in document order whose "nodeid" is `nodeId`; null when none.
     XERCES_CPP_NAMESPACE_QUALIFIER DOMElement* FindNode(int32_t nodeId) const;
+    // A new element `name` (not inserted) with the next node id as "nodeid" (the root's
+    // "lastid" follows, when there is a root) and the attributes the content's schema
+    // declares for the name, with their declared values; a declared "nodeid" never
+    // overrides the counter. Null without DOM or when the name is not a valid element
+    // name (the counter is then left alone). The schema is loaded on the first call and
+    // kept until the schema changes. Does not mark the content modified.
+    XERCES_CPP_NAMESPACE_QUALIFIER DOMElement* CreateElement(const std::wstring& name);
+    // CreateElement appended as the root's last child; marks the content modified. Null
+    // without DOM, without root, or when CreateElement gives none.
+    XERCES_CPP_NAMESPACE_QUALIFIER DOMElement* CreateChildNode(const std::wstring& name);
     // Removes from every element with that node id all children except elements that
     // carry "nodeid"; returns the first such element, null when none.
     XERCES_CPP_NAMESPACE_QUALIFIER DOMElement* ClearNodeContent(int32_t nodeId);
@@ -153,6 +165,7 @@ private:
     XMLContentErrorHandler mErrorHandler;
     mutable bool mParked = false;
     mutable std::vector<uint8_t> mParkedXml; // the serialised DOM while parked
+    std::unique_ptr<EISchema> mElementSchema; // CreateElement's defaults; null until first asked
 };
 
 // The node id an element carries in "nodeid": 0 when it has none or it is not a strict

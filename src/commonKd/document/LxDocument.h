@@ -13,6 +13,7 @@
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -241,10 +242,14 @@ public:
     void UnlockAllItems();
     // Marks pending the preview of every item that has one.
     void MarkPreviewsPending();
-    // Hands the document to the tag task manager to refresh its tag tasks; the orders call
-    // it where a document's check-outs change. Does nothing yet: the tag task manager is
-    // not built.
-    void RefreshTagTasks() const {}
+    // Hands the document to the tag task managers to refresh its tag tasks; the orders call
+    // it where they have changed a document's check-outs. Nothing while no manager lives.
+    void RefreshTagTasks() const;
+    // A tag task manager's refresh, added by the manager (`owner`) while it lives and
+    // removed before it goes.
+    using TagTaskRefresher = std::function<void(const host::UIDRef& document)>;
+    static void AddTagTaskRefresher(const void* owner, TagTaskRefresher refresher);
+    static void RemoveTagTaskRefresher(const void* owner);
     // Resets the autotag EIs of the document's layers (ITernAutotagDoc::ResetAutotagEis), so that
     // the next autotag run makes new ones; nothing without the service.
     void ReloadAutotagData();

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace lxdocitems {
 
@@ -216,6 +218,34 @@ void LxDocument::MarkPreviewsPending()
     for (LxPageItem& item : items)
         if (item.HasPreview())
             item.SetPreviewPending(true);
+}
+
+namespace {
+std::vector<std::pair<const void*, LxDocument::TagTaskRefresher>>& TagTaskRefreshers()
+{
+    static std::vector<std::pair<const void*, LxDocument::TagTaskRefresher>> refreshers;
+    return refreshers;
+}
+} // namespace
+
+void LxDocument::AddTagTaskRefresher(const void* owner, TagTaskRefresher refresher)
+{
+    RemoveTagTaskRefresher(owner);
+    TagTaskRefreshers().emplace_back(owner, std::move(refresher));
+}
+
+void LxDocument::RemoveTagTaskRefresher(const void* owner)
+{
+    std::erase_if(TagTaskRefreshers(), [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void LxDocument::RefreshTagTasks() const
+{
+    if (!IsValid())
+        return;
+    const auto refreshers = TagTaskRefreshers(); // a copy: a refresh may add or remove one
+    for (const auto& [owner, refresh] : refreshers)
+        refresh(mDocument);
 }
 
 void LxDocument::ReloadAutotagData()

@@ -5,15 +5,18 @@
 
 #include "ITernLoginData.h"
 #include "document/ITernModelUtils.h"
+#include "document/ITernTagUtils.h"
 #include "LxOrden.h"
 #include "LxOrdenManager.h"
 #include "document/LxPage.h"
 #include "OvIdleTask.h"
 #include "document/OvKdPageData.h"
 #include "OvLocalLoginUtils.h"
+#include "OvTranslate.h"
 #include "SCCatalogue.h"
 #include "TernDisplayStatusManager.h"
 #include "TernIDs.h"
+#include "TernTagTaskManager.h"
 
 #include "core/InterfacePtr.h"
 
@@ -294,6 +297,26 @@ TEST_F(IdleTaskTest, LinkErrorShownOnceAndCleared)
     EXPECT_EQ(desk->dialogs.calls[0].icon, kOvIconWarning);
     EXPECT_EQ(desk->dialogs.calls[0].title, "Tern");
     EXPECT_EQ(desk->Messages(), std::vector<std::wstring>{kLinkError});
+}
+
+// The round runs the tag tasks of the task's own manager, which the orders' refresh of a
+// document reaches too.
+TEST_F(IdleTaskTest, TagTasksRunInTheRoundAndTheRefreshReachesThem)
+{
+    LxDocument document = SavedDocument(desk->home.Path() / "tags" / "doc.indd", 5, 1);
+    host::InterfacePtr<ITernTagUtils> tags(desk->session.GetWorkspace());
+    ASSERT_TRUE(tags);
+    tags->NotifyProtectedItemsDeleted();
+    document.RefreshTagTasks(); // as an order does after changing the check-outs
+    Cycle();
+    EXPECT_TRUE(desk->Messages().empty());
+
+    tags->NotifyProtectedItemsDeleted();
+    EXPECT_EQ(Task().GetTagTaskManager().PendingDeletions(), 1u);
+    Cycle();
+    Cycle();
+    EXPECT_EQ(desk->Messages(), std::vector<std::wstring>{Translate(
+                                    L"El elemento contiene etiquetas y no se puede eliminar. Elimine las etiquetas primero.")});
 }
 
 // A check-in message of document 5: the question only when document 5 is open in an older

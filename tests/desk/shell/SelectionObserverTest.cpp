@@ -1,0 +1,165 @@
+// The selection observer attached to the host's selection manager: what it writes into
+// the selection context and tells TernCore and the content palette, in which order.
+#include "DeskSession.h"
+
+#include "COvLxSelectionObserver.h"
+#include "document/IOvTransDocData.h"
+#include "document/ITernModelUtils.h"
+#include "document/LxPageItem.h"
+#include "TernSelectionContext.h"
+
+#include "app/LayoutSelection.h"
+#include "model/LayoutCmds.h"
+#include "ui/SelectionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace selectionobservertest {
+
+using TagInfo = COvLxSelectionObserver::TagInfo;
+
+// Records each call with the selection context as it was then.
+struct Recorded {
+    std::string call;
+    bool foreign = false, editable = false;
+    int32_t documentId = 0, pubInstanceId = 0;
+    TagInfo tag;
+};
+
+struct RecordingTargets : COvLxSelectionObserver::Targets {
+    explicit RecordingTargets(std::vector<Recorded>& out) : calls(out) {}
+    void Record(const std::string& call, const TagInfo& tag = {})
+    {
+        calls.push_back({call, TernSelectionContext::SelectionHasForeignEi(), TernSelectionContext::FrontDocEditable(),
+                         TernSelectionContext::FrontDocumentId(), TernSelectionContext::FrontPubInstanceId(), tag});
+    }
+    void RefreshContentPalette() override { Record("refresh"); }
+    void CheckDocumentUser(const host::UIDRef&) override { Record("check user"); }
+    void SetContentTagInfo(const TagInfo& tag) override { Record("tag info", tag); }
+    std::vector<Recorded>& calls;
+};
+
+class SelectionObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TernSelectionContext::Reset();
+        document = desk.NewSavedDocument(desk.home.Path() / "doc" / "doc.indd", 1);
+        ASSERT_TRUE(document.IsValid());
+        document.SetKind(1);
+        ASSERT_TRUE(document.SetDocumentId(kDocId));
+        if (host::InterfacePtr<IOvTransDocData> trans{document.GetUIDRef()})
+            trans->SetPubInstanceId(kPubInstance);
+        observer = std::make_unique<COvLxSelectionObserver>(std::make_unique<RecordingTargets>(calls));
+        host::SelectionManager::Get()->AttachObserver(observer.get());
+        calls.clear();
+    }
+    void TearDown() override
+    {
+        host::SelectionManager::Get()->DetachObserver(observer.get());
+        TernSelectionContext::Reset();
+    }
+
+    LxPageItem Box(int32_t ei)
+    {
+        const host::UIDRef doc = document.GetUIDRef();
+        host::UID uid = host::kInvalidUID;
+        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
+                                                host::kSplineItemBoss, {40, 40, 120, 90}, host::ItemShape::kRectangle,
+                                                &uid),
+                  host::kSuccess);
+        LxPageItem item(host::UIDRef(doc.db, uid));
+        item.SetEiId(ei);
+        item.SetEiType(101);
+        return item;
+    }
+    void Select(std::initializer_list<LxPageItem> items)
+    {
+        host::UIDList list(document.GetUIDRef().db);
+        for (const LxPageItem& item : items)
+            list.push_back(item.GetUIDRef().GetUID());
+        ASSERT_TRUE(host::LayoutSelection::Get()->Select(list));
+    }
+    int32_t SelectedEi()
+    {
+        host::InterfacePtr<ITernModelUtils> utils(desk.session.GetWorkspace());
+        return utils ? utils->GetSelectedEi() : -99;
+    }
+
+    static constexpr int32_t kDocId = 301, kPubInstance = 61;
+    terntest::DeskSession desk;
+    LxDocument document;
+    std::vector<Recorded> calls;
+    std::unique_ptr<COvLxSelectionObserver> observer;
+};
+
+// The palette is refreshed first with the foreign flag cleared, a new front document goes
+// to the local login's check once, the context is written before the tag information.
+TEST_F(SelectionObserverTest, CallsComeInOrderWithTheContextWrittenBeforeTheTagInfo)
+{
+    document.SetEiInfo(21, 21, 0, true, true);
+    const LxPageItem own = Box(21), foreign = Box(22);
+    Select({foreign});
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].call, "refresh");
+    EXPECT_FALSE(calls[0].foreign);
+    EXPECT_EQ(calls[1].call, "check user");
+    EXPECT_EQ(calls[2].call, "tag info");
+    EXPECT_TRUE(calls[2].foreign);
+    EXPECT_TRUE(calls[2].editable);
+    EXPECT_EQ(calls[2].documentId, kDocId);
+    EXPECT_EQ(calls[2].pubInstanceId, kPubInstance);
+    EXPECT_EQ(TernSelectionContext::FrontDocument(), document.GetUIDRef());
+
+    // The same front document: no second check; the refresh clears the flag again.
+    calls.clear();
+    Select({own});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].call, "refresh");
+    EXPECT_FALSE(calls[0].foreign);
+    EXPECT_EQ(calls[1].call, "tag info");
+    EXPECT_FALSE(calls[1].foreign);
+}
+
+TEST_F(SelectionObserverTest, ItemsOfTwoEisGiveMinusOneAndReadOnlyDocumentsNoForeignEi)
+{
+    const LxPageItem a = Box(21), b = Box(22), plain = Box(0);
+    Select({a, plain});
+    EXPECT_EQ(SelectedEi(), 21);
+    Select({a, b});
+    EXPECT_EQ(SelectedEi(), -1);
+    EXPECT_TRUE(TernSelectionContext::SelectionHasForeignEi());
+
+    document.SetReadOnly(true);
+    Select({b});
+    EXPECT_FALSE(TernSelectionContext::SelectionHasForeignEi());
+    EXPECT_FALSE(TernSelectionContext::FrontDocEditable());
+    host::LayoutSelection::Get()->Deselect();
+    EXPECT_EQ(SelectedEi(), 0);
+}
+
+// Tagged text of EI 21: in use only while the document has its content checked out.
+TEST_F(SelectionObserverTest, TaggedTextOfACheckedOutEiIsInUse)
+{
+    host::UID frame = host::kInvalidUID;
+    const host::UIDRef story = terntest::AddTaggedTextFrame(document.GetUIDRef().db, &frame);
+    ASSERT_FALSE(story.IsNull());
+    for (bool checkedOut : {true, false}) {
+        SCOPED_TRACE(checkedOut);
+        document.SetEiInfo(21, 21, 0, checkedOut, true);
+        calls.clear();
+        ASSERT_TRUE(host::SelectionManager::Get()->SelectText(story, 1, 3 + checkedOut));
+        ASSERT_FALSE(calls.empty());
+        const TagInfo& tag = calls.back().tag;
+        EXPECT_TRUE(tag.hasTag);
+        EXPECT_EQ(tag.objectType, 6);
+        EXPECT_EQ(tag.objectId, 21);
+        EXPECT_EQ(tag.inUse, checkedOut);
+        EXPECT_EQ(SelectedEi(), 21); // the frame of the text selection
+    }
+}
+
+} // namespace selectionobservertest

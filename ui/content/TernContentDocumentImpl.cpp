@@ -1,0 +1,3 @@
+#include "TernContentDocumentImpl.h"
+
+TernContentDocumentImpl::~TernContentDocumentImpl() = default;

@@ -1,0 +1,164 @@
+#include "TernXMLTreeViewItem.h"
+
+#include "ContentManager/LxXMLContent.h"
+#include "ContentView.h"
+#include "OvUTF8Conv.h"
+
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+using namespace xercesc;
+
+namespace {
+
+bool NameIs(const DOMElement* element, const char16_t* name)
+{
+    return XMLString::equals(element->getTagName(), name);
+}
+
+const DOMElement* FirstChildElement(const DOMElement* element)
+{
+    return element->getFirstElementChild();
+}
+
+} // namespace
+
+TernXMLTreeViewItem::TernXMLTreeViewItem(DOMElement* element, ContentView& view)
+    : mElement(element), mNodeId(LxContentNodeId(element)), mView(view)
+{
+    mView.ItemCreated(*this);
+}
+
+TernXMLTreeViewItem::~TernXMLTreeViewItem()
+{
+    clearSubItems(); // the children go first, so that the view forgets them before this one
+    mView.ItemDeleted(*this);
+}
+
+std::wstring TernXMLTreeViewItem::GetTagName() const
+{
+    return mElement ? Utf16ToWide(mElement->getTagName()) : std::wstring();
+}
+
+bool TernXMLTreeViewItem::IsShownChild(const DOMElement* child)
+{
+    return !NameIs(child, u"GRAPHIC") && !NameIs(child, u"TABLEGRAPHIC") && !NameIs(child, u"math");
+}
+
+std::wstring TernXMLTreeViewItem::DisplayTextOf(const DOMElement* element)
+{
+    if (!element)
+        return {};
+    const DOMNode* first = element->getFirstChild();
+    if (first && first->getNodeType() == DOMNode::ELEMENT_NODE &&
+        NameIs(static_cast<const DOMElement*>(first), u"GRAPHIC")) {
+        const std::u16string src(static_cast<const DOMElement*>(first)->getAttribute(u"src"));
+        const size_t slash = src.find_last_of(u"/\\");
+        return L"[" + Utf16ToWide(slash == std::u16string::npos ? src : src.substr(slash + 1)) + L"]";
+    }
+    std::u16string text;
+    for (const DOMNode* child = first; child; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::TEXT_NODE)
+            continue;
+        text += child->getNodeValue();
+        if (text.size() > kDisplayTextLength) {
+            text.resize(kDisplayTextLength);
+            break;
+        }
+    }
+    return Utf16ToWide(text);
+}
+
+void TernXMLTreeViewItem::RefreshText()
+{
+    mText = DisplayTextOf(mElement);
+    if (mElement && mElement->hasChildNodes())
+        repaintItem();
+}
+
+void TernXMLTreeViewItem::SetCut(bool cut)
+{
+    mCut = cut ? 1 : 0;
+    repaintItem();
+}
+
+bool TernXMLTreeViewItem::HasContent(bool recursive) const
+{
+    if (!mText.empty())
+        return true;
+    if (recursive)
+        for (int i = 0; i < getNumSubItems(); ++i)
+            if (static_cast<const TernXMLTreeViewItem*>(getSubItem(i))->HasContent(true))
+                return true;
+    return false;
+}
+
+void TernXMLTreeViewItem::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
+    if (mElement)
+        mElement->setAttribute(WideToUtf16(name).c_str(), WideToUtf16(value).c_str());
+}
+
+bool TernXMLTreeViewItem::mightContainSubItems()
+{
+    if (!mElement)
+        return false;
+    for (const DOMElement* child = FirstChildElement(mElement); child; child = child->getNextElementSibling())
+        if (IsShownChild(child))
+            return true;
+    return false;
+}
+
+void TernXMLTreeViewItem::MakeSubItems(bool recursive)
+{
+    if (!mElement)
+        return;
+    if (getNumSubItems() != 0) {
+        if (recursive)
+            for (int i = 0; i < getNumSubItems(); ++i)
+                static_cast<TernXMLTreeViewItem*>(getSubItem(i))->MakeSubItems(true);
+        return;
+    }
+    // Depth first, so that the view's index meets the items in document order.
+    for (DOMElement* child = mElement->getFirstElementChild(); child; child = child->getNextElementSibling()) {
+        if (!IsShownChild(child))
+            continue;
+        auto* item = new TernXMLTreeViewItem(child, mView);
+        item->RefreshText();
+        addSubItem(item);
+        if (recursive)
+            item->MakeSubItems(true);
+    }
+}
+
+void TernXMLTreeViewItem::BuildSubItems()
+{
+    MakeSubItems(true);
+}
+
+void TernXMLTreeViewItem::itemOpennessChanged(bool isNowOpen)
+{
+    if (isNowOpen)
+        MakeSubItems(false);
+}
+
+void TernXMLTreeViewItem::paintItem(juce::Graphics& g, int width, int height)
+{
+    if (isSelected())
+        g.fillAll(juce::Colour(173, 216, 230));
+    g.setFont(juce::Font(0.7f * static_cast<float>(height)));
+    const juce::String tag = "<" + juce::String(GetTagName().c_str()) + "> ";
+    g.setColour(mCut ? juce::Colour(128, 128, 128) : juce::Colour(0, 0, 139));
+    g.drawText(tag, 4, 0, width - 4, height, juce::Justification::centredLeft, true);
+    const int tagWidth = g.getCurrentFont().getStringWidth(tag);
+    if (4 + tagWidth < width - 4) {
+        g.setColour(juce::Colours::black);
+        g.drawText(juce::String(mText.c_str()), tagWidth + 4, 0, width - tagWidth - 4, height,
+                   juce::Justification::centredLeft, true);
+    }
+}
+
+void TernXMLTreeViewItem::itemSelectionChanged(bool isNowSelected)
+{
+    mView.ItemSelectionChanged(*this, isNowSelected);
+}

@@ -1,0 +1,55 @@
+// Keeps TernDesk's palettes and the shared selection context (TernSelectionContext) in
+// step with the user's selection. Attached to the host's selection manager by the
+// start-up service in normal mode, detached at shut-down. Main thread only.
+//
+// A selection change stores the selected items' common EI in TernCore (-1 when they
+// belong to different EIs, 0 when none has one) and updates; an attribute change updates
+// only when it touches the text suite. An update, in this order: the foreign-EI flag is
+// cleared and the content palette refreshed; without a front document it stops there.
+// A new front document is remembered and handed to the local login's document check.
+// Then the editable-document flag (a server document not read-only), the tag of the
+// selection (the text suite's, else the single selected box's), the foreign-EI flag (a
+// selected item of an EI the document has not locked; never for a read-only document),
+// the front document's and publication instance's ids; last the tag information goes to
+// the content palette, in use when its EI is one the document has checked out.
+#pragma once
+#include "core/HostIds.h"
+#include "ui/SelectionObserver.h"
+
+#include <cstdint>
+#include <memory>
+
+class COvLxSelectionObserver : public host::ActiveSelectionObserver {
+public:
+    // The tag information handed to the content palette.
+    struct TagInfo {
+        bool hasTag = false;
+        int32_t objectType = 0;
+        int32_t objectId = 0; // an EI's id as the document maps it
+        int32_t index = 0;
+        bool multiple = false;
+        bool inUse = false;
+        bool operator==(const TagInfo&) const = default;
+    };
+
+    // What an update tells, in the order it tells it. The default calls the palettes
+    // that are open and the local login.
+    class Targets {
+    public:
+        virtual ~Targets() = default;
+        virtual void RefreshContentPalette();
+        virtual void CheckDocumentUser(const host::UIDRef& document);
+        virtual void SetContentTagInfo(const TagInfo& info);
+    };
+
+    // `targets` null: the default ones.
+    explicit COvLxSelectionObserver(std::unique_ptr<Targets> targets = nullptr);
+    ~COvLxSelectionObserver() override;
+
+    void HandleSelectionChanged(const host::SelectionMessage& message) override;
+    void HandleSelectionAttributeChanged(const host::SelectionMessage& message) override;
+    void Update();
+
+private:
+    std::unique_ptr<Targets> mTargets;
+};
