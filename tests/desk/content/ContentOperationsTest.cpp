@@ -8,6 +8,7 @@
 #include "TernUserRepositoryPath.h"
 #include "LxRepositorioLocal.h"
 #include "ContentAnswer.h"
+#include "LxTagVerifier.h"
 #include "TernUrlOpener.h"
 #include "TernXMLTreeViewItem.h"
 #include "content/LxContentUpdater.h"
@@ -227,6 +228,25 @@ TEST_F(ContentOperationsTest, EmptyNodesAreAskedAboutUntilTheUserStops)
     const auto allButHead = [](int32_t ei, int32_t node) { return !(ei == 21 && node == 2); };
     EXPECT_TRUE(palette->CheckEmptyNodes(allButHead));
     EXPECT_EQ(demo.desk.Messages(), std::vector<std::wstring>{L"This node has no box or text.\nDo you want to continue?"});
+}
+
+// The tag verifier ends with the installed empty-node check, which sees its tags; a stop
+// there leaves out "Verification finalized".
+TEST_F(ContentOperationsTest, TheTagVerifierEndsWithTheEmptyNodeCheck)
+{
+    for (const bool stop : {false, true}) {
+        int calls = 0;
+        LxTagVerifier::SetEmptyNodesCheck([&](const std::function<bool(int32_t, int32_t)>& tagged) {
+            ++calls;
+            EXPECT_FALSE(tagged(21, 2));
+            return stop;
+        });
+        const size_t before = demo.desk.Messages().size();
+        LxTagVerifier(document.GetUIDRef()).Verify();
+        LxTagVerifier::SetEmptyNodesCheck(nullptr);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(demo.desk.Messages().size(), before + (stop ? 0 : 1));
+    }
 }
 
 } // namespace contentoperationstest
