@@ -73,6 +73,19 @@ void LxTagVerifier::SelectText(const host::UIDRef& story, const host::RangeData&
     static_cast<void>(selection->SelectText(story, range.start, range.end));
 }
 
+namespace {
+LxTagVerifier::EmptyNodesCheck& EmptyNodes()
+{
+    static LxTagVerifier::EmptyNodesCheck check;
+    return check;
+}
+} // namespace
+
+void LxTagVerifier::SetEmptyNodesCheck(EmptyNodesCheck check)
+{
+    EmptyNodes() = std::move(check);
+}
+
 bool LxTagVerifier::HasEntry(int32_t objectId, int32_t nodeIndex) const
 {
     auto at = mTags.find(objectId);
@@ -178,6 +191,8 @@ void LxTagVerifier::Verify()
                 stop = true;
         }
     }
+    if (!stop && EmptyNodes())
+        stop = EmptyNodes()([this](int32_t eiId, int32_t nodeId) { return HasEntry(eiId, nodeId); });
     if (!stop)
         ShowMessage(kOvIconInformation, juce::String("Tern"), juce::String(Translate(L"Verification finalized").c_str()));
 }

@@ -8,6 +8,7 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -19,6 +20,12 @@ public:
     int32_t PushTagTexts();
     // The interactive check; ends with "Verification finalized" unless the user stopped it.
     void Verify();
+    // What Verify runs last, unless the user stopped: given whether (EI id, node id) has a
+    // tag in the document, true when the user chose to stop. The shell installs the content
+    // palette's empty-node check; none is installed by default.
+    using EmptyNodesCheck = std::function<bool(const std::function<bool(int32_t, int32_t)>& tagged)>;
+    static void SetEmptyNodesCheck(EmptyNodesCheck check);
+
     // Whether Verify met a tag with this object id and node index.
     bool HasEntry(int32_t objectId, int32_t nodeIndex) const;
     // The content element of a tag (EI ids of type 6 mapped through the document's EI

@@ -1,5 +1,7 @@
 #include "OvPlugin.h"
+#include "LxTagVerifier.h"
 #include "OvContentView.h"
+#include "TernContentPalette.h"
 
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
@@ -82,6 +84,11 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
         mHeadlessDialogs = std::make_unique<OvHostDialogBackend>();
         mPreviousDialogs = SetDialogBackend(mHeadlessDialogs.get());
     }
+    // The tag verifier ends with the content palette's check of nodes without box or text.
+    LxTagVerifier::SetEmptyNodesCheck([](const std::function<bool(int32_t, int32_t)>& tagged) {
+        TernContentPalette* palette = TernContentPalette::GetInstance();
+        return palette && palette->CheckEmptyNodes(tagged);
+    });
     mShellOrders = std::make_unique<TernDeskShellOrders>();
     mPreviousShellOrders = TernShellOrders::Install(mShellOrders.get());
     mBinaryActions = std::make_unique<TernDeskBinaryActions>();
@@ -92,6 +99,7 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
 bool OvPlugin::Unload()
 {
     DropAllProgress(); // no host progress bar outlives the plug-in
+    LxTagVerifier::SetEmptyNodesCheck(nullptr);
     if (mShellOrders) {
         // Puts back what was installed before, unless someone replaced ours meanwhile.
         TernShellOrders* current = TernShellOrders::Install(mPreviousShellOrders);

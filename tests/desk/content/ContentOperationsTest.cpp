@@ -8,6 +8,10 @@
 #include "TernUserRepositoryPath.h"
 #include "LxRepositorioLocal.h"
 #include "ContentAnswer.h"
+#include "LxTagVerifier.h"
+#include "OvContentView.h"
+#include "TernMenuActions.h"
+#include "ui/UIRegistrations.h"
 #include "TernUrlOpener.h"
 #include "TernXMLTreeViewItem.h"
 #include "content/LxContentUpdater.h"
@@ -227,6 +231,43 @@ TEST_F(ContentOperationsTest, EmptyNodesAreAskedAboutUntilTheUserStops)
     const auto allButHead = [](int32_t ei, int32_t node) { return !(ei == 21 && node == 2); };
     EXPECT_TRUE(palette->CheckEmptyNodes(allButHead));
     EXPECT_EQ(demo.desk.Messages(), std::vector<std::wstring>{L"This node has no box or text.\nDo you want to continue?"});
+}
+
+// TernDesk registers the palette: "EI Content", one view of its own, 300 x 620, hidden at start.
+TEST_F(ContentOperationsTest, ThePaletteIsRegisteredWithTheHost)
+{
+    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kContentPaletteWidget);
+    ASSERT_TRUE(palette.has_value());
+    EXPECT_EQ(palette->title.Text(), tern::kContentPaletteTitleKey);
+    const auto texts = TernMenuTexts(); // the plug-in's string table, English
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::pair<std::wstring, std::wstring>(tern::kContentPaletteTitleKey, L"EI Content")),
+              texts.end());
+    EXPECT_EQ(palette->panelClass, tern::kOvContentPanelBoss);
+    ASSERT_EQ(palette->views.size(), 1u);
+    EXPECT_EQ(palette->views[0].viewClass, tern::kOvContentViewBoss);
+    EXPECT_EQ(palette->views[0].widget, tern::kContentViewWidget);
+    EXPECT_EQ(palette->size.x, 300);
+    EXPECT_EQ(palette->size.y, 620);
+    EXPECT_FALSE(palette->shownAtStart);
+}
+
+// The tag verifier ends with the installed empty-node check, which sees its tags; a stop
+// there leaves out "Verification finalized".
+TEST_F(ContentOperationsTest, TheTagVerifierEndsWithTheEmptyNodeCheck)
+{
+    for (const bool stop : {false, true}) {
+        int calls = 0;
+        LxTagVerifier::SetEmptyNodesCheck([&](const std::function<bool(int32_t, int32_t)>& tagged) {
+            ++calls;
+            EXPECT_FALSE(tagged(21, 2));
+            return stop;
+        });
+        const size_t before = demo.desk.Messages().size();
+        LxTagVerifier(document.GetUIDRef()).Verify();
+        LxTagVerifier::SetEmptyNodesCheck(nullptr);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(demo.desk.Messages().size(), before + (stop ? 0 : 1));
+    }
 }
 
 } // namespace contentoperationstest
