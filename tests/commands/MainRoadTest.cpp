@@ -127,14 +127,14 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         privileges.SetPrivilegesUserId(5);
         ASSERT_TRUE(call.Execute(privileges, nullptr, false));
         // The same grants in group 0 (no object) and in the configuration's group 1: the
-        // store's sixteen and the content palette's two (1084, 1085) at every stage, then 104
+        // store's twenty-one and the content palette's two (1084, 1085) at every stage, then 104
         // and 1100 at some stages only.
         ASSERT_EQ(privileges.GetGroupCount(), 2);
         for (int g = 0; g < 2; ++g) {
             SDPrivilegeGroup group(static_cast<ovs__array*>(nullptr));
             ASSERT_TRUE(privileges.GetGroup(g, group));
             EXPECT_EQ(group.GetGroupKey(), g);
-            ASSERT_EQ(group.GetPrivilegeCount(), 20);
+            ASSERT_EQ(group.GetPrivilegeCount(), 25);
             SDPrivilege privilege(static_cast<ovs__array*>(nullptr));
             ASSERT_TRUE(group.GetPrivilege(1, privilege));
             EXPECT_EQ(privilege.GetPrivilegeId(), 620); // the presets entry
@@ -142,7 +142,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
             EXPECT_EQ(privilege.GetPrivilegeId(), 1055);
             EXPECT_TRUE(privilege.IsGranted());
             EXPECT_FALSE(privilege.DependsOnStage());
-            ASSERT_TRUE(group.GetPrivilege(19, privilege));
+            ASSERT_TRUE(group.GetPrivilege(24, privilege));
             EXPECT_EQ(privilege.GetPrivilegeId(), 1100);
             EXPECT_TRUE(privilege.DependsOnStage());
             std::vector<int> stages;

@@ -320,8 +320,9 @@ int main(int argc, char** argv)
         }
         const std::multimap<int, DemoEi> noEis;
         std::set<std::string> previews;
-        for (const auto& id : tree.get_child("previews", pt::ptree()))
-            previews.insert(id.second.get_value<std::string>());
+        if (const auto listed = tree.get_child_optional("previews"))
+            for (const auto& id : *listed)
+                previews.insert(id.second.get_value<std::string>());
         for (const auto& document : tree.get_child("documents")) {
             const fs::path file = out / "files" / document.second.get<std::string>("file");
             const std::string id = document.second.get<std::string>("id");
