@@ -3,6 +3,7 @@
 // download it uses.
 #include "document/TernDocObserverSuspender.h"
 #include "document/ITernModelUtils.h"
+#include "document/TernPlacingScope.h"
 #include "document/KdDocument.h"
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
@@ -29,24 +30,6 @@ host::InterfacePtr<ITernModelUtils> ModelUtils()
     host::Session* session = host::Session::Get();
     return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
 }
-
-// Sets the placing flag for its lifetime.
-class PlacingScope {
-public:
-    PlacingScope() : mUtils(ModelUtils())
-    {
-        if (mUtils) mUtils->SetPlacing(true);
-    }
-    ~PlacingScope()
-    {
-        if (mUtils) mUtils->SetPlacing(false);
-    }
-    PlacingScope(const PlacingScope&) = delete;
-    PlacingScope& operator=(const PlacingScope&) = delete;
-
-private:
-    host::InterfacePtr<ITernModelUtils> mUtils;
-};
 
 // Clears the document's TernCore flag and suppresses text processing for its lifetime;
 // both are restored.
@@ -159,7 +142,7 @@ bool LxPageItem::PlaceBinary(bool showErrors)
         return false;
     bool relinked = false;
     {
-        lxenginepageops::PlacingScope placing;
+        TernPlacingScope placing;
         relinked = Relink(path, true);
     }
     if (!relinked)

@@ -2,6 +2,7 @@
 
 #include "ITernContentManager.h"
 #include "document/ITernModelUtils.h"
+#include "document/TernPlacingScope.h"
 #include "ContentManager/LxXMLContent.h"
 #include "document/KdPageItem.h"
 #include "document/LxDocument.h"
@@ -87,28 +88,6 @@ public:
 private:
     host::InterfacePtr<ITernModelUtils> mUtils;
     bool mWas = false;
-};
-
-// Sets the placing flag of the model utilities and clears it on every exit.
-class PlacingScope {
-public:
-    PlacingScope()
-    {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
-        if (mUtils)
-            mUtils->SetPlacing(true);
-    }
-    ~PlacingScope()
-    {
-        if (mUtils)
-            mUtils->SetPlacing(false);
-    }
-    PlacingScope(const PlacingScope&) = delete;
-    PlacingScope& operator=(const PlacingScope&) = delete;
-
-private:
-    host::InterfacePtr<ITernModelUtils> mUtils;
 };
 
 // An integer attribute read as a decimal number; 0 when missing, empty or not decimal (the
@@ -456,7 +435,7 @@ bool TernContentUpdater::PlaceImageSource(const host::UIDRef& frame, int32_t bin
 void TernContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMElement* element, int32_t nodeId,
                                     int32_t objectType, int32_t objectId)
 {
-    PlacingScope placing;
+    TernPlacingScope placing;
     if (!frame.db || frame.uid == host::kInvalidUID || !element)
         return;
     LxPageItem item(frame);
@@ -616,7 +595,7 @@ int32_t TernContentUpdater::ProcessInlineItem(xercesc::DOMElement* graphic, cons
                                               int32_t position, int32_t nodeId, host::UID reusedInline,
                                               int32_t binaryId)
 {
-    PlacingScope placing;
+    TernPlacingScope placing;
     host::Database* db = TargetDatabase();
     if (!db || !graphic || story.db != db)
         return 0;

@@ -5,6 +5,7 @@
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "document/ITernModelUtils.h"
+#include "document/TernPlacingScope.h"
 
 #include "app/Session.h"
 #include "ui/LinksPanelSelection.h"
@@ -12,34 +13,6 @@
 #include <map>
 #include <set>
 #include <string>
-
-namespace {
-
-host::InterfacePtr<ITernModelUtils> SessionModelUtils()
-{
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
-}
-
-// Sets TernCore's placing flag for its lifetime.
-class PlacingScope {
-public:
-    PlacingScope() : mUtils(SessionModelUtils())
-    {
-        if (mUtils) mUtils->SetPlacing(true);
-    }
-    ~PlacingScope()
-    {
-        if (mUtils) mUtils->SetPlacing(false);
-    }
-    PlacingScope(const PlacingScope&) = delete;
-    PlacingScope& operator=(const PlacingScope&) = delete;
-
-private:
-    host::InterfacePtr<ITernModelUtils> mUtils;
-};
-
-} // namespace
 
 TernDAMImageUpdater::TernDAMImageUpdater(const LxDocument& document) : mDocument(document) {}
 
@@ -54,7 +27,7 @@ void TernDAMImageUpdater::Run()
 
 void TernDAMImageUpdater::Update(int32_t scope, int32_t imageType)
 {
-    const PlacingScope placing;
+    const TernPlacingScope placing;
 
     std::vector<LxPageItem> frames;
     switch (scope) {
