@@ -62,6 +62,7 @@ protected:
         ASSERT_TRUE(demo->loggedIn);
         TernGlobalData::ResetForTesting();
         terntest::WorkspaceFake<terntest::FakePrivileges, ITernPrivileges>(demo->session)->granted[{1129, 0, 0}] = true;
+        TernPrivileges::Instance().Open(); // this session's privileges, whoever bound the facade before
         backend = std::make_unique<RecordingBackend>();
         runs = std::make_unique<XdotoolRuns>();
         look.setDefaultSansSerifTypefaceName("DejaVu Sans");
@@ -83,6 +84,7 @@ protected:
         TernBinaryFileChooser::SetChooseFunction(std::move(previousChooser));
         runs.reset(); // joins the xdotool runs
         backend.reset();
+        TernPrivileges::Instance().Close();
         demo.reset();
         TernGlobalData::ResetForTesting();
         mJuce.reset();

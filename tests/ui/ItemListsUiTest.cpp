@@ -10,6 +10,7 @@
 #include "ScopedTZ.h"
 #include "TernItem.h"
 #include "TernQueryExecuter.h"
+#include "TernPrivileges.h"
 #include "TernShellOrders.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
@@ -52,7 +53,11 @@ struct UiDesk {
         look.setDefaultSansSerifTypefaceName("DejaVu Sans");
         juce::LookAndFeel::setDefaultLookAndFeel(&look);
     }
-    ~UiDesk() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    ~UiDesk()
+    {
+        TernPrivileges::Instance().Close();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
     terntest::ScopedTZ tz{"UTC"};
     juce::ScopedJuceInitialiser_GUI juce;
     terntest::DemoLogin demo;
@@ -134,6 +139,7 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
     UiDesk env;
     ASSERT_TRUE(env.demo.loggedIn);
     terntest::WorkspaceFake<terntest::FakePrivileges, ITernPrivileges>(env.demo.session)->granted[{10, 0, 0}] = true;
+    TernPrivileges::Instance().Open(); // this session's privileges, whoever bound the facade before
     ListWindow docs(7, 60);
     Pump(400ms);
     int row = -1;
