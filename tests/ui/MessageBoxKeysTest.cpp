@@ -265,9 +265,12 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
             kept = focused ? kept + 1 : 0;
             if (!focused) editor->grabKeyboardFocus();
             mm->runDispatchLoopUntil(20);
-            return kept >= 10;
+            return kept >= 25;
         },
         10s));
+    // A focus-in late on a loaded machine can still have taken it: the box must start
+    // from the field (nothing runs between here and the box's start).
+    ASSERT_TRUE(editor->hasKeyboardFocus(true));
 
     {
         XInput input("key Return");
