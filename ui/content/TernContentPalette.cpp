@@ -10,6 +10,7 @@
 #include "SCObjectCommands.h"
 #include "SoapData.h"
 #include "TernBoxOwnership.h"
+#include "TernLocalName.h"
 #include "content/TernContentManagerUtil.h"
 #include "TernEiFromBoxes.h"
 #include "TernErrorManager.h"
@@ -82,14 +83,6 @@ std::wstring AttributeText(const DOMElement* element, const char16_t* name)
 {
     const XMLCh* value = element ? element->getAttribute(name) : nullptr;
     return value ? Utf16ToWide(value) : std::wstring();
-}
-
-// A preview name the server may be asked for and that stays inside the Temp folder: not
-// empty, no path separator, not "." or "..".
-bool IsBareFileName(const std::wstring& name)
-{
-    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos &&
-           name.find(L'\0') == std::wstring::npos;
 }
 
 // The EI's id for a tag: the content's id, mapped to its original id for EIs.
@@ -489,7 +482,7 @@ bool TernContentPalette::TagFrameSelection(DOMElement* element, const std::wstri
         // The node's image, when it names one, goes into the frame.
         for (DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling())
             if (XMLString::equals(child->getTagName(), u"GRAPHIC")) {
-                if (!IsBareFileName(AttributeText(child, u"preview")))
+                if (!IsBareLocalName(AttributeText(child, u"preview")))
                     return false;
                 LxContentUpdater(host::TextModel::GetWorkspace(frame.db))
                     .PlaceImage(frame, element, nodeId, content->GetObjectType(), TagObjectId(content));
@@ -525,7 +518,7 @@ void TernContentPalette::PlaceNodeContent(DOMElement* element, LxXMLContent* con
             if (items)
                 items->GetSelectedItems(selected);
             // Only a bare file name is asked for and placed from the Temp folder.
-            if (items && selected.size() == 1 && IsBareFileName(preview)) {
+            if (items && selected.size() == 1 && IsBareLocalName(preview)) {
                 const std::wstring folder = LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
                 SCGetObjectPreview command;
                 command.SetObjectReference(preview);
