@@ -7,7 +7,6 @@
 #include "TernFilterOperators.h"
 #include "TernGlobalData.h"
 #include "TernListBox.h"
-#include "TernOperatorFilterComponent.h"
 
 #include <vector>
 
@@ -143,10 +142,8 @@ TernMultiListPropertyComponent::InternalWrapperComponent::InternalWrapperCompone
     mButton.addListener(this);
     addAndMakeVisible(mText);
     addAndMakeVisible(mButton);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kTextBits, &mText, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kTextBits, &mText, nullptr);
     SetIdText(property.GetTextValue());
     mAccepted = mIdText;
 }
@@ -166,8 +163,7 @@ void TernMultiListPropertyComponent::InternalWrapperComponent::resized()
     const int h = getHeight();
     mText.setBounds(0, 0, w - 20, h);
     mButton.setBounds(w - 20, 0, 20, h);
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernMultiListPropertyComponent::InternalWrapperComponent::buttonClicked(juce::Button*)
@@ -189,17 +185,6 @@ TernMultiListPropertyComponent::TernMultiListPropertyComponent(const TernPropert
 }
 
 TernMultiListPropertyComponent::~TernMultiListPropertyComponent() = default;
-
-int32_t TernMultiListPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernMultiListPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernMultiListPropertyComponent::StoreValue() { GetProperty().SetTextValue(mWrapper->mIdText); }
 
