@@ -2,7 +2,7 @@
 
 #include "ITernContentManager.h"
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "TernContentText.h"
 #include "OvUTF8Conv.h"
 #include "SoapData.h"
 #include "TernItemKinds.h"
@@ -27,11 +27,6 @@ using namespace xercesc;
 namespace {
 
 enum NodeMenu { kMenuEdit = 1, kMenuCut, kMenuPaste, kMenuPasteBefore };
-
-juce::String Tr(const wchar_t* text)
-{
-    return juce::String(Translate(text).c_str());
-}
 
 std::wstring AttributeText(const DOMElement* element, const std::wstring& name)
 {
@@ -130,7 +125,7 @@ ContentView::ContentView()
     mPropertyPanel = std::make_unique<TernPropertyPanel>(false);
     mPropertyPanel->AddListener(this);
     mSchemaLabel.setName("SchemaLabel");
-    mSchemaLabel.setText(Tr(L"Schema: "), juce::dontSendNotification);
+    mSchemaLabel.setText(ContentText(L"Schema: "), juce::dontSendNotification);
     mLayout.setItemLayout(0, 20, -1.0, -0.8);
     mLayout.setItemLayout(1, 8, 8, 8);
     mLayout.setItemLayout(2, 20, -1.0, -0.2);
@@ -228,7 +223,7 @@ void ContentView::SetContent(TernItem* item)
 
 void ContentView::ShowContent(TernItem* item, LxXMLContent* content)
 {
-    juce::String label = Tr(L"Schema: ");
+    juce::String label = ContentText(L"Schema: ");
     ClearCut();
     mEiItem = item;
     ReleaseContent();
@@ -472,7 +467,7 @@ void ContentView::WriteNodeContent(TernXMLTreeViewItem* item)
 juce::PopupMenu ContentView::MakeNodeMenu(TernXMLTreeViewItem* item) const
 {
     auto entry = [](const wchar_t* label, int key, juce::ModifierKeys modifiers) {
-        return Tr(label) + " " + juce::KeyPress(key, modifiers, 0).getTextDescription();
+        return ContentText(label) + " " + juce::KeyPress(key, modifiers, 0).getTextDescription();
     };
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
     const juce::ModifierKeys ctrlShift(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);

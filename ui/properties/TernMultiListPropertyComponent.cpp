@@ -1,7 +1,7 @@
 #include "TernMultiListPropertyComponent.h"
 
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "TernPropertiesText.h"
 #include "TernCheckListBoxModel.h"
 #include "TernEditorText.h"
 #include "TernFilterOperators.h"
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-juce::String MultiListText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 // The pieces of an id text split at every ",", empty ones kept.
 std::vector<std::wstring> IdPieces(const std::wstring& text)
@@ -33,8 +31,8 @@ std::vector<std::wstring> IdPieces(const std::wstring& text)
 TernMultiListPropertyComponent::InternalMultiListDialog::InternalMultiListDialog(int32_t choiceListId,
                                                                                  const std::wstring& idText)
     : mModel(std::make_unique<TernCheckListBoxModel>(this)),
-      mList(std::make_unique<TernListBox>("lbMultiList", mModel.get())), mCancel(MultiListText(L"Cancel")), mOk(MultiListText(L"Ok")),
-      mSelectAll(MultiListText(L"Select All")), mDeselectAll(MultiListText(L"Deselect All"))
+      mList(std::make_unique<TernListBox>("lbMultiList", mModel.get())), mCancel(PropertyText(L"Cancel")), mOk(PropertyText(L"Ok")),
+      mSelectAll(PropertyText(L"Select All")), mDeselectAll(PropertyText(L"Deselect All"))
 {
     mCancel.setName("btCancel");
     mOk.setName("btOk");
