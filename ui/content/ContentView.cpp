@@ -2,6 +2,7 @@
 
 #include "ITernContentManager.h"
 #include "OvMessageBoxes.h"
+#include "OvNumberFormat.h"
 #include "TernContentText.h"
 #include "OvUTF8Conv.h"
 #include "SoapData.h"
@@ -55,14 +56,6 @@ double ParseCDouble(const std::wstring& text)
     return value;
 }
 
-std::wstring CText(double value)
-{
-    std::wostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
 // The property's value as the attribute's text.
 std::wstring AttributeValueOf(const TernProperty& property)
 {
@@ -72,7 +65,7 @@ std::wstring AttributeValueOf(const TernProperty& property)
     case TernProperty::kInteger:
         return std::to_wstring(property.GetIntValue());
     case TernProperty::kDecimal:
-        return CText(property.GetDoubleValue());
+        return FormatReal(property.GetDoubleValue()); // 15 significant digits
     case TernProperty::kDate:
     case TernProperty::kUtf8Text:
         return Utf8ToWide(property.GetDateValue());
