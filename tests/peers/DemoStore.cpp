@@ -37,12 +37,7 @@ struct Builder
 {
     struct soap *ctx;
 
-    ovs__array *Array(int size) const
-    {
-        auto *array = soap_new_ovs__array(ctx, -1);
-        array->Resize(size);
-        return array;
-    }
+    ovs__array *Array(int size) const { return demovalues::NewArray(ctx, size); }
     // A new record of `fields` fields appended to `list`.
     static ovs__array *Append(ovs__array *list, int fields) { return AppendRecord(list, fields); }
     static ovs__array *Record(ovs__array *data, size_t slot, int fields)

@@ -20,17 +20,11 @@ namespace pt = boost::property_tree;
 namespace fs = boost::filesystem;
 using demovalues::AppendRecord;
 using demovalues::FillEmptyDeep;
+using demovalues::NewArray;
 
 constexpr int kBinaryKind = 16;
 constexpr int kBinaryRecordFields = 20; // SDInfoBinaries
 constexpr int kObjectFields = 16;       // a binary as the update group and the queries give it
-
-ovs__array *NewArray(struct soap *ctx, int size)
-{
-    auto *array = soap_new_ovs__array(ctx, -1);
-    array->Resize(size);
-    return array;
-}
 
 // The ints of the list in slot `slot` (a single int counts as a list of one).
 std::vector<int> IdsIn(const ovs__array *params, size_t slot)

@@ -122,8 +122,7 @@ void DemoStore::AnswerSetUserPrefs(int user, const ovs__array *params, ovs__CRes
 void DemoStore::AnswerGetUserPrefs(int user, const ovs__array *params, ovs__CResponseData &response,
                                    struct soap *ctx)
 {
-    response.mData = soap_new_ovs__array(ctx, -1);
-    response.mData->Resize(1);
+    response.mData = demovalues::NewArray(ctx, 1);
     ovs__array *out = response.mData->GetOrCreateArrayAt(0);
     const ovs__array *keys = params ? params->GetArrayAt(1) : nullptr;
     for (int i = 0; keys && i < keys->__size; ++i) {
@@ -158,8 +157,7 @@ void DemoStore::AnswerBinThumbnails(const ovs__array *params, ovs__CResponseData
     for (const std::wstring &name : {binary->smallThumbnail, binary->largeThumbnail})
         if (!name.empty())
             files.push_back((fs::path(mFolder) / "files" / fs::path(name).filename()).string());
-    response.mData = soap_new_ovs__array(ctx, -1);
-    response.mData->Resize(static_cast<int>(files.size()));
+    response.mData = demovalues::NewArray(ctx, static_cast<int>(files.size()));
     for (size_t i = 0; i < files.size(); ++i)
         response.mData->__ptr[i] = makeFile(files[i]);
 }

@@ -22,14 +22,6 @@ namespace fs = boost::filesystem;
 
 int ActionInt(const pt::ptree &tree, const char *key) { return tree.get<int>(key, 0); }
 
-// A new array of `size` slots in the response's context.
-ovs__array *NewActionArray(struct soap *ctx, int size)
-{
-    auto *array = soap_new_ovs__array(ctx, -1);
-    array->Resize(size);
-    return array;
-}
-
 } // namespace
 
 void DemoStore::LoadBrowserActions(const std::string &folder)
@@ -243,7 +235,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
     };
     // The response's update group: `modified` filled by the caller, nothing added or deleted.
     auto updateGroup = [&]() {
-        response.mUpdateGroup = NewActionArray(ctx, 3);
+        response.mUpdateGroup = demovalues::NewArray(ctx, 3);
         response.mUpdateGroup->GetOrCreateArrayAt(1);
         response.mUpdateGroup->GetOrCreateArrayAt(2);
         return response.mUpdateGroup->GetOrCreateArrayAt(0);
@@ -297,7 +289,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             }
         }
         demovalues::FillEmptyDeep(response.mUpdateGroup);
-        response.mData = NewActionArray(ctx, 0);
+        response.mData = demovalues::NewArray(ctx, 0);
         return;
     }
     case 161: { // check-in of libraries: the file kept, the version raised; undo only frees them
@@ -328,7 +320,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             libraryRecord(modified, id);
         }
         demovalues::FillEmptyDeep(response.mUpdateGroup);
-        response.mData = NewActionArray(ctx, 0);
+        response.mData = demovalues::NewArray(ctx, 0);
         return;
     }
     case 162: { // deletion of libraries: the store forgets them
@@ -346,7 +338,7 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             mLibraryStates.erase(id);
         }
         demovalues::FillEmptyDeep(response.mUpdateGroup);
-        response.mData = NewActionArray(ctx, 0);
+        response.mData = demovalues::NewArray(ctx, 0);
         return;
     }
     case 91: { // the binary's holder (result 0), its name and file type
@@ -356,14 +348,14 @@ void DemoStore::AnswerBrowserActions(int command, const ovs__array *params, cons
             response.SetError(kInternalError, L"Internal error");
             return;
         }
-        response.mData = NewActionArray(ctx, 7);
+        response.mData = demovalues::NewArray(ctx, 7);
         response.mData->SetIntAt(0, holder->second);
         response.mData->SetStringAt(2, L"Binary " + std::to_wstring(id));
         FillBinaryInfo(id, response.mData);
         return;
     }
     case 181: { // advert aux-data definitions of the configuration in slot 0
-        response.mData = NewActionArray(ctx, 1);
+        response.mData = demovalues::NewArray(ctx, 1);
         ovs__array *list = response.mData->GetOrCreateArrayAt(0);
         auto rows = mAdvertAuxData.find(params ? params->GetIntAt(0) : 0);
         if (rows == mAdvertAuxData.end())

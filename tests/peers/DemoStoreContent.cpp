@@ -91,8 +91,7 @@ void DemoStore::AnswerExportGroup(const ovs__array *params, ovs__CResponseData &
         response.SetError(kInternalError, L"Internal error");
         return;
     }
-    response.mData = soap_new_ovs__array(ctx, -1);
-    response.mData->Resize(1);
+    response.mData = demovalues::NewArray(ctx, 1);
     ovs__array *list = response.mData->GetOrCreateArrayAt(0);
     for (const demovalues::Row &row : found->second) {
         ovs__array *param = demovalues::AppendRecord(list, 3);
@@ -111,8 +110,7 @@ void DemoStore::AnswerObjectPreview(const ovs__array *params, ovs__CResponseData
         response.SetError(kInternalError, L"Internal error");
         return;
     }
-    response.mData = soap_new_ovs__array(ctx, -1);
-    response.mData->Resize(1);
+    response.mData = demovalues::NewArray(ctx, 1);
     response.mData->__ptr[0] = makeFile(file.string());
 }
 

@@ -81,8 +81,7 @@ void DemoStore::AnswerBinaryQueries(ovs__CResponseData &response, struct soap *c
         if (query.kind == 16)
             binaryQueries.push_back(&query);
     std::sort(binaryQueries.begin(), binaryQueries.end(), [](const Query *a, const Query *b) { return a->id < b->id; });
-    response.mData = soap_new_ovs__array(ctx, -1);
-    response.mData->Resize(static_cast<int>(2 * binaryQueries.size()));
+    response.mData = demovalues::NewArray(ctx, static_cast<int>(2 * binaryQueries.size()));
     for (size_t i = 0; i < binaryQueries.size(); ++i) {
         response.mData->SetIntAt(2 * i, binaryQueries[i]->id);
         response.mData->SetStringAt(2 * i + 1, binaryQueries[i]->name);

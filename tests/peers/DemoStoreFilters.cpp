@@ -81,8 +81,7 @@ std::vector<DemoStore::SavedFilter> DemoStore::SavedFilters(int user, int kind) 
 bool DemoStore::AnswerFilters(int command, const ovs__array *params, ovs__CResponseData &response, struct soap *ctx)
 {
     auto results = [&](int count) {
-        response.mData = soap_new_ovs__array(ctx, -1);
-        response.mData->Resize(count);
+        response.mData = demovalues::NewArray(ctx, count);
         return response.mData;
     };
     switch (command) {

@@ -182,8 +182,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
 {
     using namespace demoprops;
     auto results = [&](int count) {
-        response.mData = soap_new_ovs__array(ctx, -1);
-        response.mData->Resize(count);
+        response.mData = demovalues::NewArray(ctx, count);
         return response.mData;
     };
     switch (command) {
@@ -210,8 +209,7 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
             return true;
         }
         results(0);
-        response.mUpdateGroup = soap_new_ovs__array(ctx, -1);
-        response.mUpdateGroup->Resize(3);
+        response.mUpdateGroup = demovalues::NewArray(ctx, 3);
         response.mUpdateGroup->GetOrCreateArrayAt(0);
         ovs__array *added = response.mUpdateGroup->GetOrCreateArrayAt(1);
         response.mUpdateGroup->GetOrCreateArrayAt(2);

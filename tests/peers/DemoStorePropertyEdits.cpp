@@ -137,8 +137,7 @@ bool DemoStore::AnswerPropertyEdits(const ovs__array *params, ovs__CResponseData
                 return true;
             }
 
-    response.mUpdateGroup = soap_new_ovs__array(ctx, -1);
-    response.mUpdateGroup->Resize(3);
+    response.mUpdateGroup = demovalues::NewArray(ctx, 3);
     ovs__array *modified = response.mUpdateGroup->GetOrCreateArrayAt(0);
     response.mUpdateGroup->GetOrCreateArrayAt(1);
     response.mUpdateGroup->GetOrCreateArrayAt(2);

@@ -57,6 +57,13 @@ void SetTyped(ovs__array *array, size_t index, const std::string &value, struct 
     }
 }
 
+ovs__array *NewArray(struct soap *ctx, int size)
+{
+    auto *array = soap_new_ovs__array(ctx, -1);
+    array->Resize(size);
+    return array;
+}
+
 ovs__array *AppendRecord(ovs__array *list, int fields)
 {
     list->Resize(list->__size + 1);

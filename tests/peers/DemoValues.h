@@ -21,6 +21,9 @@ Rows ReadRows(const boost::property_tree::ptree &list);
 // a date; anything else leaves the slot empty.
 void SetTyped(ovs__array *array, size_t index, const std::string &value, struct soap *ctx = nullptr);
 
+// A new array of `size` slots in the context `ctx`.
+ovs__array *NewArray(struct soap *ctx, int size);
+
 // A new record of `fields` slots appended to `list`.
 ovs__array *AppendRecord(ovs__array *list, int fields);
 

@@ -1,10 +1,10 @@
 #include "InsertImagesDialogComp.h"
 
+#include "TernAssetsText.h"
 #include "TernBinaryFileType.h"
 
 #include "OvDialogManager.h"
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
 
 #include <algorithm>
 
@@ -13,11 +13,9 @@ namespace {
 constexpr int kNameColumn = 1, kPageColumn = 2, kChoiceColumn = 3, kTypeColumn = 4;
 constexpr int kChoiceGroup = 1234;
 
-juce::String InsertText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
-
 juce::String InsertNamed(const wchar_t* message, const std::wstring& name)
 {
-    return InsertText(message).replace("%s", juce::String(name.c_str()));
+    return AssetText(message).replace("%s", juce::String(name.c_str()));
 }
 
 } // namespace
@@ -31,7 +29,7 @@ InsertImagesDialogComp::ToggleButtonGroupComp::ToggleButtonGroupComp(InsertImage
     addAndMakeVisible(mGroup);
     int y = 8;
     for (juce::ToggleButton* b : {&mInsert, &mIgnore, &mNothing}) {
-        b->setButtonText(InsertText(b == &mInsert ? L"Insert" : b == &mIgnore ? L"Ignore" : L"Nothing"));
+        b->setButtonText(AssetText(b == &mInsert ? L"Insert" : b == &mIgnore ? L"Ignore" : L"Nothing"));
         b->setRadioGroupId(kChoiceGroup);
         b->setBounds(5, y, 90, 22);
         b->addListener(this);
@@ -116,16 +114,16 @@ InsertImagesDialogComp::InsertImagesDialogComp(const std::vector<TernBinariesToD
     : mRecords(records)
 {
     setSize(520, 380);
-    mImagesLabel.setText(InsertText(L"Images not in DAM:"), juce::dontSendNotification);
+    mImagesLabel.setText(AssetText(L"Images not in DAM:"), juce::dontSendNotification);
     mImagesLabel.setBounds(15, 16, 250, 22);
-    mTypesLabel.setText(InsertText(L"Set all types to:"), juce::dontSendNotification);
+    mTypesLabel.setText(AssetText(L"Set all types to:"), juce::dontSendNotification);
     mTypesLabel.setBounds(15, 48, 130, 22);
     for (juce::Label* label : {&mImagesLabel, &mTypesLabel}) {
         label->setColour(juce::Label::textColourId, juce::Colours::black);
         addAndMakeVisible(*label);
     }
 
-    mBatch.setButtonText(InsertText(L"Batch choice"));
+    mBatch.setButtonText(AssetText(L"Batch choice"));
     mBatch.setBounds(370, 14, 140, 24);
     mBatch.setEnabled(std::any_of(mRecords.begin(), mRecords.end(), [](const TernBinariesToDAM& r) { return !r.IsMandatory(); }));
     for (const TernBinaryFileType& type : LoadBinaryFileTypes()) mApplyType.addItem(juce::String(type.name.c_str()), type.id);
@@ -136,10 +134,10 @@ InsertImagesDialogComp::InsertImagesDialogComp(const std::vector<TernBinariesToD
 
     auto& header = mTable.getHeader();
     const int flags = juce::TableHeaderComponent::defaultFlags;
-    header.addColumn(InsertText(L"Exchange file name"), kNameColumn, 310, 125, 310, flags);
-    header.addColumn(InsertText(L"Page number"), kPageColumn, 70, 70, 70, flags);
-    header.addColumn(InsertText(L"Choice"), kChoiceColumn, 100, 100, 100, flags);
-    header.addColumn(InsertText(L"Binary Type"), kTypeColumn, 100, 100, 100, flags);
+    header.addColumn(AssetText(L"Exchange file name"), kNameColumn, 310, 125, 310, flags);
+    header.addColumn(AssetText(L"Page number"), kPageColumn, 70, 70, 70, flags);
+    header.addColumn(AssetText(L"Choice"), kChoiceColumn, 100, 100, 100, flags);
+    header.addColumn(AssetText(L"Binary Type"), kTypeColumn, 100, 100, 100, flags);
     header.setStretchToFitActive(true);
     mTable.setHeaderHeight(22);
     mTable.setRowHeight(75);
@@ -148,9 +146,9 @@ InsertImagesDialogComp::InsertImagesDialogComp(const std::vector<TernBinariesToD
     mTable.setBounds(10, 85, 500, 250);
     addAndMakeVisible(mTable);
 
-    mCancel.setButtonText(InsertText(L"Cancel"));
+    mCancel.setButtonText(AssetText(L"Cancel"));
     mCancel.setBounds(430, 348, 80, 24);
-    mOk.setButtonText(InsertText(L"Ok"));
+    mOk.setButtonText(AssetText(L"Ok"));
     mOk.setBounds(340, 348, 80, 24);
     for (juce::Button* b : {static_cast<juce::Button*>(&mBatch), static_cast<juce::Button*>(&mCancel),
                             static_cast<juce::Button*>(&mOk)}) {
@@ -173,9 +171,9 @@ void InsertImagesDialogComp::ApplyBatchChoice(int32_t choice)
 void InsertImagesDialogComp::ShowBatchChoiceMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem(1, InsertText(L"Choose \"insert all\"."));
-    menu.addItem(2, InsertText(L"Choose \"ignore all\"."));
-    menu.addItem(3, InsertText(L"Choose \"none all\"."));
+    menu.addItem(1, AssetText(L"Choose \"insert all\"."));
+    menu.addItem(2, AssetText(L"Choose \"ignore all\"."));
+    menu.addItem(3, AssetText(L"Choose \"none all\"."));
     juce::Component::SafePointer<InsertImagesDialogComp> self(this);
     menu.showMenuAsync(juce::PopupMenu::Options(), [self](int picked) {
         if (!self || picked < 1 || picked > 3) return;

@@ -1,10 +1,10 @@
 #include "OvDAMMainComp.h"
 
 #include "OvImportBinaryDialog.h"
+#include "TernAssetsText.h"
 #include "TernBinaryServerActions.h"
 
 #include "OvPostInitManager.h"
-#include "OvTranslate.h"
 #include "SCBinaryCommands.h"
 #include "TernCurrentSelection.h"
 #include "TernDisplayStatusManager.h"
@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int32_t kMainBinaryKind = 16;
-
-juce::String MainText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 } // namespace
 
@@ -32,11 +30,11 @@ OvDAMMainComp::OvDAMMainComp() : TernComponentStatus(this)
     mItems.AddListener(this);
     mQueries.AddListener(this);
     mPaginator.AddListener(this);
-    mDisplayMode.addItem(MainText(L"List"), kList);
-    mDisplayMode.addItem(MainText(L"Thumbnails"), kThumbnails);
+    mDisplayMode.addItem(AssetText(L"List"), kList);
+    mDisplayMode.addItem(AssetText(L"Thumbnails"), kThumbnails);
     mDisplayMode.setSelectedId(kList, juce::sendNotificationAsync);
     mDisplayMode.addListener(this);
-    mImport.setButtonText(MainText(L"Import"));
+    mImport.setButtonText(AssetText(L"Import"));
     mImport.addListener(this);
     mImport.setEnabled(DAMMayImportBinaries());
     if (!OvPostInitManager::GetInstance().Register(this)) PostInit();

@@ -1,22 +1,21 @@
 #include "TernDAMUpdateDlg.h"
 
+#include "TernAssetsText.h"
+
 #include "OvDialogManager.h"
-#include "OvTranslate.h"
 
 namespace {
 
 constexpr int kScopeGroup = 1, kTypeGroup = 2;
-
-juce::String UpdateText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 } // namespace
 
 TernDAMUpdateDlg::TernDAMUpdateDlg()
 {
     setSize(445, 160);
-    mResources.setText(UpdateText(L"Resources to update"));
+    mResources.setText(AssetText(L"Resources to update"));
     mResources.setBounds(15, 15, 200, 90);
-    mTypes.setText(UpdateText(L"Image type"));
+    mTypes.setText(AssetText(L"Image type"));
     mTypes.setBounds(230, 15, 200, 90);
     addAndMakeVisible(mResources);
     addAndMakeVisible(mTypes);
@@ -31,7 +30,7 @@ TernDAMUpdateDlg::TernDAMUpdateDlg()
                            Radio{mLinksPanel, L"Selection in links panel", kScopeGroup, 20, 75},
                            Radio{mAllTypes, L"All types", kTypeGroup, 235, 35},
                            Radio{mEpsImages, L"EPS images", kTypeGroup, 235, 55}}) {
-        r.button.setButtonText(UpdateText(r.text));
+        r.button.setButtonText(AssetText(r.text));
         r.button.setRadioGroupId(r.group);
         r.button.setBounds(r.x, r.y, 180, 22);
         r.button.addListener(this);
@@ -40,9 +39,9 @@ TernDAMUpdateDlg::TernDAMUpdateDlg()
     mAllItems.setToggleState(true, juce::dontSendNotification);
     mAllTypes.setToggleState(true, juce::dontSendNotification);
 
-    mCancel.setButtonText(UpdateText(L"Cancel"));
+    mCancel.setButtonText(AssetText(L"Cancel"));
     mCancel.setBounds(350, 125, 80, 20);
-    mOk.setButtonText(UpdateText(L"Ok"));
+    mOk.setButtonText(AssetText(L"Ok"));
     mOk.setBounds(245, 125, 80, 20);
     for (juce::TextButton* b : {&mCancel, &mOk}) {
         b->addListener(this);

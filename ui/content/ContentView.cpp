@@ -2,7 +2,8 @@
 
 #include "ITernContentManager.h"
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "OvNumberFormat.h"
+#include "TernContentText.h"
 #include "OvUTF8Conv.h"
 #include "SoapData.h"
 #include "TernItemKinds.h"
@@ -27,11 +28,6 @@ using namespace xercesc;
 namespace {
 
 enum NodeMenu { kMenuEdit = 1, kMenuCut, kMenuPaste, kMenuPasteBefore };
-
-juce::String Tr(const wchar_t* text)
-{
-    return juce::String(Translate(text).c_str());
-}
 
 std::wstring AttributeText(const DOMElement* element, const std::wstring& name)
 {
@@ -60,14 +56,6 @@ double ParseCDouble(const std::wstring& text)
     return value;
 }
 
-std::wstring CText(double value)
-{
-    std::wostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
 // The property's value as the attribute's text.
 std::wstring AttributeValueOf(const TernProperty& property)
 {
@@ -77,7 +65,7 @@ std::wstring AttributeValueOf(const TernProperty& property)
     case TernProperty::kInteger:
         return std::to_wstring(property.GetIntValue());
     case TernProperty::kDecimal:
-        return CText(property.GetDoubleValue());
+        return FormatReal(property.GetDoubleValue()); // 15 significant digits
     case TernProperty::kDate:
     case TernProperty::kUtf8Text:
         return Utf8ToWide(property.GetDateValue());
@@ -130,7 +118,7 @@ ContentView::ContentView()
     mPropertyPanel = std::make_unique<TernPropertyPanel>(false);
     mPropertyPanel->AddListener(this);
     mSchemaLabel.setName("SchemaLabel");
-    mSchemaLabel.setText(Tr(L"Schema: "), juce::dontSendNotification);
+    mSchemaLabel.setText(ContentText(L"Schema: "), juce::dontSendNotification);
     mLayout.setItemLayout(0, 20, -1.0, -0.8);
     mLayout.setItemLayout(1, 8, 8, 8);
     mLayout.setItemLayout(2, 20, -1.0, -0.2);
@@ -228,7 +216,7 @@ void ContentView::SetContent(TernItem* item)
 
 void ContentView::ShowContent(TernItem* item, LxXMLContent* content)
 {
-    juce::String label = Tr(L"Schema: ");
+    juce::String label = ContentText(L"Schema: ");
     ClearCut();
     mEiItem = item;
     ReleaseContent();
@@ -472,7 +460,7 @@ void ContentView::WriteNodeContent(TernXMLTreeViewItem* item)
 juce::PopupMenu ContentView::MakeNodeMenu(TernXMLTreeViewItem* item) const
 {
     auto entry = [](const wchar_t* label, int key, juce::ModifierKeys modifiers) {
-        return Tr(label) + " " + juce::KeyPress(key, modifiers, 0).getTextDescription();
+        return ContentText(label) + " " + juce::KeyPress(key, modifiers, 0).getTextDescription();
     };
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
     const juce::ModifierKeys ctrlShift(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);

@@ -2,7 +2,7 @@
 
 #include "ContentManager/LxXMLContent.h"
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "TernContentText.h"
 #include "document/LxDocument.h"
 #include "document/LxPageItem.h"
 #include "document/TernInlineItems.h"
@@ -16,11 +16,6 @@ namespace {
 
 constexpr int32_t kEiObjectType = 6;
 constexpr int32_t kPagesDocumentKind = 1;
-
-void Inform(const wchar_t* text)
-{
-    ShowMessage(kOvIconInformation, juce::String(Translate(L"Tern").c_str()), juce::String(Translate(text).c_str()));
-}
 
 class Collected {
 public:
@@ -110,11 +105,11 @@ bool TernBoxOwnership::Check(const host::UIDRef& frame, const LxXMLContent* cont
             if (document.IsValid())
                 document.GetEiCheckedOut(candidate.GetEiId(), checkedOut);
             if (document.IsValid() && !checkedOut) {
-                Inform(L"The box contains information entity not checkout.");
+                ContentInformation(L"The box contains information entity not checkout.");
                 return false;
             }
         } else if (itemEi != eiId) {
-            Inform(L"The box belongs to another information entity.");
+            ContentInformation(L"The box belongs to another information entity.");
             return false;
         }
     }

@@ -3,7 +3,7 @@
 #include "OvEmbeddedIcons.h"
 #include "OvMessageBoxes.h"
 #include "OvPostInitManager.h"
-#include "OvTranslate.h"
+#include "TernContentText.h"
 #include "SoapData.h"
 #include "TernContentDocumentImpl.h"
 #include "TernDisplayStatusManager.h"
@@ -20,21 +20,6 @@ using namespace xercesc;
 namespace {
 
 constexpr int kButtonBand = 15;
-
-juce::String Tr(const wchar_t* text)
-{
-    return juce::String(Translate(text).c_str());
-}
-
-void Warn(const wchar_t* text)
-{
-    ShowMessage(kOvIconWarning, Tr(L"Tern"), Tr(text));
-}
-
-bool AskYes(const wchar_t* question)
-{
-    return AskYesNo(kOvIconQuestion, Tr(L"Tern"), Tr(question)) == 1;
-}
 
 // A 13-pixel button picture: a plus (or a minus) in `colour` on a transparent ground.
 juce::Image SignImage(bool plus, juce::Colour colour)
@@ -86,7 +71,7 @@ TernContentMainComp::TernContentMainComp() : TernComponentStatus(this)
     mItemsView->AddListener(this);
 
     const juce::Colour green(0xff2e7d32), red(0xffc62828);
-    mTrash = MakeButton("trashButton", Tr(L"Unmark"), GetTrashIcon(), GetTrashOverIcon(), GetTrashDownIcon());
+    mTrash = MakeButton("trashButton", ContentText(L"Unmark"), GetTrashIcon(), GetTrashOverIcon(), GetTrashDownIcon());
     mAdd = MakeButton("addButton", {}, SignImage(true, green), SignImage(true, green.brighter()),
                       SignImage(true, green.darker()));
     mRemove = MakeButton("removeButton", {}, SignImage(false, red), SignImage(false, red.brighter()),
@@ -252,7 +237,7 @@ void TernContentMainComp::NodeClicked(TernXMLTreeViewItem* item, juce::ModifierK
     if (!mContentView->IsContentEditable())
         return;
     if (!item)
-        Warn(L"Please click in a node.");
+        ContentWarning(L"Please click in a node.");
     else if (modifiers.isCtrlDown())
         ApplyTag(item);
     else if (mContentView->IsLive(mPendingItem))
@@ -308,7 +293,7 @@ void TernContentMainComp::ApplyTag(TernXMLTreeViewItem* item)
             mTrash->setEnabled(true);
         return;
     }
-    Warn(L"Cannot apply any tag to the current selection.");
+    ContentWarning(L"Cannot apply any tag to the current selection.");
 }
 
 void TernContentMainComp::AddNode(TernXMLTreeViewItem* item, const std::wstring& name, bool before, bool bind)
@@ -317,7 +302,7 @@ void TernContentMainComp::AddNode(TernXMLTreeViewItem* item, const std::wstring&
         return;
     TernXMLTreeViewItem* parent = before ? ParentOf(item) : item;
     if (before && (!parent || parent != mPendingItem)) {
-        Warn(L"You can't add a node at this position.");
+        ContentWarning(L"You can't add a node at this position.");
         return;
     }
     LxXMLContent* content = mContentView->GetContent();
@@ -343,7 +328,7 @@ void TernContentMainComp::AddNode(TernXMLTreeViewItem* item, const std::wstring&
     }
     if (element)
         element->release();
-    Warn(L"Cannot apply any tag to the current selection.");
+    ContentWarning(L"Cannot apply any tag to the current selection.");
 }
 
 void TernContentMainComp::DeleteRequested(TernXMLTreeViewItem* item, juce::ModifierKeys modifiers)
@@ -357,18 +342,18 @@ void TernContentMainComp::DeleteNode(TernXMLTreeViewItem* item, juce::ModifierKe
         return;
     // The root holds the whole content, whatever its name.
     if (!item->getParentItem() || item == mContentView->GetRootItem()) {
-        Warn(L"This node can not be deleted.");
+        ContentWarning(L"This node can not be deleted.");
         return;
     }
     if (item->HasContent(true)) {
         if (!modifiers.isAltDown()) {
-            Warn(L"Cannot delete a node or subnode containing content.");
+            ContentWarning(L"Cannot delete a node or subnode containing content.");
             return;
         }
-        if (!AskYes(L"This node is not empty.\nDo you want to continue?"))
+        if (!ContentAskYes(L"This node is not empty.\nDo you want to continue?"))
             return;
     }
-    if (!AskYes(L"Do you want to remove the node and its child nodes?"))
+    if (!ContentAskYes(L"Do you want to remove the node and its child nodes?"))
         return;
     LxXMLContent* content = mContentView->GetContent();
     MarkUsed(content);

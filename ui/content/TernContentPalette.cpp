@@ -4,7 +4,7 @@
 #include "LxRepositorioLocal.h"
 #include "OvMessageBoxes.h"
 #include "OvPostInitManager.h"
-#include "OvTranslate.h"
+#include "TernContentText.h"
 #include "OvUTF8Conv.h"
 #include "SCCheckOutCommands.h"
 #include "SCObjectCommands.h"
@@ -58,21 +58,6 @@ constexpr int32_t kPagesDocumentKind = 1;
 constexpr int32_t kNodeText = 2, kNodeImage = 3, kNodeGeometry = 8;
 TernContentPalette* gInstance = nullptr;
 
-juce::String Tr(const wchar_t* text)
-{
-    return juce::String(Translate(text).c_str());
-}
-
-void Warn(const wchar_t* text, const wchar_t* title = L"Tern")
-{
-    ShowMessage(kOvIconWarning, Tr(title), Tr(text));
-}
-
-void Inform(const wchar_t* text)
-{
-    ShowMessage(kOvIconInformation, Tr(L"Tern"), Tr(text));
-}
-
 host::HostObject* Workspace()
 {
     host::Session* session = host::Session::Get();
@@ -110,11 +95,11 @@ TernContentPalette::TernContentPalette()
 {
     setName("TernContentPalette");
     mNavigator = std::make_unique<TernInsertionPointsMainComp>();
-    mCopy = std::make_unique<juce::TextButton>(Tr(L"Copy EI"));
+    mCopy = std::make_unique<juce::TextButton>(ContentText(L"Copy EI"));
     mCopy->setName("copyeiButton");
-    mPaste = std::make_unique<juce::TextButton>(Tr(L"Paste EI"));
+    mPaste = std::make_unique<juce::TextButton>(ContentText(L"Paste EI"));
     mPaste->setName("pasteeiButton");
-    mPreview = std::make_unique<juce::TextButton>(Tr(L"Preview EI"));
+    mPreview = std::make_unique<juce::TextButton>(ContentText(L"Preview EI"));
     mPreview->setName("previeweiButton");
     mPanel = std::make_unique<TernContentMainComp>();
     setOpaque(true);
@@ -356,7 +341,7 @@ bool TernContentPalette::ConfirmEmptyNode(const TaggedNode& tagged, int32_t eiId
         !(tagged && tagged(eiId, nodeId))) {
         SelectEiInList(eiId);
         mPanel->SelectNode(true, kEiType, eiId, nodeId, false, false);
-        if (AskYesNo(kOvIconWarning, Tr(L"Tern"), Tr(L"This node has no box or text.\nDo you want to continue?")) != 1)
+        if (AskYesNo(kOvIconWarning, ContentText(L"Tern"), ContentText(L"This node has no box or text.\nDo you want to continue?")) != 1)
             return true;
     }
     for (DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling())
@@ -397,7 +382,7 @@ bool TernContentPalette::TagSelectionWithNode(DOMElement* element, const std::ws
     if (!document.AttachToFrontDocument() || !element)
         return false;
     if (!element->hasAttribute(u"nodeType")) {
-        Warn(L"Unable to determine nodeType. Check the schema definition.");
+        ContentWarning(L"Unable to determine nodeType. Check the schema definition.");
         return false;
     }
     const int32_t nodeType = TernContentManagerUtil::ParseNodeType(element->getAttribute(u"nodeType"));
@@ -406,7 +391,7 @@ bool TernContentPalette::TagSelectionWithNode(DOMElement* element, const std::ws
     if (text && text->HasTextTarget()) {
         if (nodeType == kNodeText)
             return TagTextSelection(element, name, content);
-        Warn(L"This node is not of type text");
+        ContentWarning(L"This node is not of type text");
         return false;
     }
     host::InterfacePtr<ILxItemSuite> items = selection ? selection->QuerySuite<ILxItemSuite>() : host::InterfacePtr<ILxItemSuite>();
@@ -415,7 +400,7 @@ bool TernContentPalette::TagSelectionWithNode(DOMElement* element, const std::ws
             return TagFrameSelection(element, name, content, document.GetDocumentId(), true);
         if (nodeType == kNodeGeometry)
             return TagFrameSelection(element, name, content, document.GetDocumentId(), false);
-        Warn(L"This node is not of type image or geometry");
+        ContentWarning(L"This node is not of type image or geometry");
         return false;
     }
     return true;
@@ -549,7 +534,7 @@ void TernContentPalette::PlaceNodeContent(DOMElement* element, LxXMLContent* con
             }
         }
     }
-    Warn(L"Content can not be placed.", L"TernD");
+    ContentWarning(L"Content can not be placed.", L"TernD");
 }
 
 void TernContentPalette::MoveSelectionToEi(int32_t targetEiId, int32_t flag)
@@ -566,7 +551,7 @@ void TernContentPalette::MoveSelectionToEi(int32_t targetEiId, int32_t flag)
         if (host::InterfacePtr<ITernEIContentManager> manager(Workspace()); manager)
             moved = manager->PlaceEis(document.GetDocumentId(), source, flag, targetEiId);
     if (!moved)
-        Warn(L"Content can not be placed.", L"TernD");
+        ContentWarning(L"Content can not be placed.", L"TernD");
     (void)CloseCommandSequence(sequence); // what was done stays either way
 }
 
@@ -575,7 +560,7 @@ void TernContentPalette::InsertBoxes()
     const TernItemEi* ei = AsEi(mSelectedItem);
     LxDocument document;
     if (!ei || !document.AttachToFrontDocument()) {
-        Warn(L"Please, select an information entity first.");
+        ContentWarning(L"Please, select an information entity first.");
         return;
     }
     host::UIDList boxes;
@@ -586,14 +571,14 @@ void TernContentPalette::InsertBoxes()
         box.SetEiType(ei->GetTypeId());
     }
     if (!boxes.empty())
-        Inform(L"The selected boxs have been correctly inserted in the information entity.");
+        ContentInformation(L"The selected boxs have been correctly inserted in the information entity.");
 }
 
 void TernContentPalette::RemoveBoxes()
 {
     LxDocument document;
     if (document.AttachToFrontDocument() && document.RemoveItemsFromEi(0))
-        Inform(L"The selected boxes have been correctly removed from the information entity.");
+        ContentInformation(L"The selected boxes have been correctly removed from the information entity.");
 }
 
 void TernContentPalette::PreviewEi()
@@ -615,7 +600,7 @@ void TernContentPalette::PreviewEi()
         return;
     const TernShellOrders::Result checkIn = orders->CheckInKeepingCheckedOut(document.GetUIDRef(), eiIds);
     if (checkIn.error) {
-        ShowMessage(kOvIconWarning, Tr(L"Tern"), juce::String(checkIn.text.c_str()));
+        ShowMessage(kOvIconWarning, ContentText(L"Tern"), juce::String(checkIn.text.c_str()));
         return;
     }
     SCExportGroup command;

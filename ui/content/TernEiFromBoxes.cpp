@@ -5,6 +5,7 @@
 #include "document/LxPageItem.h"
 #include "document/TernItemHelpers.h"
 #include "OvMessageBoxes.h"
+#include "TernContentText.h"
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
 #include "TernCreateEIComponent.h"
@@ -22,7 +23,7 @@ constexpr int32_t kPageEiType = 1;
 constexpr int32_t kAnswerYes = 1;
 constexpr int32_t kDialogOk = 1;
 
-void NewEiInform(const wchar_t* text) { ShowMessage(kOvIconInformation, "Tern", juce::String(Translate(text).c_str())); }
+void NewEiInform(const wchar_t* text) { ShowMessage(kOvIconInformation, "Tern", ContentText(text)); }
 
 bool NewEiCheckedOutAndLocked(const LxDocument& document, int32_t eiId)
 {
@@ -137,7 +138,7 @@ bool CreateEIFromBoxes(const host::UIDRef& documentRef, const host::UIDList& box
     if (!call.Execute(command, nullptr, true)) {
         if (command.HasError())
             ShowMessage(kOvIconWarning, "Create EI",
-                        juce::String(Translate(L"Error for creation information Item.").c_str()));
+                        ContentText(L"Error for creation information Item."));
         return false;
     }
     const int32_t eiId = command.GetNewEiId();
@@ -148,7 +149,7 @@ bool CreateEIFromBoxes(const host::UIDRef& documentRef, const host::UIDList& box
     document.SetEiStatus(eiId, typeId);
     document.SaveData();
     ShowMessage(kOvIconInformation, "Create EI",
-                juce::String(Translate(L"The information Item was successfully inserted.").c_str()));
+                ContentText(L"The information Item was successfully inserted."));
     if (newEiId)
         *newEiId = eiId;
     return true;

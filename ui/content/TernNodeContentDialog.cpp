@@ -2,22 +2,13 @@
 
 #include "OvDialogManager.h"
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
-
-namespace {
-
-juce::String Tr(const wchar_t* text)
-{
-    return juce::String(Translate(text).c_str());
-}
-
-} // namespace
+#include "TernContentText.h"
 
 TernNodeContentDialog::TernNodeContentDialog(const std::wstring& nodeName)
 {
     using L = TernLayoutManager;
     mLabel.setName("lblNodeContent");
-    mLabel.setText(Tr(L"Content of :") + juce::String(nodeName.c_str()), juce::dontSendNotification);
+    mLabel.setText(ContentText(L"Content of :") + juce::String(nodeName.c_str()), juce::dontSendNotification);
     mLabel.setFont(juce::Font(15.0f));
     mLabel.setJustificationType(juce::Justification::centredLeft);
     mEditor.setName("teNodeContent");
@@ -27,9 +18,9 @@ TernNodeContentDialog::TernNodeContentDialog(const std::wstring& nodeName)
     mEditor.setScrollbarsShown(true);
     mEditor.setCaretVisible(true);
     mOk.setName("btOk");
-    mOk.setButtonText(Tr(L"Ok"));
+    mOk.setButtonText(ContentText(L"Ok"));
     mCancel.setName("btCancel");
-    mCancel.setButtonText(Tr(L"Cancel"));
+    mCancel.setButtonText(ContentText(L"Cancel"));
     mOk.addListener(this);
     mCancel.addListener(this);
     for (juce::Component* c :
@@ -89,7 +80,7 @@ void TernNodeContentDialog::buttonClicked(juce::Button* button)
     if (button != &mOk)
         return;
     if (mEditor.getText().isEmpty()) {
-        ShowMessage(kOvIconWarning, Tr(L"Tern"), Tr(L"The node content can't empty."));
+        ShowMessage(kOvIconWarning, ContentText(L"Tern"), ContentText(L"The node content can't empty."));
         return; // the dialog stays
     }
     if (manager)

@@ -4,7 +4,7 @@
 #include "document/LxDocument.h"
 #include "document/TernHostHelpers.h"
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "TernContentText.h"
 #include "TernLog/TernLog.h"
 #include "TernPrivileges.h"
 #include "app/Session.h"
@@ -31,7 +31,7 @@ bool TaskDocumentOpen(host::Database* db)
     return std::any_of(open.begin(), open.end(), [db](const KdDocument& d) { return d.GetUIDRef().db == db; });
 }
 
-void TaskWarn(const wchar_t* text) { ShowMessage(kOvIconWarning, "Tern", juce::String(Translate(text).c_str())); }
+void TaskWarn(const wchar_t* text) { ShowMessage(kOvIconWarning, "Tern", ContentText(text)); }
 
 } // namespace
 

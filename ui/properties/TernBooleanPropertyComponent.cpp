@@ -2,7 +2,6 @@
 
 #include "TernEditorText.h"
 #include "TernFilterOperators.h"
-#include "TernOperatorFilterComponent.h"
 
 TernBooleanPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernBooleanPropertyComponent& row,
                                                                                 bool filterMode)
@@ -13,10 +12,8 @@ TernBooleanPropertyComponent::InternalWrapperComponent::InternalWrapperComponent
     mToggle.setEnabled(property.IsEditable());
     mToggle.addListener(this);
     addAndMakeVisible(mToggle);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kBooleanBits, &mToggle, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kBooleanBits, &mToggle, nullptr);
     mAccepted = mToggle.getToggleState();
 }
 
@@ -25,8 +22,7 @@ TernBooleanPropertyComponent::InternalWrapperComponent::~InternalWrapperComponen
 void TernBooleanPropertyComponent::InternalWrapperComponent::resized()
 {
     mToggle.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernBooleanPropertyComponent::InternalWrapperComponent::buttonClicked(juce::Button*)
@@ -43,17 +39,6 @@ TernBooleanPropertyComponent::TernBooleanPropertyComponent(const TernProperty& p
 }
 
 TernBooleanPropertyComponent::~TernBooleanPropertyComponent() = default;
-
-int32_t TernBooleanPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernBooleanPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernBooleanPropertyComponent::StoreValue() { GetProperty().SetBoolValue(mWrapper->mToggle.getToggleState()); }
 

@@ -3,13 +3,12 @@
 // toggle as it is.
 #pragma once
 
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernBooleanPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, public juce::Button::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public juce::Button::Listener {
     public:
         InternalWrapperComponent(TernBooleanPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -24,15 +23,12 @@ public:
         friend class TernBooleanPropertyComponent;
         TernBooleanPropertyComponent& mRow;
         juce::ToggleButton mToggle;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         bool mAccepted = false;
     };
 
     TernBooleanPropertyComponent(const TernProperty& property, bool filterMode);
     ~TernBooleanPropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

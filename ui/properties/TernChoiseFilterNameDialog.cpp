@@ -1,18 +1,12 @@
 #include "TernChoiseFilterNameDialog.h"
 
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "TernPropertiesText.h"
 #include "OvUTF8Conv.h"
 #include "TernBoxLayoutManager.h"
 
-namespace {
-
-juce::String DialogText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
-
-} // namespace
-
 TernChoiseFilterNameDialog::TernChoiseFilterNameDialog(const std::wstring& proposedName)
-    : mLabel("lbTemplateName", DialogText(L"Filter Name:")),
+    : mLabel("lbTemplateName", PropertyText(L"Filter Name:")),
       mName("teTemplateName"),
       mSeparator("slSeparator", {0, 0}, 4),
       mApply("btOk"),
@@ -27,9 +21,9 @@ TernChoiseFilterNameDialog::TernChoiseFilterNameDialog(const std::wstring& propo
     mName.setMultiLine(false);
     mName.setText(juce::String(proposedName.c_str()), false);
     mName.setSize(230, 24);
-    mApply.setButtonText(DialogText(L"Apply"));
+    mApply.setButtonText(PropertyText(L"Apply"));
     mApply.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
-    mCancel.setButtonText(DialogText(L"Cancel"));
+    mCancel.setButtonText(PropertyText(L"Cancel"));
     mCancel.addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
     for (juce::TextButton* button : {&mApply, &mCancel}) {
         button->setSize(80, 24);
@@ -76,7 +70,7 @@ void TernChoiseFilterNameDialog::buttonClicked(juce::Button* button)
     if (button != &mApply)
         return;
     if (GetFilterName().empty()) {
-        ShowMessage(kOvIconWarning, "Tern", DialogText(L"You should write the name of the filter to save."));
+        ShowMessage(kOvIconWarning, "Tern", PropertyText(L"You should write the name of the filter to save."));
         return;
     }
     if (manager)

@@ -2,7 +2,6 @@
 
 #include "TernEditorText.h"
 #include "TernFilterOperators.h"
-#include "TernOperatorFilterComponent.h"
 
 namespace {
 
@@ -49,10 +48,8 @@ TernColourPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(
     mSwatch.SetColour(property.GetIntValue());
     mSwatch.setEnabled(property.IsEditable());
     addAndMakeVisible(mSwatch);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kDateBits, &mSwatch, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kDateBits, &mSwatch, nullptr);
     mAccepted = mSwatch.GetValue();
 }
 
@@ -93,8 +90,7 @@ void TernColourPropertyComponent::InternalWrapperComponent::SelectionCancelled()
 void TernColourPropertyComponent::InternalWrapperComponent::resized()
 {
     mSwatch.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 TernColourPropertyComponent::TernColourPropertyComponent(const TernProperty& property, bool filterMode)
@@ -105,17 +101,6 @@ TernColourPropertyComponent::TernColourPropertyComponent(const TernProperty& pro
 }
 
 TernColourPropertyComponent::~TernColourPropertyComponent() = default;
-
-int32_t TernColourPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernColourPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernColourPropertyComponent::StoreValue() { GetProperty().SetIntValue(mWrapper->mSwatch.GetValue()); }
 

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "TernColourSelector.h"
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernColourPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, public TernColourSelector::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public TernColourSelector::Listener {
     public:
         // The swatch: an opaque colour over a checkerboard, its hex text on top.
         class ColourPropertyComponent : public juce::Component {
@@ -44,7 +43,6 @@ public:
         friend class TernColourPropertyComponent;
         TernColourPropertyComponent& mRow;
         ColourPropertyComponent mSwatch;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         juce::Component::SafePointer<juce::CallOutBox> mBox;
         juce::Component::SafePointer<TernColourSelector> mSelector; // owned by the box
         int32_t mAccepted = 0;
@@ -53,8 +51,6 @@ public:
     TernColourPropertyComponent(const TernProperty& property, bool filterMode);
     ~TernColourPropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

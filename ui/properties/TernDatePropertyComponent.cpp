@@ -3,7 +3,6 @@
 #include "OvDateUtils.h"
 #include "OvUTF8Conv.h"
 #include "TernFilterOperators.h"
-#include "TernOperatorFilterComponent.h"
 
 TernDatePropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernDatePropertyComponent& row,
                                                                              bool filterMode)
@@ -16,10 +15,8 @@ TernDatePropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     mDate.setEnabled(property.IsEditable());
     mDate.AddListener(this);
     addAndMakeVisible(mDate);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kDateBits, &mDate, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kDateBits, &mDate, nullptr);
     mAccepted = GetDateText();
 }
 
@@ -42,8 +39,7 @@ std::string TernDatePropertyComponent::InternalWrapperComponent::GetDateText() c
 void TernDatePropertyComponent::InternalWrapperComponent::resized()
 {
     mDate.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernDatePropertyComponent::InternalWrapperComponent::DateChanged(OvJuceDateComponent*)
@@ -60,17 +56,6 @@ TernDatePropertyComponent::TernDatePropertyComponent(const TernProperty& propert
 }
 
 TernDatePropertyComponent::~TernDatePropertyComponent() = default;
-
-int32_t TernDatePropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernDatePropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernDatePropertyComponent::StoreValue() { GetProperty().SetDateValue(mWrapper->GetDateText()); }
 

@@ -5,13 +5,12 @@
 #pragma once
 
 #include "OvJuceDateComponent.h"
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernDatePropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, public OvJuceDateComponent::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public OvJuceDateComponent::Listener {
     public:
         InternalWrapperComponent(TernDatePropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -30,15 +29,12 @@ public:
         friend class TernDatePropertyComponent;
         TernDatePropertyComponent& mRow;
         OvJuceDateComponent mDate;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         std::string mAccepted;
     };
 
     TernDatePropertyComponent(const TernProperty& property, bool filterMode);
     ~TernDatePropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

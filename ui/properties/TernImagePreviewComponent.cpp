@@ -4,7 +4,7 @@
 #include "OvFile.h"
 #include "OvPDFEngine.h"
 #include "OvPathConv.h"
-#include "OvTranslate.h"
+#include "TernPropertiesText.h"
 #include "SCCheckOutCommands.h"
 #include "SoapData.h"
 #include "SoapUserContext.h"
@@ -27,8 +27,6 @@ namespace fs = boost::filesystem;
 
 constexpr int kPreviewButtonWidth = 60;
 constexpr int kPreviewButtonHeight = 20;
-
-juce::String PreviewText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 // Runs `work` on the JUCE message thread and waits for it; directly when already there
 // (or when there is no message manager to hop to).
@@ -329,16 +327,16 @@ void TernImagePreviewComponent::RefreshButtons()
 juce::PopupMenu TernImagePreviewComponent::BuildContextMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(1, PreviewText(L"Zoom In"), mZoom < kMaxZoom);
-    menu.addItem(2, PreviewText(L"Zoom Out"), mZoom > kMinZoom);
-    menu.addItem(3, PreviewText(L"Origin Size"), mZoom != 1.0f);
-    menu.addItem(4, PreviewText(L"Fit to Width"), !mFitMode);
+    menu.addItem(1, PropertyText(L"Zoom In"), mZoom < kMaxZoom);
+    menu.addItem(2, PropertyText(L"Zoom Out"), mZoom > kMinZoom);
+    menu.addItem(3, PropertyText(L"Origin Size"), mZoom != 1.0f);
+    menu.addItem(4, PropertyText(L"Fit to Width"), !mFitMode);
     menu.addSeparator();
     juce::PopupMenu bar;
     const wchar_t* const names[] = {L"None", L"Left", L"Top", L"Righ", L"Bottom"};
     for (int position = kBarNone; position <= kBarBottom; ++position)
-        bar.addItem(5 + position, PreviewText(names[position]), true, mBarPosition == position);
-    menu.addSubMenu(PreviewText(L"Show Bar"), bar, true);
+        bar.addItem(5 + position, PropertyText(names[position]), true, mBarPosition == position);
+    menu.addSubMenu(PropertyText(L"Show Bar"), bar, true);
     return menu;
 }
 
@@ -615,7 +613,7 @@ void TernImagePreviewComponent::ImageComponent::paint(juce::Graphics& g)
         return;
     }
     if (mPageSizes.empty()) {
-        g.drawFittedText(PreviewText(L"Nothing to preview."), getLocalBounds(), juce::Justification::centred, 1);
+        g.drawFittedText(PropertyText(L"Nothing to preview."), getLocalBounds(), juce::Justification::centred, 1);
         return;
     }
     const juce::Rectangle<int> clip = g.getClipBounds();
@@ -710,7 +708,7 @@ TernImagePreviewComponent::PreviewBar::PreviewBar()
     };
     for (const auto& [button, names] : buttons) {
         button->setName(names.first);
-        button->setButtonText(PreviewText(names.second));
+        button->setButtonText(PropertyText(names.second));
         button->addListener(this);
         addAndMakeVisible(*button);
     }

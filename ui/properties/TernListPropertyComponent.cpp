@@ -3,7 +3,6 @@
 #include "TernEditorText.h"
 #include "TernFilterOperators.h"
 #include "TernGlobalData.h"
-#include "TernOperatorFilterComponent.h"
 #include "TernPropertyLookAndFeel.h"
 
 TernListPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(TernListPropertyComponent& row,
@@ -29,10 +28,8 @@ TernListPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     mCombo.setEnabled(property.IsEditable());
     mCombo.addListener(this);
     addAndMakeVisible(mCombo);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kChoiceBits, &mCombo, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kChoiceBits, &mCombo, nullptr);
     mAccepted = GetChoiceValue();
 }
 
@@ -60,8 +57,7 @@ void TernListPropertyComponent::InternalWrapperComponent::SelectValue(int32_t va
 void TernListPropertyComponent::InternalWrapperComponent::resized()
 {
     mCombo.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernListPropertyComponent::InternalWrapperComponent::comboBoxChanged(juce::ComboBox*)
@@ -78,17 +74,6 @@ TernListPropertyComponent::TernListPropertyComponent(const TernProperty& propert
 }
 
 TernListPropertyComponent::~TernListPropertyComponent() = default;
-
-int32_t TernListPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernListPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernListPropertyComponent::StoreValue() { GetProperty().SetIntValue(mWrapper->GetChoiceValue()); }
 

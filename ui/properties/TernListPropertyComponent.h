@@ -4,16 +4,15 @@
 // by the user is stored and told to the listeners.
 #pragma once
 
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernListPropertyComponent : public TernPropertyComponent {
 public:
     // Item ids of own choices are the choice ids plus this.
     static constexpr int kOwnChoiceOffset = 3;
 
-    class InternalWrapperComponent : public juce::Component, public juce::ComboBox::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public juce::ComboBox::Listener {
     public:
         InternalWrapperComponent(TernListPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -32,7 +31,6 @@ public:
         friend class TernListPropertyComponent;
         TernListPropertyComponent& mRow;
         juce::ComboBox mCombo;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         bool mOwnChoices = false;
         int32_t mAccepted = 0;
     };
@@ -40,8 +38,6 @@ public:
     TernListPropertyComponent(const TernProperty& property, bool filterMode);
     ~TernListPropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

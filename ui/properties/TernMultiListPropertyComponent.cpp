@@ -1,19 +1,16 @@
 #include "TernMultiListPropertyComponent.h"
 
 #include "OvMessageBoxes.h"
-#include "OvTranslate.h"
+#include "TernPropertiesText.h"
 #include "TernCheckListBoxModel.h"
 #include "TernEditorText.h"
 #include "TernFilterOperators.h"
 #include "TernGlobalData.h"
 #include "TernListBox.h"
-#include "TernOperatorFilterComponent.h"
 
 #include <vector>
 
 namespace {
-
-juce::String MultiListText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 // The pieces of an id text split at every ",", empty ones kept.
 std::vector<std::wstring> IdPieces(const std::wstring& text)
@@ -34,8 +31,8 @@ std::vector<std::wstring> IdPieces(const std::wstring& text)
 TernMultiListPropertyComponent::InternalMultiListDialog::InternalMultiListDialog(int32_t choiceListId,
                                                                                  const std::wstring& idText)
     : mModel(std::make_unique<TernCheckListBoxModel>(this)),
-      mList(std::make_unique<TernListBox>("lbMultiList", mModel.get())), mCancel(MultiListText(L"Cancel")), mOk(MultiListText(L"Ok")),
-      mSelectAll(MultiListText(L"Select All")), mDeselectAll(MultiListText(L"Deselect All"))
+      mList(std::make_unique<TernListBox>("lbMultiList", mModel.get())), mCancel(PropertyText(L"Cancel")), mOk(PropertyText(L"Ok")),
+      mSelectAll(PropertyText(L"Select All")), mDeselectAll(PropertyText(L"Deselect All"))
 {
     mCancel.setName("btCancel");
     mOk.setName("btOk");
@@ -143,10 +140,8 @@ TernMultiListPropertyComponent::InternalWrapperComponent::InternalWrapperCompone
     mButton.addListener(this);
     addAndMakeVisible(mText);
     addAndMakeVisible(mButton);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kTextBits, &mText, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kTextBits, &mText, nullptr);
     SetIdText(property.GetTextValue());
     mAccepted = mIdText;
 }
@@ -166,8 +161,7 @@ void TernMultiListPropertyComponent::InternalWrapperComponent::resized()
     const int h = getHeight();
     mText.setBounds(0, 0, w - 20, h);
     mButton.setBounds(w - 20, 0, 20, h);
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernMultiListPropertyComponent::InternalWrapperComponent::buttonClicked(juce::Button*)
@@ -189,17 +183,6 @@ TernMultiListPropertyComponent::TernMultiListPropertyComponent(const TernPropert
 }
 
 TernMultiListPropertyComponent::~TernMultiListPropertyComponent() = default;
-
-int32_t TernMultiListPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernMultiListPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernMultiListPropertyComponent::StoreValue() { GetProperty().SetTextValue(mWrapper->mIdText); }
 

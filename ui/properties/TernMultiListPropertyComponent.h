@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OvJuceDialogComponent.h"
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 class TernCheckListBoxModel;
 class TernListBox;
-class TernOperatorFilterComponent;
 
 class TernMultiListPropertyComponent : public TernPropertyComponent {
 public:
@@ -38,7 +38,7 @@ public:
         std::wstring mResult;
     };
 
-    class InternalWrapperComponent : public juce::Component, public juce::Button::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public juce::Button::Listener {
     public:
         InternalWrapperComponent(TernMultiListPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -57,7 +57,6 @@ public:
         TernMultiListPropertyComponent& mRow;
         juce::TextEditor mText;
         juce::TextButton mButton;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         std::wstring mIdText;
         std::wstring mAccepted;
     };
@@ -69,8 +68,6 @@ public:
     // the value list, joined with "," in the text's order.
     static std::wstring GetDisplayText(int32_t choiceListId, const std::wstring& idText);
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

@@ -3,7 +3,6 @@
 #include "JuceDecimalFilter.h"
 #include "JuceIntegerFilter.h"
 #include "TernFilterOperators.h"
-#include "TernOperatorFilterComponent.h"
 
 #include <locale>
 #include <sstream>
@@ -34,8 +33,7 @@ TernNumberPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(
         SetUpNumberEditor(*mSecond, row.mDecimal);
         mSecond->addListener(this);
         addAndMakeVisible(*mSecond);
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kNumberBits, &mEditor, mSecond.get());
-        addAndMakeVisible(*mOperator);
+        AddOperator(ternfilter::kNumberBits, &mEditor, mSecond.get());
     }
     mAccepted = mEditor.getText();
 }
@@ -50,8 +48,7 @@ TernNumberPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent
 void TernNumberPropertyComponent::InternalWrapperComponent::resized()
 {
     mEditor.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernNumberPropertyComponent::InternalWrapperComponent::textEditorReturnKeyPressed(juce::TextEditor& editor)
@@ -107,17 +104,6 @@ void TernNumberPropertyComponent::StoreSecond(const juce::String& text)
         GetProperty().SetSecondDoubleValue(text.getDoubleValue());
     else
         GetProperty().SetSecondIntValue(text.getIntValue());
-}
-
-int32_t TernNumberPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernNumberPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
 }
 
 void TernNumberPropertyComponent::StoreValue() { StoreFirst(mWrapper->mEditor.getText()); }

@@ -6,13 +6,12 @@
 // text with the accepted text, so "2.5" and "2.50" differ.
 #pragma once
 
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernNumberPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, public juce::TextEditor::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public juce::TextEditor::Listener {
     public:
         InternalWrapperComponent(TernNumberPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -20,7 +19,6 @@ public:
         juce::TextEditor& GetEditor() { return mEditor; }
         // Null outside filter mode.
         juce::TextEditor* GetSecondEditor() const { return mSecond.get(); }
-        TernOperatorFilterComponent* GetOperatorCombo() const { return mOperator.get(); }
         void resized() override;
 
         // The widgets' notifications.
@@ -33,14 +31,11 @@ public:
         TernNumberPropertyComponent& mRow;
         juce::TextEditor mEditor;
         std::unique_ptr<juce::TextEditor> mSecond;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         juce::String mAccepted;
     };
 
     ~TernNumberPropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

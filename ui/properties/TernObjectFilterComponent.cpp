@@ -1,5 +1,6 @@
 #include "TernObjectFilterComponent.h"
 
+#include "TernPropertiesText.h"
 #include "OvItemsList.h"
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-juce::String FilterText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
-
 bool OperatorInUse(int32_t op) { return op != ternfilter::kUnused && op != 0; }
 
 } // namespace
@@ -29,12 +28,12 @@ TernObjectFilterComponent::TernObjectFilterComponent(OvItemsList& results)
       mCombo("filterscombo")
 {
     setName("ObjectFilterComponent");
-    mApply.setButtonText(FilterText(L"Apply Filter"));
-    mSave.setButtonText(FilterText(L"G"));
-    mSave.setTooltip(FilterText(L"Save the current values in the database."));
-    mRemove.setButtonText(FilterText(L"D"));
-    mRemove.setTooltip(FilterText(L"Remove the filter that is selected in the combobox."));
-    mCombo.setTooltip(FilterText(L"Filters available to apply."));
+    mApply.setButtonText(PropertyText(L"Apply Filter"));
+    mSave.setButtonText(PropertyText(L"G"));
+    mSave.setTooltip(PropertyText(L"Save the current values in the database."));
+    mRemove.setButtonText(PropertyText(L"D"));
+    mRemove.setTooltip(PropertyText(L"Remove the filter that is selected in the combobox."));
+    mCombo.setTooltip(PropertyText(L"Filters available to apply."));
     addAndMakeVisible(*mForm);
     for (juce::TextButton* button : {&mApply, &mSave, &mRemove}) {
         addAndMakeVisible(*button);
@@ -193,7 +192,7 @@ void TernObjectFilterComponent::SaveCurrentFilter(bool hidden)
         name = dialog.GetFilterName();
     }
     if (name.empty()) {
-        ShowMessage(kOvIconInformation, "Tern", FilterText(L"You should write the name of the filter to save."));
+        ShowMessage(kOvIconInformation, "Tern", PropertyText(L"You should write the name of the filter to save."));
         return;
     }
     const int32_t user = TernLoginData::Instance().GetUserId();
@@ -215,10 +214,10 @@ void TernObjectFilterComponent::RemoveSelectedFilter()
         return;
     const int32_t id = mCombo.getSelectedId();
     if (id == 0) {
-        ShowMessage(kOvIconInformation, "Tern", FilterText(L"You should at least have a selected filter to remove."));
+        ShowMessage(kOvIconInformation, "Tern", PropertyText(L"You should at least have a selected filter to remove."));
         return;
     }
-    if (AskYesNo(kOvIconInformation, "Tern", FilterText(L"Are you sure you want to delete the selected filter.")) != 1)
+    if (AskYesNo(kOvIconInformation, "Tern", PropertyText(L"Are you sure you want to delete the selected filter.")) != 1)
         return;
     // A failed delete keeps the filter listed.
     if (mFilters.DeleteFilter(id) && id == mCurrentFilterId)

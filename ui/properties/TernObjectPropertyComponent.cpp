@@ -1,6 +1,6 @@
 #include "TernObjectPropertyComponent.h"
 
-#include "OvTranslate.h"
+#include "TernPropertiesText.h"
 #include "TernDisplayStatusManager.h"
 #include "TernImagePreviewComponent.h"
 #include "TernLoginData.h"
@@ -15,13 +15,11 @@ namespace {
 
 const juce::Colour kObjectTabColour(240, 240, 240);
 
-juce::String PanelText(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
-
 } // namespace
 
 TernObjectPropertyComponent::TernObjectPropertyComponent(juce::Component* owner)
     : TernComponentStatus(this),
-      mLabel(juce::String(), PanelText(L"Object:")),
+      mLabel(juce::String(), PropertyText(L"Object:")),
       mTabs(std::make_unique<TernTabbedComponent>()),
       mProperties(std::make_unique<TernPropertyItemPanel>(false)),
       mPreview(std::make_unique<TernImagePreviewComponent>("objectPreview")),
@@ -36,7 +34,7 @@ TernObjectPropertyComponent::TernObjectPropertyComponent(juce::Component* owner)
     mKindCombo.setEditableText(false);
     mKindCombo.setJustificationType(juce::Justification::centredLeft);
     mKindCombo.setTextWhenNothingSelected(juce::String());
-    mKindCombo.setTextWhenNoChoicesAvailable(PanelText(L"(no choices)"));
+    mKindCombo.setTextWhenNoChoicesAvailable(PropertyText(L"(no choices)"));
     if (owner)
         mResults->SetStatusParent(owner);
 
@@ -47,9 +45,9 @@ TernObjectPropertyComponent::TernObjectPropertyComponent(juce::Component* owner)
     mResults->AddListener(this);
     mFilter = std::make_unique<TernObjectFilterComponent>(*mResults);
     mTabs->setTabBarDepth(30);
-    mTabs->addTab(PanelText(L"Filter"), kObjectTabColour, mFilter.get(), false);
-    mTabs->addTab(PanelText(L"Properties"), kObjectTabColour, mProperties.get(), false);
-    mTabs->addTab(PanelText(L"Preview"), kObjectTabColour, mPreview.get(), false);
+    mTabs->addTab(PropertyText(L"Filter"), kObjectTabColour, mFilter.get(), false);
+    mTabs->addTab(PropertyText(L"Properties"), kObjectTabColour, mProperties.get(), false);
+    mTabs->addTab(PropertyText(L"Preview"), kObjectTabColour, mPreview.get(), false);
     mTabs->setCurrentTabIndex(0, false);
     addAndMakeVisible(*mTabs);
     mTabs->AddListener(this);

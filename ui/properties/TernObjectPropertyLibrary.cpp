@@ -1,5 +1,6 @@
 #include "TernObjectPropertyLibrary.h"
 
+#include "TernPropertiesText.h"
 #include "LxRepositorioLocal.h"
 #include "OvFile.h"
 #include "OvTranslate.h"
@@ -23,7 +24,7 @@ constexpr int kImportPrivilege = 1090;
 
 bool ChooseWithJuce(std::vector<std::wstring>& files)
 {
-    juce::FileChooser chooser(juce::String(Translate(L"Choose a library to import...").c_str()),
+    juce::FileChooser chooser(PropertyText(L"Choose a library to import..."),
                               juce::File::getCurrentWorkingDirectory(), "*.indl", true);
     if (!chooser.browseForMultipleFilesToOpen())
         return false;

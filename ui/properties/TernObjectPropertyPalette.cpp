@@ -1,5 +1,6 @@
 #include "TernObjectPropertyPalette.h"
 
+#include "TernPropertiesText.h"
 #include "OvPostInitManager.h"
 #include "OvTranslate.h"
 #include "TernLoginData.h"
@@ -29,7 +30,7 @@ void TernObjectPropertyPalette::PostInit()
     if (mContent)
         return;
     mImport = std::make_unique<juce::TextButton>();
-    mImport->setButtonText(juce::String(Translate(L"Import").c_str()));
+    mImport->setButtonText(PropertyText(L"Import"));
     addAndMakeVisible(*mImport);
     mImport->addListener(this);
     mContent = std::make_unique<TernObjectPropertyComponent>(nullptr);

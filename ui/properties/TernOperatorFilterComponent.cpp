@@ -1,6 +1,6 @@
 #include "TernOperatorFilterComponent.h"
 
-#include "OvTranslate.h"
+#include "TernPropertiesText.h"
 #include "TernFilterOperators.h"
 #include "TernPropertyLookAndFeel.h"
 
@@ -12,7 +12,7 @@ TernOperatorFilterComponent::TernOperatorFilterComponent(uint16_t typeBits, juce
 {
     for (const OperatorRow& row : kFilterOperators)
         if ((row.mask & typeBits) == typeBits)
-            addItem(juce::String(Translate(row.text).c_str()), row.id);
+            addItem(PropertyText(row.text), row.id);
     addListener(this);
     setLookAndFeel(&TernPropertyLookAndFeel::Get());
     setSelectedId(kUnused, juce::dontSendNotification);

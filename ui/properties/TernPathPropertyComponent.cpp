@@ -1,7 +1,6 @@
 #include "TernPathPropertyComponent.h"
 
 #include "TernFilterOperators.h"
-#include "TernOperatorFilterComponent.h"
 
 namespace {
 
@@ -22,10 +21,8 @@ TernPathPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     mChooser.setEnabled(row.GetProperty().IsEditable());
     mChooser.addListener(this);
     addAndMakeVisible(mChooser);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kPathBits, &mChooser, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kPathBits, &mChooser, nullptr);
     mAccepted = GetPathText();
 }
 
@@ -39,8 +36,7 @@ juce::String TernPathPropertyComponent::InternalWrapperComponent::GetPathText() 
 void TernPathPropertyComponent::InternalWrapperComponent::resized()
 {
     mChooser.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernPathPropertyComponent::InternalWrapperComponent::filenameComponentChanged(juce::FilenameComponent*)
@@ -57,17 +53,6 @@ TernPathPropertyComponent::TernPathPropertyComponent(const TernProperty& propert
 }
 
 TernPathPropertyComponent::~TernPathPropertyComponent() = default;
-
-int32_t TernPathPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernPathPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernPathPropertyComponent::StoreValue() { GetProperty().SetTextValue(mWrapper->GetPathText().toWideCharPointer()); }
 

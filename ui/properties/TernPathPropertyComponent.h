@@ -3,13 +3,12 @@
 // too, later, as a user's change would.
 #pragma once
 
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernPathPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, public juce::FilenameComponentListener {
+    class InternalWrapperComponent : public TernEditorHolder, public juce::FilenameComponentListener {
     public:
         InternalWrapperComponent(TernPathPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
@@ -26,15 +25,12 @@ public:
         friend class TernPathPropertyComponent;
         TernPathPropertyComponent& mRow;
         juce::FilenameComponent mChooser;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         juce::String mAccepted;
     };
 
     TernPathPropertyComponent(const TernProperty& property, bool filterMode);
     ~TernPathPropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

@@ -1,5 +1,6 @@
 #include "TernPropertyComponent.h"
 
+#include "TernEditorHolder.h"
 #include "TernPropertyPanel.h"
 
 #include <algorithm>
@@ -113,7 +114,19 @@ int TernPropertyComponent::GetLabelWidth() const
     return std::min(getWidth() / 3, 200);
 }
 
-void TernPropertyComponent::SetEditorHolder(juce::Component* holder)
+int32_t TernPropertyComponent::GetFilterOperator() const
+{
+    const TernOperatorFilterComponent* combo = mHolder ? mHolder->GetOperatorCombo() : nullptr;
+    return combo ? combo->GetOperator() : 0;
+}
+
+void TernPropertyComponent::SetFilterOperator(int32_t id)
+{
+    if (TernOperatorFilterComponent* combo = mHolder ? mHolder->GetOperatorCombo() : nullptr)
+        combo->SetOperator(id, juce::sendNotificationAsync);
+}
+
+void TernPropertyComponent::SetEditorHolder(TernEditorHolder* holder)
 {
     mHolder = holder;
     addAndMakeVisible(holder);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+class TernEditorHolder;
 class TernPropertyPanel;
 
 class TernPropertyComponent : public juce::Component {
@@ -53,11 +54,11 @@ public:
     TernPropertyComponent(const TernProperty& property, int preferredHeight);
     ~TernPropertyComponent() override;
 
-    // The operator id chosen in the row's operator combo; 0 without one.
-    virtual int32_t GetFilterOperator() const = 0;
+    // The operator id chosen in the editor holder's operator combo; 0 without one.
+    int32_t GetFilterOperator() const;
     // Selects an operator id in the combo, with an asynchronous change notification so
     // that the fields follow as after a user's choice; nothing without a combo.
-    virtual void SetFilterOperator(int32_t id) = 0;
+    void SetFilterOperator(int32_t id);
     // SetValueText with two empty texts.
     virtual void ClearValue();
     // Writes the editor's value into the row's property copy.
@@ -98,12 +99,12 @@ public:
 
 protected:
     // The subclass adds its editor holder, which the row lays out as the editor area.
-    void SetEditorHolder(juce::Component* holder);
+    void SetEditorHolder(TernEditorHolder* holder);
 
 private:
     TernProperty mProperty;
     int mPreferredHeight;
     juce::Array<TernPropListener*> mListeners;
     std::unique_ptr<TernStretchableLayoutResizerBarWrapper> mBar;
-    juce::Component* mHolder = nullptr; // owned by the subclass
+    TernEditorHolder* mHolder = nullptr; // owned by the subclass
 };

@@ -1,7 +1,6 @@
 #include "TernTextPropertyComponent.h"
 
 #include "TernFilterOperators.h"
-#include "TernOperatorFilterComponent.h"
 
 namespace {
 
@@ -32,10 +31,8 @@ TernTextPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     mEditor.setText(TextRowInitialText(property), juce::dontSendNotification);
     mEditor.setEnabled(property.IsEditable());
     addAndMakeVisible(mEditor);
-    if (filterMode) {
-        mOperator = std::make_unique<TernOperatorFilterComponent>(ternfilter::kTextBits, &mEditor, nullptr);
-        addAndMakeVisible(*mOperator);
-    }
+    if (filterMode)
+        AddOperator(ternfilter::kTextBits, &mEditor, nullptr);
     mAccepted = mEditor.getText();
     mRevert = mAccepted;
 }
@@ -45,8 +42,7 @@ TernTextPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent()
 void TernTextPropertyComponent::InternalWrapperComponent::resized()
 {
     mEditor.setBounds(getLocalBounds());
-    if (mOperator)
-        mOperator->LayOut();
+    LayOutOperator();
 }
 
 void TernTextPropertyComponent::InternalWrapperComponent::textEditorReturnKeyPressed(juce::TextEditor& editor)
@@ -72,17 +68,6 @@ TernTextPropertyComponent::TernTextPropertyComponent(const TernProperty& propert
 }
 
 TernTextPropertyComponent::~TernTextPropertyComponent() = default;
-
-int32_t TernTextPropertyComponent::GetFilterOperator() const
-{
-    return mWrapper->mOperator ? mWrapper->mOperator->GetOperator() : 0;
-}
-
-void TernTextPropertyComponent::SetFilterOperator(int32_t id)
-{
-    if (mWrapper->mOperator)
-        mWrapper->mOperator->SetOperator(id, juce::sendNotificationAsync);
-}
 
 void TernTextPropertyComponent::StoreValue()
 {

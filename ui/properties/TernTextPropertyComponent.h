@@ -5,19 +5,17 @@
 // changed or not. In filter mode an operator combo for text stands in front.
 #pragma once
 
+#include "TernEditorHolder.h"
 #include "TernPropertyComponent.h"
-
-class TernOperatorFilterComponent;
 
 class TernTextPropertyComponent : public TernPropertyComponent {
 public:
-    class InternalWrapperComponent : public juce::Component, public juce::TextEditor::Listener {
+    class InternalWrapperComponent : public TernEditorHolder, public juce::TextEditor::Listener {
     public:
         InternalWrapperComponent(TernTextPropertyComponent& row, bool filterMode);
         ~InternalWrapperComponent() override;
 
         juce::TextEditor& GetEditor() { return mEditor; }
-        TernOperatorFilterComponent* GetOperatorCombo() const { return mOperator.get(); }
         void resized() override;
 
         // The widgets' notifications.
@@ -29,7 +27,6 @@ public:
         friend class TernTextPropertyComponent;
         TernTextPropertyComponent& mRow;
         juce::TextEditor mEditor;
-        std::unique_ptr<TernOperatorFilterComponent> mOperator;
         juce::String mAccepted;
         juce::String mRevert;
     };
@@ -37,8 +34,6 @@ public:
     TernTextPropertyComponent(const TernProperty& property, bool filterMode);
     ~TernTextPropertyComponent() override;
 
-    int32_t GetFilterOperator() const override;
-    void SetFilterOperator(int32_t id) override;
     void StoreValue() override;
     bool IsModified() const override;
     void AcceptValue() override;

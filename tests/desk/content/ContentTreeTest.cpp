@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -143,6 +144,30 @@ TEST_F(ContentTreeTest, PropertiesShowTheAttributesAndWriteEditsBack)
     ASSERT_EQ(bare.size(), 2u);
     EXPECT_EQ(bare[0].GetIntValue(), 0);
     EXPECT_EQ(bare[1].GetTextValue(), L"unknown");
+}
+
+TEST_F(ContentTreeTest, ADecimalAttributeKeepsItsDigitsThroughAnEdit)
+{
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">)"
+                               R"(<xs:element name="HEAD"><xs:complexType mixed="true">)"
+                               R"(<xs:attribute name="nodeid" type="xs:int"/><xs:attribute name="price" type="xs:double"/>)"
+                               R"(</xs:complexType></xs:element></xs:schema>)";
+    Show(R"(<NEWS nodeid="1"><HEAD nodeid="2" price="1"/></NEWS>)", 1, 1, schema);
+    ASSERT_TRUE(view->SelectNodeById(2));
+    const std::vector<TernProperty>& shown = view->GetShownProperties();
+    const auto price = std::find_if(shown.begin(), shown.end(), [](const TernProperty& p) { return p.GetKey() == "price"; });
+    ASSERT_NE(price, shown.end());
+    const TernProperty original = *price;
+    const struct {
+        double value;
+        const char16_t* text;
+    } cases[] = {{2.5, u"2.5"}, {1234567.25, u"1234567.25"}, {-0.000125, u"-0.000125"}};
+    for (const auto& c : cases) {
+        TernProperty edited = original;
+        edited.SetDoubleValue(c.value);
+        view->PropertyChanged(edited);
+        EXPECT_EQ(Attr(Item(2)->GetElement(), u"price"), c.text) << c.value;
+    }
 }
 
 TEST_F(ContentTreeTest, CutAndPasteMoveNodesInTheDomAndTheTree)
