@@ -54,7 +54,7 @@ TernXMLTreeViewItem* ParentOf(TernXMLTreeViewItem* item)
 
 } // namespace
 
-TernContentMainComp::TernContentMainComp() : TernComponentStatus(this)
+TernContentMainComp::TernContentMainComp(PostInitBy postInit) : TernComponentStatus(this)
 {
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
@@ -86,6 +86,8 @@ TernContentMainComp::TernContentMainComp() : TernComponentStatus(this)
     mLayout.setItemLayout(2, 22, 22, 22);
     mLayout.setItemLayout(3, 100, -1.0, -0.5);
 
+    if (postInit == PostInitBy::kByOwner)
+        return;
     mRegistered = OvPostInitManager::GetInstance().Register(this);
     if (!mRegistered)
         PostInit();

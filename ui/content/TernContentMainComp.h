@@ -37,7 +37,12 @@ public:
     static constexpr int32_t kDocumentQuery = 13;
     static constexpr int32_t kUnmarkPrivilege = 1085;
 
-    TernContentMainComp();
+    // kSelf: the panel registers for post-initialisation itself (and post-initialises at
+    // once when that already ran). kByOwner: the owner calls PostInit once it has named
+    // and placed the panel, whose state key depends on both.
+    enum class PostInitBy { kSelf, kByOwner };
+
+    explicit TernContentMainComp(PostInitBy postInit = PostInitBy::kSelf);
     ~TernContentMainComp() override;
 
     // Not owned; null: the gestures that need the document do nothing.

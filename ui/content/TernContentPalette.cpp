@@ -101,7 +101,8 @@ TernContentPalette::TernContentPalette()
     mPaste->setName("pasteeiButton");
     mPreview = std::make_unique<juce::TextButton>(ContentText(L"Preview EI"));
     mPreview->setName("previeweiButton");
-    mPanel = std::make_unique<TernContentMainComp>();
+    // Post-initialised by PostInit below, once named and placed (its state key).
+    mPanel = std::make_unique<TernContentMainComp>(TernContentMainComp::PostInitBy::kByOwner);
     setOpaque(true);
     setEnabled(false);
     setWantsKeyboardFocus(false);
@@ -137,7 +138,7 @@ TernContentPalette::TernContentPalette()
     }
     mRegistered = OvPostInitManager::GetInstance().Register(this);
     if (!mRegistered)
-        EnableByPrivilege();
+        PostInit();
 }
 
 TernContentPalette::~TernContentPalette()
