@@ -13,6 +13,7 @@
 #include "TempHome.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "ui/X11QueuedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,9 @@ inline bool IsAlert(juce::Component& modal) { return dynamic_cast<juce::AlertWin
 // a last key that ends the window) goes once more when the next step is not reached (the
 // window has not gone) within 3 s. A step not reached within 10 s
 // fails the test and ends the modal window; so does a window still open 10 s after the
-// last act (which should end it).
+// last act (which should end it). Each poll ends by handing on the X events that its own
+// round trips (the focus query) read off JUCE's connection: the modal loop's reader would
+// not see them, and a click or key would wait for further X traffic, for good.
 class ModalScript : public juce::Timer {
 public:
     struct Step {
@@ -125,6 +128,11 @@ public:
 
 private:
     void timerCallback() override
+    {
+        Poll();
+        host::DispatchQueuedXEvents();
+    }
+    void Poll()
     {
         if (Done()) {
             juce::Component* open = juce::Component::getCurrentlyModalComponent();
