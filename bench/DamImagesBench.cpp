@@ -50,6 +50,10 @@ struct DamBenchEnv : BenchStandinHome {
 
     DamBenchEnv() : BenchStandinHome("dam-images")
     {
+        // JUCE keeps its shut-down list in a function-local static made with the first
+        // singleton; made here, it outlives this static environment instead of going
+        // before JUCE's shut-down reads it.
+        static_cast<void>(juce::Desktop::getInstance());
         Magick::InitializeMagick(nullptr);
         session = std::make_unique<host::Session>();
         if (!standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo")) return;
