@@ -47,7 +47,10 @@ ObjRef<HostObject> Database::Take(UID uid)
         taken = std::move(it->second);
         mOverflow.erase(it);
     }
-    if (taken) --mCount;
+    if (taken) {
+        --mCount;
+        ++mClassChanges[taken->GetClass().Get()];
+    }
     return taken;
 }
 
@@ -70,6 +73,12 @@ std::vector<UID> Database::AllUIDs() const
     return out;
 }
 
+uint64_t Database::ClassChangeCount(ClassID cls) const
+{
+    const auto it = mClassChanges.find(cls.Get());
+    return mRestores + (it == mClassChanges.end() ? 0 : it->second);
+}
+
 HostObject* Database::Adopt(UID uid, ObjRef<HostObject> obj)
 {
     if (!obj || uid == kInvalidUID || Instantiate(uid)) return nullptr;
@@ -77,6 +86,7 @@ HostObject* Database::Adopt(UID uid, ObjRef<HostObject> obj)
     obj->mUid = uid;
     if (uid >= mNextUid) mNextUid = uid + 1;
     ++mChanges;
+    ++mClassChanges[obj->GetClass().Get()];
     HostObject* raw = obj.get();
     if (uid < mSlots.size() || uid < 2 * mCount + kSlotSlack) {
         if (uid >= mSlots.size()) mSlots.resize(size_t{uid} + 1); // grows its capacity geometrically
@@ -205,6 +215,7 @@ void Database::Swap(UndoStep& step, size_t from, bool redo)
 {
     mRestoring = true;
     ++mChanges;
+    ++mRestores;
     const size_t n = step.entries.size();
     for (size_t i = from; i < n; ++i) {
         UndoEntry& e = step.entries[redo ? i : n - 1 - (i - from)];

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -46,7 +47,17 @@ public:
     // (PreDirty), undo, redo, rollback and state read into an object. Lookup indexes built
     // over the objects compare it; it never goes back.
     uint64_t ChangeCount() const { return mChanges; }
-    void NoteChange() { ++mChanges; }
+    // State read into an object (loading, undo): counted by both counts.
+    void NoteChange()
+    {
+        ++mChanges;
+        ++mRestores;
+    }
+    // Changes with every creation or deletion of an object of `cls` and with every undo,
+    // redo, rollback or state read into an object; not with the objects' announced
+    // changes. An index over one class's objects compares it and keeps up with their
+    // changes itself; it never goes back.
+    uint64_t ClassChangeCount(ClassID cls) const;
 
     // Transactions group writes; the modified state is set by every change.
     void BeginTransaction() { ++mTransactions; }
@@ -121,6 +132,8 @@ private:
 
     uint64_t mSerial = 0;
     uint64_t mChanges = 0;
+    uint64_t mRestores = 0;
+    std::unordered_map<uint32_t, uint64_t> mClassChanges; // creations and deletions by class
     // Removes the object from the store and hands it over (null when there is none).
     ObjRef<HostObject> Take(UID uid);
 

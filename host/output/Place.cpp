@@ -23,6 +23,73 @@ namespace host {
 namespace fs = std::filesystem;
 
 namespace {
+// The database's links in UID order, by object and by resource, built in one pass over its
+// objects and kept while no link is made or deleted and nothing is undone or read in (its
+// class change count): DataLink::Set adds its link under the object and resource it sets,
+// and lookups skip entries a link has left. The host runs on one thread; each thread keeps
+// its own.
+struct LinkIndex {
+    uint64_t serial = 0;
+    uint64_t changes = 0;
+    std::vector<UID> links;
+    std::unordered_map<UID, std::vector<UID>> byObject;
+    std::unordered_map<UID, std::vector<UID>> byResource;
+};
+
+thread_local LinkIndex gLinkIndex;
+
+bool IsCurrent(const LinkIndex& index, Database* db)
+{
+    return index.serial == db->GetSerial() && index.changes == db->ClassChangeCount(kDataLinkBoss);
+}
+
+// Adds `link` to a list in UID order, once.
+void AddInOrder(std::vector<UID>& list, UID link)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), link);
+    if (at == list.end() || *at != link) list.insert(at, link);
+}
+
+const LinkIndex& LinksOfDatabase(Database* db)
+{
+    LinkIndex& index = gLinkIndex;
+    if (IsCurrent(index, db)) return index;
+    index.links.clear();
+    index.byObject.clear();
+    index.byResource.clear();
+    for (UID u : db->AllUIDs())
+        if (db->GetClass(u) == kDataLinkBoss) {
+            index.links.push_back(u);
+            if (const DataLink* link = db->Get<DataLink>(u)) {
+                index.byObject[link->GetObject()].push_back(u);
+                index.byResource[link->GetResource()].push_back(u);
+            }
+        }
+    index.serial = db->GetSerial();
+    index.changes = db->ClassChangeCount(kDataLinkBoss);
+    return index;
+}
+
+// The links listed under `key` whose `field` still is `key`, in UID order.
+template <class Field>
+std::vector<UID> StillUnder(Database* db, const std::unordered_map<UID, std::vector<UID>>& map, UID key, Field field)
+{
+    std::vector<UID> out;
+    const auto it = map.find(key);
+    if (it == map.end()) return out;
+    for (UID u : it->second)
+        if (const DataLink* link = db->Get<DataLink>(u); link && (link->*field)() == key) out.push_back(u);
+    return out;
+}
+
+// The links whose resource is `resource`, in UID order.
+std::vector<UID> LinksUsing(Database* db, UID resource)
+{
+    return StillUnder(db, LinksOfDatabase(db).byResource, resource, &DataLink::GetResource);
+}
+} // namespace
+
+namespace {
 
 
 std::wstring Widen(const std::string& s) { return fs::path(s).wstring(); }
@@ -311,10 +378,7 @@ struct LinkCmd : Command {
             db->Get<LinkResource>(newRes)->SetFileTypeCode(res->GetFileTypeCode());
             UID old = link->GetResource();
             link->Set(link->GetObject(), newRes);
-            bool shared = false;
-            for (UID other : Links::AllLinks(db))
-                if (other != linkUid && Links::GetLink(db, other)->GetResource() == old) shared = true;
-            if (!shared) db->DeleteUID(old);
+            if (LinksUsing(db, old).empty()) db->DeleteUID(old);
             Links::RefreshState(db, newRes);
             return;
         }
@@ -484,6 +548,11 @@ void DataLink::Set(UID object, UID resource)
     PreDirty();
     mObject = object;
     mResource = resource;
+    Database* db = GetDataBase();
+    if (db && IsCurrent(gLinkIndex, db)) {
+        AddInOrder(gLinkIndex.byObject[object], GetUID());
+        AddInOrder(gLinkIndex.byResource[resource], GetUID());
+    }
 }
 
 void DataLink::SetStatus(LinkStatus s)
@@ -542,33 +611,6 @@ fs::path LinkUtils::URIToFile(const std::wstring& uri)
 
 // ---- Links
 
-namespace {
-// The database's links in UID order and by object, built in one pass over its objects and
-// kept until the database changes (its change count). The host runs on one thread; each
-// thread keeps its own.
-struct LinkIndex {
-    uint64_t serial = 0;
-    uint64_t changes = 0;
-    std::vector<UID> links;
-    std::unordered_map<UID, std::vector<UID>> byObject;
-};
-
-const LinkIndex& LinksOfDatabase(Database* db)
-{
-    thread_local LinkIndex index;
-    if (index.serial == db->GetSerial() && index.changes == db->ChangeCount()) return index;
-    index.links.clear();
-    index.byObject.clear();
-    for (UID u : db->AllUIDs())
-        if (db->GetClass(u) == kDataLinkBoss) {
-            index.links.push_back(u);
-            if (const DataLink* link = db->Get<DataLink>(u)) index.byObject[link->GetObject()].push_back(u);
-        }
-    index.serial = db->GetSerial();
-    index.changes = db->ChangeCount();
-    return index;
-}
-} // namespace
 
 std::vector<UID> Links::AllLinks(Database* db)
 {
@@ -579,9 +621,7 @@ std::vector<UID> Links::AllLinks(Database* db)
 std::vector<UID> Links::LinksOf(Database* db, UID object)
 {
     if (!db) return {};
-    const LinkIndex& index = LinksOfDatabase(db);
-    auto it = index.byObject.find(object);
-    return it == index.byObject.end() ? std::vector<UID>() : it->second;
+    return StillUnder(db, LinksOfDatabase(db).byObject, object, &DataLink::GetObject);
 }
 
 DataLink* Links::GetLink(Database* db, UID link) { return db ? db->Get<DataLink>(link) : nullptr; }
@@ -606,9 +646,8 @@ ResourceState Links::RefreshState(Database* db, UID resource)
     else if (file.empty() || !Stamp(file, size, time)) state = ResourceState::kMissing;
     else if (size != res->StampSize() || time != res->StampTime()) state = ResourceState::kModified;
     res->SetState(state);
-    for (UID l : AllLinks(db)) {
+    for (UID l : LinksUsing(db, resource)) {
         DataLink* link = GetLink(db, l);
-        if (link->GetResource() != resource) continue;
         link->SetStatus(state == ResourceState::kMissing    ? LinkStatus::kMissing
                         : state == ResourceState::kModified ? LinkStatus::kOutOfDate
                                                             : LinkStatus::kNormal);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <memory>
 
 using namespace host;
@@ -141,14 +142,31 @@ TEST_F(LookupIndexTest, LinksOfPlacedContent)
         {"a frame deleted", [&] { ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, frameB))), kSuccess); }},
         {"delete undone", [&] { ASSERT_EQ(db->Undo(), kSuccess); }},
         {"redone", [&] { ASSERT_EQ(db->Redo(), kSuccess); }},
+        {"relinked twice, the file then gone", [&] {
+             for (const char* name : {"two.png", "one.png", "two.png"})
+                 ASSERT_EQ(Links::Relink(UIDRef(db, Links::LinksOf(db, contents.back()).at(0)),
+                                         LinkUtils::FileToURI(dir / name)),
+                           kSuccess);
+             std::filesystem::remove(dir / "two.png");
+             const UID relinked = Links::LinksOf(db, contents.back()).at(0);
+             EXPECT_EQ(Links::RefreshState(db, Links::GetLink(db, relinked)->GetResource()), ResourceState::kMissing);
+             for (UID link : Links::AllLinks(db))
+                 EXPECT_EQ(Links::GetLink(db, link)->GetStatus() == LinkStatus::kMissing, link == relinked) << link;
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
         std::vector<UID> all;
+        std::set<UID> used;
         for (UID u : db->AllUIDs())
-            if (db->GetClass(u) == kDataLinkBoss) all.push_back(u);
+            if (db->GetClass(u) == kDataLinkBoss) {
+                all.push_back(u);
+                used.insert(Links::GetLink(db, u)->GetResource());
+            }
         EXPECT_EQ(Links::AllLinks(db), all);
+        for (UID u : db->AllUIDs()) // a relink deletes the resource it leaves when no link uses it
+            if (db->GetClass(u) == kLinkResourceBoss) EXPECT_TRUE(used.count(u)) << u;
         for (UID content : contents) {
             std::vector<UID> want;
             for (UID link : all)
