@@ -207,7 +207,7 @@ protected:
         EXPECT_TRUE(gone) << "the dialog stayed";
     }
     // Clicks the combo at (x, y) until its popup shows (a busy X server can lose a click),
-    // then the entry at (ex, ey), and waits for the popup to go.
+    // then the entry at (ex, ey) until the popup goes.
     void PickFromCombo(int x, int y, int ex, int ey)
     {
         auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
@@ -224,8 +224,12 @@ protected:
                 5s));
         }
         ASSERT_NE(popup, 0u) << "the combo's popup did not show";
-        Xdotool("mousemove --window W " + at(ex, ey) + " sleep 0.3 click 1");
-        EXPECT_TRUE(terntest::WaitUntil([&] { return !Contains(Popups(), popup); }, 10s)) << "the popup stayed";
+        bool gone = false;
+        for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
+            Xdotool("mousemove --window W " + at(ex, ey) + " sleep 0.3 click 1");
+            gone = terntest::WaitUntil([&] { return !Contains(Popups(), popup); }, 5s);
+        }
+        EXPECT_TRUE(gone) << "the popup stayed";
     }
     // Waits for the check-in's end and ternhost's; the commands the stand-in received.
     std::string CheckedIn()
