@@ -5,13 +5,17 @@
 // the first page of the demo's twelve binaries (267 from page start 0; its picture with a
 // fresh profile is the expected one); "Thumbnails" in the mode combo shows tiles and "List"
 // brings back the same table; the paginator's next button runs the query from page start
-// 10 (the demo's row limit) and lists the rest.
+// 10 (the demo's row limit) and lists the rest. With document p301 open, Photo 1's row
+// dragged onto the frame of EI 22's photo downloads the binary's interchange file (99)
+// next to the document and places it in the frame.
 //
 // Places in the palette's window (300 x 520, the host's 20-pixel title band on top) follow
 // the component's layout: the query combo at (10, 25), 150 wide, the mode combo at
 // (190, 25), 100 wide, both 25 high; the list at (10, 60), 280 x 420; the paginator at
 // (160, 495), its next button 96 to 112 across it. A combo's popup is a top-level window
-// named "menu" with 23-pixel rows under a 2-pixel border.
+// named "menu" with 23-pixel rows under a 2-pixel border. The table's rows are 18 pixels
+// high from y 80. In the main window (at 0, 0) p301's first page shows EI 22's photo frame
+// at (92, 464), 80 x 60.
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ReadAll.h"
@@ -53,6 +57,8 @@ struct Point {
 // Places in the palette's window (see the file's comment).
 constexpr Point kQueryCombo{80, 37}, kModeCombo{240, 37}, kNextPage{264, 505};
 const std::string kList = "280x420+10+60";
+constexpr Point kPhoto1Row{40, 80 + 18 * 3 + 9}, kPhotoFrame{132, 494};
+const std::string kPhoto1RowCrop = "280x18+10+134", kPhotoFrameCrop = "80x60+92+464";
 // The middle of row `row` of a combo's popup.
 Point MenuRow(const terntest::XPlacement& menu, int row) { return {menu.width / 2, 2 + 23 * row + 11}; }
 
@@ -122,6 +128,8 @@ std::vector<std::pair<int, int>> QueryRuns(const std::string& requests)
 
 class DamPaletteUi : public ::testing::Test {
 protected:
+    explicit DamPaletteUi(bool withDocument = false) : mWithDocument(withDocument) {}
+
     void SetUp() override
     {
         TERN_DISPLAY_OR_SKIP();
@@ -143,8 +151,15 @@ protected:
         mReady = home / "logged-in";
         mDone = home / "done";
         const bfs::path script = home / "script.txt";
-        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\npalette show 0x1862B2\nrun until "
-                                       << mDone.string() << " 60000\n";
+        std::string open;
+        if (mWithDocument) {
+            mDocFolder = home / "doc";
+            bfs::create_directories(mDocFolder);
+            bfs::copy_file(store / "files" / "p301.indd", mDocFolder / "p301.indd");
+            open = "open " + (mDocFolder / "p301.indd").string() + "\n";
+        }
+        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\n"
+                                       << open << "palette show 0x1862B2\nrun until " << mDone.string() << " 60000\n";
         mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
                                                                    std::string(TERN_BINARY_DIR) + "/plugins",
                                                                    "--automate", script.string()},
@@ -250,21 +265,21 @@ protected:
                       << Keep({actual, diff});
     }
 
-    // The crop `crop` of the palette's window, now, into `file`.
-    bool CropNow(const std::string& crop, const bfs::path& file)
+    // The crop `crop` of window `window` (by default the palette's), now, into `file`.
+    bool CropNow(const std::string& crop, const bfs::path& file, unsigned long window = 0)
     {
         const bfs::path now = mHome.Path() / "now.png";
         int status = -1;
-        if (!Capture(Palette(), now)) return false;
+        if (!Capture(window ? window : Palette(), now)) return false;
         terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
         return status == 0;
     }
-    long CropDiffers(const bfs::path& before, const std::string& crop)
+    long CropDiffers(const bfs::path& before, const std::string& crop, unsigned long window = 0)
     {
         const bfs::path now = mHome.Path() / "crop-now.png";
-        return CropNow(crop, now) ? terntest::DifferingPixels(before.string(), now.string(),
-                                                              (mHome.Path() / "crop-diff.png").string())
-                                  : -1;
+        return CropNow(crop, now, window) ? terntest::DifferingPixels(before.string(), now.string(),
+                                                                      (mHome.Path() / "crop-diff.png").string())
+                                          : -1;
     }
 
     std::string Keep(const std::vector<bfs::path>& files)
@@ -277,8 +292,9 @@ protected:
         return folder.string();
     }
 
+    const bool mWithDocument;
     terntest::TempHome mHome;
-    bfs::path mRecord, mReady, mDone;
+    bfs::path mRecord, mReady, mDone, mDocFolder;
     std::unique_ptr<Program> mServer, mDesktop, mHost;
     Display* mDisplay = nullptr;
     terntest::XPlacement mPalette;
@@ -311,12 +327,68 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
     // The next page: the same query from page start 10, and other rows.
     EXPECT_EQ(Click(mPalette, kNextPage), "");
     const auto paged = [&] { return QueryRuns(Requests()).size() >= 2; };
-    if (!terntest::WaitUntil(paged, 5s)) EXPECT_EQ(Click(mPalette, kNextPage), ""); // a click lost under load
+    if (!terntest::WaitUntil(paged, 5s)) { // a click lost under load
+        EXPECT_EQ(Click(mPalette, kNextPage), "");
+    }
     ASSERT_TRUE(terntest::WaitUntil(paged, 15s)) << Requests();
     EXPECT_EQ(QueryRuns(Requests()), (std::vector<std::pair<int, int>>{{50, 0}, {50, 10}})) << Requests();
     EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) > 0; }, 15s));
 
     // Every command the palette sent was answered: no error was shown or logged.
+    EXPECT_EQ(WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(LogsOf(mHome.Path()).find("[error]"), std::string::npos) << LogsOf(mHome.Path());
+}
+
+// The palette beside document p301, open in the host's layout view.
+class DamPaletteDragUi : public DamPaletteUi {
+protected:
+    DamPaletteDragUi() : DamPaletteUi(true) {}
+};
+
+TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
+{
+    ASSERT_TRUE(Placed());
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Said("opened p301.indd"); }, 30s)) << mHost->Output();
+    const unsigned long main = PaletteWindow(mHost->Output(), "ternhost");
+    const auto window = main ? terntest::ViewablePlacement(main) : std::nullopt;
+    ASSERT_TRUE(window) << mHost->Output();
+    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mHost->Output();
+
+    // Photo 1 (903) selected: its row highlights.
+    const bfs::path row = mHome.Path() / "photo1-row.png", frame = mHome.Path() / "photo-frame.png";
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhoto1RowCrop, row); }, 5s));
+    const auto selected = [&] { return CropDiffers(row, kPhoto1RowCrop) > 0; };
+    EXPECT_EQ(Click(mPalette, kPhoto1Row), "");
+    if (!terntest::WaitUntil(selected, 5s)) { // a click lost under load
+        EXPECT_EQ(Click(mPalette, kPhoto1Row), "");
+    }
+    ASSERT_TRUE(terntest::WaitUntil(selected, 15s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhotoFrameCrop, frame, main); }, 5s));
+
+    // Pressed on the row, moved over the layout view in steps, released on the frame.
+    const auto at = [](const terntest::XPlacement& in, Point p, int dx = 0, int dy = 0) {
+        return std::to_string(in.x + p.x + dx) + " " + std::to_string(in.y + p.y + dy);
+    };
+    std::string drag = "mousemove " + at(mPalette, kPhoto1Row) + " sleep 0.2 mousedown 1";
+    for (const std::string& to : {at(mPalette, kPhoto1Row, -10), at(mPalette, kPhoto1Row, -40, 10),
+                                  at(*window, kPhotoFrame, 300, -100), at(*window, kPhotoFrame, 10, 5),
+                                  at(*window, kPhotoFrame)})
+        drag += " sleep 0.2 mousemove " + to;
+    drag += " sleep 0.5 mouseup 1";
+    const auto dropped = [&] {
+        return Requests().find(R"({"command": 99, "params": ["i:903"]})") != std::string::npos;
+    };
+    EXPECT_EQ(terntest::Xdotool(drag), "");
+    if (!terntest::WaitUntil(dropped, 10s)) { // input lost under load
+        EXPECT_EQ(terntest::Xdotool(drag), "");
+    }
+    ASSERT_TRUE(terntest::WaitUntil(dropped, 15s)) << Requests();
+    terntest::Xdotool("mousemove 1270 1010");
+
+    // The interchange file arrives beside the document and shows in the frame.
+    EXPECT_TRUE(terntest::WaitUntil([&] { return bfs::exists(mDocFolder / "photo-1.jpg"); }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(frame, kPhotoFrameCrop, main) > 0; }, 15s))
+        << "kept in " << Keep({frame, mHome.Path() / "crop-now.png"});
     EXPECT_EQ(WindowNamed("Tern Error"), 0u);
     EXPECT_EQ(LogsOf(mHome.Path()).find("[error]"), std::string::npos) << LogsOf(mHome.Path());
 }
