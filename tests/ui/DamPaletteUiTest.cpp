@@ -282,6 +282,12 @@ protected:
                                           : -1;
     }
 
+    // The crop once two captures in a row match (pictures may still be arriving), into `file`.
+    bool CropSettled(const std::string& crop, const bfs::path& file)
+    {
+        return terntest::WaitUntil([&] { return CropNow(crop, file) && CropDiffers(file, crop) == 0; }, 15s);
+    }
+
     std::string Keep(const std::vector<bfs::path>& files)
     {
         bfs::path folder = terntest::OutputFolder("ui");
@@ -317,9 +323,9 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
 
     // "Thumbnails" shows tiles in the list's place; "List" brings the same table back.
     const bfs::path table = mHome.Path() / "list-table.png", tiles = mHome.Path() / "list-tiles.png";
-    ASSERT_TRUE(CropNow(kList, table));
+    ASSERT_TRUE(CropSettled(kList, table));
     ASSERT_TRUE(Choose(kModeCombo, 1, [&] { return CropDiffers(table, kList) > 0; }));
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kList, tiles); }, 5s));
+    ASSERT_TRUE(CropSettled(kList, tiles));
     ASSERT_TRUE(Choose(kModeCombo, 0, [&] { return CropDiffers(tiles, kList) > 0; }));
     EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) == 0; }, 15s))
         << "kept in " << Keep({table, tiles, mHome.Path() / "crop-now.png"});
