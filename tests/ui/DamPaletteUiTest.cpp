@@ -1,0 +1,402 @@
+// ternhost --ui with TernCore and TernDesk against the demo stand-ins: `palette show
+// 0x1862B2` shows the digital-asset palette, which loads the server's binary queries (82)
+// and asks for its stored panel state (95 under "OvDAMMainComponent") but runs no query.
+// Then, through the X server with xdotool: "All binaries" chosen in the query combo lists
+// the first page of the demo's twelve binaries (267 from page start 0; its picture with a
+// fresh profile is the expected one); "Thumbnails" in the mode combo shows tiles and "List"
+// brings back the same table; the paginator's next button runs the query from page start
+// 10 (the demo's row limit) and lists the rest. With document p301 open, Photo 1's row
+// dragged onto the frame of EI 22's photo downloads the binary's interchange file (99)
+// next to the document and places it in the frame.
+//
+// Places in the palette's window (300 x 520, the host's 20-pixel title band on top) follow
+// the component's layout: the query combo at (10, 25), 150 wide, the mode combo at
+// (190, 25), 100 wide, both 25 high; the list at (10, 60), 280 x 420; the paginator at
+// (160, 495), its next button 96 to 112 across it. A combo's popup is a top-level window
+// named "menu" with 23-pixel rows under a 2-pixel border. The table's rows are 18 pixels
+// high from y 80. In the main window (at 0, 0) p301's first page shows EI 22's photo frame
+// at (92, 464), 80 x 60.
+#include "DisplayOrSkip.h"
+#include "ImageCompare.h"
+#include "ReadAll.h"
+#include "TempHome.h"
+#include "TestOutput.h"
+#include "UiProcess.h"
+#include "WaitUntil.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dam_palette_ui_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
+const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
+const std::string kTitle = "Digital Assets";
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+// Places in the palette's window (see the file's comment).
+constexpr Point kQueryCombo{80, 37}, kModeCombo{240, 37}, kNextPage{264, 505};
+const std::string kList = "280x420+10+60";
+constexpr Point kPhoto1Row{40, 80 + 18 * 3 + 9}, kPhotoFrame{132, 494};
+const std::string kPhoto1RowCrop = "280x18+10+134", kPhotoFrameCrop = "80x60+92+464";
+// The middle of row `row` of a combo's popup.
+Point MenuRow(const terntest::XPlacement& menu, int row) { return {menu.width / 2, 2 + 23 * row + 11}; }
+
+class Program : public terntest::UiProcess {
+public:
+    using UiProcess::UiProcess;
+    int Port() const
+    {
+        std::smatch m;
+        const std::string out = Output();
+        static const std::regex re(R"(^port (\d+)$)", std::regex::multiline);
+        return std::regex_search(out, m, re) ? std::stoi(m[1]) : 0;
+    }
+};
+
+std::string LogsOf(const bfs::path& home)
+{
+    std::string all;
+    boost::system::error_code ec;
+    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
+    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
+    return all;
+}
+
+// The X window of the palette titled `title`, 0 when not printed yet.
+unsigned long PaletteWindow(const std::string& out, const std::string& title)
+{
+    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
+    return 0;
+}
+
+// A viewable top-level window named exactly `name`; 0 when there is none.
+unsigned long WindowNamed(const std::string& name)
+{
+    int status = -1;
+    const std::string out =
+        terntest::RunCapture("timeout 10 xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null", &status);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && terntest::ViewablePlacement(std::stoul(line))) return std::stoul(line);
+    return 0;
+}
+
+int CountLines(const std::string& text, const std::string& line)
+{
+    int count = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) ++count;
+    return count;
+}
+
+// (query, page start) of each stored-query run (267: slot 0 and slot 6) the store
+// recorded; the slots between are scalars.
+std::vector<std::pair<int, int>> QueryRuns(const std::string& requests)
+{
+    static const std::regex re(R"re(^\{"command": 267, "params": \["i:(\d+)", (?:[^,\[\]]+, ){5}"i:(\d+)")re");
+    std::vector<std::pair<int, int>> runs;
+    std::istringstream in(requests);
+    for (std::string l; std::getline(in, l);)
+        if (std::smatch m; std::regex_search(l, m, re)) runs.emplace_back(std::stoi(m[1]), std::stoi(m[2]));
+    return runs;
+}
+
+class DamPaletteUi : public ::testing::Test {
+protected:
+    explicit DamPaletteUi(bool withDocument = false) : mWithDocument(withDocument) {}
+
+    void SetUp() override
+    {
+        TERN_DISPLAY_OR_SKIP();
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        XSetErrorHandler(terntest::IgnoreXError);
+        const bfs::path home = mHome.Path(), store = home / "store";
+        mRecord = home / "record";
+        bfs::create_directories(mRecord);
+        ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
+        mServer = std::make_unique<Program>(std::vector<std::string>{kBin + "editorial-standin", "--port", "0", "--record",
+                                                                     mRecord.string(), "--demo", store.string()},
+                                            home / "standin.out", 300);
+        mDesktop = std::make_unique<Program>(std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session",
+                                                                      "77", "--user", "5", "--name", "demo"},
+                                             home / "desktop.out", 300);
+        ASSERT_TRUE(terntest::WaitUntil([&] { return mServer->Port() > 0 && mDesktop->Port() > 0; }, 30s));
+        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << mServer->Port()
+                                                          << "\nLocalPort1=0\nLocalPort2=" << mDesktop->Port() << "\n";
+        mReady = home / "logged-in";
+        mDone = home / "done";
+        const bfs::path script = home / "script.txt";
+        std::string open;
+        if (mWithDocument) {
+            mDocFolder = home / "doc";
+            bfs::create_directories(mDocFolder);
+            bfs::copy_file(store / "files" / "p301.indd", mDocFolder / "p301.indd");
+            open = "open " + (mDocFolder / "p301.indd").string() + "\n";
+        }
+        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\n"
+                                       << open << "palette show 0x1862B2\nrun until " << mDone.string() << " 60000\n";
+        mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
+                                                                   std::string(TERN_BINARY_DIR) + "/plugins",
+                                                                   "--automate", script.string()},
+                                          home / "ternhost.out", 240);
+        ASSERT_TRUE(mHost->Started());
+        ASSERT_TRUE(terntest::WaitUntil(
+            [&] { return LogsOf(home).find("Logged in as user 5 (Demo User)") != std::string::npos; }, 60s))
+            << mHost->Output() << LogsOf(home);
+        terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
+        std::ofstream(mReady.string()) << "\n";
+    }
+    void TearDown() override
+    {
+        if (!mDone.empty()) std::ofstream(mDone.string()) << "\n";
+        if (mHost) {
+            EXPECT_EQ(mHost->Wait(60s), 0) << mHost->Output();
+        }
+        if (mDisplay) XCloseDisplay(mDisplay);
+    }
+
+    // The palette window's screen place once it is viewable and still for a while.
+    bool Placed()
+    {
+        std::optional<terntest::XPlacement> last;
+        int still = 0;
+        const bool placed = terntest::WaitUntil(
+            [&] {
+                const unsigned long palette = PaletteWindow(mHost->Output(), kTitle);
+                const auto at = palette ? terntest::ViewablePlacement(palette) : std::nullopt;
+                still = at && at == last ? still + 1 : 0;
+                last = at;
+                return at && still >= 10;
+            },
+            60s);
+        EXPECT_TRUE(placed) << mHost->Output();
+        if (placed) mPalette = *last;
+        return placed;
+    }
+
+    std::string Click(const terntest::XPlacement& in, Point p)
+    {
+        return terntest::Xdotool("mousemove " + std::to_string(in.x + p.x) + " " + std::to_string(in.y + p.y) +
+                                 " sleep 0.2 click 1");
+    }
+
+    // Chooses row `row` of the combo at `combo` with real clicks until `chosen` holds: the
+    // combo is clicked while no popup is open, then the row of the open popup. A click
+    // lost under load is made again, at most twice per step.
+    bool Choose(Point combo, int row, const std::function<bool()>& chosen)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            unsigned long menu = WindowNamed("menu");
+            if (!menu) {
+                EXPECT_EQ(Click(mPalette, combo), "");
+                if (!terntest::WaitUntil([&] { return (menu = WindowNamed("menu")) != 0; }, 5s)) continue;
+            }
+            const auto at = terntest::ViewablePlacement(menu);
+            if (!at) continue;
+            EXPECT_EQ(Click(*at, MenuRow(*at, row)), "");
+            terntest::Xdotool("mousemove 1270 1010");
+            // An open popup covers part of the palette's captures: chosen counts once it went.
+            if (terntest::WaitUntil([&] { return WindowNamed("menu") == 0 && chosen(); }, 5s)) return true;
+        }
+        return false;
+    }
+
+    int Received(int command) const
+    {
+        return CountLines(terntest::ReadAll(mRecord / "commands.txt"), std::to_string(command));
+    }
+    std::string Requests() const { return terntest::ReadAll(mRecord / "requests.jsonl"); }
+
+    bool Capture(unsigned long window, const bfs::path& file)
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", window);
+        int status = -1;
+        terntest::RunCapture("import -window " + std::string(id) + " " + file.string() + " 2>&1", &status);
+        return status == 0;
+    }
+    unsigned long Palette() const { return PaletteWindow(mHost->Output(), kTitle); }
+
+    // Window `window` matches fixture `name` (at most 0.2 % of its pixels differ at 10 %
+    // fuzz), retried while it settles; a failure keeps the capture and the difference.
+    void ExpectPicture(unsigned long window, const std::string& name)
+    {
+        const std::string stem = name.substr(0, name.size() - 4);
+        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
+        const auto at = terntest::ViewablePlacement(window);
+        ASSERT_TRUE(at) << name;
+        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
+        long differing = -1;
+        static_cast<void>(terntest::WaitUntil(
+            [&] {
+                differing = Capture(window, actual)
+                                ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string())
+                                : -1;
+                return differing >= 0 && differing <= budget;
+            },
+            15s));
+        if (differing >= 0 && differing <= budget) return;
+        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
+                      << Keep({actual, diff});
+    }
+
+    // The crop `crop` of window `window` (by default the palette's), now, into `file`.
+    bool CropNow(const std::string& crop, const bfs::path& file, unsigned long window = 0)
+    {
+        const bfs::path now = mHome.Path() / "now.png";
+        int status = -1;
+        if (!Capture(window ? window : Palette(), now)) return false;
+        terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
+        return status == 0;
+    }
+    long CropDiffers(const bfs::path& before, const std::string& crop, unsigned long window = 0)
+    {
+        const bfs::path now = mHome.Path() / "crop-now.png";
+        return CropNow(crop, now, window) ? terntest::DifferingPixels(before.string(), now.string(),
+                                                                      (mHome.Path() / "crop-diff.png").string())
+                                          : -1;
+    }
+
+    // The crop once two captures in a row match (pictures may still be arriving), into `file`.
+    bool CropSettled(const std::string& crop, const bfs::path& file)
+    {
+        return terntest::WaitUntil([&] { return CropNow(crop, file) && CropDiffers(file, crop) == 0; }, 15s);
+    }
+
+    std::string Keep(const std::vector<bfs::path>& files)
+    {
+        bfs::path folder = terntest::OutputFolder("ui");
+        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-dam-" + std::to_string(getpid()));
+        bfs::create_directories(folder);
+        for (const auto& f : files)
+            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
+        return folder.string();
+    }
+
+    const bool mWithDocument;
+    terntest::TempHome mHome;
+    bfs::path mRecord, mReady, mDone, mDocFolder;
+    std::unique_ptr<Program> mServer, mDesktop, mHost;
+    Display* mDisplay = nullptr;
+    terntest::XPlacement mPalette;
+};
+
+TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
+{
+    ASSERT_TRUE(Placed());
+    EXPECT_EQ(mPalette.width, 300);
+    EXPECT_EQ(mPalette.height, 520);
+    // The queries and the stored state are asked; no query runs before one is chosen.
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Received(82) >= 1 && Received(95) >= 1; }, 20s)) << Requests();
+    EXPECT_NE(Requests().find("\"s:OvDAMMainComponent\""), std::string::npos) << Requests();
+    EXPECT_EQ(Received(267), 0);
+
+    // "All binaries", the popup's first row: its first page, as in the picture.
+    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mHost->Output();
+    EXPECT_EQ(QueryRuns(Requests()), (std::vector<std::pair<int, int>>{{50, 0}})) << Requests();
+    ExpectPicture(Palette(), "dam-palette.png");
+
+    // "Thumbnails" shows tiles in the list's place; "List" brings the same table back.
+    const bfs::path table = mHome.Path() / "list-table.png", tiles = mHome.Path() / "list-tiles.png";
+    ASSERT_TRUE(CropSettled(kList, table));
+    ASSERT_TRUE(Choose(kModeCombo, 1, [&] { return CropDiffers(table, kList) > 0; }));
+    ASSERT_TRUE(CropSettled(kList, tiles));
+    ASSERT_TRUE(Choose(kModeCombo, 0, [&] { return CropDiffers(tiles, kList) > 0; }));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) == 0; }, 15s))
+        << "kept in " << Keep({table, tiles, mHome.Path() / "crop-now.png"});
+
+    // The next page: the same query from page start 10, and other rows.
+    EXPECT_EQ(Click(mPalette, kNextPage), "");
+    const auto paged = [&] { return QueryRuns(Requests()).size() >= 2; };
+    if (!terntest::WaitUntil(paged, 5s)) { // a click lost under load
+        EXPECT_EQ(Click(mPalette, kNextPage), "");
+    }
+    ASSERT_TRUE(terntest::WaitUntil(paged, 15s)) << Requests();
+    EXPECT_EQ(QueryRuns(Requests()), (std::vector<std::pair<int, int>>{{50, 0}, {50, 10}})) << Requests();
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) > 0; }, 15s));
+
+    // Every command the palette sent was answered: no error was shown or logged.
+    EXPECT_EQ(WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(LogsOf(mHome.Path()).find("[error]"), std::string::npos) << LogsOf(mHome.Path());
+}
+
+// The palette beside document p301, open in the host's layout view.
+class DamPaletteDragUi : public DamPaletteUi {
+protected:
+    DamPaletteDragUi() : DamPaletteUi(true) {}
+};
+
+TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
+{
+    ASSERT_TRUE(Placed());
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Said("opened p301.indd"); }, 30s)) << mHost->Output();
+    const unsigned long main = PaletteWindow(mHost->Output(), "ternhost");
+    const auto window = main ? terntest::ViewablePlacement(main) : std::nullopt;
+    ASSERT_TRUE(window) << mHost->Output();
+    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mHost->Output();
+
+    // Photo 1 (903) selected: its row highlights.
+    const bfs::path row = mHome.Path() / "photo1-row.png", frame = mHome.Path() / "photo-frame.png";
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhoto1RowCrop, row); }, 5s));
+    const auto selected = [&] { return CropDiffers(row, kPhoto1RowCrop) > 0; };
+    EXPECT_EQ(Click(mPalette, kPhoto1Row), "");
+    if (!terntest::WaitUntil(selected, 5s)) { // a click lost under load
+        EXPECT_EQ(Click(mPalette, kPhoto1Row), "");
+    }
+    ASSERT_TRUE(terntest::WaitUntil(selected, 15s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhotoFrameCrop, frame, main); }, 5s));
+
+    // Pressed on the row, moved over the layout view in steps, released on the frame.
+    const auto at = [](const terntest::XPlacement& in, Point p, int dx = 0, int dy = 0) {
+        return std::to_string(in.x + p.x + dx) + " " + std::to_string(in.y + p.y + dy);
+    };
+    std::string drag = "mousemove " + at(mPalette, kPhoto1Row) + " sleep 0.2 mousedown 1";
+    for (const std::string& to : {at(mPalette, kPhoto1Row, -10), at(mPalette, kPhoto1Row, -40, 10),
+                                  at(*window, kPhotoFrame, 300, -100), at(*window, kPhotoFrame, 10, 5),
+                                  at(*window, kPhotoFrame)})
+        drag += " sleep 0.2 mousemove " + to;
+    drag += " sleep 0.5 mouseup 1";
+    const auto dropped = [&] {
+        return Requests().find(R"({"command": 99, "params": ["i:903"]})") != std::string::npos;
+    };
+    EXPECT_EQ(terntest::Xdotool(drag), "");
+    if (!terntest::WaitUntil(dropped, 10s)) { // input lost under load
+        EXPECT_EQ(terntest::Xdotool(drag), "");
+    }
+    ASSERT_TRUE(terntest::WaitUntil(dropped, 15s)) << Requests();
+    terntest::Xdotool("mousemove 1270 1010");
+
+    // The interchange file arrives beside the document and shows in the frame.
+    EXPECT_TRUE(terntest::WaitUntil([&] { return bfs::exists(mDocFolder / "photo-1.jpg"); }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(frame, kPhotoFrameCrop, main) > 0; }, 15s))
+        << "kept in " << Keep({frame, mHome.Path() / "crop-now.png"});
+    EXPECT_EQ(WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(LogsOf(mHome.Path()).find("[error]"), std::string::npos) << LogsOf(mHome.Path());
+}
+
+} // namespace dam_palette_ui_test
