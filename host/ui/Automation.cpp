@@ -8,6 +8,7 @@
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/PaletteManager.h"
+#include "ui/SelectionManager.h"
 #include "ui/ToolBox.h"
 #include "ui/TrackerSession.h"
 
@@ -250,11 +251,18 @@ bool Automation::SnapshotComponent(juce::Component& component, const std::filesy
 
 void Automation::RunLoop(int milliseconds)
 {
-    const auto duration = std::chrono::milliseconds(std::clamp(milliseconds, 0, 60000));
-    if (mLoop)
-        mLoop->Run(duration);
-    else
-        mSession.Loop().Run(duration);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::clamp(milliseconds, 0, 60000));
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto slice = std::min<std::chrono::milliseconds>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - now) + std::chrono::milliseconds(1),
+            std::chrono::milliseconds(50));
+        if (mLoop)
+            mLoop->Run(slice);
+        else
+            mSession.Loop().Run(slice);
+        if (mFrontView) static_cast<void>(mFrontView());
+        SelectionManager::Get()->Refresh();
+    }
 }
 
 bool Automation::RunLoopUntil(const std::filesystem::path& file, int milliseconds)

@@ -23,6 +23,11 @@
 //                                  right, up, down, home, end, or one printing character
 //   modifiers MODS|none            the modifier keys change without a key event
 //   run MS                         runs the main loop for MS milliseconds (at most 60000)
+//   run until FILE MS              runs it until FILE exists, for at most MS milliseconds
+//
+// While a run command runs the loop, the layout view follows the front document and the
+// selection observers hear a change of it every 50 ms, as in ternhost's own loop: a
+// document a plug-in opens shows.
 //
 // Blank lines and lines starting with # are skipped. Each command prints one line (the
 // forms are in Automation.cpp); a failing command prints "automate: line N: <reason>"

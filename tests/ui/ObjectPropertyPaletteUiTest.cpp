@@ -5,7 +5,8 @@
 // (191), "Apply Filter" lists the store's documents, a click on document 301 fills
 // "Properties" (its picture), a new name and Return write it (171) and the list shows it,
 // "Preview" shows the document's pages (its picture), "Fit Size" fits them, a right click
-// on the preview opens the bar menu and one on a document row opens the document menu.
+// on the preview opens the bar menu and one on a document row opens the document menu,
+// whose "Check out" on document 302 checks its pages out and shows it in the host.
 //
 // Places inside the palette follow the component's layout (420 x 568 over the import
 // row): the combo at (64, 8, 348, 24); the tabs at (8, 40, 404, 256), their bar 30 deep
@@ -352,6 +353,21 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     // Right clicks: the bar menu on the preview, the document menu on a row.
     ExpectMenuOnRightClick({kContentX + kContentWidth / 2, kContentY + kContentHeight / 2}, "preview menu");
     ExpectMenuOnRightClick(firstRow, "document menu");
+
+    // The document menu's first entry, "Check out", on document 302: the shell checks its
+    // pages out of the store (143), downloads the document into the user's pages and the
+    // host shows it.
+    const int checkOuts = Received(143);
+    const std::set<::Window> beforeMenu = ViewableTopLevels(mDisplay);
+    EXPECT_EQ(Click({firstRow.x, firstRow.y + kRow}, 3), "");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > beforeMenu.size(); }, 15s));
+    terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
+    ASSERT_TRUE(WaitReceived(143, checkOuts + 1)) << terntest::ReadAll(mRecord / "commands.txt");
+    EXPECT_NE(Requests().find(R"({"command": 143, "params": [[["i:24")"), std::string::npos) << Requests();
+    EXPECT_TRUE(terntest::WaitUntil(
+        [&] { return mHost->Output().find("ternhost: layout view ") != std::string::npos; }, 60s))
+        << mHost->Output();
+    EXPECT_TRUE(bfs::exists(mHome.Path() / "Tern-LOCAL" / "Demo User" / "Paginas" / "302" / "p302.indd"));
 }
 
 } // namespace object_property_palette_ui_test
