@@ -155,7 +155,9 @@ int LxLocalPeerUid::QueryKernel(const sockaddr_storage& peer, const sockaddr_sto
         }
         if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
         const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
-        if (found->id.idiag_sport != id.idiag_sport || found->id.idiag_dport != id.idiag_dport) continue;
+        // With no socket of the exact pair the kernel answers with a listener on the port:
+        // no connection has it.
+        if (found->id.idiag_sport != id.idiag_sport || found->id.idiag_dport != id.idiag_dport) return kNotFound;
         return found->idiag_uid <= static_cast<__u32>(INT32_MAX) ? static_cast<int>(found->idiag_uid) : kNotFound;
     }
     return kUnavailable;

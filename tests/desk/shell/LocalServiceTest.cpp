@@ -684,6 +684,9 @@ TEST(LocalPeerUid, OwnerOfTheOtherEndOfAConnection)
         auto& other = reinterpret_cast<sockaddr_in&>(peerEnd);
         other.sin_port = htons(static_cast<uint16_t>(ntohs(other.sin_port) ^ 1));
         EXPECT_EQ(LxLocalPeerUid::QueryKernel(peerEnd, localEnd), LxLocalPeerUid::kNotFound);
+        // Nor this one, although a socket listens on the peer's port (the kernel answers with it).
+        other.sin_port = addr.sin_port;
+        EXPECT_EQ(LxLocalPeerUid::QueryKernel(peerEnd, localEnd), LxLocalPeerUid::kNotFound);
     }
     ::close(accepted);
     ::close(client);
