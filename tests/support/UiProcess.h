@@ -1,5 +1,8 @@
 // A program run for a window test (ternhost --ui with an automation script, say) under
-// `timeout`, its standard output and error in one file; waited for, bounded, when it goes.
+// `timeout`, its standard output and error in one file. `timeout` leads a process group of
+// its own with the program: a program still running when the holder goes is asked to end
+// (SIGTERM) and waited for, bounded; one that does not end in time is killed with its
+// whole group, so that no program outlives the test.
 #pragma once
 
 #include "ReadAll.h"
@@ -37,18 +40,23 @@ public:
         if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
-    ~UiProcess() { static_cast<void>(Wait(std::chrono::seconds(1))); }
+    ~UiProcess()
+    {
+        if (mPid > 0) kill(mPid, SIGTERM); // `timeout` passes it on to the program
+        static_cast<void>(Wait(std::chrono::seconds(10)));
+    }
     UiProcess(const UiProcess&) = delete;
     UiProcess& operator=(const UiProcess&) = delete;
 
-    // Waits for the end (bounded; then it is killed) and returns the exit status; -1 when
-    // it did not end in time.
+    // Waits for the end (bounded; then it is killed with its group) and returns the exit
+    // status; -1 when it did not end in time.
     int Wait(std::chrono::seconds bound)
     {
         if (mPid <= 0) return mStatus;
         int status = 0;
         const bool ended = WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, bound);
         if (!ended) {
+            kill(-mPid, SIGKILL); // `timeout` and the program: SIGKILL is not passed on
             kill(mPid, SIGKILL);
             waitpid(mPid, &status, 0);
         }
