@@ -3,13 +3,19 @@
 // Save without a type warns, then a type (its default stage selected), the same-file toggle
 // clicked and Save import it), the application chooser (its picture; OK without a path warns, Choose fills
 // it, Return stores it) and "Assign edit file" (its picture; "Use exchange file" clicked,
-// a type picked, Save sends it). The file choosers answer from the test.
+// a type picked, Save sends it), the document-images import (its picture with a row per
+// placed file; a row set to Insert and one to Ignore, Ok without a type warns, then a type
+// for every row and Ok import the inserted file) and the image-update question (its
+// picture; "Selected items" and "EPS images" clicked, Ok). The file choosers answer from
+// the test.
 #include "DisplayOrSkip.h"
 #include "FakeTernCore.h"
 #include "ImageCompare.h"
+#include "InsertImagesDialogComp.h"
 #include "JpegSamples.h"
 #include "ModalScript.h"
 #include "OvDAMAssignEditFileDlg.h"
+#include "OvDAMImageProcess.h"
 #include "OvEditBinaryMainComp.h"
 #include "OvImportBinaryDialog.h"
 #include "OvXErrorHandler.h"
@@ -17,9 +23,16 @@
 #include "TernBinaryFileChooser.h"
 #include "TernClientConfig.h"
 #include "TernComboBox.h"
+#include "TernDAMUpdateDlg.h"
 #include "TernGlobalData.h"
 #include "TernPrivileges.h"
 #include "TestOutput.h"
+#include "document/LxDocument.h"
+#include "document/LxPageItem.h"
+
+#include "model/Layout.h"
+#include "model/LayoutCmds.h"
+#include "output/Place.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +62,16 @@ std::string ClickOn(juce::Component& component)
 {
     const juce::Point<int> centre = component.getScreenBounds().getCentre();
     return "mousemove " + std::to_string(centre.getX()) + " " + std::to_string(centre.getY()) + " sleep 0.2 click 1";
+}
+
+// The first component of type T in `root`'s tree (`root` included), or null.
+template <class T>
+T* FindInTree(juce::Component& root)
+{
+    if (auto* found = dynamic_cast<T*>(&root)) return found;
+    for (juce::Component* child : root.getChildren())
+        if (T* found = FindInTree<T>(*child)) return found;
+    return nullptr;
 }
 
 class BinaryDialogsUi : public ::testing::Test {
@@ -244,6 +267,137 @@ TEST_F(BinaryDialogsUi, AssignEditFile)
     dialog.setLookAndFeel(nullptr);
     EXPECT_TRUE(script.Done());
     ExpectPictureMatched(532, 172);
+    EXPECT_TRUE(backend->messages.empty());
+}
+
+// The import of a new document's placed images: three frames, one file each, every row at
+// "Nothing" (the session's preference off). The first row goes to Insert and the second to
+// Ignore by clicks; Ok without a type names the first row; a type for every row through
+// "Set all types to:" (the Down key) and Ok import the first file as a new binary, mark the
+// second file's frame -1 and leave the third at 0.
+TEST_F(BinaryDialogsUi, InsertImages)
+{
+    const std::vector<std::string> names = {"harbour.jpg", "quay.jpg", "beacon.jpg"};
+    const host::UIDRef doc = demo->session.NewDocument();
+    ASSERT_NE(doc.db, nullptr);
+    std::vector<LxPageItem> frames;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bfs::path file = folder / names[i];
+        std::string samples(64 * 48 * 3, static_cast<char>(0x40 + 0x30 * i));
+        std::ofstream(file.string(), std::ios::binary) << terntest::EncodeJpeg(samples, 64, 48, 3, 80);
+        host::UID frame = 0;
+        const double y = 10 + 60 * static_cast<double>(i);
+        ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
+                                               host::kSplineItemBoss, host::PMRect(10, y, 74, y + 48),
+                                               host::ItemShape::kGraphicFrame, &frame),
+                  host::kSuccess);
+        ASSERT_EQ(host::Place::PlaceFileInFrame(doc.db, std::filesystem::path(file.string()), frame), host::kSuccess);
+        frames.emplace_back(host::UIDRef(doc.db, frame));
+    }
+    // The dialog is made inside the run: the look comes in as the default one.
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+
+    InsertImagesDialogComp* dialog = nullptr;
+    auto shows = [&](juce::Component& modal) {
+        if (IsAlert(modal)) return false;
+        if (!dialog) dialog = FindInTree<InsertImagesDialogComp>(modal);
+        return dialog != nullptr;
+    };
+    auto row = [&](size_t index) { return dialog->GetRecords()[index]; };
+    // A click on one of a row's choice buttons ("Insert", "Ignore", "Nothing").
+    auto clickChoice = [&](int index, const char* name) {
+        juce::Component* cell = dialog->GetTable().getCellComponent(3, index);
+        juce::Button* button = cell ? terntest::FindChild<juce::Button>(*cell, name) : nullptr;
+        if (button) XdotoolAsync(ClickOn(*button));
+        else ADD_FAILURE() << "no " << name << " in row " << index;
+    };
+    juce::ComboBox* allTypes = nullptr;
+    std::string clickOk; // taken while the dialog shows: a repeat may come after it has gone
+    ModalScript script(std::vector<ModalScript::Step>{
+        {"shown with its three rows",
+         [&](juce::Component& modal) { return shows(modal) && dialog->GetTable().getCellComponent(4, 2) != nullptr; },
+         [&](juce::Component& modal) { Capture(modal, *dialog, "insert-images", 520, 380); }},
+        // Clicking a choice again leaves it chosen: a lost click goes once more.
+        {"captured", shows, [&](juce::Component&) { clickChoice(0, "Insert"); }, true},
+        {"the first row at Insert",
+         [&](juce::Component& modal) { return shows(modal) && row(0).GetChoice() == TernBinariesToDAM::kInsert; },
+         [&](juce::Component&) { clickChoice(1, "Ignore"); }, true},
+        {"the second row at Ignore",
+         [&](juce::Component& modal) { return shows(modal) && row(1).GetChoice() == TernBinariesToDAM::kIgnore; },
+         [&](juce::Component&) {
+             clickOk = ClickOn(*terntest::FindChild<juce::Button>(*dialog, "btOk"));
+             XdotoolAsync(clickOk);
+         }},
+        {"no type: the warning", [](juce::Component& modal) { return IsAlert(modal); },
+         [](juce::Component&) { XdotoolAsync("key Return"); }},
+        {"back, the types box focused",
+         [&](juce::Component& modal) {
+             if (!shows(modal)) return false;
+             allTypes = terntest::FindChild<juce::ComboBox>(*dialog, "cbApplyBinaryType");
+             if (!allTypes->hasKeyboardFocus(false)) allTypes->grabKeyboardFocus();
+             return allTypes->hasKeyboardFocus(false);
+         },
+         [](juce::Component&) { XdotoolAsync("key Down"); }},
+        {"every row of type Image",
+         [&](juce::Component& modal) {
+             if (!shows(modal)) return false;
+             for (const TernBinariesToDAM& r : dialog->GetRecords())
+                 if (r.GetBinaryType() != 3) return false;
+             return true;
+         },
+         [&](juce::Component&) { XdotoolAsync(clickOk); }, true},
+    });
+    OvDAMImageProcess process{LxDocument(doc)};
+    const bool done = process.Run(true);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    EXPECT_TRUE(done) << "not cancelled";
+    EXPECT_TRUE(script.Done());
+    ExpectPictureMatched(520, 380);
+    EXPECT_EQ(backend->messages,
+              std::vector<std::string>{"Tern: The exchange file name 'harbour.jpg' does not have the binary type selected."});
+    std::vector<std::pair<std::wstring, int32_t>> chosen;
+    for (const TernBinariesToDAM& r : process.GetRecords()) {
+        chosen.emplace_back(r.GetExchangeFileName(), r.GetChoice());
+        EXPECT_EQ(r.GetBinaryType(), 3);
+    }
+    EXPECT_EQ(chosen, (std::vector<std::pair<std::wstring, int32_t>>{{L"harbour.jpg", TernBinariesToDAM::kInsert},
+                                                                      {L"quay.jpg", TernBinariesToDAM::kIgnore},
+                                                                      {L"beacon.jpg", TernBinariesToDAM::kNothing}}));
+    EXPECT_GE(frames[0].GetBinaryId(), 920) << "a new binary";
+    EXPECT_EQ(frames[1].GetBinaryId(), -1);
+    EXPECT_EQ(frames[2].GetBinaryId(), 0);
+    static_cast<void>(demo->session.CloseDocument(doc.db));
+}
+
+// The image-update question: "All document items" and "All types" at first; "Selected
+// items" and "EPS images" clicked, then Ok, which ends it with 1 and those choices.
+TEST_F(BinaryDialogsUi, DamUpdate)
+{
+    TernDAMUpdateDlg dialog;
+    dialog.setLookAndFeel(&look);
+    auto& selected = *terntest::FindChild<juce::Button>(dialog, "rbSelectedItems");
+    auto& eps = *terntest::FindChild<juce::Button>(dialog, "rbEpsImages");
+    auto& ok = *terntest::FindChild<juce::Button>(dialog, "btOk");
+    auto shows = [](juce::Component& modal) { return !IsAlert(modal); };
+    ModalScript script(std::vector<ModalScript::Step>{
+        {"shown", shows, [&](juce::Component& modal) { Capture(modal, dialog, "dam-update", 445, 160); }},
+        // A radio button clicked again stays chosen: a lost click goes once more.
+        {"captured", shows, [&](juce::Component&) { XdotoolAsync(ClickOn(selected)); }, true},
+        {"selected items chosen",
+         [&](juce::Component& modal) { return shows(modal) && dialog.GetScope() == TernDAMUpdateDlg::kSelectedItems; },
+         [&](juce::Component&) { XdotoolAsync(ClickOn(eps)); }, true},
+        {"EPS images chosen",
+         [&](juce::Component& modal) { return shows(modal) && dialog.GetImageType() == TernDAMUpdateDlg::kEpsImages; },
+         [&](juce::Component&) { XdotoolAsync(ClickOn(ok)); }, true},
+    });
+    EXPECT_EQ(dialog.GetScope(), TernDAMUpdateDlg::kAllItems);
+    EXPECT_EQ(dialog.GetImageType(), TernDAMUpdateDlg::kAllTypes);
+    EXPECT_EQ(RunModalDialog(dialog, std::wstring(), false), 1);
+    dialog.setLookAndFeel(nullptr);
+    EXPECT_TRUE(script.Done());
+    ExpectPictureMatched(445, 160);
+    EXPECT_EQ(dialog.GetScope(), TernDAMUpdateDlg::kSelectedItems);
+    EXPECT_EQ(dialog.GetImageType(), TernDAMUpdateDlg::kEpsImages);
     EXPECT_TRUE(backend->messages.empty());
 }
 

@@ -1,5 +1,6 @@
-// The digital-asset palette: its queries and pages, display modes and panel state, item
-// changes, enabling and size; and the drag of a binary from its list onto a layout frame.
+// The digital-asset palette: its queries and pages, the refresh's selection, display modes
+// and panel state, item changes, enabling and size; and the drag of a binary from its list
+// onto a layout frame.
 #include "AssetsTestSupport.h"
 #include "DamTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "OvPostInitManager.h"
 #include "TernDAMPanel.h"
 #include "TernDAMRegistration.h"
+#include "TernCurrentSelection.h"
 #include "TernMenuActions.h"
 #include "TernDisplayStatusManager.h"
 #include "TernItemContainer.h"
@@ -88,6 +90,67 @@ TEST_F(DamPaletteTest, QueriesLoadAfterStartUpAndPagesFollowThePaginator)
     comp.QuerySelected(50);
     EXPECT_EQ(comp.GetPaginator().GetPageStart(), 0) << "a query starts at its first page";
     EXPECT_EQ(PageStarts(terntest::DeskServer().Requests()), (std::vector<int>{0, 10, 0}));
+}
+
+// The refresh runs the shown page again, for the object browser's selection when it holds
+// an item the list does not show (that selection is then remembered), else for the
+// selection remembered last; the rows come back unselected.
+TEST_F(DamPaletteTest, RefreshRunsThePageForTheSelectionItRemembers)
+{
+    struct SelectionReset {
+        ~SelectionReset() { TernCurrentSelection::Instance().Clear(); }
+    } reset;
+    OvPostInitManager::GetInstance().RunAll();
+    OvDAMMainComp comp;
+    comp.setSize(300, 500);
+    comp.QuerySelected(50);
+    comp.PageChanged(10);
+    OvItemsList& list = comp.GetItemsList();
+    ASSERT_NE(list.GetTable(), nullptr);
+    ASSERT_EQ(ListedIds(list), (std::vector<int>{910, 911}));
+    auto other = [](int kind, int id) {
+        SOBase record(kind, nullptr, 45);
+        record.SetInt(1, id);
+        return TernItemRef(record.GetItem());
+    };
+    const TernItemRef ei = other(6, 21), page = other(7, 101);
+    const TernItemRef listed(TernCacheItems::Instance().Find(911, 16));
+    ASSERT_TRUE(listed);
+    const struct {
+        const char* what;
+        std::vector<TernItem*> selection;
+        bool deleteListed;    // 911 leaves the list first
+        std::wstring context; // the run's context objects (slot 3) and the first one's kind (slot 4)
+        int kind;
+    } steps[] = {
+        {"nothing selected or remembered", {}, false, L"", 0},
+        {"items from elsewhere: sent and remembered", {ei.Get(), page.Get()}, false, L"(21,101)", 6},
+        {"no selection: the remembered one", {}, false, L"(21,101)", 6},
+        {"a listed binary: the remembered one", {listed.Get()}, false, L"(21,101)", 6},
+        {"a listed binary and an EI: sent and remembered", {listed.Get(), ei.Get()}, false, L"(911,21)", 16},
+        {"no selection again", {}, false, L"(911,21)", 16},
+        {"a binary gone from the list counts as from elsewhere", {listed.Get()}, true, L"911", 16},
+        {"and is remembered", {}, false, L"911", 16},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.deleteListed) {
+            TernItemContainer::BroadcastDeleted({listed.Get()});
+            ASSERT_FALSE(list.ItemListed(911));
+        }
+        TernCurrentSelection::Instance().SetSelection(s.selection);
+        ASSERT_TRUE(list.SelectItemById(910));
+        static_cast<void>(terntest::DeskServer().Requests());
+        comp.RefreshClicked();
+        const std::vector<ternpeers::StandinRequest> requests = terntest::DeskServer().Requests();
+        EXPECT_EQ(PageStarts(requests), std::vector<int>{10}) << "the shown page";
+        const ovs__array* run = terntest::LastParams(requests, 267);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->GetStringAt(3), s.context);
+        EXPECT_EQ(run->GetIntAt(4), s.kind);
+        EXPECT_EQ(ListedIds(list), (std::vector<int>{910, 911}));
+        EXPECT_TRUE(comp.GetSelectedItems().empty());
+    }
 }
 
 TEST_F(DamPaletteTest, DisplayModesAndStateText)
