@@ -7,6 +7,7 @@
 #include "OvXErrorHandler.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
+#include "ui/X11QueuedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -256,18 +257,21 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
     window.addToDesktop();
     window.setVisible(true);
     // The window's focus-in event gives the focus to the window itself: the field takes it
-    // back until it has kept it for a while.
+    // back until it has kept it for a while. Each round checks after the events have run,
+    // those the focus query read off JUCE's connection included.
     auto* mm = juce::MessageManager::getInstance();
     int kept = 0;
     ASSERT_TRUE(terntest::WaitUntil(
         [&] {
+            mm->runDispatchLoopUntil(20);
+            host::DispatchQueuedXEvents();
             const bool focused = window.getPeer() && window.getPeer()->isFocused() && editor->hasKeyboardFocus(true);
             kept = focused ? kept + 1 : 0;
             if (!focused) editor->grabKeyboardFocus();
-            mm->runDispatchLoopUntil(20);
             return kept >= 25;
         },
         10s));
+    host::DispatchQueuedXEvents();
     // A focus-in late on a loaded machine can still have taken it: the box must start
     // from the field (nothing runs between here and the box's start).
     ASSERT_TRUE(editor->hasKeyboardFocus(true));
@@ -284,6 +288,7 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
     if (!terntest::WaitUntil(
             [&] {
                 mm->runDispatchLoopUntil(20);
+                host::DispatchQueuedXEvents();
                 return window.getPeer() && window.getPeer()->isFocused();
             },
             2s)) {
@@ -295,6 +300,7 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
     ASSERT_TRUE(terntest::WaitUntil(
         [&] {
             mm->runDispatchLoopUntil(20);
+            host::DispatchQueuedXEvents();
             return editor->hasKeyboardFocus(true);
         },
         10s)) << "window focused: " << (window.getPeer() && window.getPeer()->isFocused()) << ", focused: "
