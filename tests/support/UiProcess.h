@@ -1,5 +1,6 @@
 // A program run for a window test (ternhost --ui with an automation script, say) under
-// `timeout`, its standard output and error in one file; waited for, bounded, when it goes.
+// `timeout`, its standard output and error in one file; waited for, bounded, when it goes,
+// and stopped then if it has not ended (a stand-in serves until it is stopped).
 #pragma once
 
 #include "ReadAll.h"
@@ -37,7 +38,21 @@ public:
         if (posix_spawnp(&mPid, "timeout", &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
-    ~UiProcess() { static_cast<void>(Wait(std::chrono::seconds(1))); }
+    // A second to end; then SIGTERM, which `timeout` hands on to the program (a SIGKILL
+    // would end `timeout` alone and leave the program running), and SIGKILL after 10 s.
+    ~UiProcess()
+    {
+        if (mPid <= 0) return;
+        int status = 0;
+        auto ended = [&](std::chrono::seconds bound) {
+            return WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, bound);
+        };
+        if (ended(std::chrono::seconds(1))) return;
+        kill(mPid, SIGTERM);
+        if (ended(std::chrono::seconds(10))) return;
+        kill(mPid, SIGKILL);
+        waitpid(mPid, &status, 0);
+    }
     UiProcess(const UiProcess&) = delete;
     UiProcess& operator=(const UiProcess&) = delete;
 
