@@ -4,14 +4,13 @@
 // the expected one; "Ready" picked for EI 22 with the keys and a click on "Ok" check in
 // with that stage, which the store's 121 answers afterwards; Escape checks in without
 // stage change.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "FakeTernCore.h"
 #include "FetchScenario.h"
-#include "ImageCompare.h"
 #include "ReadAll.h"
 #include "SCObjectCommands.h"
 #include "TempHome.h"
-#include "TestOutput.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "UiProcess.h"
@@ -19,8 +18,6 @@
 #include "XWindows.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +34,6 @@ using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 
 const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
-const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/change-stage-dialog.png";
 constexpr int kWidth = 550, kHeight = 340;
 // Points in the dialog's window: EI 22's stage combo (the EIs table's only row), "Ready"
 // in its popup (the second entry, under the combo) and "Ok".
@@ -48,15 +44,6 @@ int Number(const std::string& text, const char* pattern)
 {
     std::smatch m;
     return std::regex_search(text, m, std::regex(pattern)) ? std::stoi(m[1]) : 0;
-}
-
-std::string LogsOf(const bfs::path& home)
-{
-    std::string all;
-    boost::system::error_code ec;
-    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
-    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
-    return all;
 }
 
 // The dialog's X window: viewable, untitled, at least 550 x 340 (the window the content
@@ -137,8 +124,11 @@ protected:
         ASSERT_TRUE(ternhost->Started());
         int localPort = 0;
         ASSERT_TRUE(terntest::WaitUntil(
-            [&] { return (localPort = Number(LogsOf(home.Path()), R"(Local service on 127\.0\.0\.1:(\d+))")) > 0; }, 60s))
-            << ternhost->Output() << LogsOf(home.Path());
+            [&] {
+                return (localPort = Number(terntest::LogsOf(home.Path()), R"(Local service on 127\.0\.0\.1:(\d+))")) > 0;
+            },
+            60s))
+            << ternhost->Output() << terntest::LogsOf(home.Path());
         int status = -1;
         const std::string call = terntest::RunCapture(
             "timeout 120 " + kBin + "desktop-standin --call RetirarPagina --local-port " + std::to_string(localPort) +
@@ -156,8 +146,8 @@ protected:
         desktop.reset();
         server.reset();
     }
-    int ServerPort() const { return server ? Number(server->Output(), R"((?:^|\n)port (\d+))") : 0; }
-    int DesktopPort() const { return desktop ? Number(desktop->Output(), R"((?:^|\n)port (\d+))") : 0; }
+    int ServerPort() const { return server ? terntest::PortOf(server->Output()) : 0; }
+    int DesktopPort() const { return desktop ? terntest::PortOf(desktop->Output()) : 0; }
     // Runs xdotool on the dialog's window: ARGS with "W" standing for the window's id.
     void Xdotool(const std::string& args)
     {
@@ -250,25 +240,8 @@ protected:
 // check-in runs (50) and the store answers stage 5 for EI 22.
 TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
 {
-    const std::string crop = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "+0+0";
-    bfs::path folder = terntest::OutputFolder("ui");
-    if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-change-stage-" + std::to_string(getpid()));
-    bfs::create_directories(folder);
-    const bfs::path actual = folder / "change-stage-dialog.png", diff = folder / "change-stage-dialog-diff.png";
-    const long budget = kWidth * kHeight * 2 / 1000;
-    long differing = -1;
-    static_cast<void>(terntest::WaitUntil(
-        [&] {
-            int status = -1;
-            terntest::RunCapture("import -window " + std::to_string(window) + " -crop " + crop + " +repage " +
-                                     actual.string() + " 2>&1",
-                                 &status);
-            differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
-            return differing >= 0 && differing <= budget;
-        },
-        15s));
-    if (differing < 0 || differing > budget)
-        ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
+    terntest::ExpectWindowPicture(window, "change-stage-dialog.png", home.Path(),
+                                  terntest::Crop{0, 0, kWidth, kHeight});
 
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
     PickFromCombo(kComboX, kComboY, kReadyX, kReadyY);

@@ -4,11 +4,9 @@
 // the popup opens over the box; the pointer resting in the bottom scroll zone scrolls the
 // list and brings the up arrow; a click on a row chooses it.
 // The plug-in prints the popup's window, bounds, side, offset and arrows.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
-#include "ImageCompare.h"
-#include "ReadAll.h"
 #include "TempHome.h"
-#include "TestOutput.h"
 #include "UiProcess.h"
 #include "WaitUntil.h"
 #include "XWindows.h"
@@ -16,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -35,7 +31,6 @@ namespace bfs = boost::filesystem;
 
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 const std::string kPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/toolkit";
-const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/combo-popup.png";
 constexpr int kScreenHeight = 1024;
 
 // ternhost --ui running `script` with its output in a file.
@@ -78,16 +73,6 @@ std::optional<PopupLine> LastPopup(const std::string& out)
                          m[9] == "down"};
     }
     return last;
-}
-
-// The X window of the palette titled `title`, 0 when not printed yet.
-unsigned long PaletteWindow(const std::string& out, const std::string& title)
-{
-    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
-    return 0;
 }
 
 // The combo box's bounds in its panel, as last laid out.
@@ -134,7 +119,7 @@ protected:
         const bool found = terntest::WaitUntil(
             [&] {
                 const std::string out = mHost->Output();
-                const unsigned long palette = PaletteWindow(out, "Toolkit Widgets");
+                const unsigned long palette = terntest::PaletteWindow(out, "Toolkit Widgets");
                 const std::optional<Rect> inPanel = ComboInPanel(out);
                 const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
                 const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
@@ -196,27 +181,7 @@ TEST_F(ComboPopupWindow, OpensUnderTheBoxAndTypeAheadChooses)
     EXPECT_FALSE(popup->up);
     EXPECT_TRUE(popup->down);
 
-    const bfs::path actual = mHome.Path() / "combo-popup-actual.png", diff = mHome.Path() / "combo-popup-diff.png";
-    const long budget = static_cast<long>(popup->bounds.w) * popup->bounds.h * 2 / 1000;
-    long differing = -1;
-    static_cast<void>(terntest::WaitUntil(
-        [&] {
-            char id[32];
-            std::snprintf(id, sizeof id, "0x%lx", popup->window);
-            int status = -1;
-            terntest::RunCapture("import -window " + std::string(id) + " " + actual.string() + " 2>&1", &status);
-            differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
-            return differing >= 0 && differing <= budget;
-        },
-        15s));
-    if (differing < 0 || differing > budget) {
-        bfs::path folder = terntest::OutputFolder("ui");
-        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-combo-" + std::to_string(getpid()));
-        bfs::create_directories(folder);
-        for (const auto& f : {actual, diff})
-            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
-        ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << folder.string();
-    }
+    terntest::ExpectWindowPicture(popup->window, "combo-popup.png", mHome.Path());
 
     // "Item 4" highlights "Item 40"; Down moves to "Item 41", Return chooses it.
     EXPECT_EQ(terntest::Xdotool("type --delay 50 'Item 4'"), "");
@@ -237,7 +202,7 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
 {
     std::optional<Rect> combo = ComboOnScreen();
     ASSERT_TRUE(combo);
-    const unsigned long palette = PaletteWindow(mHost->Output(), "Toolkit Widgets");
+    const unsigned long palette = terntest::PaletteWindow(mHost->Output(), "Toolkit Widgets");
     // Moved again while it has not gone there (a move can be lost while the window
     // settles).
     int polls = 0;

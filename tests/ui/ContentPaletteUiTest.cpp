@@ -10,12 +10,10 @@
 // Places in the palette's window (300 x 640, the host's 20-pixel title band on top) follow
 // its layout: the tree at (0, 72) with 20-pixel rows, root first and open; the names list
 // right of it with 22-pixel rows; the EI list's first row at y 396.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
-#include "ReadAll.h"
 #include "TempHome.h"
-#include "TestOutput.h"
-#include "UiProcess.h"
 #include "WaitUntil.h"
 #include "XWindows.h"
 
@@ -23,12 +21,8 @@
 
 #include <X11/Xlib.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,8 +32,6 @@ namespace content_palette_ui_test {
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 
-const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
-const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
 const std::string kTitle = "EI Content";
 
 struct Point {
@@ -54,37 +46,6 @@ constexpr Point kTabToggle{30, kTreeTop + kTreeRow * 5 + kTreeRow / 2}; // TAB's
 // The dialog's "Ok", right-aligned beside "Cancel" at its bottom.
 constexpr Point kDialogOk{313, 341};
 
-class Program : public terntest::UiProcess {
-public:
-    using UiProcess::UiProcess;
-    int Port() const
-    {
-        std::smatch m;
-        const std::string out = Output();
-        static const std::regex re(R"(^port (\d+)$)", std::regex::multiline);
-        return std::regex_search(out, m, re) ? std::stoi(m[1]) : 0;
-    }
-};
-
-std::string LogsOf(const bfs::path& home)
-{
-    std::string all;
-    boost::system::error_code ec;
-    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
-    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
-    return all;
-}
-
-// The X window of the palette titled `title`, 0 when not printed yet.
-unsigned long PaletteWindow(const std::string& out, const std::string& title)
-{
-    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
-    return 0;
-}
-
 // A viewable top-level window named exactly `name`; 0 when there is none.
 unsigned long WindowNamed(const std::string& name)
 {
@@ -97,15 +58,6 @@ unsigned long WindowNamed(const std::string& name)
     return 0;
 }
 
-int CountLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l == line) ++count;
-    return count;
-}
-
 class ContentPaletteUi : public ::testing::Test {
 protected:
     void SetUp() override
@@ -113,41 +65,13 @@ protected:
         TERN_DISPLAY_OR_SKIP();
         ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
         XSetErrorHandler(terntest::IgnoreXError);
-        const bfs::path home = mHome.Path(), store = home / "store";
-        mRecord = home / "record";
-        bfs::create_directories(mRecord);
-        ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
-        mServer = std::make_unique<Program>(std::vector<std::string>{kBin + "editorial-standin", "--port", "0", "--record",
-                                                                     mRecord.string(), "--demo", store.string()},
-                                            home / "standin.out", 300);
-        mDesktop = std::make_unique<Program>(std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session",
-                                                                      "77", "--user", "5", "--name", "demo"},
-                                             home / "desktop.out", 300);
-        ASSERT_TRUE(terntest::WaitUntil([&] { return mServer->Port() > 0 && mDesktop->Port() > 0; }, 30s));
-        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << mServer->Port()
-                                                          << "\nLocalPort1=0\nLocalPort2=" << mDesktop->Port() << "\n";
-        mReady = home / "logged-in";
-        mDone = home / "done";
-        const bfs::path script = home / "script.txt";
-        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\npalette show 0x1862B0\nrun until "
-                                       << mDone.string() << " 60000\n";
-        mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
-                                                                   std::string(TERN_BINARY_DIR) + "/plugins",
-                                                                   "--automate", script.string()},
-                                          home / "ternhost.out", 240);
-        ASSERT_TRUE(mHost->Started());
-        ASSERT_TRUE(terntest::WaitUntil(
-            [&] { return LogsOf(home).find("Logged in as user 5 (Demo User)") != std::string::npos; }, 60s))
-            << mHost->Output() << LogsOf(home);
-        terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
-        std::ofstream(mReady.string()) << "\n";
+        ASSERT_NO_FATAL_FAILURE(mDemo.Start({"palette show 0x1862B0"}, 240, true, [] {
+            terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
+        }));
     }
     void TearDown() override
     {
-        if (!mDone.empty()) std::ofstream(mDone.string()) << "\n";
-        if (mHost) {
-            EXPECT_EQ(mHost->Wait(60s), 0) << mHost->Output();
-        }
+        mDemo.End(60s);
         if (mDisplay) XCloseDisplay(mDisplay);
     }
 
@@ -158,14 +82,14 @@ protected:
         int still = 0;
         const bool placed = terntest::WaitUntil(
             [&] {
-                const unsigned long palette = PaletteWindow(mHost->Output(), kTitle);
+                const unsigned long palette = Palette();
                 const auto at = palette ? terntest::ViewablePlacement(palette) : std::nullopt;
                 still = at && at == last ? still + 1 : 0;
                 last = at;
                 return at && still >= 10;
             },
             60s);
-        EXPECT_TRUE(placed) << mHost->Output();
+        EXPECT_TRUE(placed) << mDemo.Host().Output();
         if (placed) mPalette = *last;
         return placed;
     }
@@ -179,43 +103,10 @@ protected:
         return terntest::Xdotool("mousemove " + at + " sleep 0.2 click " + std::to_string(button));
     }
 
-    int Received(int command) const
+    unsigned long Palette() const { return terntest::PaletteWindow(mDemo.Host().Output(), kTitle); }
+    void ExpectPicture(unsigned long window, const std::string& name) const
     {
-        return CountLines(terntest::ReadAll(mRecord / "commands.txt"), std::to_string(command));
-    }
-    std::string Requests() const { return terntest::ReadAll(mRecord / "requests.jsonl"); }
-
-    bool Capture(unsigned long window, const bfs::path& file)
-    {
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", window);
-        int status = -1;
-        terntest::RunCapture("import -window " + std::string(id) + " " + file.string() + " 2>&1", &status);
-        return status == 0;
-    }
-    unsigned long Palette() const { return PaletteWindow(mHost->Output(), kTitle); }
-
-    // Window `window` matches fixture `name` (at most 0.2 % of its pixels differ at 10 %
-    // fuzz), retried while it settles; a failure keeps the capture and the difference.
-    void ExpectPicture(unsigned long window, const std::string& name)
-    {
-        const std::string stem = name.substr(0, name.size() - 4);
-        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
-        const auto at = terntest::ViewablePlacement(window);
-        ASSERT_TRUE(at) << name;
-        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
-        long differing = -1;
-        static_cast<void>(terntest::WaitUntil(
-            [&] {
-                differing = Capture(window, actual)
-                                ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string())
-                                : -1;
-                return differing >= 0 && differing <= budget;
-            },
-            15s));
-        if (differing >= 0 && differing <= budget) return;
-        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
-                      << Keep({actual, diff});
+        terntest::ExpectWindowPicture(window, name, mHome.Path());
     }
 
     // The crop `crop` of the palette's window, now, into `file`.
@@ -223,7 +114,7 @@ protected:
     {
         const bfs::path now = mHome.Path() / "now.png";
         int status = -1;
-        if (!Capture(Palette(), now)) return false;
+        if (!terntest::CaptureWindow(Palette(), now)) return false;
         terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
         return status == 0;
     }
@@ -249,19 +140,8 @@ protected:
         EXPECT_TRUE(terntest::WaitUntil([&] { return WindowNamed("Tern") == 0; }, 15s)) << what;
     }
 
-    std::string Keep(const std::vector<bfs::path>& files)
-    {
-        bfs::path folder = terntest::OutputFolder("ui");
-        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-content-" + std::to_string(getpid()));
-        bfs::create_directories(folder);
-        for (const auto& f : files)
-            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
-        return folder.string();
-    }
-
     terntest::TempHome mHome;
-    bfs::path mRecord, mReady, mDone;
-    std::unique_ptr<Program> mServer, mDesktop, mHost;
+    terntest::DemoHostUi mDemo{mHome.Path()};
     Display* mDisplay = nullptr;
     terntest::XPlacement mPalette;
 };
@@ -272,8 +152,8 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     EXPECT_EQ(mPalette.width, 300);
     EXPECT_EQ(mPalette.height, 640);
     // The stored state, asked under the palette's and the panel's names, runs "Document EIs".
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Received(267) >= 1; }, 20s)) << Requests();
-    EXPECT_NE(Requests().find("TernContentPalette/IDContentComp\""), std::string::npos) << Requests();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, 20s)) << mDemo.Requests();
+    EXPECT_NE(mDemo.Requests().find("TernContentPalette/IDContentComp\""), std::string::npos) << mDemo.Requests();
     ExpectPicture(Palette(), "content-palette.png");
 
     // A click on EI 21: its content, fetched once, as a tree under NEWS.
@@ -281,9 +161,9 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     const bfs::path empty = mHome.Path() / "tree-empty.png";
     ASSERT_TRUE(CropNow(tree, empty));
     EXPECT_EQ(Click(mPalette, kFirstEi), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Received(112) >= 1; }, 20s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, 20s));
     ASSERT_TRUE(CropChanges(empty, tree));
-    EXPECT_EQ(Received(112), 1);
+    EXPECT_EQ(mDemo.Received(112), 1);
 
     // Delete on BODY, which shows text: the warning, and the tree stays.
     EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
@@ -302,7 +182,7 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     unsigned long dialog = 0;
     EXPECT_EQ(terntest::Xdotool("sleep 0.5 key Down sleep 0.2 key Return"), "");
     ASSERT_TRUE(terntest::WaitUntil([&] { return (dialog = WindowNamed("Write node content")) != 0; }, 15s))
-        << mHost->Output();
+        << mDemo.Host().Output();
     const auto at = terntest::ViewablePlacement(dialog);
     ASSERT_TRUE(at);
     EXPECT_GE(at->width, 440); // the window the 440 x 330 content fills is somewhat larger

@@ -13,12 +13,11 @@
 // and their content inside a 1-pixel outline; the divider below; the result list at
 // (8, 304, 404, 256) with a 20-pixel header and 18-pixel rows. The tab buttons' widths come
 // from JUCE's look and feel, measured here on the same tabs.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ReadAll.h"
 #include "TempHome.h"
-#include "TestOutput.h"
-#include "UiProcess.h"
 #include "WaitUntil.h"
 #include "XWindows.h"
 
@@ -27,14 +26,9 @@
 
 #include <X11/Xlib.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,8 +37,6 @@ namespace object_property_palette_ui_test {
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 
-const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
-const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
 
 // Places in the palette's panel (see the file's comment).
 constexpr int kTabsX = 8, kTabsY = 40, kTabsWidth = 404, kTabsHeight = 256, kTabDepth = 30;
@@ -73,39 +65,6 @@ std::vector<Point> TabCentres()
     return centres;
 }
 
-// A program run for this test, with its output in a file.
-class Program : public terntest::UiProcess {
-public:
-    using UiProcess::UiProcess;
-    // The port of its "port N" line, 0 before it.
-    int Port() const
-    {
-        std::smatch m;
-        const std::string out = Output();
-        static const std::regex re(R"(^port (\d+)$)", std::regex::multiline);
-        return std::regex_search(out, m, re) ? std::stoi(m[1]) : 0;
-    }
-};
-
-std::string LogsOf(const bfs::path& home)
-{
-    std::string all;
-    boost::system::error_code ec;
-    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
-    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
-    return all;
-}
-
-// The X window of the palette titled `title`, 0 when not printed yet.
-unsigned long PaletteWindow(const std::string& out, const std::string& title)
-{
-    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
-    return 0;
-}
-
 // The viewable top-level windows.
 std::set<::Window> ViewableTopLevels(Display* display)
 {
@@ -113,15 +72,6 @@ std::set<::Window> ViewableTopLevels(Display* display)
     for (::Window w : terntest::ChildWindows(display, DefaultRootWindow(display)))
         if (terntest::ViewablePlacement(w)) out.insert(w);
     return out;
-}
-
-int CountLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l == line) ++count;
-    return count;
 }
 
 class ObjectPropertyPaletteUi : public ::testing::Test {
@@ -132,38 +82,11 @@ protected:
         ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
         XSetErrorHandler(terntest::IgnoreXError);
         mTabs = TabCentres();
-        const bfs::path home = mHome.Path(), store = home / "store";
-        mRecord = home / "record";
-        bfs::create_directories(mRecord);
-        ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
-        mServer = std::make_unique<Program>(std::vector<std::string>{kBin + "editorial-standin", "--port", "0", "--record",
-                                                                     mRecord.string(), "--demo", store.string()},
-                                            home / "standin.out", 300);
-        mDesktop = std::make_unique<Program>(std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session",
-                                                                      "77", "--user", "5", "--name", "demo"},
-                                             home / "desktop.out", 300);
-        ASSERT_TRUE(terntest::WaitUntil([&] { return mServer->Port() > 0 && mDesktop->Port() > 0; }, 30s));
-        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << mServer->Port()
-                                                          << "\nLocalPort1=0\nLocalPort2=" << mDesktop->Port() << "\n";
-        mReady = home / "logged-in";
-        mDone = home / "done";
-        const bfs::path script = home / "script.txt";
-        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\naction 0x7f1862a0\n"
-                                       << "palette show 0x1862A0\nrun until " << mDone.string() << " 60000\n";
-        mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
-                                                                   std::string(TERN_BINARY_DIR) + "/plugins",
-                                                                   "--automate", script.string()},
-                                          home / "ternhost.out", 240);
-        ASSERT_TRUE(mHost->Started());
-        ASSERT_TRUE(terntest::WaitUntil(
-            [&] { return LogsOf(home).find("Logged in as user 5 (Demo User)") != std::string::npos; }, 60s))
-            << mHost->Output() << LogsOf(home);
-        std::ofstream(mReady.string()) << "\n";
+        ASSERT_NO_FATAL_FAILURE(mDemo.Start({"action 0x7f1862a0", "palette show 0x1862A0"}, 240, true));
     }
     void TearDown() override
     {
-        if (!mDone.empty()) std::ofstream(mDone.string()) << "\n";
-        if (mHost) EXPECT_EQ(mHost->Wait(60s), 0) << mHost->Output();
+        mDemo.End(60s);
         if (mDisplay) XCloseDisplay(mDisplay);
     }
 
@@ -174,7 +97,7 @@ protected:
         int still = 0;
         const bool placed = terntest::WaitUntil(
             [&] {
-                const unsigned long palette = PaletteWindow(mHost->Output(), "Object Properties");
+                const unsigned long palette = Palette();
                 const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
                 const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
                 still = at && at == last ? still + 1 : 0;
@@ -182,7 +105,7 @@ protected:
                 return at && still >= 10;
             },
             60s);
-        EXPECT_TRUE(placed) << mHost->Output();
+        EXPECT_TRUE(placed) << mDemo.Host().Output();
         if (placed) mPanel = *last;
         return placed ? last : std::nullopt;
     }
@@ -193,48 +116,14 @@ protected:
                                  " sleep 0.2 click " + std::to_string(button));
     }
 
-    // The requests the stand-in received, one JSON line each.
-    std::string Requests() const { return terntest::ReadAll(mRecord / "requests.jsonl"); }
-    int Received(int command) const
-    {
-        return CountLines(terntest::ReadAll(mRecord / "commands.txt"), std::to_string(command));
-    }
     bool WaitReceived(int command, int atLeast)
     {
-        return terntest::WaitUntil([&] { return Received(command) >= atLeast; }, 20s);
+        return terntest::WaitUntil([&] { return mDemo.Received(command) >= atLeast; }, 20s);
     }
 
-    // Captures the palette's window into `file`; false on failure.
-    bool Capture(const bfs::path& file)
-    {
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", PaletteWindow(mHost->Output(), "Object Properties"));
-        int status = -1;
-        terntest::RunCapture("import -window " + std::string(id) + " " + file.string() + " 2>&1", &status);
-        return status == 0;
-    }
-
-    // The palette's window matches fixture `name` (at most 0.2 % of its pixels differ at
-    // 10 % fuzz), retried while it settles; a failure keeps the capture and the difference.
-    void ExpectPicture(const std::string& name)
-    {
-        const std::string stem = name.substr(0, name.size() - 4);
-        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
-        const auto at = terntest::ViewablePlacement(PaletteWindow(mHost->Output(), "Object Properties"));
-        ASSERT_TRUE(at) << name;
-        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
-        long differing = -1;
-        static_cast<void>(terntest::WaitUntil(
-            [&] {
-                differing = Capture(actual) ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string())
-                                            : -1;
-                return differing >= 0 && differing <= budget;
-            },
-            15s));
-        if (differing >= 0 && differing <= budget) return;
-        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
-                      << Keep({actual, diff});
-    }
+    unsigned long Palette() const { return terntest::PaletteWindow(mDemo.Host().Output(), "Object Properties"); }
+    bool Capture(const bfs::path& file) const { return terntest::CaptureWindow(Palette(), file); }
+    void ExpectPicture(const std::string& name) const { terntest::ExpectWindowPicture(Palette(), name, mHome.Path()); }
 
     // Waits until a crop of the palette's window differs from the same crop of `before`.
     bool CropChanges(const bfs::path& before, const std::string& crop)
@@ -272,19 +161,8 @@ protected:
         EXPECT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay) == before; }, 15s)) << what;
     }
 
-    std::string Keep(const std::vector<bfs::path>& files)
-    {
-        bfs::path folder = terntest::OutputFolder("ui");
-        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-objprop-" + std::to_string(getpid()));
-        bfs::create_directories(folder);
-        for (const auto& f : files)
-            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
-        return folder.string();
-    }
-
     terntest::TempHome mHome;
-    bfs::path mRecord, mReady, mDone;
-    std::unique_ptr<Program> mServer, mDesktop, mHost;
+    terntest::DemoHostUi mDemo{mHome.Path()};
     Display* mDisplay = nullptr;
     terntest::XPlacement mPanel;
     std::vector<Point> mTabs;
@@ -292,27 +170,28 @@ protected:
 
 TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
 {
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Output().find("action 0x7F1862A0 ") != std::string::npos; }, 60s))
-        << mHost->Output();
-    EXPECT_TRUE(mHost->Said("action 0x7F1862A0 enabled Object Properties")) << mHost->Output();
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return mDemo.Host().Output().find("action 0x7F1862A0 ") != std::string::npos; }, 60s))
+        << mDemo.Host().Output();
+    EXPECT_TRUE(mDemo.Host().Said("action 0x7F1862A0 enabled Object Properties")) << mDemo.Host().Output();
     ASSERT_TRUE(Panel());
     EXPECT_EQ(mPanel.width, 420);
     EXPECT_EQ(mPanel.height, 600);
     ASSERT_TRUE(WaitReceived(95, 1));
-    EXPECT_NE(Requests().find("ObjectProperty"), std::string::npos) << Requests();
+    EXPECT_NE(mDemo.Requests().find("ObjectProperty"), std::string::npos) << mDemo.Requests();
     terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
     ExpectPicture("object-property-palette.png");
 
     // "Document" in "Object:": the kind's filters load.
-    const int filters = Received(191);
+    const int filters = mDemo.Received(191);
     const std::set<::Window> closed = ViewableTopLevels(mDisplay);
     EXPECT_EQ(Click({64 + 174, 20}), "");
     ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > closed.size(); }, 15s));
     terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
-    ASSERT_TRUE(WaitReceived(191, filters + 1)) << terntest::ReadAll(mRecord / "commands.txt");
+    ASSERT_TRUE(WaitReceived(191, filters + 1)) << mDemo.Commands();
 
     // "Apply Filter" lists the store's documents: 301 in the first row.
-    const int searches = Received(173);
+    const int searches = mDemo.Received(173);
     const bfs::path empty = mHome.Path() / "empty.png", listed = mHome.Path() / "listed.png";
     ASSERT_TRUE(Capture(empty));
     EXPECT_EQ(Click({kContentX + 8 + 60, kContentY + kContentHeight - 32 + 12}), "");
@@ -333,12 +212,12 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     terntest::Xdotool("key ctrl+a sleep 0.2 type --delay 50 Renamed");
     EXPECT_EQ(terntest::Xdotool("key Return"), "");
     ASSERT_TRUE(WaitReceived(171, 1));
-    EXPECT_NE(Requests().find("Renamed"), std::string::npos);
+    EXPECT_NE(mDemo.Requests().find("Renamed"), std::string::npos);
     EXPECT_TRUE(CropChanges(listed, "300x18+10+" + std::to_string(20 + kListY + kHeader)));
 
     // "Preview": the document's pages.
     EXPECT_EQ(Click(mTabs[2]), "");
-    ASSERT_TRUE(WaitReceived(213, 1)) << terntest::ReadAll(mRecord / "commands.txt");
+    ASSERT_TRUE(WaitReceived(213, 1)) << mDemo.Commands();
     terntest::Xdotool("mousemove 1270 1010");
     ExpectPicture("object-property-preview.png");
 

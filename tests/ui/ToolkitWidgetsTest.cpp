@@ -4,11 +4,9 @@
 // that date; a click on the swatch opens the colour call-out (its picture) and Cancel
 // keeps the colour. The plug-in prints the widgets' places, the popups' windows and what
 // the widgets tell.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
-#include "ImageCompare.h"
-#include "ReadAll.h"
 #include "TempHome.h"
-#include "TestOutput.h"
 #include "UiProcess.h"
 #include "WaitUntil.h"
 #include "XWindows.h"
@@ -16,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -34,7 +30,6 @@ namespace bfs = boost::filesystem;
 
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 const std::string kPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/toolkit";
-const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
 
 // ternhost --ui running `script` with its output in a file.
 class Ternhost : public terntest::UiProcess {
@@ -99,16 +94,6 @@ std::optional<Popup> OpenPopup(const std::string& out, const std::string& what)
     return last;
 }
 
-// The X window of the palette titled `title`, 0 when not printed yet.
-unsigned long PaletteWindow(const std::string& out, const std::string& title)
-{
-    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
-    return 0;
-}
-
 std::string Click(int x, int y) { return terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 
 class ToolkitWidgets : public ::testing::Test {
@@ -143,7 +128,7 @@ protected:
         const bool placed = terntest::WaitUntil(
             [&] {
                 const std::string out = mHost->Output();
-                const unsigned long palette = PaletteWindow(out, "Toolkit Widgets");
+                const unsigned long palette = terntest::PaletteWindow(out, "Toolkit Widgets");
                 const std::optional<Rect> inPanel = InPanel(out, widget);
                 const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
                 const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
@@ -179,35 +164,9 @@ protected:
             [&] { return mHost->Said("toolkit: " + what + " closed") && !OpenPopup(mHost->Output(), what); }, 15s);
     }
 
-    // The X window `window` matches fixture `name` (at most 0.2 % of its pixels differ at
-    // 10 % fuzz), retried while it settles; a failure keeps the capture and the difference.
-    void ExpectPicture(unsigned long window, const std::string& name)
+    void ExpectPicture(unsigned long window, const std::string& name) const
     {
-        const std::string stem = name.substr(0, name.size() - 4);
-        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
-        const auto at = terntest::ViewablePlacement(window);
-        ASSERT_TRUE(at) << name;
-        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
-        long differing = -1;
-        static_cast<void>(terntest::WaitUntil(
-            [&] {
-                char id[32];
-                std::snprintf(id, sizeof id, "0x%lx", window);
-                int status = -1;
-                terntest::RunCapture("import -window " + std::string(id) + " " + actual.string() + " 2>&1", &status);
-                differing =
-                    status == 0 ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string()) : -1;
-                return differing >= 0 && differing <= budget;
-            },
-            15s));
-        if (differing >= 0 && differing <= budget) return;
-        bfs::path folder = terntest::OutputFolder("ui");
-        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-widgets-" + std::to_string(getpid()));
-        bfs::create_directories(folder);
-        for (const auto& f : {actual, diff})
-            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
-        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
-                      << folder.string();
+        terntest::ExpectWindowPicture(window, name, mHome.Path());
     }
 
     terntest::TempHome mHome;
@@ -219,7 +178,7 @@ protected:
 TEST_F(ToolkitWidgets, PaletteMatchesItsPicture)
 {
     ASSERT_TRUE(OnScreen("pager"));
-    ExpectPicture(PaletteWindow(mHost->Output(), "Toolkit Widgets"), "toolkit-widgets.png");
+    ExpectPicture(terntest::PaletteWindow(mHost->Output(), "Toolkit Widgets"), "toolkit-widgets.png");
 }
 
 TEST_F(ToolkitWidgets, DateOpensTheCalendarAndADayClosesItWithThatDate)
