@@ -236,16 +236,16 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     // The document menu's first entry, "Check out", on document 302: the shell checks its
     // pages out of the store (143), downloads the document into the user's pages and the
     // host shows it.
-    const int checkOuts = Received(143);
+    const int checkOuts = mDemo.Received(143);
     const std::set<::Window> beforeMenu = ViewableTopLevels(mDisplay);
     EXPECT_EQ(Click({firstRow.x, firstRow.y + kRow}, 3), "");
     ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > beforeMenu.size(); }, 15s));
     terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
-    ASSERT_TRUE(WaitReceived(143, checkOuts + 1)) << terntest::ReadAll(mRecord / "commands.txt");
-    EXPECT_NE(Requests().find(R"({"command": 143, "params": [[["i:24")"), std::string::npos) << Requests();
+    ASSERT_TRUE(WaitReceived(143, checkOuts + 1)) << mDemo.Commands();
+    EXPECT_NE(mDemo.Requests().find(R"({"command": 143, "params": [[["i:24")"), std::string::npos) << mDemo.Requests();
     EXPECT_TRUE(terntest::WaitUntil(
-        [&] { return mHost->Output().find("ternhost: layout view ") != std::string::npos; }, 60s))
-        << mHost->Output();
+        [&] { return mDemo.Host().Output().find("ternhost: layout view ") != std::string::npos; }, 60s))
+        << mDemo.Host().Output();
     EXPECT_TRUE(bfs::exists(mHome.Path() / "Tern-LOCAL" / "Demo User" / "Paginas" / "302" / "p302.indd"));
 }
 
