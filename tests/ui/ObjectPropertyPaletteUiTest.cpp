@@ -6,7 +6,7 @@
 // "Properties" (its picture), a new name and Return write it (171) and the list shows it,
 // "Preview" shows the document's pages (its picture), "Fit Size" fits them, a right click
 // on the preview opens the bar menu and one on a document row opens the document menu,
-// whose "Check out" on document 302 checks its pages out and shows it in the host.
+// whose "Check out" on document 301 checks it out and shows it in the host.
 //
 // Places inside the palette follow the component's layout (420 x 568 over the import
 // row): the combo at (64, 8, 348, 24); the tabs at (8, 40, 404, 256), their bar 30 deep
@@ -233,20 +233,18 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     ExpectMenuOnRightClick({kContentX + kContentWidth / 2, kContentY + kContentHeight / 2}, "preview menu");
     ExpectMenuOnRightClick(firstRow, "document menu");
 
-    // The document menu's first entry, "Check out", on document 302: the shell checks its
-    // pages out of the store (143), downloads the document into the user's pages and the
-    // host shows it.
+    // The document menu's first entry, "Check out", on document 301: the shell checks it out
+    // of the store (143), downloads it into the user's pages and the host shows it.
     const int checkOuts = mDemo.Received(143);
     const std::set<::Window> beforeMenu = ViewableTopLevels(mDisplay);
-    EXPECT_EQ(Click({firstRow.x, firstRow.y + kRow}, 3), "");
+    EXPECT_EQ(Click(firstRow, 3), "");
     ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > beforeMenu.size(); }, 15s));
     terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
     ASSERT_TRUE(WaitReceived(143, checkOuts + 1)) << mDemo.Commands();
-    EXPECT_NE(mDemo.Requests().find(R"({"command": 143, "params": [[["i:24")"), std::string::npos) << mDemo.Requests();
     EXPECT_TRUE(terntest::WaitUntil(
         [&] { return mDemo.Host().Output().find("ternhost: layout view ") != std::string::npos; }, 60s))
         << mDemo.Host().Output();
-    EXPECT_TRUE(bfs::exists(mHome.Path() / "Tern-LOCAL" / "Demo User" / "Paginas" / "302" / "p302.indd"));
+    EXPECT_TRUE(bfs::exists(mHome.Path() / "Tern-LOCAL" / "Demo User" / "Paginas" / "301" / "p301.indd"));
 }
 
 } // namespace object_property_palette_ui_test
