@@ -61,6 +61,18 @@ inline unsigned long PaletteWindow(const std::string& output, const std::string&
     return 0;
 }
 
+// A viewable top-level window named exactly `name`; 0 when there is none.
+inline unsigned long WindowNamed(const std::string& name)
+{
+    int status = -1;
+    const std::string out =
+        RunCapture("timeout 10 xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null", &status);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && ViewablePlacement(std::stoul(line))) return std::stoul(line);
+    return 0;
+}
+
 // How many lines of `text` are exactly `line`.
 inline int CountLines(const std::string& text, const std::string& line)
 {

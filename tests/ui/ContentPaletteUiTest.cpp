@@ -46,18 +46,6 @@ constexpr Point kTabToggle{30, kTreeTop + kTreeRow * 5 + kTreeRow / 2}; // TAB's
 // The dialog's "Ok", right-aligned beside "Cancel" at its bottom.
 constexpr Point kDialogOk{313, 341};
 
-// A viewable top-level window named exactly `name`; 0 when there is none.
-unsigned long WindowNamed(const std::string& name)
-{
-    int status = -1;
-    const std::string out =
-        terntest::RunCapture("timeout 10 xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null", &status);
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && terntest::ViewablePlacement(std::stoul(line))) return std::stoul(line);
-    return 0;
-}
-
 class ContentPaletteUi : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,9 +123,9 @@ protected:
     void ExpectWarning(const std::string& what)
     {
         unsigned long box = 0;
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (box = WindowNamed("Tern")) != 0; }, 15s)) << what;
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (box = terntest::WindowNamed("Tern")) != 0; }, 15s)) << what;
         EXPECT_EQ(terntest::Xdotool("sleep 0.3 key Return"), "") << what;
-        EXPECT_TRUE(terntest::WaitUntil([&] { return WindowNamed("Tern") == 0; }, 15s)) << what;
+        EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Tern") == 0; }, 15s)) << what;
     }
 
     terntest::TempHome mHome;
@@ -181,7 +169,7 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     EXPECT_EQ(Click(mPalette, man, 3), "");
     unsigned long dialog = 0;
     EXPECT_EQ(terntest::Xdotool("sleep 0.5 key Down sleep 0.2 key Return"), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (dialog = WindowNamed("Write node content")) != 0; }, 15s))
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (dialog = terntest::WindowNamed("Write node content")) != 0; }, 15s))
         << mDemo.Host().Output();
     const auto at = terntest::ViewablePlacement(dialog);
     ASSERT_TRUE(at);
@@ -194,7 +182,7 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     EXPECT_EQ(terntest::Xdotool("key ctrl+a sleep 0.2 key BackSpace"), "");
     EXPECT_EQ(Click(*at, kDialogOk), "");
     ExpectWarning("empty node content");
-    EXPECT_NE(WindowNamed("Write node content"), 0u);
+    EXPECT_NE(terntest::WindowNamed("Write node content"), 0u);
 
     // Typed text and Ok: the dialog goes, MAN's row shows the new text.
     const bfs::path manBefore = mHome.Path() / "man-before.png";
@@ -202,7 +190,7 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     EXPECT_EQ(Click(*at, {220, 170}), ""); // the focus back in the editor after the warning
     EXPECT_EQ(terntest::Xdotool("sleep 0.2 type --delay 50 Fresh"), "");
     EXPECT_EQ(Click(*at, kDialogOk), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return WindowNamed("Write node content") == 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Write node content") == 0; }, 15s));
     EXPECT_TRUE(CropChanges(manBefore, manRow));
 }
 

@@ -16,6 +16,7 @@
 // named "menu" with 23-pixel rows under a 2-pixel border. The table's rows are 18 pixels
 // high from y 80. In the main window (at 0, 0) p301's first page shows EI 22's photo frame
 // at (92, 464), 80 x 60.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ReadAll.h"
@@ -46,8 +47,6 @@ namespace dam_palette_ui_test {
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 
-const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
-const std::string kFixtures = std::string(TERN_FIXTURES_DIR) + "/ui/";
 const std::string kTitle = "Digital Assets";
 
 struct Point {
@@ -61,58 +60,6 @@ constexpr Point kPhoto1Row{40, 80 + 18 * 3 + 9}, kPhotoFrame{132, 494};
 const std::string kPhoto1RowCrop = "280x18+10+134", kPhotoFrameCrop = "80x60+92+464";
 // The middle of row `row` of a combo's popup.
 Point MenuRow(const terntest::XPlacement& menu, int row) { return {menu.width / 2, 2 + 23 * row + 11}; }
-
-class Program : public terntest::UiProcess {
-public:
-    using UiProcess::UiProcess;
-    int Port() const
-    {
-        std::smatch m;
-        const std::string out = Output();
-        static const std::regex re(R"(^port (\d+)$)", std::regex::multiline);
-        return std::regex_search(out, m, re) ? std::stoi(m[1]) : 0;
-    }
-};
-
-std::string LogsOf(const bfs::path& home)
-{
-    std::string all;
-    boost::system::error_code ec;
-    if (!bfs::is_directory(home / "TernLogs", ec)) return all;
-    for (const auto& f : bfs::directory_iterator(home / "TernLogs", ec)) all += terntest::ReadAll(f.path());
-    return all;
-}
-
-// The X window of the palette titled `title`, 0 when not printed yet.
-unsigned long PaletteWindow(const std::string& out, const std::string& title)
-{
-    static const std::regex re(R"(^ternhost: window 0x([0-9a-f]+) \S+ \S+ (.+)$)");
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (std::smatch m; std::regex_match(l, m, re) && m[2] == title) return std::stoul(m[1], nullptr, 16);
-    return 0;
-}
-
-// A viewable top-level window named exactly `name`; 0 when there is none.
-unsigned long WindowNamed(const std::string& name)
-{
-    int status = -1;
-    const std::string out =
-        terntest::RunCapture("timeout 10 xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null", &status);
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && terntest::ViewablePlacement(std::stoul(line))) return std::stoul(line);
-    return 0;
-}
-
-int CountLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l == line) ++count;
-    return count;
-}
 
 // (query, page start) of each stored-query run (267: slot 0 and slot 6) the store
 // recorded; the slots between are scalars.
@@ -135,48 +82,21 @@ protected:
         TERN_DISPLAY_OR_SKIP();
         ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
         XSetErrorHandler(terntest::IgnoreXError);
-        const bfs::path home = mHome.Path(), store = home / "store";
-        mRecord = home / "record";
-        bfs::create_directories(mRecord);
-        ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
-        mServer = std::make_unique<Program>(std::vector<std::string>{kBin + "editorial-standin", "--port", "0", "--record",
-                                                                     mRecord.string(), "--demo", store.string()},
-                                            home / "standin.out", 300);
-        mDesktop = std::make_unique<Program>(std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session",
-                                                                      "77", "--user", "5", "--name", "demo"},
-                                             home / "desktop.out", 300);
-        ASSERT_TRUE(terntest::WaitUntil([&] { return mServer->Port() > 0 && mDesktop->Port() > 0; }, 30s));
-        std::ofstream((home / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << mServer->Port()
-                                                          << "\nLocalPort1=0\nLocalPort2=" << mDesktop->Port() << "\n";
-        mReady = home / "logged-in";
-        mDone = home / "done";
-        const bfs::path script = home / "script.txt";
-        std::string open;
+        std::vector<std::string> commands;
         if (mWithDocument) {
-            mDocFolder = home / "doc";
+            mDocFolder = mHome.Path() / "doc";
             bfs::create_directories(mDocFolder);
-            bfs::copy_file(store / "files" / "p301.indd", mDocFolder / "p301.indd");
-            open = "open " + (mDocFolder / "p301.indd").string() + "\n";
+            bfs::copy_file(bfs::path(TERN_BINARY_DIR) / "demo" / "files" / "p301.indd", mDocFolder / "p301.indd");
+            commands.push_back("open " + (mDocFolder / "p301.indd").string());
         }
-        std::ofstream(script.string()) << "run until " << mReady.string() << " 60000\n"
-                                       << open << "palette show 0x1862B2\nrun until " << mDone.string() << " 60000\n";
-        mHost = std::make_unique<Program>(std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins",
-                                                                   std::string(TERN_BINARY_DIR) + "/plugins",
-                                                                   "--automate", script.string()},
-                                          home / "ternhost.out", 240);
-        ASSERT_TRUE(mHost->Started());
-        ASSERT_TRUE(terntest::WaitUntil(
-            [&] { return LogsOf(home).find("Logged in as user 5 (Demo User)") != std::string::npos; }, 60s))
-            << mHost->Output() << LogsOf(home);
-        terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
-        std::ofstream(mReady.string()) << "\n";
+        commands.push_back("palette show 0x1862B2");
+        ASSERT_NO_FATAL_FAILURE(mDemo.Start(commands, 240, true, [] {
+            terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
+        }));
     }
     void TearDown() override
     {
-        if (!mDone.empty()) std::ofstream(mDone.string()) << "\n";
-        if (mHost) {
-            EXPECT_EQ(mHost->Wait(60s), 0) << mHost->Output();
-        }
+        mDemo.End(60s);
         if (mDisplay) XCloseDisplay(mDisplay);
     }
 
@@ -187,14 +107,14 @@ protected:
         int still = 0;
         const bool placed = terntest::WaitUntil(
             [&] {
-                const unsigned long palette = PaletteWindow(mHost->Output(), kTitle);
+                const unsigned long palette = Palette();
                 const auto at = palette ? terntest::ViewablePlacement(palette) : std::nullopt;
                 still = at && at == last ? still + 1 : 0;
                 last = at;
                 return at && still >= 10;
             },
             60s);
-        EXPECT_TRUE(placed) << mHost->Output();
+        EXPECT_TRUE(placed) << mDemo.Host().Output();
         if (placed) mPalette = *last;
         return placed;
     }
@@ -211,58 +131,27 @@ protected:
     bool Choose(Point combo, int row, const std::function<bool()>& chosen)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            unsigned long menu = WindowNamed("menu");
+            unsigned long menu = terntest::WindowNamed("menu");
             if (!menu) {
                 EXPECT_EQ(Click(mPalette, combo), "");
-                if (!terntest::WaitUntil([&] { return (menu = WindowNamed("menu")) != 0; }, 5s)) continue;
+                if (!terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 5s)) continue;
             }
             const auto at = terntest::ViewablePlacement(menu);
             if (!at) continue;
             EXPECT_EQ(Click(*at, MenuRow(*at, row)), "");
             terntest::Xdotool("mousemove 1270 1010");
             // An open popup covers part of the palette's captures: chosen counts once it went.
-            if (terntest::WaitUntil([&] { return WindowNamed("menu") == 0 && chosen(); }, 5s)) return true;
+            if (terntest::WaitUntil([&] { return terntest::WindowNamed("menu") == 0 && chosen(); }, 5s)) return true;
         }
         return false;
     }
 
-    int Received(int command) const
+    int Received(int command) const { return mDemo.Received(command); }
+    std::string Requests() const { return mDemo.Requests(); }
+    unsigned long Palette() const { return terntest::PaletteWindow(mDemo.Host().Output(), kTitle); }
+    void ExpectPicture(unsigned long window, const std::string& name) const
     {
-        return CountLines(terntest::ReadAll(mRecord / "commands.txt"), std::to_string(command));
-    }
-    std::string Requests() const { return terntest::ReadAll(mRecord / "requests.jsonl"); }
-
-    bool Capture(unsigned long window, const bfs::path& file)
-    {
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", window);
-        int status = -1;
-        terntest::RunCapture("import -window " + std::string(id) + " " + file.string() + " 2>&1", &status);
-        return status == 0;
-    }
-    unsigned long Palette() const { return PaletteWindow(mHost->Output(), kTitle); }
-
-    // Window `window` matches fixture `name` (at most 0.2 % of its pixels differ at 10 %
-    // fuzz), retried while it settles; a failure keeps the capture and the difference.
-    void ExpectPicture(unsigned long window, const std::string& name)
-    {
-        const std::string stem = name.substr(0, name.size() - 4);
-        const bfs::path actual = mHome.Path() / (stem + "-actual.png"), diff = mHome.Path() / (stem + "-diff.png");
-        const auto at = terntest::ViewablePlacement(window);
-        ASSERT_TRUE(at) << name;
-        const long budget = static_cast<long>(at->width) * at->height * 2 / 1000;
-        long differing = -1;
-        static_cast<void>(terntest::WaitUntil(
-            [&] {
-                differing = Capture(window, actual)
-                                ? terntest::DifferingPixels(actual.string(), kFixtures + name, diff.string())
-                                : -1;
-                return differing >= 0 && differing <= budget;
-            },
-            15s));
-        if (differing >= 0 && differing <= budget) return;
-        ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
-                      << Keep({actual, diff});
+        terntest::ExpectWindowPicture(window, name, mHome.Path());
     }
 
     // The crop `crop` of window `window` (by default the palette's), now, into `file`.
@@ -270,7 +159,7 @@ protected:
     {
         const bfs::path now = mHome.Path() / "now.png";
         int status = -1;
-        if (!Capture(window ? window : Palette(), now)) return false;
+        if (!terntest::CaptureWindow(window ? window : Palette(), now)) return false;
         terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
         return status == 0;
     }
@@ -288,20 +177,10 @@ protected:
         return terntest::WaitUntil([&] { return CropNow(crop, file) && CropDiffers(file, crop) == 0; }, 15s);
     }
 
-    std::string Keep(const std::vector<bfs::path>& files)
-    {
-        bfs::path folder = terntest::OutputFolder("ui");
-        if (folder.empty()) folder = bfs::temp_directory_path() / ("tern-ui-dam-" + std::to_string(getpid()));
-        bfs::create_directories(folder);
-        for (const auto& f : files)
-            if (bfs::exists(f)) bfs::copy_file(f, folder / f.filename(), bfs::copy_options::overwrite_existing);
-        return folder.string();
-    }
-
     const bool mWithDocument;
     terntest::TempHome mHome;
-    bfs::path mRecord, mReady, mDone, mDocFolder;
-    std::unique_ptr<Program> mServer, mDesktop, mHost;
+    terntest::DemoHostUi mDemo{mHome.Path()};
+    bfs::path mDocFolder;
     Display* mDisplay = nullptr;
     terntest::XPlacement mPalette;
 };
@@ -317,7 +196,7 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
     EXPECT_EQ(Received(267), 0);
 
     // "All binaries", the popup's first row: its first page, as in the picture.
-    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mHost->Output();
+    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mDemo.Host().Output();
     EXPECT_EQ(QueryRuns(Requests()), (std::vector<std::pair<int, int>>{{50, 0}})) << Requests();
     ExpectPicture(Palette(), "dam-palette.png");
 
@@ -328,7 +207,7 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
     ASSERT_TRUE(CropSettled(kList, tiles));
     ASSERT_TRUE(Choose(kModeCombo, 0, [&] { return CropDiffers(tiles, kList) > 0; }));
     EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) == 0; }, 15s))
-        << "kept in " << Keep({table, tiles, mHome.Path() / "crop-now.png"});
+        << "kept in " << terntest::KeepUiFiles({table, tiles, mHome.Path() / "crop-now.png"});
 
     // The next page: the same query from page start 10, and other rows.
     EXPECT_EQ(Click(mPalette, kNextPage), "");
@@ -341,8 +220,8 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
     EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) > 0; }, 15s));
 
     // Every command the palette sent was answered: no error was shown or logged.
-    EXPECT_EQ(WindowNamed("Tern Error"), 0u);
-    EXPECT_EQ(LogsOf(mHome.Path()).find("[error]"), std::string::npos) << LogsOf(mHome.Path());
+    EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }
 
 // The palette beside document p301, open in the host's layout view.
@@ -354,11 +233,11 @@ protected:
 TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
 {
     ASSERT_TRUE(Placed());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mHost->Said("opened p301.indd"); }, 30s)) << mHost->Output();
-    const unsigned long main = PaletteWindow(mHost->Output(), "ternhost");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("opened p301.indd"); }, 30s)) << mDemo.Host().Output();
+    const unsigned long main = terntest::PaletteWindow(mDemo.Host().Output(), "ternhost");
     const auto window = main ? terntest::ViewablePlacement(main) : std::nullopt;
-    ASSERT_TRUE(window) << mHost->Output();
-    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mHost->Output();
+    ASSERT_TRUE(window) << mDemo.Host().Output();
+    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mDemo.Host().Output();
 
     // Photo 1 (903) selected: its row highlights.
     const bfs::path row = mHome.Path() / "photo1-row.png", frame = mHome.Path() / "photo-frame.png";
@@ -394,9 +273,9 @@ TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
     // The interchange file arrives beside the document and shows in the frame.
     EXPECT_TRUE(terntest::WaitUntil([&] { return bfs::exists(mDocFolder / "photo-1.jpg"); }, 15s));
     EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(frame, kPhotoFrameCrop, main) > 0; }, 15s))
-        << "kept in " << Keep({frame, mHome.Path() / "crop-now.png"});
-    EXPECT_EQ(WindowNamed("Tern Error"), 0u);
-    EXPECT_EQ(LogsOf(mHome.Path()).find("[error]"), std::string::npos) << LogsOf(mHome.Path());
+        << "kept in " << terntest::KeepUiFiles({frame, mHome.Path() / "crop-now.png"});
+    EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }
 
 } // namespace dam_palette_ui_test
