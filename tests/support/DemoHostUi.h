@@ -126,6 +126,48 @@ inline boost::filesystem::path PictureCapture(const boost::filesystem::path& scr
     return scratch / (name.substr(0, name.size() - 4) + "-actual.png");
 }
 
+// Crop `crop` ("WxH+X+Y") of X window `window`, captured now (through `scratch`/now.png),
+// into `file`; false on failure.
+[[nodiscard]] inline bool CaptureCrop(unsigned long window, const std::string& crop, const boost::filesystem::path& file,
+                                      const boost::filesystem::path& scratch)
+{
+    const boost::filesystem::path now = scratch / "now.png";
+    int status = -1;
+    if (!CaptureWindow(window, now)) return false;
+    RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
+    return status == 0;
+}
+
+// How many pixels of crop `crop` of X window `window`, now, differ from picture `before`
+// (the capture and the difference in `scratch`); -1 when the capture fails.
+inline long CropDiffers(unsigned long window, const boost::filesystem::path& before, const std::string& crop,
+                        const boost::filesystem::path& scratch)
+{
+    const boost::filesystem::path now = scratch / "crop-now.png";
+    return CaptureCrop(window, crop, now, scratch)
+               ? DifferingPixels(before.string(), now.string(), (scratch / "crop-diff.png").string())
+               : -1;
+}
+
+// The screen place of X window `window()` once it is viewable and has kept one place for
+// 10 polls in a row; nothing when that does not come within `bound`.
+inline std::optional<XPlacement> SettledPlacement(const std::function<unsigned long()>& window,
+                                                  std::chrono::seconds bound)
+{
+    std::optional<XPlacement> last;
+    int still = 0;
+    const bool settled = WaitUntil(
+        [&] {
+            const unsigned long w = window();
+            const auto at = w ? ViewablePlacement(w) : std::nullopt;
+            still = at && at == last ? still + 1 : 0;
+            last = at;
+            return at && still >= 10;
+        },
+        bound);
+    return settled ? last : std::nullopt;
+}
+
 // X window `window` (or its `crop`) matches fixture TERN_FIXTURES_DIR/ui/`name`: at most
 // 0.2 % of its pixels (the window's viewable size, or the crop's) differ at 10 % fuzz,
 // captured again while it settles (15 s). The capture stays in `scratch`

@@ -66,20 +66,10 @@ protected:
     // The palette window's screen place once it is viewable and still for a while.
     bool Placed()
     {
-        std::optional<terntest::XPlacement> last;
-        int still = 0;
-        const bool placed = terntest::WaitUntil(
-            [&] {
-                const unsigned long palette = Palette();
-                const auto at = palette ? terntest::ViewablePlacement(palette) : std::nullopt;
-                still = at && at == last ? still + 1 : 0;
-                last = at;
-                return at && still >= 10;
-            },
-            60s);
+        const auto placed = terntest::SettledPlacement([&] { return Palette(); }, 60s);
         EXPECT_TRUE(placed) << mDemo.Host().Output();
-        if (placed) mPalette = *last;
-        return placed;
+        if (placed) mPalette = *placed;
+        return placed.has_value();
     }
 
     std::string Click(const terntest::XPlacement& in, Point p, int button = 1, const std::string& keys = "")
@@ -100,18 +90,11 @@ protected:
     // The crop `crop` of the palette's window, now, into `file`.
     bool CropNow(const std::string& crop, const bfs::path& file)
     {
-        const bfs::path now = mHome.Path() / "now.png";
-        int status = -1;
-        if (!terntest::CaptureWindow(Palette(), now)) return false;
-        terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
-        return status == 0;
+        return terntest::CaptureCrop(Palette(), crop, file, mHome.Path());
     }
     long CropDiffers(const bfs::path& before, const std::string& crop)
     {
-        const bfs::path now = mHome.Path() / "crop-now.png";
-        return CropNow(crop, now) ? terntest::DifferingPixels(before.string(), now.string(),
-                                                              (mHome.Path() / "crop-diff.png").string())
-                                  : -1;
+        return terntest::CropDiffers(Palette(), before, crop, mHome.Path());
     }
     // Waits until the crop differs from `before` (true), or stays the same for a while.
     bool CropChanges(const bfs::path& before, const std::string& crop)

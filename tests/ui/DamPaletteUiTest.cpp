@@ -103,20 +103,10 @@ protected:
     // The palette window's screen place once it is viewable and still for a while.
     bool Placed()
     {
-        std::optional<terntest::XPlacement> last;
-        int still = 0;
-        const bool placed = terntest::WaitUntil(
-            [&] {
-                const unsigned long palette = Palette();
-                const auto at = palette ? terntest::ViewablePlacement(palette) : std::nullopt;
-                still = at && at == last ? still + 1 : 0;
-                last = at;
-                return at && still >= 10;
-            },
-            60s);
+        const auto placed = terntest::SettledPlacement([&] { return Palette(); }, 60s);
         EXPECT_TRUE(placed) << mDemo.Host().Output();
-        if (placed) mPalette = *last;
-        return placed;
+        if (placed) mPalette = *placed;
+        return placed.has_value();
     }
 
     std::string Click(const terntest::XPlacement& in, Point p)
@@ -157,18 +147,11 @@ protected:
     // The crop `crop` of window `window` (by default the palette's), now, into `file`.
     bool CropNow(const std::string& crop, const bfs::path& file, unsigned long window = 0)
     {
-        const bfs::path now = mHome.Path() / "now.png";
-        int status = -1;
-        if (!terntest::CaptureWindow(window ? window : Palette(), now)) return false;
-        terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " + file.string(), &status);
-        return status == 0;
+        return terntest::CaptureCrop(window ? window : Palette(), crop, file, mHome.Path());
     }
     long CropDiffers(const bfs::path& before, const std::string& crop, unsigned long window = 0)
     {
-        const bfs::path now = mHome.Path() / "crop-now.png";
-        return CropNow(crop, now, window) ? terntest::DifferingPixels(before.string(), now.string(),
-                                                                      (mHome.Path() / "crop-diff.png").string())
-                                          : -1;
+        return terntest::CropDiffers(window ? window : Palette(), before, crop, mHome.Path());
     }
 
     // The crop once two captures in a row match (pictures may still be arriving), into `file`.

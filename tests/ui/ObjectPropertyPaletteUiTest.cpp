@@ -93,21 +93,15 @@ protected:
     // The panel's screen place once it is viewable and still for a while.
     std::optional<terntest::XPlacement> Panel()
     {
-        std::optional<terntest::XPlacement> last;
-        int still = 0;
-        const bool placed = terntest::WaitUntil(
-            [&] {
+        const auto placed = terntest::SettledPlacement(
+            [&]() -> unsigned long {
                 const unsigned long palette = Palette();
-                const ::Window panel = palette ? terntest::PanelOf(mDisplay, palette) : 0;
-                const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
-                still = at && at == last ? still + 1 : 0;
-                last = at;
-                return at && still >= 10;
+                return palette ? terntest::PanelOf(mDisplay, palette) : 0;
             },
             60s);
         EXPECT_TRUE(placed) << mDemo.Host().Output();
-        if (placed) mPanel = *last;
-        return placed ? last : std::nullopt;
+        if (placed) mPanel = *placed;
+        return placed;
     }
 
     std::string Click(Point p, int button = 1)
@@ -128,20 +122,11 @@ protected:
     // Waits until a crop of the palette's window differs from the same crop of `before`.
     bool CropChanges(const bfs::path& before, const std::string& crop)
     {
-        const bfs::path now = mHome.Path() / "now.png", a = mHome.Path() / "crop-a.png", b = mHome.Path() / "crop-b.png";
+        const bfs::path a = mHome.Path() / "crop-a.png";
         int status = -1;
         terntest::RunCapture("convert " + before.string() + " -crop " + crop + " +repage " + a.string(), &status);
-        return status == 0 && terntest::WaitUntil(
-                                  [&] {
-                                      int s = -1;
-                                      if (!Capture(now)) return false;
-                                      terntest::RunCapture("convert " + now.string() + " -crop " + crop + " +repage " +
-                                                               b.string(),
-                                                           &s);
-                                      return s == 0 && terntest::DifferingPixels(a.string(), b.string(),
-                                                                                 (mHome.Path() / "crop-diff.png").string()) > 0;
-                                  },
-                                  15s);
+        return status == 0 &&
+               terntest::WaitUntil([&] { return terntest::CropDiffers(Palette(), a, crop, mHome.Path()) > 0; }, 15s);
     }
 
     // A right click at `at` opens a new top-level window (a menu); Escape closes it.
