@@ -171,7 +171,8 @@ inline std::optional<XPlacement> SettledPlacement(const std::function<unsigned l
 // X window `window` (or its `crop`) matches fixture TERN_FIXTURES_DIR/ui/`name`: at most
 // 0.2 % of its pixels (the window's viewable size, or the crop's) differ at 10 % fuzz,
 // captured again while it settles (15 s). The capture stays in `scratch`
-// (PictureCapture); a failure keeps it and the difference (KeepUiFiles).
+// (PictureCapture) and goes to the output folder when $TERN_OUTPUT_DIR is set; a failure
+// keeps it and the difference (KeepUiFiles) in any case.
 inline void ExpectWindowPicture(unsigned long window, const std::string& name, const boost::filesystem::path& scratch,
                                 const std::optional<Crop>& crop = std::nullopt)
 {
@@ -194,7 +195,10 @@ inline void ExpectWindowPicture(unsigned long window, const std::string& name, c
             return differing >= 0 && differing <= budget;
         },
         15s));
-    if (differing >= 0 && differing <= budget) return;
+    if (differing >= 0 && differing <= budget) {
+        if (!OutputFolder("ui").empty()) static_cast<void>(KeepUiFiles({actual}));
+        return;
+    }
     ADD_FAILURE() << name << ": " << differing << " pixels differ (budget " << budget << "); kept in "
                   << KeepUiFiles({actual, diff});
 }
