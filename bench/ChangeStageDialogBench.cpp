@@ -6,6 +6,7 @@
 #include "BenchStandinHome.h"
 #include "ITernLoginData.h"
 #include "SCCoreCommands.h"
+#include "StaticBenchJuce.h"
 #include "TernCEManager.h"
 #include "TernChangeStageDialog.h"
 #include "TernLoginData.h"
@@ -33,7 +34,7 @@ constexpr int kDocument = 999, kEiType = 6, kWriting = 4;
 // The demo store served and its user logged in; the privileges loaded; a pages document
 // (id 999) of configuration 1 at page stage 2 open in the session.
 struct ChangeStageBenchEnv : BenchStandinHome {
-    juce::ScopedJuceInitialiser_GUI juce;
+    StaticBenchJuce juce;
     std::unique_ptr<host::Session> session;
     host::UIDRef document;
     bool ok = false;

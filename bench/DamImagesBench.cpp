@@ -14,6 +14,7 @@
 #include "OvDAMImageProcess.h"
 #include "ScriptedDialogBackend.h"
 #include "SCCoreCommands.h"
+#include "StaticBenchJuce.h"
 #include "TernDAMImageUpdater.h"
 #include "TernDAMUpdateDlg.h"
 #include "TernLoginData.h"
@@ -43,17 +44,13 @@ namespace fs = std::filesystem;
 
 // The demo store served, its user logged in, a scripted dialog backend.
 struct DamBenchEnv : BenchStandinHome {
-    juce::ScopedJuceInitialiser_GUI juce;
+    StaticBenchJuce juce;
     std::unique_ptr<host::Session> session;
     terntest::ScriptedDialogBackend dialogs;
     bool ok = false;
 
     DamBenchEnv() : BenchStandinHome("dam-images")
     {
-        // JUCE keeps its shut-down list in a function-local static made with the first
-        // singleton; made here, it outlives this static environment instead of going
-        // before JUCE's shut-down reads it.
-        static_cast<void>(juce::Desktop::getInstance());
         Magick::InitializeMagick(nullptr);
         session = std::make_unique<host::Session>();
         if (!standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo")) return;
