@@ -5,102 +5,38 @@
 // xdotool: a click on EI 21 fetches its content once (112) and shows the tree; Delete on
 // BODY, which shows text, warns; a right click on MAN and "Edit" open "Write node
 // content" (its picture), where Ok with an empty text warns and typed text and Ok change
-// the node.
+// the node. With a document in front (nothing selected in it), Ctrl and a click on "PIC"
+// in the names list of NEWS, then a click on BODY, add a PIC before BODY.
 //
 // Places in the palette's window (300 x 640, the host's 20-pixel title band on top) follow
 // its layout: the tree at (0, 72) with 20-pixel rows, root first and open; the names list
 // right of it with 22-pixel rows; the EI list's first row at y 396.
-#include "DemoHostUi.h"
-#include "DisplayOrSkip.h"
-#include "ImageCompare.h"
-#include "TempHome.h"
-#include "WaitUntil.h"
-#include "XWindows.h"
+#include "PaletteUiTest.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <chrono>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace content_palette_ui_test {
 
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
-
-const std::string kTitle = "EI Content";
-
-struct Point {
-    int x = 0, y = 0;
-};
+using terntest::Point;
 
 // Places in the palette's window (see the file's comment).
 constexpr int kTreeTop = 72, kTreeRow = 20, kTreeWidth = 204;
 constexpr Point kFirstEi{40, 396};
 Point TreeRow(int row) { return {80, kTreeTop + kTreeRow * row + kTreeRow / 2}; }
 constexpr Point kTabToggle{30, kTreeTop + kTreeRow * 5 + kTreeRow / 2}; // TAB's open button
+constexpr int kNameRow = 22;
+Point NameRow(int row) { return {250, kTreeTop + kNameRow * row + kNameRow / 2}; }
 // The dialog's "Ok", right-aligned beside "Cancel" at its bottom.
 constexpr Point kDialogOk{313, 341};
 
-class ContentPaletteUi : public ::testing::Test {
+class ContentPaletteUi : public terntest::PaletteUiTest {
 protected:
-    void SetUp() override
-    {
-        TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(terntest::IgnoreXError);
-        ASSERT_NO_FATAL_FAILURE(mDemo.Start({"palette show 0x1862B0"}, 240, true, [] {
-            terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
-        }));
-    }
-    void TearDown() override
-    {
-        mDemo.End(60s);
-        if (mDisplay) XCloseDisplay(mDisplay);
-    }
-
-    // The palette window's screen place once it is viewable and still for a while.
-    bool Placed()
-    {
-        const auto placed = terntest::SettledPlacement([&] { return Palette(); }, 60s);
-        EXPECT_TRUE(placed) << mDemo.Host().Output();
-        if (placed) mPalette = *placed;
-        return placed.has_value();
-    }
-
-    std::string Click(const terntest::XPlacement& in, Point p, int button = 1, const std::string& keys = "")
-    {
-        const std::string at = std::to_string(in.x + p.x) + " " + std::to_string(in.y + p.y);
-        if (!keys.empty())
-            return terntest::Xdotool("mousemove " + at + " sleep 0.2 keydown " + keys + " click " +
-                                     std::to_string(button) + " keyup " + keys);
-        return terntest::Xdotool("mousemove " + at + " sleep 0.2 click " + std::to_string(button));
-    }
-
-    unsigned long Palette() const { return terntest::PaletteWindow(mDemo.Host().Output(), kTitle); }
-    void ExpectPicture(unsigned long window, const std::string& name) const
-    {
-        terntest::ExpectWindowPicture(window, name, mHome.Path());
-    }
-
-    // The crop `crop` of the palette's window, now, into `file`.
-    bool CropNow(const std::string& crop, const bfs::path& file)
-    {
-        return terntest::CaptureCrop(Palette(), crop, file, mHome.Path());
-    }
-    long CropDiffers(const bfs::path& before, const std::string& crop)
-    {
-        return terntest::CropDiffers(Palette(), before, crop, mHome.Path());
-    }
-    // Waits until the crop differs from `before` (true), or stays the same for a while.
-    bool CropChanges(const bfs::path& before, const std::string& crop)
-    {
-        return terntest::WaitUntil([&] { return CropDiffers(before, crop) > 0; }, 15s);
-    }
+    explicit ContentPaletteUi(bool withDocument = false) : PaletteUiTest("0x1862B0", "EI Content", withDocument) {}
 
     // A message box titled "Tern" comes; Return closes it.
     void ExpectWarning(const std::string& what)
@@ -110,11 +46,11 @@ protected:
         EXPECT_EQ(terntest::Xdotool("sleep 0.3 key Return"), "") << what;
         EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Tern") == 0; }, 15s)) << what;
     }
+};
 
-    terntest::TempHome mHome;
-    terntest::DemoHostUi mDemo{mHome.Path()};
-    Display* mDisplay = nullptr;
-    terntest::XPlacement mPalette;
+class ContentPaletteWithDocumentUi : public ContentPaletteUi {
+protected:
+    ContentPaletteWithDocumentUi() : ContentPaletteUi(true) {}
 };
 
 TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
@@ -175,6 +111,38 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     EXPECT_EQ(Click(*at, kDialogOk), "");
     EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Write node content") == 0; }, 15s));
     EXPECT_TRUE(CropChanges(manBefore, manRow));
+}
+
+TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheNode)
+{
+    ASSERT_TRUE(Placed());
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, 20s)) << mDemo.Requests();
+    const std::string tree = std::to_string(kTreeWidth) + "x180+0+" + std::to_string(kTreeTop);
+    const bfs::path empty = mHome.Path() / "tree-empty.png";
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, empty); }, 5s));
+    EXPECT_EQ(Click(mPalette, kFirstEi), "");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, 20s));
+    ASSERT_TRUE(CropChanges(empty, tree));
+
+    // TAB closed: NEWS and its six children fill rows 0 to 6. BODY's row when selected.
+    EXPECT_EQ(Click(mPalette, kTabToggle), "");
+    auto row = [](int n) {
+        return std::to_string(kTreeWidth) + "x" + std::to_string(kTreeRow) + "+0+" +
+               std::to_string(kTreeTop + n * kTreeRow);
+    };
+    EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
+    const bfs::path bodySelected = mHome.Path() / "body-selected.png";
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(row(2), bodySelected); }, 5s));
+    EXPECT_EQ(Click(mPalette, TreeRow(0)), "");
+    ASSERT_TRUE(CropChanges(bodySelected, row(2)));
+
+    // NEWS selected: Ctrl and "PIC" in its names, then BODY: the new PIC takes row 2 and
+    // the selected BODY shows on row 3.
+    EXPECT_EQ(Click(mPalette, NameRow(2), 1, "ctrl"), "");
+    EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(bodySelected, row(3)) == 0; }, 15s))
+        << mDemo.Host().Output();
+    EXPECT_EQ(terntest::WindowNamed("Tern"), 0u);
 }
 
 } // namespace content_palette_ui_test

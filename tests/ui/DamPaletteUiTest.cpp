@@ -16,19 +16,12 @@
 // named "menu" with 23-pixel rows under a 2-pixel border. The table's rows are 18 pixels
 // high from y 80. In the main window (at 0, 0) p301's first page shows EI 22's photo frame
 // at (92, 464), 80 x 60.
-#include "DemoHostUi.h"
-#include "DisplayOrSkip.h"
-#include "ImageCompare.h"
+#include "PaletteUiTest.h"
 #include "ReadAll.h"
-#include "TempHome.h"
 #include "TestOutput.h"
 #include "UiProcess.h"
-#include "WaitUntil.h"
-#include "XWindows.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <unistd.h>
 
@@ -46,12 +39,9 @@ namespace dam_palette_ui_test {
 
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
+using terntest::Point;
 
 const std::string kTitle = "Digital Assets";
-
-struct Point {
-    int x = 0, y = 0;
-};
 
 // Places in the palette's window (see the file's comment).
 constexpr Point kQueryCombo{80, 37}, kModeCombo{240, 37}, kNextPage{264, 505};
@@ -73,47 +63,9 @@ std::vector<std::pair<int, int>> QueryRuns(const std::string& requests)
     return runs;
 }
 
-class DamPaletteUi : public ::testing::Test {
+class DamPaletteUi : public terntest::PaletteUiTest {
 protected:
-    explicit DamPaletteUi(bool withDocument = false) : mWithDocument(withDocument) {}
-
-    void SetUp() override
-    {
-        TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(terntest::IgnoreXError);
-        std::vector<std::string> commands;
-        if (mWithDocument) {
-            mDocFolder = mHome.Path() / "doc";
-            bfs::create_directories(mDocFolder);
-            bfs::copy_file(bfs::path(TERN_BINARY_DIR) / "demo" / "files" / "p301.indd", mDocFolder / "p301.indd");
-            commands.push_back("open " + (mDocFolder / "p301.indd").string());
-        }
-        commands.push_back("palette show 0x1862B2");
-        ASSERT_NO_FATAL_FAILURE(mDemo.Start(commands, 240, true, [] {
-            terntest::Xdotool("mousemove 1270 1010"); // the pointer away from the palette
-        }));
-    }
-    void TearDown() override
-    {
-        mDemo.End(60s);
-        if (mDisplay) XCloseDisplay(mDisplay);
-    }
-
-    // The palette window's screen place once it is viewable and still for a while.
-    bool Placed()
-    {
-        const auto placed = terntest::SettledPlacement([&] { return Palette(); }, 60s);
-        EXPECT_TRUE(placed) << mDemo.Host().Output();
-        if (placed) mPalette = *placed;
-        return placed.has_value();
-    }
-
-    std::string Click(const terntest::XPlacement& in, Point p)
-    {
-        return terntest::Xdotool("mousemove " + std::to_string(in.x + p.x) + " " + std::to_string(in.y + p.y) +
-                                 " sleep 0.2 click 1");
-    }
+    explicit DamPaletteUi(bool withDocument = false) : PaletteUiTest("0x1862B2", kTitle, withDocument) {}
 
     // Chooses row `row` of the combo at `combo` with real clicks until `chosen` holds: the
     // combo is clicked while no popup is open, then the row of the open popup. A click
@@ -138,34 +90,11 @@ protected:
 
     int Received(int command) const { return mDemo.Received(command); }
     std::string Requests() const { return mDemo.Requests(); }
-    unsigned long Palette() const { return terntest::PaletteWindow(mDemo.Host().Output(), kTitle); }
-    void ExpectPicture(unsigned long window, const std::string& name) const
-    {
-        terntest::ExpectWindowPicture(window, name, mHome.Path());
-    }
-
-    // The crop `crop` of window `window` (by default the palette's), now, into `file`.
-    bool CropNow(const std::string& crop, const bfs::path& file, unsigned long window = 0)
-    {
-        return terntest::CaptureCrop(window ? window : Palette(), crop, file, mHome.Path());
-    }
-    long CropDiffers(const bfs::path& before, const std::string& crop, unsigned long window = 0)
-    {
-        return terntest::CropDiffers(window ? window : Palette(), before, crop, mHome.Path());
-    }
-
     // The crop once two captures in a row match (pictures may still be arriving), into `file`.
     bool CropSettled(const std::string& crop, const bfs::path& file)
     {
         return terntest::WaitUntil([&] { return CropNow(crop, file) && CropDiffers(file, crop) == 0; }, 15s);
     }
-
-    const bool mWithDocument;
-    terntest::TempHome mHome;
-    terntest::DemoHostUi mDemo{mHome.Path()};
-    bfs::path mDocFolder;
-    Display* mDisplay = nullptr;
-    terntest::XPlacement mPalette;
 };
 
 TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)

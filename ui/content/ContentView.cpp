@@ -134,7 +134,7 @@ ContentView::~ContentView()
 {
     mTree->removeMouseListener(this);
     mTree->removeKeyListener(this);
-    mTree->deleteRootItem();
+    mTree->SetRootItem(nullptr);
     mRootItem = nullptr;
     mPropertyPanel->RemoveListener(this);
     ReleaseContent();
@@ -195,7 +195,7 @@ void ContentView::ReleaseContent()
     if (!mContent)
         return;
     CommitPendingEdits();
-    mTree->deleteRootItem(); // the items point into the content's DOM
+    mTree->SetRootItem(nullptr); // the items point into the content's DOM
     mContent->Release();
     mContent = nullptr;
 }
@@ -231,7 +231,7 @@ void ContentView::ShowContent(TernItem* item, LxXMLContent* content)
 
 void ContentView::ReloadTree()
 {
-    mTree->deleteRootItem();
+    mTree->SetRootItem(nullptr);
     mRootItem = nullptr;
     mCutItem = nullptr;
     mSelected = nullptr;
@@ -245,12 +245,13 @@ void ContentView::ReloadTree()
     DOMElement* root = document ? document->getDocumentElement() : nullptr;
     if (!root)
         return;
-    // Built whole before the tree owns it: the tree lays itself out once, not per item.
-    mRootItem = new TernXMLTreeViewItem(root, *this);
+    // Built whole before the tree owns it: the tree lists its rows once, not per item.
+    auto rootItem = std::make_unique<TernXMLTreeViewItem>(root, *this);
+    mRootItem = rootItem.get();
     mRootItem->RefreshText();
     mRootItem->BuildSubItems();
-    mTree->setRootItem(mRootItem);
-    mTree->scrollToKeepItemVisible(mRootItem);
+    mTree->SetRootItem(std::move(rootItem));
+    mTree->ScrollToKeepItemVisible(mRootItem);
     SelectItem(mRootItem);
 }
 
@@ -262,10 +263,8 @@ TernXMLTreeViewItem* ContentView::FindItem(int32_t nodeId) const
 
 void ContentView::SelectItem(TernXMLTreeViewItem* item)
 {
-    if (mSelected && mSelected != item)
-        mSelected->setSelected(false, false);
-    item->setSelected(true, false);
-    mTree->scrollToKeepItemVisible(item);
+    mTree->SetSelectedItem(item);
+    mTree->ScrollToKeepItemVisible(item);
 }
 
 bool ContentView::SelectNodeById(int32_t nodeId)
@@ -273,9 +272,8 @@ bool ContentView::SelectNodeById(int32_t nodeId)
     TernXMLTreeViewItem* item = nodeId ? FindItem(nodeId) : nullptr;
     if (!item)
         return false;
-    for (juce::TreeViewItem* parent = item->getParentItem(); parent; parent = parent->getParentItem())
-        if (!parent->isOpen())
-            parent->setOpen(true);
+    for (TernXMLTreeViewItem* parent = item->GetParent(); parent; parent = parent->GetParent())
+        parent->SetOpen(true);
     SelectItem(item);
     return true;
 }
@@ -284,15 +282,14 @@ void ContentView::RefreshNode(int32_t nodeId)
 {
     if (TernXMLTreeViewItem* item = nodeId ? FindItem(nodeId) : nullptr) {
         item->RefreshText();
-        item->repaintItem();
+        item->Repaint();
     }
 }
 
 void ContentView::ClearSelection()
 {
     CommitPendingEdits();
-    if (mSelected)
-        mSelected->setSelected(false, false);
+    mTree->SetSelectedItem(nullptr);
 }
 
 TernXMLTreeViewItem* ContentView::AddNodeItem(DOMElement* element, TernXMLTreeViewItem* parent,
@@ -300,11 +297,12 @@ TernXMLTreeViewItem* ContentView::AddNodeItem(DOMElement* element, TernXMLTreeVi
 {
     if (!element || !parent)
         return nullptr;
-    const int index = before ? before->getIndexInParent() : -1;
-    auto* item = new TernXMLTreeViewItem(element, *this);
+    const int index = before ? before->GetIndexInParent() : -1;
+    auto made = std::make_unique<TernXMLTreeViewItem>(element, *this);
+    TernXMLTreeViewItem* item = made.get();
     item->RefreshText();
     item->BuildSubItems();
-    parent->addSubItem(item, index);
+    parent->AddSubItem(std::move(made), index);
     if (select)
         SelectItem(item);
     return item;
@@ -312,11 +310,11 @@ TernXMLTreeViewItem* ContentView::AddNodeItem(DOMElement* element, TernXMLTreeVi
 
 void ContentView::RemoveNodeItem(TernXMLTreeViewItem* item)
 {
-    auto* parent = item ? static_cast<TernXMLTreeViewItem*>(item->getParentItem()) : nullptr;
+    TernXMLTreeViewItem* parent = item ? item->GetParent() : nullptr;
     if (!parent)
         return;
-    parent->removeSubItem(item->getIndexInParent(), true);
-    parent->repaintItem();
+    parent->RemoveSubItem(item->GetIndexInParent()); // deleted here
+    parent->Repaint();
     SelectItem(parent);
 }
 
@@ -329,6 +327,7 @@ void ContentView::ItemCreated(TernXMLTreeViewItem& item)
 
 void ContentView::ItemDeleted(TernXMLTreeViewItem& item)
 {
+    mTree->ItemDeleted(item);
     mLive.erase(&item);
     if (const int32_t id = item.GetNodeId()) {
         const auto found = mById.find(id);
@@ -399,7 +398,7 @@ bool ContentView::CanPaste(const TernXMLTreeViewItem* cut, const TernXMLTreeView
 {
     if (!cut || !target)
         return false;
-    for (const juce::TreeViewItem* at = target; at; at = at->getParentItem())
+    for (const TernXMLTreeViewItem* at = target; at; at = at->GetParent())
         if (at == cut)
             return false;
     return true;
@@ -407,7 +406,7 @@ bool ContentView::CanPaste(const TernXMLTreeViewItem* cut, const TernXMLTreeView
 
 void ContentView::Cut(TernXMLTreeViewItem* item)
 {
-    if (!item || !item->getParentItem())
+    if (!item || !item->GetParent())
         return;
     ClearCut();
     mCutItem = item;
@@ -416,27 +415,26 @@ void ContentView::Cut(TernXMLTreeViewItem* item)
 
 void ContentView::PasteInto(TernXMLTreeViewItem* cut, TernXMLTreeViewItem* target)
 {
-    if (!CanPaste(cut, target) || !cut->getParentItem())
+    if (!CanPaste(cut, target) || !cut->GetParent())
         return;
     DOMElement* element = cut->GetElement();
     element->getParentNode()->removeChild(element);
     target->GetElement()->appendChild(element);
-    cut->getParentItem()->removeSubItem(cut->getIndexInParent(), false);
-    target->addSubItem(cut);
+    target->AddSubItem(cut->GetParent()->RemoveSubItem(cut->GetIndexInParent()));
     ClearCut();
     NotifyEdited();
 }
 
 void ContentView::PasteBefore(TernXMLTreeViewItem* cut, TernXMLTreeViewItem* target)
 {
-    if (!CanPaste(cut, target) || !cut->getParentItem() || !target->getParentItem())
+    if (!CanPaste(cut, target) || !cut->GetParent() || !target->GetParent())
         return;
     DOMElement* element = cut->GetElement();
     DOMElement* before = target->GetElement();
     element->getParentNode()->removeChild(element);
     before->getParentNode()->insertBefore(element, before);
-    cut->getParentItem()->removeSubItem(cut->getIndexInParent(), false);
-    target->getParentItem()->addSubItem(cut, target->getIndexInParent());
+    std::unique_ptr<TernXMLTreeViewItem> moved = cut->GetParent()->RemoveSubItem(cut->GetIndexInParent());
+    target->GetParent()->AddSubItem(std::move(moved), target->GetIndexInParent());
     ClearCut();
     NotifyEdited();
 }
@@ -469,7 +467,7 @@ juce::PopupMenu ContentView::MakeNodeMenu(TernXMLTreeViewItem* item) const
         return menu;
     const std::wstring nodeType = item->GetElement() ? AttributeText(item->GetElement(), L"nodeType") : L"";
     const bool editable = IsBoxBindingAllowed() && (nodeType == L"manual" || nodeType == L"external");
-    const bool hasParent = item->getParentItem() != nullptr;
+    const bool hasParent = item->GetParent() != nullptr;
     const bool paste = CanPaste(mCutItem, item);
     menu.addItem(kMenuEdit, entry(L"Edit", 'E', ctrl), editable);
     menu.addItem(kMenuCut, entry(L"Cut", 'X', ctrl), hasParent);
@@ -493,7 +491,7 @@ void ContentView::RunNodeMenuCommand(TernXMLTreeViewItem* item, int id)
         PasteInto(mCutItem, item);
         break;
     case kMenuPasteBefore:
-        if (item->getParentItem())
+        if (item->GetParent())
             PasteBefore(mCutItem, item);
         break;
     default:
@@ -512,13 +510,13 @@ bool ContentView::HandleKey(const juce::KeyPress& key)
     } else if (code == juce::KeyPress::escapeKey) {
         ClearCut();
     } else if (modifiers.isCtrlDown() && !modifiers.isShiftDown() && letter == 'X') {
-        if (selected && selected->getParentItem())
+        if (selected && selected->GetParent())
             Cut(selected);
     } else if (modifiers.isCtrlDown() && !modifiers.isShiftDown() && letter == 'V') {
         if (CanPaste(mCutItem, selected))
             PasteInto(mCutItem, selected);
     } else if (modifiers.isCtrlDown() && modifiers.isShiftDown() && letter == 'V') {
-        if (selected && selected->getParentItem() && CanPaste(mCutItem, selected))
+        if (selected && selected->GetParent() && CanPaste(mCutItem, selected))
             PasteBefore(mCutItem, selected);
     } else {
         getLookAndFeel().playAlertSound();
@@ -543,7 +541,7 @@ void ContentView::mouseUp(const juce::MouseEvent& event)
     TernItem* eiItem = mEiItem;
     ForEachListener([&](ContentViewListener& l) { l.ViewClicked(eiItem); });
     const juce::MouseEvent inTree = event.getEventRelativeTo(mTree);
-    juce::TreeViewItem* under = mTree->getItemAt(inTree.getPosition().getY());
+    TernXMLTreeViewItem* under = mTree->GetItemAt(inTree.getPosition().getY());
     TernXMLTreeViewItem* selected = mSelected;
     if (!under || under != selected)
         return;

@@ -15,6 +15,7 @@
 #include "ContentManager/LxXMLContent.h"
 #include "TernContentViewTopComponent.h"
 #include "TernPropertyPanel.h"
+#include "TernXMLTreeView.h"
 #include "content/EISchema.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -112,7 +113,7 @@ public:
     const std::vector<std::wstring>& GetAllowedNames() const { return mAllowedNames; }
     TernPropertyPanel& GetPropertyPanel() { return *mPropertyPanel; }
     const std::vector<TernProperty>& GetShownProperties() const { return mProperties; }
-    juce::TreeView& GetTree() { return *mTree; }
+    TernXMLTreeView& GetTree() { return *mTree; }
     juce::ListBox& GetList() { return *mList; }
     juce::Label& GetSchemaLabel() { return mSchemaLabel; }
     // Whether `item` is an item of the current tree.
@@ -151,7 +152,7 @@ private:
     std::unique_ptr<juce::StretchableLayoutResizerBar> mBar;
     std::unique_ptr<TernContentViewTopComponent> mTop;
     std::unique_ptr<TernPropertyPanel> mPropertyPanel;
-    juce::TreeView* mTree = nullptr;
+    TernXMLTreeView* mTree = nullptr;
     juce::ListBox* mList = nullptr;
     juce::Label mSchemaLabel;
     LxXMLContent* mContent = nullptr;

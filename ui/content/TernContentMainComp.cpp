@@ -49,7 +49,7 @@ std::unique_ptr<juce::ImageButton> MakeButton(const juce::String& name, const ju
 
 TernXMLTreeViewItem* ParentOf(TernXMLTreeViewItem* item)
 {
-    return item ? static_cast<TernXMLTreeViewItem*>(item->getParentItem()) : nullptr;
+    return item ? static_cast<TernXMLTreeViewItem*>(item->GetParent()) : nullptr;
 }
 
 } // namespace
@@ -343,7 +343,7 @@ void TernContentMainComp::DeleteNode(TernXMLTreeViewItem* item, juce::ModifierKe
     if (!mContentView->IsContentEditable() || !item || !item->GetElement())
         return;
     // The root holds the whole content, whatever its name.
-    if (!item->getParentItem() || item == mContentView->GetRootItem()) {
+    if (!item->GetParent() || item == mContentView->GetRootItem()) {
         ContentWarning(L"This node can not be deleted.");
         return;
     }

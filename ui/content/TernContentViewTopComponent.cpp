@@ -9,10 +9,7 @@ const juce::Colour kOutline = juce::Colours::black.withAlpha(0.5f);
 TernContentViewTopComponent::TernContentViewTopComponent(juce::ListBoxModel* namesModel)
     : mBar(&mLayout, 1, true), mList("ElementNames", namesModel)
 {
-    mTree.setColour(juce::TreeView::backgroundColourId, juce::Colours::white);
     mTree.setColour(juce::ListBox::outlineColourId, kOutline);
-    mTree.setDefaultOpenness(true);
-    mTree.setRootItemVisible(true);
     mList.setColour(juce::ListBox::outlineColourId, kOutline);
     mList.setOutlineThickness(1);
     mLayout.setItemLayout(0, 20, -1.0, -0.7);

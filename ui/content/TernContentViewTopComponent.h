@@ -3,6 +3,8 @@
 // with a resizer bar between them (tree 70 %, list 30 %, each at least 20 pixels).
 #pragma once
 
+#include "TernXMLTreeView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TernContentViewTopComponent : public juce::Component {
@@ -10,7 +12,7 @@ public:
     explicit TernContentViewTopComponent(juce::ListBoxModel* namesModel);
     ~TernContentViewTopComponent() override;
 
-    juce::TreeView& GetTree() { return mTree; }
+    TernXMLTreeView& GetTree() { return mTree; }
     juce::ListBox& GetList() { return mList; }
 
     void resized() override;
@@ -19,7 +21,7 @@ public:
 
 private:
     juce::StretchableLayoutManager mLayout;
-    juce::TreeView mTree;
+    TernXMLTreeView mTree;
     juce::StretchableLayoutResizerBar mBar;
     juce::ListBox mList;
 };

@@ -3,6 +3,7 @@
 #include "ContentManager/LxXMLContent.h"
 #include "ContentView.h"
 #include "OvUTF8Conv.h"
+#include "TernXMLTreeView.h"
 
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -31,7 +32,7 @@ TernXMLTreeViewItem::TernXMLTreeViewItem(DOMElement* element, ContentView& view)
 
 TernXMLTreeViewItem::~TernXMLTreeViewItem()
 {
-    clearSubItems(); // the children go first, so that the view forgets them before this one
+    mSubItems.clear(); // the children go first, so that the view forgets them before this one
     mView.ItemDeleted(*this);
 }
 
@@ -73,13 +74,13 @@ void TernXMLTreeViewItem::RefreshText()
 {
     mText = DisplayTextOf(mElement);
     if (mElement && mElement->hasChildNodes())
-        repaintItem();
+        Repaint();
 }
 
 void TernXMLTreeViewItem::SetCut(bool cut)
 {
     mCut = cut ? 1 : 0;
-    repaintItem();
+    Repaint();
 }
 
 bool TernXMLTreeViewItem::HasContent(bool recursive) const
@@ -87,8 +88,8 @@ bool TernXMLTreeViewItem::HasContent(bool recursive) const
     if (!mText.empty())
         return true;
     if (recursive)
-        for (int i = 0; i < getNumSubItems(); ++i)
-            if (static_cast<const TernXMLTreeViewItem*>(getSubItem(i))->HasContent(true))
+        for (const auto& sub : mSubItems)
+            if (sub->HasContent(true))
                 return true;
     return false;
 }
@@ -99,7 +100,7 @@ void TernXMLTreeViewItem::SetAttribute(const std::wstring& name, const std::wstr
         mElement->setAttribute(WideToUtf16(name).c_str(), WideToUtf16(value).c_str());
 }
 
-bool TernXMLTreeViewItem::mightContainSubItems()
+bool TernXMLTreeViewItem::MightContainSubItems() const
 {
     if (!mElement)
         return false;
@@ -113,22 +114,24 @@ void TernXMLTreeViewItem::MakeSubItems(bool recursive)
 {
     if (!mElement)
         return;
-    if (getNumSubItems() != 0) {
+    if (!mSubItems.empty()) {
         if (recursive)
-            for (int i = 0; i < getNumSubItems(); ++i)
-                static_cast<TernXMLTreeViewItem*>(getSubItem(i))->MakeSubItems(true);
+            for (const auto& sub : mSubItems)
+                sub->MakeSubItems(true);
         return;
     }
     // Depth first, so that the view's index meets the items in document order.
     for (DOMElement* child = mElement->getFirstElementChild(); child; child = child->getNextElementSibling()) {
         if (!IsShownChild(child))
             continue;
-        auto* item = new TernXMLTreeViewItem(child, mView);
+        auto item = std::make_unique<TernXMLTreeViewItem>(child, mView);
         item->RefreshText();
-        addSubItem(item);
+        item->mParent = this;
         if (recursive)
             item->MakeSubItems(true);
+        mSubItems.push_back(std::move(item));
     }
+    mView.GetTree().ItemsChanged();
 }
 
 void TernXMLTreeViewItem::BuildSubItems()
@@ -136,15 +139,70 @@ void TernXMLTreeViewItem::BuildSubItems()
     MakeSubItems(true);
 }
 
-void TernXMLTreeViewItem::itemOpennessChanged(bool isNowOpen)
+TernXMLTreeViewItem* TernXMLTreeViewItem::GetSubItem(int index) const
 {
-    if (isNowOpen)
-        MakeSubItems(false);
+    return index >= 0 && index < GetNumSubItems() ? mSubItems[static_cast<size_t>(index)].get() : nullptr;
 }
 
-void TernXMLTreeViewItem::paintItem(juce::Graphics& g, int width, int height)
+int TernXMLTreeViewItem::GetIndexInParent() const
 {
-    if (isSelected())
+    if (!mParent)
+        return -1;
+    const auto& siblings = mParent->mSubItems;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TernXMLTreeViewItem::AddSubItem(std::unique_ptr<TernXMLTreeViewItem> item, int index)
+{
+    if (!item)
+        return;
+    item->mParent = this;
+    const auto at = index >= 0 && index < GetNumSubItems() ? mSubItems.begin() + index : mSubItems.end();
+    mSubItems.insert(at, std::move(item));
+    mView.GetTree().ItemsChanged();
+}
+
+std::unique_ptr<TernXMLTreeViewItem> TernXMLTreeViewItem::RemoveSubItem(int index)
+{
+    if (index < 0 || index >= GetNumSubItems())
+        return nullptr;
+    std::unique_ptr<TernXMLTreeViewItem> item = std::move(mSubItems[static_cast<size_t>(index)]);
+    mSubItems.erase(mSubItems.begin() + index);
+    item->mParent = nullptr;
+    mView.GetTree().ItemsChanged();
+    return item;
+}
+
+void TernXMLTreeViewItem::SetOpen(bool open)
+{
+    if (open == mOpen)
+        return;
+    mOpen = open;
+    if (open)
+        MakeSubItems(false);
+    mView.GetTree().ItemsChanged();
+}
+
+void TernXMLTreeViewItem::SetSelected(bool selected)
+{
+    TernXMLTreeView& tree = mView.GetTree();
+    if (selected)
+        tree.SetSelectedItem(this);
+    else if (tree.GetSelectedItem() == this)
+        tree.SetSelectedItem(nullptr);
+}
+
+void TernXMLTreeViewItem::Repaint()
+{
+    mView.GetTree().RepaintItem(this);
+}
+
+void TernXMLTreeViewItem::Paint(juce::Graphics& g, int width, int height) const
+{
+    if (mSelected)
         g.fillAll(juce::Colour(173, 216, 230));
     g.setFont(juce::Font(0.7f * static_cast<float>(height)));
     const juce::String tag = "<" + juce::String(GetTagName().c_str()) + "> ";
@@ -158,7 +216,9 @@ void TernXMLTreeViewItem::paintItem(juce::Graphics& g, int width, int height)
     }
 }
 
-void TernXMLTreeViewItem::itemSelectionChanged(bool isNowSelected)
+void TernXMLTreeViewItem::SelectionChanged(bool selected)
 {
-    mView.ItemSelectionChanged(*this, isNowSelected);
+    mSelected = selected;
+    Repaint();
+    mView.ItemSelectionChanged(*this, selected);
 }

@@ -130,7 +130,7 @@ TEST_F(ContentPanelTest, ElementNamesAddNodesAsChildrenOrBeforeTheClickedNode)
     EXPECT_EQ(document.boundNames, std::vector<std::wstring>{L"PIC"});
     EXPECT_EQ(Count("MarkContentUsed"), 1u);
     ASSERT_NE(Item(8), nullptr);
-    EXPECT_EQ(Item(8)->getIndexInParent(), 1);
+    EXPECT_EQ(Item(8)->GetIndexInParent(), 1);
 
     // Remembered at BODY, clicked at HEAD (not a child of BODY): refused.
     ASSERT_TRUE(View().SelectNodeById(3));

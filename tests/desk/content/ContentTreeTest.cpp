@@ -48,8 +48,8 @@ protected:
     std::vector<std::wstring> ChildTags(TernXMLTreeViewItem* item)
     {
         std::vector<std::wstring> tags;
-        for (int i = 0; item && i < item->getNumSubItems(); ++i)
-            tags.push_back(static_cast<TernXMLTreeViewItem*>(item->getSubItem(i))->GetTagName());
+        for (int i = 0; item && i < item->GetNumSubItems(); ++i)
+            tags.push_back(item->GetSubItem(i)->GetTagName());
         return tags;
     }
 
@@ -80,8 +80,8 @@ TEST_F(ContentTreeTest, DisplayTextsAndOpenButtons)
         TernXMLTreeViewItem* root = view->GetRootItem();
         ASSERT_NE(root, nullptr) << c.xml;
         EXPECT_EQ(root->GetText(), c.text) << c.xml;
-        EXPECT_EQ(root->mightContainSubItems(), c.subItems) << c.xml;
-        EXPECT_EQ(root->getNumSubItems() > 0, c.subItems) << c.xml;
+        EXPECT_EQ(root->MightContainSubItems(), c.subItems) << c.xml;
+        EXPECT_EQ(root->GetNumSubItems() > 0, c.subItems) << c.xml;
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(ContentTreeTest, TheWholeTreeIsBuiltAndFoundByNodeId)
 
     ASSERT_TRUE(view->SelectNodeById(7));
     EXPECT_EQ(view->GetSelectedItem(), Item(7));
-    EXPECT_FALSE(root->isSelected());
+    EXPECT_FALSE(root->IsSelected());
     EXPECT_FALSE(view->SelectNodeById(99));
     EXPECT_FALSE(view->SelectNodeById(0));
 
@@ -112,6 +112,45 @@ TEST_F(ContentTreeTest, TheWholeTreeIsBuiltAndFoundByNodeId)
     view->ShowContent(ei.Get(), new LxXMLContent(6, 21));
     EXPECT_EQ(view->GetRootItem(), nullptr);
     EXPECT_EQ(view->FindItem(2), nullptr);
+}
+
+TEST_F(ContentTreeTest, TheOpenItemsAreTheRowsAndSelectingScrollsToTheRow)
+{
+    // A, its child B with C under it, then D4 to D23: 23 rows, more than the tree shows.
+    std::string xml = R"(<A nodeid="1"><B nodeid="2"><C nodeid="3"/></B>)";
+    for (int id = 4; id <= 23; ++id)
+        xml += "<D nodeid=\"" + std::to_string(id) + "\">text</D>";
+    view->setSize(300, 200);
+    Show(xml + "</A>");
+    TernXMLTreeView& tree = view->GetTree();
+    EXPECT_EQ(tree.GetNumRows(), 23);
+    EXPECT_EQ(tree.GetRowOf(Item(3)), 2);
+    EXPECT_EQ(tree.GetDepthOf(Item(3)), 2);
+    EXPECT_EQ(tree.GetItemOnRow(22), Item(23));
+    EXPECT_EQ(tree.GetItemAt(0), Item(1));
+
+    // Closing B hides C; selecting C opens B again.
+    Item(2)->SetOpen(false);
+    EXPECT_EQ(tree.GetNumRows(), 22);
+    EXPECT_EQ(tree.GetRowOf(Item(3)), -1);
+    EXPECT_EQ(tree.GetRowOf(Item(4)), 2);
+    ASSERT_TRUE(view->SelectNodeById(3));
+    EXPECT_TRUE(Item(2)->IsOpen());
+    EXPECT_EQ(tree.GetRowOf(Item(3)), 2);
+
+    // The last row is scrolled into sight at the bottom, the first at the top.
+    ASSERT_LT(tree.getHeight(), 23 * TernXMLTreeViewItem::kHeight);
+    ASSERT_TRUE(view->SelectNodeById(23));
+    EXPECT_EQ(tree.GetItemAt(tree.GetViewport().getViewHeight() - 1), Item(23));
+    EXPECT_NE(tree.GetItemAt(0), Item(1));
+    ASSERT_TRUE(view->SelectNodeById(1));
+    EXPECT_EQ(tree.GetItemAt(0), Item(1));
+
+    // A removed item leaves the rows and the selection goes to its parent.
+    view->RemoveNodeItem(Item(2));
+    EXPECT_EQ(tree.GetNumRows(), 21);
+    EXPECT_EQ(tree.GetSelectedItem(), Item(1));
+    EXPECT_EQ(tree.GetRowOf(Item(4)), 1);
 }
 
 TEST_F(ContentTreeTest, PropertiesShowTheAttributesAndWriteEditsBack)
@@ -139,7 +178,7 @@ TEST_F(ContentTreeTest, PropertiesShowTheAttributesAndWriteEditsBack)
     EXPECT_EQ(counter.edits, 1);
 
     // An element without node type or id: "unknown" and 0, read-only.
-    view->GetTree().getRootItem()->getSubItem(1)->setSelected(true, true);
+    view->GetTree().GetRootItem()->GetSubItem(1)->SetSelected(true);
     const std::vector<TernProperty>& bare = view->GetShownProperties();
     ASSERT_EQ(bare.size(), 2u);
     EXPECT_EQ(bare[0].GetIntValue(), 0);
@@ -185,7 +224,7 @@ TEST_F(ContentTreeTest, CutAndPasteMoveNodesInTheDomAndTheTree)
     view->HandleKey(cut);
     EXPECT_EQ(view->GetCutItem(), Item(6));
     EXPECT_TRUE(Item(6)->IsCut());
-    view->GetTree().getRootItem()->getSubItem(4)->getSubItem(0)->setSelected(true, true); // a ROW of TAB
+    view->GetTree().GetRootItem()->GetSubItem(4)->GetSubItem(0)->SetSelected(true); // a ROW of TAB
     view->HandleKey(paste);
     view->HandleKey(pasteBefore);
     EXPECT_EQ(counter.edits, 0);
@@ -197,7 +236,7 @@ TEST_F(ContentTreeTest, CutAndPasteMoveNodesInTheDomAndTheTree)
     EXPECT_EQ(counter.edits, 1);
     EXPECT_EQ(view->GetCutItem(), nullptr);
     EXPECT_EQ(Item(6)->GetElement()->getParentNode(), Item(7)->GetElement());
-    EXPECT_EQ(Item(6)->getParentItem(), Item(7));
+    EXPECT_EQ(Item(6)->GetParent(), Item(7));
 
     // Paste HEAD before BODY... after cutting BODY, Escape forgets the cut.
     ASSERT_TRUE(view->SelectNodeById(3));
