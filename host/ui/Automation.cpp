@@ -1,10 +1,12 @@
 #include "ui/Automation.h"
 
+#include "app/DocumentDump.h"
 #include "app/Session.h"
 #include "core/Utf8.h"
 #include "ui/ActionManager.h"
 #include "ui/DialogController.h"
 #include "ui/DragDropController.h"
+#include "ui/EventBusPanel.h"
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/PaletteManager.h"
@@ -121,6 +123,13 @@ std::string ModifierNames(uint32_t bits)
     return s.empty() ? "none" : s.substr(1);
 }
 
+// UTF-8 as wide text (JUCE's reading: a bad sequence does not stop it).
+std::wstring WideOf(const std::string& utf8)
+{
+    const juce::String text = juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
+    return std::wstring(text.toWideCharPointer());
+}
+
 std::string Number(double v)
 {
     std::ostringstream out;
@@ -136,6 +145,8 @@ Automation::Automation(Session& session, PaletteManager& palettes, std::function
     : mSession(session), mPalettes(palettes), mFrontView(std::move(frontView)), mOut(out), mLoop(loop)
 {
 }
+
+Automation::~Automation() = default;
 
 bool Automation::Fail(const std::string& reason)
 {
@@ -323,6 +334,79 @@ void Automation::ModifiersChanged(uint32_t modifiers)
     mOut << "modifiers " << ModifierNames(modifiers) << std::endl;
 }
 
+bool Automation::SelectItems(const std::vector<UID>& items)
+{
+    const UIDRef front = mSession.GetFrontDocument();
+    if (front.IsNull()) return Fail("no front document");
+    UIDList list(front.db);
+    for (UID uid : items) list.push_back(uid);
+    if (!SelectionManager::Get()->SelectItems(list)) return Fail("not page items of the front document");
+    mOut << "selected " << items.size() << " items" << std::endl;
+    return true;
+}
+
+bool Automation::SelectText(UID story, int32_t start, int32_t length)
+{
+    const UIDRef front = mSession.GetFrontDocument();
+    if (front.IsNull()) return Fail("no front document");
+    if (length < 0 || start > INT32_MAX - length ||
+        !SelectionManager::Get()->SelectText(UIDRef(front.db, story), start, start + length))
+        return Fail("no such text in the front document");
+    mOut << "selected text " << story << " " << start << " " << length << std::endl;
+    return true;
+}
+
+void Automation::SelectNone()
+{
+    SelectionManager::Get()->DeselectAll();
+    mOut << "selected nothing" << std::endl;
+}
+
+bool Automation::Close()
+{
+    const UIDRef front = mSession.GetFrontDocument();
+    if (front.IsNull()) return Fail("no front document");
+    const std::string name = front.db->GetFile().filename().string();
+    if (mSession.CloseDocument(front.db) != kSuccess) return Fail("cannot close " + name);
+    if (mFrontView) static_cast<void>(mFrontView());
+    SelectionManager::Get()->Refresh(); // observers hear the new front document
+    mOut << "closed " << name << std::endl;
+    return true;
+}
+
+bool Automation::BusListen(const std::vector<std::string>& types)
+{
+    mBusListener.reset();
+    auto listener = std::make_unique<EventBusPanel>("automation", types);
+    if (!listener->IsConnected()) return Fail("no event bus");
+    mBusListener = std::move(listener);
+    mOut << "bus listening";
+    for (const std::string& type : types) mOut << " " << type;
+    mOut << std::endl;
+    return true;
+}
+
+bool Automation::BusSend(const std::string& extension, const std::string& type, const std::string& data)
+{
+    EventBusPanel sender(extension, {});
+    if (!sender.IsConnected() || !sender.Send(type, data)) return Fail("cannot send " + type);
+    mOut << "bus sent " << type << std::endl;
+    return true;
+}
+
+void Automation::PrintBusReceived()
+{
+    size_t count = 0;
+    if (mBusListener) {
+        for (const ExtensionEvent& event : mBusListener->Received())
+            mOut << "bus event " << event.type << " " << event.extensionId << " "
+                 << DocumentDump::Quote(WideOf(event.data)) << std::endl;
+        count = mBusListener->Received().size();
+        mBusListener->ClearReceived();
+    }
+    mOut << "bus received " << count << std::endl;
+}
+
 bool Automation::RunScriptFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);
@@ -403,6 +487,39 @@ bool Automation::RunLine(const std::string& line)
     }
     if (cmd == "modifiers" && w.size() == 2 && ParseModifiers(w[1])) {
         ModifiersChanged(*ParseModifiers(w[1]));
+        return true;
+    }
+    if (cmd == "select" && w.size() >= 3 && w[1] == "items") {
+        std::vector<UID> items;
+        for (size_t i = 2; i < w.size() && id(i); ++i) items.push_back(UID(*id(i)));
+        if (items.size() == w.size() - 2) return SelectItems(items);
+    }
+    if (cmd == "select" && w.size() == 5 && w[1] == "text" && id(2) && id(3) && id(4) && *id(3) <= INT32_MAX &&
+        *id(4) <= INT32_MAX)
+        return SelectText(UID(*id(2)), static_cast<int32_t>(*id(3)), static_cast<int32_t>(*id(4)));
+    if (cmd == "select" && w.size() == 2 && w[1] == "none") {
+        SelectNone();
+        return true;
+    }
+    if (cmd == "close" && w.size() == 1) return Close();
+    if (cmd == "bus" && w.size() >= 3 && w[1] == "listen")
+        return BusListen(std::vector<std::string>(w.begin() + 2, w.end()));
+    if (cmd == "bus" && w.size() >= 4 && w[1] == "send") {
+        // DATA is the rest of the line after the type, as written (spaces kept).
+        std::string data;
+        size_t at = line.find("send") + 4;
+        for (int word = 0; word < 2; ++word) {
+            at = line.find_first_not_of(" \t", at);
+            at = line.find_first_of(" \t", at);
+        }
+        if (at != std::string::npos && (at = line.find_first_not_of(" \t", at)) != std::string::npos) {
+            data = line.substr(at);
+            data.erase(data.find_last_not_of("\r") + 1);
+        }
+        return BusSend(w[2], w[3], data);
+    }
+    if (cmd == "bus" && w.size() == 2 && w[1] == "received") {
+        PrintBusReceived();
         return true;
     }
     if (cmd == "run" && w.size() == 4 && w[1] == "until" && id(3) && *id(3) <= 60000) {

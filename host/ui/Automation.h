@@ -22,6 +22,20 @@
 //   key down|up|press KEY [MODS]   KEY: space, escape, enter, tab, backspace, delete, left,
 //                                  right, up, down, home, end, or one printing character
 //   modifiers MODS|none            the modifier keys change without a key event
+//   select items UID...            selects page items of the front document (UIDs as
+//                                  ternhost --dump numbers them; prints "selected <n> items")
+//   select text STORY START LENGTH selects text of a story of the front document (prints
+//                                  "selected text <story> <start> <length>")
+//   select none                    ends every selection (prints "selected nothing")
+//   close                          closes the front document without saving or asking
+//                                  (prints "closed <file name>"); observers hear the new
+//                                  front document
+//   bus listen TYPE...             an extension panel of the event bus listens for TYPEs
+//   bus send EXTENSION TYPE [DATA] an extension EXTENSION sends TYPE with DATA (the rest of
+//                                  the line)
+//   bus received                   per event the listening panel got since the last time:
+//                                  bus event <type> <extension> "<data>" (quoted as the
+//                                  dump quotes text), then "bus received <n>"
 //   run MS                         runs the main loop for MS milliseconds (at most 60000)
 //   run until FILE MS              runs it until FILE exists, for at most MS milliseconds
 //
@@ -41,7 +55,9 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace juce {
 class Component;
@@ -49,6 +65,7 @@ class Component;
 
 namespace host {
 
+class EventBusPanel;
 class JuceLoop;
 class LayoutView;
 class PaletteManager;
@@ -61,6 +78,7 @@ public:
     // loop that drives the session's (ternhost); null: the session's loop is run alone.
     Automation(Session& session, PaletteManager& palettes, std::function<LayoutView*()> frontView, std::ostream& out,
                JuceLoop* loop = nullptr);
+    ~Automation();
 
     // ---- The API; each returns false (and prints the reason) when it fails.
     [[nodiscard]] bool Open(const std::filesystem::path& file);
@@ -91,6 +109,18 @@ public:
     void Key(HostEvent::Type type, VirtualKey key, wchar_t character, uint32_t modifiers);
     void ModifiersChanged(uint32_t modifiers);
 
+    // The selection manager's selection of the front document; observers hear it.
+    [[nodiscard]] bool SelectItems(const std::vector<UID>& items);
+    [[nodiscard]] bool SelectText(UID story, int32_t start, int32_t length);
+    void SelectNone();
+    // Closes the front document without saving or asking.
+    [[nodiscard]] bool Close();
+    // The event bus through extension panels: one listening panel (a new listen replaces
+    // it), and a panel of the given extension for each send.
+    [[nodiscard]] bool BusListen(const std::vector<std::string>& types);
+    [[nodiscard]] bool BusSend(const std::string& extension, const std::string& type, const std::string& data);
+    void PrintBusReceived();
+
     // Runs a script; false at the first failing command.
     [[nodiscard]] bool RunScript(std::istream& script);
     [[nodiscard]] bool RunScriptFile(const std::filesystem::path& file);
@@ -105,6 +135,7 @@ private:
     std::ostream& mOut;
     JuceLoop* mLoop;
     int mLine = 0;
+    std::unique_ptr<EventBusPanel> mBusListener;
 };
 
 } // namespace host

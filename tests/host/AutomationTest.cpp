@@ -1,8 +1,13 @@
 // ternhost --automate, headless: a script of UI commands run against the UI test
 // plug-in and a document, with what each prints, a view snapshot, and failing scripts.
 #include "app/Session.h"
+#include "model/LayoutCmds.h"
+#include "model/TextCmds.h"
+#include "model/TextSelection.h"
 #include "ui/Automation.h"
+#include "ui/EventBusPanel.h"
 #include "ui/PaletteManager.h"
+#include "ui/SelectionManager.h"
 
 #include "TempHome.h"
 
@@ -221,6 +226,93 @@ TEST(AutomationTest, ApiWritesComponentSnapshots)
     std::istringstream script("snapshot view v.png\n");
     EXPECT_FALSE(automation.RunScript(script));
     EXPECT_EQ(out.str(), "snapshot c.png 30x20\nautomate: the component has no size\nautomate: line 1: no layout view\n");
+}
+
+// What a selection observer hears of each step.
+class HeardChanges : public ActiveSelectionObserver {
+public:
+    void HandleSelectionChanged(const SelectionMessage&) override { ++changes; }
+    int changes = 0;
+};
+
+// Selecting and closing through the selection manager and the session, and the event bus
+// through extension panels, in the test's process: what each command prints, what an
+// observer hears, and the refusals.
+TEST(AutomationTest, SelectCloseAndBusCommands)
+{
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    TextSelection::Get().Deselect(); // process-wide: start from none
+    const fs::path file = dir / "sel.indd";
+    UID first = kInvalidUID, second = kInvalidUID, story = kInvalidUID;
+    {
+        UIDRef doc = session.NewDocument();
+        const UIDRef spread(doc.db, GetDocument(doc.db)->Spreads()[0]);
+        ASSERT_EQ(LayoutCmds::NewPageItem(spread, kSplineItemBoss, {10, 10, 50, 50}, ItemShape::kRectangle, &first),
+                  kSuccess);
+        ASSERT_EQ(LayoutCmds::NewPageItem(spread, kSplineItemBoss, {60, 10, 90, 50}, ItemShape::kRectangle, &second),
+                  kSuccess);
+        ASSERT_EQ(TextCmds::NewStory(doc.db, &story), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(doc.db, story), 0, L"Harbour reopens"), kSuccess);
+        ASSERT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
+    }
+    SelectionManager* manager = SelectionManager::Get();
+    ASSERT_NE(manager, nullptr);
+    HeardChanges heard;
+    manager->AttachObserver(&heard);
+    PaletteManager palettes;
+    std::ostringstream out;
+    Automation automation(session, palettes, [] { return nullptr; }, out);
+    auto run = [&](const std::string& script) {
+        out.str("");
+        std::istringstream in(script);
+        return automation.RunScript(in);
+    };
+
+    ASSERT_TRUE(run("select items " + std::to_string(first) + " " + std::to_string(second) + "\n")) << out.str();
+    EXPECT_EQ(out.str(), "selected 2 items\n");
+    EXPECT_EQ(manager->SelectedItems().size(), 2u);
+    ASSERT_TRUE(run("select text " + std::to_string(story) + " 8 7\n")) << out.str();
+    EXPECT_EQ(out.str(), "selected text " + std::to_string(story) + " 8 7\n");
+    EXPECT_EQ(manager->TextStart(), 8);
+    EXPECT_EQ(manager->TextEnd(), 15);
+    EXPECT_TRUE(manager->SelectedItems().empty());
+    ASSERT_TRUE(run("select none\n"));
+    EXPECT_EQ(out.str(), "selected nothing\n");
+    EXPECT_TRUE(manager->IsEmpty());
+    EXPECT_EQ(heard.changes, 3);
+
+    // Refused: a UID that is no page item, text past the story's end, a negative start.
+    const std::string refusals[] = {"select items 999999\n", "select text " + std::to_string(story) + " 10 6\n",
+                                    "select text " + std::to_string(story) + " -1 2\n", "select items\n"};
+    for (const std::string& script : refusals) {
+        EXPECT_FALSE(run(script)) << script;
+        EXPECT_EQ(out.str().rfind("automate: line 1: ", 0), 0u) << script << out.str();
+    }
+    EXPECT_TRUE(manager->IsEmpty());
+    EXPECT_EQ(heard.changes, 3);
+
+    // The bus: a listening panel gets what another extension sends (the data as written),
+    // not what it sends itself.
+    ASSERT_TRUE(run("bus listen tern.formula tern.other\nbus send com.example.editor tern.formula  a \"b\"\tc\n"
+                    "bus send automation tern.formula own\nbus send com.example.editor tern.ignored x\nrun 50\n"
+                    "bus received\nbus received\n"))
+        << out.str();
+    EXPECT_EQ(out.str(), "bus listening tern.formula tern.other\nbus sent tern.formula\nbus sent tern.formula\n"
+                         "bus sent tern.ignored\nran 50 ms\n"
+                         "bus event tern.formula com.example.editor \"a \\\"b\\\"\\tc\"\nbus received 1\n"
+                         "bus received 0\n");
+
+    // Close: the front document goes unsaved; observers hear the change.
+    ASSERT_TRUE(run("select items " + std::to_string(first) + "\nclose\n")) << out.str();
+    EXPECT_EQ(out.str(), "selected 1 items\nclosed sel.indd\n");
+    EXPECT_TRUE(session.GetFrontDocument().IsNull());
+    EXPECT_EQ(heard.changes, 5);
+    EXPECT_FALSE(run("close\n"));
+    EXPECT_EQ(out.str(), "automate: line 1: no front document\n");
+    manager->DetachObserver(&heard);
 }
 
 } // namespace automation_test
