@@ -195,7 +195,7 @@ void ContentView::ReleaseContent()
     if (!mContent)
         return;
     CommitPendingEdits();
-    mTree->SetRootItem(nullptr); // the items point into the content's DOM
+    DropTree(); // the items point into the content's DOM
     mContent->Release();
     mContent = nullptr;
 }
@@ -229,9 +229,18 @@ void ContentView::ShowContent(TernItem* item, LxXMLContent* content)
     mSchemaLabel.setText(label, juce::dontSendNotification);
 }
 
+void ContentView::DropTree()
+{
+    // The indexes go whole first (their buckets stay for the next tree), so that the items'
+    // deletion finds nothing to erase one by one.
+    mById.clear();
+    mLive.clear();
+    mTree->SetRootItem(nullptr);
+}
+
 void ContentView::ReloadTree()
 {
-    mTree->SetRootItem(nullptr);
+    DropTree();
     mRootItem = nullptr;
     mCutItem = nullptr;
     mSelected = nullptr;

@@ -141,6 +141,8 @@ private:
     bool FromTree(const juce::MouseEvent& event) const;
     // Commits pending edits, drops the tree and releases the content shown.
     void ReleaseContent();
+    // Deletes every item of the tree.
+    void DropTree();
     void SelectItem(TernXMLTreeViewItem* item);
     void CommitPendingEdits();
     void ClearCut();
