@@ -108,13 +108,14 @@ protected:
         EXPECT_TRUE(AutotagLayer(spread)->SaveToBlackBox());
         return region;
     }
-    void AddNote(host::UID spread, double x, double y)
+    OvAnnotTextShape* AddNote(host::UID spread, double x, double y)
     {
         host::DatabaseTransaction txn(db);
         auto* note = new OvAnnotTextShape(x, y, 50, 40);
         note->SetOwner(0, L"ana", L"");
         note->SetSpreadUID(spread);
         AnnotLayer(spread)->AddShape(note);
+        return note;
     }
     Lines Draw(int32_t message, host::UID object, uint32_t flags = 0, host::DrawViewPort viewPort = {})
     {
@@ -326,12 +327,20 @@ TEST_F(OverlayDrawTest, ViewSnapshotMatchesItsPicture)
     TernAutotagRegionShape* own = AddRegion(spreads[0], page.left + 60, page.top + 160, 5);
     own->SetColour(0, 1, 0, 0.25);
     ASSERT_TRUE(AutotagLayer(spreads[0])->SaveToBlackBox());
-    AddNote(spreads[0], page.left + 250, page.top + 60);
     {
         host::DatabaseTransaction txn(db);
+        OvAnnotTextShape* note = AddNote(spreads[0], page.left + 250, page.top + 60);
+        note->SetWidth(160);
+        note->SetHeight(70);
+        note->SetLineColour(0.8, 0.1, 0.1, 1);
+        note->SetBackgroundColour(1, 1, 0.6, 1);
+        note->SetTextColour(0, 0, 0, 1);
+        note->SetText(L"Check the headline");
         auto* sketch = new OvAnnotBezier(page.left + 80, page.top + 420);
         for (int i = 1; i < 30; ++i)
             sketch->AddPoint(page.left + 80 + i * 8.0, page.top + 420 + (i % 6) * 9.0);
+        sketch->SetLineColour(0, 0, 0.8, 1);
+        sketch->SetLineWidth(2);
         sketch->SetOwner(0, L"ana", L"");
         sketch->SetSpreadUID(spreads[0]);
         AnnotLayer(spreads[0])->AddShape(sketch);
