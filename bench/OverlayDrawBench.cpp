@@ -2,7 +2,8 @@
 // drawing classes: the end of a spread with 1,000 annotation shapes and regions against
 // 100 (time and port calls per shape); 50 spreads whose regions come from their master
 // (kept between draws) against 50 holding the same regions themselves; the adornments of
-// 10,000 composed lines against 1,000 with tag marks and the untagged band on (per line).
+// 10,000 composed lines against 1,000 with tag marks and the untagged band on (per line,
+// with the host's composing of the lines beside it).
 #include "CountingPort.h"
 #include "OvDrawIDs.h"
 #include "OvImplementationFactory.h"
@@ -152,6 +153,7 @@ void BM_OverlaySpreadDraw(benchmark::State& state)
     }
     state.counters["us_per_shape_100"] = small / state.iterations() * 1e6;
     state.counters["us_per_shape_1000"] = large / state.iterations() * 1e6;
+    state.counters["calls_per_draw_1000"] = static_cast<double>(largeCalls);
     state.counters["time_per_shape_ratio"] = large / std::max(small, 1e-12);
     state.counters["calls_per_shape_ratio"] = (largeCalls / 2000.0) / std::max(smallCalls / 200.0, 1e-12);
     state.counters["ratio_goal"] = 1.5;
@@ -222,6 +224,7 @@ void BM_OverlayAdornments(benchmark::State& state)
     host::Session session;
     ShowOverlays(session);
     host::InterfacePtr<ITernTagUtils> utils(session.GetWorkspace());
+    double hostPart = 0; // the last run's host part per line
     auto run = [&](int lines, int rounds) {
         host::UIDRef doc = session.NewDocument(host::DocumentSetup{});
         LxDocument(doc).SetKind(1);
@@ -249,18 +252,28 @@ void BM_OverlayAdornments(benchmark::State& state)
             for (int r = 0; r < rounds; ++r)
                 drawer.DrawFrame(doc.db, frame, &port, host::PMMatrix(), 0);
         });
+        // The host's own part: composing the lines and runs the adornments get.
+        const double h = SecondsOf([&] {
+            for (int r = 0; r < rounds; ++r)
+                benchmark::DoNotOptimize(host::TextAdornmentDrawer::LinesOf(doc.db, frame).size());
+        });
         if (session.CloseDocument(doc.db) != host::kSuccess)
             state.SkipWithError("document not closed");
+        hostPart = h / rounds / lines;
         return s / rounds / lines;
     };
-    double small = 0, large = 0;
+    double small = 0, large = 0, hostSmall = 0, hostLarge = 0;
     for (auto _ : state) {
         small += run(1000, 10);
+        hostSmall += hostPart;
         large += run(10000, 1);
+        hostLarge += hostPart;
     }
     state.counters["us_per_line_1000"] = small / state.iterations() * 1e6;
     state.counters["us_per_line_10000"] = large / state.iterations() * 1e6;
     state.counters["per_line_ratio"] = large / std::max(small, 1e-12);
+    state.counters["host_lines_ratio"] = hostLarge / std::max(hostSmall, 1e-12);
+    state.counters["host_share_10000"] = hostLarge / std::max(large, 1e-12);
     state.counters["per_line_goal"] = 1.5;
 }
 BENCHMARK(BM_OverlayAdornments)->Unit(benchmark::kMillisecond)->Iterations(2);
