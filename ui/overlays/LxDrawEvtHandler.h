@@ -6,7 +6,8 @@
 //   show on its pages (kept between draws, TernMasterRegionCache), then its autotag layer.
 // Nothing is drawn for print or PDF output (the view port's flags, or draw flag 0x200), or
 // without session preferences; a missing layer or record skips its overlay. Every message
-// goes on to the host's other handlers. Main thread only.
+// goes on to the host's other handlers. One handler serves one dispatcher at a time (the
+// host makes one per view). Main thread only.
 #pragma once
 #include "TernMasterRegionCache.h"
 
