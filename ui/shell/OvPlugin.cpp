@@ -5,6 +5,7 @@
 
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
+#include "OvDrawRegistration.h"
 #include "OvMessageBoxes.h"
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
@@ -154,6 +155,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
     registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
+    RegisterOverlayDrawing(registrar);
     for (const std::string& refused : RegisterTernDAMPalette(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
     if (const std::string refused = RegisterContentPalette(registrar); !refused.empty())
