@@ -18,6 +18,27 @@ AnnotSelectTracker::AnnotSelectTracker(host::HostObject* boss) : AnnotTracker(bo
 
 AnnotSelectTracker::~AnnotSelectTracker() = default;
 
+void AnnotSelectTracker::AbortTracking()
+{
+    OvAnnotLayer* layer = Layer();
+    if (mMoved && layer) {
+        host::DatabaseTransaction txn(fSpread.db);
+        for (OvAnnotShape* shape : mTracked) {
+            // A shape without a start place stays where it is.
+            if (const auto place = mStartPlaces.find(shape); place != mStartPlaces.end()) {
+                if (mHitHandle == OvAnnotShape::kBodyHandle)
+                    shape->SetPosition(place->second.position.x, place->second.position.y);
+                else
+                    shape->DragHandle(0, 0, mHitHandle, place->second);
+            }
+            layer->AddShape(shape);
+        }
+        mMoved = false;
+        mTracked.clear();
+    }
+    AnnotTracker::AbortTracking();
+}
+
 void AnnotSelectTracker::SetBand(host::PMPoint a, host::PMPoint b)
 {
     double x = 0, y = 0, w = 0, h = 0;

@@ -18,6 +18,8 @@ class AnnotSelectTracker : public AnnotTracker {
 public:
     explicit AnnotSelectTracker(host::HostObject* boss);
     ~AnnotSelectTracker() override;
+    // Escape or a view that goes: moved shapes go back to the layer where they were.
+    void AbortTracking() override;
 
 protected:
     void TrackTo(host::PMPoint start, host::PMPoint current) override;

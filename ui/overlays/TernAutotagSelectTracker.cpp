@@ -14,32 +14,52 @@ OV_REGISTER_IMPLEMENTATION(TernAutotagSelectTracker, host::ITracker, tern::kTern
 namespace {
 
 // The handles of a hit: none, and the body (a move).
-constexpr int32_t kNoHandle = 0;
-constexpr int32_t kBodyHandle = 9;
+constexpr int32_t kRegionNoHandle = 0;
+constexpr int32_t kRegionBodyHandle = 9;
 
 // The topmost region of the layer that HitTest hits at (x, y), with its handle; null and
 // 0 when none.
-TernAutotagShape* FindShapeAt(const TernAutotagLayer& layer, double x, double y, int32_t& handle)
+TernAutotagShape* FindRegionAt(const TernAutotagLayer& layer, double x, double y, int32_t& handle)
 {
     std::vector<TernAutotagShape*> shapes;
     layer.GetShapes(shapes);
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        int32_t h = kNoHandle;
+        int32_t h = kRegionNoHandle;
         if ((*it)->HitTest(x, y, h)) {
             handle = h;
             return *it;
         }
     }
-    handle = kNoHandle;
+    handle = kRegionNoHandle;
     return nullptr;
 }
 
 } // namespace
 
-
 TernAutotagSelectTracker::TernAutotagSelectTracker(host::HostObject* boss) : TernAutotagTracker(boss) {}
 
 TernAutotagSelectTracker::~TernAutotagSelectTracker() = default;
+
+void TernAutotagSelectTracker::AbortTracking()
+{
+    TernAutotagLayer* layer = Layer();
+    if (mMoved && layer) {
+        for (TernAutotagShape* shape : mTracked) {
+            // A shape without a start place stays where it is.
+            if (const auto place = mStartPlaces.find(shape); place != mStartPlaces.end()) {
+                if (mHitHandle == kRegionBodyHandle)
+                    shape->SetPosition(place->second.position.x, place->second.position.y);
+                else
+                    shape->DragHandle(0, 0, mHitHandle, place->second);
+            }
+            layer->AddShape(shape);
+        }
+        SaveLayer(*layer);
+        mMoved = false;
+        mTracked.clear();
+    }
+    TernAutotagTracker::AbortTracking();
+}
 
 void TernAutotagSelectTracker::SetBand(host::PMPoint a, host::PMPoint b)
 {
@@ -75,7 +95,7 @@ void TernAutotagSelectTracker::TrackTo(host::PMPoint start, host::PMPoint curren
         mAllModifiable = false;
         const host::PMPoint at = ToSpread(start);
         int32_t handle = 0;
-        mHit = FindShapeAt(*layer, at.x, at.y, handle);
+        mHit = FindRegionAt(*layer, at.x, at.y, handle);
         mTracked = layer->GetSelection();
         bool toggledOff = false;
         if (mHit) {
@@ -92,7 +112,7 @@ void TernAutotagSelectTracker::TrackTo(host::PMPoint start, host::PMPoint curren
             }
             mAllModifiable = !toggledOff; // regions belong to no user
         } else {
-            mHitHandle = kNoHandle;
+            mHitHandle = kRegionNoHandle;
             mTracked.clear();
             SetBand(start, current);
             mAllModifiable = true;
@@ -106,7 +126,7 @@ void TernAutotagSelectTracker::TrackTo(host::PMPoint start, host::PMPoint curren
         SetBand(start, current);
     } else if (IsDragged()) {
         if (!mMoved) {
-            if (mTracked.size() >= 2 && mHit && mHitHandle != kBodyHandle)
+            if (mTracked.size() >= 2 && mHit && mHitHandle != kRegionBodyHandle)
                 mTracked = {mHit};
             for (TernAutotagShape* shape : mTracked) {
                 layer->RemoveShape(shape);
@@ -122,7 +142,7 @@ void TernAutotagSelectTracker::TrackTo(host::PMPoint start, host::PMPoint curren
         const double dx = current.x - start.x, dy = current.y - start.y;
         for (TernAutotagShape* shape : mTracked) {
             const host::PMPoint from = StartPosition(shape);
-            if (mHitHandle == kBodyHandle) {
+            if (mHitHandle == kRegionBodyHandle) {
                 shape->SetPosition(from.x + dx, from.y + dy);
             } else {
                 OvAnnotPlaceData place = mStartPlaces[shape];

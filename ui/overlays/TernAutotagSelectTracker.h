@@ -18,6 +18,8 @@ class TernAutotagSelectTracker : public TernAutotagTracker {
 public:
     explicit TernAutotagSelectTracker(host::HostObject* boss);
     ~TernAutotagSelectTracker() override;
+    // Escape or a view that goes: moved shapes go back to the layer where they were.
+    void AbortTracking() override;
 
 protected:
     void TrackTo(host::PMPoint start, host::PMPoint current) override;

@@ -378,6 +378,17 @@ TEST_F(OverlayToolsTest, SelectTrackerMovesResizesAndBands)
     EXPECT_EQ(selected.size(), 2u);
     EXPECT_FALSE(other->IsSelected());
     EXPECT_EQ(Shapes().size(), 3u);
+
+    // Escape during a move or a resize puts the notes back where they were, in the layer.
+    for (PMPoint from : {PMPoint{30, 30}, PMPoint{95, 65}}) {
+        ASSERT_TRUE(Drag({from, {from.x + 20, from.y + 20}, {from.x + 40, from.y + 30}}, 0, 0, [](size_t i) {
+            if (i == 1)
+                EXPECT_TRUE(Key(host::kVirtualEscapeKey));
+        }));
+        EXPECT_TRUE(Near({a->GetX(), a->GetY()}, {25, 15}));
+        EXPECT_DOUBLE_EQ(a->GetWidth(), 70);
+        EXPECT_EQ(Shapes().size(), 3u);
+    }
 }
 
 // Regions: a click makes none and takes no id; each new region takes the document's next
