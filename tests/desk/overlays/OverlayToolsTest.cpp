@@ -51,6 +51,7 @@ protected:
         ASSERT_TRUE(document.IsValid());
         db = document.GetUIDRef().db;
         desk.session.SetFrontDocument(db);
+        SetOffline(false); // a server login
         host::InterfacePtr<IOvLxPreferences> prefs = QuerySessionPreferences();
         ASSERT_TRUE(prefs);
         prefs->SetShowAnnotLayer(true);
@@ -364,9 +365,9 @@ TEST_F(OverlayToolsTest, SelectTrackerMovesResizesAndBands)
     EXPECT_EQ(AnnotLayer()->GetSelection().size(), 2u);
     EXPECT_GT(a->GetModified(), 0);
 
-    OvAnnotTextShape* other = AddNote(300, 200, user + 99, false);
-    ASSERT_TRUE(Drag({{320, 220}, {360, 240}}));
-    EXPECT_TRUE(Near({other->GetX(), other->GetY()}, {300, 200}));
+    OvAnnotTextShape* other = AddNote(200, 200, user + 99, false);
+    ASSERT_TRUE(Drag({{220, 220}, {260, 240}}));
+    EXPECT_TRUE(Near({other->GetX(), other->GetY()}, {200, 200}));
     EXPECT_EQ(AnnotLayer()->GetSelection(), std::vector<OvAnnotShape*>{other});
 
     ASSERT_TRUE(Drag({{30, 30}, {32, 31}})); // a click on a
@@ -382,8 +383,9 @@ TEST_F(OverlayToolsTest, SelectTrackerMovesResizesAndBands)
     // Escape during a move or a resize puts the notes back where they were, in the layer.
     for (PMPoint from : {PMPoint{30, 30}, PMPoint{95, 65}}) {
         ASSERT_TRUE(Drag({from, {from.x + 20, from.y + 20}, {from.x + 40, from.y + 30}}, 0, 0, [](size_t i) {
-            if (i == 1)
+            if (i == 1) {
                 EXPECT_TRUE(Key(host::kVirtualEscapeKey));
+            }
         }));
         EXPECT_TRUE(Near({a->GetX(), a->GetY()}, {25, 15}));
         EXPECT_DOUBLE_EQ(a->GetWidth(), 70);
