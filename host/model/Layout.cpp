@@ -250,6 +250,23 @@ void Spread::LayoutPages()
         }
 }
 
+PMRect Spread::InnerBounds() const
+{
+    Database* db = GetDataBase();
+    PMRect out;
+    bool any = false;
+    for (UID p : mPages) {
+        auto* pg = db ? db->Get<Page>(p) : nullptr;
+        if (!pg) continue;
+        const PMRect r = pg->InnerToParent().Transform(pg->InnerBounds());
+        out = any ? PMRect{std::min(out.left, r.left), std::min(out.top, r.top), std::max(out.right, r.right),
+                           std::max(out.bottom, r.bottom)}
+                  : r;
+        any = true;
+    }
+    return out;
+}
+
 void Spread::XferOwn(HostStream& s)
 {
     XferUIDs(s, mPages);

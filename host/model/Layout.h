@@ -127,6 +127,8 @@ public:
     void SetMasterName(const std::wstring& n);
     // Where the spread lies on the pasteboard.
     PMMatrix SpreadToPasteboard() const;
+    // The union of its pages' bounds, in spread coordinates; empty without pages.
+    PMRect InnerBounds() const override;
 
     void InsertPage(UID page, int32_t index);
     void RemovePage(UID page);

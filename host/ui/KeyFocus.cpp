@@ -8,7 +8,14 @@ InterfacePtr<IEventHandler> gFocus;
 
 IEventHandler* GetKeyFocus() { return gFocus.get(); }
 
-void SetKeyFocus(IEventHandler* handler) { gFocus = InterfacePtr<IEventHandler>::Keep(handler); }
+void SetKeyFocus(IEventHandler* handler)
+{
+    if (handler == gFocus.get()) return;
+    InterfacePtr<IEventHandler> previous = std::move(gFocus);
+    gFocus = InterfacePtr<IEventHandler>::Keep(handler);
+    if (previous) previous->Deactivate();
+    if (gFocus) InterfacePtr<IEventHandler>::Keep(gFocus.get())->Activate(); // it may move the focus on
+}
 
 void DropKeyFocusOn(const HostObject* boss)
 {

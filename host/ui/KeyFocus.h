@@ -9,9 +9,11 @@ namespace host {
 // changes.
 IEventHandler* GetKeyFocus();
 // Gives the key focus to `handler` (kept: a reference is held while it has the focus);
-// null clears it.
+// null clears it. The handler losing the focus is told Deactivate, then the one gaining it
+// Activate; nothing happens when `handler` has the focus already.
 void SetKeyFocus(IEventHandler* handler);
-// Clears the key focus when its handler is on `boss` (a widget that goes away).
+// Clears the key focus when its handler is on `boss` (a widget that goes away), without
+// calls.
 void DropKeyFocusOn(const HostObject* boss);
 
 } // namespace host

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "model/AttrReport.h"
 #include "model/Compose.h"
+#include "model/LayoutCmds.h"
 #include "model/TextAttributes.h"
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
@@ -476,6 +477,39 @@ TEST(UIFontManager, HostFontsAndTheFixedAdvanceTestFont)
     port.SelectFont(test, 12);
     port.ShowText(L"Hi", 3, 4);
     EXPECT_EQ(port.Lines(), (std::vector<std::string>{"selectfont \"Tern Test Fixed\" 12", "show \"Hi\" 3 4"}));
+}
+
+// A spread's bounds are the union of its pages, in spread coordinates; a spread without
+// pages has none. The view makes a spread current by itself: its first page becomes the
+// document's current page and the spread left goes to the layout actions.
+TEST_F(LayoutViewTest, SpreadBoundsAndCurrentSpreadThroughTheView)
+{
+    const UID firstSpread = SpreadOf(0), secondSpread = SpreadOf(1);
+    {
+        LayoutView view(db, {0, 0, 600, 400});
+        gActions.clear();
+        EXPECT_TRUE(view.SetCurrentSpread(secondSpread));
+        EXPECT_EQ(view.GetCurrentSpread(), secondSpread);
+        EXPECT_EQ(view.GetCurrentPage(), Page(1));
+        EXPECT_EQ(gActions, std::vector<std::string>{std::to_string(firstSpread)});
+        EXPECT_TRUE(view.SetCurrentSpread(secondSpread)); // already current: no layout action
+        EXPECT_EQ(gActions.size(), 1u);
+    }
+
+    EXPECT_EQ(Geometry::SpreadBounds(db, firstSpread), (PMRect{-200, -150, 200, 150}));
+    ASSERT_EQ(LayoutCmds::MovePageToSpread(UIDRef(db, Page(1)), firstSpread, 1), kSuccess);
+    auto* spread = db->Get<Spread>(firstSpread);
+    ASSERT_EQ(spread->PageCount(), 2);
+    const PMRect a = Geometry::SpreadBounds(db, Page(0)), b = Geometry::SpreadBounds(db, Page(1));
+    const PMRect both{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom)};
+    EXPECT_EQ(Geometry::SpreadBounds(db, firstSpread), both);
+    EXPECT_EQ(both.Width(), 800);
+    ASSERT_EQ(LayoutCmds::MovePageInSpread(UIDRef(db, Page(1)), {0, 50}), kSuccess);
+    EXPECT_EQ(spread->InnerBounds().Height(), 350);
+    if (auto* emptied = db->Get<Spread>(secondSpread); emptied && emptied->PageCount() == 0) {
+        EXPECT_TRUE(emptied->InnerBounds().IsEmpty());
+    }
 }
 
 } // namespace layout_view_test

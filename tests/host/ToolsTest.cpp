@@ -452,7 +452,7 @@ TEST_F(ToolsTest, KeyHandlerStack)
     EXPECT_TRUE(stack.Remove(ha.get()));
     EXPECT_FALSE(stack.Remove(ha.get()));
     EXPECT_EQ(gCalls, (std::vector<std::string>{
-                          "a activate", "b down 65663", "b down 65544", "a down 65544", "b down 65", "a down 65",
+                          "focus activate", "a activate", "b down 65663", "b down 65544", "a down 65544", "b down 65", "a down 65",
                           "focus down 65", "b cmd 83", "a cmd 83", "focus cmd 83", "b down 66", "a down 66",
                           "focus down 66", "a deactivate"}));
     // Space is a live state of its own, set by its key down and cleared by its key up.
@@ -461,6 +461,18 @@ TEST_F(ToolsTest, KeyHandlerStack)
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyUp, kVirtualSpaceKey, kShiftModifier)));
     EXPECT_FALSE(IsSpaceKeyPressed());
     EXPECT_TRUE(IsShiftKeyPressed());
+
+    // The key focus moves: the handler losing it is told first; giving it to the handler
+    // that has it tells nobody; dropping it with its widget tells nobody either.
+    gCalls.clear();
+    SetKeyFocus(hf.get());
+    SetKeyFocus(hb.get());
+    SetKeyFocus(hb.get());
+    SetKeyFocus(nullptr);
+    SetKeyFocus(ha.get());
+    DropKeyFocusOn(a.get());
+    EXPECT_EQ(GetKeyFocus(), nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"focus deactivate", "b activate", "b deactivate", "a activate"}));
 }
 
 } // namespace toolstest

@@ -15,9 +15,10 @@ constexpr host::ImplementationID kOvDAMDNDFlavorHelperImpl{0x18626B};
 constexpr host::ImplementationID kOvDAMDEHandlerImpl{0x18626C};
 constexpr host::ImplementationID kOvDAMScrapDataImpl{0x18626D};
 
-// The classes, numbered after their main implementation.
+// The classes, numbered after their main implementation; the panel and the view after
+// their widgets (0x18624C is the autotag region tool's class).
 constexpr host::ClassID kTernDAMPanelBoss{0x1862B2};
-constexpr host::ClassID kTernDAMViewBoss{0x18624C};
+constexpr host::ClassID kTernDAMViewBoss{0x1862B3};
 constexpr host::ClassID kOvDAMDNDFlavorHelperBoss{0x18626B};
 constexpr host::ClassID kOvDAMDEHandlerBoss{0x18626C};
 

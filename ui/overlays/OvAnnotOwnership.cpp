@@ -74,3 +74,21 @@ OvAnnotLogin OvCurrentAnnotLogin()
 }
 
 void OvSetLocalLoginProvider(std::function<bool(OvAnnotLogin&)> provider) { Provider() = std::move(provider); }
+
+namespace {
+
+std::function<void()>& Requester()
+{
+    static std::function<void()> requester;
+    return requester;
+}
+
+} // namespace
+
+void OvRequestLocalLogin()
+{
+    if (Requester())
+        Requester()();
+}
+
+void OvSetLocalLoginRequester(std::function<void()> requester) { Requester() = std::move(requester); }

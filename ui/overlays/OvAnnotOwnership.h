@@ -29,3 +29,9 @@ OvAnnotLogin OvCurrentAnnotLogin();
 // Installs (or, with an empty function, removes) the shell's report of the local login:
 // true and the login when one is in force.
 void OvSetLocalLoginProvider(std::function<bool(OvAnnotLogin&)> provider);
+
+// Asks the shell for a local login: its idle task then shows the login dialog when the
+// session is offline and nobody is logged in locally. Nothing without a requester.
+void OvRequestLocalLogin();
+// Installs (or, with an empty function, removes) the shell's login request.
+void OvSetLocalLoginRequester(std::function<void()> requester);

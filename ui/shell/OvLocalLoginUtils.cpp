@@ -21,6 +21,7 @@ OvLocalLoginUtils::OvLocalLoginUtils()
         login.password = self.mPassword;
         return true;
     });
+    OvSetLocalLoginRequester([] { GetInstance().RequestLogin(); });
 }
 
 OvLocalLoginUtils& OvLocalLoginUtils::GetInstance()

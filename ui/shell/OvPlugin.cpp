@@ -7,6 +7,7 @@
 #include "OvImplementationFactory.h"
 #include "OvDrawRegistration.h"
 #include "OvMessageBoxes.h"
+#include "OvOverlayTools.h"
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
@@ -162,6 +163,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content palette not registered: " << refused;
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
+    for (const std::string& refused : RegisterOverlayTools(registrar))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Tool not registered: " << refused;
     for (const std::string& refused : RegisterTernPalettes(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }

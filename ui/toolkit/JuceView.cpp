@@ -50,6 +50,12 @@ void JuceView::DropComponent()
     mComponent.reset();
 }
 
+void JuceView::TakeKeyFocus()
+{
+    mWantsFocus = true;
+    if (mComponent && mAttached) GetJuceViewPlatform().Focus(*mComponent);
+}
+
 void JuceView::SetFrame(const host::PMRect& frame, bool invalidate)
 {
     MakeComponent();
@@ -85,6 +91,7 @@ void JuceView::WindowChanged()
     GetJuceViewPlatform().Attach(*mComponent, parent);
     PlaceComponent();
     mAttached = window.get();
+    if (mWantsFocus) GetJuceViewPlatform().Focus(*mComponent);
 
     if (auto source = DragSourceOf(GetBoss(), false))
         if (auto* ours = dynamic_cast<OvIDCCDragDropSource*>(source.get())) ours->SetPanel(mComponent.get());

@@ -2,7 +2,8 @@
 // window. A derived view supplies CreateComponent (and its destructor); this class makes
 // the panel when first needed, puts it into the window's native parent, sizes it with
 // the view, hooks it up to the boss's drag source and deletes it when the view loses
-// its window: a view that gets a window again gets a new panel. Reaches the platform
+// its window: a view that gets a window again gets a new panel. The host's key focus on
+// the view (JuceViewEventHandler) gives the panel JUCE's keyboard focus. Reaches the platform
 // only through JuceViewPlatform. Main thread only.
 #pragma once
 
@@ -35,6 +36,13 @@ public:
     // The panel shown now; null when none.
     JuceIDPanel* GetComponent() const { return mComponent.get(); }
 
+    // The view has the host's key focus (JuceViewEventHandler): its panel takes JUCE's
+    // keyboard focus now when it is attached, else when it is next attached.
+    void TakeKeyFocus();
+    // The view lost the host's key focus.
+    void LoseKeyFocus() { mWantsFocus = false; }
+    bool HasKeyFocus() const { return mWantsFocus; }
+
 protected:
     // A new panel for this view (owned by the view from then on), or null when the
     // content is not available now; the view then stays blank.
@@ -49,4 +57,5 @@ private:
     std::unique_ptr<JuceIDPanel> mComponent;
     // The window the panel was last attached to; compared only, never used.
     const host::IWindow* mAttached = nullptr;
+    bool mWantsFocus = false;
 };

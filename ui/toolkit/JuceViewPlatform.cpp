@@ -24,6 +24,8 @@ JuceViewPlatform* gPlatform = &gDesktop;
 
 } // namespace
 
+void JuceViewPlatform::Focus(juce::Component& component) { component.grabKeyboardFocus(); }
+
 JuceViewPlatform& GetJuceViewPlatform() { return *gPlatform; }
 
 JuceViewPlatform* SetJuceViewPlatform(JuceViewPlatform* platform)

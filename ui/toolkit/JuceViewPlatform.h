@@ -20,6 +20,9 @@ public:
     virtual void Attach(juce::Component& component, host::NativeWindow parent) = 0;
     // Takes `component` off the desktop when it is on it.
     virtual void Detach(juce::Component& component) = 0;
+    // Gives `component` (attached) JUCE's keyboard focus, which goes on to its default
+    // child when it takes none itself.
+    virtual void Focus(juce::Component& component);
 };
 
 // The installed platform (JUCE's desktop over the host's window service unless another

@@ -4,11 +4,19 @@
 
 #include "app/PlugIn.h"
 #include "ui/ControlView.h"
+#include "ui/EventHandler.h"
+
+#include <algorithm>
 
 std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteSpec& spec)
 {
     registrar.RegisterClass({spec.panelClass, host::kPalettePanelBoss, {{host::IID_ICONTROLVIEW, tern::kJucePanelViewImpl}}});
-    registrar.RegisterClass({spec.viewClass, host::kControlViewBoss, spec.viewInterfaces});
+    // The view's widget takes the host's key focus through the toolkit's handler, unless
+    // the view brings a handler of its own.
+    host::InterfaceMap view = spec.viewInterfaces;
+    if (std::none_of(view.begin(), view.end(), [](const auto& entry) { return entry.first == host::IID_IEVENTHANDLER; }))
+        view.emplace_back(host::IID_IEVENTHANDLER, tern::kJuceViewEventHandlerImpl);
+    registrar.RegisterClass({spec.viewClass, host::kControlViewBoss, view});
     host::PaletteDefinition palette;
     palette.id = spec.id;
     palette.title = spec.titleKey;

@@ -7,12 +7,16 @@
 #include "OvDialogView.h"
 #include "OvIDCCDragDropSource.h"
 #include "OvImplementationFactory.h"
+#include "TernPaletteRegistration.h"
 #include "ToolkitIDs.h"
 
 #include "app/PlugIn.h"
 #include "core/InterfacePtr.h"
 #include "core/ObjectModel.h"
 #include "ui/DialogController.h"
+#include "ui/EventHandler.h"
+#include "ui/KeyFocus.h"
+#include "ui/UIRegistrations.h"
 #include "ui/ScriptedWindowService.h"
 #include "ui/WindowService.h"
 
@@ -34,6 +38,8 @@ constexpr ClassID kTestPanelBoss{0xE7012};    // a palette panel with JucePanelV
 constexpr ClassID kTestDialogBoss{0xE7013};   // a dialog with JuceDlgDialogController
 constexpr ClassID kDialogViewBoss{0xE7014};   // OvDialogView
 constexpr ClassID kWidgetGroupBoss{0xE7015};  // a panel of widgets inside the dialog
+constexpr ClassID kFocusPanelBoss{0xE7016};   // a palette's panel and view registered as
+constexpr ClassID kFocusViewBoss{0xE7017};    // TernDesk's palettes are
 
 std::vector<std::string> gCalls;
 int gPanelsMade = 0;
@@ -98,6 +104,7 @@ public:
                          (c.isVisible() ? " visible" : " hidden"));
     }
     void Detach(juce::Component& c) override { gCalls.push_back("detach " + std::to_string(Number(c))); }
+    void Focus(juce::Component& c) override { gCalls.push_back("focus " + std::to_string(Number(c))); }
 
 private:
     static int Number(const juce::Component& c)
@@ -418,6 +425,44 @@ TEST_F(JuceViewTest, DialogReleaseEdgeCases)
     EXPECT_EQ(owned.getComponent(), nullptr);
     dialogView->ReleaseContent();
     EXPECT_EQ(dialogView->GetContent(), nullptr);
+}
+
+// A palette view registered as TernDesk's palettes are has the toolkit's key handler: the
+// host's key focus on its widget gives its panel JUCE's keyboard focus, at once when the
+// panel is attached, else when it is; the focus lost, the next attach focuses nothing.
+TEST_F(JuceViewTest, KeyFocusReachesThePanel)
+{
+    PlugInRegistrar registrar(kOwner);
+    const TernPaletteSpec spec{WidgetID(0xE7020), L"Focus", kFocusPanelBoss, kFocusViewBoss,
+                               {{IID_ICONTROLVIEW, kTestViewImpl}}, WidgetID(0xE7021), {200, 150}};
+    ASSERT_EQ(RegisterJucePanelPalette(registrar, spec), "");
+    ASSERT_TRUE(registrar.Errors().empty());
+
+    ObjRef<HostObject> boss = NewView(kFocusViewBoss), window = NewWindow();
+    auto view = ViewOf(boss);
+    auto handler = QueryAs<IEventHandler>(boss.get());
+    ASSERT_TRUE(handler);
+    auto* juceView = dynamic_cast<JuceView*>(view.get());
+    view->SetFrame({0, 0, 200, 150});
+    SetKeyFocus(handler.get());
+    EXPECT_TRUE(juceView->HasKeyFocus());
+    view->SetParent(window.get());
+    view->WindowChanged();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"create", "attach 1 to 0x102 hidden", "focus 1"}));
+
+    gCalls.clear();
+    SetKeyFocus(nullptr);
+    EXPECT_FALSE(juceView->HasKeyFocus());
+    SetKeyFocus(handler.get());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"focus 1"}));
+    SetKeyFocus(nullptr);
+    gCalls.clear();
+    view->SetParent(nullptr);
+    view->WindowChanged();
+    view->SetParent(window.get());
+    view->WindowChanged();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"detach 1", "create", "attach 2 to 0x102 hidden"}));
+    UnregisterUI(kOwner);
 }
 
 } // namespace juce_view_test

@@ -1,0 +1,34 @@
+// The text tracker (implementation 0x186251): a text note dragged out from the start
+// point, in the default colours, line width and text size, owned by the user who makes
+// it. A click without a drag makes nothing; with the space bar held the note moves with
+// the mouse. The new note goes to the spread's layer selected, and the annotation select
+// tool becomes the active tool.
+#pragma once
+#include "AnnotTracker.h"
+
+#include <memory>
+#include <vector>
+
+class OvAnnotTextShape;
+
+class AnnotTextTracker : public AnnotTracker {
+public:
+    explicit AnnotTextTracker(host::HostObject* boss);
+    // An uncommitted note goes with the tracker.
+    ~AnnotTextTracker() override;
+
+protected:
+    void TrackTo(host::PMPoint start, host::PMPoint current) override { SizeNote(start, current); }
+    void Finish(host::PMPoint start, host::PMPoint end) override;
+    void CommitShapes() override;
+    bool CanTrack() override { return true; }
+    // False while the session is offline and nobody is logged in locally.
+    bool CanCreate() override;
+    const std::vector<OvAnnotShape*>& GetFeedbackShapes() override { return mFeedback; }
+
+private:
+    void SizeNote(host::PMPoint a, host::PMPoint b);
+
+    std::vector<OvAnnotShape*> mFeedback;
+    std::unique_ptr<OvAnnotTextShape> mNote;
+};
