@@ -35,7 +35,8 @@ TernFormulaDownload::Result TernFormulaDownload::GetResult() const
 void TernFormulaDownload::Run()
 {
     Result result;
-    juce::WebInputStream stream(juce::URL(juce::String::fromUTF8(mAddress.c_str())), false);
+    // As written: a parsed URL would decode the query and encode it again its own way.
+    juce::WebInputStream stream(juce::URL::createWithoutParsing(juce::String::fromUTF8(mAddress.c_str())), false);
     stream.withConnectionTimeout(mTimeoutMs);
     {
         std::lock_guard<std::mutex> lock(mMutex);

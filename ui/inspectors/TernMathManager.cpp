@@ -21,6 +21,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -73,7 +74,7 @@ void RemoveFile(const std::filesystem::path& file)
 // A formula file this bridge made: "<uuid>.eps" in `folder`.
 bool IsFormulaFile(const std::filesystem::path& file, const std::filesystem::path& folder)
 {
-    if (file.parent_path() != folder)
+    if (file.parent_path().lexically_normal() != folder.lexically_normal())
         return false;
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -318,7 +319,7 @@ std::string TernMathManager::EscapeQueryValue(const std::string& text)
         const auto byte = static_cast<unsigned char>(c);
         if (std::isalnum(byte) && byte < 0x80) {
             out += c;
-        } else if (std::strchr("_-.~()", c) && c != '\0') {
+        } else if (c != '\0' && std::strchr("_-.~()", c)) {
             out += c;
         } else {
             out += '%';

@@ -256,13 +256,16 @@ TEST_F(MathBridgeTest, ConfirmedFormulaIsStoredRenderedAndPlaced)
     EXPECT_EQ(stub.Targets()[0],
               "/formula?mml=%3Cmath%3E%3Cmi%3Ex%3C%2Fmi%3E%3Cmo%3E%2B%3C%2Fmo%3E%3Cmn%3E1%3C%2Fmn%3E%3C%2Fmath%3E");
 
-    Confirm("<math><mn>2</mn></math>");
+    // What reaches the service is the escaped value as written: parentheses kept.
+    Confirm("<math><mo>(</mo><mi>a b</mi><mo>)</mo></math>");
+    ASSERT_EQ(stub.Targets().size(), 2u);
+    EXPECT_EQ(stub.Targets()[1], "/formula?mml=%3Cmath%3E%3Cmo%3E(%3C%2Fmo%3E%3Cmi%3Ea%20b%3C%2Fmi%3E%3Cmo%3E)%3C%2Fmo%3E%3C%2Fmath%3E");
     const fs::path second = PlacedFile(box);
     EXPECT_NE(second, first);
     EXPECT_TRUE(fs::exists(second));
     EXPECT_FALSE(fs::exists(first));
     EXPECT_EQ(EpsFiles(), std::vector<fs::path>{second});
-    EXPECT_EQ(box.GetMathData(), "<math><mn>2</mn></math>");
+    EXPECT_EQ(box.GetMathData(), "<math><mo>(</mo><mi>a b</mi><mo>)</mo></math>");
 }
 
 // A failed download is shown, the MathML stays on the box, no file is left and nothing
