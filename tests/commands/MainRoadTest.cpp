@@ -119,6 +119,10 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         ASSERT_TRUE(call.Execute(prefs, nullptr, false));
         EXPECT_EQ(prefs.GetInt(18), 10); // the row limit of stored queries
         EXPECT_EQ(prefs.GetString(22), L"http://%TernHOST%/web");
+        // The formula address names the stand-in's own port after the host macro.
+        EXPECT_EQ(prefs.GetString(23),
+                  L"http://%TernHOST%:" + std::to_wstring(env.standin->Port()) + L"/formula?mml=");
+        EXPECT_EQ(prefs.GetString(37), L"demo-editor");
         EXPECT_FALSE(prefs.GetBool(0));
     }
     {

@@ -65,6 +65,18 @@ std::vector<int> ListInts(const ovs__array *params, size_t slot)
     return out;
 }
 
+// `address` with ":<port>" after a "%TernHOST%" macro that has no port of its own.
+std::string WithOwnPort(const std::string &address, int port)
+{
+    static const std::string kMacro = "%TernHOST%";
+    const size_t at = address.find(kMacro);
+    if (at == std::string::npos || address.compare(at + kMacro.size(), 1, ":") == 0)
+        return address;
+    std::string out = address;
+    out.insert(at + kMacro.size(), ":" + std::to_string(port));
+    return out;
+}
+
 // Types of the preference positions as the login stores them: b, i or s.
 char PreferenceType(int position)
 {
@@ -719,7 +731,9 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             if (!type)
                 continue;
             auto it = mPreferences.find(position);
-            if (it != mPreferences.end())
+            if (it != mPreferences.end() && position == 23 && mOwnPort > 0)
+                SetTyped(data, static_cast<size_t>(position), "s:" + WithOwnPort(it->second, mOwnPort));
+            else if (it != mPreferences.end())
                 SetTyped(data, static_cast<size_t>(position), std::string(1, type) + ":" + it->second);
             else if (type == 'b')
                 data->SetBoolAt(static_cast<size_t>(position), false);

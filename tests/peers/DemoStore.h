@@ -27,6 +27,10 @@ class DemoStore
 
     // Reads DIR/store.json; files named there are taken from DIR/files.
     bool Load(const std::string &folder, std::string *error = nullptr);
+    // The port the stand-in serves on: the formula address (preference 23, served by the
+    // stand-in itself) is answered with it after its "%TernHOST%" macro, since the client
+    // puts the configured host alone there.
+    void SetOwnPort(int port) { mOwnPort = port; }
 
     // Fills `response` (in context `ctx`) with the answer to `request`; `savedFiles`
     // are the attachments that came with it.
@@ -196,6 +200,7 @@ class DemoStore
     };
     std::map<int, EiTypeSchemas> mEiTypeSchemas; // EI type id -> its schemas (records in mLists[76])
     std::map<int, std::string> mPreferences;
+    int mOwnPort = -1;
     struct Query
     {
         int id = 0, user = 0, kind = 0, type = 0, subId = 0;

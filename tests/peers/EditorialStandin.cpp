@@ -1,4 +1,5 @@
 #include "EditorialStandin.h"
+#include "FormulaService.h"
 #include "RequestLog.h"
 #include "TernSoapHttp.h"
 #include "TernSoapTree.h"
@@ -281,6 +282,7 @@ class EditorialStandin::Service : public LxSSvrService
         fdimereadclose = ReadClose;
         fhead = PlainEmptyAnswer;
         fopt = PlainEmptyAnswer;
+        fget = FormulaGet;
         fserveloop = AfterRequest;
         sndbuf = 0; // socket buffers sized by the kernel, as the client's
         rcvbuf = 0;
@@ -348,6 +350,25 @@ class EditorialStandin::Service : public LxSSvrService
             Self(s).mAcceptsDeflate = true;
         Self(s).mHeaders[Lower(key)] = value ? value : "";
         return gRuntimeParseHeader(s, key, value);
+    }
+
+    // GET: the formula-rendering service (FormulaService.h); the answer goes uncompressed.
+    static int FormulaGet(struct soap *s)
+    {
+        const FormulaAnswer answer = AnswerFormula(s->path, Self(s).mOwner.mFolder, Self(s).mOwner.mFormulaMutex);
+        if (!tAskedKeepAlive)
+            s->keep_alive = 0;
+        tAskedKeepAlive = false;
+        s->omode &= ~SOAP_ENC_ZLIB;
+        s->mode &= ~SOAP_ENC_ZLIB;
+        s->zlib_out = SOAP_ZLIB_NONE;
+        if (answer.status != 200)
+            return soap_send_empty_response(s, answer.status);
+        s->http_content = answer.contentType.c_str();
+        if (soap_response(s, SOAP_FILE) || soap_send_raw(s, answer.body.data(), answer.body.size()) ||
+            soap_end_send(s))
+            return soap_closesock(s);
+        return SOAP_STOP;
     }
 
     // Answers compressed (deflate) only a client that asked for it.
@@ -464,6 +485,11 @@ int EditorialStandin::Start(int port)
     socklen_t len = sizeof addr;
     getsockname(mListener->master, reinterpret_cast<sockaddr *>(&addr), &len);
     mPort = ntohs(addr.sin_port);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mDemo)
+            mDemo->SetOwnPort(mPort);
+    }
     mStop = false;
     mConnections = std::make_unique<PeerConnections>(
         [this]() -> PeerConnections::Server {
@@ -734,6 +760,7 @@ bool EditorialStandin::LoadDemo(const std::string &folder, std::string *error)
             *error = e.what();
         return false;
     }
+    store->SetOwnPort(mPort);
     std::lock_guard<std::mutex> lock(mMutex);
     mDemo = std::move(store);
     return true;

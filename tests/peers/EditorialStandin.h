@@ -88,7 +88,9 @@ class EditorialStandin
 
     void Queue(int commandId, StandinAnswer answer);
     // Demo mode: commands without a queued answer are answered from the store of
-    // DIR (see DemoStore); false when the store cannot be read.
+    // DIR (see DemoStore), which learns the stand-in's port (at Start when loaded before); false
+    // when the store cannot be read. In any mode GET /formula is the formula-rendering
+    // service of FormulaService.h.
     bool LoadDemo(const std::string &folder, std::string *error = nullptr);
     void StopDemo();
     // The demo store, or null outside demo mode.
@@ -173,6 +175,7 @@ class EditorialStandin
     std::atomic<int> mEngineConnects{0};
     std::atomic<int> mAccepted{0};
     std::atomic<bool> mHangUpNext{false};
+    std::mutex mFormulaMutex; // formulas.txt
     friend class Service;
 };
 

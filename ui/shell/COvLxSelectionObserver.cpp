@@ -11,6 +11,7 @@
 #include "OvLocalLoginUtils.h"
 #include "TernContentPalette.h"
 #include "TernIDs.h"
+#include "TernMathManager.h"
 #include "TernSelectionContext.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -33,6 +34,11 @@ void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info)
 {
     if (TernContentPalette* palette = TernContentPalette::GetInstance())
         palette->SetTagInfo(info.hasTag, info.objectType, info.objectId, info.index, info.multiple, info.inUse);
+}
+
+void COvLxSelectionObserver::Targets::MathSelectionChanged(ILxItemSuite* items)
+{
+    TernMathManager::Instance().SelectionChanged(items);
 }
 
 COvLxSelectionObserver::COvLxSelectionObserver(std::unique_ptr<Targets> targets)
@@ -122,4 +128,5 @@ void COvLxSelectionObserver::Update()
         tag.inUse = checkedOut.count(tag.objectId) != 0;
     }
     mTargets->SetContentTagInfo(tag);
+    mTargets->MathSelectionChanged(selection->QuerySuite<ILxItemSuite>().get());
 }

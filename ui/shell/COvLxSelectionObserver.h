@@ -11,13 +11,16 @@
 // selection (the text suite's, else the single selected box's), the foreign-EI flag (a
 // selected item of an EI the document has not locked; never for a read-only document),
 // the front document's and publication instance's ids; last the tag information goes to
-// the content palette, in use when its EI is one the document has checked out.
+// the content palette, in use when its EI is one the document has checked out; then the
+// math bridge hears of the selection.
 #pragma once
 #include "core/HostIds.h"
 #include "ui/SelectionObserver.h"
 
 #include <cstdint>
 #include <memory>
+
+class ILxItemSuite;
 
 class COvLxSelectionObserver : public host::ActiveSelectionObserver {
 public:
@@ -40,6 +43,8 @@ public:
         virtual void RefreshContentPalette();
         virtual void CheckDocumentUser(const host::UIDRef& document);
         virtual void SetContentTagInfo(const TagInfo& info);
+        // `items`: the selection's item suite, null when it has none.
+        virtual void MathSelectionChanged(ILxItemSuite* items);
     };
 
     // `targets` null: the default ones.

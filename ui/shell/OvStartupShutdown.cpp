@@ -17,6 +17,7 @@
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
+#include "TernMathManager.h"
 #include "TernPrivileges.h"
 #include "TernUserRepositoryPath.h"
 #include "app/MainLoop.h"
@@ -136,6 +137,7 @@ void OvStartupShutdown::Startup()
                 mSelectionObserver = std::make_unique<COvLxSelectionObserver>();
                 selection->AttachObserver(mSelectionObserver.get());
             }
+            TernMathManager::Instance().Start();
             StartLocalService();
         }
     }
@@ -184,6 +186,7 @@ void OvStartupShutdown::Shutdown()
             selection->DetachObserver(mSelectionObserver.get());
         mSelectionObserver.reset();
     }
+    TernMathManager::Instance().Stop();
     TernPrivileges::Instance().Close();
     TernCurrentSelection::Instance().Clear();
     login.Close();
