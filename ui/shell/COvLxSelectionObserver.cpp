@@ -9,14 +9,22 @@
 #include "document/LxTagInfo.h"
 #include "document/TernItemHelpers.h"
 #include "OvLocalLoginUtils.h"
+#include "TernAutotagPalette.h"
 #include "TernContentPalette.h"
 #include "TernIDs.h"
 #include "TernSelectionContext.h"
+#include "app/LayoutSelection.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "ui/SelectionManager.h"
 
 #include <set>
+
+void COvLxSelectionObserver::Targets::RefreshAutotagPalette()
+{
+    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        palette->SelectionChanged(host::LayoutSelection::Get());
+}
 
 void COvLxSelectionObserver::Targets::RefreshContentPalette()
 {
@@ -63,6 +71,7 @@ void COvLxSelectionObserver::HandleSelectionAttributeChanged(const host::Selecti
 void COvLxSelectionObserver::Update()
 {
     TernSelectionContext::SetSelectionHasForeignEi(false);
+    mTargets->RefreshAutotagPalette();
     mTargets->RefreshContentPalette();
     host::SelectionManager* selection = host::SelectionManager::Get();
     const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();

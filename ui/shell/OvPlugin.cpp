@@ -1,6 +1,7 @@
 #include "OvPlugin.h"
 #include "LxTagVerifier.h"
 #include "OvContentView.h"
+#include "OverlayRegistration.h"
 #include "TernContentPalette.h"
 
 #include "OvHostDialogBackend.h"
@@ -161,5 +162,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
     for (const std::string& refused : RegisterTernPalettes(registrar))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
+    for (const std::string& refused : RegisterOverlayPalettes(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }
