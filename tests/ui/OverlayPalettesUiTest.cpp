@@ -39,14 +39,14 @@ struct Point {
 constexpr Point kLineButton{190, 250 - 70}, kColourSpace{150, 120}, kDialogOk{95, 378};
 const std::string kLineSwatch = "20x20+140+170";
 
-// The colour of the swatch line in `palette components` output: the last listing's
-// line colour swatch (the first empty label at 140 across the panel).
+// The background colour (0x1000280) of the last `palette components` listing's line
+// colour swatch: the first empty label 140 across the panel.
 std::string SwatchColour(const std::string& output, int panelX)
 {
     const std::string listing = output.substr(output.rfind("palette 0x18623E components"));
     std::smatch m;
     const std::regex re("\\n    Label \"\" \\w+ \"\" " + std::to_string(panelX + 140) +
-                        R"(,-?\d+,20,20 colour 0x1000280=(#[0-9A-F]{8}))");
+                        R"(,-?\d+,20,20(?: colour 0x[0-9a-f]+=#[0-9A-F]{8})*? colour 0x1000280=(#[0-9A-F]{8}))");
     return std::regex_search(listing, m, re) ? m[1].str() : std::string();
 }
 

@@ -64,8 +64,6 @@ void OvAnnotDoc::DeselectAll()
         for (OvAnnotShape* s : selected)
             InvalidateShape(s);
     }
-    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
-        panel->SetSelection({}, false);
 }
 
 void OvAnnotDoc::DeleteSelected()
@@ -76,6 +74,8 @@ void OvAnnotDoc::DeleteSelected()
         for (OvAnnotShape* s : selected)
             InvalidateShape(s);
     }
+    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+        panel->SetSelection({}, false);
 }
 
 void OvAnnotDoc::GetAllShapes(std::vector<OvAnnotShape*>& out)

@@ -8,7 +8,7 @@
 
 namespace {
 
-TernAnnotPanel* gInstance = nullptr;
+TernAnnotPanel* gAnnotPanel = nullptr;
 
 OvAnnotColour ComponentsOf(juce::Colour c)
 {
@@ -26,7 +26,7 @@ void ForEachNote(const std::vector<OvAnnotShape*>& shapes, Apply apply)
 
 } // namespace
 
-TernAnnotPanel* TernAnnotPanel::Instance() { return gInstance; }
+TernAnnotPanel* TernAnnotPanel::Instance() { return gAnnotPanel; }
 
 TernAnnotPanel::TernAnnotPanel(OvAnnotDefaultValues* defaults) : mContent(defaults)
 {
@@ -34,13 +34,13 @@ TernAnnotPanel::TernAnnotPanel(OvAnnotDefaultValues* defaults) : mContent(defaul
     setOpaque(true);
     mContent.AddListener(this);
     addAndMakeVisible(mContent);
-    gInstance = this;
+    gAnnotPanel = this;
 }
 
 TernAnnotPanel::~TernAnnotPanel()
 {
-    if (gInstance == this)
-        gInstance = nullptr;
+    if (gAnnotPanel == this)
+        gAnnotPanel = nullptr;
     mContent.RemoveListener(this);
 }
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 
 namespace {
-TernAutotagPalette* gInstance = nullptr;
+TernAutotagPalette* gAutotagPalette = nullptr;
 }
 
-TernAutotagPalette* TernAutotagPalette::Instance() { return gInstance; }
+TernAutotagPalette* TernAutotagPalette::Instance() { return gAutotagPalette; }
 
 TernAutotagPalette::TernAutotagPalette(TernAutotagDefaultValues* defaults) : mContent(defaults)
 {
@@ -21,7 +21,7 @@ TernAutotagPalette::TernAutotagPalette(TernAutotagDefaultValues* defaults) : mCo
     setOpaque(true);
     setEnabled(false);
     addAndMakeVisible(mContent);
-    gInstance = this;
+    gAutotagPalette = this;
     mRegistered = OvPostInitManager::GetInstance().Register(this);
     if (!mRegistered)
         UpdateEnabledState();
@@ -31,8 +31,8 @@ TernAutotagPalette::~TernAutotagPalette()
 {
     if (mRegistered)
         OvPostInitManager::GetInstance().Unregister(this);
-    if (gInstance == this)
-        gInstance = nullptr;
+    if (gAutotagPalette == this)
+        gAutotagPalette = nullptr;
 }
 
 void TernAutotagPalette::SelectionChanged(const host::LayoutSelection* selection)

@@ -10,6 +10,7 @@
 #include "TernAnnotPanel.h"
 #include "TernAutotagDefaultValues.h"
 #include "TernAutotagPalette.h"
+#include "TernIDs.h"
 #include "TernLoginData.h"
 #include "annotations/IOvAnnotDataPersist.h"
 #include "annotations/IOvAnnotDoc.h"
@@ -276,6 +277,7 @@ TEST_F(OverlayPalettesTest, DeletionAndClosingEmptyTheAnnotationPanel)
 
     OvAnnotTextShape* other = AddNote();
     panel->SetSelection({other}, false);
+    desk.session.RegisterServices(host::PluginID(tern::kTernDeskPrefix)); // the document responder
     desk.session.Signal(host::ServiceID(3609), document.GetUIDRef());
     EXPECT_TRUE(panel->GetSelection().empty());
     panel.reset();
@@ -306,6 +308,7 @@ TEST_F(OverlayPalettesTest, ItemTypesShowAndReachNestedGroups)
 {
     TernAutotagDefaultValues defaults;
     TernAutotagPalette palette(&defaults);
+    palette.PostInit(); // enabled, as after start-up
     TernAutotagMainComp& c = palette.GetContent();
     for (int id = 1; id <= 6; ++id) c.GetTypeCombo().addItem("type " + juce::String(id - 1), id);
     LxPageItem a = Box(), b = Box(), d = Box(), loose = Box();
@@ -340,6 +343,7 @@ TEST_F(OverlayPalettesTest, RegionValuesThatDifferAndCellsBelowOne)
 {
     TernAutotagDefaultValues defaults;
     TernAutotagPalette palette(&defaults);
+    palette.PostInit();
     TernAutotagMainComp& c = palette.GetContent();
     TernAutotagRegionShape* first = AddRegion(2, 1, 0);
     TernAutotagRegionShape* second = AddRegion(3, 2, 1);
