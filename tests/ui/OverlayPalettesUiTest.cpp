@@ -1,16 +1,17 @@
 // ternhost --ui with TernCore and TernDesk against the demo stand-ins: the Window menu
 // lists "Annotations" and "Autotag"; invoking their entries shows both palettes. The
-// annotation palette shows the defaults (390 x 250; its picture with a fresh profile is
-// the expected one); the autotag palette (250 x 225) is enabled, its combo holds "none"
-// and the store's three types (131), and its picture is the expected one. Then, through
+// autotag palette (250 x 225) is enabled, its combo holds "none" and the store's three
+// types (131), and its picture is the expected one; hidden again, it uncovers the
+// annotation palette (390 x 250), which shows the defaults (its picture with a fresh
+// profile is the expected one). Then, through
 // the X server with xdotool: the line colour's "..." opens the colour dialog; Escape
 // closes it and the swatch stays; opened again, a click in the colour space and "Ok"
 // change the swatch (`palette components` shows its colour) and the saved default.
 //
 // Places in the annotation panel follow its layout (W x H = 390 x 250): the line colour
 // swatch at (140, H - 80), 20 x 20, its "..." at (165, H - 80), 50 x 20. The colour dialog
-// (300 x 400, no decorations under Xvfb) has its colour space at the top and "Ok" at
-// (40, 366), 110 x 24.
+// (300 x 400 in a frame) has its colour space at the top and "Ok" along the bottom, its
+// middle 95 across and 22 up from the window's bottom left.
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
@@ -36,7 +37,9 @@ struct Point {
     int x = 0, y = 0;
 };
 
-constexpr Point kLineButton{190, 250 - 70}, kColourSpace{150, 120}, kDialogOk{95, 378};
+constexpr Point kLineButton{190, 250 - 70}, kColourSpace{150, 120};
+// "Ok" from the dialog window's bottom left (the window adds a frame to the content).
+constexpr Point kDialogOkFromBottom{95, 22};
 const std::string kLineSwatch = "20x20+140+170";
 
 // The background colour (0x1000280) of the last `palette components` listing's line
@@ -59,7 +62,8 @@ protected:
         XSetErrorHandler(terntest::IgnoreXError);
         ASSERT_NO_FATAL_FAILURE(mDemo.Start({"action 0x7F18623E", "action 0x7F1862C0", "invoke 0x7F18623E",
                                              "invoke 0x7F1862C0", "run 500", "palette components 0x1862C0",
-                                             "run until " + Gate("escaped") + " 60000",
+                                             "run until " + Gate("autotag-seen") + " 60000",
+                                             "palette hide 0x1862C0", "run until " + Gate("escaped") + " 60000",
                                              "palette components 0x18623E",
                                              "run until " + Gate("chosen") + " 60000",
                                              "palette components 0x18623E"},
@@ -124,10 +128,8 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
         << mDemo.Host().Output();
     EXPECT_TRUE(mDemo.Host().Said("action 0x7F18623E enabled Annotations")) << mDemo.Host().Output();
     EXPECT_TRUE(mDemo.Host().Said("action 0x7F1862C0 enabled Autotag")) << mDemo.Host().Output();
-    const auto annot = Panel("Annotations"), autotag = Panel("Autotag");
-    ASSERT_TRUE(annot && autotag) << mDemo.Host().Output();
-    EXPECT_EQ(annot->width, 390);
-    EXPECT_EQ(annot->height, 250);
+    const auto autotag = Panel("Autotag");
+    ASSERT_TRUE(autotag) << mDemo.Host().Output();
     EXPECT_EQ(autotag->width, 250);
     EXPECT_EQ(autotag->height, 225);
 
@@ -143,8 +145,18 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
                                          ",20 items \"none\",\"Title\",\"Text\",\"Picture\""),
               std::string::npos)
         << mDemo.Host().Output();
-    terntest::ExpectWindowPicture(Palette("Annotations"), "annotation-palette.png", mHome.Path());
     terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-palette.png", mHome.Path());
+
+    // The autotag palette goes (the two open at one place); the annotation palette shows
+    // the defaults.
+    Open("autotag-seen");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("palette 0x1862C0 hidden"); }, 30s))
+        << mDemo.Host().Output();
+    const auto annot = Panel("Annotations");
+    ASSERT_TRUE(annot) << mDemo.Host().Output();
+    EXPECT_EQ(annot->width, 390);
+    EXPECT_EQ(annot->height, 250);
+    terntest::ExpectWindowPicture(Palette("Annotations"), "annotation-palette.png", mHome.Path());
 
     // Escape closes the colour dialog and changes nothing.
     const bfs::path before = mHome.Path() / "swatch-before.png";
@@ -163,8 +175,12 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     dialog = OpenColourDialog(*annot);
     ASSERT_TRUE(dialog) << mDemo.Host().Output();
     EXPECT_EQ(Click(*dialog, kColourSpace), "");
-    EXPECT_EQ(Click(*dialog, kDialogOk), "");
-    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    const bfs::path picked = mHome.Path() / "colour-dialog.png";
+    ASSERT_TRUE(terntest::CaptureWindow(terntest::WindowNamed("Select color"), picked));
+    EXPECT_EQ(Click(*dialog, {kDialogOkFromBottom.x, dialog->height - kDialogOkFromBottom.y}), "");
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s))
+        << dialog->width << "x" << dialog->height << " at " << dialog->x << "," << dialog->y << "; kept in "
+        << terntest::KeepUiFiles({picked});
     terntest::Xdotool("mousemove 1270 1010");
     EXPECT_TRUE(terntest::WaitUntil(
         [&] { return terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()) > 0; }, 15s));

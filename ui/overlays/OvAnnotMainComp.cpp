@@ -45,6 +45,8 @@ OvAnnotMainComp::OvAnnotMainComp(OvAnnotDefaultValues* defaults)
         c.label.setText(OverlayText(c.text), juce::dontSendNotification);
         c.label.setJustificationType(juce::Justification::centredLeft);
         c.label.setBorderSize(juce::BorderSize<int>(0));
+        // Dark text on the panel's light background.
+        c.label.setColour(juce::Label::textColourId, juce::Colours::black);
         addAndMakeVisible(c.label);
     }
     mEditor.setMultiLine(true, true);
