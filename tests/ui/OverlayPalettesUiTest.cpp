@@ -134,9 +134,9 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     EXPECT_EQ(autotag->height, 225);
 
     // The autotag palette is enabled and lists "none" and the store's types.
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Output().find("palette 0x1862C0 components\n") !=
-                                                 std::string::npos; },
-                                    30s));
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return mDemo.Host().Output().find("TextButton \"...\" ") != std::string::npos; }, 30s)) // its last line
+        << mDemo.Host().Output();
     EXPECT_EQ(mDemo.Received(131), 1);
     EXPECT_NE(mDemo.Host().Output().find("\nComponent \"TernAutotagPalette\" enabled "), std::string::npos)
         << mDemo.Host().Output();
@@ -167,7 +167,10 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     EXPECT_EQ(terntest::Xdotool("key Escape"), "");
     EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
     Open("escaped");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Listed(1); }, 30s)) << mDemo.Host().Output();
+    // The listing is read once its swatch line is out.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        << mDemo.Host().Output();
     EXPECT_EQ(SwatchColour(mDemo.Host().Output(), annot->x), "#FF000000") << mDemo.Host().Output();
     EXPECT_EQ(terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()), 0);
 
@@ -185,7 +188,9 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     EXPECT_TRUE(terntest::WaitUntil(
         [&] { return terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()) > 0; }, 15s));
     Open("chosen");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Listed(2); }, 30s)) << mDemo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return Listed(2) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        << mDemo.Host().Output();
     const std::string chosen = SwatchColour(mDemo.Host().Output(), annot->x);
     EXPECT_FALSE(chosen.empty()) << mDemo.Host().Output();
     EXPECT_NE(chosen, "#FF000000");
