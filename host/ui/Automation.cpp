@@ -13,6 +13,7 @@
 #include "ui/SelectionManager.h"
 #include "ui/ToolBox.h"
 #include "ui/TrackerSession.h"
+#include "ui/WindowService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -138,6 +139,77 @@ std::string Number(double v)
     return out.str();
 }
 
+std::string QuoteJuce(const juce::String& text) { return DocumentDump::Quote(text.toWideCharPointer()); }
+
+// How `palette components` shows a component: its kind, its text (quoted) and, for a combo
+// box, its items (quoted, comma-separated).
+struct ComponentLine {
+    const char* kind = "Component";
+    std::string text = "\"\"";
+    std::optional<std::string> items;
+};
+
+ComponentLine LineOf(juce::Component& c)
+{
+    if (auto* label = dynamic_cast<juce::Label*>(&c)) return {"Label", QuoteJuce(label->getText()), {}};
+    if (auto* editor = dynamic_cast<juce::TextEditor*>(&c)) return {"TextEditor", QuoteJuce(editor->getText()), {}};
+    if (auto* button = dynamic_cast<juce::TextButton*>(&c)) return {"TextButton", QuoteJuce(button->getButtonText()), {}};
+    if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&c))
+        return {"ToggleButton", QuoteJuce(toggle->getButtonText()), {}};
+    if (auto* combo = dynamic_cast<juce::ComboBox*>(&c)) {
+        juce::String shown = combo->getText();
+        if (combo->getSelectedId() == 0 && shown.isEmpty()) shown = combo->getTextWhenNothingSelected();
+        std::string items;
+        for (int i = 0; i < combo->getNumItems(); ++i) items += (i ? "," : "") + QuoteJuce(combo->getItemText(i));
+        return {"ComboBox", QuoteJuce(shown), items};
+    }
+    if (auto* slider = dynamic_cast<juce::Slider*>(&c)) return {"Slider", "\"" + Number(slider->getValue()) + "\"", {}};
+    return {};
+}
+
+void PrintComponentTree(juce::Component& c, int depth, std::ostream& out)
+{
+    const ComponentLine line = LineOf(c);
+    const juce::Rectangle<int> r = c.getScreenBounds();
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << line.kind << " " << QuoteJuce(c.getName()) << " "
+        << (c.isEnabled() ? "enabled" : "disabled");
+    if (auto* button = dynamic_cast<juce::ToggleButton*>(&c)) out << (button->getToggleState() ? " on" : " off");
+    out << " " << line.text << " " << r.getX() << "," << r.getY() << "," << r.getWidth() << "," << r.getHeight();
+    if (line.items) out << " items " << *line.items;
+    // JUCE keeps a component's colours as properties "jcclr_<id in hex>".
+    std::vector<std::pair<uint32_t, uint32_t>> colours;
+    const juce::NamedValueSet& properties = c.getProperties();
+    for (int i = 0; i < properties.size(); ++i) {
+        const juce::String name = properties.getName(i).toString();
+        if (name.startsWith("jcclr_"))
+            colours.emplace_back(static_cast<uint32_t>(name.substring(6).getHexValue32()),
+                                 static_cast<uint32_t>(static_cast<int>(*properties.getVarPointerAt(i))));
+    }
+    std::sort(colours.begin(), colours.end());
+    for (const auto& [id, argb] : colours) {
+        char colour[40];
+        std::snprintf(colour, sizeof colour, " colour 0x%x=#%08X", id, argb);
+        out << colour;
+    }
+    out << std::endl;
+    // A widget's own parts (a combo box's label, a slider's text box) belong to it.
+    if (std::string(line.kind) == "Component")
+        for (juce::Component* child : c.getChildren()) PrintComponentTree(*child, depth + 1, out);
+}
+
+// The desktop component whose platform window is a child of `parent`; null when none is.
+juce::Component* DesktopComponentIn(NativeWindow parent)
+{
+    WindowService& windows = GetWindowService();
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (NativeWindow child = windows.FirstChild(parent); child; child = windows.NextSibling(child))
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (juce::Component* c = desktop.getComponent(i); c && c->getPeer() &&
+                static_cast<NativeWindow>(reinterpret_cast<uintptr_t>(c->getPeer()->getNativeHandle())) == child)
+                return c;
+    return nullptr;
+}
+
 } // namespace
 
 Automation::Automation(Session& session, PaletteManager& palettes, std::function<LayoutView*()> frontView,
@@ -199,6 +271,19 @@ bool Automation::ResizePalette(WidgetID palette, PMPoint size)
     const PMPoint took = mPalettes.Resize(palette, size);
     mOut << "palette " << AutomationHex(palette.Get()) << " size " << Number(took.x) << "x" << Number(took.y)
          << std::endl;
+    return true;
+}
+
+bool Automation::PrintComponents(WidgetID palette)
+{
+    const std::string hex = AutomationHex(palette.Get());
+    if (!mPalettes.IsShown(palette)) return Fail("palette " + hex + " is not shown");
+    InterfacePtr<IWindow> window = QueryAs<IWindow>(mPalettes.GetWindow(palette));
+    const NativeWindow parent = window ? ContentParentOf(*window.get()) : 0;
+    juce::Component* panel = parent ? DesktopComponentIn(parent) : nullptr;
+    if (!panel) return Fail("no JUCE panel in palette " + hex);
+    mOut << "palette " << hex << " components" << std::endl;
+    PrintComponentTree(*panel, 0, mOut);
     return true;
 }
 
@@ -453,6 +538,7 @@ bool Automation::RunLine(const std::string& line)
         const WidgetID palette(*id(2));
         if (w[1] == "show" && w.size() == 3) return ShowPalette(palette);
         if (w[1] == "hide" && w.size() == 3) return HidePalette(palette);
+        if (w[1] == "components" && w.size() == 3) return PrintComponents(palette);
         if (w[1] == "resize" && w.size() == 5) {
             auto width = ParseNumber(w[3]), height = ParseNumber(w[4]);
             if (width && height && *width > 0 && *height > 0) return ResizePalette(palette, {*width, *height});

@@ -7,6 +7,17 @@
 //                                  "saved <file name>")
 //   palette show|hide ID           ID: a palette's widget ID (0x... or decimal)
 //   palette resize ID W H          prints the size the palette took
+//   palette components ID          lists the JUCE components of the shown palette's
+//                                  panel (ternhost --ui): "palette <ID> components", then
+//                                  one line each, depth first, two spaces of indent a
+//                                  level: <Label|TextEditor|TextButton|ToggleButton|
+//                                  ComboBox|Slider|Component> "<name>" <enabled|disabled>
+//                                  [on|off] "<text>" <x>,<y>,<w>,<h> (screen bounds; texts
+//                                  quoted as --dump quotes story text; a slider's text its
+//                                  value, a combo box's its shown or nothing-selected text
+//                                  followed by  items "<a>","<b>"...), then
+//                                  colour 0x<id>=#AARRGGBB for each colour set on it;
+//                                  a listed widget's own parts are not listed
 //   action ID                      prints the action's state
 //   invoke ID                      runs the action when its state allows
 //   drag PALETTE VIEW X,Y X,Y      drags from the palette's view VIEW (a widget ID) at X,Y
@@ -87,6 +98,9 @@ public:
     [[nodiscard]] bool ShowPalette(WidgetID palette);
     [[nodiscard]] bool HidePalette(WidgetID palette);
     [[nodiscard]] bool ResizePalette(WidgetID palette, PMPoint size);
+    // The JUCE components of the shown palette's panel (the component on the desktop whose
+    // platform window is a child of the palette's content parent); false when none is.
+    [[nodiscard]] bool PrintComponents(WidgetID palette);
     // Prints "action 0x<id> <enabled|disabled>[,checked][,hidden] <text>"; false for an
     // action outside the action table.
     [[nodiscard]] bool PrintActionState(ActionID action);

@@ -38,13 +38,14 @@ const std::string kFixture = std::string(TERN_FIXTURES_DIR) + "/ui/palette.png";
 // ternhost --ui running with its output in a file; stopped (SIGTERM) when it goes.
 class Ternhost {
 public:
-    explicit Ternhost(const bfs::path& out) : mOut(out)
+    explicit Ternhost(const bfs::path& out, const std::vector<std::string>& extra = {"--for", "50"}) : mOut(out)
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> args = {"timeout", "60", kTernhost, "--ui", "--plugins", kUiPlugIns, "--for", "50"};
+        std::vector<std::string> args = {"timeout", "60", kTernhost, "--ui", "--plugins", kUiPlugIns};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -218,6 +219,40 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
 
     EXPECT_EQ(ternhost.Stop(), 0) << ternhost.Output();
     EXPECT_NE(ternhost.Output().find("ternhost: shut down"), std::string::npos) << ternhost.Output();
+}
+
+// `palette components` lists the JUCE components of a shown palette's panel, depth first,
+// with their kinds, names, states, texts, screen bounds, items and colours.
+TEST(HostPalette, AutomationListsThePanelsComponents)
+{
+    TERN_DISPLAY_OR_SKIP();
+    terntest::TempHome home;
+    const bfs::path script = home.Path() / "script.txt", out = home.Path() / "ternhost.out";
+    std::ofstream(script.string()) << "run 300\npalette components 0xD030\npalette components 0xD031\n";
+    Ternhost ternhost(out, {"--automate", script.string()});
+    ASSERT_TRUE(ternhost.Started());
+    EXPECT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: shut down") != std::string::npos; }, 40s))
+        << ternhost.Output();
+    EXPECT_EQ(ternhost.Stop(), 1) << ternhost.Output(); // the second command fails
+    const std::string output = ternhost.Output();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m,
+                                  std::regex(R"(palette 0xD030 components\nComponent "TestPanel" enabled "" (-?\d+),(-?\d+),240,180\n)")))
+        << output;
+    const int x = std::stoi(m[1]), y = std::stoi(m[2]);
+    auto at = [&](int dx, int dy, int w, int h) {
+        return std::to_string(x + dx) + "," + std::to_string(y + dy) + "," + std::to_string(w) + "," + std::to_string(h);
+    };
+    const std::string expected = "Component \"TestPanel\" enabled \"\" " + at(0, 0, 240, 180) + "\n" +
+                                 "  Label \"caption\" enabled \"Say \\\"hi\\\"\" " + at(10, 10, 50, 20) +
+                                 " colour 0x1000200=#00000000 colour 0x1000201=#FF000000 colour 0x1000205=#00000000"
+                                 " colour 0x1000281=#FF112233\n" + "  ToggleButton \"toggle\" enabled on \"On\" " +
+                                 at(0, 0, 0, 0) + "\n" + "  Component \"group\" enabled \"\" " + at(0, 40, 200, 60) +
+                                 "\n" + "    ComboBox \"combo\" enabled \"pick\" " + at(5, 45, 100, 20) +
+                                 " items \"a\",\"b\"\n" + "    Slider \"slider\" disabled \"12.5\" " + at(0, 40, 0, 0) +
+                                 "\n";
+    EXPECT_NE(output.find(expected), std::string::npos) << output << "\nexpected:\n" << expected;
+    EXPECT_NE(output.find("automate: line 3: palette 0xD031 is not shown"), std::string::npos) << output;
 }
 
 } // namespace host_palette_test

@@ -4,6 +4,7 @@
 #include "OvImplementationFactory.h"
 #include "OvOverlayFiles.h"
 #include "OvOverlayInvalidate.h"
+#include "TernAnnotPanel.h"
 #include "annotations/IOvAnnotDataPersist.h"
 #include "annotations/OvAnnotLayer.h"
 #include "annotations/OvAnnotShape.h"
@@ -73,6 +74,8 @@ void OvAnnotDoc::DeleteSelected()
         for (OvAnnotShape* s : selected)
             InvalidateShape(s);
     }
+    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+        panel->SetSelection({}, false);
 }
 
 void OvAnnotDoc::GetAllShapes(std::vector<OvAnnotShape*>& out)

@@ -3,6 +3,7 @@
 #include "OvImplementationFactory.h"
 #include "OvOverlayFiles.h"
 #include "OvOverlayInvalidate.h"
+#include "TernAutotagPalette.h"
 #include "annotations/ITernSpreadAutotagData.h"
 #include "annotations/TernAutotagLayer.h"
 #include "annotations/TernAutotagShape.h"
@@ -90,6 +91,8 @@ void TernAutotagDoc::DeleteSelected()
     }
     if (host::Database* db = GetDataBase())
         db->SetModified(true);
+    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        palette->RegionSelectionChanged(nullptr);
 }
 
 void TernAutotagDoc::GetSelectedShapes(std::vector<TernAutotagShape*>& out)

@@ -9,15 +9,23 @@
 #include "document/LxTagInfo.h"
 #include "document/TernItemHelpers.h"
 #include "OvLocalLoginUtils.h"
+#include "TernAutotagPalette.h"
 #include "TernContentPalette.h"
 #include "TernIDs.h"
 #include "TernMathManager.h"
 #include "TernSelectionContext.h"
+#include "app/LayoutSelection.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "ui/SelectionManager.h"
 
 #include <set>
+
+void COvLxSelectionObserver::Targets::RefreshAutotagPalette()
+{
+    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        palette->SelectionChanged(host::LayoutSelection::Get());
+}
 
 void COvLxSelectionObserver::Targets::RefreshContentPalette()
 {
@@ -69,6 +77,7 @@ void COvLxSelectionObserver::HandleSelectionAttributeChanged(const host::Selecti
 void COvLxSelectionObserver::Update()
 {
     TernSelectionContext::SetSelectionHasForeignEi(false);
+    mTargets->RefreshAutotagPalette();
     mTargets->RefreshContentPalette();
     host::SelectionManager* selection = host::SelectionManager::Get();
     const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();

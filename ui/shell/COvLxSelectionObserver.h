@@ -40,6 +40,8 @@ public:
     class Targets {
     public:
         virtual ~Targets() = default;
+        // The autotag palette's page items.
+        virtual void RefreshAutotagPalette();
         virtual void RefreshContentPalette();
         virtual void CheckDocumentUser(const host::UIDRef& document);
         virtual void SetContentTagInfo(const TagInfo& info);

@@ -9,6 +9,8 @@
 #include "OvLocalLoginUtils.h"
 #include "TernClientConfig.h"
 #include "TernIDs.h"
+#include "TernAnnotPanel.h"
+#include "TernAutotagPalette.h"
 #include "TernLog/TernLog.h"
 
 #include "app/Session.h"
@@ -30,6 +32,7 @@ constexpr uint32_t kSavingSignal = 3600;
 constexpr uint32_t kSavingAsSignal = 3602;
 constexpr uint32_t kCopyWritingSignal = 3604;
 constexpr uint32_t kForgetCopiesSignal = 3606;
+constexpr uint32_t kClosingSignal = 3609;
 
 std::wstring& OwnCopyURL()
 {
@@ -85,6 +88,12 @@ void DocWchResponder::Respond(host::SignalMgr* signal)
             if (OvLocalLoginUtils::GetInstance().IsOfflineMode())
                 OvLocalLoginUtils::GetInstance().SaveDocumentUsers(signal->GetDocument());
             CopyWriting(*signal);
+        } else if (id == kClosingSignal) {
+            if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+                panel->SetSelection({}, false);
+            // The palette borrows the document's items and regions: they go with it.
+            if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+                palette->DocumentClosing(signal->GetDocument().db);
         }
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document signal " << signal->GetServiceID().value << ": "

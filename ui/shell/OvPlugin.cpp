@@ -1,6 +1,7 @@
 #include "OvPlugin.h"
 #include "LxTagVerifier.h"
 #include "OvContentView.h"
+#include "OverlayRegistration.h"
 #include "TernContentPalette.h"
 
 #include "OvHostDialogBackend.h"
@@ -166,5 +167,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     for (const std::string& refused : RegisterOverlayTools(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Tool not registered: " << refused;
     for (const std::string& refused : RegisterTernPalettes(registrar))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
+    for (const std::string& refused : RegisterOverlayPalettes(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }

@@ -21,6 +21,8 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kTernObjectPropertyPaletteKey", L"Object Properties"},
     {L"0x186200kTernDAMPaletteKey", L"Digital Assets"}, // the digital-asset palette's title
     {L"0x186200kTernContentPaletteTitleKey", L"EI Content"},
+    {L"0x186200kOvAnnotPaletteTitleKey", L"Annotations"},
+    {L"0x186200kTernAutotagPaletteTitleKey", L"Autotag"},
 };
 
 std::locale CatalogueLocale(const std::string& language, const std::string& catalogues)

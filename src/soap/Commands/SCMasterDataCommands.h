@@ -107,6 +107,7 @@ TERN_RECORD(SDDummyLayout, 5)
 };
 TERN_RECORD(SDAutotagType, 3)
     int GetAutotagTypeId() const { return GetInt(0); }
+    std::wstring GetName() const { return GetString(1); }
 };
 
 // A list command: result 0 is a list of records of class R.

@@ -81,7 +81,7 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
         EXPECT_EQ(node->entry.readWrite, nullptr) << std::hex << id;
     }
     EXPECT_EQ(ids, (std::set<uint32_t>{0x186200, 0x186202, 0x186203, 0x186204, 0x18620C, 0x18620D, 0x18620E, 0x18621E, 0x186220, 0x186221, 0x186236,
-                                       0x186244, 0x186246, 0x186247, 0x18624C, 0x18624D, 0x186259, 0x18626B, 0x18626C, 0x18626D, 0x18627E, 0x186280, 0x186282,
+                                       0x186244, 0x186246, 0x186247, 0x18624C, 0x18624D, 0x186259, 0x18625C, 0x18626B, 0x18626C, 0x18626D, 0x186274, 0x18627E, 0x186280, 0x186281, 0x186282,
                                        // The overlays' screen drawing.
                                        0x186210, 0x186211, 0x186219, 0x18623D, 0x18623E, 0x186286,
                                        // the overlay tools, trackers, sprites, handlers; the JuceView's key handler

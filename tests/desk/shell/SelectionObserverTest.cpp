@@ -1,5 +1,6 @@
 // The selection observer attached to the host's selection manager: what it writes into
-// the selection context and tells TernCore and the content palette, in which order.
+// the selection context and tells TernCore and the autotag and content palettes, in which
+// order.
 #include "DeskSession.h"
 
 #include "COvLxSelectionObserver.h"
@@ -36,6 +37,7 @@ struct RecordingTargets : COvLxSelectionObserver::Targets {
         calls.push_back({call, TernSelectionContext::SelectionHasForeignEi(), TernSelectionContext::FrontDocEditable(),
                          TernSelectionContext::FrontDocumentId(), TernSelectionContext::FrontPubInstanceId(), tag});
     }
+    void RefreshAutotagPalette() override { Record("autotag"); }
     void RefreshContentPalette() override { Record("refresh"); }
     void CheckDocumentUser(const host::UIDRef&) override { Record("check user"); }
     void SetContentTagInfo(const TagInfo& tag) override { Record("tag info", tag); }
@@ -96,32 +98,35 @@ protected:
     std::unique_ptr<COvLxSelectionObserver> observer;
 };
 
-// The palette is refreshed first with the foreign flag cleared, a new front document goes
-// to the local login's check once, the context is written before the tag information.
+// The autotag palette hears first, then the content palette is refreshed with the foreign
+// flag cleared, a new front document goes to the local login's check once, the context is
+// written before the tag information.
 TEST_F(SelectionObserverTest, CallsComeInOrderWithTheContextWrittenBeforeTheTagInfo)
 {
     document.SetEiInfo(21, 21, 0, true, true);
     const LxPageItem own = Box(21), foreign = Box(22);
     Select({foreign});
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].call, "refresh");
-    EXPECT_FALSE(calls[0].foreign);
-    EXPECT_EQ(calls[1].call, "check user");
-    EXPECT_EQ(calls[2].call, "tag info");
-    EXPECT_TRUE(calls[2].foreign);
-    EXPECT_TRUE(calls[2].editable);
-    EXPECT_EQ(calls[2].documentId, kDocId);
-    EXPECT_EQ(calls[2].pubInstanceId, kPubInstance);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].call, "autotag");
+    EXPECT_EQ(calls[1].call, "refresh");
+    EXPECT_FALSE(calls[1].foreign);
+    EXPECT_EQ(calls[2].call, "check user");
+    EXPECT_EQ(calls[3].call, "tag info");
+    EXPECT_TRUE(calls[3].foreign);
+    EXPECT_TRUE(calls[3].editable);
+    EXPECT_EQ(calls[3].documentId, kDocId);
+    EXPECT_EQ(calls[3].pubInstanceId, kPubInstance);
     EXPECT_EQ(TernSelectionContext::FrontDocument(), document.GetUIDRef());
 
     // The same front document: no second check; the refresh clears the flag again.
     calls.clear();
     Select({own});
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].call, "refresh");
-    EXPECT_FALSE(calls[0].foreign);
-    EXPECT_EQ(calls[1].call, "tag info");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].call, "autotag");
+    EXPECT_EQ(calls[1].call, "refresh");
     EXPECT_FALSE(calls[1].foreign);
+    EXPECT_EQ(calls[2].call, "tag info");
+    EXPECT_FALSE(calls[2].foreign);
 }
 
 TEST_F(SelectionObserverTest, ItemsOfTwoEisGiveMinusOneAndReadOnlyDocumentsNoForeignEi)

@@ -153,7 +153,36 @@ public:
 // The palette's panel: a fixed picture, at least 200 x 150.
 class TestPanel : public juce::Component {
 public:
-    TestPanel() { setOpaque(true); }
+    // Its children stay hidden (the picture is the panel's own); `palette components`
+    // lists them.
+    TestPanel()
+    {
+        setOpaque(true);
+        setName("TestPanel");
+        mCaption.setName("caption");
+        mCaption.setText("Say \"hi\"", juce::dontSendNotification);
+        mCaption.setColour(juce::Label::textColourId, juce::Colour(0xff112233));
+        mCaption.setBounds(10, 10, 50, 20);
+        mToggle.setName("toggle");
+        mToggle.setButtonText("On");
+        mToggle.setToggleState(true, juce::dontSendNotification);
+        mGroup.setName("group");
+        mGroup.setBounds(0, 40, 200, 60);
+        mCombo.setName("combo");
+        mCombo.addItem("a", 1);
+        mCombo.addItem("b", 2);
+        mCombo.setTextWhenNothingSelected("pick");
+        mCombo.setBounds(5, 5, 100, 20);
+        mSlider.setName("slider");
+        mSlider.setRange(0, 100, 0.5);
+        mSlider.setValue(12.5, juce::dontSendNotification);
+        mSlider.setEnabled(false);
+        mGroup.addChildComponent(mCombo);
+        mGroup.addChildComponent(mSlider);
+        addChildComponent(mCaption);
+        addChildComponent(mToggle);
+        addChildComponent(mGroup);
+    }
     void paint(juce::Graphics& g) override
     {
         g.fillAll(juce::Colour(0xfff4f1de));
@@ -167,6 +196,13 @@ public:
         g.fillRect(12, 64, getWidth() - 24, 6);
     }
     juce::Point<int> Constrain(juce::Point<int> size) const { return {std::max(size.x, 200), std::max(size.y, 150)}; }
+
+private:
+    juce::Label mCaption;
+    juce::ToggleButton mToggle;
+    juce::Component mGroup;
+    juce::ComboBox mCombo;
+    juce::Slider mSlider;
 };
 
 class TestPaletteView : public DVControlView {

@@ -1,0 +1,203 @@
+// ternhost --ui with TernCore and TernDesk against the demo stand-ins: the Window menu
+// lists "Annotations" and "Autotag"; invoking their entries shows both palettes. The
+// autotag palette (250 x 225) is enabled, its combo holds "none" and the store's three
+// types (131), and its picture is the expected one; hidden again, it uncovers the
+// annotation palette (390 x 250), which shows the defaults (its picture with a fresh
+// profile is the expected one). Then, through
+// the X server with xdotool: the line colour's "..." opens the colour dialog; Escape
+// closes it and the swatch stays; opened again, a click in the colour space and "Ok"
+// change the swatch (`palette components` shows its colour) and the saved default.
+//
+// Places in the annotation panel follow its layout (W x H = 390 x 250): the line colour
+// swatch at (140, H - 80), 20 x 20, its "..." at (165, H - 80), 50 x 20. The colour dialog
+// (300 x 400 in a frame) has its colour space at the top and "Ok" along the bottom, its
+// middle 95 across and 22 up from the window's bottom left.
+#include "DemoHostUi.h"
+#include "DisplayOrSkip.h"
+#include "ImageCompare.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace overlay_palettes_ui_test {
+
+using namespace std::chrono_literals;
+namespace bfs = boost::filesystem;
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+constexpr Point kLineButton{190, 250 - 70}, kColourSpace{150, 120};
+// "Ok" from the dialog window's bottom left (the window adds a frame to the content).
+constexpr Point kDialogOkFromBottom{95, 22};
+const std::string kLineSwatch = "20x20+140+170";
+
+// The background colour (0x1000280) of the last `palette components` listing's line
+// colour swatch: the first empty label 140 across the panel.
+std::string SwatchColour(const std::string& output, int panelX)
+{
+    const std::string listing = output.substr(output.rfind("palette 0x18623E components"));
+    std::smatch m;
+    const std::regex re("\\n    Label \"\" \\w+ \"\" " + std::to_string(panelX + 140) +
+                        R"(,-?\d+,20,20(?: colour 0x[0-9a-f]+=#[0-9A-F]{8})*? colour 0x1000280=(#[0-9A-F]{8}))");
+    return std::regex_search(listing, m, re) ? m[1].str() : std::string();
+}
+
+class OverlayPalettesUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TERN_DISPLAY_OR_SKIP();
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        XSetErrorHandler(terntest::IgnoreXError);
+        ASSERT_NO_FATAL_FAILURE(mDemo.Start({"action 0x7F18623E", "action 0x7F1862C0", "invoke 0x7F18623E",
+                                             "invoke 0x7F1862C0", "run 500", "palette components 0x1862C0",
+                                             "run until " + Gate("autotag-seen") + " 60000",
+                                             "palette hide 0x1862C0", "run until " + Gate("escaped") + " 60000",
+                                             "palette components 0x18623E",
+                                             "run until " + Gate("chosen") + " 60000",
+                                             "palette components 0x18623E"},
+                                            240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
+    }
+    void TearDown() override
+    {
+        mDemo.End(60s);
+        if (mDisplay) XCloseDisplay(mDisplay);
+    }
+    std::string Gate(const std::string& name) const { return (mHome.Path() / name).string(); }
+    void Open(const std::string& name) const { std::ofstream(Gate(name)) << "\n"; }
+
+    unsigned long Palette(const std::string& title) const
+    {
+        return terntest::PaletteWindow(mDemo.Host().Output(), title);
+    }
+    // The panel of the palette titled `title` once it is viewable and still.
+    std::optional<terntest::XPlacement> Panel(const std::string& title)
+    {
+        return terntest::SettledPlacement(
+            [&] {
+                const unsigned long palette = Palette(title);
+                return palette ? terntest::PanelOf(mDisplay, palette) : 0ul;
+            },
+            60s);
+    }
+    std::string Click(const terntest::XPlacement& in, Point p)
+    {
+        return terntest::Xdotool("mousemove " + std::to_string(in.x + p.x) + " " + std::to_string(in.y + p.y) +
+                                 " sleep 0.2 click 1");
+    }
+    // Clicks the line colour's "..." until the colour dialog shows; its place.
+    std::optional<terntest::XPlacement> OpenColourDialog(const terntest::XPlacement& panel)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_EQ(Click(panel, kLineButton), "");
+            unsigned long dialog = 0;
+            if (terntest::WaitUntil([&] { return (dialog = terntest::WindowNamed("Select color")) != 0; }, 10s))
+                return terntest::SettledPlacement([dialog] { return dialog; }, 20s);
+        }
+        return std::nullopt;
+    }
+    bool Listed(int count) const
+    {
+        const std::string out = mDemo.Host().Output();
+        int n = 0;
+        for (size_t at = out.find("palette 0x18623E components"); at != std::string::npos;
+             at = out.find("palette 0x18623E components", at + 1))
+            ++n;
+        return n >= count;
+    }
+
+    terntest::TempHome mHome;
+    terntest::DemoHostUi mDemo{mHome.Path()};
+    Display* mDisplay = nullptr;
+};
+
+TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
+{
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("invoked 0x7F1862C0"); }, 60s))
+        << mDemo.Host().Output();
+    EXPECT_TRUE(mDemo.Host().Said("action 0x7F18623E enabled Annotations")) << mDemo.Host().Output();
+    EXPECT_TRUE(mDemo.Host().Said("action 0x7F1862C0 enabled Autotag")) << mDemo.Host().Output();
+    const auto autotag = Panel("Autotag");
+    ASSERT_TRUE(autotag) << mDemo.Host().Output();
+    EXPECT_EQ(autotag->width, 250);
+    EXPECT_EQ(autotag->height, 225);
+
+    // The autotag palette is enabled and lists "none" and the store's types.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return mDemo.Host().Output().find("TextButton \"...\" ") != std::string::npos; }, 30s)) // its last line
+        << mDemo.Host().Output();
+    EXPECT_EQ(mDemo.Received(131), 1);
+    EXPECT_NE(mDemo.Host().Output().find("\nComponent \"TernAutotagPalette\" enabled "), std::string::npos)
+        << mDemo.Host().Output();
+    EXPECT_NE(mDemo.Host().Output().find("ComboBox \"tagtypecombo\" disabled \"\" " + std::to_string(autotag->x + 95) +
+                                         "," + std::to_string(autotag->y + 1) + "," + std::to_string(250 - 96) +
+                                         ",20 items \"none\",\"Title\",\"Text\",\"Picture\""),
+              std::string::npos)
+        << mDemo.Host().Output();
+    terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-palette.png", mHome.Path());
+
+    // The autotag palette goes (the two open at one place); the annotation palette shows
+    // the defaults.
+    Open("autotag-seen");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("palette 0x1862C0 hidden"); }, 30s))
+        << mDemo.Host().Output();
+    const auto annot = Panel("Annotations");
+    ASSERT_TRUE(annot) << mDemo.Host().Output();
+    EXPECT_EQ(annot->width, 390);
+    EXPECT_EQ(annot->height, 250);
+    terntest::ExpectWindowPicture(Palette("Annotations"), "annotation-palette.png", mHome.Path());
+
+    // Escape closes the colour dialog and changes nothing.
+    const bfs::path before = mHome.Path() / "swatch-before.png";
+    const unsigned long panelWindow = terntest::PanelOf(mDisplay, Palette("Annotations"));
+    ASSERT_TRUE(terntest::CaptureCrop(panelWindow, kLineSwatch, before, mHome.Path()));
+    auto dialog = OpenColourDialog(*annot);
+    ASSERT_TRUE(dialog) << mDemo.Host().Output();
+    EXPECT_EQ(terntest::Xdotool("key Escape"), "");
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    Open("escaped");
+    // The listing is read once its swatch line is out.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        << mDemo.Host().Output();
+    EXPECT_EQ(SwatchColour(mDemo.Host().Output(), annot->x), "#FF000000") << mDemo.Host().Output();
+    EXPECT_EQ(terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()), 0);
+
+    // A colour picked in the colour space and "Ok": the swatch shows it.
+    dialog = OpenColourDialog(*annot);
+    ASSERT_TRUE(dialog) << mDemo.Host().Output();
+    EXPECT_EQ(Click(*dialog, kColourSpace), "");
+    const bfs::path picked = mHome.Path() / "colour-dialog.png";
+    ASSERT_TRUE(terntest::CaptureWindow(terntest::WindowNamed("Select color"), picked));
+    EXPECT_EQ(Click(*dialog, {kDialogOkFromBottom.x, dialog->height - kDialogOkFromBottom.y}), "");
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s))
+        << dialog->width << "x" << dialog->height << " at " << dialog->x << "," << dialog->y << "; kept in "
+        << terntest::KeepUiFiles({picked});
+    terntest::Xdotool("mousemove 1270 1010");
+    EXPECT_TRUE(terntest::WaitUntil(
+        [&] { return terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()) > 0; }, 15s));
+    Open("chosen");
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return Listed(2) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        << mDemo.Host().Output();
+    const std::string chosen = SwatchColour(mDemo.Host().Output(), annot->x);
+    EXPECT_FALSE(chosen.empty()) << mDemo.Host().Output();
+    EXPECT_NE(chosen, "#FF000000");
+
+    // Every command the palettes sent was answered: no error was shown or logged.
+    EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
+}
+
+} // namespace overlay_palettes_ui_test

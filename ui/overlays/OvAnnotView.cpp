@@ -1,0 +1,11 @@
+#include "OvAnnotView.h"
+
+#include "OvImplementationFactory.h"
+#include "OverlayPaletteIDs.h"
+#include "TernAnnotPanel.h"
+
+OV_REGISTER_IMPLEMENTATION(OvAnnotView, host::IControlView, tern::kOvAnnotViewImpl);
+
+OvAnnotView::~OvAnnotView() = default;
+
+JuceIDPanel* OvAnnotView::CreateComponent() { return new TernAnnotPanel; }

@@ -1,0 +1,11 @@
+#include "OvAutotagView.h"
+
+#include "OvImplementationFactory.h"
+#include "OverlayPaletteIDs.h"
+#include "TernAutotagPalette.h"
+
+OV_REGISTER_IMPLEMENTATION(OvAutotagView, host::IControlView, tern::kOvAutotagViewImpl);
+
+OvAutotagView::~OvAutotagView() = default;
+
+JuceIDPanel* OvAutotagView::CreateComponent() { return new TernAutotagPalette; }
