@@ -1,4 +1,5 @@
 #include "AnnotSelectTool.h"
+#include "TernAnnotPanel.h"
 
 #include "OvAnnotOwnership.h"
 #include "OvImplementationFactory.h"
@@ -36,4 +37,6 @@ void AnnotSelectTool::Deselect()
         if (annotations)
             annotations->DeselectAll();
     }
+    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+        panel->SetSelection({}, false);
 }

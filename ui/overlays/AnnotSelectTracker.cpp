@@ -1,4 +1,5 @@
 #include "AnnotSelectTracker.h"
+#include "TernAnnotPanel.h"
 
 #include "OvAnnotOwnership.h"
 #include "OvImplementationFactory.h"
@@ -174,6 +175,7 @@ void AnnotSelectTracker::CommitShapes()
     DeselectSpread(fSpread);
     if (mBand) {
         SelectInBand(*layer);
+        ShowSelection(*layer);
         return;
     }
     if (mMoved) {
@@ -192,6 +194,13 @@ void AnnotSelectTracker::CommitShapes()
         layer->Select(shape);
         InvalidateShape(shape);
     }
+    ShowSelection(*layer);
+}
+
+void AnnotSelectTracker::ShowSelection(const OvAnnotLayer& layer)
+{
+    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+        panel->SetSelection(layer.GetSelection(), false);
 }
 
 void AnnotSelectTracker::SetTrackingCursor()

@@ -34,6 +34,8 @@ private:
     // The start position of a tracked shape in pasteboard coordinates.
     host::PMPoint StartPosition(OvAnnotShape* shape) const;
     void SelectInBand(OvAnnotLayer& layer);
+    // The annotation palette, when open, shows the layer's selection.
+    static void ShowSelection(const OvAnnotLayer& layer);
 
     host::PMPoint mLastPoint;
     std::map<OvAnnotShape*, OvAnnotPlaceData> mStartPlaces;

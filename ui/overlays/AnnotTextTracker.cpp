@@ -1,4 +1,11 @@
 #include "AnnotTextTracker.h"
+#include "OverlayPaletteIDs.h"
+#include "TernAnnotPanel.h"
+
+#include "ui/DialogController.h"
+#include "ui/EventHandler.h"
+#include "ui/KeyFocus.h"
+#include "ui/PaletteManager.h"
 
 #include "OvAnnotDefaultValues.h"
 #include "OvAnnotOwnerStamp.h"
@@ -66,8 +73,24 @@ void AnnotTextTracker::CommitShapes()
         InvalidateShape(note);
         static_cast<void>(mNote.release()); // the layer owns it now
         mFeedback.clear();
+        if (TernAnnotPanel* panel = TernAnnotPanel::Instance()) {
+            FocusNoteEditor();
+            panel->SetSelection(layer->GetSelection(), true);
+        }
     }
     host::ToolBox& tools = host::GetToolBox();
     if (host::ITool* select = tools.QueryTool(tern::kAnnotSelectToolBoss))
         static_cast<void>(tools.SetActiveTool(select, host::kTextSelectionSlot));
+}
+
+void AnnotTextTracker::FocusNoteEditor()
+{
+    host::PaletteManager* palettes = host::PaletteManager::Get();
+    auto panel = palettes ? host::QueryAs<host::IPanelControlData>(palettes->GetPanel(tern::kAnnotPaletteWidget))
+                          : host::InterfacePtr<host::IPanelControlData>();
+    host::ObjRef<host::HostObject> editor = panel ? panel->FindWidget(tern::kAnnotViewWidget, 9999)
+                                                  : host::ObjRef<host::HostObject>();
+    auto handler = editor ? host::QueryAs<host::IEventHandler>(editor.get()) : host::InterfacePtr<host::IEventHandler>();
+    if (handler && host::GetKeyFocus() != handler.get())
+        host::SetKeyFocus(handler.get());
 }

@@ -27,6 +27,9 @@ protected:
     const std::vector<OvAnnotShape*>& GetFeedbackShapes() override { return mFeedback; }
 
 private:
+    // Gives the host's key focus to the annotation palette's note view (its JUCE panel
+    // takes the keyboard focus with it).
+    static void FocusNoteEditor();
     void SizeNote(host::PMPoint a, host::PMPoint b);
 
     std::vector<OvAnnotShape*> mFeedback;

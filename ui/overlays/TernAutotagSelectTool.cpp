@@ -1,4 +1,5 @@
 #include "TernAutotagSelectTool.h"
+#include "TernAutotagPalette.h"
 
 #include "OvImplementationFactory.h"
 #include "OvOverlayToolIDs.h"
@@ -35,4 +36,6 @@ void TernAutotagSelectTool::Deselect()
         if (regions)
             regions->DeselectAll();
     }
+    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        palette->RegionSelectionChanged(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "TernAutotagSelectTracker.h"
+#include "TernAutotagPalette.h"
 
 #include "OvImplementationFactory.h"
 #include "OvOverlaySpan.h"
@@ -191,6 +192,8 @@ void TernAutotagSelectTracker::CommitShapes()
     DeselectSpread(fSpread);
     if (mBand) {
         SelectInBand(*layer);
+        if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+            palette->RegionSelectionChanged(layer);
         return;
     }
     if (mMoved) {
@@ -209,6 +212,8 @@ void TernAutotagSelectTracker::CommitShapes()
         layer->Select(shape);
         InvalidateShape(shape);
     }
+    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        palette->RegionSelectionChanged(layer);
 }
 
 void TernAutotagSelectTracker::SetTrackingCursor()

@@ -1,4 +1,5 @@
 #include "TernAutotagShapeTracker.h"
+#include "TernAutotagPalette.h"
 
 #include "OvImplementationFactory.h"
 #include "OvOverlaySpan.h"
@@ -71,6 +72,8 @@ void TernAutotagShapeTracker::CommitShapes()
         InvalidateShape(region);
         static_cast<void>(mRegion.release()); // the layer owns it now
         mFeedback.clear();
+        if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+            palette->RegionSelectionChanged(layer);
     }
     host::ToolBox& tools = host::GetToolBox();
     if (host::ITool* select = tools.QueryTool(tern::kTernAutotagSelectToolBoss))
