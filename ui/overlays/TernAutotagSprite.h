@@ -1,17 +1,11 @@
-// The sprite of the autotag trackers (implementation 0x18627A): draws the feedback
-// shapes that the tracker hands to ITernAutotagShapeData on its object, in pasteboard
-// coordinates, through the session's sprite port.
+// The sprite of the autotag trackers (implementation 0x18627A): the feedback shapes
+// handed to ITernAutotagShapeData on its object.
 #pragma once
-#include "ui/Sprite.h"
+#include "ITernAutotagShapeData.h"
+#include "OvShapeSprite.h"
+#include "annotations/TernAutotagShape.h"
 
-class TernAutotagSprite : public host::CSprite {
+class TernAutotagSprite : public OvShapeSprite<ITernAutotagShapeData, TernAutotagShape> {
 public:
-    using CSprite::CSprite;
-    // The union of the feedback shapes' stroke bounds, in view coordinates; empty without
-    // shapes.
-    host::PMRect GetShapesBounds() override;
-    void DrawSpriteHandles(host::GraphicsPort& port, uint32_t flags, const host::PMMatrix* matrix) override;
-
-private:
-    void DrawShapes(host::GraphicsPort& port);
+    using OvShapeSprite::OvShapeSprite;
 };
