@@ -3,6 +3,7 @@
 // cost at 5,000 samples against 200; a note's layout of 20,000 characters against 2,000
 // (time and text measures per character); hit tests and region searches over 1,000
 // shapes against 100 (per shape).
+#include "BenchAnnotShape.h"
 #include "FakeAnnotDataPersist.h"
 #include "OvAnnotDoc.h"
 #include "annotations/OvAnnotBezier.h"
@@ -45,21 +46,9 @@ double SecondsOf(F&& f)
 // Half notes, half 20-point sketches, spread over the layers.
 void FillLayers(const std::vector<OvAnnotLayer*>& layers, int shapes)
 {
-    for (int i = 0; i < shapes; ++i) {
-        OvAnnotShape* shape = nullptr;
-        if (i % 2 == 0) {
-            auto* note = new OvAnnotTextShape(i % 500, i % 700, 120, 60);
-            note->SetText(L"A note about the headline of this page.");
-            shape = note;
-        } else {
-            auto* sketch = new OvAnnotBezier(i % 500, i % 700);
-            for (int p = 1; p < 20; ++p)
-                sketch->AddPoint(i % 500 + p * 3.0, i % 700 + (p % 5) * 2.0);
-            shape = sketch;
-        }
-        shape->SetOwner(5, L"demo", L"");
-        layers[static_cast<size_t>(i) % layers.size()]->AddShape(shape);
-    }
+    for (int i = 0; i < shapes; ++i)
+        layers[static_cast<size_t>(i) % layers.size()]->AddShape(
+            BenchAnnotShape(i, L"A note about the headline of this page."));
 }
 
 void BM_OverlaySidecarWriteRead(benchmark::State& state)

@@ -4,6 +4,7 @@
 // (kept between draws) against 50 holding the same regions themselves; the adornments of
 // 10,000 composed lines against 1,000 with tag marks and the untagged band on (per line,
 // with the host's composing of the lines beside it).
+#include "BenchAnnotShape.h"
 #include "CountingPort.h"
 #include "OvDrawIDs.h"
 #include "OvImplementationFactory.h"
@@ -102,19 +103,7 @@ void FillSpread(host::Database* db, host::UID spread, int shapes)
     OvAnnotLayer* annot = host::InterfacePtr<IOvAnnotDataPersist>(host::UIDRef(db, spread))->GetLayer();
     TernAutotagLayer* autotag = AutotagLayer(db, spread);
     for (int i = 0; i < shapes; ++i) {
-        OvAnnotShape* shape = nullptr;
-        if (i % 2 == 0) {
-            auto* note = new OvAnnotTextShape(i % 500, i % 700, 120, 60);
-            note->SetText(L"A note about the headline.");
-            shape = note;
-        } else {
-            auto* sketch = new OvAnnotBezier(i % 500, i % 700);
-            for (int p = 1; p < 20; ++p)
-                sketch->AddPoint(i % 500 + p * 3.0, i % 700 + (p % 5) * 2.0);
-            shape = sketch;
-        }
-        shape->SetOwner(5, L"demo", L"");
-        annot->AddShape(shape);
+        annot->AddShape(BenchAnnotShape(i, L"A note about the headline."));
         auto* region = new TernAutotagRegionShape(i % 500, i % 700, 60, 40);
         region->SetSpreadId(spread);
         autotag->AddShape(region);
