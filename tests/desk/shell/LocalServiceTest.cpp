@@ -25,8 +25,10 @@
 #include <arpa/inet.h>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -35,6 +37,7 @@
 #include <poll.h>
 #include <set>
 #include <sstream>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -423,31 +426,50 @@ uint16_t PeerPort(int fd)
 }
 
 // One connection to the service from 127.0.0.1:`from` (0: a fresh port, kept in
-// `from`); true when the service closed it within the bound.
-bool ConnectAndWaitForClose(int port, uint16_t& from)
+// `from`). Empty when the service closed it within the bound, else what went wrong. A
+// bind or connect the kernel turns down for the moment (the port or its pair still in
+// use) is tried again: the service never saw it.
+std::string ConnectAndWaitForClose(int port, uint16_t& from)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const int on = 1;
-    static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(from);
-    bool closed = false;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    std::string failure;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return std::string("socket: ") + std::strerror(errno);
+        std::unique_ptr<int, void (*)(int*)> closeFd(new int(fd), [](int* p) {
+            ::close(*p);
+            delete p;
+        });
+        const int on = 1;
+        static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on));
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(from);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            failure = std::string("bind: ") + std::strerror(errno);
+            if (errno == EADDRINUSE) continue;
+            return failure;
+        }
         socklen_t len = sizeof addr;
         static_cast<void>(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len));
         from = ntohs(addr.sin_port);
         addr.sin_port = htons(static_cast<uint16_t>(port));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            pollfd p{fd, POLLIN, 0};
-            char byte;
-            closed = ::poll(&p, 1, 10000) > 0 && ::recv(fd, &byte, 1, 0) <= 0;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            // The service took it and reset it before connect() came back.
+            if (errno == ECONNRESET) return "";
+            failure = std::string("connect: ") + std::strerror(errno);
+            if (errno == EADDRNOTAVAIL || errno == EADDRINUSE) continue;
+            return failure;
         }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 10000);
+        if (ready <= 0) return "held open for 10 s";
+        char byte;
+        const ssize_t got = ::recv(fd, &byte, 1, 0);
+        return got > 0 ? "the service answered" : "";
     }
-    ::close(fd);
-    return closed;
+    return failure;
 }
 
 } // namespace
@@ -490,7 +512,7 @@ TEST_F(LocalServiceTest, RepeatedlyRefusedPeerIsClosedWithoutALookup)
     hostilePort = from;
     constexpr int kFlood = 40;
     for (int i = 0; i < kFlood; ++i) {
-        ASSERT_TRUE(ConnectAndWaitForClose(port, from)) << "connection " << i << " was held";
+        ASSERT_EQ(ConnectAndWaitForClose(port, from), "") << "connection " << i;
         ASSERT_EQ(from, hostilePort.load());
         if (i % 10 == 9) { // the user's own calls between the refused ones
             mlx__AreYouReady_Request ready;
