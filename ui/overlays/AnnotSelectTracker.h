@@ -1,50 +1,23 @@
-// The annotation select tracker (implementation 0x186258): a click selects the shape under
-// the mouse, shift-click toggles it, a drag on empty space selects the shapes the band
-// touches, a drag on a shape moves it with the selection (from inside) or resizes it
-// alone (from a handle). Shapes the current user may not change (CanUserModify) are
-// selected but never moved or resized. While moved, the tracked shapes are out of the
-// layer, in pasteboard coordinates, drawn only by the sprite; the commit puts them back.
+// The annotation select tracker (implementation 0x186258): the layer's select tracker
+// (OvSelectTracker) over the annotation layer. Shapes the current user may not change
+// (CanUserModify) are selected but never moved or resized; the layer's shape list changes
+// in one database transaction; a finished drag touches the shapes (their modified time);
+// the annotation palette, when open, shows the layer's selection.
 #pragma once
 #include "AnnotTracker.h"
-#include "annotations/OvAnnotPlaceData.h"
+#include "OvSelectTracker.h"
+#include "annotations/OvAnnotSelectShape.h"
 
-#include <map>
-#include <memory>
-#include <vector>
-
-class OvAnnotSelectShape;
-
-class AnnotSelectTracker : public AnnotTracker {
+class AnnotSelectTracker : public OvSelectTracker<AnnotTracker, OvAnnotLayer, OvAnnotShape, OvAnnotSelectShape,
+                                                  OvAnnotShape::kNoHandle, OvAnnotShape::kBodyHandle> {
 public:
     explicit AnnotSelectTracker(host::HostObject* boss);
     ~AnnotSelectTracker() override;
-    // Escape or a view that goes: moved shapes go back to the layer where they were.
-    void AbortTracking() override;
 
 protected:
-    void TrackTo(host::PMPoint start, host::PMPoint current) override;
-    void Finish(host::PMPoint start, host::PMPoint end) override;
-    void CommitShapes() override;
-    bool CanTrack() override { return mAllModifiable; }
-    void SetTrackingCursor() override;
-    const std::vector<OvAnnotShape*>& GetFeedbackShapes() override;
-
-private:
-    void SetBand(host::PMPoint a, host::PMPoint b);
-    // The start position of a tracked shape in pasteboard coordinates.
-    host::PMPoint StartPosition(OvAnnotShape* shape) const;
-    void SelectInBand(OvAnnotLayer& layer);
-    // The annotation palette, when open, shows the layer's selection.
-    static void ShowSelection(const OvAnnotLayer& layer);
-
-    host::PMPoint mLastPoint;
-    std::map<OvAnnotShape*, OvAnnotPlaceData> mStartPlaces;
-    std::vector<OvAnnotShape*> mTracked;
-    std::vector<OvAnnotShape*> mBandShapes;
-    bool mMoved = false;
-    bool mAllModifiable = false;
-    std::unique_ptr<OvAnnotSelectShape> mBand;
-    bool mFirstCall = true;
-    OvAnnotShape* mHit = nullptr;
-    int32_t mHitHandle = 0;
+    OvAnnotShape* FindHit(OvAnnotLayer& layer, double x, double y, int32_t& handle) const override;
+    bool CanModify(OvAnnotShape& shape) const override;
+    void ChangeLayer(OvAnnotLayer& layer, const std::function<void()>& change) override;
+    void DragEnded(const std::vector<OvAnnotShape*>& shapes) override;
+    void ShowSelection(OvAnnotLayer& layer) override;
 };
