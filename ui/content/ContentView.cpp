@@ -243,7 +243,6 @@ void ContentView::ReloadTree()
     DropTree();
     mRootItem = nullptr;
     mCutItem = nullptr;
-    mSelected = nullptr;
     mPropertiesItem = nullptr;
     mAllowedNames.clear();
     mList->updateContent();
@@ -343,8 +342,6 @@ void ContentView::ItemDeleted(TernXMLTreeViewItem& item)
         if (found != mById.end() && found->second == &item)
             mById.erase(found);
     }
-    if (mSelected == &item)
-        mSelected = nullptr;
     if (mCutItem == &item)
         mCutItem = nullptr;
     if (mPropertiesItem == &item)
@@ -353,15 +350,16 @@ void ContentView::ItemDeleted(TernXMLTreeViewItem& item)
         mRootItem = nullptr;
 }
 
+TernXMLTreeViewItem* ContentView::GetSelectedItem() const { return mTree->GetSelectedItem(); }
+
 void ContentView::ItemSelectionChanged(TernXMLTreeViewItem& item, bool selected)
 {
-    if (selected) {
-        mSelected = &item;
+    // The tree tells the old item after it took the new one: a deselection followed by a
+    // selection shows the new item's properties once.
+    if (selected)
         ShowNodeProperties(&item);
-    } else if (mSelected == &item) {
-        mSelected = nullptr;
+    else if (!mTree->GetSelectedItem())
         ShowNodeProperties(nullptr);
-    }
 }
 
 void ContentView::ShowNodeProperties(TernXMLTreeViewItem* item)
@@ -513,7 +511,7 @@ bool ContentView::HandleKey(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     const juce::ModifierKeys modifiers = key.getModifiers();
     const int letter = code >= 0 && code < 128 ? std::toupper(code) : code;
-    TernXMLTreeViewItem* selected = mSelected;
+    TernXMLTreeViewItem* selected = mTree->GetSelectedItem();
     if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey) {
         ForEachListener([&](ContentViewListener& l) { l.DeleteRequested(selected, modifiers); });
     } else if (code == juce::KeyPress::escapeKey) {
@@ -551,7 +549,7 @@ void ContentView::mouseUp(const juce::MouseEvent& event)
     ForEachListener([&](ContentViewListener& l) { l.ViewClicked(eiItem); });
     const juce::MouseEvent inTree = event.getEventRelativeTo(mTree);
     TernXMLTreeViewItem* under = mTree->GetItemAt(inTree.getPosition().getY());
-    TernXMLTreeViewItem* selected = mSelected;
+    TernXMLTreeViewItem* selected = mTree->GetSelectedItem();
     if (!under || under != selected)
         return;
     if (event.mods.isPopupMenu()) {
@@ -565,7 +563,7 @@ void ContentView::mouseDoubleClick(const juce::MouseEvent& event)
 {
     if (!FromTree(event) || !event.mods.isLeftButtonDown())
         return;
-    TernXMLTreeViewItem* selected = mSelected;
+    TernXMLTreeViewItem* selected = mTree->GetSelectedItem();
     ForEachListener([&](ContentViewListener& l) { l.NodeDoubleClicked(selected, event.mods); });
 }
 
@@ -598,7 +596,7 @@ void ContentView::listBoxItemClicked(int row, const juce::MouseEvent&)
     if (row < 0 || row >= getNumRows())
         return;
     const std::wstring name = mAllowedNames[static_cast<size_t>(row)];
-    TernXMLTreeViewItem* selected = mSelected;
+    TernXMLTreeViewItem* selected = mTree->GetSelectedItem();
     const juce::ModifierKeys modifiers = juce::ModifierKeys::getCurrentModifiers();
     ForEachListener([&](ContentViewListener& l) { l.ElementNameClicked(selected, name, modifiers); });
 }

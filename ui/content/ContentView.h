@@ -107,7 +107,7 @@ public:
     bool HandleKey(const juce::KeyPress& key);
 
     TernXMLTreeViewItem* GetRootItem() const { return mRootItem; }
-    TernXMLTreeViewItem* GetSelectedItem() const { return mSelected; }
+    TernXMLTreeViewItem* GetSelectedItem() const;
     TernXMLTreeViewItem* GetCutItem() const { return mCutItem; }
     TernXMLTreeViewItem* FindItem(int32_t nodeId) const;
     const std::vector<std::wstring>& GetAllowedNames() const { return mAllowedNames; }
@@ -165,7 +165,6 @@ private:
     std::vector<ContentViewListener*> mListeners;
     TernXMLTreeViewItem* mPropertiesItem = nullptr;
     TernXMLTreeViewItem* mCutItem = nullptr;
-    TernXMLTreeViewItem* mSelected = nullptr;
     std::vector<TernProperty> mProperties;
     std::unordered_map<int32_t, TernXMLTreeViewItem*> mById;
     std::unordered_set<const TernXMLTreeViewItem*> mLive;
