@@ -14,6 +14,8 @@
 #include "TernIDs.h"
 #include "TernMathManager.h"
 #include "TernSelectionContext.h"
+#include "TernTemplateBoxPalette.h"
+#include "TernToolInfoPalette.h"
 #include "app/LayoutSelection.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -43,6 +45,21 @@ void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info)
     if (TernContentPalette* palette = TernContentPalette::GetInstance())
         palette->SetTagInfo(info.hasTag, info.objectType, info.objectId, info.index, info.multiple, info.inUse);
 }
+
+void COvLxSelectionObserver::Targets::TemplateBoxSelectionChanged(host::SelectionManager* selection)
+{
+    if (TernTemplateBoxPalette* palette = TernTemplateBoxPalette::GetInstance())
+        palette->SelectionChanged(selection);
+}
+
+void COvLxSelectionObserver::Targets::ToolInfoSelectionChanged(const host::UIDRef& front,
+                                                               host::SelectionManager* selection)
+{
+    if (TernToolInfoPalette* palette = TernToolInfoPalette::GetInstance())
+        palette->SelectionChanged(front, selection);
+}
+
+void COvLxSelectionObserver::Targets::ClearToolInfo() { TernToolInfoPalette::ClearText(); }
 
 void COvLxSelectionObserver::Targets::MathSelectionChanged(ILxItemSuite* items)
 {
@@ -81,8 +98,12 @@ void COvLxSelectionObserver::Update()
     mTargets->RefreshContentPalette();
     host::SelectionManager* selection = host::SelectionManager::Get();
     const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();
-    if (front.IsNull())
+    if (front.IsNull()) {
+        // No click may write into boxes of a document that left the front.
+        mTargets->TemplateBoxSelectionChanged(nullptr);
+        mTargets->ClearToolInfo();
         return;
+    }
     if (front != TernSelectionContext::FrontDocument()) {
         TernSelectionContext::SetFrontDocument(front);
         mTargets->CheckDocumentUser(front);
@@ -129,6 +150,8 @@ void COvLxSelectionObserver::Update()
     TernSelectionContext::SetFrontDocumentId(document.GetDocumentId());
     if (host::InterfacePtr<IOvTransDocData> trans{document.GetUIDRef()})
         TernSelectionContext::SetFrontPubInstanceId(trans->GetPubInstanceId());
+    mTargets->TemplateBoxSelectionChanged(selection);
+    mTargets->ToolInfoSelectionChanged(TernSelectionContext::FrontDocument(), selection);
 
     if (tag.objectType == tern::kEiObjectType && tag.objectId != 0) {
         tag.objectId = document.GetEiIdFromOriginalId(tag.objectId);

@@ -12,7 +12,9 @@
 // selected item of an EI the document has not locked; never for a read-only document),
 // the front document's and publication instance's ids; last the tag information goes to
 // the content palette, in use when its EI is one the document has checked out; then the
-// math bridge hears of the selection.
+// math bridge hears of the selection. The template-box and tool-info palettes hear of it
+// after the ids are written, before the tag information; without a front document the
+// template box is told of no selection and the tool info's text is cleared.
 #pragma once
 #include "core/HostIds.h"
 #include "ui/SelectionObserver.h"
@@ -21,6 +23,10 @@
 #include <memory>
 
 class ILxItemSuite;
+
+namespace host {
+class SelectionManager;
+}
 
 class COvLxSelectionObserver : public host::ActiveSelectionObserver {
 public:
@@ -45,6 +51,12 @@ public:
         virtual void RefreshContentPalette();
         virtual void CheckDocumentUser(const host::UIDRef& document);
         virtual void SetContentTagInfo(const TagInfo& info);
+        // The template-box palette's boxes; `selection` null: no document is in front.
+        virtual void TemplateBoxSelectionChanged(host::SelectionManager* selection);
+        // The tool-info palette's text for `selection` in document `front`.
+        virtual void ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection);
+        // The tool-info palette's text emptied: no document is in front.
+        virtual void ClearToolInfo();
         // `items`: the selection's item suite, null when it has none.
         virtual void MathSelectionChanged(ILxItemSuite* items);
     };

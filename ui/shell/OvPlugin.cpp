@@ -18,6 +18,8 @@
 #include "TernMenuActions.h"
 #include "TernPalettes.h"
 #include "TernDAMRegistration.h"
+#include "TernTemplateBoxView.h"
+#include "TernToolInfoView.h"
 #include "TernLog/TernLog.h"
 #include "ui/ActionComponent.h"
 #include "ui/ActionFilter.h"
@@ -170,4 +172,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
     for (const std::string& refused : RegisterOverlayPalettes(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
+    for (const std::string& refused : {RegisterTemplateBoxPalette(registrar), RegisterToolInfoPalette(registrar)})
+        if (!refused.empty())
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }

@@ -9,6 +9,8 @@
 #include "TempHome.h"
 #include "TernIDs.h"
 #include "TernObjectPropertyIDs.h"
+#include "TernTemplateBoxView.h"
+#include "TernToolInfoView.h"
 #include "model/CommandInterceptor.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
@@ -20,6 +22,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -87,7 +90,9 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
                                        // the overlay tools, trackers, sprites, handlers; the JuceView's key handler
                                        0x18624F, 0x186250, 0x186251, 0x186252, 0x186254, 0x186255, 0x186256, 0x186257, 0x186258,
                                        0x18625F, 0x186275, 0x186277, 0x186278, 0x186279, 0x18627A, 0x18627B, 0x18627C, 0x18627D,
-                                       0x1862FB}));
+                                       0x1862FB,
+                                       // the template-box and tool-info views
+                                       0x186284, 0x186285}));
 
     OvPlugin plugin;
     const host::PluginID id(tern::kTernDeskPrefix);
@@ -106,6 +111,20 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
     EXPECT_EQ(palette->views[0].widget, tern::kTernObjectPropertyViewWidget);
     EXPECT_EQ(palette->size, (host::PMPoint{420, 600}));
     EXPECT_FALSE(palette->shownAtStart);
+    // The template-box and tool-info palettes, each with one view of its own, likewise.
+    for (const auto& [widget, title, view, viewWidget] :
+         {std::tuple{tern::kTemplateBoxPaletteWidget, L"0x186200kTernTemplateBoxPaletteTitleKey",
+                     tern::kTernTemplateBoxViewBoss, tern::kTemplateBoxViewWidget},
+          std::tuple{tern::kToolInfoPaletteWidget, L"0x186200kTernToolInfoPaletteTitleKey", tern::kTernToolInfoViewBoss,
+                     tern::kToolInfoViewWidget}}) {
+        const std::optional<host::PaletteDefinition> inspector = host::FindPalette(widget);
+        ASSERT_TRUE(inspector) << std::hex << widget.value;
+        EXPECT_EQ(inspector->title.Text(), title);
+        ASSERT_EQ(inspector->views.size(), 1u);
+        EXPECT_EQ(inspector->views[0].viewClass, view);
+        EXPECT_EQ(inspector->views[0].widget, viewWidget);
+        EXPECT_FALSE(inspector->shownAtStart);
+    }
     {
         host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kOvLxStringServiceBoss);
         ASSERT_TRUE(boss);

@@ -168,3 +168,50 @@ TEST_F(SelectionObserverTest, TaggedTextOfACheckedOutEiIsInUse)
 }
 
 } // namespace selectionobservertest
+
+namespace selectionobservertest {
+
+// Also records the template-box and tool-info calls.
+struct InspectorRecordingTargets : RecordingTargets {
+    using RecordingTargets::RecordingTargets;
+    void TemplateBoxSelectionChanged(host::SelectionManager* selection) override
+    {
+        Record(selection ? "template box" : "template box emptied");
+    }
+    void ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection) override
+    {
+        Record(front.IsNull() || !selection ? "tool info without document" : "tool info");
+    }
+    void ClearToolInfo() override { Record("tool info cleared"); }
+};
+
+// The template box and the tool info (with the front document) hear after the autotag
+// palette and the context's ids, before the tag information; without a front document the
+// template box is emptied and the tool info cleared, and nothing after.
+TEST_F(SelectionObserverTest, TemplateBoxAndToolInfoHearInOrderAndWithoutDocument)
+{
+    host::SelectionManager::Get()->DetachObserver(observer.get());
+    observer = std::make_unique<COvLxSelectionObserver>(std::make_unique<InspectorRecordingTargets>(calls));
+    host::SelectionManager::Get()->AttachObserver(observer.get());
+    const LxPageItem box = Box(0);
+    calls.clear();
+    Select({box});
+    std::vector<std::string> order;
+    for (const Recorded& r : calls) order.push_back(r.call);
+    EXPECT_EQ(order, (std::vector<std::string>{"autotag", "refresh", "check user", "template box", "tool info",
+                                               "tag info"}));
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[3].documentId, kDocId); // the ids are written before
+    EXPECT_EQ(calls[3].pubInstanceId, kPubInstance);
+
+    calls.clear();
+    host::Database* db = document.GetUIDRef().db;
+    document = LxDocument();
+    ASSERT_EQ(desk.session.CloseDocument(db), host::kSuccess);
+    host::SelectionManager::Get()->Refresh();
+    order.clear();
+    for (const Recorded& r : calls) order.push_back(r.call);
+    EXPECT_EQ(order, (std::vector<std::string>{"autotag", "refresh", "template box emptied", "tool info cleared"}));
+}
+
+} // namespace selectionobservertest

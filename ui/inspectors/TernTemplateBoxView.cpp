@@ -1,0 +1,24 @@
+#include "TernTemplateBoxView.h"
+
+#include "OvImplementationFactory.h"
+#include "TernPaletteRegistration.h"
+#include "TernTemplateBoxPalette.h"
+
+#include "ui/ControlView.h"
+
+OV_REGISTER_IMPLEMENTATION(TernTemplateBoxView, host::IControlView, tern::kTernTemplateBoxViewImpl);
+
+TernTemplateBoxView::~TernTemplateBoxView() = default;
+
+JuceIDPanel* TernTemplateBoxView::CreateComponent() { return new TernTemplateBoxPalette; }
+
+std::string RegisterTemplateBoxPalette(host::PlugInRegistrar& registrar)
+{
+    return RegisterJucePanelPalette(registrar, {tern::kTemplateBoxPaletteWidget,
+                                                tern::kTemplateBoxPaletteTitleKey,
+                                                tern::kTemplateBoxPanelBoss,
+                                                tern::kTernTemplateBoxViewBoss,
+                                                {{host::IID_ICONTROLVIEW, tern::kTernTemplateBoxViewImpl}},
+                                                tern::kTemplateBoxViewWidget,
+                                                {150, 50}});
+}

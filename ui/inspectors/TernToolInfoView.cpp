@@ -1,0 +1,24 @@
+#include "TernToolInfoView.h"
+
+#include "OvImplementationFactory.h"
+#include "TernPaletteRegistration.h"
+#include "TernToolInfoPalette.h"
+
+#include "ui/ControlView.h"
+
+OV_REGISTER_IMPLEMENTATION(TernToolInfoView, host::IControlView, tern::kTernToolInfoViewImpl);
+
+TernToolInfoView::~TernToolInfoView() = default;
+
+JuceIDPanel* TernToolInfoView::CreateComponent() { return new TernToolInfoPalette; }
+
+std::string RegisterToolInfoPalette(host::PlugInRegistrar& registrar)
+{
+    return RegisterJucePanelPalette(registrar, {tern::kToolInfoPaletteWidget,
+                                                tern::kToolInfoPaletteTitleKey,
+                                                tern::kToolInfoPanelBoss,
+                                                tern::kTernToolInfoViewBoss,
+                                                {{host::IID_ICONTROLVIEW, tern::kTernToolInfoViewImpl}},
+                                                tern::kToolInfoViewWidget,
+                                                {300, 400}});
+}
