@@ -1,9 +1,10 @@
 // The overlay window tests' document: two one-page spreads of 300 x 400 (pages centred on
 // their spread's origin, from -150,-200 to 150,200) and its annotation and autotag
-// sidecars beside it, which TernDesk's action 0x1862E1 loads: on the first spread a note (owner 5 "demo", the demo user) and a sketch, and two
-// regions that differ in everything (orientation, cells, order, colour); a region of the
-// master spread. Where they lie in the layout view (its pixels from the view's top left,
-// the first page 20 pixels in, zoom 1) is below. Header-only: the tests that use it link
+// sidecars beside it, which TernDesk's action 0x1862E1 loads: on the first spread a note
+// (owner 5 "demo", the demo user) and a sketch, and two regions that differ in everything
+// (orientation, cells, order, colour); a region of the master spread. Where they lie in
+// the layout view (its pixels from the view's top left, the first page 20 pixels in,
+// zoom 1) is below. Header-only: the tests that use it link
 // tern_kd and the host.
 #pragma once
 
@@ -39,8 +40,82 @@ struct OverlayUiPlaces {
 // The note's text before anyone types.
 inline const std::wstring kOverlayUiNoteText = L"Check the headline";
 
-// Makes the document at `file` (its sidecars "<stem>.wmx" and "<stem>.wmu" beside it).
-// Use inside ASSERT_NO_FATAL_FAILURE.
+// Writes the sidecars of `db`, whose file is `file`, for TernDesk's action 0x1862E1: the
+// shapes above on the spread of the document's first page and, for every other spread, an
+// empty layer; the master region on its master page. Places are relative to the page's top
+// left (the note 130,30 from it). Use inside ASSERT_NO_FATAL_FAILURE.
+inline void WriteOverlayUiSidecars(host::Database* db, const boost::filesystem::path& file)
+{
+    const std::vector<host::UID> spreads = host::GetDocument(db)->Spreads();
+    const host::UID page = host::GetDocument(db)->Pages().at(0);
+    const host::UID masterPage = db->Get<host::Page>(page)->GetMasterPage();
+    ASSERT_NE(masterPage, host::kInvalidUID);
+    const host::UID spread = db->Get<host::Page>(page)->GetSpread(), master = db->Get<host::Page>(masterPage)->GetSpread();
+    auto topLeft = [db](host::UID p) {
+        const host::PMRect r = host::Geometry::InnerToSpread(db, p).Transform(db->Get<host::Page>(p)->InnerBounds());
+        return host::PMPoint{r.left, r.top};
+    };
+    const host::PMPoint at = topLeft(page), atMaster = topLeft(masterPage);
+
+    OvAnnotLayer annotations;
+    auto* note = new OvAnnotTextShape(at.x + 130, at.y + 30, 150, 70);
+    note->SetOwner(5, L"demo", L"");
+    note->SetSpreadUID(spread);
+    note->SetLineColour(0.8, 0.1, 0.1, 1);
+    note->SetLineWidth(1);
+    note->SetBackgroundColour(1, 1, 0.6, 1);
+    note->SetTextColour(0, 0, 0, 1);
+    note->SetText(kOverlayUiNoteText);
+    annotations.AddShape(note);
+    auto* sketch = new OvAnnotBezier(at.x + 30, at.y + 280);
+    for (int i = 1; i < 25; ++i)
+        sketch->AddPoint(at.x + 30 + i * 9.0, at.y + 280 + (i % 6) * 9.0);
+    sketch->SetOwner(5, L"demo", L"");
+    sketch->SetSpreadUID(spread);
+    sketch->SetLineColour(0, 0, 0.8, 1);
+    sketch->SetLineWidth(2);
+    annotations.AddShape(sketch);
+    const boost::filesystem::path stem = file.parent_path() / file.stem();
+    {
+        OvFileSerializer out(boost::filesystem::path(stem.string() + ".wmx").wstring(), true);
+        ASSERT_TRUE(out.WriteUInt32(1) && out.WriteInt32(static_cast<int32_t>(spreads.size())));
+        for (host::UID s : spreads) {
+            OvAnnotLayer none;
+            ASSERT_TRUE(out.WriteUInt32(s) && (s == spread ? annotations : none).Write(out));
+        }
+    }
+
+    TernAutotagLayer own, onMaster;
+    auto region = [](TernAutotagLayer& layer, double x, double y, uint32_t id, OvAnnotColour c, host::UID in) {
+        auto* r = new TernAutotagRegionShape(x, y, 60, 50);
+        r->SetRegionId(id);
+        r->SetSpreadId(in);
+        r->SetColour(c.r, c.g, c.b, c.a);
+        layer.AddShape(r);
+        return r;
+    };
+    TernAutotagRegionShape* first = region(own, at.x + 30, at.y + 80, 1, {0, 1, 0, 0.25}, spread);
+    first->SetVertical(false);
+    first->SetCellCount(2);
+    first->SetOrder(1);
+    TernAutotagRegionShape* third = region(own, at.x + 190, at.y + 200, 3, {1, 0.5, 0, 0.3}, spread);
+    third->SetVertical(true);
+    third->SetCellCount(3);
+    third->SetOrder(2);
+    region(onMaster, atMaster.x + 30, atMaster.y + 180, 2, {0, 0, 1, 0.2}, master);
+    {
+        OvFileSerializer out(boost::filesystem::path(stem.string() + ".wmu").wstring(), true);
+        ASSERT_TRUE(out.WriteUInt32(1) && out.WriteUInt32(3) &&
+                    out.WriteInt32(static_cast<int32_t>(spreads.size())));
+        for (host::UID s : spreads) {
+            TernAutotagLayer none;
+            ASSERT_TRUE(out.WriteUInt32(s) && (s == spread ? own : none).Write(out));
+        }
+        ASSERT_TRUE(out.WriteInt32(1) && out.WriteUInt32(master) && onMaster.Write(out));
+    }
+}
+
+// Makes the document at `file` and its sidecars. Use inside ASSERT_NO_FATAL_FAILURE.
 inline void MakeOverlayUiDocument(const boost::filesystem::path& file)
 {
     host::Session session;
@@ -50,62 +125,9 @@ inline void MakeOverlayUiDocument(const boost::filesystem::path& file)
     setup.pageHeight = 400;
     host::Database* db = session.NewDocument(setup).db;
     ASSERT_NE(db, nullptr);
-    const std::vector<host::UID> spreads = host::GetDocument(db)->Spreads();
-    const host::UID master = host::GetDocument(db)->MasterSpreads().at(0);
-    ASSERT_EQ(spreads.size(), 2u);
+    ASSERT_EQ(host::GetDocument(db)->Spreads().size(), 2u);
     ASSERT_EQ(session.SaveDocumentAs(db, std::filesystem::path(file.string())), host::kSuccess);
-
-    OvAnnotLayer annotations, none;
-    auto* note = new OvAnnotTextShape(-20, -170, 150, 70);
-    note->SetOwner(5, L"demo", L"");
-    note->SetSpreadUID(spreads[0]);
-    note->SetLineColour(0.8, 0.1, 0.1, 1);
-    note->SetLineWidth(1);
-    note->SetBackgroundColour(1, 1, 0.6, 1);
-    note->SetTextColour(0, 0, 0, 1);
-    note->SetText(kOverlayUiNoteText);
-    annotations.AddShape(note);
-    auto* sketch = new OvAnnotBezier(-120, 80);
-    for (int i = 1; i < 25; ++i)
-        sketch->AddPoint(-120 + i * 9.0, 80 + (i % 6) * 9.0);
-    sketch->SetOwner(5, L"demo", L"");
-    sketch->SetSpreadUID(spreads[0]);
-    sketch->SetLineColour(0, 0, 0.8, 1);
-    sketch->SetLineWidth(2);
-    annotations.AddShape(sketch);
-    const boost::filesystem::path stem = file.parent_path() / file.stem();
-    {
-        OvFileSerializer out(boost::filesystem::path(stem.string() + ".wmx").wstring(), true);
-        ASSERT_TRUE(out.WriteUInt32(1) && out.WriteInt32(2));
-        ASSERT_TRUE(out.WriteUInt32(spreads[0]) && annotations.Write(out));
-        ASSERT_TRUE(out.WriteUInt32(spreads[1]) && none.Write(out));
-    }
-
-    TernAutotagLayer own, onMaster, empty;
-    auto region = [](TernAutotagLayer& layer, double x, double y, uint32_t id, OvAnnotColour c, host::UID spread) {
-        auto* r = new TernAutotagRegionShape(x, y, 60, 50);
-        r->SetRegionId(id);
-        r->SetSpreadId(spread);
-        r->SetColour(c.r, c.g, c.b, c.a);
-        layer.AddShape(r);
-        return r;
-    };
-    TernAutotagRegionShape* first = region(own, -120, -120, 1, {0, 1, 0, 0.25}, spreads[0]);
-    first->SetVertical(false);
-    first->SetCellCount(2);
-    first->SetOrder(1);
-    TernAutotagRegionShape* third = region(own, 40, 0, 3, {1, 0.5, 0, 0.3}, spreads[0]);
-    third->SetVertical(true);
-    third->SetCellCount(3);
-    third->SetOrder(2);
-    region(onMaster, -120, -20, 2, {0, 0, 1, 0.2}, master);
-    {
-        OvFileSerializer out(boost::filesystem::path(stem.string() + ".wmu").wstring(), true);
-        ASSERT_TRUE(out.WriteUInt32(1) && out.WriteUInt32(3) && out.WriteInt32(2));
-        ASSERT_TRUE(out.WriteUInt32(spreads[0]) && own.Write(out));
-        ASSERT_TRUE(out.WriteUInt32(spreads[1]) && empty.Write(out));
-        ASSERT_TRUE(out.WriteInt32(1) && out.WriteUInt32(master) && onMaster.Write(out));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteOverlayUiSidecars(db, file));
     ASSERT_EQ(session.CloseDocument(db), host::kSuccess);
 }
 
