@@ -28,6 +28,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -67,11 +69,17 @@ protected:
         XSetErrorHandler(terntest::IgnoreXError);
     }
     // Starts the stand-ins and ternhost --ui with `script`, the pointer out of the way;
-    // times show in UTC, as in the pictures.
+    // ternhost shows times in UTC, as in the pictures (this process keeps its own zone).
     void Start(const std::vector<std::string>& script)
     {
+        const char* zone = std::getenv("TZ");
+        const std::optional<std::string> before = zone ? std::optional<std::string>(zone) : std::nullopt;
         setenv("TZ", "UTC", 1);
-        ASSERT_NO_FATAL_FAILURE(mDemo.Start(script, 240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
+        mDemo.Start(script, 240, true, [] { terntest::Xdotool("mousemove 1270 1010"); });
+        if (before)
+            setenv("TZ", before->c_str(), 1);
+        else
+            unsetenv("TZ");
     }
     void TearDown() override
     {
