@@ -357,4 +357,36 @@ TEST_F(OverlayPalettesUi, TwoDifferingRegionsInTheAutotagPalette)
     EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }
 
+// Page items' types in the autotag palette: frame 31 of a copy of the demo store's p301,
+// selected alone, gets "Title" from the combo (opened with a click, the entry after the
+// highlighted "none" chosen with the keys);
+// with frame 33 (no type) the combo shows "(multiple)" (its picture); frame 31 alone again
+// shows "Title".
+TEST_F(OverlayPalettesUi, ItemTypeChosenInTheComboAndMultipleTypes)
+{
+    const bfs::path doc = mHome.Path() / "p301.indd";
+    bfs::copy_file(bfs::path(TERN_BINARY_DIR) / "demo" / "files" / "p301.indd", doc);
+    ASSERT_NO_FATAL_FAILURE(Start({"open " + doc.string(), "invoke 0x7F1862C0", "select items 31",
+                                   "run until " + Gate("chosen") + " 60000", "select items 31 33",
+                                   "run until " + Gate("multiple") + " 60000", "palette components 0x1862C0",
+                                   "select items 31", "run 500", "palette components 0x1862C0"}));
+    const auto autotag = Panel("Autotag");
+    ASSERT_TRUE(autotag) << mDemo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 1 items") >= 1; }, 30s)) << mDemo.Host().Output();
+    EXPECT_EQ(Click(*autotag, {172, 11}), "");
+    EXPECT_EQ(terntest::Xdotool("sleep 0.5 key Down sleep 0.2 key Return"), "");
+    terntest::Xdotool("mousemove 1270 1010");
+    Open("chosen");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 2 items") >= 1; }, 30s)) << mDemo.Host().Output();
+    terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-multiple.png", mHome.Path());
+    Open("multiple");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Listed(2, "0x1862C0") && Said("ran 500 ms") >= 1; }, 30s))
+        << mDemo.Host().Output();
+    const std::string out = mDemo.Host().Output();
+    const size_t second = out.rfind("palette 0x1862C0 components");
+    EXPECT_NE(out.substr(0, second).find(R"x(ComboBox "tagtypecombo" enabled "(multiple)" )x"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(ComboBox "tagtypecombo" enabled "Title" )", second), std::string::npos) << out;
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
+}
+
 } // namespace overlay_palettes_ui_test
