@@ -144,6 +144,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
             p.number = Int(page.second, "number");
             p.side = Int(page.second, "side");
             p.stage = Int(page.second, "stage");
+            p.extraEi = Int(page.second, "extraEi");
             doc.pages.push_back(p);
         }
         for (const auto &version : item.second.get_child("versions", kNone))
@@ -672,6 +673,8 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             p->SetIntAt(7, page.number);
             p->SetIntAt(8, page.number);
             p->SetIntAt(17, page.side);
+            if (page.extraEi != 0)
+                p->SetIntAt(19, page.extraEi);
         }
         ovs__array *eis = record->GetOrCreateArrayAt(10);
         for (const Ei &ei : mEis) {

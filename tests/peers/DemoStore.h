@@ -66,6 +66,7 @@ class DemoStore
     struct Page
     {
         int id = 0, number = 0, side = 1, stage = 0;
+        int extraEi = 0; // the page's own EI ("extraEi"); 0: none
     };
     struct Ei
     {

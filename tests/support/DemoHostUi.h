@@ -27,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace terntest {
@@ -225,6 +226,9 @@ public:
         mRecord = mHome / "record";
         boost::filesystem::create_directories(mRecord);
         ASSERT_EQ(std::system(("cp -r " + std::string(TERN_BINARY_DIR) + "/demo " + store.string()).c_str()), 0);
+        if (mStoreEdit) {
+            ASSERT_NO_FATAL_FAILURE(mStoreEdit(store));
+        }
         mServer = std::make_unique<UiProcess>(std::vector<std::string>{bin + "editorial-standin", "--port", "0",
                                                                        "--record", mRecord.string(), "--demo",
                                                                        store.string()},
@@ -260,6 +264,10 @@ public:
         std::ofstream(ready.string()) << "\n";
     }
 
+    // Before Start: `edit` is called with the folder of the store's copy before the
+    // editorial stand-in loads it (its store.json can be changed there).
+    void EditStore(std::function<void(const boost::filesystem::path&)> edit) { mStoreEdit = std::move(edit); }
+
     // Lets a script that runs until End() end, and expects ternhost's exit status 0 within
     // `bound`. Once; nothing when it was not started.
     void End(std::chrono::seconds bound)
@@ -285,6 +293,7 @@ public:
 
 private:
     boost::filesystem::path mHome, mRecord, mDone;
+    std::function<void(const boost::filesystem::path&)> mStoreEdit;
     std::unique_ptr<UiProcess> mServer, mDesktop, mHost;
     bool mEnded = false;
 };

@@ -15,6 +15,7 @@
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
+#include "OverlayUiDocument.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 #include "XWindows.h"
@@ -23,10 +24,16 @@
 
 #include <X11/Xlib.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace overlay_palettes_ui_test {
 
@@ -60,14 +67,19 @@ protected:
         TERN_DISPLAY_OR_SKIP();
         ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
         XSetErrorHandler(terntest::IgnoreXError);
-        ASSERT_NO_FATAL_FAILURE(mDemo.Start({"action 0x7F18623E", "action 0x7F1862C0", "invoke 0x7F18623E",
-                                             "invoke 0x7F1862C0", "run 500", "palette components 0x1862C0",
-                                             "run until " + Gate("autotag-seen") + " 60000",
-                                             "palette hide 0x1862C0", "run until " + Gate("escaped") + " 60000",
-                                             "palette components 0x18623E",
-                                             "run until " + Gate("chosen") + " 60000",
-                                             "palette components 0x18623E"},
-                                            240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
+    }
+    // Starts the stand-ins and ternhost --ui with `script`, the pointer out of the way;
+    // ternhost shows times in UTC, as in the pictures (this process keeps its own zone).
+    void Start(const std::vector<std::string>& script)
+    {
+        const char* zone = std::getenv("TZ");
+        const std::optional<std::string> before = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "UTC", 1);
+        mDemo.Start(script, 240, true, [] { terntest::Xdotool("mousemove 1270 1010"); });
+        if (before)
+            setenv("TZ", before->c_str(), 1);
+        else
+            unsetenv("TZ");
     }
     void TearDown() override
     {
@@ -107,15 +119,40 @@ protected:
         }
         return std::nullopt;
     }
-    bool Listed(int count) const
+    // Whether `count` listings of palette `id` ("0x18623E") are out.
+    bool Listed(int count, const std::string& id = "0x18623E") const
     {
-        const std::string out = mDemo.Host().Output();
+        const std::string out = mDemo.Host().Output(), head = "palette " + id + " components";
         int n = 0;
-        for (size_t at = out.find("palette 0x18623E components"); at != std::string::npos;
-             at = out.find("palette 0x18623E components", at + 1))
+        for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1))
             ++n;
         return n >= count;
     }
+    // The layout view's top left on the screen once it and tool `tool` ("0x186236") are
+    // reported.
+    std::optional<Point> LayoutView(const std::string& tool)
+    {
+        static const std::regex viewRe(R"(ternhost: layout view (-?\d+),(-?\d+) \d+x\d+\n)");
+        std::smatch view;
+        std::string out;
+        if (!terntest::WaitUntil(
+                [&] {
+                    out = mDemo.Host().Output();
+                    return std::regex_search(out, view, viewRe) && out.find("tool " + tool + " active") != std::string::npos;
+                },
+                60s))
+            return std::nullopt;
+        return Point{std::stoi(view[1]), std::stoi(view[2])};
+    }
+    // A click at `p` of the layout view at `view`, with shift held when `shift`.
+    std::string ClickView(Point view, Point p, bool shift = false)
+    {
+        const std::string at = std::to_string(view.x + p.x) + " " + std::to_string(view.y + p.y);
+        return terntest::Xdotool("mousemove --sync " + at + " sleep 0.3" + (shift ? " keydown shift sleep 0.2" : "") +
+                                 " click 1 sleep 0.3" + (shift ? " keyup shift" : ""));
+    }
+    // How often ternhost has printed `line`.
+    int Said(const std::string& line) const { return terntest::CountLines(mDemo.Host().Output(), line); }
 
     terntest::TempHome mHome;
     terntest::DemoHostUi mDemo{mHome.Path()};
@@ -124,6 +161,11 @@ protected:
 
 TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
 {
+    ASSERT_NO_FATAL_FAILURE(Start({"action 0x7F18623E", "action 0x7F1862C0", "invoke 0x7F18623E",
+                                   "invoke 0x7F1862C0", "run 500", "palette components 0x1862C0",
+                                   "run until " + Gate("autotag-seen") + " 60000", "palette hide 0x1862C0",
+                                   "run until " + Gate("escaped") + " 60000", "palette components 0x18623E",
+                                   "run until " + Gate("chosen") + " 60000", "palette components 0x18623E"}));
     ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("invoked 0x7F1862C0"); }, 60s))
         << mDemo.Host().Output();
     EXPECT_TRUE(mDemo.Host().Said("action 0x7F18623E enabled Annotations")) << mDemo.Host().Output();
@@ -197,6 +239,153 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
 
     // Every command the palettes sent was answered: no error was shown or logged.
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
+}
+
+// A note of the overlay document (OverlayUiDocument.h) selected with the annotation select
+// tool and a real click shows in the annotation palette (its picture); keys typed into the
+// note editor change the note's text; the line colour's dialog closed with Escape changes
+// nothing, closed with "Ok" the swatch and the selected note, not the sketch beside it.
+// The sidecar written by 0x1862E0 after each step tells.
+TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
+{
+    const bfs::path folder = mHome.Path() / "doc", doc = folder / "overlays.tdoc", sidecar = folder / "overlays.wmx";
+    bfs::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(terntest::MakeOverlayUiDocument(doc));
+    ASSERT_NO_FATAL_FAILURE(Start({"open " + doc.string(), "invoke 0x1862E1", "invoke 0x7F18623E", "tool 0x186236",
+                                   "run until " + Gate("typed") + " 60000", "invoke 0x1862E0",
+                                   "run until " + Gate("escaped") + " 60000", "invoke 0x1862E0",
+                                   "run until " + Gate("chosen") + " 60000", "invoke 0x1862E0",
+                                   "palette components 0x18623E"}));
+    const auto view = LayoutView("0x186236");
+    ASSERT_TRUE(view) << mDemo.Host().Output();
+    const auto annot = Panel("Annotations");
+    ASSERT_TRUE(annot) << mDemo.Host().Output();
+    using Places = terntest::OverlayUiPlaces;
+    auto saved = [&](int times) {
+        EXPECT_TRUE(terntest::WaitUntil([&] { return Said("invoked 0x1862E0") >= times; }, 30s)) << mDemo.Host().Output();
+        return terntest::FirstSpreadAnnotations(sidecar);
+    };
+    const OvAnnotColour noteLine{0.8, 0.1, 0.1, 1}, sketchLine{0, 0, 0.8, 1};
+
+    // The note, clicked in the view, shows with its text, its maker and its colours.
+    EXPECT_EQ(ClickView(*view, {Places::kNoteX, Places::kNoteY}), "");
+    terntest::Xdotool("mousemove 1270 1010");
+    terntest::ExpectWindowPicture(Palette("Annotations"), "annotation-note.png", mHome.Path());
+
+    // Keys typed at the end of the editor's text reach the note.
+    EXPECT_EQ(Click(*annot, {300, 120}), "");
+    EXPECT_EQ(terntest::Xdotool("key ctrl+End sleep 0.2 type --delay 60 ' today'"), "");
+    Open("typed");
+    auto shapes = saved(1);
+    ASSERT_EQ(shapes.size(), 2u) << mDemo.Host().Output();
+    ASSERT_EQ(shapes[0]->GetKind(), OvAnnotShape::kTextNote);
+    const auto* note = static_cast<const OvAnnotTextShape*>(shapes[0].get());
+    EXPECT_EQ(note->GetText(), terntest::kOverlayUiNoteText + L" today");
+    EXPECT_GT(note->GetModified(), 0) << "touched";
+    EXPECT_EQ(note->GetLineColour(), noteLine);
+
+    // Escape: the note keeps its line colour.
+    auto dialog = OpenColourDialog(*annot);
+    ASSERT_TRUE(dialog) << mDemo.Host().Output();
+    EXPECT_EQ(terntest::Xdotool("key Escape"), "");
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    Open("escaped");
+    shapes = saved(2);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0]->GetLineColour(), noteLine);
+
+    // "Ok" after a click in the colour space: the swatch and the note take the colour, the
+    // sketch, not selected, keeps its own.
+    dialog = OpenColourDialog(*annot);
+    ASSERT_TRUE(dialog) << mDemo.Host().Output();
+    EXPECT_EQ(Click(*dialog, kColourSpace), "");
+    EXPECT_EQ(Click(*dialog, {kDialogOkFromBottom.x, dialog->height - kDialogOkFromBottom.y}), "");
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    terntest::Xdotool("mousemove 1270 1010");
+    Open("chosen");
+    shapes = saved(3);
+    ASSERT_EQ(shapes.size(), 2u);
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        << mDemo.Host().Output();
+    const std::string swatch = SwatchColour(mDemo.Host().Output(), annot->x);
+    EXPECT_NE(swatch, "#FFCC1919") << "the note's colour before";
+    const OvAnnotColour chosen = shapes[0]->GetLineColour();
+    EXPECT_NE(chosen, noteLine);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "#%02X%02X%02X%02X", static_cast<int>(chosen.a * 255 + 0.5),
+                  static_cast<int>(chosen.r * 255 + 0.5), static_cast<int>(chosen.g * 255 + 0.5),
+                  static_cast<int>(chosen.b * 255 + 0.5));
+    EXPECT_EQ(swatch, shown);
+    EXPECT_EQ(shapes[1]->GetLineColour(), sketchLine);
+
+    EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
+}
+
+// Two regions that differ in everything, selected with the autotag select tool by a click
+// and a shift-click: the palette shows neither orientation, 0 cells on grey, a clear swatch
+// and a disabled order spinner (its picture and its listing).
+TEST_F(OverlayPalettesUi, TwoDifferingRegionsInTheAutotagPalette)
+{
+    const bfs::path folder = mHome.Path() / "doc", doc = folder / "overlays.tdoc";
+    bfs::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(terntest::MakeOverlayUiDocument(doc));
+    ASSERT_NO_FATAL_FAILURE(Start({"open " + doc.string(), "invoke 0x1862E1", "invoke 0x186263", "invoke 0x7F1862C0",
+                                   "tool 0x18624F", "run until " + Gate("selected") + " 60000",
+                                   "palette components 0x1862C0"}));
+    const auto view = LayoutView("0x18624F");
+    ASSERT_TRUE(view) << mDemo.Host().Output();
+    const auto autotag = Panel("Autotag");
+    ASSERT_TRUE(autotag) << mDemo.Host().Output();
+    using Places = terntest::OverlayUiPlaces;
+    EXPECT_EQ(ClickView(*view, {Places::kRegion1X, Places::kRegion1Y}), "");
+    EXPECT_EQ(ClickView(*view, {Places::kRegion3X, Places::kRegion3Y}, true), "");
+    terntest::Xdotool("mousemove 1270 1010");
+    terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-regions.png", mHome.Path());
+
+    Open("selected");
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] { return Listed(1, "0x1862C0") && mDemo.Host().Output().find("TextButton \"...\" ") != std::string::npos; },
+        30s))
+        << mDemo.Host().Output();
+    const std::string out = mDemo.Host().Output();
+    for (const char* line : {R"(ToggleButton "Horizontal" enabled off )", R"(ToggleButton "Vertical" enabled off )",
+                             R"(Slider "numcolumns" enabled "0" )", R"(Slider "order" disabled )"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
+}
+
+// Page items' types in the autotag palette: frame 31 of a copy of the demo store's p301,
+// selected alone, gets "Title" from the combo (opened with a click, the entry after the
+// highlighted "none" chosen with the keys);
+// with frame 33 (no type) the combo shows "(multiple)" (its picture); frame 31 alone again
+// shows "Title".
+TEST_F(OverlayPalettesUi, ItemTypeChosenInTheComboAndMultipleTypes)
+{
+    const bfs::path doc = mHome.Path() / "p301.indd";
+    bfs::copy_file(bfs::path(TERN_BINARY_DIR) / "demo" / "files" / "p301.indd", doc);
+    ASSERT_NO_FATAL_FAILURE(Start({"open " + doc.string(), "invoke 0x7F1862C0", "select items 31",
+                                   "run until " + Gate("chosen") + " 60000", "select items 31 33",
+                                   "run until " + Gate("multiple") + " 60000", "palette components 0x1862C0",
+                                   "select items 31", "run 500", "palette components 0x1862C0"}));
+    const auto autotag = Panel("Autotag");
+    ASSERT_TRUE(autotag) << mDemo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 1 items") >= 1; }, 30s)) << mDemo.Host().Output();
+    EXPECT_EQ(Click(*autotag, {172, 11}), "");
+    EXPECT_EQ(terntest::Xdotool("sleep 0.5 key Down sleep 0.2 key Return"), "");
+    terntest::Xdotool("mousemove 1270 1010");
+    Open("chosen");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 2 items") >= 1; }, 30s)) << mDemo.Host().Output();
+    terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-multiple.png", mHome.Path());
+    Open("multiple");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Listed(2, "0x1862C0") && Said("ran 500 ms") >= 1; }, 30s))
+        << mDemo.Host().Output();
+    const std::string out = mDemo.Host().Output();
+    const size_t second = out.rfind("palette 0x1862C0 components");
+    EXPECT_NE(out.substr(0, second).find(R"x(ComboBox "tagtypecombo" enabled "(multiple)" )x"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(ComboBox "tagtypecombo" enabled "Title" )", second), std::string::npos) << out;
     EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }
 

@@ -1,21 +1,16 @@
-// ternhost --ui with TernCore and TernDesk against the demo stand-ins: a document of two
-// one-page spreads is opened, TernDesk's script action 0x1862E1 loads its annotation and
-// autotag sidecars (a note and a sketch on the first spread, a region of its own and one of
-// its master), and the autotag layer is switched on (action 0x186263; the annotation
-// layer's 0x18623F is on from the start). The layout view on the screen then shows both
-// layers over the first spread and the master region on both spreads, as in its expected
-// picture.
+// ternhost --ui with TernCore and TernDesk against the demo stand-ins: the overlay
+// document (OverlayUiDocument.h: two one-page spreads) is opened, TernDesk's script action
+// 0x1862E1 loads its annotation and autotag sidecars (a note and a sketch on the first
+// spread, two regions of its own and one of its master), and the autotag layer is switched
+// on (action 0x186263; the annotation layer's 0x18623F is on from the start). The layout
+// view on the screen then shows both layers over the first spread and the master region
+// on both spreads, as in its expected picture.
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
+#include "OverlayUiDocument.h"
+#include "ReadAll.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
-
-#include "OvSerializer.h"
-#include "annotations/OvAnnotBezier.h"
-#include "annotations/OvAnnotLayer.h"
-#include "annotations/OvAnnotTextShape.h"
-#include "annotations/TernAutotagLayer.h"
-#include "annotations/TernAutotagRegionShape.h"
 
 #include "app/Session.h"
 #include "model/Layout.h"
@@ -23,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,73 +28,13 @@ namespace overlay_view_ui_test {
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 
-// A document of two 300 x 400 pages, one a spread (pages centred on their spread's
-// origin, from -150,-200 to 150,200), and its two sidecars beside it.
-void MakeDocument(const bfs::path& file)
-{
-    host::Session session;
-    host::DocumentSetup setup;
-    setup.pages = 2;
-    setup.pageWidth = 300;
-    setup.pageHeight = 400;
-    host::Database* db = session.NewDocument(setup).db;
-    ASSERT_NE(db, nullptr);
-    const std::vector<host::UID> spreads = host::GetDocument(db)->Spreads();
-    const host::UID master = host::GetDocument(db)->MasterSpreads().at(0);
-    ASSERT_EQ(spreads.size(), 2u);
-    ASSERT_EQ(session.SaveDocumentAs(db, std::filesystem::path(file.string())), host::kSuccess);
-
-    OvAnnotLayer annotations, none;
-    auto* note = new OvAnnotTextShape(-20, -170, 150, 70);
-    note->SetOwner(5, L"demo", L"");
-    note->SetSpreadUID(spreads[0]);
-    note->SetLineColour(0.8, 0.1, 0.1, 1);
-    note->SetBackgroundColour(1, 1, 0.6, 1);
-    note->SetTextColour(0, 0, 0, 1);
-    note->SetText(L"Check the headline");
-    annotations.AddShape(note);
-    auto* sketch = new OvAnnotBezier(-120, 80);
-    for (int i = 1; i < 25; ++i)
-        sketch->AddPoint(-120 + i * 9.0, 80 + (i % 6) * 9.0);
-    sketch->SetOwner(5, L"demo", L"");
-    sketch->SetSpreadUID(spreads[0]);
-    sketch->SetLineColour(0, 0, 0.8, 1);
-    sketch->SetLineWidth(2);
-    annotations.AddShape(sketch);
-    {
-        OvFileSerializer out((file.parent_path() / "overlays.wmx").wstring(), true);
-        ASSERT_TRUE(out.WriteUInt32(1) && out.WriteInt32(2));
-        ASSERT_TRUE(out.WriteUInt32(spreads[0]) && annotations.Write(out));
-        ASSERT_TRUE(out.WriteUInt32(spreads[1]) && none.Write(out));
-    }
-
-    TernAutotagLayer own, onMaster, empty;
-    auto region = [](TernAutotagLayer& layer, double x, double y, uint32_t id, OvAnnotColour c, host::UID spread) {
-        auto* r = new TernAutotagRegionShape(x, y, 60, 50);
-        r->SetRegionId(id);
-        r->SetSpreadId(spread);
-        r->SetColour(c.r, c.g, c.b, c.a);
-        layer.AddShape(r);
-    };
-    region(own, -120, -120, 1, {0, 1, 0, 0.25}, spreads[0]);
-    region(onMaster, -120, -20, 2, {0, 0, 1, 0.2}, master);
-    {
-        OvFileSerializer out((file.parent_path() / "overlays.wmu").wstring(), true);
-        ASSERT_TRUE(out.WriteUInt32(1) && out.WriteUInt32(2) && out.WriteInt32(2));
-        ASSERT_TRUE(out.WriteUInt32(spreads[0]) && own.Write(out));
-        ASSERT_TRUE(out.WriteUInt32(spreads[1]) && empty.Write(out));
-        ASSERT_TRUE(out.WriteInt32(1) && out.WriteUInt32(master) && onMaster.Write(out));
-    }
-    ASSERT_EQ(session.CloseDocument(db), host::kSuccess);
-}
-
 TEST(OverlayViewUi, BothLayersAndAMasterRegionOverTheSpread)
 {
     TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
     const bfs::path folder = home.Path() / "doc", doc = folder / "overlays.tdoc";
     bfs::create_directories(folder);
-    ASSERT_NO_FATAL_FAILURE(MakeDocument(doc));
+    ASSERT_NO_FATAL_FAILURE(terntest::MakeOverlayUiDocument(doc));
 
     terntest::DemoHostUi demo(home.Path());
     // The annotation layer is shown from the start, the autotag layer once switched on.
@@ -122,6 +58,80 @@ TEST(OverlayViewUi, BothLayersAndAMasterRegionOverTheSpread)
     EXPECT_NE(out.find("action 0x186263 enabled,checked"), std::string::npos) << out;
     const terntest::Crop crop{std::stoi(view[1]), std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4])};
     terntest::ExpectWindowPicture(std::stoul(mainWindow[1], nullptr, 16), "overlay-view.png", home.Path(), crop);
+    demo.End(60s);
+}
+
+// The red frame, on the screen: page 11 of the demo store's document 301, whose own EI is
+// EI 22 (given to it in this test's copy of the store), is checked out with EI 22 through
+// the local service; the sidecars of the checked-out document are written and loaded, both
+// layers and the red page are switched on. The view shows the page's content under the
+// red frame (width 5 inset 2.5, only its top, left and right in the view), both layers and
+// the master region, as in its expected picture.
+TEST(OverlayViewUi, RedFrameOfACheckedOutPageUnderBothLayers)
+{
+    TERN_DISPLAY_OR_SKIP();
+    terntest::TempHome home;
+    terntest::DemoHostUi demo(home.Path());
+    demo.EditStore([](const bfs::path& store) {
+        std::string json = terntest::ReadAll(store / "store.json");
+        const std::string page = R"({"id": "11", "number": "1", "side": "3", "stage": "2")";
+        const size_t at = json.find(page);
+        ASSERT_NE(at, std::string::npos);
+        json.insert(at + page.size(), R"(, "extraEi": "22")");
+        std::ofstream((store / "store.json").string(), std::ios::trunc) << json;
+    });
+    auto checkOut = [&] {
+        int localPort = 0;
+        static const std::regex portRe(R"(Local service on 127\.0\.0\.1:(\d+))");
+        ASSERT_TRUE(terntest::WaitUntil(
+            [&] {
+                std::smatch m;
+                const std::string logs = terntest::LogsOf(home.Path());
+                if (std::regex_search(logs, m, portRe)) localPort = std::stoi(m[1]);
+                return localPort > 0;
+            },
+            60s))
+            << terntest::LogsOf(home.Path());
+        int status = -1;
+        const std::string call = terntest::RunCapture(
+            "timeout 120 " + std::string(TERN_BINARY_DIR) + "/bin/desktop-standin --call RetirarPagina --local-port " +
+                std::to_string(localPort) + " --pages 11 --eis 22 --layout --content 2>&1",
+            &status);
+        ASSERT_NE(call.find("RetirarPagina: ok"), std::string::npos) << call << demo.Host().Output();
+        bfs::path checkedOut;
+        for (const auto& f : bfs::directory_iterator(home.Path() / "Tern-LOCAL" / "Demo User" / "Paginas" / "301"))
+            if (f.path().extension() == ".indd") checkedOut = f.path();
+        ASSERT_FALSE(checkedOut.empty());
+        host::Session session;
+        // Only its spreads and pages are read: TernCore's data stays out.
+        host::Database* db =
+            session.OpenDocument(std::filesystem::path(checkedOut.string()), host::kOpenSkipMissingPlugInData).db;
+        ASSERT_NE(db, nullptr);
+        ASSERT_NO_FATAL_FAILURE(terntest::WriteOverlayUiSidecars(db, checkedOut));
+        ASSERT_EQ(session.CloseDocument(db), host::kSuccess);
+    };
+    // The script goes on once the document is checked out and its sidecars are written.
+    ASSERT_NO_FATAL_FAILURE(demo.Start({"invoke 0x1862E1", "invoke 0x186263", "invoke 0x18623A", "action 0x18623F",
+                                        "action 0x186263", "action 0x18623A", "run 500"},
+                                       180, true, [&] { ASSERT_NO_FATAL_FAILURE(checkOut()); }));
+    static const std::regex mainRe(R"(ternhost: window 0x([0-9a-f]+) 0,0 \d+x\d+ ternhost\n)");
+    static const std::regex viewRe(R"(ternhost: layout view (\d+),(\d+) (\d+)x(\d+)\n)");
+    std::smatch mainWindow, view;
+    std::string out;
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            out = demo.Host().Output();
+            return std::regex_search(out, mainWindow, mainRe) && std::regex_search(out, view, viewRe) &&
+                   out.find("ran 500 ms") != std::string::npos;
+        },
+        60s))
+        << demo.Host().Output();
+    EXPECT_NE(out.find("invoked 0x1862E1"), std::string::npos) << out;
+    for (const char* action : {"0x18623F", "0x186263", "0x18623A"})
+        EXPECT_NE(out.find("action " + std::string(action) + " enabled,checked"), std::string::npos) << out;
+    const terntest::Crop crop{std::stoi(view[1]), std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4])};
+    terntest::ExpectWindowPicture(std::stoul(mainWindow[1], nullptr, 16), "overlay-red-frame.png", home.Path(), crop);
+    EXPECT_EQ(terntest::LogsOf(home.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(home.Path());
     demo.End(60s);
 }
 
