@@ -194,6 +194,10 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     if (const std::string schema = tree.get<std::string>("schema.file", ""); !schema.empty())
         if (!ReadFileOf(fs::path(folder) / "files" / schema, mSchema, error))
             return false;
+    mAutotagSchema.clear();
+    if (const fs::path autotag = fs::path(folder) / "files" / "autotag.xsd"; fs::exists(autotag))
+        if (!ReadFileOf(autotag, mAutotagSchema, error))
+            return false;
     mEditorDocuments.clear();
     for (const auto &item : tree.get_child("editorDocuments", kNone)) {
         EditorDocument &editor = mEditorDocuments[Int(item.second, "id")];
@@ -1011,12 +1015,13 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             response.SetError(kInternalError, L"Internal error");
             return;
         }
+        const std::string &schema = ei->schema.empty() ? mSchema : ei->schema;
         results(5);
-        data->SetBinaryAt(0, reinterpret_cast<const unsigned char *>(mSchema.data()), static_cast<int>(mSchema.size()));
+        data->SetBinaryAt(0, reinterpret_cast<const unsigned char *>(schema.data()), static_cast<int>(schema.size()));
         data->SetBinaryAt(1, reinterpret_cast<const unsigned char *>(ei->content.data()),
                           static_cast<int>(ei->content.size()));
-        data->SetIntAt(2, mSchema.empty() ? 0 : 1);
-        data->SetStringAt(3, mSchemaName);
+        data->SetIntAt(2, schema.empty() ? 0 : 1);
+        data->SetStringAt(3, ei->schema.empty() ? mSchemaName : ei->schemaName);
         ovs__array *record = Builder::Record(data, 4, 4);
         record->SetIntAt(0, 6);
         record->SetIntAt(1, ei->id);

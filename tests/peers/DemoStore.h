@@ -77,6 +77,8 @@ class DemoStore
         std::wstring name;
         bool layoutOut = false, contentOut = false;
         std::string content;
+        std::string schema;      // its own XML Schema (autotag EIs); empty: the store's
+        std::wstring schemaName;
     };
     struct Document
     {
@@ -245,6 +247,7 @@ class DemoStore
     std::wstring mInstanceName;
     std::string mSchema;      // the XML Schema of the EI contents
     std::wstring mSchemaName; // its name
+    std::string mAutotagSchema; // files/autotag.xsd, the schema of new autotag EIs (type 2)
     std::map<int, Items> mLists; // result 0 lists of master-data commands
     std::map<int, Items> mData;  // commands whose records sit in mData itself
     std::map<std::wstring, std::string> mUploads; // uploaded file name -> saved path

@@ -62,10 +62,20 @@ void OfferStageChange(const LxDocument& document, const std::set<int32_t>& pageI
     order.SetEiStages(std::move(eiStages));
 }
 
+LxCheckInPreparation gCheckInPreparation = nullptr;
+
 } // namespace
+
+void SetCheckInPreparation(LxCheckInPreparation preparation) { gCheckInPreparation = preparation; }
+
+LxCheckInPreparation GetCheckInPreparation() { return gCheckInPreparation; }
 
 LxOrderResult CheckInDocument(const LxDocument& document, bool keepCheckedOut, bool layout, bool content)
 {
+    if (gCheckInPreparation && document.IsValid() && !TernLoginData::Instance().GetPrefBool52()) {
+        gCheckInPreparation(document.GetUIDRef());
+        LxDocument(document).SaveData();
+    }
     LxODepositarPagina order(false, keepCheckedOut, layout, content);
     const std::set<int32_t> inUse = EisInUse(document);
     if (inUse.empty())

@@ -1,6 +1,8 @@
 // Document operations that the menu actions and some orders share. They run their orders
 // directly on the main thread (remote false): nobody waits for them.
 #pragma once
+#include "core/HostIds.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,9 +15,17 @@ struct LxOrderResult {
     std::wstring text;
 };
 
-// Checks in the document's EIs in use (layout or content checked out) and the pages whose
-// page EI is among them, with an LxODepositarPagina (keep checked out, layout, content),
-// then shows its failure (ShowOrderResult). Nothing is run or shown when no EI is in use.
+// What runs over a pages document before its check-in (CheckInDocument), unless the
+// login preference 52 is set; the document's record is written after it. The shell sets
+// the autotag engine here at start-up and clears it at shut-down; none at first.
+using LxCheckInPreparation = void (*)(const host::UIDRef& document);
+void SetCheckInPreparation(LxCheckInPreparation preparation);
+LxCheckInPreparation GetCheckInPreparation();
+
+// Runs the check-in preparation first (see above), then checks in the document's EIs in
+// use (layout or content checked out) and the pages whose page EI is among them, with an
+// LxODepositarPagina (keep checked out, layout, content), then shows its failure
+// (ShowOrderResult). Nothing is run or shown when no EI is in use.
 // Unless kept checked out, and once TernCore has started, the change-stage dialog offers
 // those pages and the EIs whose status is not 1 (when it has rows); the stages changed
 // there go with the check-in when it ends with "Ok", none when it is closed.

@@ -23,6 +23,7 @@
 #include "OvTranslate.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
+#include "TernAutotagEngine.h"
 #include "TernDAMImageUpdater.h"
 #include "TernDocStylesCheck.h"
 #include "TernIDs.h"
@@ -30,6 +31,7 @@
 #include "document/TernMergeDoc.h"
 #include "TernLog/TernLog.h"
 #include "TernLocalName.h"
+#include "TernLoginData.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
@@ -266,8 +268,8 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             set(offOrKilled ? host::kActionDisabled : ToggleState(tags && tags->GetShowUntaggedText()));
             break;
         }
-        case 102: // its subsystem is not available
-            set(host::kActionDisabled);
+        case 102: // the autotag engine
+            setIf(!offOrKilled && !TernLoginData::Instance().GetPrefBool52() && pages);
             break;
         case 49: // document images into the DAM
             if (offOrKilled) set(host::kActionDisabled);
@@ -447,6 +449,12 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
     case 95: LxEiActions::CheckOutSelection(contextDocument, documentId, true, false); break;
     case 96: LxEiActions::CheckOutSelection(contextDocument, documentId, false, true); break;
     case 97: LxEiActions::DetachEI(contextDocument, documentId); break;
+    case 102: {
+        LxDocument front;
+        if (front.AttachToFrontDocument())
+            TernAutotagEngine::RunOnDocument(front.GetUIDRef());
+        break;
+    }
     case 104:
         if (document.IsValid())
             CheckDeletedObjects(document);

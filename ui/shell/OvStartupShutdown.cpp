@@ -3,6 +3,7 @@
 #include "COvLxSelectionObserver.h"
 #include "ITernContentManager.h"
 #include "document/LxDocument.h"
+#include "LxDocumentOperations.h"
 #include "LxLibraryCheckout.h"
 #include "LxMiniSSvrImpl.h"
 #include "LxMiniSSvrOrders.h"
@@ -13,6 +14,7 @@
 #include "OvUTF8Conv.h"
 #include "TernClientConfig.h"
 #include "TernCurrentSelection.h"
+#include "TernAutotagEngine.h"
 #include "TernDisplayStatusManager.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
@@ -138,6 +140,7 @@ void OvStartupShutdown::Startup()
                 selection->AttachObserver(mSelectionObserver.get());
             }
             TernMathManager::Instance().Start();
+            SetCheckInPreparation(&TernAutotagEngine::RunOnDocument);
             StartLocalService();
         }
     }
@@ -187,6 +190,7 @@ void OvStartupShutdown::Shutdown()
         mSelectionObserver.reset();
     }
     TernMathManager::Instance().Stop();
+    SetCheckInPreparation(nullptr);
     TernPrivileges::Instance().Close();
     TernCurrentSelection::Instance().Clear();
     login.Close();

@@ -92,7 +92,7 @@ TEST(ActionStates, TableOverKindsOfflineAndKill)
         {49,  {U,  1,  1,  U,  0,  0}},
         {57,  {0,  1,  0,  0,  1,  0}},
         {70,  {0,  0,  0,  0,  0,  0}},
-        {102, {0,  0,  0,  0,  0,  0}},
+        {102, {0,  1,  0,  0,  0,  0}},
     };
     const Column columns[] = {{"K=0", 0}, {"K=1", 1}, {"K=3", 3}, {"K=9", 9},
                               {"OFF", 1, true, false}, {"KILL", 1, false, true}};
@@ -138,6 +138,21 @@ TEST(ActionStates, CheckOutSetsDecideTheDocumentActions)
 
 // Local login and logout are offered only offline, never both, and not to a killed user;
 // logout ends the local login.
+// The autotag run (0x186266) is off while login preference 52 keeps the engine out of
+// the check-in.
+TEST(ActionStates, AutotagRunOffWithPreference52)
+{
+    terntest::DeskSession desk;
+    const LxDocument document = MakeDocument(desk, 1);
+    host::InterfacePtr<ITernLoginData> login(desk.session.GetWorkspace());
+    ASSERT_TRUE(login);
+    for (const bool pref : {false, true}) {
+        login->SetPref20(pref);
+        EXPECT_EQ(States(document, {102}, false, false), std::vector<int>{pref ? 0 : 1}) << pref;
+    }
+    login->SetPref20(false);
+}
+
 TEST(ActionStates, LocalLoginAndLogoutOnlyOffline)
 {
     terntest::DeskSession desk;
