@@ -28,8 +28,9 @@ test: build
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	JOBS=$(JOBS) scripts/run-repeated $(BUILD) $(SEEDS)
 
+# UI=1: the client on the display for a person, against the same stand-ins.
 run: build
-	@scripts/run-main $(BUILD)
+	@scripts/run-main $(if $(UI),--ui )$(BUILD)
 
 bench: build
 	scripts/run-bench $(BUILD)

@@ -1,5 +1,7 @@
 #include "ui/JuceWindowFrame.h"
 
+#include "ui/X11WindowService.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -21,9 +23,15 @@ juce::Rectangle<int> ToInt(const PMRect& r)
 
 void* NativeOf(juce::Component& c) { return c.getPeer() ? c.getPeer()->getNativeHandle() : nullptr; }
 
+// A palette's title: a press on it brings the palette above the windows it overlaps.
 class TitleStrip : public juce::Component {
 public:
     explicit TitleStrip(juce::String title) : mTitle(std::move(title)) { setOpaque(true); }
+    std::function<void()> onPressed;
+    void mouseDown(const juce::MouseEvent&) override
+    {
+        if (onPressed) onPressed();
+    }
     void paint(juce::Graphics& g) override
     {
         g.fillAll(kTitleColour);
@@ -54,6 +62,8 @@ public:
         if (kind == Kind::kMainWindow) {
             addAndMakeVisible(mStrip);
             addAndMakeVisible(mContent);
+        } else {
+            mStrip.onPressed = [this] { X11WindowService::Raise(SystemWindow()); };
         }
     }
 

@@ -72,4 +72,13 @@ NativeWindow X11WindowService::NextSibling(NativeWindow window)
     return 0;
 }
 
+void X11WindowService::Raise(NativeWindow window)
+{
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* display = static_cast<Display*>(JuceDisplay());
+    if (!display || !window) return;
+    XRaiseWindow(display, static_cast<::Window>(window));
+    XFlush(display);
+}
+
 } // namespace host

@@ -203,12 +203,12 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     if (!CheckDocumentStyles(call))
         return false;
 
-    BeginTaskProgress(Translate(L"Depositar"), 14);
+    BeginTaskProgress(Translate(L"Check in"), 14);
     auto status = [](const wchar_t* text) {
         SetTaskProgressStatus(Translate(text));
         AdvanceTaskProgress();
     };
-    status(L"Generando previos");
+    status(L"Making previews");
     SCGetDocImagesPref imagePrefs;
     imagePrefs.SetDocumentId(mDocumentId);
     if (!call.Execute(imagePrefs, nullptr, true)) {
@@ -233,12 +233,12 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         return false;
     }
 
-    status(L"Sincronizando paginas");
+    status(L"Synchronising pages");
     SCSyncDocPages sync;
     SCCheckIn checkIn;
     if (!SyncPages(call, sync, checkIn))
         return false;
-    status(L"Comprobando cajas");
+    status(L"Checking boxes");
     if (!CheckBoxes())
         return false;
     mDocument.UpdateEiTableFromLayout();
@@ -256,7 +256,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         SetDocIdResult(kCouldNotSaveDocument);
         return false;
     }
-    status(L"Generando PDF");
+    status(L"Making PDF");
     if (TernLoginData::Instance().GetPrefBool32() && !mSkipChecks && !MakePdfsAndPreviews(checkIn))
         return false;
 
@@ -364,7 +364,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         checkIn.AddBinaryRelation(relation);
     }
 
-    status(L"Comunicando con servidor");
+    status(L"Contacting the server");
     if (!call.Execute(checkIn, nullptr, true)) {
         SetResult(kInternalError, GetResultText());
         return false;
@@ -378,7 +378,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Contents of document " << mDocumentId << " not saved";
         contents->ClearFiles();
     }
-    status(L"Limpiando ficheros");
+    status(L"Cleaning up files");
     UpdateAfterCheckIn(checkIn);
     // The version copies KeepLocalCopy leaves are pruned by the user's kept versions and days.
     PrunePageVersions(mDocumentId);

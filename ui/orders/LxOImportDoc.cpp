@@ -169,7 +169,7 @@ void LxOImportDoc::Run()
     // EIs above type 100 are registered, each once; every other item loses its EI.
     const std::map<int32_t, host::UIDList> groups = TernCollectEisToRegister(document, command, true);
 
-    SetTaskProgressStatus(L"Comunicando con servidor");
+    SetTaskProgressStatus(Translate(L"Contacting the server"));
     AdvanceTaskProgress();
     command.SetPubInstanceId(mRequest.m_idInstPub);
     command.SetObjFuncId(mRequest.mIdObjFunc);

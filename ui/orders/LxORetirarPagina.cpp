@@ -150,7 +150,7 @@ void LxORetirarPagina::Run()
     command.SetStageId(mStageId);
     command.SetClientKind(TernLoginData::Instance().GetClientKind());
 
-    SetTaskProgressStatus(L"Comunicando con servidor");
+    SetTaskProgressStatus(Translate(L"Contacting the server"));
     AdvanceTaskProgress();
     if (!call.Execute(command, nullptr, true)) {
         if (command.HasError())

@@ -25,6 +25,12 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kTernAutotagPaletteTitleKey", L"Autotag"},
     {L"0x186200kTernTemplateBoxPaletteTitleKey", L"Template Box"},
     {L"0x186200kTernToolInfoPaletteTitleKey", L"Tool Info"},
+    // The overlay tools' names, which the host's tool box shows.
+    {L"0x186200kAnnotSelectToolStringKey", L"Annotation Select"},
+    {L"0x186200kAnnotSketchToolStringKey", L"Sketch"},
+    {L"0x186200kAnnotTextToolStringKey", L"Note"},
+    {L"0x186200kTernAutotagSelectToolStringKey", L"Region Select"},
+    {L"0x186200kTernAutotagToolStringKey", L"Region"},
 };
 
 std::locale CatalogueLocale(const std::string& language, const std::string& catalogues)

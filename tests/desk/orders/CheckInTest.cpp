@@ -15,6 +15,7 @@
 #include "TestOutput.h"
 
 #include "core/InterfacePtr.h"
+#include "ui/ProgressRecorder.h"
 #include "model/LayoutCmds.h"
 #include "model/TextAttrClasses.h"
 #include "model/TextCmds.h"
@@ -244,8 +245,14 @@ TEST(CheckIn, MainRoadSendsFilesAndRecordsThenClosesTheDocument)
 
     LxODepositarPagina order(false, false, true, true);
     order.AddRequestedPage(kPageId);
+    host::ProgressRecorder progress;
     const auto requests = RunCheckIn(order);
     EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+    // The progress bar's title and steps are the catalogue's English texts.
+    ASSERT_FALSE(progress.Lines().empty());
+    EXPECT_EQ(progress.Lines().front().rfind("TaskProgressBar#1(\"Check in\"", 0), 0u) << progress.Lines().front();
+    for (const std::string& line : progress.Lines())
+        EXPECT_EQ(line.find("ando"), std::string::npos) << line; // Generando, Sincronizando...
 
     const std::vector<int> ids = Ids(requests);
     ASSERT_GE(ids.size(), 6u);

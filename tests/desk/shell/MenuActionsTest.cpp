@@ -70,12 +70,15 @@ TEST(MenuActions, TextsInEnglishAndSpanish)
         host::UILanguage language;
         const wchar_t* presets;
         const wchar_t* tagMarks;
-    } languages[] = {{host::UILanguage::kEnglish, L"PDF Presets...", L"Show Tag Marks"},
-                     {host::UILanguage::kSpanish, L"Ajustes PDF...", L"Mostrar marcas de etiqueta"}};
+        const wchar_t* noteTool;
+    } languages[] = {{host::UILanguage::kEnglish, L"PDF Presets...", L"Show Tag Marks", L"Note"},
+                     {host::UILanguage::kSpanish, L"Ajustes PDF...", L"Mostrar marcas de etiqueta", L"Nota"}};
     for (const auto& l : languages) {
         desk.session.SetUILanguage(l.language);
         EXPECT_EQ(host::TranslateKey(L"0x186200kTernPresetsMenuKey"), l.presets);
         EXPECT_EQ(host::TranslateKey(L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey"), l.tagMarks);
+        // The tool box shows the overlay tools' names, not their keys.
+        EXPECT_EQ(host::TranslateKey(L"0x186200kAnnotTextToolStringKey"), l.noteTool);
         for (const auto& [key, english] : TernMenuTexts()) {
             const std::wstring shown = host::TranslateKey(key);
             EXPECT_NE(shown, key);

@@ -1,0 +1,68 @@
+// ternhost --ui with both plug-ins against the demo stand-ins: "Object Properties" and then
+// "EI Content" shown, the later one overlapping the first from above; a real click on the
+// first one's title brings it above the other, and one on the other's title back.
+#include "DemoHostUi.h"
+#include "DisplayOrSkip.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace palette_raise_ui_test {
+
+using namespace std::chrono_literals;
+
+// Whether top-level window `upper` is stacked above `lower` (XQueryTree lists the root's
+// children bottom-most first).
+bool StackedAbove(Display* display, unsigned long upper, unsigned long lower)
+{
+    const std::vector<::Window> order = terntest::ChildWindows(display, DefaultRootWindow(display));
+    const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+    return u != order.end() && l != order.end() && u > l;
+}
+
+TEST(PaletteRaiseUi, APressOnAPalettesTitleRaisesIt)
+{
+    TERN_DISPLAY_OR_SKIP();
+    Display* display = nullptr;
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (display = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+    XSetErrorHandler(terntest::IgnoreXError);
+    terntest::TempHome home;
+    terntest::DemoHostUi demo(home.Path());
+    ASSERT_NO_FATAL_FAILURE(demo.Start({"palette show 0x1862A0", "palette show 0x1862B0"}, 120, true));
+    unsigned long properties = 0, content = 0;
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            properties = terntest::PaletteWindow(demo.Host().Output(), "Object Properties");
+            content = terntest::PaletteWindow(demo.Host().Output(), "EI Content");
+            return properties && content && terntest::ViewablePlacement(properties) &&
+                   terntest::ViewablePlacement(content);
+        },
+        60s))
+        << demo.Host().Output();
+    const auto p = terntest::ViewablePlacement(properties), c = terntest::ViewablePlacement(content);
+    ASSERT_TRUE(p && c);
+    ASSERT_TRUE(StackedAbove(display, content, properties));
+
+    // The titles' visible parts: the first's left of the second, the second's above the first.
+    const auto clickAt = [](int x, int y) {
+        return terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1");
+    };
+    EXPECT_EQ(clickAt(p->x + 30, p->y + 10), "");
+    EXPECT_TRUE(terntest::WaitUntil([&] { return StackedAbove(display, properties, content); }, 15s));
+    EXPECT_EQ(clickAt(c->x + 60, c->y + 10), "");
+    EXPECT_TRUE(terntest::WaitUntil([&] { return StackedAbove(display, content, properties); }, 15s));
+    terntest::Xdotool("mousemove 1270 1010");
+    demo.End(60s);
+    XCloseDisplay(display);
+}
+
+} // namespace palette_raise_ui_test
