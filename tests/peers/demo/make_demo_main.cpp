@@ -20,7 +20,13 @@
 // "jpeg" colour get their file (OUT/files/<file>) made first, then their thumbnails. Each
 // document the store's "previews" list names also gets its preview PDF,
 // OUT/files/preview-<id>.pdf: its pages, one PDF page per page at the page's size.
+// A document with a "layout" gets those frames on its first page instead, each at its
+// "bounds" (x, y, width, height in page points) with its item record's values, a
+// "grouped" one alone in a group; a document marked "record" gets its document record
+// (id, kind 1, version), as a checked-out one has (page records are TernCore's
+// interface data, which this program lacks).
 // Usage: make-demo-docs STORE OUT
+#include "document/OvKdDocData.h"
 #include "document/OvKdItemData.h"
 #include "OvThumbCreator.h"
 #include "OvUTF8Conv.h"
@@ -106,6 +112,48 @@ bool MakeFrame(host::Database* db, host::Page* page, const host::PMRect& bounds,
     return true;
 }
 
+// A frame of a document's "layout": its values and record as the store lists them.
+bool MakeLayoutFrame(host::Database* db, host::Page* page, const pt::ptree& frame, const fs::path& files)
+{
+    using namespace host;
+    std::vector<double> box;
+    for (const auto& value : frame.get_child("bounds"))
+        box.push_back(value.second.get_value<double>());
+    if (box.size() != 4)
+        return false;
+    const bool graphic = frame.get<std::string>("kind", "text") == "graphic";
+    UID item = kInvalidUID;
+    if (LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), graphic ? kSplineItemBoss : kTextFrameBoss,
+                                page->InnerToParent().Transform(PMRect{box[0], box[1], box[0] + box[2], box[1] + box[3]}),
+                                ItemShape::kRectangle, &item) != kSuccess)
+        return false;
+    if (!graphic) {
+        UID story = kInvalidUID;
+        const std::wstring text = Utf8ToWide(frame.get<std::string>("text", ""));
+        if (TextCmds::NewStory(db, &story, item) != kSuccess ||
+            (!text.empty() && TextCmds::InsertText(UIDRef(db, story), 0, text) != kSuccess))
+            return false;
+    } else if (const std::string placed = frame.get<std::string>("file", "");
+               !placed.empty() && Place::PlaceFileInFrame(db, fs::absolute(files / placed), item) != kSuccess) {
+        return false;
+    }
+    {
+        OvKdItemData record(UIDRef(db, item)); // written when it goes, before the grouping
+        record.SetEiId(IntOf(frame, "ei"));
+        record.SetAutotagId(IntOf(frame, "autotag"));
+        record.SetIsTemplate(frame.get<std::string>("template", "false") == "true");
+        record.SetReplaceTags(frame.get<std::string>("replaceTags", "false") == "true");
+        record.SetVirtualPathId(IntOf(frame, "virtualPath"));
+        record.SetTagRegistration(Utf8ToWide(frame.get<std::string>("registration", "")));
+    }
+    if (frame.get<std::string>("grouped", "false") == "true") {
+        UIDList items(db);
+        items.push_back(item);
+        return LayoutCmds::GroupItems(items) == kSuccess;
+    }
+    return true;
+}
+
 // The cells of a page's frames, row by row inside the margins of a 600 x 800 page: one
 // column of 100-point frames 20 points apart while they fit, else a grid with about as
 // many columns as rows (scaled to the page's proportions) whose cells share the page.
@@ -148,6 +196,7 @@ bool MakeLibrary(const fs::path& file)
 bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& eisOfPage, const fs::path& file,
                   const TextOverrides& overrides = {}, const fs::path& previewPdf = {})
 {
+    static const pt::ptree kNone;
     using namespace host;
     const pt::ptree& pages = document.get_child("pages");
     if (pages.empty())
@@ -165,9 +214,23 @@ bool MakeDocument(const pt::ptree& document, const std::multimap<int, DemoEi>& e
     Database* db = doc.db;
     const std::vector<UID> hostPages = GetDocument(db)->Pages();
     const bool isTemplate = document.get<std::string>("template", "false") == "true";
+    const pt::ptree& layout = document.get_child("layout", kNone);
+    if (document.get<std::string>("record", "false") == "true") {
+        OvKdDocData record(doc); // written when it goes
+        record.SetDocumentId(IntOf(document, "id"));
+        record.SetKind(1);
+        record.SetDocumentVersion(IntOf(document, "version"));
+    }
     size_t index = 0;
     for (const auto& page : pages) {
         Page* hostPage = db->Get<Page>(hostPages.at(index++));
+        if (!layout.empty()) {
+            if (index == 1)
+                for (const auto& frame : layout)
+                    if (!MakeLayoutFrame(db, hostPage, frame.second, file.parent_path()))
+                        return false;
+            continue;
+        }
         if (isTemplate) {
             UID frame = kInvalidUID;
             const PMRect bounds{40, 40, 560, 120};
