@@ -138,6 +138,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         const std::string name = item.second.get<std::string>("file", "");
         doc.fileName = Utf8ToWide(name);
         doc.file = (fs::path(folder) / "files" / name).string();
+        doc.unlisted = item.second.get<std::string>("unlisted", "false") == "true";
         for (const auto &page : item.second.get_child("pages")) {
             Page p;
             p.id = Int(page.second, "id");
@@ -183,6 +184,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         ei.creator = Int(item.second, "creator");
         ei.ce = Int(item.second, "ce");
         ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        ei.unlisted = item.second.get<std::string>("unlisted", "false") == "true";
         const std::string content = item.second.get<std::string>("content", "");
         if (!content.empty() && !ReadFileOf(fs::path(folder) / "files" / content, ei.content, error))
             return false;
@@ -385,18 +387,18 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
         int documentId = 0;
         const bool all = document.empty() || document == L"0" || !ReadInt(document, documentId);
         for (const Ei &ei : mEis)
-            if (all || (DocumentOfPage(ei.page) && DocumentOfPage(ei.page)->id == documentId))
+            if (!ei.unlisted && (all || (DocumentOfPage(ei.page) && DocumentOfPage(ei.page)->id == documentId)))
                 eis.push_back(&ei);
     } else if (rule == "stage" || rule == "creator") {
         int wanted = 0;
         if (number(1, wanted))
             for (const Ei &ei : mEis)
-                if ((rule == "stage" ? ei.stage : ei.creator) == wanted)
+                if (!ei.unlisted && (rule == "stage" ? ei.stage : ei.creator) == wanted)
                     eis.push_back(&ei);
     } else if (rule == "name") {
         const std::wstring part = value(1);
         for (const Ei &ei : mEis)
-            if (ei.name.find(part) != std::wstring::npos)
+            if (!ei.unlisted && ei.name.find(part) != std::wstring::npos)
                 eis.push_back(&ei);
     } else if (rule == "selected") {
         const int kind = params ? params->GetIntAt(4) : 0;
@@ -412,7 +414,8 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
         }
     } else if (rule == "all") {
         for (const Ei &ei : mEis)
-            eis.push_back(&ei);
+            if (!ei.unlisted)
+                eis.push_back(&ei);
     } else if (rule == "functions") {
         for (const FunctionObject &function : mFunctionObjects)
             functions.push_back(&function);

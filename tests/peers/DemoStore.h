@@ -76,6 +76,7 @@ class DemoStore
         std::wstring name;
         bool layoutOut = false, contentOut = false;
         std::string content;
+        bool unlisted = false; // known by id, left out of queries and searches
     };
     struct Document
     {
@@ -90,6 +91,7 @@ class DemoStore
         int nextVersion = 0;
         std::string nextFile;
         std::map<int, std::string> nextContents;
+        bool unlisted = false; // known by id, left out of queries and searches
     };
     // A document-styles document: the reference styles of the publication's pages.
     struct DocStyles
