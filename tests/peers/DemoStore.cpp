@@ -203,6 +203,10 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     }
     mBinaries = Ints(tree, "binaries");
     mLibraries = Ints(tree, "libraries");
+    mVirtualPathFiles.clear();
+    for (const auto &item : tree.get_child("virtualPathFiles", kNone))
+        mVirtualPathFiles[{Int(item.second, "path"), Utf8ToWide(item.second.get<std::string>("tag", ""))}] =
+            (fs::path(folder) / "files" / item.second.get<std::string>("file", "")).string();
     mPrivileges = Ints(tree, "privileges");
     mImagePrefs = Ints(tree, "imagePrefs");
     mPresets = ReadRows(tree.get_child("presets", kNone));
@@ -843,6 +847,17 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 return;
             }
         response.SetError(kInternalError, L"Internal error");
+        return;
+    }
+    case 187: { // the file of a virtual path (slot 0) for a registration tag (slot 1)
+        const auto file = params ? mVirtualPathFiles.find({params->GetIntAt(0), params->GetStringAt(1)})
+                                 : mVirtualPathFiles.end();
+        if (file == mVirtualPathFiles.end()) {
+            response.SetError(kInternalError, L"Virtual path file not found");
+            return;
+        }
+        results(1);
+        data->__ptr[0] = makeFile(file->second);
         return;
     }
     case 143: { // objects that no longer exist

@@ -191,6 +191,7 @@ class DemoStore
     std::vector<Ei> mEis;
     std::vector<int> mBinaries;
     std::vector<int> mLibraries;
+    std::map<std::pair<int, std::wstring>, std::string> mVirtualPathFiles; // (virtual path, tag) -> file
     std::vector<int> mPrivileges;
     std::vector<int> mImagePrefs;
     Items mPresets;                           // rows: id, name, version
