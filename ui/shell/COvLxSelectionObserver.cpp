@@ -11,6 +11,7 @@
 #include "OvLocalLoginUtils.h"
 #include "TernAutotagPalette.h"
 #include "TernContentPalette.h"
+#include "TernImportPalette.h"
 #include "TernIDs.h"
 #include "TernMathManager.h"
 #include "TernSelectionContext.h"
@@ -42,6 +43,15 @@ void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info)
 {
     if (TernContentPalette* palette = TernContentPalette::GetInstance())
         palette->SetTagInfo(info.hasTag, info.objectType, info.objectId, info.index, info.multiple, info.inUse);
+}
+
+int32_t COvLxSelectionObserver::Targets::GetImportPaletteCE() { return ::GetImportPaletteCE(); }
+
+void COvLxSelectionObserver::Targets::SetImportPaletteCE(int32_t ceId) { ::SetImportPaletteCE(ceId); }
+
+void COvLxSelectionObserver::Targets::UpdateImportPaletteFromDocument(const LxDocument& document)
+{
+    ::UpdateImportPaletteFromDocument(document);
 }
 
 void COvLxSelectionObserver::Targets::MathSelectionChanged(ILxItemSuite* items)
@@ -81,8 +91,10 @@ void COvLxSelectionObserver::Update()
     mTargets->RefreshContentPalette();
     host::SelectionManager* selection = host::SelectionManager::Get();
     const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();
-    if (front.IsNull())
+    if (front.IsNull()) {
+        mTargets->UpdateImportPaletteFromDocument(LxDocument());
         return;
+    }
     if (front != TernSelectionContext::FrontDocument()) {
         TernSelectionContext::SetFrontDocument(front);
         mTargets->CheckDocumentUser(front);
@@ -91,6 +103,8 @@ void COvLxSelectionObserver::Update()
     const LxDocument document(TernSelectionContext::FrontDocument());
     const bool readOnly = document.IsReadOnly();
     TernSelectionContext::SetFrontDocEditable(document.GetDocumentId() != 0 && !readOnly);
+    if (document.GetCeId() != mTargets->GetImportPaletteCE())
+        mTargets->SetImportPaletteCE(document.GetCeId());
 
     TagInfo tag;
     // The text suite forwards from the layout selection too: a text target tells.
@@ -137,5 +151,6 @@ void COvLxSelectionObserver::Update()
         tag.inUse = checkedOut.count(tag.objectId) != 0;
     }
     mTargets->SetContentTagInfo(tag);
+    mTargets->UpdateImportPaletteFromDocument(document);
     mTargets->MathSelectionChanged(selection->QuerySuite<ILxItemSuite>().get());
 }

@@ -12,7 +12,10 @@
 // selected item of an EI the document has not locked; never for a read-only document),
 // the front document's and publication instance's ids; last the tag information goes to
 // the content palette, in use when its EI is one the document has checked out; then the
-// math bridge hears of the selection.
+// import palette takes the document, and the math bridge hears of the selection. The
+// import palette also reloads its virtual paths when the document's CE id is not the one
+// it last took (after the editable-document flag), and takes no document when there is
+// no front document.
 #pragma once
 #include "core/HostIds.h"
 #include "ui/SelectionObserver.h"
@@ -21,6 +24,7 @@
 #include <memory>
 
 class ILxItemSuite;
+class LxDocument;
 
 class COvLxSelectionObserver : public host::ActiveSelectionObserver {
 public:
@@ -45,6 +49,11 @@ public:
         virtual void RefreshContentPalette();
         virtual void CheckDocumentUser(const host::UIDRef& document);
         virtual void SetContentTagInfo(const TagInfo& info);
+        // The import palette: the CE id it last took, a new one, the front document (empty:
+        // none).
+        virtual int32_t GetImportPaletteCE();
+        virtual void SetImportPaletteCE(int32_t ceId);
+        virtual void UpdateImportPaletteFromDocument(const LxDocument& document);
         // `items`: the selection's item suite, null when it has none.
         virtual void MathSelectionChanged(ILxItemSuite* items);
     };

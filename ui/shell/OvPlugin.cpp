@@ -1,6 +1,7 @@
 #include "OvPlugin.h"
 #include "LxTagVerifier.h"
 #include "OvContentView.h"
+#include "ImportRegistration.h"
 #include "OverlayRegistration.h"
 #include "TernContentPalette.h"
 
@@ -169,5 +170,7 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     for (const std::string& refused : RegisterTernPalettes(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
     for (const std::string& refused : RegisterOverlayPalettes(registrar))
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
+    if (const std::string refused = RegisterImportPalette(registrar); !refused.empty())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }

@@ -23,6 +23,7 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kTernContentPaletteTitleKey", L"EI Content"},
     {L"0x186200kOvAnnotPaletteTitleKey", L"Annotations"},
     {L"0x186200kTernAutotagPaletteTitleKey", L"Autotag"},
+    {L"0x186200kTernImportPaletteTitleKey", L"Import"},
 };
 
 std::locale CatalogueLocale(const std::string& language, const std::string& catalogues)
