@@ -35,6 +35,7 @@ TernImportComponent::TernImportComponent()
         label->setText(Translated(text), juce::dontSendNotification);
         label->setFont(juce::Font(15.0f));
         label->setJustificationType(juce::Justification::centredLeft);
+        label->setColour(juce::Label::textColourId, juce::Colours::black); // on the panel's light grey
         addAndMakeVisible(*label);
     }
     mVirtualPath.setEditableText(false);
