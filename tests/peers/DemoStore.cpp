@@ -138,6 +138,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         const std::string name = item.second.get<std::string>("file", "");
         doc.fileName = Utf8ToWide(name);
         doc.file = (fs::path(folder) / "files" / name).string();
+        doc.unlisted = item.second.get<std::string>("unlisted", "false") == "true";
         for (const auto &page : item.second.get_child("pages")) {
             Page p;
             p.id = Int(page.second, "id");
@@ -184,6 +185,7 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
         ei.creator = Int(item.second, "creator");
         ei.ce = Int(item.second, "ce");
         ei.name = Utf8ToWide(item.second.get<std::string>("name", ""));
+        ei.unlisted = item.second.get<std::string>("unlisted", "false") == "true";
         const std::string content = item.second.get<std::string>("content", "");
         if (!content.empty() && !ReadFileOf(fs::path(folder) / "files" / content, ei.content, error))
             return false;
@@ -206,6 +208,10 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     }
     mBinaries = Ints(tree, "binaries");
     mLibraries = Ints(tree, "libraries");
+    mVirtualPathFiles.clear();
+    for (const auto &item : tree.get_child("virtualPathFiles", kNone))
+        mVirtualPathFiles[{Int(item.second, "path"), Utf8ToWide(item.second.get<std::string>("tag", ""))}] =
+            (fs::path(folder) / "files" / item.second.get<std::string>("file", "")).string();
     mPrivileges = Ints(tree, "privileges");
     mImagePrefs = Ints(tree, "imagePrefs");
     mPresets = ReadRows(tree.get_child("presets", kNone));
@@ -390,18 +396,18 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
         int documentId = 0;
         const bool all = document.empty() || document == L"0" || !ReadInt(document, documentId);
         for (const Ei &ei : mEis)
-            if (all || (DocumentOfPage(ei.page) && DocumentOfPage(ei.page)->id == documentId))
+            if (!ei.unlisted && (all || (DocumentOfPage(ei.page) && DocumentOfPage(ei.page)->id == documentId)))
                 eis.push_back(&ei);
     } else if (rule == "stage" || rule == "creator") {
         int wanted = 0;
         if (number(1, wanted))
             for (const Ei &ei : mEis)
-                if ((rule == "stage" ? ei.stage : ei.creator) == wanted)
+                if (!ei.unlisted && (rule == "stage" ? ei.stage : ei.creator) == wanted)
                     eis.push_back(&ei);
     } else if (rule == "name") {
         const std::wstring part = value(1);
         for (const Ei &ei : mEis)
-            if (ei.name.find(part) != std::wstring::npos)
+            if (!ei.unlisted && ei.name.find(part) != std::wstring::npos)
                 eis.push_back(&ei);
     } else if (rule == "selected") {
         const int kind = params ? params->GetIntAt(4) : 0;
@@ -417,7 +423,8 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
         }
     } else if (rule == "all") {
         for (const Ei &ei : mEis)
-            eis.push_back(&ei);
+            if (!ei.unlisted)
+                eis.push_back(&ei);
     } else if (rule == "functions") {
         for (const FunctionObject &function : mFunctionObjects)
             functions.push_back(&function);
@@ -847,6 +854,17 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
                 return;
             }
         response.SetError(kInternalError, L"Internal error");
+        return;
+    }
+    case 187: { // the file of a virtual path (slot 0) for a registration tag (slot 1)
+        const auto file = params ? mVirtualPathFiles.find({params->GetIntAt(0), params->GetStringAt(1)})
+                                 : mVirtualPathFiles.end();
+        if (file == mVirtualPathFiles.end()) {
+            response.SetError(kInternalError, L"Virtual path file not found");
+            return;
+        }
+        results(1);
+        data->__ptr[0] = makeFile(file->second);
         return;
     }
     case 143: { // objects that no longer exist

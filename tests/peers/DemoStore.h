@@ -79,6 +79,7 @@ class DemoStore
         std::string content;
         std::string schema;      // its own XML Schema (autotag EIs); empty: the store's
         std::wstring schemaName;
+        bool unlisted = false; // known by id, left out of queries and searches
     };
     struct Document
     {
@@ -93,6 +94,7 @@ class DemoStore
         int nextVersion = 0;
         std::string nextFile;
         std::map<int, std::string> nextContents;
+        bool unlisted = false; // known by id, left out of queries and searches
     };
     // A document-styles document: the reference styles of the publication's pages.
     struct DocStyles
@@ -192,6 +194,7 @@ class DemoStore
     std::vector<Ei> mEis;
     std::vector<int> mBinaries;
     std::vector<int> mLibraries;
+    std::map<std::pair<int, std::wstring>, std::string> mVirtualPathFiles; // (virtual path, tag) -> file
     std::vector<int> mPrivileges;
     std::vector<int> mImagePrefs;
     Items mPresets;                           // rows: id, name, version

@@ -174,7 +174,8 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
     if (rule == "none") {
     } else if (rule == "documents") {
         for (const Document &doc : mDocuments)
-            found.push_back({7, doc.id, 10, [&doc](ovs__array *r) {
+            if (!doc.unlisted)
+                found.push_back({7, doc.id, 10, [&doc](ovs__array *r) {
                                  r->SetStringAt(5, doc.fileName);
                                  r->SetIntAt(6, doc.version);
                                  r->SetBoolAt(7, doc.checkedOut);
@@ -183,6 +184,7 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
     } else if (rule == "pages") {
         for (const Document &doc : mDocuments)
             for (const Page &page : doc.pages)
+                if (!doc.unlisted)
                 found.push_back({5, page.id, 45, [this, &doc, &page](ovs__array *r) {
                                      r->SetStringAt(2, L"");
                                      r->SetIntAt(3, page.stage);

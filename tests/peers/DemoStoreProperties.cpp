@@ -294,6 +294,8 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
     if (command == 221) {
         const PropertyEi none;
         for (const Ei &ei : mEis) {
+            if (ei.unlisted)
+                continue;
             auto found = mPropertyEis.find(ei.id);
             const PropertyEi &extra = found == mPropertyEis.end() ? none : found->second;
             const int type = extra.type ? extra.type : ei.kind;
@@ -365,6 +367,8 @@ bool DemoStore::AnswerProperties(int command, const ovs__array *params, const st
         }
     } else {
         for (const Document &doc : mDocuments) {
+            if (doc.unlisted)
+                continue;
             auto found = mDocumentAux.find(doc.id);
             const Items noAux;
             const Items &aux = found == mDocumentAux.end() ? noAux : found->second;

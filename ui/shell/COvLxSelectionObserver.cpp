@@ -11,6 +11,7 @@
 #include "OvLocalLoginUtils.h"
 #include "TernAutotagPalette.h"
 #include "TernContentPalette.h"
+#include "TernImportPalette.h"
 #include "TernIDs.h"
 #include "TernMathManager.h"
 #include "TernSelectionContext.h"
@@ -61,6 +62,15 @@ void COvLxSelectionObserver::Targets::ToolInfoSelectionChanged(const host::UIDRe
 
 void COvLxSelectionObserver::Targets::ClearToolInfo() { TernToolInfoPalette::ClearText(); }
 
+int32_t COvLxSelectionObserver::Targets::GetImportPaletteCE() { return ::GetImportPaletteCE(); }
+
+void COvLxSelectionObserver::Targets::SetImportPaletteCE(int32_t ceId) { ::SetImportPaletteCE(ceId); }
+
+void COvLxSelectionObserver::Targets::UpdateImportPaletteFromDocument(const LxDocument& document)
+{
+    ::UpdateImportPaletteFromDocument(document);
+}
+
 void COvLxSelectionObserver::Targets::MathSelectionChanged(ILxItemSuite* items)
 {
     TernMathManager::Instance().SelectionChanged(items);
@@ -99,6 +109,7 @@ void COvLxSelectionObserver::Update()
     host::SelectionManager* selection = host::SelectionManager::Get();
     const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();
     if (front.IsNull()) {
+        mTargets->UpdateImportPaletteFromDocument(LxDocument());
         // No click may write into boxes of a document that left the front.
         mTargets->TemplateBoxSelectionChanged(nullptr);
         mTargets->ClearToolInfo();
@@ -112,6 +123,8 @@ void COvLxSelectionObserver::Update()
     const LxDocument document(TernSelectionContext::FrontDocument());
     const bool readOnly = document.IsReadOnly();
     TernSelectionContext::SetFrontDocEditable(document.GetDocumentId() != 0 && !readOnly);
+    if (document.GetCeId() != mTargets->GetImportPaletteCE())
+        mTargets->SetImportPaletteCE(document.GetCeId());
 
     TagInfo tag;
     // The text suite forwards from the layout selection too: a text target tells.
@@ -160,5 +173,6 @@ void COvLxSelectionObserver::Update()
         tag.inUse = checkedOut.count(tag.objectId) != 0;
     }
     mTargets->SetContentTagInfo(tag);
+    mTargets->UpdateImportPaletteFromDocument(document);
     mTargets->MathSelectionChanged(selection->QuerySuite<ILxItemSuite>().get());
 }

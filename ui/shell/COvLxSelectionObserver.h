@@ -13,8 +13,12 @@
 // the front document's and publication instance's ids; last the tag information goes to
 // the content palette, in use when its EI is one the document has checked out; then the
 // math bridge hears of the selection. The template-box and tool-info palettes hear of it
-// after the ids are written, before the tag information; without a front document the
-// template box is told of no selection and the tool info's text is cleared.
+// after the ids are written, before the tag information; the import palette takes the
+// document after the tag information, before the math bridge, and reloads its virtual
+// paths when the document's CE id is not the one it last took (after the
+// editable-document flag). Without a front document the import palette takes no
+// document, the template box is told of no selection and the tool info's text is
+// cleared.
 #pragma once
 #include "core/HostIds.h"
 #include "ui/SelectionObserver.h"
@@ -23,6 +27,7 @@
 #include <memory>
 
 class ILxItemSuite;
+class LxDocument;
 
 namespace host {
 class SelectionManager;
@@ -57,6 +62,11 @@ public:
         virtual void ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection);
         // The tool-info palette's text emptied: no document is in front.
         virtual void ClearToolInfo();
+        // The import palette: the CE id it last took, a new one, the front document (empty:
+        // none).
+        virtual int32_t GetImportPaletteCE();
+        virtual void SetImportPaletteCE(int32_t ceId);
+        virtual void UpdateImportPaletteFromDocument(const LxDocument& document);
         // `items`: the selection's item suite, null when it has none.
         virtual void MathSelectionChanged(ILxItemSuite* items);
     };

@@ -1,6 +1,7 @@
 #include "OvPlugin.h"
 #include "LxTagVerifier.h"
 #include "OvContentView.h"
+#include "ImportRegistration.h"
 #include "OverlayRegistration.h"
 #include "TernContentPalette.h"
 
@@ -172,7 +173,8 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
     for (const std::string& refused : RegisterOverlayPalettes(registrar))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
-    for (const std::string& refused : {RegisterTemplateBoxPalette(registrar), RegisterToolInfoPalette(registrar)})
+    for (const std::string& refused :
+         {RegisterTemplateBoxPalette(registrar), RegisterToolInfoPalette(registrar), RegisterImportPalette(registrar)})
         if (!refused.empty())
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
 }

@@ -25,6 +25,7 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kTernAutotagPaletteTitleKey", L"Autotag"},
     {L"0x186200kTernTemplateBoxPaletteTitleKey", L"Template Box"},
     {L"0x186200kTernToolInfoPaletteTitleKey", L"Tool Info"},
+    {L"0x186200kTernImportPaletteTitleKey", L"Import"},
     // The overlay tools' names, which the host's tool box shows.
     {L"0x186200kAnnotSelectToolStringKey", L"Annotation Select"},
     {L"0x186200kAnnotSketchToolStringKey", L"Sketch"},

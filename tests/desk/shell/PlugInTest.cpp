@@ -90,6 +90,8 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
                                        // the overlay tools, trackers, sprites, handlers; the JuceView's key handler
                                        0x18624F, 0x186250, 0x186251, 0x186252, 0x186254, 0x186255, 0x186256, 0x186257, 0x186258,
                                        0x18625F, 0x186275, 0x186277, 0x186278, 0x186279, 0x18627A, 0x18627B, 0x18627C, 0x18627D,
+                                       // the import palette's view
+                                       0x186283,
                                        0x1862FB,
                                        // the template-box and tool-info views
                                        0x186284, 0x186285}));

@@ -1,0 +1,15 @@
+#include "TernImportView.h"
+
+#include "ImportPaletteIDs.h"
+#include "OvImplementationFactory.h"
+#include "TernImportPalette.h"
+#include "TernLoginData.h"
+
+OV_REGISTER_IMPLEMENTATION(TernImportView, host::IControlView, tern::kTernImportViewImpl);
+
+TernImportView::~TernImportView() = default;
+
+JuceIDPanel* TernImportView::CreateComponent()
+{
+    return TernLoginData::Instance().IsOffline() ? nullptr : new TernImportPalette;
+}
