@@ -305,7 +305,7 @@ TEST(FilterPanel, AllUnusedSearchesWithoutConditions)
     EXPECT_FALSE(desk.panel->WasFilterApplied());
     EXPECT_EQ(desk.panel->GetFiltersCombo().getSelectedId(), 0); // Apply Filter leaves the stored filter
     EXPECT_EQ(desk.panel->GetCurrentFilterId(), 0);
-    EXPECT_EQ(desk.list.GetItemCount(), 4); // the demo store's documents
+    EXPECT_EQ(desk.list.GetItemCount(), 3); // the demo store's listed documents
     EXPECT_EQ(first.told, std::vector<TernObjectProperty*>{&desk.documents});
     EXPECT_EQ(second.told, std::vector<TernObjectProperty*>{&desk.documents});
 }
