@@ -5,6 +5,7 @@
 // per_item_ratio (500 over 50) next to per_item_goal 1.5; cmd131_per_run (goal 1),
 // cmd75_per_spread over all runs (goal at most 1: the spreads keep their EIs), and the
 // 75s of the first runs (one per spread) and of the repeated runs (none).
+#include "BenchDemoLogin.h"
 #include "BenchStandinHome.h"
 #include "ITernLoginData.h"
 #include "SCCoreCommands.h"
@@ -53,20 +54,9 @@ struct AutotagBenchEnv : BenchStandinHome {
         session = std::make_unique<host::Session>();
         if (!standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo"))
             return;
-        TernLoginData::Instance().Open();
-        host::InterfacePtr<ITernLoginData> data(session->GetWorkspace());
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        login.SetClientVersionNumbers();
-        TernServerCall call;
-        if (!data || !call.Execute(login, nullptr, false))
+        if (!BenchDemoLogin(*session))
             return;
-        data->SetSessionId(login.GetSessionId());
-        data->SetUserId(login.GetLoggedUserId());
-        data->SetUserName(L"demo");
-        data->SetOffline(false);
+        host::InterfacePtr<ITernLoginData>(session->GetWorkspace())->SetOffline(false);
         ok = true;
     }
     ~AutotagBenchEnv()

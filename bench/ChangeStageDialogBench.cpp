@@ -3,6 +3,7 @@
 // kept by privilege 1100), makes every row's stage combo and cell texts as the tables do,
 // and reads the changed stages. Counters: us_per_row and, at 200, per_row_vs_20 (the time
 // per row over that among 20; goal per_row_vs_20_goal 1.5: linear in the rows).
+#include "BenchDemoLogin.h"
 #include "BenchStandinHome.h"
 #include "ITernLoginData.h"
 #include "SCCoreCommands.h"
@@ -44,19 +45,8 @@ struct ChangeStageBenchEnv : BenchStandinHome {
         session = std::make_unique<host::Session>();
         if (!standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo"))
             return;
-        TernLoginData::Instance().Open();
-        host::InterfacePtr<ITernLoginData> data(session->GetWorkspace());
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        login.SetClientVersionNumbers();
-        TernServerCall call;
-        if (!data || !call.Execute(login, nullptr, false))
+        if (!BenchDemoLogin(*session))
             return;
-        data->SetSessionId(login.GetSessionId());
-        data->SetUserId(login.GetLoggedUserId());
-        data->SetUserName(L"demo");
         TernPrivileges::Instance().Open();
         TernPrivileges::Instance().Load();
         TernCEManager::ResetForTesting();

@@ -9,6 +9,7 @@
 //   one run downloads each binary's interchange file once and relinks every frame
 //   (alternating between two files per binary, so that each run relinks). Counters:
 //   downloads (goal 10), us_per_frame, and at 1,000 per_frame_vs_100 (goal 1.5).
+#include "BenchDemoLogin.h"
 #include "BenchStandinHome.h"
 #include "ITernLoginData.h"
 #include "OvDAMImageProcess.h"
@@ -54,18 +55,8 @@ struct DamBenchEnv : BenchStandinHome {
         Magick::InitializeMagick(nullptr);
         session = std::make_unique<host::Session>();
         if (!standin->LoadDemo(std::string(TERN_BINARY_DIR) + "/demo")) return;
-        TernLoginData::Instance().Open();
-        host::InterfacePtr<ITernLoginData> data(session->GetWorkspace());
-        SCLogin login;
-        login.SetClientKind(2);
-        login.SetUserName(L"demo");
-        login.SetPassword(L"demo");
-        login.SetClientVersionNumbers();
-        TernServerCall call;
-        if (!data || !call.Execute(login, nullptr, false)) return;
-        data->SetSessionId(login.GetSessionId());
-        data->SetUserId(login.GetLoggedUserId());
-        data->SetUserName(L"demo");
+        if (!BenchDemoLogin(*session))
+            return;
         ok = true;
     }
     ~DamBenchEnv()
