@@ -6,7 +6,7 @@
 // combo box reach both frames (each selected alone shows them), and "Import" downloads
 // weather-rain.png (187, once per frame) beside the document and tells "Import complete.".
 // The palette's parts are found from its own component listing (screen bounds).
-#include "DemoHostUi.h"
+#include "DemoPaletteUi.h"
 #include "DisplayOrSkip.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
@@ -59,13 +59,13 @@ int Listings(const std::string& output)
     return n;
 }
 
-class ImportPaletteUi : public ::testing::Test {
+class ImportPaletteUi : public terntest::DemoPaletteUi {
 protected:
     void SetUp() override
     {
-        TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(terntest::IgnoreXError);
+        DemoPaletteUi::SetUp();
+        if (!Ready())
+            return;
         mDocFolder = mHome.Path() / "doc";
         bfs::create_directories(mDocFolder);
         bfs::copy_file(bfs::path(TERN_BINARY_DIR) / "demo" / "files" / "p303.indd", mDocFolder / "p303.indd");
@@ -77,23 +77,13 @@ protected:
              "palette components 0x1862C6", select, "run 300", "palette components 0x1862C6"},
             240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
     }
-    void TearDown() override
-    {
-        mDemo.End(60s);
-        if (mDisplay) XCloseDisplay(mDisplay);
-    }
-    std::string Gate(const std::string& name) const { return (mHome.Path() / name).string(); }
-    void Open(const std::string& name) const { std::ofstream(Gate(name)) << "\n"; }
     std::string Output() const { return mDemo.Host().Output(); }
     std::string ClickAt(int x, int y)
     {
         return terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1");
     }
 
-    terntest::TempHome mHome;
-    terntest::DemoHostUi mDemo{mHome.Path()};
     bfs::path mDocFolder;
-    Display* mDisplay = nullptr;
 };
 
 TEST_F(ImportPaletteUi, EditsReachTheSelectedFramesAndImportPlacesTheirFiles)
@@ -118,7 +108,8 @@ TEST_F(ImportPaletteUi, EditsReachTheSelectedFramesAndImportPlacesTheirFiles)
     unsigned long menu = 0;
     for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
         EXPECT_EQ(ClickAt(combo->x, combo->y), "");
-        terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 5s);
+        if (terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 5s))
+            break; // else the click is tried again
     }
     ASSERT_NE(menu, 0u);
     const auto rows = terntest::ViewablePlacement(menu);

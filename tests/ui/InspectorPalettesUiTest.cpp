@@ -8,7 +8,7 @@
 //
 // Places in the template box's panel (150 x 50): "Template box" at (5, 5), 120 x 20, its
 // tick box at the left end.
-#include "DemoHostUi.h"
+#include "DemoPaletteUi.h"
 #include "DisplayOrSkip.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
@@ -34,13 +34,13 @@ const std::string kFrameA = "26", kFrameB = "28";
 // "Template box"'s tick in the template box's panel.
 constexpr int kTemplateTickX = 15, kTemplateTickY = 15;
 
-class InspectorPalettesUi : public ::testing::Test {
+class InspectorPalettesUi : public terntest::DemoPaletteUi {
 protected:
     void SetUp() override
     {
-        TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(terntest::IgnoreXError);
+        DemoPaletteUi::SetUp();
+        if (!Ready())
+            return;
         const bfs::path folder = mHome.Path() / "doc";
         bfs::create_directories(folder);
         bfs::copy_file(bfs::path(TERN_BINARY_DIR) / "demo" / "files" / "p303.indd", folder / "p303.indd");
@@ -53,26 +53,6 @@ protected:
              "invoke 0x7F1862C4", "select none", "select items " + kFrameB, "run 500", "palette components 0x1862C4",
              "run until " + Gate("tool-info-seen") + " 60000"},
             240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
-    }
-    void TearDown() override
-    {
-        mDemo.End(60s);
-        if (mDisplay) XCloseDisplay(mDisplay);
-    }
-    std::string Gate(const std::string& name) const { return (mHome.Path() / name).string(); }
-    void Open(const std::string& name) const { std::ofstream(Gate(name)) << "\n"; }
-    unsigned long Palette(const std::string& title) const
-    {
-        return terntest::PaletteWindow(mDemo.Host().Output(), title);
-    }
-    std::optional<terntest::XPlacement> Panel(const std::string& title)
-    {
-        return terntest::SettledPlacement(
-            [&] {
-                const unsigned long palette = Palette(title);
-                return palette ? terntest::PanelOf(mDisplay, palette) : 0ul;
-            },
-            60s);
     }
     // The listings of `palette components 0x1862C2` printed so far, each from its head on.
     std::vector<std::string> Listings() const
@@ -92,10 +72,6 @@ protected:
         const size_t at = listing.find("ToggleButton \"" + name + "\" ");
         return at == std::string::npos ? std::string() : listing.substr(at, listing.find('\n', at) - at);
     }
-
-    terntest::TempHome mHome;
-    terntest::DemoHostUi mDemo{mHome.Path()};
-    Display* mDisplay = nullptr;
 };
 
 TEST_F(InspectorPalettesUi, TemplateBoxClickWritesEverySelectedBoxAndToolInfoShowsTheBox)

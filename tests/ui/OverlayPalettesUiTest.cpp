@@ -12,7 +12,7 @@
 // swatch at (140, H - 80), 20 x 20, its "..." at (165, H - 80), 50 x 20. The colour dialog
 // (300 x 400 in a frame) has its colour space at the top and "Ok" along the bottom, its
 // middle 95 across and 22 up from the window's bottom left.
-#include "DemoHostUi.h"
+#include "DemoPaletteUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "OverlayUiDocument.h"
@@ -60,14 +60,8 @@ std::string SwatchColour(const std::string& output, int panelX)
     return std::regex_search(listing, m, re) ? m[1].str() : std::string();
 }
 
-class OverlayPalettesUi : public ::testing::Test {
+class OverlayPalettesUi : public terntest::DemoPaletteUi {
 protected:
-    void SetUp() override
-    {
-        TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
-        XSetErrorHandler(terntest::IgnoreXError);
-    }
     // Starts the stand-ins and ternhost --ui with `script`, the pointer out of the way;
     // ternhost shows times in UTC, as in the pictures (this process keeps its own zone).
     void Start(const std::vector<std::string>& script)
@@ -80,28 +74,6 @@ protected:
             setenv("TZ", before->c_str(), 1);
         else
             unsetenv("TZ");
-    }
-    void TearDown() override
-    {
-        mDemo.End(60s);
-        if (mDisplay) XCloseDisplay(mDisplay);
-    }
-    std::string Gate(const std::string& name) const { return (mHome.Path() / name).string(); }
-    void Open(const std::string& name) const { std::ofstream(Gate(name)) << "\n"; }
-
-    unsigned long Palette(const std::string& title) const
-    {
-        return terntest::PaletteWindow(mDemo.Host().Output(), title);
-    }
-    // The panel of the palette titled `title` once it is viewable and still.
-    std::optional<terntest::XPlacement> Panel(const std::string& title)
-    {
-        return terntest::SettledPlacement(
-            [&] {
-                const unsigned long palette = Palette(title);
-                return palette ? terntest::PanelOf(mDisplay, palette) : 0ul;
-            },
-            60s);
     }
     std::string Click(const terntest::XPlacement& in, Point p)
     {
@@ -153,10 +125,6 @@ protected:
     }
     // How often ternhost has printed `line`.
     int Said(const std::string& line) const { return terntest::CountLines(mDemo.Host().Output(), line); }
-
-    terntest::TempHome mHome;
-    terntest::DemoHostUi mDemo{mHome.Path()};
-    Display* mDisplay = nullptr;
 };
 
 TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
