@@ -563,7 +563,7 @@ TEST(EngineLimits, LargeRequestsAreReadIntoASmallMultipleOfTheirSize)
                 static_cast<double>(grown) / (double(bytes) * std::max<double>(1, served)));
     ASSERT_GE(served, 1);
     for (const auto& status : statuses)
-        if (status != "HTTP/1.1 200 OK") EXPECT_TRUE(IsErrorAnswer(status)) << status;
+        if (status != "HTTP/1.1 200 OK") { EXPECT_TRUE(IsErrorAnswer(status)) << status; }
     // The text's wide characters take four times its bytes; reading may add twice them.
     EXPECT_LE(grown, 7 * bytes * static_cast<uint64_t>(served));
     EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);

@@ -166,7 +166,7 @@ TEST_F(LookupIndexTest, LinksOfPlacedContent)
             }
         EXPECT_EQ(Links::AllLinks(db), all);
         for (UID u : db->AllUIDs()) // a relink deletes the resource it leaves when no link uses it
-            if (db->GetClass(u) == kLinkResourceBoss) EXPECT_TRUE(used.count(u)) << u;
+            if (db->GetClass(u) == kLinkResourceBoss) { EXPECT_TRUE(used.count(u)) << u; }
         for (UID content : contents) {
             std::vector<UID> want;
             for (UID link : all)
@@ -280,7 +280,7 @@ TEST_F(LookupIndexTest, StoryListThroughUndo)
         SCOPED_TRACE(c.name);
         c.change();
         EXPECT_EQ(TextModel::Stories(db), c.want());
-        if (c.want().back() == second) EXPECT_EQ(TextModel::StoryOfFrame(db, frame), second);
+        if (c.want().back() == second) { EXPECT_EQ(TextModel::StoryOfFrame(db, frame), second); }
     }
 }
 

@@ -155,7 +155,9 @@ protected:
         ASSERT_EQ(Hyperlinks::NewHyperlink(db, L"Site", {HyperlinkSourceKind::kText, kInvalidUID, story.uid, link, 4},
                                            url, {}, nullptr),
                   kSuccess);
-        HyperlinkDestinationData anchor{DestinationKind::kTextAnchor, L"Mark"};
+        HyperlinkDestinationData anchor;
+        anchor.kind = DestinationKind::kTextAnchor;
+        anchor.name = L"Mark";
         anchor.story = story.uid;
         anchor.index = Find(L"anchor");
         ASSERT_EQ(Hyperlinks::NewDestination(db, anchor, nullptr), kSuccess);
@@ -265,8 +267,9 @@ TEST_F(ContentPackageFixtureTest, PackagePassesTheToolsAndMatchesTheGoldenPaths)
         << entries[4];
     // The XML entries deflated.
     for (const std::string& line : Lines(RunTool("zipinfo " + Quoted(package.string()), &status)))
-        if (line.find(".xml") != std::string::npos)
+        if (line.find(".xml") != std::string::npos) {
             EXPECT_NE(line.find(" def"), std::string::npos) << line;
+        }
 
     const fs::path unpacked = Dir() / "unpacked";
     out = RunTool("unzip -q -d " + Quoted(unpacked.string()) + " " + Quoted(package.string()), &status);

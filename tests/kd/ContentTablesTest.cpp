@@ -152,7 +152,7 @@ TEST_F(ContentTablesTest, MergedAndGraphicCells)
     EXPECT_TRUE(LxPageItem(UIDRef(doc.db, cellFrame)).IsPreviewPending());
 
     // A stored name that is not a plain file name is replaced.
-    for (const std::wstring& bad : {L"inl_../x.png", L"inl_a/b.png", L"prev_1_2.png"}) {
+    for (const wchar_t* bad : {L"inl_../x.png", L"inl_a/b.png", L"prev_1_2.png"}) {
         LxPageItem(UIDRef(doc.db, cellFrame)).SetPreviewName(bad);
         COvLxXMLGenerator again;
         DOMElement* e = again.WriteStory(story, static_cast<int32_t>(story.uid));

@@ -71,8 +71,9 @@ public:
         UID uid = kInvalidUID;
         EXPECT_EQ(TextCmds::NewStory(db, &uid, frame), kSuccess);
         const UIDRef story(db, uid);
-        if (!text.empty())
+        if (!text.empty()) {
             EXPECT_EQ(TextCmds::InsertText(story, 0, text), kSuccess);
+        }
         return story;
     }
     std::wstring TextOf(const UIDRef& story) { return TextModel::GetStory(db, story.uid)->WideText(); }

@@ -401,8 +401,9 @@ TEST_F(DocumentItemsLocksTest, EiRecordOfTheCheckInAndThePut)
         EXPECT_EQ(record.GetDetached(), c.detached);
         ASSERT_EQ(record.GetLayoutCount(), c.layouts);
         SDInfoEILayout layout(static_cast<ovs__array*>(nullptr));
-        if (c.layouts == 1 && record.GetLayout(0, layout))
+        if (c.layouts == 1 && record.GetLayout(0, layout)) {
             EXPECT_EQ(layout.GetEiId(), c.eiId);
+        }
     }
     EXPECT_EQ(d.GetEiPageId(30), 100);
 }

@@ -149,7 +149,7 @@ TEST_F(PlaceRelinkTest, RelinkResultsAndErrorTexts)
         EXPECT_EQ(c.item->Relink(c.text, c.fullPath), c.result);
         EXPECT_EQ(c.item->GetLastError(true), c.error);
         EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
-        if (!c.linkedAfter.empty()) EXPECT_EQ(LinkedFile(*c.item), c.linkedAfter);
+        if (!c.linkedAfter.empty()) { EXPECT_EQ(LinkedFile(*c.item), c.linkedAfter); }
     }
 }
 

@@ -62,8 +62,9 @@ public:
         UID uid = kInvalidUID;
         EXPECT_EQ(TextCmds::NewStory(env->db, &uid, frame), kSuccess);
         UIDRef story(env->db, uid);
-        if (!text.empty())
+        if (!text.empty()) {
             EXPECT_EQ(TextCmds::InsertText(story, 0, text), kSuccess);
+        }
         return story;
     }
     DOMElement* Element(const Markup& markup)

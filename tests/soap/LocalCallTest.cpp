@@ -233,8 +233,9 @@ TEST(LocalCall, TheProgramPrintsTheAnswerAndExitsWithTheStatus)
         ASSERT_TRUE(WIFEXITED(status)) << c.options;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.options;
         EXPECT_EQ(out.substr(0, c.printed.size()), c.printed) << c.options;
-        if (c.printed.empty())
+        if (c.printed.empty()) {
             EXPECT_EQ(out, "");
+        }
     }
 }
 

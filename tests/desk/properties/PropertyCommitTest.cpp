@@ -112,8 +112,9 @@ TEST(PropertyCommit, NameOfThreeItemsGoesInOneCommandAndRefreshesTheirItems)
     for (int id : {21, 22, 23})
         EXPECT_EQ(terntest::DeskServer().Demo()->EiName(id), L"Shared");
     for (TernItem* item : list.GetItems()) // the listed items took the answer's records
-        if (item->GetId() >= 21 && item->GetId() <= 23)
+        if (item->GetId() >= 21 && item->GetId() <= 23) {
             EXPECT_EQ(item->GetName(), L"Shared");
+        }
 
     // Leaving a field unchanged sends nothing.
     TextOf(name).textEditorFocusLost(TextOf(name).GetEditor());

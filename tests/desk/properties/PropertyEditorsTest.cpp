@@ -289,8 +289,9 @@ TEST_F(PropertyEditors, BetweenGivesNumbersASecondFieldAndDatesAndColoursNone)
             EXPECT_EQ(row->GetProperty().GetSecondDateValue(), "");
             EXPECT_TRUE(As<TernDatePropertyComponent>(row).GetWrapper().GetDateField().isEnabled());
         }
-        if (c.type == 8)
+        if (c.type == 8) {
             EXPECT_EQ(row->GetProperty().GetSecondIntValue(), 0);
+        }
     }
 }
 
