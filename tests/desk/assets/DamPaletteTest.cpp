@@ -350,7 +350,7 @@ TEST_F(DamDragTest, DropPlacesTheLastSelectedBinaryOnGraphicFramesOnly)
 
         LxPageItem target = c.target;
         EXPECT_EQ(target.GetBinaryId(), c.binaryAfter);
-        if (!c.linkedAfter.empty()) EXPECT_EQ(LinkedFile(target), c.linkedAfter);
+        if (!c.linkedAfter.empty()) { EXPECT_EQ(LinkedFile(target), c.linkedAfter); }
     }
     EXPECT_EQ(LinkedFile(empty), Dir() / "doc" / "photo-5.jpg");
     // A press beside the rows starts no drag.
