@@ -158,6 +158,12 @@ int main(int argc, char** argv)
     if (windows) host::SetWindowService(&windowService.emplace());
     std::optional<host::MainWindow> mainWindow(std::in_place, windows);
     std::optional<host::PaletteManager> palettes(std::in_place, windows);
+    // The main window's close box ends the host as SIGTERM does.
+    mainWindow->SetCloseHandler([&loop] {
+        std::cout << "ternhost: main window closed" << std::endl;
+        gStop = 1;
+        loop->Stop();
+    });
     std::cout << "ternhost: plug-ins from " << plugins.lexically_normal().string() << std::endl;
     for (const auto& err : session.LoadPlugInFolder(plugins)) std::cout << "ternhost: not loaded: " << err << std::endl;
     for (const auto& p : session.PlugIns())

@@ -23,26 +23,45 @@ juce::Rectangle<int> ToInt(const PMRect& r)
 
 void* NativeOf(juce::Component& c) { return c.getPeer() ? c.getPeer()->getNativeHandle() : nullptr; }
 
-// A palette's title: a press on it brings the palette above the windows it overlaps.
+// A window's title. A press on a palette's title brings the palette above the windows it
+// overlaps. The main window's title ends in a close box: a click in it (press and release
+// inside the box) asks the host to quit.
 class TitleStrip : public juce::Component {
 public:
     explicit TitleStrip(juce::String title) : mTitle(std::move(title)) { setOpaque(true); }
     std::function<void()> onPressed;
-    void mouseDown(const juce::MouseEvent&) override
+    std::function<void()> onClose; // set: the strip shows a close box
+    void mouseDown(const juce::MouseEvent& e) override
     {
-        if (onPressed) onPressed();
+        mPressedInBox = onClose && CloseBox().contains(e.getPosition());
+        if (!mPressedInBox && onPressed) onPressed();
+    }
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        if (mPressedInBox && CloseBox().contains(e.getPosition()) && onClose) onClose();
+        mPressedInBox = false;
     }
     void paint(juce::Graphics& g) override
     {
         g.fillAll(kTitleColour);
         g.setColour(juce::Colours::white);
         g.setFont(juce::Font(13.0f, juce::Font::bold));
-        g.drawText(mTitle, getLocalBounds().reduced(6, 0), juce::Justification::centredLeft, true);
+        auto text = getLocalBounds().reduced(6, 0);
+        if (onClose) {
+            const auto box = CloseBox().toFloat().reduced(5.0f);
+            g.drawLine(box.getX(), box.getY(), box.getRight(), box.getBottom(), 1.5f);
+            g.drawLine(box.getX(), box.getBottom(), box.getRight(), box.getY(), 1.5f);
+            text.removeFromRight(CloseBox().getWidth());
+        }
+        g.drawText(mTitle, text, juce::Justification::centredLeft, true);
     }
     const juce::String& Title() const { return mTitle; }
+    // The close box: a square at the right end of the strip.
+    juce::Rectangle<int> CloseBox() const { return {getWidth() - getHeight(), 0, getHeight(), getHeight()}; }
 
 private:
     juce::String mTitle;
+    bool mPressedInBox = false;
 };
 
 class ContentArea : public juce::Component {
@@ -109,6 +128,18 @@ public:
 
     void paint(juce::Graphics& g) override { g.fillAll(kContentColour); }
 
+    void SetCloseHandler(std::function<void()> onClose)
+    {
+        mOnClose = std::move(onClose);
+        mStrip.onClose = mOnClose;
+        mStrip.repaint();
+    }
+    // A window manager's close request (the window has no frame of its own from one).
+    void userTriedToCloseWindow() override
+    {
+        if (mOnClose) mOnClose();
+    }
+
     void resized() override
     {
         LayOut();
@@ -130,6 +161,7 @@ private:
     TitleStrip mStrip;
     ContentArea mContent;
     std::function<void(PMPoint)> mOnResized;
+    std::function<void()> mOnClose;
     bool mApplying = false;
 };
 
@@ -148,6 +180,8 @@ void JuceWindowFrame::AddContent(juce::Component* component) { mImpl->AddContent
 void JuceWindowFrame::RemoveContent(juce::Component* component) { mImpl->RemoveContent(component); }
 
 void JuceWindowFrame::SetFrame(const PMRect& frame) { mImpl->Apply(frame); }
+
+void JuceWindowFrame::SetCloseHandler(std::function<void()> onClose) { mImpl->SetCloseHandler(std::move(onClose)); }
 
 PMPoint JuceWindowFrame::ContentSize(Kind, const PMRect& frame)
 {

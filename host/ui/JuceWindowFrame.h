@@ -39,6 +39,9 @@ public:
     void RemoveContent(juce::Component* component);
     // Moves and sizes the whole window (global coordinates); no resize callback.
     void SetFrame(const PMRect& frame);
+    // Shows a close box at the right end of the title strip; a click in it, or a window
+    // manager's close request, calls `onClose` (on the message thread).
+    void SetCloseHandler(std::function<void()> onClose);
     // The content area's size for a window of `frame`, and the reverse.
     static PMPoint ContentSize(Kind kind, const PMRect& frame);
     static PMRect FrameFor(Kind kind, PMPoint topLeft, PMPoint contentSize);

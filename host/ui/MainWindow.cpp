@@ -33,6 +33,11 @@ MainWindow::MainWindow(bool nativeWindow)
     gMainWindow = this;
 }
 
+void MainWindow::SetCloseHandler(std::function<void()> onClose)
+{
+    if (mFrame) mFrame->SetCloseHandler(std::move(onClose));
+}
+
 MainWindow::~MainWindow()
 {
     if (mToolStrip) mFrame->RemoveContent(mToolStrip.get());

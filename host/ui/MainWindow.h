@@ -6,6 +6,7 @@
 
 #include "ui/Window.h"
 
+#include <functional>
 #include <memory>
 
 namespace juce {
@@ -41,6 +42,9 @@ public:
     // Rereads the menu bar's top-level menus from the action table (after plug-ins add
     // or drop actions); each menu's entries and states are read when it opens.
     void UpdateMenuBar();
+    // The close box at the right end of the window's title (nothing headless): a click in it
+    // calls `onClose`, which ends the host.
+    void SetCloseHandler(std::function<void()> onClose);
     // Shows a component in the window's content area (nothing headless); not owned, it
     // must be removed before it goes.
     void AddContent(juce::Component* component);

@@ -22,7 +22,7 @@ expected=(
   '^run: TernCore: Logged in as user 5 \(Demo User\)$'
   '^run: TernDesk: Local service on 127\.0\.0\.1:<port>$'
   '^  RetirarPagina: ok$'
-  '^run: page 11 after the check-out: EI 21 locked, EI 22 editable$'
+  '^run: page 11 after the check-out: EI 21 locked, EI 22 editable, EI 41 locked$'
   '^run: earlier version copies of document 301: p301-1\.indd p301-2\.indd$'
   '^  GetInfoCurDoc: m-Error 53 This document is already in the system\.$'
   '^run: editorial stand-in: published document 301 version 2; messageCheckin answered 1$'

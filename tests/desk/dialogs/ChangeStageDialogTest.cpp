@@ -16,7 +16,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -102,7 +101,9 @@ const std::vector<Grant> kDemoGrants = {{104, {2, 3}}, {1100, {4, 5}}};
 // content) with TernCore started and the user's privileges loaded. The configurations'
 // cache is empty at its start and end.
 struct CheckedOut {
-    explicit CheckedOut(const std::vector<Grant>& grants = kDemoGrants)
+    // `wholePage`: page 11 with all its EIs, as the object browser checks a document out;
+    // else with EIs 21 and 22 only.
+    explicit CheckedOut(const std::vector<Grant>& grants = kDemoGrants, bool wholePage = false)
     {
         TernCEManager::ResetForTesting();
         demo = std::make_unique<terntest::DemoDeskSession>();
@@ -115,8 +116,12 @@ struct CheckedOut {
         order.SetCheckoutLayout(true);
         order.SetCheckoutContent(true);
         order.AddPage(11);
-        order.AddEi(21);
-        order.AddEi(22);
+        if (wholePage) {
+            order.SetAllEis(true);
+        } else {
+            order.AddEi(21);
+            order.AddEi(22);
+        }
         order.Ejecutar();
         EXPECT_FALSE(order.HasError()) << juce::String(order.GetResultText().c_str());
         EXPECT_TRUE(LxDocument::ByDocumentId(kDocument, 1).IsValid());
@@ -372,6 +377,30 @@ TEST(ChangeStage, DocumentCheckInShowsTheDialog)
         EXPECT_EQ(StoreStage(21), 4);
         desk.dialogs.OnDialog = nullptr;
     }
+}
+
+// With all its EIs checked out (the store gives them for the whole document), a page's own
+// EI (the store's EIs 41 and 42, status 1) is in use: the document check-in offers both
+// pages with the story EIs, not the pages' own EIs.
+TEST(ChangeStage, DocumentCheckInOfAWholeDocumentOffersItsPages)
+{
+    CheckedOut session(kDemoGrants, true);
+    terntest::DeskSession& desk = session.demo->desk;
+    std::vector<std::wstring> pages, eis;
+    desk.dialogs.OnDialog = [&](OvJuceDialogComponent& content) {
+        auto* dialog = dynamic_cast<TernChangeStageDialog*>(&content);
+        ASSERT_NE(dialog, nullptr);
+        pages = RowTexts(*dialog, "Pages Table", {1});
+        eis = RowTexts(*dialog, "EIs Table", {1});
+        dialog->buttonClicked(terntest::FindChild<juce::TextButton>(content, "btOk"));
+    };
+    const LxOrderResult result = CheckInDocument(LxDocument::ByDocumentId(kDocument, 1), false, true, true);
+    desk.dialogs.OnDialog = nullptr;
+    EXPECT_EQ(result.code, 0) << juce::String(result.text.c_str());
+    EXPECT_EQ(pages, (std::vector<std::wstring>{L"1", L"2"}));
+    EXPECT_EQ(eis, (std::vector<std::wstring>{L"21", L"22", L"23"}));
+    const auto requests = terntest::DeskServer().Requests();
+    EXPECT_NE(terntest::LastParams(requests, 50), nullptr);
 }
 
 } // namespace changestagetest
