@@ -22,6 +22,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -54,10 +55,18 @@ public:
     }
     ~Ternhost() { static_cast<void>(Stop()); }
     // Stops it and returns its exit status; -1 when it does not end within 20 s.
-    int Stop()
+    int Stop() { return End(true); }
+    // Waits for it to end by itself and returns its exit status; stopped and -1 when it does
+    // not end within 20 s.
+    int Wait() { return End(false); }
+    bool Started() const { return mPid > 0; }
+    std::string Output() const { return terntest::ReadAll(mOut); }
+
+private:
+    int End(bool stop)
     {
         if (mPid <= 0) return mStatus;
-        kill(mPid, SIGTERM);
+        if (stop) kill(mPid, SIGTERM);
         int status = 0;
         const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, 20s);
         if (!ended) {
@@ -68,10 +77,7 @@ public:
         mStatus = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return mStatus;
     }
-    bool Started() const { return mPid > 0; }
-    std::string Output() const { return terntest::ReadAll(mOut); }
 
-private:
     bfs::path mOut;
     pid_t mPid = -1;
     int mStatus = -1;
@@ -219,6 +225,40 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
 
     EXPECT_EQ(ternhost.Stop(), 0) << ternhost.Output();
     EXPECT_NE(ternhost.Output().find("ternhost: shut down"), std::string::npos) << ternhost.Output();
+}
+
+// A click in the close box at the right end of the main window's title ends the host, as
+// SIGTERM does; a press there released elsewhere does not.
+TEST(HostPalette, MainWindowsCloseBoxEndsTheHost)
+{
+    TERN_DISPLAY_OR_SKIP();
+    terntest::TempHome home;
+    const bfs::path out = home.Path() / "ternhost.out";
+    Ternhost ternhost(out);
+    ASSERT_TRUE(ternhost.Started());
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: started\n") != std::string::npos; },
+                                    30s))
+        << ternhost.Output();
+    const std::vector<WindowLine> windows = WindowLines(ternhost.Output());
+    ASSERT_FALSE(windows.empty());
+    const WindowLine& main = windows[0];
+    ASSERT_EQ(main.title, "ternhost");
+    const std::string box = std::to_string(main.x + main.w - 10) + " " + std::to_string(main.y + 10);
+    int status = -1;
+    Shell("xdotool mousemove " + box + " mousedown 1 mousemove " + std::to_string(main.x + main.w / 2) + " " +
+              std::to_string(main.y + 10) + " mouseup 1",
+          &status);
+    ASSERT_EQ(status, 0);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(ternhost.Output().find("ternhost: main window closed"), std::string::npos) << ternhost.Output();
+    Shell("xdotool mousemove " + box + " click 1", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ternhost.Wait(), 0) << ternhost.Output();
+    const std::string output = ternhost.Output();
+    const size_t closed = output.find("ternhost: main window closed\n");
+    EXPECT_NE(closed, std::string::npos) << output;
+    EXPECT_NE(output.find("ternhost: shut down", closed), std::string::npos) << output;
+    Shell("xdotool mousemove 1270 1010", &status);
 }
 
 // `palette components` lists the JUCE components of a shown palette's panel, depth first,
