@@ -125,7 +125,7 @@ void LxORetirarPagina::Run()
     } closer{sequence};
     TernDBObserverLocker locker;
 
-    BeginTaskProgress(L"Retirar", 9, true, false);
+    BeginTaskProgress(Translate(L"Check out"), 9, true, false);
     struct ProgressEnder {
         bool active = true;
         void End()
@@ -136,7 +136,7 @@ void LxORetirarPagina::Run()
         }
         ~ProgressEnder() { End(); }
     } progressEnder;
-    SetTaskProgressStatus(L"Analizando paginas");
+    SetTaskProgressStatus(Translate(L"Analysing pages"));
     AdvanceTaskProgress();
 
     for (int32_t page : mPages)
@@ -158,7 +158,7 @@ void LxORetirarPagina::Run()
         else
             Fail(kInternalError, L"No response from the server");
     } else {
-        SetTaskProgressStatus(L"Abriendo documentos locales");
+        SetTaskProgressStatus(Translate(L"Opening local documents"));
         AdvanceTaskProgress();
         const int count = command.GetInfoDocCount();
         std::vector<SDInfoDoc> infos(static_cast<size_t>(std::max(count, 0)));
@@ -201,7 +201,7 @@ void LxORetirarPagina::Run()
         SoapUserContext context;
         context.SetFolder(temp);
 
-        StartRangeProgress(L"Descargando", 1, static_cast<int32_t>(downloads.size()));
+        StartRangeProgress(Translate(L"Downloading"), 1, static_cast<int32_t>(downloads.size()));
         bool downloaded = true;
         for (size_t i = 0; i < downloads.size() && downloaded; ++i) {
             SetRangeProgressValue(static_cast<int32_t>(i + 1));
@@ -218,7 +218,7 @@ void LxORetirarPagina::Run()
         EndRangeProgress();
 
         if (downloaded) {
-            SetTaskProgressStatus(L"Abriendo documentos");
+            SetTaskProgressStatus(Translate(L"Opening documents"));
             AdvanceTaskProgress();
             for (const SDInfoDoc& info : infos) {
                 LxDocument document;

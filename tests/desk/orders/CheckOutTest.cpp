@@ -11,6 +11,7 @@
 
 #include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
+#include "ui/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +140,15 @@ TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
     LxORetirarPagina order(false);
     order.AddPage(501);
     order.SetCheckoutLayout(true);
+    host::ProgressRecorder progress;
     order.Ejecutar();
     EXPECT_FALSE(order.HasError()) << order.GetResultText();
+    // The progress bars' titles and steps are the catalogue's English texts.
+    ASSERT_FALSE(progress.Lines().empty());
+    EXPECT_EQ(progress.Lines().front().rfind("TaskProgressBar#1(\"Check out\"", 0), 0u) << progress.Lines().front();
+    for (const std::string& line : progress.Lines())
+        for (const char* spanish : {"Retirar", "ando", "iendo"}) // Analizando, Descargando, Abriendo
+            EXPECT_EQ(line.find(spanish), std::string::npos) << line;
 
     const auto requests = terntest::DeskServer().Requests();
     std::vector<int> sent;
