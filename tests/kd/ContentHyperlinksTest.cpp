@@ -55,7 +55,9 @@ public:
     }
     UID Anchor(const std::wstring& name, int32_t index)
     {
-        HyperlinkDestinationData data{DestinationKind::kTextAnchor, name};
+        HyperlinkDestinationData data;
+        data.kind = DestinationKind::kTextAnchor;
+        data.name = name;
         data.story = story.uid;
         data.index = index;
         UID d = kInvalidUID;

@@ -260,7 +260,9 @@ TEST_F(DamImagesImportTest, OkValidatesRowsInOrderAndKeepsTheDialogOpen)
         };
         EXPECT_EQ(RunModalDialog(dialog, L"", false), c.message.empty() ? 1 : 0);
         EXPECT_EQ(desk.Messages(), c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
-        if (!c.message.empty()) EXPECT_EQ(desk.dialogs.calls.back().icon, kOvIconWarning);
+        if (!c.message.empty()) {
+            EXPECT_EQ(desk.dialogs.calls.back().icon, kOvIconWarning);
+        }
         EXPECT_EQ(selected, c.selected);
     }
 }
