@@ -8,6 +8,7 @@
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "output/Place.h"
 
 #include <charconv>
 #include <cstdio>
@@ -47,6 +48,12 @@ void WriteItem(Database* db, const PMMatrix& spreadToPage, UID uid, int depth, s
         out << " content-locked";
     if (ItemLocks::IsPositionOrAttributeLocked(UIDRef(db, uid)))
         out << " position-locked";
+    if (item->IsGraphicFrame())
+        for (UID content : item->Children())
+            if (const std::filesystem::path file = Links::FileOf(db, content); !file.empty()) {
+                out << " link " << DocumentDump::Quote(file.filename().wstring());
+                break;
+            }
     out << " ei " << (ei ? std::to_string(*ei) : std::string("-")) << '\n';
     if (item->IsTextFrame() || ItemKinds::HasPathText(db, uid)) {
         const UID story = item->IsTextFrame() ? TextModel::StoryOfFrame(db, uid) : ItemKinds::PathTextStory(db, uid);

@@ -251,6 +251,8 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
     auto db = std::make_unique<Database>();
     std::optional<LegacyAttrClassesScope> legacy;
     if (version < 3) legacy.emplace();
+    std::optional<SkipUnknownPlugInAttrsScope> skipAttrs;
+    if (skipMissingPlugInData) skipAttrs.emplace();
     try {
         HostStream in(bytes.data() + kHeaderSize, length);
         UID root = 0, next = 0;
@@ -310,6 +312,7 @@ std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& 
         return nullptr;
     }
     legacy.reset();
+    skipAttrs.reset();
     TextModel::GetWorkspace(db.get()); // files without text get theirs outside any undo step
     if (version < 3) TextModel::CompleteRootParagraphStyle(db.get());
     if (version < 4)

@@ -36,9 +36,11 @@ uint64_t MaxFileSize();
 [[nodiscard]] bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::wstring& error,
                             ErrorCode& code);
 // A database from bytes, or null with the reason in `error` (nothing half-read).
-// `skipMissingPlugInData`: the data blocks of implementations no loaded plug-in registers
-// are left out instead of failing (for looking at a document, never for saving it back);
-// objects of classes no plug-in provides still fail.
+// Data of a plug-in that is not loaded fails the read with kMissingPlugInError, unless
+// `skipMissingPlugInData`: then the data blocks of implementations no loaded plug-in
+// registers and the text attributes of classes none registers (SkipUnknownPlugInAttrsScope)
+// are left out, each skipped by its stored length, instead of failing (for looking at a
+// document, never for saving it back); objects of classes no plug-in provides still fail.
 std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code,
                                       bool skipMissingPlugInData = false);
 } // namespace DocumentFile

@@ -1,6 +1,7 @@
 #include "model/TextAttributes.h"
 #include "model/TextAttrClasses.h"
 #include "model/private/Persist.h"
+#include "core/private/Hex.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,6 +22,30 @@ void InsertTabStop(TabStopTable& table, TabStop stop)
 }
 
 PlugInAttr MakePlugInAttr(ClassID cls) { return PlugInAttr{GetObjectModel().CreateObject(cls)}; }
+
+namespace {
+thread_local bool tSkipUnknownPlugInAttrs = false;
+
+// A plug-in attribute's object from its class and state bytes; null for a class that is not
+// registered, when skipping those.
+ObjRef<HostObject> ReadPlugInAttr(ClassID cls, const std::vector<uint8_t>& state)
+{
+    ObjRef<HostObject> boss = GetObjectModel().CreateObject(cls);
+    if (!boss) {
+        if (tSkipUnknownPlugInAttrs) return boss;
+        throw StreamError("attribute class " + Hex(cls.value) + " is not registered");
+    }
+    HostStream in(state);
+    if (tSkipUnknownPlugInAttrs)
+        boss->ReadState(in, [](ImplementationID impl, ClassID) {
+            const ImplementationEntry* entry = GetObjectModel().FindImplementation(impl);
+            return !entry || !entry->readWrite;
+        });
+    else
+        boss->ReadState(in);
+    return boss;
+}
+} // namespace
 
 void XferAttrValue(HostStream& s, AttrValue& v)
 {
@@ -85,12 +110,7 @@ void XferAttrValue(HostStream& s, AttrValue& v)
                 s.XferID(cls);
                 std::vector<uint8_t> state = x.boss && s.IsWriting() ? x.boss->StateBytes() : std::vector<uint8_t>();
                 s.XferBytes(state);
-                if (s.IsReading()) {
-                    x.boss = GetObjectModel().CreateObject(cls);
-                    if (!x.boss) throw StreamError("attribute class is not registered");
-                    HostStream in(state);
-                    x.boss->ReadState(in);
-                }
+                if (s.IsReading()) x.boss = ReadPlugInAttr(cls, state);
             }
         },
         v);
@@ -111,6 +131,12 @@ ClassID ReadClass(ClassID cls)
 LegacyAttrClassesScope::LegacyAttrClassesScope() : mWas(tLegacyClasses) { tLegacyClasses = true; }
 LegacyAttrClassesScope::~LegacyAttrClassesScope() { tLegacyClasses = mWas; }
 
+SkipUnknownPlugInAttrsScope::SkipUnknownPlugInAttrsScope() : mWas(tSkipUnknownPlugInAttrs)
+{
+    tSkipUnknownPlugInAttrs = true;
+}
+SkipUnknownPlugInAttrsScope::~SkipUnknownPlugInAttrsScope() { tSkipUnknownPlugInAttrs = mWas; }
+
 void XferAttributeSet(HostStream& s, AttributeSet& set)
 {
     uint32_t n = static_cast<uint32_t>(set.size());
@@ -122,6 +148,7 @@ void XferAttributeSet(HostStream& s, AttributeSet& set)
             s.XferID(cls);
             AttrValue v;
             XferAttrValue(s, v);
+            if (const auto* attr = std::get_if<PlugInAttr>(&v); attr && !attr->boss) continue; // skipped
             set[ReadClass(cls)] = std::move(v);
         }
     } else {

@@ -78,6 +78,25 @@ private:
     bool mWas;
 };
 
+// While one lives on this thread, attribute sets read from streams leave out the plug-in
+// attributes (PlugInAttr) of classes no loaded plug-in registers, and those attributes' data
+// blocks of implementations none registers, each skipped by its stored length; without one,
+// such an attribute fails the read as a missing plug-in. For looking at a document whose
+// plug-ins are not loaded, never for one that is saved back.
+class SkipUnknownPlugInAttrsScope {
+public:
+    SkipUnknownPlugInAttrsScope();
+    ~SkipUnknownPlugInAttrsScope();
+    SkipUnknownPlugInAttrsScope(const SkipUnknownPlugInAttrsScope&) = delete;
+    SkipUnknownPlugInAttrsScope& operator=(const SkipUnknownPlugInAttrsScope&) = delete;
+
+private:
+    bool mWas;
+};
+
+// Reading, a PlugInAttr of a class that is not registered fails with a StreamError saying
+// the class "is not registered", or, under SkipUnknownPlugInAttrsScope, reads as one without
+// an object (which XferAttributeSet leaves out of the set).
 void XferAttrValue(HostStream& s, AttrValue& v);
 void XferAttributeSet(HostStream& s, AttributeSet& set);
 

@@ -4,11 +4,17 @@
 #include "app/ItemRecordReader.h"
 #include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
+#include "core/Utf8.h"
+#include "model/DocumentFile.h"
+#include "model/Story.h"
 #include "model/TextCmds.h"
+#include "model/TextModel.h"
+#include "output/Place.h"
 
 #include "SessionWithDocument.h"
 #include "TempHome.h"
 
+#include <Magick++.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +22,49 @@
 
 using namespace host;
 namespace fs = std::filesystem;
+
+// A text attribute class as a plug-in defines one (a class with a persistent implementation
+// holding one int32), registered by the test under a plug-in ID of its own and removed again
+// to stand for that plug-in not being loaded.
+namespace documentdumptest {
+constexpr PluginID kTagPlugIn{0xF0E00};
+constexpr ClassID kTagAttr{0xF0E01};
+constexpr InterfaceID IID_TAGVALUE{0xF0E02};
+constexpr ImplementationID kTagValueImpl{0xF0E03};
+
+class ITagValue : public IPMUnknown {
+public:
+    virtual void Set(int32_t v) = 0;
+};
+
+class TagValue : public CPMUnknown<ITagValue> {
+public:
+    using CPMUnknown<ITagValue>::CPMUnknown;
+    void Set(int32_t v) override { mValue = v; }
+    int32_t mValue = 0;
+};
+
+void RegisterTagPlugIn()
+{
+    ObjectModel& om = GetObjectModel();
+    if (om.IsClassRegistered(kTagAttr)) return;
+    ImplementationEntry entry{kTagValueImpl, [](HostObject* b) -> IPMUnknown* { return new TagValue(b); },
+                              [](IPMUnknown* p) { delete static_cast<TagValue*>(p); }, nullptr,
+                              [](IPMUnknown* p, HostStream& s, ImplementationID) {
+                                  s.XferInt(static_cast<TagValue*>(p)->mValue);
+                              },
+                              kTagPlugIn};
+    ASSERT_EQ(om.RegisterImplementation(entry), "");
+    ASSERT_EQ(om.RegisterClass({kTagAttr, ClassID(), {{IID_TAGVALUE, kTagValueImpl}}}, kTagPlugIn), "");
+}
+
+PlugInAttr Tag(int32_t v)
+{
+    PlugInAttr a = MakePlugInAttr(kTagAttr);
+    InterfacePtr<ITagValue>(a.boss.get(), IID_TAGVALUE)->Set(v);
+    return a;
+}
+} // namespace documentdumptest
 
 namespace {
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
@@ -184,4 +233,66 @@ TEST(DocumentDump, TernhostListsPagesFramesAndStories)
     const std::string error = ReadFile(err);
     EXPECT_EQ(error.rfind("ternhost: cannot open " + missing.string() + ": ", 0), 0u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
+// A document saved with a plug-in's text attribute on "ships" and a picture placed in a
+// graphic frame. Read without that plug-in, a normal open refuses it as needing the plug-in;
+// the look-only read skips the attribute by its stored length and keeps the text, and
+// ternhost --dump lists the story and the frame's linked file.
+TEST(DocumentDump, ListsADocumentWithTextAttributesOfAPlugInNotLoaded)
+{
+    using namespace documentdumptest;
+    terntest::TempHome home;
+    const fs::path dir(home.Path().string());
+    const fs::path file = dir / "tagged.indd";
+    const fs::path picture = dir / "photo 1.png";
+    Magick::InitializeMagick(nullptr);
+    Magick::Image(Magick::Geometry(4, 3), Magick::Color("red")).write(picture.string());
+    RegisterTagPlugIn();
+    UID text = 0, story = 0, graphic = 0;
+    {
+        DocumentSetup setup;
+        setup.pageWidth = 600;
+        setup.pageHeight = 800;
+        Session session;
+        UIDRef doc = session.NewDocument(setup);
+        ASSERT_FALSE(doc.IsNull());
+        const UID page = GetDocument(doc.db)->Pages().front();
+        text = NewTextFrame(doc.db, page, {40, 40, 560, 140}, L"The ships came back.", &story);
+        WriteRecord(doc.db, text, ItemRecordReader::kRecordKey, RecordBlock(21));
+        ASSERT_EQ(TextCmds::ApplyAttributes(UIDRef(doc.db, story), 4, 5, {{kTagAttr, Tag(8)}}), kSuccess);
+        graphic = NewFrame(doc.db, page, kSplineItemBoss, ItemShape::kGraphicFrame, {40, 160, 560, 360});
+        WriteRecord(doc.db, graphic, ItemRecordReader::kRecordKey, RecordBlock(22));
+        ASSERT_EQ(Place::PlaceFileInFrame(doc.db, picture, graphic), kSuccess);
+        ASSERT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
+        ASSERT_EQ(session.CloseDocument(doc.db), kSuccess);
+    }
+    GetObjectModel().UnregisterPlugin(kTagPlugIn);
+
+    std::vector<uint8_t> bytes;
+    std::wstring error;
+    ErrorCode code = kSuccess;
+    ASSERT_TRUE(DocumentFile::ReadFile(file, bytes, error, code));
+    EXPECT_EQ(DocumentFile::Deserialize(bytes, error, code), nullptr);
+    EXPECT_EQ(code, kMissingPlugInError);
+    EXPECT_NE(error.find(L"0xF0E01"), std::wstring::npos) << ToUtf8(error);
+    {
+        std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code, true);
+        ASSERT_NE(db, nullptr) << ToUtf8(error);
+        EXPECT_EQ(code, kSuccess);
+        Story* s = TextModel::GetStory(db.get(), story);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->WideText(), L"The ships came back.");
+        for (int32_t i = 0; i < s->CharStrand().Total(); ++i) {
+            EXPECT_EQ(s->CharStrand().RunAt(i)->attrs.count(kTagAttr), 0u) << i;
+        }
+    }
+
+    int status = -1;
+    const std::string out = terntest::RunCapture(kTernhost + " --dump '" + file.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "page 1 1 600x800\n"
+                   "  frame " + std::to_string(text) + " text 40,40,520,100 ei 21\n"
+                   "    story " + std::to_string(story) + " \"The ships came back.\"\n"
+                   "  frame " + std::to_string(graphic) + " graphic 40,160,520,200 link \"photo 1.png\" ei 22\n");
 }

@@ -25,7 +25,7 @@ expected=(
   '^run ui: 02 check-out: commands 133 48 49 143; progress window "Check out" shown and closed; p301\.indd in the layout view \(<s>\); <out>/02-check-out\.png$'
   '^run ui: 03 content: EI 21.s tree \(1 fetch of its content\); Photo 1 \(903\) on EI 22.s photo frame, photo-1\.jpg beside the page; a note, saved in p301\.wmx \(<s>\); <out>/03-content\.png$'
   '^run ui: 04 check-in: EI 21 Writing -> Ready \(53\), check-in \(50\) with p301\.indd \(PaginaInDesign\), .*p301\.zip \(AdjuntoContenido\), p301_11\.pdf \(PrevioPDF\), .*p301_12\.pdf \(PrevioPDF\).*; p301\.wmx deleted, document closed, no progress window left \(<s>\); <out>/04-check-in\.png$'
-  '^run ui: 05 sent-files: unzip: character\.xml paragraph\.xml content\.xml content\.pdf; content\.pdf [0-9]+ page\(s\); p301_11\.pdf 1 page with EI 21.s body; 3 previews \(gm\); 3 EI contents \(xmllint\); EI 21 BODY "ships", EI 22 photo binary 903 \(<s>\); <out>/05-sent-files\.png$'
+  '^run ui: 05 sent-files: unzip: character\.xml paragraph\.xml content\.xml content\.pdf; content\.pdf [0-9]+ page\(s\); p301_11\.pdf 1 page with EI 21.s body; 3 previews \(gm\); 3 EI contents \(xmllint\); EI 21 BODY "ships", EI 22 photo binary 903; dump of p301\.indd: "ships" in EI 21.s text, EI 22.s graphic frame linked to photo-1\.jpg \(<s>\); <out>/05-sent-files\.png$'
   '^run ui: done$'
 )
 in_order() { # in_order FILE: every expected line, in order

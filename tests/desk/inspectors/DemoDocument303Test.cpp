@@ -62,7 +62,7 @@ TEST(DemoDocument303, FramesInCreationOrderOnItsOnePage)
                                             "    story \"Bravo\"\n"
                                             "  frame text 310,120,250,120 ei 0\n"
                                             "    story \"Charlie\"\n"
-                                            "  frame graphic 40,320,250,120 ei 0\n"
+                                            "  frame graphic 40,320,250,120 link \"photo.jpg\" ei 0\n"
                                             "  frame group 330,320,230,120 ei -\n"
                                             "    frame text 330,320,230,120 ei 0\n"
                                             "      story \"Echo\"\n"
