@@ -176,6 +176,23 @@ void TernObjectPropertyComponent::PropertiesCommitted()
     mPropertiesCommitted = true;
 }
 
+void TernObjectPropertyComponent::RefreshResults()
+{
+    TernItemList selected;
+    mResults->GetSelectedItems(selected);
+    std::vector<int32_t> ids;
+    for (TernItem* item : selected)
+        ids.push_back(item->GetId());
+    if (!mFilter->RepeatSearch())
+        return;
+    for (int32_t id : ids)
+        static_cast<void>(mResults->SelectItemById(id)); // gone from the results: not selected
+    selected.clear();
+    mResults->GetSelectedItems(selected);
+    mProperties->ShowItems(selected);
+    mPreview->SetItem(mResults->GetFirstSelectedItem(), IsCurrentTab(mPreview.get()));
+}
+
 void TernObjectPropertyComponent::TabChanged(int)
 {
     if (IsCurrentTab(mFilter.get()) && mPropertiesCommitted) {
