@@ -183,8 +183,13 @@ void TernObjectPropertyComponent::RefreshResults()
     std::vector<int32_t> ids;
     for (TernItem* item : selected)
         ids.push_back(item->GetId());
+    // The search empties the list, whose rows give the keyboard focus away: the list takes
+    // it back when it had it.
+    const bool focused = mResults->hasKeyboardFocus(true);
     if (!mFilter->RepeatSearch())
         return;
+    if (focused && !mResults->hasKeyboardFocus(true))
+        mResults->grabKeyboardFocus();
     for (int32_t id : ids)
         static_cast<void>(mResults->SelectItemById(id)); // gone from the results: not selected
     selected.clear();

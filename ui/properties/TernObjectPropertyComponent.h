@@ -69,7 +69,8 @@ public:
     // The listed objects may have changed on the server (an order checked documents out or
     // in): the last search runs again with its conditions, the results selected before
     // stay selected when still found, and the property rows and the preview show them
-    // again. Nothing runs when no search ran for the current kind.
+    // again; the list keeps the keyboard focus it had. Nothing runs when no search ran for
+    // the current kind.
     void RefreshResults();
     // Whether `content` is the content of the current tab.
     bool IsCurrentTab(const juce::Component* content) const;
