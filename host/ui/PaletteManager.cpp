@@ -66,10 +66,9 @@ PMPoint PaletteManager::PlaceOf(WidgetID id, bool docked)
             if (other != id && palette->window)
                 shown.push_back(QueryAs<IWindow>(palette->window.get())->GetFrame());
         const PMPoint size = p ? p->size : PMPoint{};
-        const PMRect mainStrips{0, 0, MainWindow::kWidth, JuceWindowFrame::kTitleHeight + MainWindow::MenuBarArea().bottom};
-        const PaletteScreen screen{{0, 0, kScreenWidth, kScreenHeight}, mainStrips, kGap};
-        const PMPoint place =
-            PaletteFirstPlace(screen, {size.x, size.y + JuceWindowFrame::kTitleHeight}, shown);
+        const double menuBottom = JuceWindowFrame::kTitleHeight + MainWindow::MenuBarArea().bottom;
+        const PaletteScreen screen{{0, 0, kScreenWidth, kScreenHeight}, {0, 0, MainWindow::kWidth, menuBottom}, kGap};
+        const PMPoint place = PaletteFirstPlace(screen, {size.x, size.y + JuceWindowFrame::kTitleHeight}, shown);
         if (p)
             p->place = place;
         return place;

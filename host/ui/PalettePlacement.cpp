@@ -39,7 +39,8 @@ PMPoint PaletteFirstPlace(const PaletteScreen& s, PMPoint size, const std::vecto
         }
     }
     const double top = s.keepClear.IsEmpty() ? s.screen.top : s.keepClear.bottom;
-    return {std::max(s.screen.left, s.screen.right - size.x), std::max(s.screen.top, std::min(top, s.screen.bottom - size.y))};
+    return {std::max(s.screen.left, s.screen.right - size.x),
+            std::max(s.screen.top, std::min(top, s.screen.bottom - size.y))};
 }
 
 } // namespace host
