@@ -5,6 +5,8 @@
 #include "ui/DragDropSource.h"
 #include "ui/JuceWindowFrame.h"
 #include "ui/KeyFocus.h"
+#include "ui/MainWindow.h"
+#include "ui/PalettePlacement.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
 #include "ui/Window.h"
@@ -17,10 +19,10 @@ namespace {
 
 PaletteManager* gPaletteManager = nullptr;
 
-// Fixed places on a 1280x1024 screen: floating palettes in a column right of the main
-// window (960 wide), moved left and up as far as they need to stay on the screen, docked
+// A 1280x1024 screen: floating palettes tiled down its right side (PalettePlacement.h)
+// beside the main window's layout view, never over its title strip and menu bar; docked
 // ones at the main window's right edge.
-constexpr double kFloatingLeft = 970, kDockedRight = 950, kTop = 10, kDockedTop = 40, kGap = 10;
+constexpr double kDockedRight = 950, kDockedTop = 40, kGap = 10;
 constexpr double kScreenWidth = 1280, kScreenHeight = 1024;
 
 } // namespace
@@ -32,6 +34,7 @@ struct PaletteManager::Palette {
     ObjRef<HostObject> window; // while shown
     std::unique_ptr<JuceWindowFrame> frame;
     PMPoint size;
+    std::optional<PMPoint> place; // floating: where it stood last, kept while hidden
     bool docked = false;
     bool resizing = false;
 };
@@ -52,21 +55,31 @@ PaletteManager::Palette* PaletteManager::Find(WidgetID id) const
     return it == mPalettes.end() ? nullptr : it->second.get();
 }
 
-PMPoint PaletteManager::PlaceOf(WidgetID id, bool docked) const
+PMPoint PaletteManager::PlaceOf(WidgetID id, bool docked)
 {
-    double top = docked ? kDockedTop : kTop;
+    Palette* p = Find(id);
+    if (!docked) {
+        if (p && p->place)
+            return *p->place;
+        std::vector<PMRect> shown;
+        for (const auto& [other, palette] : mPalettes)
+            if (other != id && palette->window)
+                shown.push_back(QueryAs<IWindow>(palette->window.get())->GetFrame());
+        const PMPoint size = p ? p->size : PMPoint{};
+        const double menuBottom = JuceWindowFrame::kTitleHeight + MainWindow::MenuBarArea().bottom;
+        const PaletteScreen screen{{0, 0, kScreenWidth, kScreenHeight}, {0, 0, MainWindow::kWidth, menuBottom}, kGap};
+        const PMPoint place = PaletteFirstPlace(screen, {size.x, size.y + JuceWindowFrame::kTitleHeight}, shown);
+        if (p)
+            p->place = place;
+        return place;
+    }
+    double top = kDockedTop;
     for (const PaletteDefinition& def : RegisteredPalettes()) {
-        if (def.id == id) {
-            const Palette* p = Find(id);
-            const double width = p ? p->size.x : def.size.x;
-            const double height = (p ? p->size.y : def.size.y) + JuceWindowFrame::kTitleHeight;
-            if (docked) return {kDockedRight - width, top};
-            return {std::max(0.0, std::min(kFloatingLeft, kScreenWidth - width)),
-                    std::max(0.0, std::min(top, kScreenHeight - height))};
-        }
+        if (def.id == id)
+            return {kDockedRight - (p ? p->size.x : def.size.x), top};
         top += def.size.y + JuceWindowFrame::kTitleHeight + kGap;
     }
-    return {kFloatingLeft, top};
+    return {kDockedRight, top};
 }
 
 bool PaletteManager::Show(WidgetID id)
@@ -178,6 +191,7 @@ void PaletteManager::Move(WidgetID id, PMPoint topLeft)
     const PMRect frame = JuceWindowFrame::FrameFor(JuceWindowFrame::Kind::kPalette, topLeft, p->size);
     window->SetFrame(frame);
     if (p->frame) p->frame->SetFrame(frame);
+    if (!p->docked) p->place = topLeft;
     WindowChanged(*p);
 }
 

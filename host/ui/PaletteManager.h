@@ -8,8 +8,10 @@
 // - move and re-dock (to the other of the two places a palette can be: floating, or
 //   docked by the main window): WindowChanged; re-docking gives the palette a new window.
 // A palette's window coordinates start at its content area's top left; every view fills
-// its panel. Floating palettes stand in a column right of the main window, each moved left
-// and up as far as it needs to stay on a 1280 x 1024 screen. With native windows each palette window is a JUCE window at a fixed place;
+// its panel. A floating palette opens where it stood last (moved or first placed) while the
+// host runs; the first time it is tiled down the right side of the 1280 x 1024 screen
+// beside the shown palettes (PalettePlacement.h), never over the main window's title
+// strip and menu bar. With native windows each palette window is a JUCE window;
 // headless the windows are objects only. Main thread only.
 #pragma once
 
@@ -67,7 +69,9 @@ public:
 private:
     struct Palette;
     Palette* Find(WidgetID id) const;
-    PMPoint PlaceOf(WidgetID id, bool docked) const;
+    // The palette's floating place (its own, else its first one, which it keeps) or its
+    // docked one.
+    PMPoint PlaceOf(WidgetID id, bool docked);
     void OpenWindow(Palette& p);
     void LayOut(Palette& p);
     void WindowChanged(Palette& p);

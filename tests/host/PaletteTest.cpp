@@ -8,6 +8,7 @@
 #include "ui/DialogController.h"
 #include "ui/KeyFocus.h"
 #include "ui/PaletteManager.h"
+#include "ui/PalettePlacement.h"
 #include "ui/ScriptedWindowService.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
@@ -344,19 +345,73 @@ TEST_F(PaletteTest, WindowMenuShowsAndHidesPalettes)
     EXPECT_EQ(window()[0].text, "Again");
 }
 
-// Floating palettes stand in the column right of the main window, moved left and up as
-// far as a wide or tall one needs to stay on the 1280 x 1024 screen.
-TEST_F(PaletteTest, FloatingPalettesStayOnTheScreen)
+// The first place of a floating palette: tiled down the right side, columns leftwards,
+// clear of the shown palettes and of the strip kept free, fully on the screen; without
+// such a place at the right edge under the strip, moved left and up onto the screen.
+TEST(PalettePlacement, TilesDownTheRightSide)
 {
-    constexpr WidgetID kWide{0xE524};
-    PaletteDefinition wide{kWide, L"Wide", kPalettePanelBoss, {}, {420, 900}, false};
-    ASSERT_EQ(RegisterPalette(kOwner, wide), "");
+    const PaletteScreen screen{{0, 0, 1280, 1024}, {0, 0, 960, 44}, 10};
+    const PaletteScreen small{{0, 0, 800, 600}, {0, 0, 600, 44}, 10};
+    const PaletteScreen bare{{0, 0, 1280, 1024}, {}, 10};
+    struct Case {
+        const char* what;
+        const PaletteScreen& screen;
+        PMPoint size;
+        std::vector<PMRect> shown;
+        PMPoint place;
+    } cases[] = {
+        {"first: right edge, top; clear of no strip there", screen, {240, 200}, {}, {1040, 0}},
+        {"first, wide: under the strip", screen, {420, 620}, {}, {860, 44}},
+        {"nothing to keep clear", bare, {420, 620}, {}, {860, 0}},
+        {"below the one shown", screen, {240, 200}, {{1040, 0, 1280, 200}}, {1040, 210}},
+        {"too tall below it: the next column", screen, {300, 520}, {{860, 44, 1280, 664}}, {550, 44}},
+        {"the highest free place of the rightmost column", screen, {390, 270},
+         {{860, 44, 1280, 664}, {550, 44, 850, 564}}, {890, 674}},
+        {"a third column", screen, {300, 640},
+         {{860, 44, 1280, 664}, {550, 44, 850, 564}, {890, 674, 1280, 944}}, {240, 44}},
+        {"no free place: right edge under the strip", screen, {300, 900},
+         {{860, 44, 1280, 664}, {550, 44, 850, 564}, {240, 44, 540, 684}}, {980, 44}},
+        {"right of the strip: from the top", screen, {300, 1000}, {}, {980, 0}},
+        {"too tall under the strip: moved up", screen, {400, 1000}, {}, {880, 24}},
+        {"wider than the screen", small, {900, 300}, {}, {0, 44}},
+        {"small screen, second column", small, {300, 400}, {{500, 44, 800, 444}}, {190, 44}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PaletteFirstPlace(c.screen, c.size, c.shown), c.place) << c.what;
+}
+
+// The palettes the main road opens, in its order, on the 1280 x 1024 screen: each fully on
+// it, none over another or over the main window's title strip and menu bar. A palette
+// shown again, or moved, keeps its place.
+TEST_F(PaletteTest, FloatingPalettesTileAndKeepTheirPlaces)
+{
+    struct Road {
+        WidgetID id;
+        PMPoint size;
+        PMRect frame;
+    } road[] = {
+        {WidgetID{0xE530}, {420, 600}, {860, 44, 1280, 664}},
+        {WidgetID{0xE531}, {300, 500}, {550, 44, 850, 564}},
+        {WidgetID{0xE532}, {390, 250}, {890, 674, 1280, 944}},
+        {WidgetID{0xE533}, {300, 620}, {240, 44, 540, 684}},
+    };
+    for (const Road& r : road)
+        ASSERT_EQ(RegisterPalette(kOwner, {r.id, L"Road", kPalettePanelBoss, {}, r.size, false}), "");
     ScriptedWindowService windows;
     PaletteManager palettes;
-    ASSERT_TRUE(palettes.Show(kPalette));
-    ASSERT_TRUE(palettes.Show(kWide));
-    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{970, 10, 1210, 210}));
-    EXPECT_EQ(palettes.GetFrame(kWide), (PMRect{860, 104, 1280, 1024})); // its turn in the column: 440
+    for (const Road& r : road) {
+        ASSERT_TRUE(palettes.Show(r.id));
+        EXPECT_EQ(palettes.GetFrame(r.id), r.frame);
+    }
+    palettes.Hide(road[1].id);
+    ASSERT_TRUE(palettes.Show(kPalette)); // takes a free place, not the hidden one's
+    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{640, 674, 880, 874}));
+    ASSERT_TRUE(palettes.Show(road[1].id));
+    EXPECT_EQ(palettes.GetFrame(road[1].id), road[1].frame);
+    palettes.Move(road[3].id, {20, 300});
+    palettes.Hide(road[3].id);
+    ASSERT_TRUE(palettes.Show(road[3].id));
+    EXPECT_EQ(palettes.GetFrame(road[3].id), (PMRect{20, 300, 320, 940}));
     palettes.CloseAll();
 }
 

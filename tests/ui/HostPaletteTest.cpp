@@ -175,7 +175,7 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
               (std::vector<int>{0, 0, 960, 720}));
     const WindowLine& palette = windows[1];
     EXPECT_EQ(palette.title, "Test Palette");
-    EXPECT_EQ(std::vector<int>({palette.x, palette.y, palette.w, palette.h}), (std::vector<int>{970, 10, 240, 200}));
+    EXPECT_EQ(std::vector<int>({palette.x, palette.y, palette.w, palette.h}), (std::vector<int>{1040, 0, 240, 200}));
 
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);

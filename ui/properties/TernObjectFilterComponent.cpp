@@ -81,6 +81,7 @@ void TernObjectFilterComponent::SetObjectProperty(TernObjectProperty* objectProp
         TernDisplayStatusManager::GetInstance().SaveStatus(*this);
     mResults.Clear();
     mKind = objectProperty;
+    mLastSearch.reset();
     BuildForm();
     LoadFilters();
     UpdateName();
@@ -151,6 +152,7 @@ void TernObjectFilterComponent::ApplyFilter()
     if (mKind)
         mKind->Search(conditions, mResults);
     mResults.Refresh();
+    mLastSearch = std::move(conditions);
     const std::vector<Listener*> listeners = mListeners;
     juce::Component::SafePointer<juce::Component> self(this);
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
@@ -158,6 +160,15 @@ void TernObjectFilterComponent::ApplyFilter()
         if (!self)
             return;
     }
+}
+
+bool TernObjectFilterComponent::RepeatSearch()
+{
+    if (!mKind || !mLastSearch)
+        return false;
+    mKind->Search(*mLastSearch, mResults);
+    mResults.Refresh();
+    return true;
 }
 
 std::vector<DefFilterData> TernObjectFilterComponent::RowConditions() const

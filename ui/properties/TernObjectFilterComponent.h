@@ -12,12 +12,14 @@
 #pragma once
 
 #include "FilterManager.h"
+#include "TernFilterCondition.h"
 #include "TernComponentStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class OvItemsList;
@@ -55,6 +57,10 @@ public:
     void ApplyFilter();
     // Whether the last ApplyFilter had a row in use.
     bool WasFilterApplied() const { return mFilterApplied; }
+    // Runs the last ApplyFilter's search again with its conditions (not the rows as they
+    // are now) and refreshes the list; the listeners are not told. False, running nothing,
+    // when no search ran since the kind was set.
+    [[nodiscard]] bool RepeatSearch();
     // The first ancestor of the state key (null: the parent).
     void SetStatusOwner(juce::Component* owner) { mStatusOwner = owner; }
     TernPropertyPanel& GetPropertyPanel() { return *mForm; }
@@ -102,6 +108,7 @@ private:
     juce::ComboBox mCombo;
     FilterManager mFilters;
     bool mFilterApplied = false;
+    std::optional<std::vector<TernFilterCondition>> mLastSearch; // reset with the kind
     bool mStatusEnabled = false;
     int32_t mCurrentFilterId = 0;
     int32_t mDefaultFilterId = 0;

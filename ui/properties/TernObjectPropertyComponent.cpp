@@ -176,6 +176,28 @@ void TernObjectPropertyComponent::PropertiesCommitted()
     mPropertiesCommitted = true;
 }
 
+void TernObjectPropertyComponent::RefreshResults()
+{
+    TernItemList selected;
+    mResults->GetSelectedItems(selected);
+    std::vector<int32_t> ids;
+    for (TernItem* item : selected)
+        ids.push_back(item->GetId());
+    // The search empties the list, whose rows give the keyboard focus away: the list takes
+    // it back when it had it.
+    const bool focused = mResults->hasKeyboardFocus(true);
+    if (!mFilter->RepeatSearch())
+        return;
+    if (focused && !mResults->hasKeyboardFocus(true))
+        mResults->grabKeyboardFocus();
+    for (int32_t id : ids)
+        static_cast<void>(mResults->SelectItemById(id)); // gone from the results: not selected
+    selected.clear();
+    mResults->GetSelectedItems(selected);
+    mProperties->ShowItems(selected);
+    mPreview->SetItem(mResults->GetFirstSelectedItem(), IsCurrentTab(mPreview.get()));
+}
+
 void TernObjectPropertyComponent::TabChanged(int)
 {
     if (IsCurrentTab(mFilter.get()) && mPropertiesCommitted) {

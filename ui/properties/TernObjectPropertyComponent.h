@@ -4,7 +4,8 @@
 // selected result's preview), and below them, behind a resizer bar, the result list.
 // Choosing a kind clears the properties and the preview, switches the result list, tells
 // the object-property listeners and switches the filter panel. After a committed edit,
-// going back to "Filter" runs the last filter again and keeps the selected result. Its
+// going back to "Filter" runs the last filter again and keeps the selected result; so does
+// RefreshResults, after an order changed the listed objects on the server. Its
 // panel state "OBJECTPROPERTYCOMP" (key "ObjectProperty") holds the kind, the label
 // widths of both property grids and the divider's position. Message thread only.
 #pragma once
@@ -65,6 +66,12 @@ public:
     TernPropertyItemPanel& GetPropertyPanel() { return *mProperties; }
     TernImagePreviewComponent& GetPreview() { return *mPreview; }
     OvItemsList& GetResultList() { return *mResults; }
+    // The listed objects may have changed on the server (an order checked documents out or
+    // in): the last search runs again with its conditions, the results selected before
+    // stay selected when still found, and the property rows and the preview show them
+    // again; the list keeps the keyboard focus it had. Nothing runs when no search ran for
+    // the current kind.
+    void RefreshResults();
     // Whether `content` is the content of the current tab.
     bool IsCurrentTab(const juce::Component* content) const;
 

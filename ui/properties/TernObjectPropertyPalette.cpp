@@ -7,22 +7,50 @@
 #include "TernObjectProperty.h"
 #include "TernPrivileges.h"
 
+#include "ui/SelectionManager.h"
+
+namespace {
+TernObjectPropertyPalette* gInstance = nullptr;
+
+host::UIDRef FrontDocument()
+{
+    const host::SelectionManager* selection = host::SelectionManager::Get();
+    return selection ? selection->GetContextDocument() : host::UIDRef();
+}
+} // namespace
+
 TernObjectPropertyPalette::TernObjectPropertyPalette()
 {
     setOpaque(true);
     setEnabled(false);
     setComponentID("SelectorPalette");
+    mFrontDocument = FrontDocument();
+    gInstance = this;
     if (!OvPostInitManager::GetInstance().Register(this))
         PostInit();
 }
 
 TernObjectPropertyPalette::~TernObjectPropertyPalette()
 {
+    if (gInstance == this)
+        gInstance = nullptr;
     OvPostInitManager::GetInstance().Unregister(this);
     if (mImport)
         mImport->removeListener(this);
     mImport.reset();
     mContent.reset();
+}
+
+TernObjectPropertyPalette* TernObjectPropertyPalette::GetInstance() { return gInstance; }
+
+void TernObjectPropertyPalette::Refresh()
+{
+    const host::UIDRef front = FrontDocument();
+    if (front == mFrontDocument)
+        return;
+    mFrontDocument = front;
+    if (mContent)
+        mContent->RefreshResults();
 }
 
 void TernObjectPropertyPalette::PostInit()

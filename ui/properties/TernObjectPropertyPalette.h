@@ -5,12 +5,17 @@
 // start-up is over). It is enabled, and the component's panel state switched on, only
 // online with privilege 1087. The button follows the chosen kind: "Import " and the
 // kind's title, enabled by the kind's CanImport; a click before any kind was chosen does
-// nothing. Message thread only.
+// nothing. After a selection update that finds another front document than the last one
+// (an order opened or closed one: a check-out, a check-in) the result list's last search
+// runs again, so the listed objects and their properties show their new state. Message
+// thread only.
 #pragma once
 
 #include "JuceIDPanel.h"
 #include "OvPostInit.h"
 #include "TernObjectPropertyComponent.h"
+
+#include "core/HostIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +30,12 @@ class TernObjectPropertyPalette : public JuceIDPanel,
 public:
     TernObjectPropertyPalette();
     ~TernObjectPropertyPalette() override;
+
+    // The palette last built and not yet destroyed; null when none.
+    static TernObjectPropertyPalette* GetInstance();
+    // After a selection update: with another front document than at the last call (or at
+    // construction), TernObjectPropertyComponent::RefreshResults.
+    void Refresh();
 
     // Builds the button and the content, switches the panel state on and enables the
     // palette when allowed, lays out. Runs once.
@@ -45,4 +56,5 @@ private:
     std::unique_ptr<juce::TextButton> mImport;
     std::unique_ptr<TernObjectPropertyComponent> mContent;
     TernObjectProperty* mCurrent = nullptr; // owned by TernObjectPropertyMgr
+    host::UIDRef mFrontDocument;
 };

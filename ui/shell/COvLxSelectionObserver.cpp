@@ -12,6 +12,7 @@
 #include "TernAutotagPalette.h"
 #include "TernContentPalette.h"
 #include "TernImportPalette.h"
+#include "TernObjectPropertyPalette.h"
 #include "TernIDs.h"
 #include "TernMathManager.h"
 #include "TernSelectionContext.h"
@@ -33,6 +34,12 @@ void COvLxSelectionObserver::Targets::RefreshAutotagPalette()
 void COvLxSelectionObserver::Targets::RefreshContentPalette()
 {
     if (TernContentPalette* palette = TernContentPalette::GetInstance())
+        palette->Refresh();
+}
+
+void COvLxSelectionObserver::Targets::RefreshPropertyPalette()
+{
+    if (TernObjectPropertyPalette* palette = TernObjectPropertyPalette::GetInstance())
         palette->Refresh();
 }
 
@@ -106,6 +113,7 @@ void COvLxSelectionObserver::Update()
     TernSelectionContext::SetSelectionHasForeignEi(false);
     mTargets->RefreshAutotagPalette();
     mTargets->RefreshContentPalette();
+    mTargets->RefreshPropertyPalette();
     host::SelectionManager* selection = host::SelectionManager::Get();
     const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();
     if (front.IsNull()) {

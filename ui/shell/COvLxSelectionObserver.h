@@ -5,7 +5,9 @@
 // A selection change stores the selected items' common EI in TernCore (-1 when they
 // belong to different EIs, 0 when none has one) and updates; an attribute change updates
 // only when it touches the text suite. An update, in this order: the foreign-EI flag is
-// cleared and the content palette refreshed; without a front document it stops there.
+// cleared, the content palette and then the object-property palette refreshed (each runs
+// its document's or its last search again when the front document changed: an order
+// opened or closed one); without a front document it stops there.
 // A new front document is remembered and handed to the local login's document check.
 // Then the editable-document flag (a server document not read-only), the tag of the
 // selection (the text suite's, else the single selected box's), the foreign-EI flag (a
@@ -54,6 +56,7 @@ public:
         // The autotag palette's page items.
         virtual void RefreshAutotagPalette();
         virtual void RefreshContentPalette();
+        virtual void RefreshPropertyPalette();
         virtual void CheckDocumentUser(const host::UIDRef& document);
         virtual void SetContentTagInfo(const TagInfo& info);
         // The template-box palette's boxes; `selection` null: no document is in front.

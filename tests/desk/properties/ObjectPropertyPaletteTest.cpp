@@ -1,7 +1,8 @@
 // The object property component and the object-property palette against the demo store:
 // the kind combo (online, privilege 1087), a kind switch, the filter run again after a
 // commit, the panel state, the object-property listeners, the palette's post-start-up
-// set-up and its import button.
+// set-up, its import button and its refresh after a check-out from its results.
+#include "COvLxSelectionObserver.h"
 #include "ITernLoginData.h"
 #include "OvItemsList.h"
 #include "OvPostInitManager.h"
@@ -16,7 +17,12 @@
 #include "TernObjectPropertyView.h"
 #include "TernPropertyComponent.h"
 #include "TernPropertyItemPanel.h"
+#include "TernDeskShellOrders.h"
+#include "TernItemKinds.h"
+#include "TernMenuActionDocument.h"
+#include "document/LxDocument.h"
 #include "ui/ControlView.h"
+#include "ui/SelectionManager.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,6 +54,25 @@ void SetOffline(PropertyDesk& desk, bool offline)
 void ChooseKind(TernObjectPropertyComponent& component, int kind)
 {
     component.GetKindCombo().setSelectedId(kind, juce::sendNotificationSync);
+}
+
+// The value text of the shown property row `key`; "(no row)" without one.
+std::wstring ShownValue(TernObjectPropertyComponent& component, const std::string& key)
+{
+    for (TernPropertyComponent* row : component.GetPropertyPanel().GetPropertyComponents())
+        if (row->GetProperty().GetKey() == key)
+            return row->GetProperty().GetValueText();
+    return L"(no row)";
+}
+
+// Whether the result list's item `id` is a document checked out; false when not listed.
+bool ListedCheckedOut(OvItemsList& results, int id)
+{
+    for (TernItem* item : results.GetItems())
+        if (item->GetId() == id)
+            if (const auto* document = dynamic_cast<const TernItemDocument*>(item))
+                return document->GetCheckedOut();
+    return false;
 }
 
 // What a listener saw when told: the kind and whether properties and preview were empty.
@@ -324,6 +349,78 @@ TEST(ObjectPropertyPalette, ViewMakesThePaletteOnlyOnline)
         OvPostInitManager::GetInstance().Reset();
         SetOffline(desk, false);
     }
+}
+
+// "Check out" on a listed document opens it; the selection update that follows (the
+// front document changed) runs the last search again, so the document's row and its
+// property rows show it checked out, still selected. Another update with the same front
+// document runs nothing.
+TEST(ObjectPropertyPalette, CheckOutFromTheResultsRefreshesThemAtTheNextSelectionUpdate)
+{
+    PropertyDesk desk({1087, 10});
+    ASSERT_TRUE(desk.demo.loggedIn);
+    OvPostInitManager::GetInstance().Reset();
+    OvPostInitManager::GetInstance().RunAll();
+    TernObjectPropertyPalette palette;
+    palette.setSize(420, 600);
+    ASSERT_EQ(TernObjectPropertyPalette::GetInstance(), &palette);
+    TernObjectPropertyComponent& component = *palette.GetContent();
+    ChooseKind(component, kDocuments);
+    component.GetFilterPanel().ApplyFilter(); // no row in use: every document
+    OvItemsList& results = component.GetResultList();
+    ASSERT_TRUE(results.SelectItemById(kFirstDocument));
+    Pump();
+    ASSERT_FALSE(ListedCheckedOut(results, kFirstDocument));
+    ASSERT_EQ(ShownValue(component, "documentos.Checkedout"), L"0");
+
+    COvLxSelectionObserver observer;
+    host::SelectionManager* selection = host::SelectionManager::Get();
+    ASSERT_NE(selection, nullptr);
+    selection->AttachObserver(&observer);
+    TernDeskShellOrders shell;
+    TernShellOrders* installed = TernShellOrders::Install(&shell);
+    TernMenuActionDocument().Execute(TernMenuActionDocument::kCheckOut, {results.GetFirstSelectedItem()});
+    TernShellOrders::Install(installed);
+    LxDocument opened;
+    ASSERT_TRUE(opened.AttachToFrontDocument());
+    EXPECT_FALSE(ListedCheckedOut(results, kFirstDocument)) << "nothing refreshed before the update";
+
+    static_cast<void>(terntest::DeskCommandsReceived());
+    selection->Refresh(); // as ternhost's loop does: the new front document is told
+    EXPECT_EQ(Count(terntest::DeskCommandsReceived(), 173), 1);
+    EXPECT_EQ(results.GetItemCount(), 3);
+    TernItem* selected = results.GetFirstSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->GetId(), kFirstDocument);
+    EXPECT_TRUE(ListedCheckedOut(results, kFirstDocument));
+    EXPECT_EQ(ShownValue(component, "documentos.Checkedout"), L"1");
+
+    selection->Refresh();
+    observer.Update(); // a selection change within the same front document
+    EXPECT_EQ(Count(terntest::DeskCommandsReceived(), 173), 0);
+
+    selection->DetachObserver(&observer);
+    opened.Close();
+    OvPostInitManager::GetInstance().Reset();
+}
+
+// Without a search for the current kind a new front document runs none.
+TEST(ObjectPropertyPalette, RefreshRunsNoSearchBeforeOne)
+{
+    PropertyDesk desk({1087});
+    ASSERT_TRUE(desk.demo.loggedIn);
+    OvPostInitManager::GetInstance().Reset();
+    OvPostInitManager::GetInstance().RunAll();
+    TernObjectPropertyPalette palette;
+    palette.setSize(420, 600);
+    ChooseKind(*palette.GetContent(), kDocuments);
+    LxDocument document = desk.demo.desk.NewSavedDocument(desk.demo.desk.home.Path() / "doc" / "doc.indd", 1);
+    ASSERT_TRUE(document.IsValid());
+    static_cast<void>(terntest::DeskCommandsReceived());
+    palette.Refresh();
+    EXPECT_EQ(Count(terntest::DeskCommandsReceived(), 173), 0);
+    document.Close();
+    OvPostInitManager::GetInstance().Reset();
 }
 
 } // namespace objectpropertypalettetest
