@@ -655,7 +655,7 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
         response.mData->SetIntAt(0, mSession);
         response.mData->SetIntAt(1, mUserId);
         response.mData->SetIntAt(2, 0);
-        response.mData->SetStringAt(9, L"");
+        response.mData->SetStringAt(9, mUserName); // the login text: who the user is shown as
         response.mData->SetStringAt(10, mUserName);
         response.mData->SetIntAt(11, mRefresh);
         return;

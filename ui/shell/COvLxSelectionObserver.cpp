@@ -108,14 +108,25 @@ void COvLxSelectionObserver::HandleSelectionAttributeChanged(const host::Selecti
         Update();
 }
 
+void COvLxSelectionObserver::SetFrontDocumentIds(const host::UIDRef& front)
+{
+    const LxDocument document(front);
+    TernSelectionContext::SetFrontDocumentId(front.IsNull() ? 0 : document.GetDocumentId());
+    host::InterfacePtr<IOvTransDocData> trans{front.IsNull() ? host::UIDRef() : front};
+    TernSelectionContext::SetFrontPubInstanceId(trans ? trans->GetPubInstanceId() : 0);
+}
+
 void COvLxSelectionObserver::Update()
 {
     TernSelectionContext::SetSelectionHasForeignEi(false);
+    host::SelectionManager* selection = host::SelectionManager::Get();
+    const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();
+    // The palettes' refreshes query the server about the front document (the content
+    // palette's document query): its ids are the new front document's, 0 without one.
+    SetFrontDocumentIds(front);
     mTargets->RefreshAutotagPalette();
     mTargets->RefreshContentPalette();
     mTargets->RefreshPropertyPalette();
-    host::SelectionManager* selection = host::SelectionManager::Get();
-    const host::UIDRef front = selection ? selection->GetContextDocument() : host::UIDRef();
     if (front.IsNull()) {
         mTargets->UpdateImportPaletteFromDocument(LxDocument());
         // No click may write into boxes of a document that left the front.
@@ -168,9 +179,6 @@ void COvLxSelectionObserver::Update()
         }
     }
 
-    TernSelectionContext::SetFrontDocumentId(document.GetDocumentId());
-    if (host::InterfacePtr<IOvTransDocData> trans{document.GetUIDRef()})
-        TernSelectionContext::SetFrontPubInstanceId(trans->GetPubInstanceId());
     mTargets->TemplateBoxSelectionChanged(selection);
     mTargets->ToolInfoSelectionChanged(TernSelectionContext::FrontDocument(), selection);
 

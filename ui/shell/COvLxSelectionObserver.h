@@ -83,5 +83,8 @@ public:
     void Update();
 
 private:
+    // The selection context's front document and publication-instance ids: `front`'s, or 0.
+    static void SetFrontDocumentIds(const host::UIDRef& front);
+
     std::unique_ptr<Targets> mTargets;
 };

@@ -110,6 +110,9 @@ TEST_F(SelectionObserverTest, CallsComeInOrderWithTheContextWrittenBeforeTheTagI
     EXPECT_EQ(calls[0].call, "autotag");
     EXPECT_EQ(calls[1].call, "refresh");
     EXPECT_FALSE(calls[1].foreign);
+    // The content palette's document query runs for the new front document.
+    EXPECT_EQ(calls[1].documentId, kDocId);
+    EXPECT_EQ(calls[1].pubInstanceId, kPubInstance);
     EXPECT_EQ(calls[2].call, "check user");
     EXPECT_EQ(calls[3].call, "tag info");
     EXPECT_TRUE(calls[3].foreign);
@@ -212,6 +215,10 @@ TEST_F(SelectionObserverTest, TemplateBoxAndToolInfoHearInOrderAndWithoutDocumen
     order.clear();
     for (const Recorded& r : calls) order.push_back(r.call);
     EXPECT_EQ(order, (std::vector<std::string>{"autotag", "refresh", "template box emptied", "tool info cleared"}));
+    // Without a front document the palettes refresh for no document, not the closed one.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[1].documentId, 0);
+    EXPECT_EQ(calls[1].pubInstanceId, 0);
 }
 
 } // namespace selectionobservertest
