@@ -21,6 +21,7 @@
 #include "core/InterfacePtr.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,10 @@ protected:
         return document;
     }
 
+    // The login dialog a round may build is made of JUCE components: without JUCE held
+    // here, the timer thread they start would never be started (no message loop to post
+    // its start to) and would stall every later JUCE timer of the process.
+    juce::ScopedJuceInitialiser_GUI juce;
     host::ManualClock clock;
     std::unique_ptr<terntest::DeskSession> desk;
     host::InterfacePtr<ITernLoginData> login;
