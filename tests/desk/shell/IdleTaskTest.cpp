@@ -391,6 +391,12 @@ TEST_F(IdleTaskTest, RequestedLoginOfferedOnceOutsideTheGuardedSteps)
     EXPECT_EQ(nested, kNextEventCycle);
     EXPECT_EQ(queued.runs, 1);
     EXPECT_FALSE(OvLocalLoginUtils::GetInstance().IsLoginRequested());
+    // The dialog's components started JUCE's timer thread: a timer still fires.
+    auto fired = std::make_shared<bool>(false);
+    juce::Timer::callAfterDelay(1, [fired] { *fired = true; });
+    for (int i = 0; i < 250 && !*fired; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(*fired) << "JUCE's timer thread never started";
 }
 
 // The server disconnected this user: panel states are off and the user is told; a notice
