@@ -8,12 +8,7 @@ run_main=$1
 build=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failures=0
-check() { # check TEXT CONDITION...: one named check, counted
-  local name=$1
-  shift
-  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/run-check.sh" || exit 1
 
 # The key lines, each after the one before.
 expected=(
@@ -48,33 +43,16 @@ expected=(
   '^run: TernCore.s engine log ends with: \[info\] Stopping Tern Engine$'
   '^run: done$'
 )
-in_order() { # in_order FILE: every expected line, in order
-  local line=0 regex found
-  for regex in "${expected[@]}"; do
-    found=$(tail -n +$((line + 1)) "$1" | grep -n -E -m1 -- "$regex" | cut -d: -f1)
-    if [ -z "$found" ]; then
-      echo "  missing after line $line: $regex"
-      return 1
-    fi
-    line=$((line + found))
-  done
-}
-# A process of the run still alive: one whose environment holds the run's mark.
-none_alive() {
-  local left
-  left=$(grep -l -s -z -x -F "TERN_MAIN_RUN_MARK=$1" /proc/[0-9]*/environ | paste -sd ' ')
-  [ -z "$left" ] || { echo "  alive: $left"; return 1; }
-}
 
 for run in 1 2; do
   mark="$$-$run-$RANDOM"
   TERN_MAIN_RUN_MARK=$mark timeout 900 "$run_main" --masked "$build" > "$out/run$run.txt" 2>&1
   status=$?
   check "run $run exits 0 (status $status)" test "$status" -eq 0
-  check "run $run prints the key lines in order" in_order "$out/run$run.txt"
+  check "run $run prints the key lines in order" in_order "$out/run$run.txt" "${expected[@]}"
   check "run $run leaves no process alive" none_alive "$mark"
   [ "$status" -eq 0 ] || sed 's/^/  | /' "$out/run$run.txt"
 done
 check "both runs print the same lines" diff "$out/run1.txt" "$out/run2.txt"
-echo "$((2 * 3 + 1 - failures)) passed, $failures failed"
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -10,14 +10,7 @@ build=$2
 fixtures=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failures=0
-checks=0
-check() { # check TEXT CONDITION...: one named check, counted
-  local name=$1
-  shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/run-check.sh" || exit 1
 
 # Each step's line, in order.
 expected=(
@@ -28,22 +21,6 @@ expected=(
   '^run ui: 05 sent-files: unzip: character\.xml paragraph\.xml content\.xml content\.pdf; content\.pdf [0-9]+ page\(s\); p301_11\.pdf 1 page with EI 21.s body; 3 previews \(gm\); 3 EI contents \(xmllint\); EI 21 BODY "ships", EI 22 photo binary 903; dump of p301\.indd: "ships" in EI 21.s text, EI 22.s graphic frame linked to photo-1\.jpg \(<s>\); <out>/05-sent-files\.png$'
   '^run ui: done$'
 )
-in_order() { # in_order FILE: every expected line, in order
-  local line=0 regex found
-  for regex in "${expected[@]}"; do
-    found=$(tail -n +$((line + 1)) "$1" | grep -n -E -m1 -- "$regex" | cut -d: -f1)
-    if [ -z "$found" ]; then
-      echo "  missing after line $line: $regex"
-      return 1
-    fi
-    line=$((line + found))
-  done
-}
-none_alive() {
-  local left
-  left=$(grep -l -s -z -x -F "TERN_MAIN_RUN_MARK=$1" /proc/[0-9]*/environ | paste -sd ' ')
-  [ -z "$left" ] || { echo "  alive: $left"; return 1; }
-}
 # like FIXTURE CAPTURE: at most 0.5 % of the pixels differ at 10 % fuzz.
 like() {
   local differing total
@@ -59,7 +36,7 @@ for run in 1 2; do
   TERN_MAIN_RUN_MARK=$mark TERN_OUTPUT_DIR="$out/$run" timeout 600 "$run_ui" --masked "$build" > "$out/run$run.txt" 2>&1
   status=$?
   check "run $run exits 0 (status $status)" test "$status" -eq 0
-  check "run $run prints each step's line in order" in_order "$out/run$run.txt"
+  check "run $run prints each step's line in order" in_order "$out/run$run.txt" "${expected[@]}"
   check "run $run leaves no process alive" none_alive "$mark"
   for fixture in "$fixtures"/*.png; do
     check "run $run: $(basename "$fixture") as its fixture" like "$fixture" "$out/$run/run/$(basename "$fixture")"

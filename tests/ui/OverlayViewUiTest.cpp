@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,6 +28,35 @@ namespace overlay_view_ui_test {
 
 using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
+
+struct ShownView {
+    unsigned long window = 0;
+    terntest::Crop view;
+    std::string output; // the host's output at that point
+};
+
+// The host's main window and its layout view, once the script's closing "run 500" is over;
+// none, with a failure, when they do not come within a minute.
+[[nodiscard]] std::optional<ShownView> WaitForView(terntest::DemoHostUi& demo)
+{
+    static const std::regex mainRe(R"(ternhost: window 0x([0-9a-f]+) 0,0 \d+x\d+ ternhost\n)");
+    static const std::regex viewRe(R"(ternhost: layout view (\d+),(\d+) (\d+)x(\d+)\n)");
+    std::smatch mainWindow, view;
+    std::string out;
+    if (!terntest::WaitUntil(
+            [&] {
+                out = demo.Host().Output();
+                return std::regex_search(out, mainWindow, mainRe) && std::regex_search(out, view, viewRe) &&
+                       out.find("ran 500 ms") != std::string::npos;
+            },
+            60s)) {
+        ADD_FAILURE() << "no main window and layout view:\n" << demo.Host().Output();
+        return std::nullopt;
+    }
+    return ShownView{std::stoul(mainWindow[1], nullptr, 16),
+                     {std::stoi(view[1]), std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4])},
+                     out};
+}
 
 TEST(OverlayViewUi, BothLayersAndAMasterRegionOverTheSpread)
 {
@@ -41,23 +71,13 @@ TEST(OverlayViewUi, BothLayersAndAMasterRegionOverTheSpread)
     ASSERT_NO_FATAL_FAILURE(demo.Start({"open " + doc.string(), "invoke 0x1862E1", "invoke 0x186263",
                                         "action 0x18623F", "action 0x186263", "run 500"},
                                        180, true));
-    static const std::regex mainRe(R"(ternhost: window 0x([0-9a-f]+) 0,0 \d+x\d+ ternhost\n)");
-    static const std::regex viewRe(R"(ternhost: layout view (\d+),(\d+) (\d+)x(\d+)\n)");
-    std::smatch mainWindow, view;
-    std::string out;
-    ASSERT_TRUE(terntest::WaitUntil(
-        [&] {
-            out = demo.Host().Output();
-            return std::regex_search(out, mainWindow, mainRe) && std::regex_search(out, view, viewRe) &&
-                   out.find("ran 500 ms") != std::string::npos;
-        },
-        60s))
-        << demo.Host().Output();
+    const std::optional<ShownView> shown = WaitForView(demo);
+    ASSERT_TRUE(shown.has_value());
+    const std::string& out = shown->output;
     EXPECT_NE(out.find("invoked 0x1862E1"), std::string::npos) << out;
     EXPECT_NE(out.find("action 0x18623F enabled,checked"), std::string::npos) << out;
     EXPECT_NE(out.find("action 0x186263 enabled,checked"), std::string::npos) << out;
-    const terntest::Crop crop{std::stoi(view[1]), std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4])};
-    terntest::ExpectWindowPicture(std::stoul(mainWindow[1], nullptr, 16), "overlay-view.png", home.Path(), crop);
+    terntest::ExpectWindowPicture(shown->window, "overlay-view.png", home.Path(), shown->view);
     demo.End(60s);
 }
 
@@ -114,23 +134,13 @@ TEST(OverlayViewUi, RedFrameOfACheckedOutPageUnderBothLayers)
     ASSERT_NO_FATAL_FAILURE(demo.Start({"invoke 0x1862E1", "invoke 0x186263", "invoke 0x18623A", "action 0x18623F",
                                         "action 0x186263", "action 0x18623A", "run 500"},
                                        180, true, [&] { ASSERT_NO_FATAL_FAILURE(checkOut()); }));
-    static const std::regex mainRe(R"(ternhost: window 0x([0-9a-f]+) 0,0 \d+x\d+ ternhost\n)");
-    static const std::regex viewRe(R"(ternhost: layout view (\d+),(\d+) (\d+)x(\d+)\n)");
-    std::smatch mainWindow, view;
-    std::string out;
-    ASSERT_TRUE(terntest::WaitUntil(
-        [&] {
-            out = demo.Host().Output();
-            return std::regex_search(out, mainWindow, mainRe) && std::regex_search(out, view, viewRe) &&
-                   out.find("ran 500 ms") != std::string::npos;
-        },
-        60s))
-        << demo.Host().Output();
+    const std::optional<ShownView> shown = WaitForView(demo);
+    ASSERT_TRUE(shown.has_value());
+    const std::string& out = shown->output;
     EXPECT_NE(out.find("invoked 0x1862E1"), std::string::npos) << out;
     for (const char* action : {"0x18623F", "0x186263", "0x18623A"})
         EXPECT_NE(out.find("action " + std::string(action) + " enabled,checked"), std::string::npos) << out;
-    const terntest::Crop crop{std::stoi(view[1]), std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4])};
-    terntest::ExpectWindowPicture(std::stoul(mainWindow[1], nullptr, 16), "overlay-red-frame.png", home.Path(), crop);
+    terntest::ExpectWindowPicture(shown->window, "overlay-red-frame.png", home.Path(), shown->view);
     EXPECT_EQ(terntest::LogsOf(home.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(home.Path());
     demo.End(60s);
 }

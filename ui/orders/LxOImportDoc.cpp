@@ -242,6 +242,9 @@ void LxOImportDoc::Run()
             document.SetEiStatus(eiId, ei.GetStatus());
         }
     }
+    // The tag task manager forgets what it queued for the document: the order's renumbering
+    // and retagging are not the user's edits.
+    document.RefreshTagTasks();
 
     if (!asTemplate) {
         SetTaskProgressStatus(L"Aplicando plantilla y publicidad");
@@ -317,6 +320,7 @@ void LxOImportDoc::Run()
             ImportWarn(L"the related editor document was not created");
     }
     document.SaveData();
+    document.RefreshTagTasks(); // nor are the templates, adverts and the editor document
     SetTaskProgressStatus(L"Finalizando");
     AdvanceTaskProgress();
     ImportRemoveIfPresent(fs::path(mTempPath));

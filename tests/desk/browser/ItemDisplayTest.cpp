@@ -49,13 +49,6 @@ struct MenuRun : ::testing::Test {
     juce::ScopedJuceInitialiser_GUI juce;
     TernItemRef a = MakeItem(6, 511, L"a"), b = MakeItem(6, 512, L"b");
     TernItemList items{a.Get(), b.Get()};
-    // Runs the message loop for `ms`, then every due JUCE timer: this process's timer
-    // thread may have been left waiting by an earlier test's nested modal loop.
-    static void PumpTimers(int ms)
-    {
-        browsertest::Pump(ms);
-        juce::Timer::callPendingTimersSynchronously();
-    }
 };
 
 TEST_F(MenuRun, IdZeroRunsNothingOthersRunAtOnceWithTheKeysHeld)
@@ -83,7 +76,7 @@ TEST_F(MenuRun, DelayedCommandKeepsTheKeysOfTheCallAndReleasesItsItems)
     EXPECT_EQ(a->GetRefCount(), countA + 1);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     for (int i = 0; i < 500 && display.commands.empty(); ++i)
-        PumpTimers(20);
+        browsertest::Pump(20);
     ASSERT_EQ(display.commands.size(), 1u);
     EXPECT_EQ(display.commands[0].items, (std::vector<int>{511, 512}));
     EXPECT_EQ(display.commands[0].modifiers, juce::ModifierKeys::ctrlModifier);
@@ -105,7 +98,7 @@ TEST_F(MenuRun, DelayedCommandOfADisplayGoneRunsNothingAndStillReleases)
     EXPECT_EQ(a->GetRefCount(), countA + 1);
     counting.reset(); // before the 100 ms
     for (int i = 0; i < 500 && a->GetRefCount() != countA; ++i)
-        PumpTimers(20);
+        browsertest::Pump(20);
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(a->GetRefCount(), countA);
     EXPECT_EQ(b->GetRefCount(), countB);

@@ -1,6 +1,7 @@
 // A new EI from the selected boxes: the selection's filter, the dialog and command 75
 // against the demo store, and the shell's create-EI action.
 #include "DemoDeskSession.h"
+#include "FramedBoxes.h"
 #include "PrivilegesAnswer.h"
 
 #include "LxActionComponent.h"
@@ -41,9 +42,7 @@ struct BoxesDocument {
     {
         document = desk.NewSavedDocument(desk.home.Path() / "doc" / "doc.indd", pageCount);
         EXPECT_TRUE(document.IsValid());
-        document.SetKind(1);
-        EXPECT_TRUE(document.SetDocumentId(301));
-        document.SetPubInstanceId(61);
+        EXPECT_TRUE(terntest::MakeServerDocument(document, 301, 61));
         std::vector<LxPage> pages;
         document.GetPages(pages);
         OvKdPageData page(pages.at(0).GetUIDRef());
@@ -57,13 +56,7 @@ struct BoxesDocument {
     }
     LxPageItem Box(int32_t ei, int32_t type, int32_t boxId)
     {
-        const host::UIDRef doc = document.GetUIDRef();
-        host::UID uid = host::kInvalidUID;
-        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
-                                                host::kSplineItemBoss, {40, 40, 120, 90}, host::ItemShape::kRectangle,
-                                                &uid),
-                  host::kSuccess);
-        LxPageItem item(host::UIDRef(doc.db, uid));
+        LxPageItem item = terntest::FrameBox(document);
         item.SetEiId(ei);
         item.SetEiType(type);
         item.SetBoxId(boxId);
@@ -71,13 +64,7 @@ struct BoxesDocument {
     }
     void Select(std::initializer_list<LxPageItem> items)
     {
-        host::UIDList list(document.GetUIDRef().db);
-        for (const LxPageItem& item : items)
-            list.push_back(item.GetUIDRef().GetUID());
-        if (list.empty())
-            host::LayoutSelection::Get()->Deselect();
-        else
-            ASSERT_TRUE(host::LayoutSelection::Get()->Select(list));
+        ASSERT_TRUE(terntest::SelectBoxes(document, items, terntest::SelectVia::kLayout));
     }
     std::vector<host::UID> Collect(std::set<int32_t>* otherEiBoxIds)
     {

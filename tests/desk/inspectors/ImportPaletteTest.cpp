@@ -2,6 +2,7 @@
 // files from 187): what a selection shows, the edits that reach every selected item, the
 // import's questions and messages, and the selection observer's calls to it.
 #include "DemoDeskSession.h"
+#include "FramedBoxes.h"
 
 #include "COvLxSelectionObserver.h"
 #include "ITernLoginData.h"
@@ -58,13 +59,10 @@ protected:
     // Selects the frames named and lets the palette take the document, as the observer does.
     void Select(const std::string& names)
     {
-        host::UIDList list(document.GetUIDRef().db);
+        std::vector<LxPageItem> items;
         for (char name : names)
-            list.push_back(Frame(name).GetUIDRef().GetUID());
-        if (names.empty())
-            host::SelectionManager::Get()->DeselectAll();
-        else
-            ASSERT_TRUE(host::SelectionManager::Get()->SelectItems(list));
+            items.push_back(Frame(name));
+        ASSERT_TRUE(terntest::SelectBoxes(document, items, terntest::SelectVia::kManager));
         content().UpdateFromDocument(document);
     }
     TernImportComponent& content() { return palette.GetContent(); }

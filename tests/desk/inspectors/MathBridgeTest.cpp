@@ -2,6 +2,7 @@
 // host::EventBusPanel: the event each selection sends, a confirmed formula stored,
 // rendered and placed, the failures shown with the MathML kept, and what is ignored.
 #include "DeskSession.h"
+#include "FramedBoxes.h"
 #include "Loopback.h"
 #include "ProcessStandin.h"
 
@@ -140,21 +141,12 @@ protected:
 
     LxPageItem Frame(double left)
     {
-        const host::UIDRef doc = document.GetUIDRef();
-        host::UID uid = host::kInvalidUID;
-        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
-                                                host::kSplineItemBoss, {left, 40, left + 250, 100},
-                                                host::ItemShape::kGraphicFrame, &uid),
-                  host::kSuccess);
-        return LxPageItem(host::UIDRef(doc.db, uid));
+        return terntest::FrameBox(document, {left, 40, left + 250, 100}, host::ItemShape::kGraphicFrame);
     }
     // Selects the items and tells the bridge, as the selection observer does.
     void Select(std::initializer_list<LxPageItem> items)
     {
-        host::UIDList list(document.GetUIDRef().db);
-        for (const LxPageItem& item : items)
-            list.push_back(item.GetUIDRef().GetUID());
-        ASSERT_TRUE(host::SelectionManager::Get()->SelectItems(list));
+        ASSERT_TRUE(terntest::SelectBoxes(document, items, terntest::SelectVia::kManager));
         manager().SelectionChanged(host::SelectionManager::Get()->QuerySuite<ILxItemSuite>().get());
         Pump();
     }
@@ -217,10 +209,7 @@ TEST_F(MathBridgeTest, StartSendsThePanelSettingAndEachSelectionOneEvent)
     };
     for (const Case& c : cases) {
         panel.ClearReceived();
-        host::UIDList list(document.GetUIDRef().db);
-        for (const LxPageItem& item : c.items)
-            list.push_back(item.GetUIDRef().GetUID());
-        ASSERT_TRUE(host::SelectionManager::Get()->SelectItems(list)) << c.what;
+        ASSERT_TRUE(terntest::SelectBoxes(document, c.items, terntest::SelectVia::kManager)) << c.what;
         manager().SelectionChanged(host::SelectionManager::Get()->QuerySuite<ILxItemSuite>().get());
         Pump();
         ASSERT_EQ(panel.Received().size(), 1u) << c.what;
@@ -400,10 +389,8 @@ TEST_F(MathBridgeTest, TheSelectionObserverTellsTheBridgeLast)
     LxPageItem box = Frame(40);
     box.SetIsMath(true);
     box.SetMathData("<math/>");
-    host::UIDList list(document.GetUIDRef().db);
-    list.push_back(box.GetUIDRef().GetUID());
     panel.ClearReceived();
-    const bool selected = host::SelectionManager::Get()->SelectItems(list);
+    const bool selected = terntest::SelectBoxes(document, {box}, terntest::SelectVia::kManager);
     host::SelectionManager::Get()->DetachObserver(&observer);
     ASSERT_TRUE(selected);
     EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "tag info", "math"}));

@@ -2,6 +2,8 @@
 // for a selection, what a click writes into the selected boxes, the list emptied when the
 // document leaves the front, and its enabled state and size limit.
 #include "DeskSession.h"
+#include "FramedBoxes.h"
+#include "InspectorTargets.h"
 
 #include "COvLxSelectionObserver.h"
 #include "ITernLoginData.h"
@@ -22,14 +24,7 @@
 
 namespace templateboxpalettetest {
 
-// The observer's calls to the template box and tool info only.
-struct InspectorTargets : COvLxSelectionObserver::Targets {
-    void RefreshAutotagPalette() override {}
-    void RefreshContentPalette() override {}
-    void CheckDocumentUser(const host::UIDRef&) override {}
-    void SetContentTagInfo(const COvLxSelectionObserver::TagInfo&) override {}
-    void MathSelectionChanged(ILxItemSuite*) override {}
-};
+using terntest::InspectorTargets;
 
 // A toggle as seen: "on", "off" or "mixed" (red, unticked), with "disabled" appended.
 std::string Shown(juce::ToggleButton& toggle)
@@ -65,26 +60,14 @@ protected:
     }
     LxPageItem Box(bool isTemplate, bool replaceTags)
     {
-        const host::UIDRef doc = document.GetUIDRef();
-        host::UID uid = host::kInvalidUID;
-        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
-                                                host::kSplineItemBoss, {40, 40, 120, 90}, host::ItemShape::kRectangle,
-                                                &uid),
-                  host::kSuccess);
-        LxPageItem item(host::UIDRef(doc.db, uid));
+        LxPageItem item = terntest::FrameBox(document);
         item.SetIsTemplate(isTemplate);
         item.SetReplaceTags(replaceTags);
         return item;
     }
     void Select(const std::vector<LxPageItem>& items)
     {
-        host::UIDList list(document.GetUIDRef().db);
-        for (const LxPageItem& item : items)
-            list.push_back(item.GetUIDRef().GetUID());
-        if (items.empty())
-            host::LayoutSelection::Get()->Deselect();
-        else
-            ASSERT_TRUE(host::LayoutSelection::Get()->Select(list));
+        ASSERT_TRUE(terntest::SelectBoxes(document, items, terntest::SelectVia::kLayout));
         palette.SelectionChanged(host::SelectionManager::Get());
     }
     // Closes the document without saving.
@@ -163,10 +146,8 @@ TEST_F(TemplateBoxPaletteTest, TheListEmptiesWhenTheDocumentLeavesTheFront)
     COvLxSelectionObserver observer(std::make_unique<InspectorTargets>());
     host::SelectionManager::Get()->AttachObserver(&observer);
     const LxPageItem a = Box(false, false), b = Box(true, false);
-    host::UIDList list(document.GetUIDRef().db);
-    list.push_back(a.GetUIDRef().GetUID());
-    list.push_back(b.GetUIDRef().GetUID());
-    ASSERT_TRUE(host::SelectionManager::Get()->SelectItems(list)); // the observer tells the palette
+    // The observer tells the palette.
+    ASSERT_TRUE(terntest::SelectBoxes(document, {a, b}, terntest::SelectVia::kManager));
     EXPECT_EQ(palette.GetBoxes().size(), 2u);
     EXPECT_EQ(Shown(palette.GetTemplateToggle()), "mixed");
 

@@ -2,6 +2,8 @@
 // a caret in tagged text, one tagged box, two boxes, nothing selected and no document in
 // front (through the selection observer), and its editor's settings.
 #include "DeskSession.h"
+#include "FramedBoxes.h"
+#include "InspectorTargets.h"
 
 #include "COvLxSelectionObserver.h"
 #include "ITernLoginData.h"
@@ -26,14 +28,7 @@
 
 namespace toolinfopalettetest {
 
-// The observer's calls to the template box and tool info only.
-struct InspectorTargets : COvLxSelectionObserver::Targets {
-    void RefreshAutotagPalette() override {}
-    void RefreshContentPalette() override {}
-    void CheckDocumentUser(const host::UIDRef&) override {}
-    void SetContentTagInfo(const COvLxSelectionObserver::TagInfo&) override {}
-    void MathSelectionChanged(ILxItemSuite*) override {}
-};
+using terntest::InspectorTargets;
 
 // The first line of each block of `text` (blocks end with an empty line).
 std::vector<std::string> Heads(const std::string& text)
@@ -66,13 +61,7 @@ protected:
     }
     LxPageItem Box(int32_t tagIndex)
     {
-        const host::UIDRef doc = document.GetUIDRef();
-        host::UID uid = host::kInvalidUID;
-        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
-                                                host::kSplineItemBoss, {40, 40, 120, 90}, host::ItemShape::kRectangle,
-                                                &uid),
-                  host::kSuccess);
-        LxPageItem item(host::UIDRef(doc.db, uid));
+        LxPageItem item = terntest::FrameBox(document);
         item.SetBoxId(40 + tagIndex);
         if (tagIndex != 0) {
             item.SetTagIndex(tagIndex);
@@ -84,10 +73,7 @@ protected:
     }
     void Select(const std::vector<LxPageItem>& items)
     {
-        host::UIDList list(document.GetUIDRef().db);
-        for (const LxPageItem& item : items)
-            list.push_back(item.GetUIDRef().GetUID());
-        ASSERT_TRUE(host::SelectionManager::Get()->SelectItems(list));
+        ASSERT_TRUE(terntest::SelectBoxes(document, items, terntest::SelectVia::kManager));
     }
     std::string Text() { return palette.GetEditor().getText().toStdString(); }
 

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace importdoctest {
@@ -158,9 +160,18 @@ TEST_F(ImportDocTest, RegistersThePlanAndTheEisAndSavesIntoTheRepository)
     const UIDRef story = StoryWithInsPoints(doc, {40, 41});
     terntest::DeskServer().Queue(kRegister, Registered(L"Sports"));
 
+    // Each refresh of the tag tasks: the EI state then and the document's file.
+    std::vector<std::pair<int32_t, std::wstring>> refreshes;
+    LxDocument::AddTagTaskRefresher(&refreshes, [&](const UIDRef& refreshed) {
+        EXPECT_EQ(refreshed, doc.GetUIDRef());
+        std::wstring path;
+        static_cast<void>(doc.GetFilePath(path));
+        refreshes.emplace_back(doc.GetEiStatus(4000), path);
+    });
     auto request = Request(L"Plan.indd", {{1, 3}, {2, 5}, {2, 4}});
     LxOImportDoc order(*request, false);
     order.Ejecutar();
+    LxDocument::RemoveTagTaskRefresher(&refreshes);
     ASSERT_FALSE(order.HasError()) << order.GetResultCode() << " " << order.GetResultText();
 
     const auto requests = terntest::DeskServer().Requests();
@@ -217,6 +228,11 @@ TEST_F(ImportDocTest, RegistersThePlanAndTheEisAndSavesIntoTheRepository)
     EXPECT_EQ(docPages[0].GetPageId(), 501);
     EXPECT_EQ(docPages[0].GetOrder(), 3);
     EXPECT_EQ(docPages[1].GetPageId(), 0);
+    // The tag tasks are refreshed once the EI states are written, and again once saved.
+    ASSERT_EQ(refreshes.size(), 2u);
+    EXPECT_EQ(refreshes[0].first, 3);
+    EXPECT_EQ(fs::path(refreshes[0].second).parent_path(), fs::path(desk.Repository().GetTempPath()));
+    EXPECT_EQ(fs::path(refreshes[1].second), saved);
 }
 
 TEST_F(ImportDocTest, AsTemplateSendsParameter10AndAppliesNothing)

@@ -21,6 +21,7 @@
 #include "core/InterfacePtr.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,10 @@ protected:
         return document;
     }
 
+    // The login dialog a round may build is made of JUCE components: without JUCE held
+    // here, the timer thread they start would never be started (no message loop to post
+    // its start to) and would stall every later JUCE timer of the process.
+    juce::ScopedJuceInitialiser_GUI juce;
     host::ManualClock clock;
     std::unique_ptr<terntest::DeskSession> desk;
     host::InterfacePtr<ITernLoginData> login;
@@ -386,6 +391,12 @@ TEST_F(IdleTaskTest, RequestedLoginOfferedOnceOutsideTheGuardedSteps)
     EXPECT_EQ(nested, kNextEventCycle);
     EXPECT_EQ(queued.runs, 1);
     EXPECT_FALSE(OvLocalLoginUtils::GetInstance().IsLoginRequested());
+    // The dialog's components started JUCE's timer thread: a timer still fires.
+    auto fired = std::make_shared<bool>(false);
+    juce::Timer::callAfterDelay(1, [fired] { *fired = true; });
+    for (int i = 0; i < 250 && !*fired; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(*fired) << "JUCE's timer thread never started";
 }
 
 // The server disconnected this user: panel states are off and the user is told; a notice

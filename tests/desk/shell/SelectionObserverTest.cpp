@@ -2,9 +2,9 @@
 // the selection context and tells TernCore and the autotag and content palettes, in which
 // order.
 #include "DeskSession.h"
+#include "FramedBoxes.h"
 
 #include "COvLxSelectionObserver.h"
-#include "document/IOvTransDocData.h"
 #include "document/ITernModelUtils.h"
 #include "document/LxPageItem.h"
 #include "TernSelectionContext.h"
@@ -51,10 +51,7 @@ protected:
         TernSelectionContext::Reset();
         document = desk.NewSavedDocument(desk.home.Path() / "doc" / "doc.indd", 1);
         ASSERT_TRUE(document.IsValid());
-        document.SetKind(1);
-        ASSERT_TRUE(document.SetDocumentId(kDocId));
-        if (host::InterfacePtr<IOvTransDocData> trans{document.GetUIDRef()})
-            trans->SetPubInstanceId(kPubInstance);
+        ASSERT_TRUE(terntest::MakeServerDocument(document, kDocId, kPubInstance));
         observer = std::make_unique<COvLxSelectionObserver>(std::make_unique<RecordingTargets>(calls));
         host::SelectionManager::Get()->AttachObserver(observer.get());
         calls.clear();
@@ -67,23 +64,14 @@ protected:
 
     LxPageItem Box(int32_t ei)
     {
-        const host::UIDRef doc = document.GetUIDRef();
-        host::UID uid = host::kInvalidUID;
-        EXPECT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(doc.db, host::GetDocument(doc.db)->Spreads()[0]),
-                                                host::kSplineItemBoss, {40, 40, 120, 90}, host::ItemShape::kRectangle,
-                                                &uid),
-                  host::kSuccess);
-        LxPageItem item(host::UIDRef(doc.db, uid));
+        LxPageItem item = terntest::FrameBox(document);
         item.SetEiId(ei);
         item.SetEiType(101);
         return item;
     }
     void Select(std::initializer_list<LxPageItem> items)
     {
-        host::UIDList list(document.GetUIDRef().db);
-        for (const LxPageItem& item : items)
-            list.push_back(item.GetUIDRef().GetUID());
-        ASSERT_TRUE(host::LayoutSelection::Get()->Select(list));
+        ASSERT_TRUE(terntest::SelectBoxes(document, items, terntest::SelectVia::kLayout));
     }
     int32_t SelectedEi()
     {
