@@ -221,7 +221,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         EXPECT_EQ(doc.GetReferenceNumber(), 11);
         EXPECT_TRUE(doc.NeedsDownload(false, false));
         fileName = doc.GetLocalName();
-        ASSERT_EQ(doc.GetInfoEICount(), 3);
+        ASSERT_EQ(doc.GetInfoEICount(), 5); // 21 to 23 and the pages' own EIs 41 and 42
         SDInfoEI ei(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(doc.GetInfoEI(2, ei));
         EXPECT_EQ(ei.GetEiId(), 23);

@@ -104,7 +104,7 @@ TEST_F(FetchDocumentsTest, DemoDocumentsOpen)
         std::vector<int32_t> positions;
         std::multiset<int32_t> eis;
     };
-    for (const Case& c : {Case{"p301.indd", {2, 3}, {21, 21, 21, 22, 22, 23, 23, 23}}, Case{"p302.indd", {2, 3, 2}, {24, 25}}}) {
+    for (const Case& c : {Case{"p301.indd", {2, 3}, {21, 21, 21, 22, 22, 23, 23, 23, 41, 42}}, Case{"p302.indd", {2, 3, 2}, {24, 25}}}) {
         SCOPED_TRACE(c.file);
         LxDocument document;
         ASSERT_TRUE(document.Open(DemoFile(c.file).wstring(), true));

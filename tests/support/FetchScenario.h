@@ -85,7 +85,7 @@ inline void ExpectBothFetched(const TernDocFromServer& fetch)
         int32_t id, version, serverRef;
         std::set<int32_t> eis;
     };
-    for (const Case& c : {Case{301, 1, 11, {21, 22, 23}}, Case{302, 3, 31, {24, 25}}}) {
+    for (const Case& c : {Case{301, 1, 11, {21, 22, 23, 41, 42}}, Case{302, 3, 31, {24, 25}}}) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(fetched.count(c.id), 1u);
         const LxDocument& document = fetched.at(c.id);
