@@ -61,6 +61,12 @@ public:
     int Wait() { return End(false); }
     bool Started() const { return mPid > 0; }
     std::string Output() const { return terntest::ReadAll(mOut); }
+    // Whether it runs and has printed "ternhost: started" within 30 s.
+    bool WaitUntilStarted() const
+    {
+        return Started() &&
+               terntest::WaitUntil([&] { return Output().find("ternhost: started\n") != std::string::npos; }, 30s);
+    }
 
 private:
     int End(bool stop)
@@ -162,10 +168,7 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
     terntest::TempHome home;
     const bfs::path out = home.Path() / "ternhost.out";
     Ternhost ternhost(out);
-    ASSERT_TRUE(ternhost.Started());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: started\n") != std::string::npos; },
-                                    30s))
-        << ternhost.Output();
+    ASSERT_TRUE(ternhost.WaitUntilStarted()) << ternhost.Output();
 
     // One line per window: the main window, then the palette shown at start.
     std::vector<WindowLine> windows = WindowLines(ternhost.Output());
@@ -235,10 +238,7 @@ TEST(HostPalette, MainWindowsCloseBoxEndsTheHost)
     terntest::TempHome home;
     const bfs::path out = home.Path() / "ternhost.out";
     Ternhost ternhost(out);
-    ASSERT_TRUE(ternhost.Started());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: started\n") != std::string::npos; },
-                                    30s))
-        << ternhost.Output();
+    ASSERT_TRUE(ternhost.WaitUntilStarted()) << ternhost.Output();
     const std::vector<WindowLine> windows = WindowLines(ternhost.Output());
     ASSERT_FALSE(windows.empty());
     const WindowLine& main = windows[0];

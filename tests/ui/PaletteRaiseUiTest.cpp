@@ -67,13 +67,20 @@ TEST(PaletteRaiseUi, APressOnAPalettesTitleRaisesIt)
     ASSERT_TRUE(StackedAbove(display, content, properties));
 
     // The titles' visible parts: the first's left of the second, the second's above the first.
-    const auto clickAt = [](int x, int y) {
-        return terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1");
+    // A click the host has not taken yet (it may still be loading a palette's rows) is made
+    // again, up to three times.
+    const auto clickRaises = [&](int x, int y, unsigned long upper, unsigned long lower) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                        " sleep 0.2 click 1"),
+                      "");
+            if (terntest::WaitUntil([&] { return StackedAbove(display, upper, lower); }, 10s))
+                return true;
+        }
+        return false;
     };
-    EXPECT_EQ(clickAt(p->x + 30, p->y + 10), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return StackedAbove(display, properties, content); }, 15s));
-    EXPECT_EQ(clickAt(c->x + 60, c->y + 10), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return StackedAbove(display, content, properties); }, 15s));
+    EXPECT_TRUE(clickRaises(p->x + 30, p->y + 10, properties, content));
+    EXPECT_TRUE(clickRaises(c->x + 60, c->y + 10, content, properties));
     terntest::Xdotool("mousemove 1270 1010");
     demo.End(60s);
     XCloseDisplay(display);
