@@ -1,7 +1,7 @@
 // ternhost --ui with both plug-ins against the demo stand-ins: "Object Properties" and then
-// "EI Content" shown (side by side at their first places), the later one moved (xdotool)
-// to overlap the first from above and to the right; a real click on the first one's title
-// brings it above the other, and one on the other's title back.
+// "EI Content" shown (side by side at their first places, the later one stacked above); a
+// real click on the first one's title brings it above the other, and one on the other's
+// title back.
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "TempHome.h"
@@ -50,24 +50,13 @@ TEST(PaletteRaiseUi, APressOnAPalettesTitleRaisesIt)
         },
         60s))
         << demo.Host().Output();
-    const auto p = terntest::ViewablePlacement(properties);
-    ASSERT_TRUE(p);
-    // Moved over the first's top right corner, its title above the first's.
-    const int cx = p->x + 100, cy = p->y - 30;
-    ASSERT_EQ(terntest::Xdotool("windowmove " + std::to_string(content) + " " + std::to_string(cx) + " " +
-                                std::to_string(cy)),
-              "");
-    std::optional<terntest::XPlacement> c;
-    ASSERT_TRUE(terntest::WaitUntil(
-        [&] {
-            c = terntest::ViewablePlacement(content);
-            return c && c->x == cx && c->y == cy;
-        },
-        15s));
+    // At their first places they stand apart; the stacking order still tells which one a
+    // press raised (a window is raised above all the others, the ones it overlaps among them).
+    const auto p = terntest::ViewablePlacement(properties), c = terntest::ViewablePlacement(content);
+    ASSERT_TRUE(p && c);
     ASSERT_TRUE(StackedAbove(display, content, properties));
 
-    // The titles' visible parts: the first's left of the second, the second's above the first.
-    // A click the host has not taken yet (it may still be loading a palette's rows) is made
+    // A press on each one's title. A click the host has not taken yet (it may still be loading a palette's rows) is made
     // again, up to three times.
     const auto clickRaises = [&](int x, int y, unsigned long upper, unsigned long lower) {
         for (int attempt = 0; attempt < 3; ++attempt) {

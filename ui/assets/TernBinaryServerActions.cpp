@@ -196,19 +196,19 @@ int32_t DAMImportBinary(int32_t binaryId, const std::wstring& assetName, const s
     record.SetBinaryId(binaryId);
     record.SetFileTypeId(fileTypeId);
     record.SetStageId(stageId);
-    if (!editablePath.empty()) {
-        std::unique_ptr<OvFile> editable = OpenForSending(editablePath);
-        if (!editable)
-            return 0;
+    // Both files open before the record takes either: a record does not close what it
+    // holds, so a file handed over before the other failed would stay open.
+    std::unique_ptr<OvFile> editable, exchange;
+    if (!editablePath.empty() && !(editable = OpenForSending(editablePath)))
+        return 0;
+    if (!sameFile && !exchangePath.empty() && !(exchange = OpenForSending(exchangePath)))
+        return 0;
+    if (editable)
         record.SetEditableFile(editable.release());
-    }
     OvThumbCreator thumbnails;
     if (sameFile) {
         AttachExchangeAndThumbnails(record, true, nullptr, editablePath, thumbnails);
-    } else if (!exchangePath.empty()) {
-        std::unique_ptr<OvFile> exchange = OpenForSending(exchangePath);
-        if (!exchange)
-            return 0;
+    } else if (exchange) {
         AttachExchangeAndThumbnails(record, false, std::move(exchange), exchangePath, thumbnails);
     } else {
         record.SetImportFiles(false, nullptr, nullptr, nullptr);

@@ -255,7 +255,7 @@ TEST(KindDisplays, TextsAndOrdersOfSmallRecords)
                 field.SetString(1, L"");
                 field.SetString(2, text);
                 field.SetInt(3, type);
-                list->Append(field.GetArray()->Clone(nullptr));
+                list->Append(field.GetArray()); // the list keeps its own copy
             }
         });
     };
