@@ -110,9 +110,8 @@ void COvLxSelectionObserver::HandleSelectionAttributeChanged(const host::Selecti
 
 void COvLxSelectionObserver::SetFrontDocumentIds(const host::UIDRef& front)
 {
-    const LxDocument document(front);
-    TernSelectionContext::SetFrontDocumentId(front.IsNull() ? 0 : document.GetDocumentId());
-    host::InterfacePtr<IOvTransDocData> trans{front.IsNull() ? host::UIDRef() : front};
+    TernSelectionContext::SetFrontDocumentId(LxDocument(front).GetDocumentId()); // 0 without document data
+    host::InterfacePtr<IOvTransDocData> trans{front};
     TernSelectionContext::SetFrontPubInstanceId(trans ? trans->GetPubInstanceId() : 0);
 }
 
