@@ -66,6 +66,10 @@ public:
     }
     void paint(juce::Graphics& g) override
     {
+        if (!mView->DocumentOpen()) {
+            g.fillAll(juce::Colour::fromFloatRGBA(0.85f, 0.85f, 0.85f, 1.0f));
+            return;
+        }
         JuceGraphicsPort port(g);
         const PMRect b = mView->GetBounds();
         port.Concat(PMMatrix::Translation(-b.left, -b.top));
@@ -77,22 +81,26 @@ public:
     // drag's modal cursor (the normal one again once the drag ends or is aborted).
     void mouseDown(const juce::MouseEvent& e) override
     {
+        if (!mView->DocumentOpen()) return;
         grabKeyboardFocus();
         SendJuceMouse(mView, e, HostEvent::kLButtonDown);
         ShowModalCursor();
     }
     void mouseDrag(const juce::MouseEvent& e) override
     {
+        if (!mView->DocumentOpen()) return;
         SendJuceMouse(mView, e, HostEvent::kMouseDrag);
         ShowModalCursor();
     }
     void mouseUp(const juce::MouseEvent& e) override
     {
+        if (!mView->DocumentOpen()) return;
         SendJuceMouse(mView, e, HostEvent::kLButtonUp);
         ShowModalCursor();
     }
     bool keyPressed(const juce::KeyPress& key) override
     {
+        if (!mView->DocumentOpen()) return false;
         const bool used = SendJuceKey(key);
         ShowModalCursor();
         return used;
@@ -119,7 +127,7 @@ private:
 };
 
 LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
-    : mDb(db), mBounds(bounds), mWindowOrigin(windowOrigin), mObserver(std::make_unique<Observer>(this))
+    : mDb(db), mSerial(db ? db->GetSerial() : 0), mBounds(bounds), mWindowOrigin(windowOrigin), mObserver(std::make_unique<Observer>(this))
 {
     gLayoutViews.push_back(this);
     if (mDb) mDb->AddObserver(mObserver.get());
@@ -138,10 +146,16 @@ LayoutView::~LayoutView()
     TrackerSession::ViewGoes(this);
     mComponent.reset();
     // The document may have closed before its view.
-    SessionServices* services = SessionServices::Get();
-    const auto open = services ? services->Documents() : std::vector<Database*>{};
-    if (mDb && std::find(open.begin(), open.end(), mDb) != open.end()) mDb->RemoveObserver(mObserver.get());
+    if (DocumentOpen()) mDb->RemoveObserver(mObserver.get());
     gLayoutViews.erase(std::remove(gLayoutViews.begin(), gLayoutViews.end(), this), gLayoutViews.end());
+}
+
+bool LayoutView::DocumentOpen() const
+{
+    SessionServices* services = SessionServices::Get();
+    if (!mDb || !services) return false;
+    const auto open = services->Documents();
+    return std::find(open.begin(), open.end(), mDb) != open.end() && mDb->GetSerial() == mSerial;
 }
 
 LayoutView* LayoutView::Front() { return gLayoutViews.empty() ? nullptr : gLayoutViews.back(); }

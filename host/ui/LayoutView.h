@@ -58,6 +58,10 @@ public:
     static LayoutView* Front();
 
     Database* GetDataBase() const { return mDb; }
+    // True while the view's document is open in the session (the very database it was
+    // made on, not a later one at the same address). The view on the screen paints and
+    // takes input only then: a document can close under its view before the view goes.
+    bool DocumentOpen() const;
     PMRect GetBounds() const { return mBounds; }
 
     // ---- Coordinates
@@ -138,6 +142,7 @@ private:
     PMRect PagesArea(UID spread) const;
 
     Database* mDb;
+    uint64_t mSerial; // mDb's
     PMRect mBounds;
     PMPoint mWindowOrigin;
     double mZoom = 1;

@@ -15,6 +15,8 @@
 
 #include "TempHome.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -295,9 +297,17 @@ TEST_F(LayoutViewTest, CurrentSpreadLayoutActionsInvalidationAndScrollToText)
     EXPECT_EQ(view.GetCurrentPage(), Page(1));
     EXPECT_EQ(view.PasteboardToWindow(PMPoint{-200, 186}), (PMPoint{20, 20}));
 
-    // A view whose document closed first goes without touching it.
+    // A view whose document closed first goes without touching it; its component, still
+    // on the screen until the view goes, paints the empty background and takes no input.
+    juce::ScopedJuceInitialiser_GUI juce;
     auto last = std::make_unique<LayoutView>(db, PMRect{0, 0, 100, 100});
+    EXPECT_TRUE(last->DocumentOpen());
+    juce::Component* component = last->GetComponent();
     ASSERT_EQ(session->CloseDocument(db), kSuccess);
+    EXPECT_FALSE(last->DocumentOpen());
+    const juce::Image picture = component->createComponentSnapshot(component->getLocalBounds());
+    EXPECT_EQ(picture.getPixelAt(50, 50), juce::Colour::fromFloatRGBA(0.85f, 0.85f, 0.85f, 1.0f));
+    EXPECT_FALSE(component->keyPressed(juce::KeyPress('a')));
     last.reset();
 }
 
