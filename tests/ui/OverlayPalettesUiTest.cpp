@@ -348,7 +348,14 @@ TEST_F(OverlayPalettesUi, ItemTypeChosenInTheComboAndMultipleTypes)
     ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 2 items") >= 1; }, 30s)) << mDemo.Host().Output();
     terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-multiple.png", mHome.Path());
     Open("multiple");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Listed(2, "0x1862C0") && Said("ran 500 ms") >= 1; }, 30s))
+    // The second listing whole: down to the colour's button, its last component.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            const std::string out = mDemo.Host().Output();
+            return Listed(2, "0x1862C0") && Said("ran 500 ms") >= 1 &&
+                   out.find("TextButton \"...\" ", out.rfind("palette 0x1862C0 components")) != std::string::npos;
+        },
+        30s))
         << mDemo.Host().Output();
     const std::string out = mDemo.Host().Output();
     const size_t second = out.rfind("palette 0x1862C0 components");
