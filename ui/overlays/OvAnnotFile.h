@@ -1,10 +1,10 @@
 // The sidecar-file part of the per-document overlay services (OvAnnotDoc, TernAutotagDoc):
 // the file is a uint32 file version (1) followed by the service's body.
 //
-// Save writes the whole file into memory, then replaces the file on disk through a
-// temporary file of the same folder (OvOverlayFiles::ReplaceFile). Load reads the whole
-// file and lets the body parse all of it before anything changes; the body applies what
-// it read only when the whole file was read.
+// Save streams the file into a temporary file of the same folder, which then replaces the
+// file on disk (OvOverlayFiles::ReplaceFile). Load streams the file to the body, which
+// parses all of it before anything changes and applies what it read only when the whole
+// body was read.
 #pragma once
 #include "OvSerializer.h"
 

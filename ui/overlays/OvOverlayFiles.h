@@ -2,8 +2,10 @@
 // reads and replacing writes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+
+class OvSerializer;
 
 namespace OvOverlayFiles {
 
@@ -11,13 +13,16 @@ namespace OvOverlayFiles {
 // when the name has none; empty for an empty path.
 std::wstring SidecarPath(const std::wstring& documentPath, const std::wstring& extension);
 
-// Writes `size` bytes as the file `path`: into a new temporary file of the same folder (made
-// exclusively), which then replaces the target by a rename; a link at the target is
-// replaced, never followed. On failure the temporary file goes, the previous file stays
-// and the answer is false.
-[[nodiscard]] bool ReplaceFile(const std::wstring& path, const uint8_t* bytes, size_t size);
+// Writes the file `path` through `write`, which gets a serializer that only writes: into a
+// new temporary file of the same folder (made exclusively), streamed through a small
+// buffer, which then replaces the target by a rename; a link at the target is replaced,
+// never followed. When `write` or the disk fails the temporary file goes, the previous
+// file stays and the answer is false.
+[[nodiscard]] bool ReplaceFile(const std::wstring& path, const std::function<bool(OvSerializer&)>& write);
 
-// The whole content of the regular file `path`; false when it is none or cannot be read.
-[[nodiscard]] bool ReadFile(const std::wstring& path, std::vector<uint8_t>& bytes);
+// Reads the regular file `path` through `read`, which gets a serializer over its bytes
+// (streamed through a small buffer; `Remaining` counts the bytes of the file left). False
+// when the path is no regular file or cannot be read, or when `read` answers false.
+[[nodiscard]] bool ReadFile(const std::wstring& path, const std::function<bool(OvSerializer&)>& read);
 
 } // namespace OvOverlayFiles

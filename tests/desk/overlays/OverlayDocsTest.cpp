@@ -128,6 +128,30 @@ TEST(OverlayFiles, SidecarPaths)
         EXPECT_EQ(OvOverlayFiles::SidecarPath(c.document, L".wmx"), c.sidecar);
 }
 
+// Writes and reads streamed past their buffers: the whole of it lands and reads back; a
+// write that fails after some bytes leaves the previous file and no temporary file.
+TEST(OverlayFiles, StreamedReplaceLandsWholeOrNotAtAll)
+{
+    const fs::path dir = fs::temp_directory_path() / fs::unique_path("tern-overlay-files-%%%%-%%%%");
+    fs::create_directories(dir);
+    const std::wstring target = (dir / "Layout.wmx").wstring();
+    const std::string big(200000, 'x');
+    ASSERT_TRUE(OvOverlayFiles::ReplaceFile(target, [&](OvSerializer& out) { return out.WriteString(big); }));
+    auto readBack = [&] {
+        std::string text;
+        EXPECT_TRUE(OvOverlayFiles::ReadFile(target, [&](OvSerializer& in) { return in.ReadString(text); }));
+        return text;
+    };
+    EXPECT_EQ(readBack(), big);
+
+    EXPECT_FALSE(OvOverlayFiles::ReplaceFile(target, [](OvSerializer& out) {
+        return out.WriteString(std::string(100000, 'y')) && false;
+    }));
+    EXPECT_EQ(readBack(), big);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
 TEST_F(OverlayDocsTest, PathsAndSizesOfEmptySidecars)
 {
     EXPECT_EQ(Annot()->GetFilePath(), (file.parent_path() / "Layout.wmx").wstring());
