@@ -303,6 +303,47 @@ TEST_F(ItemsBrowserUi, ItemsListSortsKeepsTheSelectionAndMarksTheDrop)
     EXPECT_FALSE(list.IsDropEnabled());
 }
 
+// The selected row's colour on the screen follows the list's keyboard focus even after a
+// focused part of the list went without a loss event (JUCE's record of the list's focused
+// children then stays set, so a focus coming back is not told to the list as a change).
+TEST_F(ItemsBrowserUi, SelectedRowOnTheScreenFollowsTheFocusAfterAFocusedPartWent)
+{
+    OvItemsList list(7, 0, 0);
+    EXPECT_EQ(list.RunQuery(60, 0, false), 3);
+    list.Refresh();
+    Show(list, 320, 140);
+    ASSERT_TRUE(list.SelectItemById(900));
+    juce::TableListBox& table = *list.GetTable();
+    const juce::Point<int> rowEnd =
+        InWindow(table, table.getRowPosition(table.getSelectedRow(), true).getCentre().withX(table.getWidth() - 30));
+    const bfs::path capture = mFolder / "items-list-focus.png";
+    const auto rowOnScreen = [&] {
+        int status = -1;
+        terntest::RunCapture("import -window " + WindowId() + " " + capture.string() + " 2>&1", &status);
+        const juce::Image shot = juce::ImageFileFormat::loadFrom(juce::File(capture.string()));
+        return shot.isValid() ? shot.getPixelAt(rowEnd.getX(), rowEnd.getY()).getARGB() : 0u;
+    };
+    constexpr uint32_t kBlue = 0xFFADD8E6, kGrey = 0xFFD3D3D3;
+
+    // A focused part goes while nothing else in the window takes the focus: it goes with
+    // the part, and the list is not told.
+    auto part = std::make_unique<juce::TextButton>("part");
+    list.addAndMakeVisible(*part);
+    part->setBounds(0, 0, 4, 4);
+    part->grabKeyboardFocus();
+    ASSERT_TRUE(PumpUntil([&] { return part->hasKeyboardFocus(false); }));
+    table.setWantsKeyboardFocus(false);
+    part.reset();
+    table.setWantsKeyboardFocus(true);
+    ASSERT_FALSE(list.hasKeyboardFocus(true));
+    list.repaint();
+    EXPECT_TRUE(PumpUntil([&] { return rowOnScreen() == kGrey; })) << std::hex << rowOnScreen();
+
+    table.grabKeyboardFocus();
+    ASSERT_TRUE(PumpUntil([&] { return list.hasKeyboardFocus(true); }));
+    EXPECT_TRUE(PumpUntil([&] { return rowOnScreen() == kBlue; })) << std::hex << rowOnScreen();
+}
+
 // The binaries' grid, once the download has brought their thumbnails: its picture; a click
 // with preview on click opens the call-out with the 500-pixel thumbnail, which closes once
 // the pointer has left the list; shift- and control-clicks select from the anchor and toggle,

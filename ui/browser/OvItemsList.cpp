@@ -94,10 +94,12 @@ OvItemsList::OvItemsList(int32_t kind, int32_t objFuncType, int32_t extraId)
 {
     setName(ListName(mKind, mObjFuncType, mExtraId));
     BuildTable();
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 OvItemsList::~OvItemsList()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     ThumbnailDownloader::Forget(this);
     cancelPendingUpdate();
     stopTimer();
@@ -528,6 +530,15 @@ void OvItemsList::NotifySelectionChanged(TernItem* item)
 void OvItemsList::focusOfChildComponentChanged(FocusChangeType)
 {
     NotifySelectionChanged(GetFirstSelectedItem());
+    mShownFocused = hasKeyboardFocus(true);
+    repaint();
+}
+
+void OvItemsList::globalFocusChanged(juce::Component*)
+{
+    if (hasKeyboardFocus(true) == mShownFocused)
+        return;
+    mShownFocused = !mShownFocused;
     repaint();
 }
 

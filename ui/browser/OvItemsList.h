@@ -41,7 +41,8 @@ class OvItemsList : public juce::Component,
                     public juce::DragAndDropContainer,
                     public juce::DragAndDropTarget,
                     public TernComponentStatus,
-                    public juce::AsyncUpdater {
+                    public juce::AsyncUpdater,
+                    private juce::FocusChangeListener {
 public:
     class OvItemsListListener {
     public:
@@ -214,6 +215,12 @@ public:
     void handleAsyncUpdate() override;
 
 private:
+    // juce::FocusChangeListener: the selected rows take the focused colour when the list
+    // gains or loses the keyboard focus. JUCE tells a parent of its children's focus only
+    // when its record of them changes, and that record goes stale when a focused part
+    // goes without a loss event; the desktop's focus changes always come.
+    void globalFocusChanged(juce::Component* focused) override;
+
     void BuildTable();
     void BuildView();
     void DeleteView();
@@ -247,6 +254,7 @@ private:
     std::unique_ptr<OvImagePreviewComponent> mPreviewContent;
     std::unique_ptr<juce::CallOutBox> mPreviewCallOut;
     bool mPreviewOnClick = false;
+    bool mShownFocused = false; // the focus state the rows were last repainted for
     std::mutex mQueryLock;
     std::unique_ptr<InsertPointHighlight> mInsertMark;
     bool mDropEnabled = false;
