@@ -236,12 +236,19 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
     EXPECT_EQ(popup->bounds.y, std::max(1, std::min(kScreenHeight - popup->bounds.h - 6, combo->y - popup->bounds.h)));
     EXPECT_LE(popup->bounds.y, combo->y);
 
-    // The pointer rests in the bottom 24 px: the list scrolls and the up arrow comes.
-    EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(popup->bounds.x + popup->bounds.w / 2) + " " +
-                      std::to_string(popup->bounds.Bottom() - 8)),
-              "");
+    // The pointer rests in the bottom 24 px: the list scrolls and the up arrow comes. It
+    // moves by a pixel now and then: a slow host can miss a move made as the popup came.
+    int moves = 0;
+    auto nextMove = std::chrono::steady_clock::now();
+    const PopupLine opened = *popup;
     EXPECT_TRUE(terntest::WaitUntil(
         [&] {
+            if (std::chrono::steady_clock::now() >= nextMove) {
+                nextMove += 2s;
+                EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(opened.bounds.x + opened.bounds.w / 2) + " " +
+                                            std::to_string(opened.bounds.Bottom() - 8 - moves++ % 2)),
+                          "");
+            }
             popup = LastPopup(mHost->Output());
             return popup && popup->offset >= 24 * 3 && popup->up;
         },

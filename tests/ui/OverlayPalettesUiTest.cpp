@@ -214,14 +214,15 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
 // tool and a real click shows in the annotation palette (its picture); keys typed into the
 // note editor change the note's text; the line colour's dialog closed with Escape changes
 // nothing, closed with "Ok" the swatch and the selected note, not the sketch beside it.
-// The sidecar written by 0x1862E0 after each step tells.
+// The sidecar written by 0x1862E0 after each step tells (after the typing once the host has
+// had a second to take the keys still queued: a slow host can see the gate first).
 TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
 {
     const bfs::path folder = mHome.Path() / "doc", doc = folder / "overlays.tdoc", sidecar = folder / "overlays.wmx";
     bfs::create_directories(folder);
     ASSERT_NO_FATAL_FAILURE(terntest::MakeOverlayUiDocument(doc));
     ASSERT_NO_FATAL_FAILURE(Start({"open " + doc.string(), "invoke 0x1862E1", "invoke 0x7F18623E", "tool 0x186236",
-                                   "run until " + Gate("typed") + " 60000", "invoke 0x1862E0",
+                                   "run until " + Gate("typed") + " 60000", "run 1000", "invoke 0x1862E0",
                                    "run until " + Gate("escaped") + " 60000", "invoke 0x1862E0",
                                    "run until " + Gate("chosen") + " 60000", "invoke 0x1862E0",
                                    "palette components 0x18623E"}));
