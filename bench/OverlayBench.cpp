@@ -1,11 +1,13 @@
 // The overlay shapes and services: the annotation sidecar written and read against a
-// plain memory serializer writing and reading the same layer records; a sketch's point
+// plain memory serializer writing and reading the same layer records (beside it the file's
+// own cost: the same bytes written and read with no records); a sketch's point
 // cost at 5,000 samples against 200; a note's layout of 20,000 characters against 2,000
 // (time and text measures per character); hit tests and region searches over 1,000
 // shapes against 100 (per shape).
 #include "BenchAnnotShape.h"
 #include "FakeAnnotDataPersist.h"
 #include "OvAnnotDoc.h"
+#include "OvOverlayFiles.h"
 #include "annotations/OvAnnotBezier.h"
 #include "annotations/OvAnnotLayer.h"
 #include "annotations/OvAnnotTextShape.h"
@@ -56,7 +58,7 @@ void BM_OverlaySidecarWriteRead(benchmark::State& state)
     kdtest::RegisterFakeAnnotDataPersist();
     const fs::path dir = fs::temp_directory_path() / fs::unique_path("tern-overlay-bench-%%%%-%%%%");
     fs::create_directories(dir);
-    double file = 0, memory = 0, save = 0, load = 0;
+    double file = 0, memory = 0, save = 0, load = 0, io = 0;
     size_t bytes = 0;
     {
         Session session;
@@ -72,19 +74,20 @@ void BM_OverlaySidecarWriteRead(benchmark::State& state)
             layers.push_back(InterfacePtr<IOvAnnotDataPersist>(UIDRef(doc.db, spread))->GetLayer());
         FillLayers(layers, 10000);
         OvAnnotDoc service(GetDocument(doc.db));
-        for (auto _ : state) {
-            const double saving = SecondsOf([&] {
+        // Each path runs once untimed right before its timed run: the allocator then serves
+        // each from what its own frees left, not from what the other path's buffers did.
+        auto saveAndLoad = [&](double& saving, double& loading) {
+            saving = SecondsOf([&] {
                 if (!service.Save())
                     state.SkipWithError("sidecar not written");
             });
-            const double loading = SecondsOf([&] {
+            loading = SecondsOf([&] {
                 if (!service.Load())
                     state.SkipWithError("sidecar not read");
             });
-            save += saving;
-            load += loading;
-            file += saving + loading;
-            memory += SecondsOf([&] {
+        };
+        auto inMemory = [&] {
+            return SecondsOf([&] {
                 OvMemSerializer out(nullptr, 0, true);
                 for (OvAnnotLayer* layer : layers)
                     benchmark::DoNotOptimize(layer->Write(out));
@@ -95,6 +98,26 @@ void BM_OverlaySidecarWriteRead(benchmark::State& state)
                     benchmark::DoNotOptimize(copy.Read(in));
                 }
             });
+        };
+        for (auto _ : state) {
+            double saving = 0, loading = 0;
+            saveAndLoad(saving, loading);
+            saveAndLoad(saving, loading);
+            save += saving;
+            load += loading;
+            file += saving + loading;
+            (void)inMemory();
+            memory += inMemory();
+            // The file's own cost: the same number of bytes written and read back through
+            // the sidecar's file functions, with no records to make or parse.
+            const std::vector<uint8_t> raw(bytes, 0x5A);
+            std::vector<uint8_t> back(bytes);
+            const std::wstring rawPath = (dir / "raw.bin").wstring();
+            io += SecondsOf([&] {
+                if (!OvOverlayFiles::ReplaceFile(rawPath, [&](OvSerializer& out) { return out.WriteRaw(raw.data(), raw.size()); }) ||
+                    !OvOverlayFiles::ReadFile(rawPath, [&](OvSerializer& in) { return in.ReadRaw(back.data(), back.size()); }))
+                    state.SkipWithError("raw file not written or read");
+            });
         }
     }
     fs::remove_all(dir);
@@ -102,6 +125,7 @@ void BM_OverlaySidecarWriteRead(benchmark::State& state)
     state.counters["ms_save"] = save / state.iterations() * 1e3;
     state.counters["ms_load"] = load / state.iterations() * 1e3;
     state.counters["ms_memory"] = memory / state.iterations() * 1e3;
+    state.counters["ms_file_io"] = io / state.iterations() * 1e3;
     state.counters["x_memory"] = file / std::max(memory, 1e-12);
     state.counters["x_memory_goal"] = 1.2;
 }

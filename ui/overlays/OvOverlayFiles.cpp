@@ -160,8 +160,8 @@ bool ReplaceFile(const std::wstring& path, const std::function<bool(OvSerializer
         return false;
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) == 0;
     if (ok) {
-        auto out = std::make_unique<FdWriter>(fd);
-        ok = write(*out) && out->Flush();
+        FdWriter out(fd);
+        ok = write(out) && out.Flush();
     }
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), target.string().c_str()) != 0) {
@@ -180,8 +180,8 @@ bool ReadFile(const std::wstring& path, const std::function<bool(OvSerializer&)>
     struct stat st{};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-        auto in = std::make_unique<FdReader>(fd, static_cast<std::size_t>(st.st_size));
-        ok = read(*in) && in->IsValid();
+        FdReader in(fd, static_cast<std::size_t>(st.st_size));
+        ok = read(in) && in.IsValid();
     }
     ::close(fd);
     return ok;
