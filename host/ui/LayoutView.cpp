@@ -40,6 +40,8 @@ PMRect ViewIntersect(const PMRect& a, const PMRect& b)
 }
 
 const uint8_t kViewPageEdge[3] = {0, 0, 0};
+// The pasteboard's grey, under the spreads.
+constexpr float kBoardGrey = 0.85f;
 
 } // namespace
 
@@ -67,7 +69,7 @@ public:
     void paint(juce::Graphics& g) override
     {
         if (!mView->DocumentOpen()) {
-            g.fillAll(juce::Colour::fromFloatRGBA(0.85f, 0.85f, 0.85f, 1.0f));
+            g.fillAll(juce::Colour::fromFloatRGBA(kBoardGrey, kBoardGrey, kBoardGrey, 1.0f));
             return;
         }
         JuceGraphicsPort port(g);
@@ -127,7 +129,8 @@ private:
 };
 
 LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
-    : mDb(db), mSerial(db ? db->GetSerial() : 0), mBounds(bounds), mWindowOrigin(windowOrigin), mObserver(std::make_unique<Observer>(this))
+    : mDb(db), mSerial(db ? db->GetSerial() : 0), mBounds(bounds), mWindowOrigin(windowOrigin),
+      mObserver(std::make_unique<Observer>(this))
 {
     gLayoutViews.push_back(this);
     if (mDb) mDb->AddObserver(mObserver.get());
@@ -379,7 +382,7 @@ void LayoutView::Paint(GraphicsPort& port, const PMRect& windowArea, uint32_t fl
     const PMRect area = ViewIntersect(windowArea, mBounds);
     if (area.IsEmpty()) return;
     port.Save();
-    port.SetRGBColor(0.85, 0.85, 0.85);
+    port.SetRGBColor(kBoardGrey, kBoardGrey, kBoardGrey);
     port.FillRect(area);
     port.Restore();
     if (!doc) return;
