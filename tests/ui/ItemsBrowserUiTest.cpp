@@ -185,6 +185,14 @@ protected:
         }));
         Pump(300);
     }
+    // The documents' list (query 60: three documents) in a window, document 900 selected.
+    void ShowDocuments(OvItemsList& list)
+    {
+        EXPECT_EQ(list.RunQuery(60, 0, false), 3);
+        list.Refresh();
+        ASSERT_NO_FATAL_FAILURE(Show(list, 320, 140));
+        ASSERT_TRUE(list.SelectItemById(900));
+    }
     std::string WindowId() const
     {
         return std::to_string(reinterpret_cast<uintptr_t>(mWindow->getPeer()->getNativeHandle()));
@@ -245,10 +253,7 @@ protected:
 TEST_F(ItemsBrowserUi, ItemsListSortsKeepsTheSelectionAndMarksTheDrop)
 {
     OvItemsList list(7, 0, 0);
-    EXPECT_EQ(list.RunQuery(60, 0, false), 3);
-    list.Refresh();
-    Show(list, 320, 140);
-    ASSERT_TRUE(list.SelectItemById(900));
+    ASSERT_NO_FATAL_FAILURE(ShowDocuments(list));
     // The selected row is light blue while the list has the keyboard focus.
     list.GetTable()->grabKeyboardFocus();
     ASSERT_TRUE(PumpUntil([&] { return list.hasKeyboardFocus(true); }));
@@ -309,10 +314,7 @@ TEST_F(ItemsBrowserUi, ItemsListSortsKeepsTheSelectionAndMarksTheDrop)
 TEST_F(ItemsBrowserUi, SelectedRowOnTheScreenFollowsTheFocusAfterAFocusedPartWent)
 {
     OvItemsList list(7, 0, 0);
-    EXPECT_EQ(list.RunQuery(60, 0, false), 3);
-    list.Refresh();
-    Show(list, 320, 140);
-    ASSERT_TRUE(list.SelectItemById(900));
+    ASSERT_NO_FATAL_FAILURE(ShowDocuments(list));
     juce::TableListBox& table = *list.GetTable();
     const juce::Point<int> rowEnd =
         InWindow(table, table.getRowPosition(table.getSelectedRow(), true).getCentre().withX(table.getWidth() - 30));
