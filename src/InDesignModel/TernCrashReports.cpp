@@ -6,6 +6,7 @@
 #define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
 
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -229,6 +231,43 @@ bool IsSignalTrampoline(const std::string& module, uintptr_t fileOffset)
            (n >= static_cast<ssize_t>(sizeof kAarch64) && std::memcmp(bytes, kAarch64, sizeof kAarch64) == 0);
 }
 
+// The loadable segments of a 64-bit ELF file (file offset, size in the file, link-time
+// address); empty for any other file.
+struct Segment {
+    uint64_t offset = 0, size = 0, address = 0;
+};
+
+std::vector<Segment> LoadSegments(const std::string& module)
+{
+    std::vector<Segment> segments;
+    int fd = OpenRegularFile(module, false);
+    if (fd < 0) return segments;
+    Elf64_Ehdr header {};
+    if (::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
+        header.e_phentsize == sizeof(Elf64_Phdr) && header.e_phnum < 256) {
+        for (unsigned i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr program {};
+            const off_t at = static_cast<off_t>(header.e_phoff + uint64_t{i} * sizeof program);
+            if (::pread(fd, &program, sizeof program, at) != static_cast<ssize_t>(sizeof program)) break;
+            if (program.p_type == PT_LOAD) segments.push_back({program.p_offset, program.p_filesz, program.p_vaddr});
+        }
+    }
+    ::close(fd);
+    return segments;
+}
+
+// The link-time address addr2line wants for a file offset: linkers need not load a
+// segment at its own file offset (LLVM's does not). The offset itself when no loadable
+// segment holds it.
+uint64_t LinkAddress(const std::vector<Segment>& segments, uint64_t fileOffset)
+{
+    for (const Segment& segment : segments)
+        if (fileOffset >= segment.offset && fileOffset - segment.offset < segment.size)
+            return segment.address + (fileOffset - segment.offset);
+    return fileOffset;
+}
+
 std::string Hex(uintptr_t value)
 {
     char text[32];
@@ -305,7 +344,8 @@ DumpOutcome SymboliseDump(const std::filesystem::path& dump, const std::filesyst
         struct stat st {};
         if (::stat(module.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
         std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
-        for (const Frame* frame : moduleFrames) args.push_back(Hex(frame->fileOffset));
+        const std::vector<Segment> segments = LoadSegments(module);
+        for (const Frame* frame : moduleFrames) args.push_back(Hex(LinkAddress(segments, frame->fileOffset)));
         std::optional<std::string> lines =
             RunProgram(args, std::chrono::steady_clock::now() + timeout, stop);
         if (stop && stop->load()) return DumpOutcome::kStopped;
