@@ -6,6 +6,7 @@
 #include "SoapUserContext.h"
 #include "TernServerCall.h"
 #include "ReadAll.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@ namespace {
 class FileCommand : public SoapCommand {
 public:
     FileCommand(int id, int slots) : SoapCommand(id) { InitParams(slots); }
-};
-
-struct Folder {
-    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-attach-%%%%-%%%%");
-    Folder() { fs::create_directories(path); }
-    ~Folder()
-    {
-        boost::system::error_code ec;
-        fs::remove_all(path, ec);
-    }
 };
 
 // Bytes with no period that lines up with a buffer.
@@ -67,7 +58,7 @@ TEST(AttachmentRoundTrip, BytesEqualAroundBufferSizes)
     const size_t sizes[] = {0, 1, 1023, 1024, 1025, 65535, 65536, 65537, 3 * 1048576 + 7};
     for (const size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
-        Folder source, target;
+        terntest::TempFolder source, target;
         const std::string bytes = Bytes(size);
         const fs::path upPath = source.path / "payload.bin";
         std::ofstream(upPath.string(), std::ios::binary) << bytes;

@@ -10,6 +10,7 @@
 #include "TernItemKinds.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,6 @@ struct DemoLogin {
         Login()->SetUserId(0);
     }
     bool loaded = false;
-};
-
-struct Folder {
-    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-browser-%%%%-%%%%");
-    Folder() { fs::create_directories(path); }
-    ~Folder()
-    {
-        boost::system::error_code ec;
-        fs::remove_all(path, ec);
-    }
 };
 
 std::wstring GetString(int type, const std::wstring& key)
@@ -255,7 +246,7 @@ TEST(DemoBrowserData, BinariesAndTheirThumbnails)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        Folder folder;
+        terntest::TempFolder folder;
         SCDownloadBinThumbnails download;
         download.SetBinaryId(c.id);
         SoapUserContext context;

@@ -12,6 +12,7 @@
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "ReadAll.h"
+#include "TempFolder.h"
 #include "output/PdfPresets.h"
 
 #include <boost/filesystem.hpp>
@@ -25,16 +26,6 @@ namespace {
 
 namespace fs = boost::filesystem;
 using namespace commandstest;
-
-struct Folder {
-    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-road-%%%%%%");
-    Folder() { fs::create_directories(path); }
-    ~Folder()
-    {
-        boost::system::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 using terntest::ReadAll;
 
@@ -233,7 +224,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         EXPECT_EQ(page.GetPageSide(), 2);
     }
     EXPECT_TRUE(store.DocumentCheckedOut(301));
-    Folder local;
+    terntest::TempFolder local;
     {
         TernServerCall call;
         SCDownloadDoc download;
@@ -365,7 +356,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         ASSERT_TRUE(call.Execute(info, nullptr, false));
         EXPECT_EQ(info.GetDocumentKind(), 1);
         EXPECT_EQ(info.GetVersion(), 2);
-        Folder newest;
+        terntest::TempFolder newest;
         TernServerCall second;
         SCGetLastDocument last;
         last.SetDocumentId(301);
@@ -391,7 +382,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
     // Versions: the current one and the one held from before each come with their own
     // file; a version the store does not hold is refused.
     for (int version : {1, 0}) {
-        Folder temp;
+        terntest::TempFolder temp;
         TernServerCall call;
         SCDownloadDocVersion download;
         download.SetDocumentId(301);
@@ -417,7 +408,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
     }
 
     // Document styles: check-out with the file; an unknown id refuses the whole list.
-    Folder local;
+    terntest::TempFolder local;
     {
         TernServerCall call;
         SCCheckoutDocStyles checkOut;
@@ -516,7 +507,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         EXPECT_TRUE(prefs.GetBool(3));      // page PDFs at check-in
         EXPECT_EQ(prefs.GetInt(14), 150);   // their optimised copies, at this resolution
     }
-    Folder local;
+    terntest::TempFolder local;
     {
         TernServerCall call;
         SCGetPresets presets;

@@ -10,6 +10,7 @@
 #include "TernSoapHttp.h"
 #include "soapLxSSvrService.h"
 #include "ReadAll.h"
+#include "TempFolder.h"
 #include "TernDimeCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -36,25 +37,6 @@ namespace {
 class CallCommand : public SoapCommand {
 public:
     CallCommand(int id, int slots) : SoapCommand(id) { InitParams(slots); }
-};
-
-// A folder of its own for one test, removed afterwards.
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() / fs::unique_path("tern-call-%%%%-%%%%");
-    TempFolder() { fs::create_directories(path); }
-    ~TempFolder()
-    {
-        boost::system::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::wstring Wide() const { return path.wstring(); }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
 };
 
 std::string Pattern(size_t size)
@@ -318,7 +300,7 @@ TEST(ServerCallAttachments, ReceivedIntoTheCallFolder)
 {
     LogIn();
     Env& env = GetEnv();
-    TempFolder source, target;
+    terntest::TempFolder source, target;
     const std::string bytes = Pattern(1048576);
     std::ofstream((source.path / "x.bin").string(), std::ios::binary) << bytes;
     ternpeers::StandinAnswer answer;
@@ -342,10 +324,10 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
 {
     LogIn();
     Env& env = GetEnv();
-    TempFolder outside;
+    terntest::TempFolder outside;
     {
         // No SoapUserContext for a response that carries a file.
-        TempFolder source;
+        terntest::TempFolder source;
         std::ofstream((source.path / "y.bin").string(), std::ios::binary) << Pattern(1000);
         ternpeers::StandinAnswer answer;
         answer.files = {(source.path / "y.bin").string()};
@@ -378,7 +360,7 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
         {"too long", A{std::wstring(300, L'n'), 1000}, nullptr},
     };
     for (const auto& c : cases) {
-        TempFolder target;
+        terntest::TempFolder target;
         server.attachments = {c.attachment};
         TernServerCall call;
         CallCommand command(83, 0);
@@ -398,7 +380,7 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
     }
 
     // One attachment from the same server into a folder of its own.
-    const auto receive = [&](const A& attachment, const TempFolder& target) {
+    const auto receive = [&](const A& attachment, const terntest::TempFolder& target) {
         server.attachments = {attachment};
         TernServerCall call;
         CallCommand command(83, 0);
@@ -410,14 +392,14 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
     // Over the bound of received files: refused, no file left.
     TernServerAccess::SetMaxAttachmentBytes(5000);
     {
-        TempFolder target;
+        terntest::TempFolder target;
         EXPECT_FALSE(receive(A{L"d.bin", 6000}, target));
         EXPECT_TRUE(target.Entries().empty());
     }
     TernServerAccess::SetMaxAttachmentBytes(TernServerAccess::kDefaultMaxAttachmentBytes);
 
     // The same server delivers a sound attachment.
-    TempFolder target;
+    terntest::TempFolder target;
     EXPECT_TRUE(receive(A{L"ok.bin", 70000}, target));
     EXPECT_EQ(ReadAll(target.path / "ok.bin"), Pattern(70000));
 }
@@ -425,7 +407,7 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
 TEST(ServerCallAttachments, UploadThatCannotBeOpened)
 {
     LogIn();
-    TempFolder folder;
+    terntest::TempFolder folder;
     const std::wstring missing = (folder.path / "gone.bin").wstring();
     TernServerCall call;
     CallCommand command(277, 1);
@@ -547,7 +529,7 @@ TEST(ServerCallKeepAlive, NoSecondSendOfAnUploadOrOfACommandThatTimedOut)
 {
     LogIn();
     Env& env = GetEnv();
-    TempFolder folder;
+    terntest::TempFolder folder;
     const fs::path upload = folder.path / "page.pdf";
     std::ofstream(upload.string(), std::ios::binary) << Pattern(4096);
 
@@ -580,7 +562,7 @@ TEST(ServerCallKeepAlive, NoSecondSendOfAnUploadOrOfACommandThatTimedOut)
 
 TEST(LocalName, OnlyBareNamesInsideTheFolder)
 {
-    TempFolder folder;
+    terntest::TempFolder folder;
     const struct {
         std::wstring name;
         bool ok;
@@ -598,7 +580,7 @@ TEST(LocalName, OnlyBareNamesInsideTheFolder)
         }
     }
     // A link in the folder that leads out of it is refused.
-    TempFolder other;
+    terntest::TempFolder other;
     fs::create_symlink(other.path / "t.bin", folder.path / "out.bin");
     fs::create_symlink("in-target.bin", folder.path / "in.bin");
     std::wstring path;

@@ -1,3 +1,4 @@
+#include "ReadAll.h"
 #include "TempHome.h"
 #include "TernClientConfig.h"
 #include "TernMachineConfig.h"
@@ -24,12 +25,6 @@
 namespace fs = boost::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteText(const fs::path& p, const std::string& text)
 {
@@ -96,7 +91,7 @@ TEST(ClientConfig, FreshFileHasEveryStandardKeyOwnerOnly)
     const fs::path file = home.Path() / "TernClient.cfg";
     TernClientConfig config;
 
-    EXPECT_EQ(ReadText(file),
+    EXPECT_EQ(terntest::ReadAll(file),
               "[HOST]\nHost=localhost\nPort=10350\nLocalPort1=10357\nLocalPort2=10358\nEditorPort=10361\n"
               "LoginTimeout=30\n"
               "[DOWNLOAD]\nlocalpath=\npath=\n"
@@ -130,7 +125,7 @@ TEST(ClientConfig, LegacyFileIsMigratedOnce)
                       "[PDF]\r\nMergePdfs=1\r\n");
 
     TernClientConfig config;
-    EXPECT_EQ(ReadText(file),
+    EXPECT_EQ(terntest::ReadAll(file),
               "[HOST]\nHost=news.example\nPort=12000\nLocalPort1=10357\nLocalPort2=10358\nUpdatePort=9000\n"
               "EditorPort=10361\nLoginTimeout=30\n"
               "[DOWNLOAD]\nlocalpath=/datos/a\xC3\xB1o\npath=\n"
@@ -151,7 +146,7 @@ TEST(ClientConfig, LegacyFileIgnoredWhenConfigExists)
 
     TernClientConfig config;
     EXPECT_EQ(config.GetHost(), L"new.example");
-    EXPECT_EQ(ReadText(legacy), "[HOST]\nHost=old.example\n");
+    EXPECT_EQ(terntest::ReadAll(legacy), "[HOST]\nHost=old.example\n");
 }
 
 TEST(ClientConfig, BadValuesBecomeDefaultsUnknownEntriesStay)
@@ -184,7 +179,7 @@ TEST(ClientConfig, BadValuesBecomeDefaultsUnknownEntriesStay)
     EXPECT_EQ(config.GetEnginePort(), 10362);
     EXPECT_EQ(config.GetEnginePassword(), L"s3cret");
     EXPECT_EQ(config.GetMsgChoiceReassign(L"j.smith"), 0);
-    EXPECT_EQ(ReadText(file),
+    EXPECT_EQ(terntest::ReadAll(file),
               "top=1\n"
               "[Custom]\nalpha=one\n"
               "[HOST]\nExtra=kept\nPort=10350\nLocalPort1=10357\nLocalPort2=10400\nHost=srv\nEditorPort=10361\n"
@@ -202,24 +197,24 @@ TEST(ClientConfig, SettersSaveAtOnceAndReadersAddNothing)
     terntest::TempHome home;
     const fs::path file = home.Path() / "TernClient.cfg";
     TernClientConfig config;
-    const std::string before = ReadText(file);
+    const std::string before = terntest::ReadAll(file);
 
     EXPECT_EQ(config.GetMsgChoiceReassign(L"ana"), 2);
     EXPECT_EQ(config.GetDefaultApp(L"pdf"), L"");
-    EXPECT_EQ(ReadText(file), before);
+    EXPECT_EQ(terntest::ReadAll(file), before);
 
     config.SetDefaultApp(L"pdf", L"/usr/bin/evince");
     config.SetDefaultApp(L"tar.gz", L"/usr/bin/file-roller");
     config.SetLastDirForEditFile(L"/home/ana/Art\u00EDculos");
-    EXPECT_EQ(ReadText(file), before + "[pdf]\nDefaultApp=/usr/bin/evince\n[tar.gz]\nDefaultApp=/usr/bin/file-roller\n"
+    EXPECT_EQ(terntest::ReadAll(file), before + "[pdf]\nDefaultApp=/usr/bin/evince\n[tar.gz]\nDefaultApp=/usr/bin/file-roller\n"
                                        "[ImportMainComp]\nLastDirForEditFile=/home/ana/Art\xC3\xAD""culos\n");
     EXPECT_EQ(Mode(file), 0600u);
 
     // Text that would break the file's lines is not stored.
-    const std::string saved = ReadText(file);
+    const std::string saved = terntest::ReadAll(file);
     config.SetLastDirForEditFile(L"/tmp/x\n[HOST]\nHost=elsewhere");
     config.SetDefaultApp(L"doc]\n[HOST", L"/bin/app");
-    EXPECT_EQ(ReadText(file), saved);
+    EXPECT_EQ(terntest::ReadAll(file), saved);
 
     TernClientConfig reread;
     EXPECT_EQ(reread.GetDefaultApp(L"pdf"), L"/usr/bin/evince");
@@ -235,7 +230,7 @@ TEST(ClientConfig, MalformedFileFailsConstruction)
         SCOPED_TRACE(text);
         WriteText(file, text);
         EXPECT_THROW(TernClientConfig(), boost::property_tree::ini_parser_error);
-        EXPECT_EQ(ReadText(file), text);
+        EXPECT_EQ(terntest::ReadAll(file), text);
     }
 }
 
@@ -269,7 +264,7 @@ TEST(ClientConfig, PortsOutsideTheRangeAreRefused)
         EXPECT_EQ(config.GetLocalPort2(), c.port == 10362 ? 10358 : c.port);
         EXPECT_EQ(log.Messages().size(), c.logged ? 2u : 0u);
         if (c.logged) {
-            EXPECT_NE(ReadText(file).find("Port=10362\n"), std::string::npos);
+            EXPECT_NE(terntest::ReadAll(file).find("Port=10362\n"), std::string::npos);
         }
     }
 }
@@ -291,7 +286,7 @@ TEST(ClientConfig, LoginTimeoutBelowOneSecondIsRefused)
         TernClientConfig config;
         EXPECT_EQ(config.GetLoginTimeout(), c.seconds);
         EXPECT_EQ(log.Messages().size(), c.logged ? 1u : 0u);
-        EXPECT_NE(ReadText(file).find("LoginTimeout=" + std::to_string(c.seconds) + "\n"), std::string::npos);
+        EXPECT_NE(terntest::ReadAll(file).find("LoginTimeout=" + std::to_string(c.seconds) + "\n"), std::string::npos);
     }
 }
 

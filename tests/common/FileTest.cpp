@@ -12,7 +12,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-std::string Pattern(size_t n)
+std::string CyclicBytes(size_t n)
 {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i)
@@ -43,7 +43,7 @@ TEST(OvFile, SendOrderReadsWholeFileInChunks)
 {
     terntest::TempHome home;
     const fs::path p = home.Path() / "p\xC3\xA1gina 1.pdf"; // UTF-8 name from a wide path
-    const std::string content = Pattern(10000);
+    const std::string content = CyclicBytes(10000);
     WriteBytes(p, content);
 
     auto file = std::make_unique<OvFile>(home.Path().wstring() + L"/p\u00E1gina 1.pdf",
@@ -91,7 +91,7 @@ TEST(OvFile, ReceiveOrderCreatesFileOnFirstWrite)
 {
     terntest::TempHome home;
     const fs::path p = home.Path() / "received.bin";
-    const std::string content = Pattern(5000);
+    const std::string content = CyclicBytes(5000);
 
     auto file = std::make_unique<OvFile>(W(p), std::ios::out | std::ios::binary, true);
     EXPECT_TRUE(file->IsOpen());
@@ -175,7 +175,7 @@ TEST(OvFile, HeaderOptionPresentsAppleSingleHeader)
 {
     terntest::TempHome home;
     const fs::path p = home.Path() / "h.bin";
-    const std::string content = Pattern(70);
+    const std::string content = CyclicBytes(70);
     WriteBytes(p, content);
 
     OvFile file(W(p), std::ios::in | std::ios::binary, false);
@@ -290,13 +290,13 @@ TEST(FileHelpers, CopyAndMoveToAnotherFileSystem)
         GTEST_SKIP() << "no second file system available";
     const fs::path other = fs::path("/dev/shm") / fs::unique_path("tern-move-%%%%-%%%%");
     const fs::path src = home.Path() / "src.bin";
-    WriteBytes(src, Pattern(3000));
+    WriteBytes(src, CyclicBytes(3000));
     ASSERT_TRUE(CopyFileTo(W(src), W(other), false));
-    EXPECT_EQ(ReadBytes(other), Pattern(3000));
+    EXPECT_EQ(ReadBytes(other), CyclicBytes(3000));
     EXPECT_THROW(static_cast<void>(CopyFileTo(W(src), W(other), false)), fs::filesystem_error);
     WriteBytes(other, "old");
     EXPECT_TRUE(MoveFileTo(W(src), W(other), true));
     EXPECT_FALSE(fs::exists(src));
-    EXPECT_EQ(ReadBytes(other), Pattern(3000));
+    EXPECT_EQ(ReadBytes(other), CyclicBytes(3000));
     fs::remove(other);
 }

@@ -1,3 +1,4 @@
+#include "ReadAll.h"
 #include "TempHome.h"
 #include "TernMachineConfig.h"
 
@@ -18,12 +19,6 @@ namespace {
 std::string Narrow(const std::wstring& w)
 {
     return boost::locale::conv::utf_to_utf<char>(w);
-}
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const std::regex kUuidV4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -58,14 +53,14 @@ TEST(MachineConfig, FreshFileHoldsV4UuidStableAcrossProcesses)
 
     const std::string first = UidFromChildProcess();
     ASSERT_TRUE(std::regex_match(first, kUuidV4)) << first;
-    EXPECT_EQ(ReadText(file), "[MACHINE]\nUID=" + first + "\n");
+    EXPECT_EQ(terntest::ReadAll(file), "[MACHINE]\nUID=" + first + "\n");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     EXPECT_EQ(Narrow(TernMachineConfig().GetUid()), first);
     EXPECT_EQ(UidFromChildProcess(), first);
-    EXPECT_EQ(ReadText(file), "[MACHINE]\nUID=" + first + "\n");
+    EXPECT_EQ(terntest::ReadAll(file), "[MACHINE]\nUID=" + first + "\n");
 }
 
 TEST(MachineConfig, MissingOrEmptyUidIsMadeAndOtherEntriesKept)
@@ -76,7 +71,7 @@ TEST(MachineConfig, MissingOrEmptyUidIsMadeAndOtherEntriesKept)
 
     const std::string uid = Narrow(TernMachineConfig().GetUid());
     ASSERT_TRUE(std::regex_match(uid, kUuidV4)) << uid;
-    EXPECT_EQ(ReadText(file), "[OTHER]\nkey=value\n[MACHINE]\nUID=" + uid + "\nextra=1\n");
+    EXPECT_EQ(terntest::ReadAll(file), "[OTHER]\nkey=value\n[MACHINE]\nUID=" + uid + "\nextra=1\n");
 
     // Two instances in one process agree once the file exists.
     EXPECT_EQ(Narrow(TernMachineConfig().GetUid()), uid);
@@ -88,5 +83,5 @@ TEST(MachineConfig, MalformedFileFailsConstruction)
     const fs::path file = home.Path() / "TernMachine.cfg";
     std::ofstream(file.string()) << "[MACHINE\nUID=x\n";
     EXPECT_THROW(TernMachineConfig(), boost::property_tree::ini_parser_error);
-    EXPECT_EQ(ReadText(file), "[MACHINE\nUID=x\n");
+    EXPECT_EQ(terntest::ReadAll(file), "[MACHINE\nUID=x\n");
 }

@@ -1,3 +1,4 @@
+#include "ReadAll.h"
 #include "app/Session.h"
 #include "ui/Alerts.h"
 #include "ui/ScriptedAlerts.h"
@@ -62,12 +63,6 @@ Alert MakeAlert(const wchar_t* title, const wchar_t* message, std::vector<PMStri
     return a;
 }
 
-std::string ReadFile(const fs::path& f)
-{
-    std::stringstream text;
-    text << std::ifstream(f).rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -253,7 +248,7 @@ TEST(HostAlerts, TernhostAnswersQuestionsFromItsFlag)
         }
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
-        const std::string logged = ReadFile(log), written = ReadFile(err);
+        const std::string logged = terntest::ReadAll(log.string()), written = terntest::ReadAll(err.string());
         if (c.logged) {
             EXPECT_NE(logged.find(std::string(c.logged) + "\n"), std::string::npos) << logged;
             EXPECT_NE(written.find("Alert: Test: Go on?\n"), std::string::npos) << written;

@@ -1,5 +1,6 @@
 // `ternhost --dump FILE`: the listing of a document's pages, frames, EI ids and story texts,
 // and the EI id read from an item's record without the plug-in that writes it.
+#include "ReadAll.h"
 #include "app/DocumentDump.h"
 #include "app/ItemRecordReader.h"
 #include "model/ItemLocks.h"
@@ -135,13 +136,6 @@ UID NewTextFrame(Database* db, UID page, const PMRect& onPage, const std::wstrin
     return frame;
 }
 
-std::string ReadFile(const fs::path& f)
-{
-    std::ifstream in(f);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 } // namespace
 
 // The record's EI id under the current key, under the legacy key when the current one holds
@@ -224,13 +218,13 @@ TEST(DocumentDump, TernhostListsPagesFramesAndStories)
     std::string out = terntest::RunCapture(kTernhost + " --dump '" + file.string() + "' 2>'" + err.string() + "'", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, expected);
-    EXPECT_EQ(ReadFile(err), "");
+    EXPECT_EQ(terntest::ReadAll(err.string()), "");
 
     const fs::path missing = fs::path(home.Path().string()) / "missing.indd";
     out = terntest::RunCapture(kTernhost + " --dump '" + missing.string() + "' 2>'" + err.string() + "'", &status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(out, "");
-    const std::string error = ReadFile(err);
+    const std::string error = terntest::ReadAll(err.string());
     EXPECT_EQ(error.rfind("ternhost: cannot open " + missing.string() + ": ", 0), 0u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }

@@ -92,7 +92,7 @@ public:
     {
         if (mThread.joinable()) mThread.join();
     }
-    int Status()
+    int ExitStatus()
     {
         if (mThread.joinable()) mThread.join();
         return mStatus;
@@ -199,12 +199,12 @@ TEST_F(MessageBoxKeys, YesNoAnswersKeysAndClicks)
         {
             XInput input(c.arguments, c.prepare);
             EXPECT_EQ(AskYesNo(kOvIconQuestion, "Tern", "Delete it?"), c.expected) << c.name;
-            EXPECT_EQ(input.Status(), 0) << c.name;
+            EXPECT_EQ(input.ExitStatus(), 0) << c.name;
         }
         {
             XInput input(c.arguments, c.prepare);
             EXPECT_EQ(AskYesNoWithDetail(kOvIconWarning, "Tern", "Go on?", "line 1\nline 2"), c.expected) << c.name;
-            EXPECT_EQ(input.Status(), 0) << c.name;
+            EXPECT_EQ(input.ExitStatus(), 0) << c.name;
         }
     }
 }
@@ -217,13 +217,13 @@ TEST_F(MessageBoxKeys, AskTextTypedThenEscapeOrReturn)
     {
         XInput input("type --delay 20 abc ; key Escape");
         EXPECT_EQ(AskText(kOvIconQuestion, "Tern", "New name", text), 2);
-        EXPECT_EQ(input.Status(), 0);
+        EXPECT_EQ(input.ExitStatus(), 0);
     }
     EXPECT_EQ(text, L"abc");
     {
         XInput input("type --delay 20 d ; key Return");
         EXPECT_EQ(AskText(kOvIconQuestion, "Tern", "New name", text), 1);
-        EXPECT_EQ(input.Status(), 0);
+        EXPECT_EQ(input.ExitStatus(), 0);
     }
     EXPECT_EQ(text, L"d"); // the initial text comes selected: typing replaces it
 }
@@ -237,14 +237,14 @@ TEST_F(MessageBoxKeys, DialogFocusesItsFirstField)
     {
         XInput input("type --delay 20 abc ; key Return");
         EXPECT_EQ(RunModalDialog(withField, L"Name", false), 1);
-        EXPECT_EQ(input.Status(), 0);
+        EXPECT_EQ(input.ExitStatus(), 0);
     }
     EXPECT_EQ(withField.field.getText(), "abc");
 
     FieldContent withoutField(false);
     XInput input("key Escape");
     EXPECT_EQ(RunModalDialog(withoutField, L"Empty", false), 0);
-    EXPECT_EQ(input.Status(), 0);
+    EXPECT_EQ(input.ExitStatus(), 0);
 }
 
 // ShowMessage closed with Return gives the keyboard focus back to the field that had it.
@@ -279,7 +279,7 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
     {
         XInput input("key Return");
         ShowMessage(kOvIconInformation, "Tern", "Saved");
-        EXPECT_EQ(input.Status(), 0);
+        EXPECT_EQ(input.ExitStatus(), 0);
     }
     // The field has the focus once the X server gives the host window its input focus
     // back, which may come after the box has gone, and keeps it; nothing here grabs it.

@@ -34,7 +34,7 @@ uint64_t LoopNowMs()
     return session ? session->Loop().NowMs() : 0;
 }
 
-host::ModelObject* Workspace()
+host::ModelObject* SessionWorkspace()
 {
     host::Session* session = host::Session::Get();
     return session ? session->GetWorkspace() : nullptr;
@@ -96,7 +96,7 @@ void OvIdleTask::AutoSaveOpenDocuments()
 
 void OvIdleTask::ReportLinkError()
 {
-    host::InterfacePtr<ITernModelUtils> utils(Workspace());
+    host::InterfacePtr<ITernModelUtils> utils(SessionWorkspace());
     if (!utils || !utils->IsLinkErrorPending()) return;
     utils->SetLinkErrorPending(false);
     ShowMessage(kOvIconWarning, "Tern",
@@ -105,7 +105,7 @@ void OvIdleTask::ReportLinkError()
 
 void OvIdleTask::HandleCheckinMessage()
 {
-    host::InterfacePtr<ITernCheckinMessage> messages(Workspace());
+    host::InterfacePtr<ITernCheckinMessage> messages(SessionWorkspace());
     TernCheckinMessageData message;
     if (!messages || !messages->PopMessage(message)) return;
     SCGetDocumentInfo info;
@@ -125,7 +125,7 @@ void OvIdleTask::HandleCheckinMessage()
 
 void OvIdleTask::HandleKillUserMessage()
 {
-    host::InterfacePtr<ITernKillUserMessage> messages(Workspace());
+    host::InterfacePtr<ITernKillUserMessage> messages(SessionWorkspace());
     TernKillUserMessageData message;
     if (!messages || !messages->TakeMessage(message)) return;
     if (message.userId != TernLoginData::Instance().GetUserId()) return;
