@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace fs = boost::filesystem;
+namespace archivebench {
 
-namespace {
+namespace fs = boost::filesystem;
 
 using Clock = std::chrono::steady_clock;
 
@@ -196,9 +196,9 @@ void BM_TarGzCommand(benchmark::State& state)
     state.counters["bytes"] = folder.TarCommand().bytes;
 }
 
-} // namespace
-
 BENCHMARK(BM_ZipOvZip)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ZipCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TarGzTernCompression)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TarGzCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace archivebench

@@ -29,7 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace attachmentroundtripbench {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = boost::filesystem;
@@ -252,4 +252,4 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
 // Sizes in MB.
 BENCHMARK(BM_AttachmentRoundTrip)->Arg(200)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace attachmentroundtripbench

@@ -37,6 +37,8 @@
 
 namespace autotagenginebench {
 
+namespace autotagenginebench {
+
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -180,5 +182,7 @@ void BM_AutotagEngine(benchmark::State& state)
     state.counters["cmd75_repeated_runs"] = c75 - firstC75;
 }
 BENCHMARK(BM_AutotagEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace autotagenginebench
 
 } // namespace autotagenginebench

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace binarythumbnailsbench {
 
 namespace fs = boost::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -92,4 +92,4 @@ void BM_BinaryThumbnails(benchmark::State& state)
 }
 BENCHMARK(BM_BinaryThumbnails)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace binarythumbnailsbench

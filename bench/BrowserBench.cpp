@@ -19,7 +19,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace browserbench {
 
 constexpr int kKind = 6;
 
@@ -163,4 +163,4 @@ void BM_BrowserSortKeepingTheSelection(benchmark::State& state)
 }
 BENCHMARK(BM_BrowserSortKeepingTheSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace browserbench

@@ -34,7 +34,7 @@
 
 #include <unistd.h>
 
-namespace {
+namespace browserdisplaysbench {
 
 TernItemRef Item(int kind, int id, const std::function<void(SOBase&)>& fill)
 {
@@ -252,4 +252,4 @@ void BM_DisplaysBinariesMenu(benchmark::State& state)
 }
 BENCHMARK(BM_DisplaysBinariesMenu)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace browserdisplaysbench

@@ -27,6 +27,8 @@
 #include <set>
 #include <string>
 
+namespace changestagedialogbench {
+
 namespace changestagebench {
 
 using Clock = std::chrono::steady_clock;
@@ -147,3 +149,5 @@ void BM_ChangeStageDialog(benchmark::State& state)
 BENCHMARK(BM_ChangeStageDialog)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace changestagebench
+
+} // namespace changestagedialogbench

@@ -70,6 +70,8 @@
 
 namespace checkinbench {
 
+namespace checkinbench {
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -694,3 +696,5 @@ BENCHMARK(checkinbench::BM_ContentPackageWriteLayoutPerFrame)->Iterations(3)->Un
 BENCHMARK(checkinbench::BM_CheckInSyncPages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_CheckInPhaseShares)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkinbench::BM_StylesComparison)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace checkinbench

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace contentbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -160,4 +160,4 @@ void BM_ContentSelectNodeById(benchmark::State& state)
 }
 BENCHMARK(BM_ContentSelectNodeById)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace contentbench

@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-using namespace xercesc;
+namespace contentmanagerbench {
 
-namespace {
+using namespace xercesc;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -232,4 +232,4 @@ void BM_ContentCacheFileOf100(benchmark::State& state)
 }
 BENCHMARK(BM_ContentCacheFileOf100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace contentmanagerbench

@@ -17,9 +17,9 @@
 #include <chrono>
 #include <string>
 
-using namespace host;
+namespace contenttablesbench {
 
-namespace {
+using namespace host;
 
 // Seconds per cell to build an n x n table with its text, insets and dimensions.
 double SecondsPerCell(Session& session, int32_t n)
@@ -112,4 +112,4 @@ void BM_FindCharStyleByName(benchmark::State& state)
 }
 BENCHMARK(BM_FindCharStyleByName)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace contenttablesbench

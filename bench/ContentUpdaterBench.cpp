@@ -22,9 +22,9 @@
 #include <set>
 #include <string>
 
-using namespace host;
+namespace contentupdaterbench {
 
-namespace {
+using namespace host;
 
 constexpr int kChildren = 1000;
 
@@ -93,4 +93,4 @@ void BM_ContentUpdaterOneInsert(benchmark::State& state)
 }
 BENCHMARK(BM_ContentUpdaterOneInsert)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace contentupdaterbench

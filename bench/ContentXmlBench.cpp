@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
+namespace contentxmlbench {
+
 using namespace xercesc;
 namespace fs = std::filesystem;
-
-namespace {
 
 // A content.xml-like document: 2,000 STORY elements with tabbed, multi-line text.
 DOMDocument* MakeContent()
@@ -128,4 +128,4 @@ void BM_ContentPackageVsZip6(benchmark::State& state)
 }
 BENCHMARK(BM_ContentPackageVsZip6)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace contentxmlbench

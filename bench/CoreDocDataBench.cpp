@@ -17,9 +17,9 @@
 #include <cstring>
 #include <vector>
 
-using namespace host;
+namespace coredocdatabench {
 
-namespace {
+using namespace host;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -123,4 +123,4 @@ void BM_CoreFindTagRange(benchmark::State& state)
 }
 BENCHMARK(BM_CoreFindTagRange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace coredocdatabench

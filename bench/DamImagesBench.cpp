@@ -40,6 +40,8 @@
 
 namespace damimagesbench {
 
+namespace damimagesbench {
+
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -211,5 +213,7 @@ void BM_DamImageUpdate(benchmark::State& state)
     static_cast<void>(env.session->CloseDocument(doc.db));
 }
 BENCHMARK(BM_DamImageUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace damimagesbench
 
 } // namespace damimagesbench

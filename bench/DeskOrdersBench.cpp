@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace deskordersbench {
 
 class BenchOrder : public LxOrden {
 public:
@@ -50,4 +50,4 @@ void BM_DeskOrdersRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_DeskOrdersRoundTrip)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace deskordersbench

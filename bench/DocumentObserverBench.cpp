@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace documentobserverbench {
+
 namespace docobserverbench {
 
 void RegisterTernCore()
@@ -123,3 +125,5 @@ void BM_DocResponderLegacyInsPoints(benchmark::State& state)
 BENCHMARK(BM_DocResponderLegacyInsPoints)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace docobserverbench
+
+} // namespace documentobserverbench

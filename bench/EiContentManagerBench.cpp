@@ -49,6 +49,8 @@
 
 #include <unistd.h>
 
+namespace eicontentmanagerbench {
+
 namespace eicontentbench {
 
 namespace fs = std::filesystem;
@@ -442,3 +444,5 @@ void BM_EiOverflowReport(benchmark::State& state)
 BENCHMARK(BM_EiOverflowReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace eicontentbench
+
+} // namespace eicontentmanagerbench

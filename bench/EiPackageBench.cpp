@@ -33,10 +33,10 @@
 #include <memory>
 #include <string>
 
+namespace eipackagebench {
+
 using namespace host;
 namespace fs = std::filesystem;
-
-namespace {
 
 constexpr int32_t kPackageEis = 200;
 
@@ -282,4 +282,4 @@ void BM_EiTreeVsPlainXml(benchmark::State& state)
 }
 BENCHMARK(BM_EiTreeVsPlainXml)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+} // namespace eipackagebench

@@ -21,7 +21,7 @@
 
 #include <chrono>
 
-namespace {
+namespace enginedocopsbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,4 +91,4 @@ void BM_AutotagApplyMovesVsSnapshot(benchmark::State& state)
 }
 BENCHMARK(BM_AutotagApplyMovesVsSnapshot)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace enginedocopsbench

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace enginejobsbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -176,4 +176,4 @@ void BM_ClientEngineIdleCpu(benchmark::State& state)
 }
 BENCHMARK(BM_ClientEngineIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace enginejobsbench

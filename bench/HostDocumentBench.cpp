@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace hostdocumentbench {
+
 using namespace host;
 namespace fs = std::filesystem;
 
-namespace {
 constexpr int kPages = 200;
 constexpr int kItemsPerPage = 100;
 constexpr int kItems = kPages * kItemsPerPage;
@@ -131,4 +132,4 @@ void BM_UndoOneStep(benchmark::State& state)
 }
 BENCHMARK(BM_UndoOneStep)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace hostdocumentbench

@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace hostoutputbench {
+
 using namespace host;
 namespace fs = std::filesystem;
 
-namespace {
 constexpr int kPages = 100;
 
 struct Fixture {
@@ -134,4 +135,4 @@ void BM_SnapshotPerItem(benchmark::State& state)
 }
 BENCHMARK(BM_SnapshotPerItem)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace hostoutputbench

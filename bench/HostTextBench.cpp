@@ -12,9 +12,10 @@
 
 #include <chrono>
 
+namespace hosttextbench {
+
 using namespace host;
 
-namespace {
 constexpr int kFrames = 500;
 constexpr ClassID kBenchAttr{0xBE01};
 
@@ -191,8 +192,9 @@ void BM_NodeInserts(benchmark::State& state)
     state.counters["insert_ratio"] = large / std::max(small, 1e-9);
     state.counters["insert_goal"] = 1.5;
 }
-} // namespace
 
 BENCHMARK(BM_TextScaling)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NodeInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypeAndCompose)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace hosttextbench

@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace host;
+namespace hostuiactionsbench {
 
-namespace {
+using namespace host;
 
 constexpr PluginID kPlugIn{0xBE00};
 constexpr int kActions = 60;
@@ -77,4 +77,4 @@ void BM_HostUiMenuUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_HostUiMenuUpdate)->Arg(0)->Arg(2);
 
-} // namespace
+} // namespace hostuiactionsbench

@@ -13,9 +13,9 @@
 
 #include <memory>
 
-using namespace host;
+namespace hostuilayoutviewbench {
 
-namespace {
+using namespace host;
 
 constexpr ImplementationID kIdleImpl{0xF0D01}, kRectsImpl{0xF0D02}, kAdornImpl{0xF0D03}, kReportImpl{0xF0D04};
 constexpr ClassID kIdleHandler{0xF0D10}, kRectsHandler{0xF0D11}, kAdornment{0xF0D12}, kMarkAttr{0xF0D13};
@@ -167,4 +167,4 @@ void BM_ViewPaint1000Lines(benchmark::State& state)
 }
 BENCHMARK(BM_ViewPaint1000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace hostuilayoutviewbench

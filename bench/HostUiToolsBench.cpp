@@ -14,9 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace host;
+namespace hostuitoolsbench {
 
-namespace {
+using namespace host;
 
 constexpr PluginID kBenchPlug{0xF0E00};
 constexpr ClassID kBenchTool{0xF0E10}, kSpriteTracker{0xF0E11}, kBareTracker{0xF0E12}, kBenchRegister{0xF0E13};
@@ -143,4 +143,4 @@ void BM_TrackerMove(benchmark::State& state)
 }
 BENCHMARK(BM_TrackerMove)->Arg(100)->Arg(0);
 
-} // namespace
+} // namespace hostuitoolsbench

@@ -15,6 +15,8 @@
 
 namespace idletaskbench {
 
+namespace idletaskbench {
+
 class EmptyIdleTask : public host::CPMUnknown<host::IIdleTask> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -53,5 +55,7 @@ void BM_IdleRoundNothingToDo(benchmark::State& state) { RunRounds<OvIdleTask>(st
 void BM_IdleRoundEmptyTask(benchmark::State& state) { RunRounds<EmptyIdleTask>(state); }
 BENCHMARK(BM_IdleRoundNothingToDo);
 BENCHMARK(BM_IdleRoundEmptyTask);
+
+} // namespace idletaskbench
 
 } // namespace idletaskbench

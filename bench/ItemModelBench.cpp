@@ -9,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-namespace {
+namespace itemmodelbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -112,4 +112,4 @@ void BM_BroadcastUpdateGroup(benchmark::State& state)
 }
 BENCHMARK(BM_BroadcastUpdateGroup)->Args({10000, 20})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace itemmodelbench

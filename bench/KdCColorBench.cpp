@@ -17,9 +17,9 @@
 #include <map>
 #include <memory>
 
-using namespace host;
+namespace kdccolorbench {
 
-namespace {
+using namespace host;
 
 constexpr int kAppliesPerRound = 1000;
 
@@ -104,4 +104,4 @@ void BM_KdCColorSwatchScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdCColorSwatchScaling)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-} // namespace
+} // namespace kdccolorbench

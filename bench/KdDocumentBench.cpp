@@ -19,9 +19,9 @@
 #include <algorithm>
 #include <chrono>
 
-using namespace host;
+namespace kddocumentbench {
 
-namespace {
+using namespace host;
 
 // A one-page document of `units` × 10 page items: per unit a group of three rectangles,
 // two loose rectangles, and two text frames with one inline rectangle each.
@@ -150,4 +150,4 @@ void BM_KdSortPagesScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdSortPagesScaling)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace kddocumentbench

@@ -19,9 +19,9 @@
 #include <chrono>
 #include <filesystem>
 
-using namespace host;
+namespace kddocumentitemsbench {
 
-namespace {
+using namespace host;
 
 constexpr int kPages = 20;
 constexpr int kEis = 50;
@@ -204,4 +204,4 @@ void BM_KdWritePreviewsPerItem(benchmark::State& state)
 }
 BENCHMARK(BM_KdWritePreviewsPerItem)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace kddocumentitemsbench

@@ -32,7 +32,7 @@
 
 #include <unistd.h>
 
-namespace {
+namespace kdfetchbench {
 
 namespace fs = std::filesystem;
 using namespace host;
@@ -193,4 +193,4 @@ void BM_KdFetchOpenAndRecords(benchmark::State& state)
 }
 BENCHMARK(BM_KdFetchOpenAndRecords)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace kdfetchbench

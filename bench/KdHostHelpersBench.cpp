@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <chrono>
 
-using namespace host;
+namespace kdhosthelpersbench {
 
-namespace {
+using namespace host;
 
 // A story of `count` inline graphic frames, one after each word.
 UIDRef InlineStory(Session& session, int count)
@@ -124,4 +124,4 @@ void BM_KdSwatchForHexScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdSwatchForHexScaling)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace kdhosthelpersbench

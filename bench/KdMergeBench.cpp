@@ -21,9 +21,9 @@
 #include <chrono>
 #include <set>
 
-using namespace host;
+namespace kdmergebench {
 
-namespace {
+using namespace host;
 
 constexpr int32_t kMergePages = 10;
 constexpr int32_t kMergeEis = 10;
@@ -104,4 +104,4 @@ void BM_KdMergeLayoutScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdMergeLayoutScaling)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-} // namespace
+} // namespace kdmergebench

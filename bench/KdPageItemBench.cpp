@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-using namespace host;
+namespace kdpageitembench {
 
-namespace {
+using namespace host;
 
 using Clock = std::chrono::steady_clock;
 
@@ -94,4 +94,4 @@ void BM_KdStackingPositionRatio(benchmark::State& state)
 }
 BENCHMARK(BM_KdStackingPositionRatio)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace kdpageitembench

@@ -22,9 +22,9 @@
 #include <chrono>
 #include <memory>
 
-using namespace host;
+namespace kdpageopsbench {
 
-namespace {
+using namespace host;
 
 using Clock = std::chrono::steady_clock;
 
@@ -157,4 +157,4 @@ void BM_KdReplaceTagsScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdReplaceTagsScaling)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace kdpageopsbench

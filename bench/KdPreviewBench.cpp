@@ -20,10 +20,10 @@
 #include <fstream>
 #include <string>
 
+namespace kdpreviewbench {
+
 using namespace host;
 namespace fs = std::filesystem;
-
-namespace {
 
 // A value in kB of /proc/self/status ("VmRSS", "VmHWM"); 0 when unreadable.
 long ProcStatusKb(const std::string& key)
@@ -117,4 +117,4 @@ void BM_KdRenderImagePreviewScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdRenderImagePreviewScaling)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+} // namespace kdpreviewbench

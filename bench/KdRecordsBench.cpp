@@ -10,9 +10,9 @@
 #include <chrono>
 #include <vector>
 
-using namespace host;
+namespace kdrecordsbench {
 
-namespace {
+using namespace host;
 
 using Clock = std::chrono::steady_clock;
 constexpr int32_t kItemKey = 0xC1A01;
@@ -82,4 +82,4 @@ void BM_KdItemRecordSetter(benchmark::State& state) { RunItemRecord(state, true)
 BENCHMARK(BM_KdItemRecordGetter)->UseManualTime();
 BENCHMARK(BM_KdItemRecordSetter)->UseManualTime();
 
-} // namespace
+} // namespace kdrecordsbench

@@ -13,9 +13,9 @@
 
 #include <chrono>
 
-using namespace host;
+namespace kdstylesxmlbench {
 
-namespace {
+using namespace host;
 
 // About 40 settings over the character and paragraph groups.
 AttributeSet FortySettings(UID swatch, int i)
@@ -99,4 +99,4 @@ void BM_KdStylesXmlScaling(benchmark::State& state)
 }
 BENCHMARK(BM_KdStylesXmlScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+} // namespace kdstylesxmlbench

@@ -24,10 +24,10 @@
 #include <memory>
 #include <set>
 
+namespace kdtablestylebench {
+
 using namespace host;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 constexpr int32_t kRows = 50, kCols = 20;
 constexpr int32_t kTextRuns = 2000;
@@ -229,4 +229,4 @@ void BM_KdTableStyleWriteRead(benchmark::State& state)
 }
 BENCHMARK(BM_KdTableStyleWriteRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+} // namespace kdtablestylebench

@@ -12,9 +12,10 @@
 
 #include <chrono>
 
+namespace kdtagiteratorbench {
+
 using namespace host;
 
-namespace {
 using Clock = std::chrono::steady_clock;
 
 // A story of `chunks` chunks of 100 characters; each chunk's first 40 characters carry a
@@ -81,6 +82,7 @@ void BM_KdTagIterator(benchmark::State& state)
     state.counters["tag_ratio"] = largeNs / std::max(smallNs, 1e-9);
     state.counters["tag_goal"] = 1.5;
 }
-} // namespace
 
 BENCHMARK(BM_KdTagIterator)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace kdtagiteratorbench

@@ -26,10 +26,10 @@
 #include <memory>
 #include <optional>
 
+namespace kdtextstylebench {
+
 using namespace host;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 constexpr int32_t kRunLength = 10;   // characters per run
 constexpr int32_t kRunsPerPara = 10; // runs per paragraph
@@ -308,4 +308,4 @@ void BM_KdTextStyleEveryAttribute(benchmark::State& state)
 }
 BENCHMARK(BM_KdTextStyleEveryAttribute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+} // namespace kdtextstylebench

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace localservicebench {
 
 class EmptyOrder : public LxOrden {
 public:
@@ -95,4 +95,4 @@ void BM_LocalServiceEmptyOrder(benchmark::State& state)
 }
 BENCHMARK(BM_LocalServiceEmptyOrder)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace localservicebench

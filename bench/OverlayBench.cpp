@@ -28,9 +28,9 @@
 #include <memory>
 #include <vector>
 
-using namespace host;
+namespace overlaybench {
 
-namespace {
+using namespace host;
 
 using Clock = std::chrono::steady_clock;
 namespace fs = boost::filesystem;
@@ -238,4 +238,4 @@ void BM_OverlayHitTests(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayHitTests)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-} // namespace
+} // namespace overlaybench

@@ -43,6 +43,8 @@
 
 namespace overlaydrawbench {
 
+namespace overlaydrawbench {
+
 using Clock = std::chrono::steady_clock;
 
 template <class F>
@@ -266,5 +268,7 @@ void BM_OverlayAdornments(benchmark::State& state)
     state.counters["per_line_goal"] = 1.5;
 }
 BENCHMARK(BM_OverlayAdornments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace overlaydrawbench
 
 } // namespace overlaydrawbench

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <chrono>
 
-using namespace host;
+namespace overlaytoolsbench {
 
-namespace {
+using namespace host;
 
 using Clock = std::chrono::steady_clock;
 constexpr int kMoves = 50;
@@ -92,4 +92,4 @@ void BM_OverlaySelectTrackerMove(benchmark::State& state)
 }
 BENCHMARK(BM_OverlaySelectTrackerMove)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-} // namespace
+} // namespace overlaytoolsbench

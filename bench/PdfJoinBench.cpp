@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace fs = boost::filesystem;
+namespace pdfjoinbench {
 
-namespace {
+namespace fs = boost::filesystem;
 
 constexpr int kJoinPages = 50;
 
@@ -82,4 +82,4 @@ void BM_JoinPdfPages(benchmark::State& state)
 }
 BENCHMARK(BM_JoinPdfPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace pdfjoinbench

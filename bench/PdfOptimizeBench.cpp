@@ -28,9 +28,9 @@
 #include <cmath>
 #include <map>
 
-namespace fs = boost::filesystem;
+namespace pdfoptimizebench {
 
-namespace {
+namespace fs = boost::filesystem;
 
 constexpr int kTargetDpi = 150;
 
@@ -287,4 +287,4 @@ BENCHMARK(BM_OptimizePdf)
     ->UseManualTime()
     ->Iterations(3);
 
-} // namespace
+} // namespace pdfoptimizebench

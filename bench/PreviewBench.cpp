@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace previewbench {
 
 namespace fs = boost::filesystem;
 
@@ -100,4 +100,4 @@ void BM_PreviewPaintVisiblePages(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewPaintVisiblePages)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-} // namespace
+} // namespace previewbench

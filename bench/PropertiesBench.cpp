@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace propertiesbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -236,4 +236,4 @@ void BM_PropertiesEiSearch(benchmark::State& state)
 // A run of 5,000 records takes about half a second: enough runs to steady the ratio.
 BENCHMARK(BM_PropertiesEiSearch)->Arg(500)->Arg(5000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace propertiesbench

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace propertypanelbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -145,4 +145,4 @@ void BM_PropertyPanelShowItems(benchmark::State& state)
 }
 BENCHMARK(BM_PropertyPanelShowItems)->Arg(50)->Arg(500)->MinTime(2)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace propertypanelbench

@@ -36,6 +36,8 @@
 
 #include <unistd.h>
 
+namespace putdocumentbench {
+
 namespace putdocbench {
 
 namespace fs = std::filesystem;
@@ -217,3 +219,5 @@ void BM_PutDocumentPages(benchmark::State& state)
 BENCHMARK(BM_PutDocumentPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace putdocbench
+
+} // namespace putdocumentbench

@@ -24,7 +24,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace queriesbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -247,4 +247,4 @@ void BM_QueriesFindField(benchmark::State& state)
 }
 BENCHMARK(BM_QueriesFindField)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace queriesbench

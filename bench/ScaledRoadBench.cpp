@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
-namespace {
+namespace scaledroadbench {
 
 namespace fs = std::filesystem;
 
@@ -126,4 +126,4 @@ void BM_ScaledRoad(benchmark::State& state)
 }
 BENCHMARK(BM_ScaledRoad)->ArgName("eis")->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
-} // namespace
+} // namespace scaledroadbench

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace selectionobserverbench {
+
 namespace selectionObserverBench {
 
 constexpr int kBoxes = 1000;
@@ -159,3 +161,5 @@ void BM_SelectionObserverAllPalettes(benchmark::State& state)
 BENCHMARK(BM_SelectionObserverAllPalettes)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace selectionObserverBench
+
+} // namespace selectionobserverbench

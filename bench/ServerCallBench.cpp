@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace servercallbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -108,4 +108,4 @@ void BM_ExecuteVsBareProxy(benchmark::State& state)
 }
 BENCHMARK(BM_ExecuteVsBareProxy)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace servercallbench

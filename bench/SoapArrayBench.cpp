@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-namespace {
+namespace soaparraybench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -61,4 +61,4 @@ BENCHMARK(BM_ArrayAppendGrowth)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace soaparraybench

@@ -22,7 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace soapbench {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -156,4 +156,4 @@ void BM_SoapAttachment10MB(benchmark::State &state)
 }
 BENCHMARK(BM_SoapAttachment10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+} // namespace soapbench

@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace soapreadbench {
 
 // Seconds of CPU time used by the calling thread.
 double CpuNow()
@@ -197,4 +197,4 @@ void BM_SoapReadVsXerces(benchmark::State &state)
 }
 BENCHMARK(BM_SoapReadVsXerces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+} // namespace soapreadbench

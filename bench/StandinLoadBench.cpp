@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace standinloadbench {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = boost::filesystem;
@@ -214,6 +214,6 @@ void BM_StandinUnderLoad(benchmark::State &state)
     fs::remove_all(dir, ec);
 }
 
-} // namespace
-
 BENCHMARK(BM_StandinUnderLoad)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->ArgName("stalled")->Iterations(1)->UseRealTime();
+
+} // namespace standinloadbench

@@ -15,9 +15,10 @@
 
 #include <chrono>
 
+namespace storymarkupbench {
+
 using namespace host;
 
-namespace {
 using Clock = std::chrono::steady_clock;
 
 // `chunks` chunks of 100 characters (paragraphs every tenth chunk); each chunk's first 40
@@ -88,6 +89,7 @@ void BM_StoryMarkupWriter(benchmark::State& state)
     state.counters["char_ratio"] = smallRate / std::max(largeRate, 1e-9);
     state.counters["char_ratio_goal"] = 1.5;
 }
-} // namespace
 
 BENCHMARK(BM_StoryMarkupWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace storymarkupbench

@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
+namespace storymarkupreaderbench {
+
 using namespace host;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 constexpr int kTextNodes = 10000;
 
@@ -76,4 +76,4 @@ void BM_StoryMarkupReader(benchmark::State& state)
 }
 BENCHMARK(BM_StoryMarkupReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+} // namespace storymarkupreaderbench

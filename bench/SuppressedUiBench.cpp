@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace suppresseduibench {
+
 namespace suppressedUiBench {
 
 constexpr int kPages = 200;
@@ -97,3 +99,5 @@ BENCHMARK(BM_SuppressedUiEiStateTest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SuppressedUiPagesEisReady)->Unit(benchmark::kMicrosecond);
 
 } // namespace suppressedUiBench
+
+} // namespace suppresseduibench

@@ -11,6 +11,8 @@
 
 namespace tagtasksbench {
 
+namespace tagtasksbench {
+
 using Clock = std::chrono::steady_clock;
 
 // Nanoseconds per update of one batch of `count` distinct nodes, three updates of each.
@@ -46,5 +48,7 @@ void BM_TagTasksQueueTextUpdate(benchmark::State& state)
     state.counters["queue_goal"] = 1.5;
 }
 BENCHMARK(BM_TagTasksQueueTextUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace tagtasksbench
 
 } // namespace tagtasksbench

@@ -18,6 +18,8 @@
 
 namespace taggedtextbench {
 
+namespace taggedtextbench {
+
 void RegisterTernCore()
 {
     static const bool done = [] {
@@ -67,5 +69,7 @@ void BM_FlushPendingTags(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FlushPendingTags)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace taggedtextbench
 
 } // namespace taggedtextbench

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace textandrecordbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -138,4 +138,4 @@ void BM_Utf16ToUtf8(benchmark::State& state) { RunConversion(state, false); }
 BENCHMARK(BM_Utf8ToUtf16)->UseManualTime();
 BENCHMARK(BM_Utf16ToUtf8)->UseManualTime();
 
-} // namespace
+} // namespace textandrecordbench

@@ -22,6 +22,8 @@
 
 namespace textprocessorsbench {
 
+namespace textprocessorsbench {
+
 void RegisterTernCoreForPaste()
 {
     static const bool done = [] {
@@ -108,5 +110,7 @@ void BM_PasteTaggedText(benchmark::State& state)
     state.counters["stories"] = stories;
 }
 BENCHMARK(BM_PasteTaggedText)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+} // namespace textprocessorsbench
 
 } // namespace textprocessorsbench

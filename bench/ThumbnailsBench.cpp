@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace thumbnailsbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,4 +65,4 @@ void BM_ThumbnailsBuildTiles(benchmark::State& state)
 }
 BENCHMARK(BM_ThumbnailsBuildTiles)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace thumbnailsbench

@@ -17,7 +17,7 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace toolkitbench {
 
 void BM_ToolkitKindIconCached(benchmark::State& state)
 {
@@ -142,4 +142,4 @@ void BM_ToolkitComboTypeAhead(benchmark::State& state)
 }
 BENCHMARK(BM_ToolkitComboTypeAhead)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace toolkitbench
