@@ -2,6 +2,7 @@
 #include "DeskMailboxes.h"
 #include "ProcessStandin.h"
 
+#include "OvLocalLoginUtils.h"
 #include "OvPlugin.h"
 #include "document/IOvLxDataTagTextAttr.h"
 #include "document/LxPageItem.h"
@@ -89,6 +90,10 @@ terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clo
 terntest::DeskSession::~DeskSession()
 {
     TernPrivileges::Instance().Close(); // as TernDesk's shutdown does
+    // The local login is the process's: a test's login, or a login request no idle round
+    // took, must not reach the next test's rounds.
+    OvLocalLoginUtils::GetInstance().Logout();
+    OvLocalLoginUtils::GetInstance().ClearLoginRequest();
     TernLoginData::Instance().Close();
     // TernCore's shutdown, as the host runs it at quit: TernCore's code binds its own
     // copy of the privileges facade at its first use, and only this closes it.

@@ -43,6 +43,7 @@ public:
     // The login-request flag, raised by a forced logout and read by the idle task.
     bool IsLoginRequested() const { return mLoginRequested; }
     void RequestLogin() { mLoginRequested = true; }
+    void ClearLoginRequest() { mLoginRequested = false; }
     // When a login was requested: clears the request and, offline with nobody logged in,
     // shows the dialog; cancelled, the host's text tool becomes the active tool.
     void CheckLogin();
