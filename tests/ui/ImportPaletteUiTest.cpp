@@ -120,7 +120,16 @@ TEST_F(ImportPaletteUi, EditsReachTheSelectedFramesAndImportPlacesTheirFiles)
     Open("edited");
 
     // Each frame alone, then both: "Weather" and "rain".
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Listings(Output()) >= 4; }, 60s)) << Output();
+    // The fourth listing whole, with both components read below (the host may still be writing it).
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            const std::string out = Output();
+            const size_t last = out.rfind("palette 0x1862C6 components");
+            return Listings(out) >= 4 && out.find("ComboBox \"\" ", last) != std::string::npos &&
+                   out.find("TextEditor \"teRegister\" ", last) != std::string::npos;
+        },
+        60s))
+        << Output();
     const std::string out = Output();
     size_t at = out.find("palette 0x1862C6 components");
     for (int listing = 2; listing <= 4; ++listing) {
