@@ -1,6 +1,7 @@
 // Zip and tar.gz writing of a generated 50 MB mixed folder, against the zip and
 // tar commands on the same folder. Counters: time_ratio and size_ratio are ours
 // divided by the command's (below 1: ours is faster or smaller).
+#include "BenchClock.h"
 #include "OvZip.h"
 #include "TernCompression.h"
 
@@ -21,10 +22,7 @@ namespace fs = boost::filesystem;
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using benchclock::Seconds;
 
 void WriteBytes(const fs::path& path, const std::string& data)
 {

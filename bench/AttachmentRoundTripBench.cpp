@@ -6,6 +6,7 @@
 // echoed through a socket from memory. "peak_rss_growth_mb": how far the peak
 // resident set rose above the resident set during the transfers (the peak is reset
 // before each), which should not grow with the file size.
+#include "BenchClock.h"
 #include "EditorialStandin.h"
 #include "OvFile.h"
 #include "SoapUserContext.h"
@@ -38,7 +39,7 @@ constexpr int kUpCommand = 277;
 constexpr int kDownCommand = 83;
 constexpr double kRatioGoal = 2.0;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 // A kB figure of /proc/self/status ("VmHWM", "VmRSS").
 long StatusKb(const char* key)

@@ -5,6 +5,7 @@
 // 100 of 1,000, per item), sorting with a tenth of the items selected and the selection
 // restored (10,000 against 1,000, over n log n). Each ratio is a counter beside its goal
 // ("..._goal": 1.5). The tiles are measured by ThumbnailsBench.
+#include "BenchClock.h"
 #include "OvItemsList.h"
 #include "SoapData.h"
 #include "TernItem.h"
@@ -63,10 +64,7 @@ struct BrowserFixture {
     std::vector<TernItem*> raw;
 };
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchclock::Seconds;
 
 // Sets `counter` (time per unit, in microseconds) and, at the larger size, its ratio to
 // that at the smaller with the goal.

@@ -2,6 +2,7 @@
 // serialisation of the same DOM; FindNode lookups against one indexing walk; a cache hit
 // for the first against the last of 500 contents; the cache file written and read
 // against copying the raw XML.
+#include "BenchClock.h"
 #include "ContentManager/LxXMLContent.h"
 #include "OvSerializer.h"
 #include "TernContentManager.h"
@@ -24,7 +25,7 @@ namespace contentmanagerbench {
 using namespace xercesc;
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 struct XmlLibrary {
     XmlLibrary() { XMLPlatformUtils::Initialize(); }

@@ -3,6 +3,7 @@
 // FindTagRange at every index of a 100,000-character story with 2,000 tags against a
 // 10,000-character story of the same tag density (per_call_ratio: the cost per call at
 // 100,000 over the cost at 10,000, which must stay near 1).
+#include "BenchClock.h"
 #include "FakeTagUtils.h"
 #include "document/OvKdDocData.h"
 #include "TernTagUtils.h"
@@ -22,7 +23,7 @@ namespace coredocdatabench {
 using namespace host;
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 void BM_CoreDocDataWriteRead(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 // BM_EiOverflowReport reports the overflow of every EI of a document of 2,000 EIs, each
 // with its own frame, and of one of 200, as job 285 does (report_ratio, goal
 // "report_goal": linear; reading the whole document for each EI made it quadratic).
+#include "BenchClock.h"
 #include "ContentManager/LxXMLContent.h"
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
@@ -55,7 +56,7 @@ namespace eicontentbench {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 constexpr int32_t kEiType = 6;
 

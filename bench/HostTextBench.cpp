@@ -4,6 +4,7 @@
 // BM_TextScaling and BM_NodeInserts compare two story sizes in one run: their *_ratio
 // counters are the cost at the larger size over the cost at the smaller, next to the
 // *_goal each must stay under.
+#include "BenchClock.h"
 #include "app/Session.h"
 #include "model/Compose.h"
 #include "model/TextCmds.h"
@@ -83,7 +84,7 @@ void BM_TypeAndCompose(benchmark::State& state)
     state.counters["overset"] = overset ? 1 : 0;
 }
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 // A document with a story of `chunks` chunks of 100 characters, one character run each, filled
 // without undo recording; with `frames` threaded frames.

@@ -3,6 +3,7 @@
 // applies against n extra swatches; BM_KdCColorSwatchScaling measures side by side in one
 // run the cost per apply with 500 swatches over 5 (about 1: the colour index is built once
 // and kept until the swatch list changes).
+#include "BenchClock.h"
 #include "attributes/OvTextStyle.h"
 
 #include "app/Session.h"
@@ -61,10 +62,7 @@ int64_t ApplyRound(TextWorkspace* ws)
     return found;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+using benchclock::Seconds;
 
 void BM_KdCColorApplyMissingByUID(benchmark::State& state)
 {

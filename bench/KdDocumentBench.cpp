@@ -4,6 +4,7 @@
 // Each *_ratio counter is the cost at the larger size over the cost at the smaller (both
 // grow linearly: near 10). lookup_floor_ratio is the same ratio for bare host lookups of the
 // items listed: the part of the growth that the host's object map (not the walk) adds.
+#include "BenchClock.h"
 #include "FakeByteBlocks.h"
 #include "document/KdDocument.h"
 #include "document/LxDocument.h"
@@ -70,14 +71,7 @@ UIDRef PageDocument(Session& session, int pages)
     return UIDRef(db, db->GetRootUID());
 }
 
-// Microseconds per call of `fn`, over `reps` calls.
-template <class Fn>
-double MicrosPerCall(int reps, Fn&& fn)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) fn();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
+using benchclock::MicrosPerCall;
 
 void BM_KdCollectPageItemsScaling(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // boxes (ratios near 10: linear); the EI layout of an EI of 50 and of 500 boxes in a
 // document of 5,000; and the preview writer per item (10 and 100 previews: per-item cost
 // ratio near 1). Each *_ratio counter is the cost at the larger size over the smaller.
+#include "BenchClock.h"
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
 #include "document/LxDocument.h"
@@ -58,13 +59,7 @@ UIDRef BoxDocument(Session& session, int boxes, int eis = kEis, int pages = kPag
     return ok ? doc : UIDRef::gNull;
 }
 
-template <class Fn>
-double MicrosPerCall(int reps, Fn&& fn)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) fn();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
+using benchclock::MicrosPerCall;
 
 void Register()
 {

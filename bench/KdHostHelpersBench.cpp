@@ -4,6 +4,7 @@
 // over the cost at the smaller (both grow linearly: near 10). lookup_floor_ratio is the same
 // ratio for bare host lookups of the inline items: the part of the growth that the host's
 // object map (not the collector) adds.
+#include "BenchClock.h"
 #include "document/TernInlineItems.h"
 #include "attributes/TernSwatches.h"
 
@@ -38,14 +39,7 @@ UIDRef InlineStory(Session& session, int count)
     return ok ? ref : UIDRef::gNull;
 }
 
-// Microseconds per call of `fn`, over `reps` calls.
-template <class Fn>
-double MicrosPerCall(int reps, Fn&& fn)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) fn();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
+using benchclock::MicrosPerCall;
 
 void BM_KdCollectInlineItemsScaling(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 // time_per_item (seconds); the ratio benchmark reports x_2000_over_200, the time of the 2,000-item
 // pass divided by that of the 200-item pass, measured side by side (goal x_2000_over_200_goal:
 // linear, at most 15).
+#include "BenchClock.h"
 #include "document/KdPageItem.h"
 
 #include "app/Session.h"
@@ -22,7 +23,7 @@ using namespace host;
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 // A document whose first spread holds `count` small rectangles on one layer.
 struct LayerFixture {

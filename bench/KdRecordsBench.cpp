@@ -1,5 +1,6 @@
 // The item record through its class (load and read one field; load, change one field
 // and store) against a raw read of the same block from the item's black box.
+#include "BenchClock.h"
 #include "document/OvKdItemData.h"
 
 #include "app/Session.h"
@@ -17,7 +18,7 @@ using namespace host;
 using Clock = std::chrono::steady_clock;
 constexpr int32_t kItemKey = 0xC1A01;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 // A document with one rectangle whose item record has every text field set.
 struct ItemRecordFixture {

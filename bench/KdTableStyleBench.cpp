@@ -6,6 +6,7 @@
 // instr_bytes_per_cell the instruction bytes ("<?" target " " data "?>") per cell.
 // Every value applied is one undoable step of the host, which records only the attribute
 // sets it replaces; one iteration, as the setup (a 1000-cell table) outweighs a pass.
+#include "BenchClock.h"
 #include "attributes/OvTextStyle.h"
 
 #include "app/Session.h"
@@ -184,10 +185,7 @@ int64_t WriteText(const BenchDoc& d, const UIDRef& story, Dom& dom)
     return positions;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+using benchclock::Seconds;
 
 void BM_KdTableStyleWriteRead(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 // measures side by side in one run the cost of a write position where every character and
 // paragraph attribute changes over one where only the main-road set (size, tracking, shift,
 // alignment, indent) does.
+#include "BenchClock.h"
 #include "attributes/OvAttrClassIDs.h"
 #include "attributes/OvTextStyle.h"
 
@@ -223,10 +224,7 @@ struct Dom {
     DOMDocument* document = nullptr;
 };
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+using benchclock::Seconds;
 
 void BM_KdTextStyleWrite(benchmark::State& state)
 {

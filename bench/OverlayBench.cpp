@@ -4,6 +4,7 @@
 // cost at 5,000 samples against 200; a note's layout of 20,000 characters against 2,000
 // (time and text measures per character); hit tests and region searches over 1,000
 // shapes against 100 (per shape).
+#include "BenchClock.h"
 #include "BenchAnnotShape.h"
 #include "FakeAnnotDataPersist.h"
 #include "OvAnnotDoc.h"
@@ -35,7 +36,7 @@ using namespace host;
 using Clock = std::chrono::steady_clock;
 namespace fs = boost::filesystem;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 template <class F>
 double SecondsOf(F&& f)

@@ -10,6 +10,7 @@
 // quality:50 is a lossy quality. Counters: size and time against Ghostscript with
 // their goals, source images that came out larger, and PSNR of the rendered pages
 // against the source for both sides (how much each gave away for its size).
+#include "BenchClock.h"
 #include "OvPDFOptimizer.h"
 
 #include "JpegSamples.h"
@@ -167,10 +168,7 @@ bool RunOurs(const fs::path& input, const fs::path& output, int quality)
     return optimizer.Open(input.wstring()) && optimizer.Optimize(output.wstring());
 }
 
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchclock::Seconds;
 
 // Raw stream size of every image by its /Name.
 std::map<std::string, size_t> ImageSizes(fz_context* ctx, const fs::path& path)

@@ -1,5 +1,6 @@
 // SOAP bindings: a 10 MB file sent up and back down as DIME attachments on
 // loopback, with the ratio against a raw socket copy.
+#include "BenchClock.h"
 #include "EditorialStandin.h"
 #include "TernSoapHttp.h"
 #include "soapH.h"
@@ -25,7 +26,7 @@
 namespace soapbench {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 struct UpFile
 {

@@ -1,5 +1,6 @@
 // Throughput of the memory serializer and of the UTF-8 <-> UTF-16 conversions, each with
 // ratios against memcpy of the same bytes and against a bare iconv call on the same text.
+#include "BenchClock.h"
 #include "OvSerializer.h"
 #include "OvUTF8Conv.h"
 
@@ -15,7 +16,7 @@ namespace textandrecordbench {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using benchclock::Seconds;
 
 const std::string& SampleUtf8()
 {

@@ -28,8 +28,7 @@ constexpr host::ImplementationID kIgnoredChanger{0x1632F};
 
 bool ObserversLocked()
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace());
     return !utils || utils->AreObserversLocked();
 }
 

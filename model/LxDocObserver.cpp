@@ -64,8 +64,7 @@ bool IsImageClass(host::ClassID cls)
 
 host::InterfacePtr<ITernModelUtils> ModelUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
 }
 
 host::ClassID ClassOf(const host::UIDRef& ref)

@@ -49,8 +49,7 @@ int32_t ServerEiType(int32_t eiId)
 // EI `ei` changed.
 void NotifyContent(int32_t ei = 0)
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> manager(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> manager(host::Session::CurrentWorkspace());
     if (!manager)
         return;
     if (ei == 0)
@@ -103,8 +102,7 @@ void LxDocObserver::LibraryEiPlaced(NewEiFromLibraryCmdData& data)
         NotifyContent();
         return;
     }
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace());
     const int32_t selected = utils ? utils->GetSelectedEi() : 0;
     if (selected == -1)
         return Fail(L"You have selected boxes of more than one ei. Select boxes of one ei only.");
@@ -124,8 +122,7 @@ void LxDocObserver::LibraryEiUndone(NewEiFromLibraryCmdData& data)
     if (!data.GetFlag())
         return;
     if (data.GetSecondFlag()) {
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernEIContentManager> manager(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernEIContentManager> manager(host::Session::CurrentWorkspace());
         if (manager)
             manager->FilterNodes(data.GetThirdValue(), data.GetIdSet());
         NotifyContent(data.GetThirdValue());
@@ -145,8 +142,7 @@ void LxDocObserver::LibraryEiUndone(NewEiFromLibraryCmdData& data)
 void LxDocObserver::LibraryEiRedone(NewEiFromLibraryCmdData& data)
 {
     if (data.GetSecondFlag()) {
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernEIContentManager> manager(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernEIContentManager> manager(host::Session::CurrentWorkspace());
         LxXMLContent* content = manager ? manager->GetEiContent(data.GetThirdValue()) : nullptr;
         if (!content)
             return;

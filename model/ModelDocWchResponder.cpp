@@ -90,8 +90,7 @@ void ModelDocWchResponder::Respond(host::SignalMgr* signal)
             if (!ref.IsNull())
                 Closing(ref);
         } else if (id == host::kAfterSaveDocSignal) {
-            host::Session* session = host::Session::Get();
-            host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+            host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
             if (contents && !contents->SaveContext())
                 BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "The content cache was not saved.";
         } else if (id == host::kAfterCloseDocSignal) {
@@ -142,8 +141,7 @@ void ModelDocWchResponder::ConvertLegacyInsPoints(const host::UIDRef& document)
 {
     if (LxDocument(document).GetDocumentId() == 0)
         return; // not a server document
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!tags)
         return;
     host::Database* db = document.db;
@@ -204,8 +202,7 @@ void ModelDocWchResponder::Closing(const host::UIDRef& document)
     if (OvLxTextProcessing::IsTrackingOn())
         AttachStoryObservers(document.db, false);
     RecordCleanUp(document);
-    host::Session* session = host::Session::Get();
-    if (host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr); utils)
+    if (host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace()); utils)
         utils->CloseDocData(document.db);
 }
 

@@ -147,8 +147,7 @@ void ThreadAt(const host::Story& story, host::Database* db, int32_t index, int32
 
 host::InterfacePtr<ITernContentManager> SessionContentManager()
 {
-    host::Session* session = host::Session::Get();
-    host::HostObject* workspace = session ? session->GetWorkspace() : nullptr;
+    host::HostObject* workspace = host::Session::CurrentWorkspace();
     return host::QueryAs<ITernContentManager>(workspace);
 }
 

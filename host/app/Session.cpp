@@ -144,6 +144,7 @@ Session::~Session()
 }
 
 Session* Session::Get() { return gSession; }
+ModelObject* Session::CurrentWorkspace() { return gSession ? gSession->GetWorkspace() : nullptr; }
 
 HostObject* Session::GetSessionObject() { return mSessionDb ? mSessionDb->Instantiate(mSessionUid) : nullptr; }
 ModelObject* Session::GetWorkspace() { return mSessionDb ? mSessionDb->Get<ModelObject>(mWorkspaceUid) : nullptr; }

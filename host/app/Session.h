@@ -44,6 +44,8 @@ public:
 
     // The session of this process (the one created last); null when none.
     static Session* Get();
+    // The workspace of that session; null when there is no session (or it has finished).
+    static ModelObject* CurrentWorkspace();
     // A number no other session of this process has (a later session may reuse the address).
     uint64_t GetSerial() const { return mSerial; }
 

@@ -39,15 +39,14 @@ private:
 
 std::wstring WorkspaceUser::GetUserName()
 {
-    Session* session = Session::Get();
-    InterfacePtr<IUserSettings> settings(session ? session->GetWorkspace() : nullptr);
+    InterfacePtr<IUserSettings> settings(Session::CurrentWorkspace());
     return settings ? settings->GetUserName() : std::wstring();
 }
 
 ErrorCode WorkspaceUser::SetUserName(const std::wstring& name)
 {
     Session* session = Session::Get();
-    InterfacePtr<IUserSettings> settings(session ? session->GetWorkspace() : nullptr);
+    InterfacePtr<IUserSettings> settings(Session::CurrentWorkspace());
     if (!settings) return kFailure;
     DatabaseTransaction txn(session->GetSessionDatabase());
     settings->SetUserName(name);

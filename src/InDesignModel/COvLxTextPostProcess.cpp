@@ -29,8 +29,7 @@ void LogPostProcessFailure(const char* what)
 template <class I>
 host::InterfacePtr<I> PostProcessUtil()
 {
-    host::Session* session = host::Session::Get();
-    return host::QueryAs<I>(session ? session->GetWorkspace() : nullptr);
+    return host::QueryAs<I>(host::Session::CurrentWorkspace());
 }
 
 bool PostProcessRecordsEdits() { return TernLoginData::Instance().GetPrefBool44(); }

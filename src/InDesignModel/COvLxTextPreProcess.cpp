@@ -27,8 +27,7 @@ void LogPreProcessFailure(const char* what)
 
 host::InterfacePtr<ITernTagUtils> PreProcessTagUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::QueryAs<ITernTagUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::QueryAs<ITernTagUtils>(host::Session::CurrentWorkspace());
 }
 
 // An anchored item in [start, end) whose EI the document has not checked out.

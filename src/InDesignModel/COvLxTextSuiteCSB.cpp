@@ -46,8 +46,7 @@ CsbSelection CsbSelectionOf(const IOvLxTextSuite* suite)
 
 host::InterfacePtr<ITernTagUtils> CsbTagUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::QueryAs<ITernTagUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::QueryAs<ITernTagUtils>(host::Session::CurrentWorkspace());
 }
 
 // Runs `body`; an exception is logged and `fallback` answered.

@@ -31,8 +31,7 @@ class SuppressTextProcessing {
 public:
     SuppressTextProcessing()
     {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        mUtils = host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
         if (mUtils) {
             mSaved = mUtils->IsTextProcessingSuppressed();
             mUtils->SetTextProcessingSuppressed(true);

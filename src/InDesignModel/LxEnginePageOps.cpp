@@ -27,8 +27,7 @@ namespace lxenginepageops {
 
 host::InterfacePtr<ITernModelUtils> ModelUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
 }
 
 // Clears the document's TernCore flag and suppresses text processing for its lifetime;

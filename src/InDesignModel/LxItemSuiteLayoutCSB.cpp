@@ -52,8 +52,7 @@ bool ItemCsbFrontIsKind3()
 template <class I>
 host::InterfacePtr<I> ItemCsbWorkspace()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<I>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<I>(host::Session::CurrentWorkspace());
 }
 
 } // namespace

@@ -27,8 +27,7 @@ namespace {
 template <class I>
 host::InterfacePtr<I> TextProcWorkspaceUtil()
 {
-    host::Session* session = host::Session::Get();
-    return host::QueryAs<I>(session ? session->GetWorkspace() : nullptr);
+    return host::QueryAs<I>(host::Session::CurrentWorkspace());
 }
 
 LxDocument TextProcDocumentOf(const host::UIDRef& story)

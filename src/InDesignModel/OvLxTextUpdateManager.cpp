@@ -21,8 +21,7 @@ namespace {
 
 host::InterfacePtr<ITernTagUtils> SessionTagUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::QueryAs<ITernTagUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::QueryAs<ITernTagUtils>(host::Session::CurrentWorkspace());
 }
 
 // The document is still open and is the one the record was made in.

@@ -70,8 +70,7 @@ class TextProcessingSuppressed {
 public:
     TextProcessingSuppressed()
     {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        mUtils = host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
         if (mUtils) {
             mWas = mUtils->IsTextProcessingSuppressed();
             mUtils->SetTextProcessingSuppressed(true);
@@ -386,8 +385,7 @@ host::UID TernContentUpdater::ReuseInline(xercesc::DOMElement* graphic, const ho
 void TernContentUpdater::UpdateContentNode(xercesc::DOMElement* element, int32_t nodeId, int32_t objectType,
                                            int32_t objectId)
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!element || !contents)
         return;
     LxXMLContent* content = contents->GetContent(objectType, objectId, true, false);

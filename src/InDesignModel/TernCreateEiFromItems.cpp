@@ -50,8 +50,7 @@ int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDLi
     document.SetEiFlags(eiId, false, true);
     document.SaveData();
 
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (contents) {
         if (LxXMLContent* content = contents->GetContent(kEiObjectType, eiId, true, false)) {
             content->AddDocumentId(document.GetDocumentId());

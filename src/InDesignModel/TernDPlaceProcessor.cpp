@@ -77,8 +77,7 @@ void TernDPlaceProcessor::ProcessThreadedFrame()
         threaded.SetEiId(previous.GetStoredEiId());
     } else if (previousEi != 0 && threadedEi != 0 && previousType > 1 && threadedType > 1) {
         // The thread would join two EIs.
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernModelUtils> utils(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace());
         if (utils)
             utils->SetLinkErrorPending(true);
         LxDocument(host::UIDRef(frame.db, frame.db->GetRootUID())).NotifyLinkError(1);
@@ -118,8 +117,7 @@ void TernDPlaceProcessor::ProcessNewItems()
 void TernDPlaceProcessor::ApplyLibraryEi(int32_t libraryEiId, int32_t targetEiId, NewEiFromLibraryCmdData& data)
 {
     TernDBObserverLocker locker;
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernEIContentManager> manager(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernEIContentManager> manager(host::Session::CurrentWorkspace());
     if (!manager)
         return;
     std::set<int32_t> newNodeIds;

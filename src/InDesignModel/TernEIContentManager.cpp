@@ -95,8 +95,7 @@ LxDocument OpenDocument(int32_t documentId)
 
 ITernContentManager* Contents()
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     return contents.get(); // the workspace keeps it alive
 }
 
@@ -108,8 +107,7 @@ public:
     using Getter = bool (ITernModelUtils::*)() const;
     ModelFlagScope(Setter set, Getter get) : mSet(set)
     {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        mUtils = host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
         if (mUtils) {
             mWas = (mUtils.get()->*get)();
             (mUtils.get()->*set)(true);

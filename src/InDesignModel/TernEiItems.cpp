@@ -23,8 +23,7 @@ class DuplicatingFlags {
 public:
     DuplicatingFlags()
     {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        mUtils = host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
         if (!mUtils)
             return;
         mWasDuplicating = mUtils->IsDuplicating();

@@ -30,8 +30,7 @@ using ternlog::Log;
 
 host::InterfacePtr<ITernLoginData> LoginData()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernLoginData>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernLoginData>(host::Session::CurrentWorkspace());
 }
 
 host::InterfacePtr<host::IIdleTask> EngineIdleTask()
@@ -97,8 +96,7 @@ void TernMStartupShutdown::StartEngineMode()
 {
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Initializing Tern Engine";
     // The engine works unattended: the document observers stay locked for the whole run.
-    host::Session* session = host::Session::Get();
-    if (host::InterfacePtr<ITernModelUtils> utils{session ? session->GetWorkspace() : nullptr})
+    if (host::InterfacePtr<ITernModelUtils> utils{host::Session::CurrentWorkspace()})
         utils->SetObserversLocked(true);
     TernClientConfig& config = TernClientConfig::Instance();
     LxServerClient& client = LxServerClient::Instance();
@@ -159,8 +157,7 @@ void TernMStartupShutdown::Shutdown()
     OvLxTextUpdateManager::Instance().ResetPendingTag();
     if (TernEngine* engine = TernEngine::Existing()) engine->Stop();
     if (mEngineMode) BOOST_LOG_SEV(Log(), ternlog::info) << L"Stopping Tern Engine";
-    host::Session* session = host::Session::Get();
-    if (host::InterfacePtr<ITernContentManager> contents{session ? session->GetWorkspace() : nullptr})
+    if (host::InterfacePtr<ITernContentManager> contents{host::Session::CurrentWorkspace()})
         contents->Clear();
     TernPrivileges::Instance().Close();
     if (mConnectionUsed) {

@@ -1,3 +1,4 @@
+#include "ReadAll.h"
 #include "OvPathConv.h"
 #include "OvZip.h"
 #include "TernCompression.h"
@@ -34,12 +35,6 @@ namespace fs = boost::filesystem;
 using terntest::RunCapture;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const fs::path& path, const std::string& data)
 {
@@ -188,7 +183,7 @@ TEST(OvZip, CloseReportsAnArchiveThatWasNotWritten)
         ASSERT_TRUE(zip.AddBuffer(L"old.txt", oldBytes));
         ASSERT_TRUE(zip.Close());
     }
-    const std::string before = ReadFile(zipPath);
+    const std::string before = terntest::ReadAll(zipPath);
 
     // A source that is gone by the time the archive is written.
     WriteFile(home.Path() / "gone.txt", "gone");
@@ -199,7 +194,7 @@ TEST(OvZip, CloseReportsAnArchiveThatWasNotWritten)
         fs::remove(home.Path() / "gone.txt");
         EXPECT_FALSE(zip.Close());
     }
-    EXPECT_EQ(ReadFile(zipPath), before);
+    EXPECT_EQ(terntest::ReadAll(zipPath), before);
 
     // No entries: libzip writes no file.
     const fs::path empty = home.Path() / "empty.zip";
@@ -454,10 +449,10 @@ TEST(TernCompression, ExtractEntryWritesOnlyRegularFilesInsideTheFolder)
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         EXPECT_EQ(st.st_uid, getuid());
-        EXPECT_EQ(ReadFile(dest), c.data);
+        EXPECT_EQ(terntest::ReadAll(dest), c.data);
     }
 
-    EXPECT_EQ(ReadFile(outside), "precious");
+    EXPECT_EQ(terntest::ReadAll(outside), "precious");
     EXPECT_FALSE(fs::exists(absolute));
     EXPECT_FALSE(fs::exists(home.Path() / "x"));
     std::vector<std::string> top;
@@ -495,18 +490,18 @@ TEST(TernCompression, ExtractEntryRefusesUnsafeDestinations)
     fs::create_symlink(outside, out / "planted.png");
     EXPECT_TRUE(extract(out / "planted.png"));
     EXPECT_FALSE(fs::is_symlink(out / "planted.png"));
-    EXPECT_EQ(ReadFile(out / "planted.png"), "png");
-    EXPECT_EQ(ReadFile(outside), "precious");
+    EXPECT_EQ(terntest::ReadAll(out / "planted.png"), "png");
+    EXPECT_EQ(terntest::ReadAll(outside), "precious");
 
     // The caller's own folder may be reached through a link.
     fs::create_directory_symlink(out, home.Path() / "linked-out");
     EXPECT_TRUE(extract(home.Path() / "linked-out" / "b.png"));
-    EXPECT_EQ(ReadFile(out / "b.png"), "png");
+    EXPECT_EQ(terntest::ReadAll(out / "b.png"), "png");
 
     // Missing parent folders are created; non-ASCII names survive.
     const fs::path deeper = out / "nuevo" / "se\xC3\xB1" "al" / "c\xE2\x82\xAC.png";
     EXPECT_TRUE(extract(deeper));
-    EXPECT_EQ(ReadFile(deeper), "png");
+    EXPECT_EQ(terntest::ReadAll(deeper), "png");
 }
 
 TEST(TernCompression, ExtractEntryMatchesExactlyAndOnlyForward)
@@ -526,7 +521,7 @@ TEST(TernCompression, ExtractEntryMatchesExactlyAndOnlyForward)
     EXPECT_FALSE(archive.ExtractEntry(L"previews/a.png", dest.wstring())); // not open
     ASSERT_TRUE(archive.OpenForRead());
     EXPECT_TRUE(archive.ExtractEntry(L"previews/a.png", dest.wstring()));
-    EXPECT_EQ(ReadFile(dest), "right");
+    EXPECT_EQ(terntest::ReadAll(dest), "right");
     fs::remove(dest);
     EXPECT_FALSE(archive.ExtractEntry(L"previews/a.png", dest.wstring()));
     EXPECT_FALSE(fs::exists(dest));
@@ -630,7 +625,7 @@ TEST(TernCompression, DamagedOrTruncatedArchivesAreFailuresAndKeepTheOldFile)
         OvZip zip(p.wstring(), true);
         ASSERT_TRUE(zip.AddFile((dir / "src" / "e.bin").wstring(), L"e.bin", compress));
         ASSERT_TRUE(zip.Close());
-        (compress ? zipDeflated : zipStored) = ReadFile(p);
+        (compress ? zipDeflated : zipStored) = terntest::ReadAll(p);
     }
     ASSERT_NE(zipStored.find(data), std::string::npos);
     // tar.gz, as written by the class, and one of stored blocks.
@@ -641,7 +636,7 @@ TEST(TernCompression, DamagedOrTruncatedArchivesAreFailuresAndKeepTheOldFile)
         ASSERT_TRUE(tar.AddEntry(L"e.bin", data.data(), data.size()));
         ASSERT_TRUE(tar.Close());
     }
-    const std::string tgz = ReadFile(tarPath);
+    const std::string tgz = terntest::ReadAll(tarPath);
     const std::string tgzStored = GzipStored(RunCapture("gzip -dc " + Quote(tarPath)));
     const size_t storedAt = tgzStored.find(data.substr(0, 64));
     ASSERT_NE(storedAt, std::string::npos);
@@ -679,7 +674,7 @@ TEST(TernCompression, DamagedOrTruncatedArchivesAreFailuresAndKeepTheOldFile)
         // Damage found while opening counts the same.
         const bool opened = archive.OpenForRead();
         EXPECT_EQ(opened && archive.ExtractEntry(L"e.bin", (folder / "out" / "e.bin").wstring()), c.intact);
-        EXPECT_EQ(ReadFile(folder / "out" / "e.bin"), c.intact ? data : "old content");
+        EXPECT_EQ(terntest::ReadAll(folder / "out" / "e.bin"), c.intact ? data : "old content");
         EXPECT_EQ(Leftovers(folder / "out"), std::vector<std::string>{"e.bin"});
         EXPECT_TRUE(archive.Close());
 
@@ -731,7 +726,7 @@ TEST(TernCompression, EntriesStopAtTheSizeBound)
         ASSERT_TRUE(zip.AddBuffer(L"z", zeros.data(), zeros.size()));
         ASSERT_TRUE(zip.Close());
     }
-    std::string zip = ReadFile(dir / "bomb.zip");
+    std::string zip = terntest::ReadAll(dir / "bomb.zip");
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
     };

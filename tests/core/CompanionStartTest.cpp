@@ -1,5 +1,6 @@
 // Companion-mode start-up of the built TernCore in ternhost, against the desktop
 // client's and the editorial server's stand-ins on loopback.
+#include "ReadAll.h"
 #include "DesktopStandin.h"
 #include "EditorialStandin.h"
 #include "Loopback.h"
@@ -27,18 +28,11 @@
 
 namespace {
 
-std::string ReadFile(const boost::filesystem::path& file)
-{
-    std::stringstream text;
-    text << std::ifstream(file.string()).rdbuf();
-    return text.str();
-}
-
 std::string ReadLogs(const boost::filesystem::path& folder)
 {
     std::string all;
     if (!boost::filesystem::exists(folder)) return all;
-    for (auto& f : boost::filesystem::directory_iterator(folder)) all += ReadFile(f.path());
+    for (auto& f : boost::filesystem::directory_iterator(folder)) all += terntest::ReadAll(f.path());
     return all;
 }
 
@@ -125,7 +119,7 @@ TEST(CompanionStart, TakesTheDesktopSessionOverOrStaysOffline)
             EXPECT_EQ(server.PushEngineCommand(555, {}, &engineAnswer), SOAP_OK);
         }
         const std::string out = run.get();
-        const std::string err = ReadFile(home.Path() / "stderr.txt");
+        const std::string err = terntest::ReadAll(home.Path() / "stderr.txt");
         const std::string log = ReadLogs(home.Path() / "TernLogs");
         EXPECT_EQ(status, 0) << out << err;
         EXPECT_NE(out.find("loaded TernCore.so"), std::string::npos) << out;
@@ -201,7 +195,7 @@ TEST(CompanionStart, LoginToASilentServerEndsAfterTheTimeOut)
                                                      &status);
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
-        const std::string err = ReadFile(home.Path() / "stderr.txt");
+        const std::string err = terntest::ReadAll(home.Path() / "stderr.txt");
         const std::string log = ReadLogs(home.Path() / "TernLogs");
         EXPECT_EQ(status, 0) << out << err;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -271,13 +265,13 @@ TEST(CompanionStart, SigtermDuringTheStartUpWaitEndsTheHost)
     ASSERT_TRUE(terntest::WaitUntil(
         [&] { return ReadLogs(home.Path() / "TernLogs").find("Initializing Tern Engine") != std::string::npos; },
         std::chrono::seconds(60)))
-        << ReadFile(out) << ReadFile(err);
+        << terntest::ReadAll(out) << terntest::ReadAll(err);
     ::kill(pid, SIGTERM);
     // A hang check, not a measure: the login alone would wait ten minutes.
     ended = terntest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
     ASSERT_TRUE(ended) << "ternhost did not end on SIGTERM";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(out).find("ternhost: started"), std::string::npos) << ReadFile(out);
-    EXPECT_NE(ReadFile(err).find("ternhost: stopped during start-up"), std::string::npos) << ReadFile(err);
+    EXPECT_EQ(terntest::ReadAll(out).find("ternhost: started"), std::string::npos) << terntest::ReadAll(out);
+    EXPECT_NE(terntest::ReadAll(err).find("ternhost: stopped during start-up"), std::string::npos) << terntest::ReadAll(err);
 }

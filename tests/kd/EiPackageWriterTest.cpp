@@ -1,5 +1,6 @@
 // The EI package: archive format, entry order and modes, document.xml and the content
 // files rebuilt from the EI contents.
+#include "ReadAll.h"
 #include "ContentManager/LxXMLContent.h"
 #include "FakeByteBlocks.h"
 #include "FakeContentManager.h"
@@ -25,14 +26,6 @@
 namespace eipackagewritertest {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class EiPackageWriterTest : public ::testing::Test {
 protected:
@@ -89,7 +82,7 @@ TEST_F(EiPackageWriterTest, WithoutEisOnlyDocumentXmlWithAnEmptyFileList)
     TernContentManagerUtil util(&document, 77);
     const std::string listing = WriteAndUnpack(util, fs::path(env->home.Path().string()) / "none");
     EXPECT_TRUE(std::regex_search(listing, std::regex("^-rw-r--r-- .* document\\.xml\\n$")));
-    const std::string xml = ReadText(fs::path(env->home.Path().string()) / "none" / "document.xml");
+    const std::string xml = terntest::ReadAll(env->home.Path() / "none" / "document.xml");
     for (const char* attribute : {" docid=\"77\"", " LastTextFlowId=\"0\"", " lastid=\"0\"", " auxid=\"0\"",
                                   " version=\"3\"", " relateddocid=\"0\""})
         EXPECT_NE(xml.find(attribute), std::string::npos) << attribute << xml;
@@ -115,18 +108,18 @@ TEST_F(EiPackageWriterTest, ContentFilesKeepNodesWithSchemaDefaultsAndDropGraphi
         << listing;
     EXPECT_FALSE(std::regex_search(listing, std::regex("^(?!-rw-r--r--).", std::regex::multiline))) << listing;
 
-    const std::string doc = ReadText(out / "document.xml");
+    const std::string doc = terntest::ReadAll((out / "document.xml").string());
     EXPECT_NE(doc.find("<EIFILE CONTENT=\"EI-70.xml\" LAYOUT=\"LAY-70.xml\" contentid=\"0\" idei=\"70\" pageid=\"0\" "
                        "type=\"0\"/>"),
               std::string::npos)
         << doc;
-    const std::string content = ReadText(out / "EI-70.xml");
+    const std::string content = terntest::ReadAll((out / "EI-70.xml").string());
     EXPECT_NE(content.find("<CONTENT lastid=\"5\"><EXT a=\"x\" lang=\"en\" nodeType=\"external\" nodeid=\"2\">"
                            "a&#x9;b&#xA;c</EXT><TXT nodeid=\"3\"/></CONTENT>"),
               std::string::npos)
         << content;
-    EXPECT_NE(ReadText(out / "EI-80.xml").find("<CONTENT lastid=\"0\"/>"), std::string::npos);
-    EXPECT_NE(ReadText(out / "LAY-80.xml").find("<LAYOUT idei=\"80\"/>"), std::string::npos);
+    EXPECT_NE(terntest::ReadAll((out / "EI-80.xml").string()).find("<CONTENT lastid=\"0\"/>"), std::string::npos);
+    EXPECT_NE(terntest::ReadAll((out / "LAY-80.xml").string()).find("<LAYOUT idei=\"80\"/>"), std::string::npos);
 }
 
 TEST_F(EiPackageWriterTest, NodeKindsAreExactNames)

@@ -1,6 +1,7 @@
 // ternhost --ui draws a live progress bar in the progress window: the UI test plug-in's
 // progress-open action makes a range bar, its progress-close action deletes it; the
 // window opens at its fixed place with the bar's title and goes with the bar.
+#include "ReadAll.h"
 #include "DisplayOrSkip.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
@@ -33,14 +34,6 @@ namespace fs = std::filesystem;
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 const std::string kUiPlugIns = std::string(TERN_BINARY_DIR) + "/test-plugins/ui";
 
-std::string ReadFile(const fs::path& f)
-{
-    std::ifstream in(f);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // ternhost --ui running `script`, its output in a file; stopped when it goes.
 class Ternhost {
 public:
@@ -69,7 +62,7 @@ public:
         }
     }
     bool Started() const { return mPid > 0; }
-    std::string Output() const { return ReadFile(mOut); }
+    std::string Output() const { return terntest::ReadAll(mOut.string()); }
 
 private:
     fs::path mOut;

@@ -206,8 +206,7 @@ void ContentView::SetContent(TernItem* item)
     ReleaseContent();
     LxXMLContent* content = nullptr;
     if (item) {
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
         if (contents)
             content = contents->GetContent(item->GetKind(), item->GetId(), true, false);
     }

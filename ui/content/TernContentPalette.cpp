@@ -58,12 +58,6 @@ constexpr int32_t kPagesDocumentKind = 1;
 constexpr int32_t kNodeText = 2, kNodeImage = 3, kNodeGeometry = 8;
 TernContentPalette* gInstance = nullptr;
 
-host::HostObject* Workspace()
-{
-    host::Session* session = host::Session::Get();
-    return session ? session->GetWorkspace() : nullptr;
-}
-
 std::wstring AttributeText(const DOMElement* element, const char16_t* name)
 {
     const XMLCh* value = element ? element->getAttribute(name) : nullptr;
@@ -128,11 +122,11 @@ TernContentPalette::TernContentPalette()
     addAndMakeVisible(*mNavigator);
     mNavigator->AddListener(this);
 
-    if (host::InterfacePtr<ITernTagUtils> tags(Workspace()); tags) {
+    if (host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace()); tags) {
         tags->AddListener(this);
         mTagListening = true;
     }
-    if (host::InterfacePtr<ITernContentManager> contents(Workspace()); contents) {
+    if (host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace()); contents) {
         contents->AddListener(this);
         mContentListening = true;
     }
@@ -148,10 +142,10 @@ TernContentPalette::~TernContentPalette()
     mItemsView->RemoveListener(this);
     mNavigator->RemoveListener(this);
     if (mTagListening)
-        if (host::InterfacePtr<ITernTagUtils> tags(Workspace()); tags)
+        if (host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace()); tags)
             tags->RemoveListener(this);
     if (mContentListening)
-        if (host::InterfacePtr<ITernContentManager> contents(Workspace()); contents)
+        if (host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace()); contents)
             contents->RemoveListener(this);
     if (gInstance == this)
         gInstance = nullptr;
@@ -198,7 +192,7 @@ void TernContentPalette::buttonClicked(juce::Button* button)
         PreviewEi();
         return;
     }
-    host::InterfacePtr<ITernModelUtils> utils(Workspace());
+    host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace());
     if (!utils)
         return;
     if (button == mCopy.get()) {
@@ -319,7 +313,7 @@ void TernContentPalette::ReloadContent()
 
 bool TernContentPalette::CheckEmptyNodes(const TaggedNode& tagged)
 {
-    host::InterfacePtr<ITernContentManager> contents(Workspace());
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!contents)
         return false;
     const TernItemList eis = mItemsView->GetItemsOfKind(kEiType, 0); // a copy: selecting may re-run nothing, but stay safe
@@ -424,7 +418,7 @@ bool TernContentPalette::TagTextSelection(DOMElement* element, const std::wstrin
     const int32_t nodeId = LxContentNodeId(element);
     if (nodeId <= 0)
         return false;
-    host::InterfacePtr<ITernTagUtils> tags(Workspace());
+    host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!tags)
         return false;
     const host::UIDRef story = manager->TextStory();
@@ -549,7 +543,7 @@ void TernContentPalette::MoveSelectionToEi(int32_t targetEiId, int32_t flag)
     const int32_t source = items.empty() ? 0 : TernGetCommonEiOfList(items, eiType);
     bool moved = false;
     if (attached && source > 0 && source != targetEiId)
-        if (host::InterfacePtr<ITernEIContentManager> manager(Workspace()); manager)
+        if (host::InterfacePtr<ITernEIContentManager> manager(host::Session::CurrentWorkspace()); manager)
             moved = manager->PlaceEis(document.GetDocumentId(), source, flag, targetEiId);
     if (!moved)
         ContentWarning(L"Content can not be placed.", L"TernD");

@@ -20,8 +20,7 @@ namespace {
 
 host::InterfacePtr<ITernTagUtils> NavigatorTagUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernTagUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernTagUtils>(host::Session::CurrentWorkspace());
 }
 
 int32_t NavigatorStoryLength(host::Database* db, host::UID story)

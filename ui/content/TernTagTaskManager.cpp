@@ -17,8 +17,7 @@ namespace {
 
 host::InterfacePtr<ITernTagUtils> TaskTagUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernTagUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernTagUtils>(host::Session::CurrentWorkspace());
 }
 
 bool TaskHasPrivilege(int32_t privilege) { return TernPrivileges::Instance().HasPrivilege(privilege, 0, 0); }

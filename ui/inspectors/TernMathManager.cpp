@@ -48,8 +48,7 @@ class FormulaFlag {
 public:
     FormulaFlag()
     {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        mUtils = host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
         if (mUtils)
             mUtils->SetMathPlacing(true);
     }

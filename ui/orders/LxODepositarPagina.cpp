@@ -59,8 +59,7 @@ LxRepositorioLocal Repository()
 
 ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)
 {
-    host::Session* session = host::Session::Get();
-    holder = host::InterfacePtr<ITernContentManager>(session ? session->GetWorkspace() : nullptr);
+    holder = host::InterfacePtr<ITernContentManager>(host::Session::CurrentWorkspace());
     return holder.get();
 }
 

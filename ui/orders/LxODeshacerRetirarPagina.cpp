@@ -100,8 +100,7 @@ void LxODeshacerRetirarPagina::Run()
     }
 
     const int32_t documentId = mDocument.GetDocumentId();
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (contents) {
         (void)contents->DocumentClosed(documentId);
         if (!contents->SaveContext())

@@ -128,8 +128,7 @@ void LxOImportDoc::Run()
     document.ReloadAutotagData();
     document.PrepareStoriesForImport();
     document.SetStoriesOption(false);
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (tags)
         tags->RepairEiData(document.GetUIDRef());
     std::vector<LxPage> pages;

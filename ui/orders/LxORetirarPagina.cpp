@@ -369,8 +369,7 @@ void LxORetirarPagina::StoreDocumentInfo(LxDocument& document, const SDInfoDoc& 
     document.SaveData();
 
     if (TernPrivileges::Instance().HasPrivilege(kContinueTagPrivilege, document.GetCeId(), document.GetStageId())) {
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
         if (tags && tags->SetContinueTag(true) != 0)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the continue-tag option was not set";
     }

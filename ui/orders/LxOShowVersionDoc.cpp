@@ -42,8 +42,7 @@ LxRepositorioLocal VersionsRepository()
 void VersionsRemoveTags(const LxDocument& document)
 {
     host::Database* db = document.GetUIDRef().db;
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!db || !tags)
         return;
     const std::vector<host::UID> stories = host::TextModel::Stories(db);
@@ -209,8 +208,7 @@ void LxOShowVersionDoc::AskRemoveLocalInfo(const std::wstring& path)
         question.replace(at, 2, path);
     if (AskYesNo(kOvIconQuestion, juce::String("Tern"), juce::String(question.c_str())) != 1)
         return;
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (contents && !contents->SaveContext())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Versions: the content context was not saved";
 }

@@ -99,8 +99,7 @@ bool LxTagVerifier::GetTagContentNode(int32_t objectType, int32_t objectId, int3
     int32_t id = objectId;
     if (objectType == kTagVerifierEiType)
         id = LxDocument(host::UIDRef(item.db, 0)).GetEiIdFromOriginalId(objectId);
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!contents)
         return false;
     LxXMLContent* content = contents->GetContent(objectType, id, true, false);
@@ -114,8 +113,7 @@ bool LxTagVerifier::GetTagContentNode(int32_t objectType, int32_t objectId, int3
 
 int32_t LxTagVerifier::PushTagTexts()
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!tags)
         return 0;
     LxDocument document(host::UIDRef(mDocument.db, 0));

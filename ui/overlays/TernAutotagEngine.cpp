@@ -46,8 +46,7 @@ constexpr int32_t kPagesDocumentKind = 1;
 template <class T>
 host::InterfacePtr<T> EngineWorkspace()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<T>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<T>(host::Session::CurrentWorkspace());
 }
 
 std::string NarrowAttr(const xercesc::DOMElement* element, const char16_t* name)

@@ -96,8 +96,7 @@ void COvLxSelectionObserver::HandleSelectionChanged(const host::SelectionMessage
     TernGetSelectionItems(items);
     int32_t eiType = 0;
     const int32_t common = TernGetCommonEiOfList(items, eiType);
-    host::Session* session = host::Session::Get();
-    if (host::InterfacePtr<ITernModelUtils> utils{session ? session->GetWorkspace() : nullptr})
+    if (host::InterfacePtr<ITernModelUtils> utils{host::Session::CurrentWorkspace()})
         utils->SetSelectedEi(common);
     Update();
 }

@@ -26,8 +26,7 @@ void CusDtLnkLinkResponder::Respond(host::SignalMgr* signal)
             return;
         if (signal->GetServiceID() != host::kAfterUpdateLinkSignal || signal->GetLinks().empty())
             return;
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
         if (!tags)
             return;
         for (host::UID link : signal->GetLinks()) {

@@ -48,8 +48,7 @@ std::wstring& PlainCopyURL()
 
 bool ModelStarted()
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernLoginData> data(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernLoginData> data(host::Session::CurrentWorkspace());
     return data && data->GetModelStarted();
 }
 
@@ -159,8 +158,7 @@ void DocWchResponder::ResetCopySystemData(LxDocument& document)
     document.ReloadAutotagData();
 
     const host::UIDRef ref = document.GetUIDRef();
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernTagUtils> tags(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!tags || !ref.db)
         return;
     const std::vector<host::UID> stories = host::TextModel::Stories(ref.db);

@@ -49,14 +49,12 @@ std::vector<LxPageItem> SelectedBoxes(const LxDocument& document)
 
 host::InterfacePtr<ITernTagUtils> SessionTagUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernTagUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernTagUtils>(host::Session::CurrentWorkspace());
 }
 
 host::InterfacePtr<ITernModelUtils> SessionModelUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
 }
 
 } // namespace

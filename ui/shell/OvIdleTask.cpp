@@ -34,12 +34,6 @@ uint64_t LoopNowMs()
     return session ? session->Loop().NowMs() : 0;
 }
 
-host::ModelObject* SessionWorkspace()
-{
-    host::Session* session = host::Session::Get();
-    return session ? session->GetWorkspace() : nullptr;
-}
-
 // Clears the busy flag however the round ends.
 class BusyScope {
 public:
@@ -96,7 +90,7 @@ void OvIdleTask::AutoSaveOpenDocuments()
 
 void OvIdleTask::ReportLinkError()
 {
-    host::InterfacePtr<ITernModelUtils> utils(SessionWorkspace());
+    host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace());
     if (!utils || !utils->IsLinkErrorPending()) return;
     utils->SetLinkErrorPending(false);
     ShowMessage(kOvIconWarning, "Tern",
@@ -105,7 +99,7 @@ void OvIdleTask::ReportLinkError()
 
 void OvIdleTask::HandleCheckinMessage()
 {
-    host::InterfacePtr<ITernCheckinMessage> messages(SessionWorkspace());
+    host::InterfacePtr<ITernCheckinMessage> messages(host::Session::CurrentWorkspace());
     TernCheckinMessageData message;
     if (!messages || !messages->PopMessage(message)) return;
     SCGetDocumentInfo info;
@@ -125,7 +119,7 @@ void OvIdleTask::HandleCheckinMessage()
 
 void OvIdleTask::HandleKillUserMessage()
 {
-    host::InterfacePtr<ITernKillUserMessage> messages(SessionWorkspace());
+    host::InterfacePtr<ITernKillUserMessage> messages(host::Session::CurrentWorkspace());
     TernKillUserMessageData message;
     if (!messages || !messages->TakeMessage(message)) return;
     if (message.userId != TernLoginData::Instance().GetUserId()) return;

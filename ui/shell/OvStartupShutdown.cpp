@@ -114,8 +114,7 @@ void OvStartupShutdown::Startup()
         TernDisplayStatusManager::GetInstance().SetDisabled(true);
 
     if (!offline && !engine) {
-        host::Session* session = host::Session::Get();
-        if (host::InterfacePtr<ITernContentManager> contents{session ? session->GetWorkspace() : nullptr})
+        if (host::InterfacePtr<ITernContentManager> contents{host::Session::CurrentWorkspace()})
             if (!contents->LoadContext())
                 BOOST_LOG_SEV(Log(), ternlog::warning) << L"The content cache was not reloaded";
 

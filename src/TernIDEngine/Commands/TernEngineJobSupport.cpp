@@ -60,8 +60,7 @@ bool IsEngineMode()
 
 host::InterfacePtr<ITernEIContentManager> EIContentManager()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernEIContentManager>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernEIContentManager>(host::Session::CurrentWorkspace());
 }
 
 bool IsPlainEditorDocumentName(const std::wstring& name) { return IsBareLocalName(name); }

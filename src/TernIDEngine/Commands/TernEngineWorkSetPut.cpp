@@ -86,15 +86,14 @@ LxRepositorioLocal Repository()
 
 ITernContentManager* ContentManager(host::InterfacePtr<ITernContentManager>& holder)
 {
-    host::Session* session = host::Session::Get();
-    holder = host::InterfacePtr<ITernContentManager>(session ? session->GetWorkspace() : nullptr);
+    holder = host::InterfacePtr<ITernContentManager>(host::Session::CurrentWorkspace());
     return holder.get();
 }
 
 // Sets the model utilities' placing flag for its lifetime.
 class PlacingFlag {
 public:
-    PlacingFlag() : mUtils(host::Session::Get() ? host::Session::Get()->GetWorkspace() : nullptr)
+    PlacingFlag() : mUtils(host::Session::CurrentWorkspace())
     {
         if (mUtils)
             mUtils->SetPlacing(true);

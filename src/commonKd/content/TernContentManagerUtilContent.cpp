@@ -167,8 +167,7 @@ TernContentManagerUtil::EITree* TernContentManagerUtil::GetEITree(int32_t eiId)
         return it->second;
     auto* tree = new EITree;
     mTrees[eiId] = tree;
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     LxXMLContent* content = contents ? contents->GetContent(6, eiId, true, false) : nullptr;
     if (content) {
         if (!tree->schema.Load(content->GetSchema()))

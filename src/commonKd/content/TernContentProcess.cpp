@@ -197,8 +197,7 @@ void TernContentProcess::Process()
     LxDocument document(mDocument);
     std::set<int32_t> eiIds;
     document.GetEiIds(eiIds);
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!contents)
         return;
     for (int32_t eiId : eiIds) {

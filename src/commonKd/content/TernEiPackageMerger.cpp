@@ -236,8 +236,7 @@ void TernEiPackageMerger::MakeMerge(const std::wstring& packagePath)
             illFormed.Add(name);
             continue;
         }
-        host::Session* session = host::Session::Get();
-        host::InterfacePtr<ITernEIContentManager> manager(session ? session->GetWorkspace() : nullptr);
+        host::InterfacePtr<ITernEIContentManager> manager(host::Session::CurrentWorkspace());
         if (!manager) {
             content->release();
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"EI package merge: no EI content manager";

@@ -49,8 +49,7 @@ private:
 
 host::InterfacePtr<ITernContentManager> SessionContentManager()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernContentManager>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernContentManager>(host::Session::CurrentWorkspace());
 }
 
 // A file name without folder part that names a file ("." and ".." do not).

@@ -124,8 +124,7 @@ void LxDocument::GetStylePaths(std::vector<StylePath>& out) const
 
 void LxDocument::MarkInlineEis()
 {
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     host::Database* db = GetUIDRef().db;
     if (!contents || !db)
         return;

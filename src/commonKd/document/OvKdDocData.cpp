@@ -15,8 +15,7 @@ constexpr int32_t kMarker = 1;
 
 host::InterfacePtr<ITernModelUtils> SessionModelUtils()
 {
-    host::Session* session = host::Session::Get();
-    host::HostObject* workspace = session ? session->GetWorkspace() : nullptr;
+    host::HostObject* workspace = host::Session::CurrentWorkspace();
     return host::InterfacePtr<ITernModelUtils>(workspace);
 }
 

@@ -5,8 +5,7 @@
 
 TernDBObserverLocker::TernDBObserverLocker()
 {
-    host::Session* session = host::Session::Get();
-    host::HostObject* workspace = session ? session->GetWorkspace() : nullptr;
+    host::HostObject* workspace = host::Session::CurrentWorkspace();
     if (!workspace)
         return;
     mUtils = host::InterfacePtr<ITernModelUtils>(workspace);

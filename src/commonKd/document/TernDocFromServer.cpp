@@ -211,8 +211,7 @@ void TernDocFromServer::CloseDocument(int32_t documentId, int32_t variant)
         else
             document.CloseAndDeleteFile();
     }
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernContentManager> contents(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (contents)
         (void)contents->DocumentClosed(documentId); // the released count is not needed
     mDocuments.erase(documentId);

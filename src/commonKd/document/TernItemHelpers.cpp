@@ -253,8 +253,7 @@ void TernNotifyItemsChanged(const std::vector<LxPageItem>& items)
     host::LayoutSelection* selection = ternitemhelpers::Selection();
     host::InterfacePtr<ILxItemSuite> itemSuite =
         selection ? selection->QuerySuite<ILxItemSuite>() : host::InterfacePtr<ILxItemSuite>();
-    host::Session* session = host::Session::Get();
-    host::InterfacePtr<ITernTagUtils> tagUtils(session ? session->GetWorkspace() : nullptr);
+    host::InterfacePtr<ITernTagUtils> tagUtils(host::Session::CurrentWorkspace());
     for (const LxPageItem& item : items) {
         if (itemSuite)
             itemSuite->ItemChanged(item.GetUIDRef());

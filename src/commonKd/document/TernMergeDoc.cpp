@@ -39,8 +39,7 @@ std::wstring RepositoryRoot()
 
 host::InterfacePtr<ITernModelUtils> SessionModelUtils()
 {
-    host::Session* session = host::Session::Get();
-    return host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+    return host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
 }
 
 // Switches off the document observers of the documents and sets the model utilities'

@@ -11,8 +11,7 @@ class TernPlacingScope {
 public:
     TernPlacingScope()
     {
-        host::Session* session = host::Session::Get();
-        mUtils = host::InterfacePtr<ITernModelUtils>(session ? session->GetWorkspace() : nullptr);
+        mUtils = host::InterfacePtr<ITernModelUtils>(host::Session::CurrentWorkspace());
         if (mUtils)
             mUtils->SetPlacing(true);
     }

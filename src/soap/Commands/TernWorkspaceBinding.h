@@ -10,8 +10,7 @@ namespace tern_facade {
 // The interface `iid` of the session's workspace, with a reference; null without one.
 inline host::IPMUnknown* QueryWorkspace(host::InterfaceID iid)
 {
-    host::Session* session = host::Session::Get();
-    host::HostObject* workspace = session ? session->GetWorkspace() : nullptr;
+    host::HostObject* workspace = host::Session::CurrentWorkspace();
     return workspace ? workspace->QueryInterface(iid) : nullptr;
 }
 

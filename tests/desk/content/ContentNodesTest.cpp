@@ -1,5 +1,6 @@
 // Numbered elements made in an EI content: node ids from the content's counter, the root's
 // "lastid", the schema's declared attributes (the demo's news.xsd).
+#include "ReadAll.h"
 #include "ContentManager/LxXMLContent.h"
 #include "ContentManager/LxXMLContentRef.h"
 
@@ -16,12 +17,6 @@
 using namespace xercesc;
 
 namespace contentnodestest {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A content of EI 21 holding `xml` (none when empty) and `schema`.
 LxXMLContent* MakeContent(const std::string& xml, const std::string& schema)
@@ -43,13 +38,13 @@ class ContentNodesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { XMLPlatformUtils::Initialize(); }
     const std::string demo = std::string(TERN_BINARY_DIR) + "/demo/files/";
-    const std::string news = ReadFile(demo + "news.xsd");
+    const std::string news = terntest::ReadAll(demo + "news.xsd");
 };
 
 TEST_F(ContentNodesTest, ElementsTakeConsecutiveIdsAndTheSchemasDeclaredValues)
 {
     ASSERT_FALSE(news.empty());
-    LxXMLContentRef content(MakeContent(ReadFile(demo + "ei21.xml"), news));
+    LxXMLContentRef content(MakeContent(terntest::ReadAll(demo + "ei21.xml"), news));
     DOMElement* head = content->CreateElement(L"HEAD");
     DOMElement* pic = content->CreateElement(L"PIC");
     ASSERT_NE(head, nullptr);
@@ -120,7 +115,7 @@ TEST_F(ContentNodesTest, ADeclaredNodeIdLosesToTheCounterAndSchemaChangesAreSeen
 
 TEST_F(ContentNodesTest, ChildNodesAreAppendedToTheRootAndMarkTheContentModified)
 {
-    LxXMLContentRef content(MakeContent(ReadFile(demo + "ei21.xml"), news));
+    LxXMLContentRef content(MakeContent(terntest::ReadAll(demo + "ei21.xml"), news));
     ASSERT_FALSE(content->IsModified());
     ASSERT_NE(content->CreateChildNode(L"HEAD"), nullptr);
     ASSERT_NE(content->CreateChildNode(L"PIC"), nullptr);
