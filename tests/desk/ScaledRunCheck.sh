@@ -9,12 +9,7 @@ scripts=$1
 build=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failures=0
-check() { # check TEXT CONDITION...: one named check, counted
-  local name=$1
-  shift
-  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/run-check.sh" || exit 1
 
 # frames_laid_out DUMP PAGES FRAMES: the dump (ternhost --dump) has PAGES pages of FRAMES
 # frames each, every frame inside its 600 x 800 page and overlapping no other.
@@ -70,5 +65,5 @@ check "run-scaled without a store exits 2" test $? -eq 2
 "$scripts/make-scaled-store" "$out/bad" 0 5 > /dev/null 2>&1
 check "make-scaled-store refuses 0 pages (exit 2)" test $? -eq 2
 
-echo "$failures failed"
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
