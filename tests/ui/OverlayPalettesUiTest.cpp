@@ -167,6 +167,10 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     EXPECT_EQ(annot->width, 390);
     EXPECT_EQ(annot->height, 250);
     terntest::ExpectWindowPicture(Palette("Annotations"), "annotation-palette.png", mHome.Path());
+    // The line width and text size values stand out of their boxes (a faint value differs by
+    // more than the small crop's budget).
+    terntest::ExpectWindowPicture(Palette("Annotations"), "annotation-values.png", mHome.Path(),
+                                  terntest::Crop{8, 186, 52, 76});
 
     // Escape closes the colour dialog and changes nothing.
     const bfs::path before = mHome.Path() / "swatch-before.png";

@@ -22,6 +22,8 @@ void SetUpSlider(juce::Slider& slider, const char* name, double maximum)
     slider.setRange(0, maximum, 1);
     slider.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 50, 20);
     slider.setTextBoxIsEditable(true);
+    // Dark value text, as the captions: the look's light text would vanish on the light panel.
+    slider.setColour(juce::Slider::textBoxTextColourId, juce::Colours::black);
 }
 
 } // namespace
