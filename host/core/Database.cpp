@@ -109,7 +109,7 @@ UID Database::NewUID(ClassID cls)
     if (!mRestoring && !mObservers.empty())
         NotifyObservers(&IDatabaseObserver::Created, uid, cls, ImplementationID());
     if (!mRestoring) UndoBatch::OpenFor(this, mOpen);
-    if (mOpen && !mRestoring && mOpen->seen.insert(uid).second)
+    if (mOpen && !mRestoring && mOpen->seen.Insert(uid))
         mOpen->entries.push_back(UndoEntry{uid, cls, false, {}, nullptr});
     return uid;
 }
@@ -146,7 +146,7 @@ bool Database::RecordChangeAsDelta(HostObject* obj, ImplementationID changer)
     ++mChanges;
     if (mRestoring || !obj) return false;
     UndoBatch::OpenFor(this, mOpen);
-    return mOpen && !mOpen->seen.count(obj->GetUID());
+    return mOpen && !mOpen->seen.Contains(obj->GetUID());
 }
 
 void Database::AddDelta(HostObject* obj, std::unique_ptr<UndoDelta> delta)
@@ -170,7 +170,7 @@ void Database::RecordState(HostObject* obj)
     if (mRestoring || !obj) return;
     UndoBatch::OpenFor(this, mOpen);
     if (!mOpen) return;
-    if (!mOpen->seen.insert(obj->GetUID()).second) return;
+    if (!mOpen->seen.Insert(obj->GetUID())) return;
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes(), nullptr});
 }
 
@@ -202,7 +202,7 @@ void Database::EndUndoStep()
     if (!mOpen) return;
     std::unique_ptr<UndoStep> step = std::move(mOpen);
     if (step->entries.empty() && step->replays.empty()) return;
-    step->seen.clear();
+    step->seen = UIDSet(); // a kept step needs no set
     mUndo.push_back(std::move(step));
     mRedo.clear();
     while (mUndo.size() > mUndoLimit) {

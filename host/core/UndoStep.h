@@ -2,12 +2,12 @@
 #pragma once
 
 #include "core/ObjectModel.h"
+#include "core/UIDSet.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -47,7 +47,7 @@ struct UndoStep {
     std::string name;
     std::vector<UndoEntry> entries;
     // Objects whose state is recorded since the last mark (their further changes need none).
-    std::unordered_set<UID> seen;
+    UIDSet seen;
     // Run after the step is undone (true) or redone (false).
     std::vector<std::function<void(bool undoing)>> replays;
 };

@@ -8,6 +8,7 @@
 #include "app/FrontLayout.h"
 #include "app/LayoutSelection.h"
 #include "app/Session.h"
+#include "core/UIDSet.h"
 #include "model/Anchors.h"
 #include "model/Change.h"
 #include "model/Compose.h"
@@ -20,7 +21,6 @@
 #include "output/Scrap.h"
 
 #include <filesystem>
-#include <unordered_set>
 
 using namespace host;
 
@@ -41,7 +41,7 @@ public:
     explicit ListFiller(UIDList& out) : mOut(out), mHeld(out.begin(), out.end()) {}
     bool Append(UID uid)
     {
-        if (!mHeld.insert(uid).second) return false;
+        if (!mHeld.Insert(uid)) return false;
         mOut.Append(uid);
         return true;
     }
@@ -52,7 +52,7 @@ public:
 
 private:
     UIDList& mOut;
-    std::unordered_set<UID> mHeld;
+    UIDSet mHeld;
 };
 
 // Children of a spread or page item, in child order: page items are listed (and walked with

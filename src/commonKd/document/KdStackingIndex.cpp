@@ -1,9 +1,9 @@
 #include "document/KdStackingIndex.h"
 
+#include "core/UIDSet.h"
 #include "model/Layout.h"
 
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,7 +31,8 @@ Tree Build(Database* db, UID root)
 {
     Tree tree;
     std::unordered_map<UID, int32_t> sizes;
-    std::unordered_set<UID> seen{root};
+    UIDSet seen;
+    seen.Insert(root);
     // Post-order by an explicit stack: a node's size once its children have theirs.
     std::vector<std::pair<UID, bool>> stack{{root, false}};
     while (!stack.empty()) {
@@ -42,7 +43,7 @@ Tree Build(Database* db, UID root)
             stack.emplace_back(uid, true);
             if (node)
                 for (UID child : node->Children())
-                    if (seen.insert(child).second) stack.emplace_back(child, false);
+                    if (seen.Insert(child)) stack.emplace_back(child, false);
             continue;
         }
         int32_t size = 1;

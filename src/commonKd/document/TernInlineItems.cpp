@@ -2,10 +2,10 @@
 
 #include "document/TernStoryLookup.h"
 
+#include "core/UIDSet.h"
 #include "model/Story.h"
 #include "model/Tables.h"
 
-#include <unordered_set>
 
 using namespace host;
 
@@ -21,16 +21,16 @@ public:
         if (!mOut.GetDataBase()) mOut.SetDataBase(db);
     }
 
-    bool Holds(UID uid) const { return mHeld.count(uid) != 0; }
+    bool Holds(UID uid) const { return mHeld.Contains(uid); }
     void Append(UID uid)
     {
-        if (mHeld.insert(uid).second) mOut.Append(uid);
+        if (mHeld.Insert(uid)) mOut.Append(uid);
     }
 
     void Story(UID storyUid, TernInlineSwitches sw)
     {
         host::Story* s = TextModel::GetStory(mDb, storyUid);
-        if (!s || !mWalked.insert(storyUid).second) return;
+        if (!s || !mWalked.Insert(storyUid)) return;
         Range(storyUid, 0, s->Length(), sw);
     }
 
@@ -116,8 +116,8 @@ private:
 
     Database* mDb;
     UIDList& mOut;
-    std::unordered_set<UID> mHeld;
-    std::unordered_set<UID> mWalked;
+    UIDSet mHeld;
+    UIDSet mWalked;
 };
 
 } // namespace

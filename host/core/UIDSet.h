@@ -1,0 +1,76 @@
+#pragma once
+
+#include "HostIds.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace host {
+
+// A set of UIDs of one database, kept as one bit per UID: a database's UIDs are dense
+// (its objects sit in slots indexed by UID), so inserting and testing cost the same at
+// any size and touch one word, where a hashed set allocates a node per UID. A UID past
+// kDenseLimit goes to a hashed set instead, so that one stray value cannot allocate
+// megabytes.
+class UIDSet {
+public:
+    static constexpr UID kDenseLimit = UID{1} << 22; // 512 KB of bits at most
+
+    UIDSet() = default;
+    template <class It>
+    UIDSet(It first, It last)
+    {
+        for (; first != last; ++first) Insert(*first);
+    }
+
+    // True when `uid` was not held before.
+    bool Insert(UID uid)
+    {
+        if (uid >= kDenseLimit) {
+            const bool added = mFar.insert(uid).second;
+            mCount += added;
+            return added;
+        }
+        const size_t word = uid / 64;
+        if (word >= mBits.size()) mBits.resize(std::max(word + 1, mBits.size() * 2));
+        const uint64_t bit = uint64_t{1} << (uid % 64);
+        if (mBits[word] & bit) return false;
+        mBits[word] |= bit;
+        mLow = std::min(mLow, word);
+        mHigh = std::max(mHigh, word + 1);
+        ++mCount;
+        return true;
+    }
+
+    // Empties the set, keeping its memory: costs the span of words between the lowest and
+    // the highest UID held, so that a set cleared after each of many small uses stays cheap.
+    void clear()
+    {
+        if (mLow < mHigh) std::fill(mBits.begin() + static_cast<std::ptrdiff_t>(mLow),
+                                    mBits.begin() + static_cast<std::ptrdiff_t>(mHigh), uint64_t{0});
+        mLow = SIZE_MAX;
+        mHigh = 0;
+        mFar.clear();
+        mCount = 0;
+    }
+
+    bool Contains(UID uid) const
+    {
+        if (uid >= kDenseLimit) return mFar.count(uid) != 0;
+        const size_t word = uid / 64;
+        return word < mBits.size() && (mBits[word] >> (uid % 64) & 1) != 0;
+    }
+
+    size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+
+private:
+    std::vector<uint64_t> mBits;
+    size_t mLow = SIZE_MAX, mHigh = 0; // the words that may hold bits
+    std::unordered_set<UID> mFar;
+    size_t mCount = 0;
+};
+
+} // namespace host
