@@ -15,6 +15,7 @@
 #include "model/LayoutCmds.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -95,6 +96,30 @@ private:
     host::UIDList mLock, mUnlock;
 };
 
+// Each item's EI id (mapped as EiIdMap does), read from the item's record once however
+// often it is asked for: a record read decodes the whole record.
+class ItemEis {
+public:
+    explicit ItemEis(const EiIdMap& mapped) : mMapped(mapped) {}
+    int32_t operator()(const LxPageItem& item)
+    {
+        const host::UID uid = item.GetUIDRef().GetUID();
+        if (uid >= kCachedUids)
+            return mMapped(item.GetStoredEiId());
+        if (uid >= mIds.size())
+            mIds.resize(std::max<size_t>(uid + 1, mIds.size() * 2), kUnread);
+        if (mIds[uid] == kUnread)
+            mIds[uid] = mMapped(item.GetStoredEiId());
+        return mIds[uid];
+    }
+
+private:
+    static constexpr int32_t kUnread = INT32_MIN;
+    static constexpr host::UID kCachedUids = host::UID{1} << 22; // 16 MB of ids at most
+    const EiIdMap& mMapped;
+    std::vector<int32_t> mIds;
+};
+
 } // namespace lxdocitems
 
 void LxDocument::GetPageItems(std::vector<LxPageItem>& out, bool descend, bool masters, bool inline1,
@@ -155,6 +180,7 @@ void LxDocument::ApplyEiLockStates()
     if (!IsValid())
         return;
     const lxdocitems::EiIdMap mapped(mData);
+    lxdocitems::ItemEis eiOf(mapped);
     auto entry = [this](int32_t eiId) { return mData ? mData->FindEi(eiId) : nullptr; };
 
     // Positions and the layout flag entry, on the items of the spreads' top level.
@@ -164,7 +190,7 @@ void LxDocument::ApplyEiLockStates()
     host::UIDList flagAdds(mDocument.db), flagRemovals(mDocument.db);
     lxdocitems::PositionLocks positionLocks(mDocument.db);
     for (LxPageItem& item : top) {
-        const int32_t eiId = mapped(item.GetStoredEiId());
+        const int32_t eiId = eiOf(item);
         if (eiId == 0)
             continue;
         const OvDocEiInfo* ei = entry(eiId);
@@ -188,7 +214,7 @@ void LxDocument::ApplyEiLockStates()
     for (const LxPageItem& item : all)
         positions.push_back(host::ItemLocks::IsPositionOrAttributeLocked(item.GetUIDRef()));
     for (LxPageItem& item : all) {
-        const int32_t eiId = mapped(item.GetStoredEiId());
+        const int32_t eiId = eiOf(item);
         const OvDocEiInfo* ei = eiId != 0 ? entry(eiId) : nullptr;
         const bool lock = eiId != 0 && !(ei && ei->IsContentCheckedOut());
         if (item.IsContentLocked() != lock || item.IsGroup())
