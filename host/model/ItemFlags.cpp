@@ -1,7 +1,10 @@
 #include "model/ItemFlags.h"
+#include "core/UndoStep.h"
 #include "model/private/Fail.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace host {
 
@@ -19,6 +22,19 @@ public:
     std::vector<std::pair<int32_t, int32_t>> entries;
 };
 
+// The other entries of an item; swapping undoes or redoes a change of its entries.
+class EntriesDelta final : public UndoDelta {
+public:
+    explicit EntriesDelta(std::vector<std::pair<int32_t, int32_t>> entries) : mEntries(std::move(entries)) {}
+    void Swap(HostObject& obj) override
+    {
+        if (InterfacePtr<IItemFlags> flags{&obj}) std::swap(flags->entries, mEntries);
+    }
+
+private:
+    std::vector<std::pair<int32_t, int32_t>> mEntries;
+};
+
 class ItemFlagsData : public CPMUnknown<IItemFlags> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -26,7 +42,7 @@ public:
     {
         auto it = Find(entry);
         if (it != entries.end() && it->second == value) return;
-        PreDirty();
+        RecordEntries();
         if (it != entries.end()) it->second = value;
         else entries.emplace_back(entry, value);
     }
@@ -34,7 +50,7 @@ public:
     {
         auto it = Find(entry);
         if (it == entries.end() || it->second != value) return;
-        PreDirty();
+        RecordEntries();
         entries.erase(it);
     }
     static void Xfer(IPMUnknown* p, HostStream& s, ImplementationID)
@@ -53,6 +69,15 @@ public:
     }
 
 private:
+    // Undo keeps the entries before the change, not the item's whole state.
+    void RecordEntries()
+    {
+        HostObject* item = GetBoss();
+        Database* db = item->GetDataBase();
+        if (db && db->RecordChangeAsDelta(item, kItemFlagsImpl))
+            db->AddDelta(item, std::make_unique<EntriesDelta>(entries));
+    }
+
     std::vector<std::pair<int32_t, int32_t>>::iterator Find(int32_t entry)
     {
         return std::find_if(entries.begin(), entries.end(), [entry](const auto& e) { return e.first == entry; });

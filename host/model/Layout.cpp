@@ -1,9 +1,12 @@
 #include "model/Layout.h"
+#include "core/UndoStep.h"
 #include "model/PageSections.h"
 #include "model/private/Persist.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace host {
 
@@ -487,17 +490,29 @@ void PageItem::SetShape(ItemShape s)
     mShape = s;
 }
 
-void PageItem::SetLocked(bool l)
+// The other state of an item's two locks; swapping undoes or redoes the change.
+struct PageItem::LockDelta final : UndoDelta {
+    LockDelta(bool l, bool p) : locked(l), positionLocked(p) {}
+    void Swap(HostObject& obj) override
+    {
+        auto& item = static_cast<PageItem&>(obj);
+        std::swap(item.mLocked, locked);
+        std::swap(item.mPositionLocked, positionLocked);
+    }
+    bool locked, positionLocked;
+};
+
+void PageItem::SetLocks(bool locked, bool positionLocked)
 {
-    PreDirty();
-    mLocked = l;
+    Database* db = GetDataBase();
+    if (db && db->RecordChangeAsDelta(this)) db->AddDelta(this, std::make_unique<LockDelta>(mLocked, mPositionLocked));
+    mLocked = locked;
+    mPositionLocked = positionLocked;
 }
 
-void PageItem::SetPositionLocked(bool l)
-{
-    PreDirty();
-    mPositionLocked = l;
-}
+void PageItem::SetLocked(bool l) { SetLocks(l, mPositionLocked); }
+
+void PageItem::SetPositionLocked(bool l) { SetLocks(mLocked, l); }
 
 void PageItem::InsertChild(UID child, int32_t index)
 {

@@ -252,6 +252,10 @@ protected:
     void XferOwn(HostStream& s) override;
 
 private:
+    struct LockDelta;
+    // Undo records a lock change as the locks before it, not as the item's whole state.
+    void SetLocks(bool locked, bool positionLocked);
+
     UID mParent = kInvalidUID;
     std::vector<UID> mChildren;
     PMRect mBounds;

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 using namespace host;
 namespace fs = std::filesystem;
@@ -656,6 +657,31 @@ TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
     EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kItemLockedError);
     EXPECT_EQ(db->Count(), count);
     EXPECT_EQ(db->GetUndoLevel(), before + 1);
+
+    // Lock changes mixed with whole-state changes of the same item: undone, redone and
+    // rolled back in order.
+    auto* item = db->Get<PageItem>(a);
+    auto state = [&] { return std::tuple(item->IsLocked(), item->IsPositionLocked(), Geometry::SpreadBounds(db, a)); };
+    const auto start = state(); // position locked, at `locked`
+    seq = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(LayoutCmds::SetPositionLocked(UIDList(UIDRef(db, a)), false), kSuccess);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(UIDRef(db, a)), {5, 5}), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetPositionLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    const auto done = state();
+    EXPECT_EQ(done, std::tuple(true, true, PMRect{locked.left + 5, locked.top + 5, locked.right + 5, locked.bottom + 5}));
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(state(), start);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(state(), done);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    seq = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(LayoutCmds::SetPositionLocked(UIDList(UIDRef(db, a)), false), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetLocked(UIDList(UIDRef(db, a)), true), kSuccess);
+    EXPECT_EQ(LayoutCmds::DeleteItems(UIDList(UIDRef(db, a))), kItemLockedError);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kItemLockedError);
+    EXPECT_EQ(state(), start);
 }
 
 namespace {
