@@ -1,8 +1,13 @@
 #include "core/HostObject.h"
 #include "core/Database.h"
 #include "core/private/Hex.h"
+#include "core/private/ObjectPool.h"
 
 namespace host {
+
+void* HostObject::operator new(size_t size) { return ObjectPool::Allocate(size); }
+
+void HostObject::operator delete(void* block, size_t size) noexcept { ObjectPool::Free(block, size); }
 
 HostObject::~HostObject()
 {

@@ -90,6 +90,9 @@ public:
     virtual ~HostObject();
     HostObject(const HostObject&) = delete;
     HostObject& operator=(const HostObject&) = delete;
+    // Objects come from the host's object pool (objects made in order lie side by side).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     ClassID GetClass() const { return mClass; }
     Database* GetDataBase() const { return mDb; }
