@@ -3,19 +3,23 @@
 #include "HostIds.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
 namespace host {
 
-// A set of UIDs of one database, kept as one bit per UID: a database's UIDs are dense
-// (its objects sit in slots indexed by UID), so inserting and testing cost the same at
-// any size and touch one word, where a hashed set allocates a node per UID. A UID past
-// kDenseLimit goes to a hashed set instead, so that one stray value cannot allocate
+// A set of UIDs of one database. Up to kInline UIDs sit in the set itself (no allocation:
+// walks make many small sets). Past that the set keeps one bit per UID: a database's UIDs
+// are dense (its objects sit in slots indexed by UID), so inserting and testing cost the
+// same at any size and touch one word, where a hashed set allocates a node per UID. A UID
+// past kDenseLimit goes to a hashed set instead, so that one stray value cannot allocate
 // megabytes.
 class UIDSet {
 public:
+    static constexpr size_t kInline = 16;
     static constexpr UID kDenseLimit = UID{1} << 22; // 512 KB of bits at most
 
     UIDSet() = default;
@@ -27,6 +31,50 @@ public:
 
     // True when `uid` was not held before.
     bool Insert(UID uid)
+    {
+        if (!mDense) {
+            const auto end = mInline.begin() + static_cast<std::ptrdiff_t>(mCount);
+            if (std::find(mInline.begin(), end, uid) != end) return false;
+            if (mCount < kInline) {
+                mInline[mCount++] = uid;
+                return true;
+            }
+            mDense = true;
+            mCount = 0;
+            for (UID held : mInline) InsertDense(held);
+        }
+        return InsertDense(uid);
+    }
+
+    bool Contains(UID uid) const
+    {
+        if (!mDense) {
+            const auto end = mInline.begin() + static_cast<std::ptrdiff_t>(mCount);
+            return std::find(mInline.begin(), end, uid) != end;
+        }
+        if (uid >= kDenseLimit) return mFar.count(uid) != 0;
+        const size_t word = uid / 64;
+        return word < mBits.size() && (mBits[word] >> (uid % 64) & 1) != 0;
+    }
+
+    size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+
+    // Empties the set, keeping its memory: costs the span of words between the lowest and
+    // the highest UID held, so that a set cleared after each of many small uses stays cheap.
+    void clear()
+    {
+        if (mLow < mHigh)
+            std::fill(mBits.begin() + static_cast<std::ptrdiff_t>(mLow), mBits.begin() + static_cast<std::ptrdiff_t>(mHigh),
+                      uint64_t{0});
+        mLow = SIZE_MAX;
+        mHigh = 0;
+        mFar.clear();
+        mCount = 0;
+    }
+
+private:
+    bool InsertDense(UID uid)
     {
         if (uid >= kDenseLimit) {
             const bool added = mFar.insert(uid).second;
@@ -44,29 +92,8 @@ public:
         return true;
     }
 
-    // Empties the set, keeping its memory: costs the span of words between the lowest and
-    // the highest UID held, so that a set cleared after each of many small uses stays cheap.
-    void clear()
-    {
-        if (mLow < mHigh) std::fill(mBits.begin() + static_cast<std::ptrdiff_t>(mLow),
-                                    mBits.begin() + static_cast<std::ptrdiff_t>(mHigh), uint64_t{0});
-        mLow = SIZE_MAX;
-        mHigh = 0;
-        mFar.clear();
-        mCount = 0;
-    }
-
-    bool Contains(UID uid) const
-    {
-        if (uid >= kDenseLimit) return mFar.count(uid) != 0;
-        const size_t word = uid / 64;
-        return word < mBits.size() && (mBits[word] >> (uid % 64) & 1) != 0;
-    }
-
-    size_t size() const { return mCount; }
-    bool empty() const { return mCount == 0; }
-
-private:
+    std::array<UID, kInline> mInline{};
+    bool mDense = false; // the UIDs are in the bits and mFar, not in mInline
     std::vector<uint64_t> mBits;
     size_t mLow = SIZE_MAX, mHigh = 0; // the words that may hold bits
     std::unordered_set<UID> mFar;

@@ -2,6 +2,7 @@
 #include "core/UndoStep.h"
 #include "model/PageSections.h"
 #include "model/private/Persist.h"
+#include "model/private/UidListChange.h"
 
 #include <algorithm>
 #include <memory>
@@ -313,17 +314,9 @@ void SpreadLayer::Init(UID spread, UID layer, bool part)
     mPart = part;
 }
 
-void SpreadLayer::InsertChild(UID child, int32_t index)
-{
-    PreDirty();
-    InsertAt(mChildren, child, index);
-}
+void SpreadLayer::InsertChild(UID child, int32_t index) { InsertListEntry(*this, &ChildrenOf, child, index); }
 
-void SpreadLayer::RemoveChild(UID child)
-{
-    PreDirty();
-    std::erase(mChildren, child);
-}
+void SpreadLayer::RemoveChild(UID child) { RemoveListEntry(*this, &ChildrenOf, child); }
 
 void SpreadLayer::XferOwn(HostStream& s)
 {
@@ -514,17 +507,9 @@ void PageItem::SetLocked(bool l) { SetLocks(l, mPositionLocked); }
 
 void PageItem::SetPositionLocked(bool l) { SetLocks(mLocked, l); }
 
-void PageItem::InsertChild(UID child, int32_t index)
-{
-    PreDirty();
-    InsertAt(mChildren, child, index);
-}
+void PageItem::InsertChild(UID child, int32_t index) { InsertListEntry(*this, &ChildrenOf, child, index); }
 
-void PageItem::RemoveChild(UID child)
-{
-    PreDirty();
-    std::erase(mChildren, child);
-}
+void PageItem::RemoveChild(UID child) { RemoveListEntry(*this, &ChildrenOf, child); }
 
 void PageItem::XferOwn(HostStream& s)
 {

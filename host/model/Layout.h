@@ -182,6 +182,9 @@ protected:
     void XferOwn(HostStream& s) override;
 
 private:
+    // Undo records a child entering or leaving as that one entry.
+    static std::vector<UID>& ChildrenOf(HostObject& layer) { return static_cast<SpreadLayer&>(layer).mChildren; }
+
     UID mSpread = kInvalidUID, mLayer = kInvalidUID;
     bool mPart = false;
     std::vector<UID> mChildren;
@@ -253,6 +256,8 @@ protected:
 
 private:
     struct LockDelta;
+    // Undo records a child entering or leaving as that one entry.
+    static std::vector<UID>& ChildrenOf(HostObject& item) { return static_cast<PageItem&>(item).mChildren; }
     // Undo records a lock change as the locks before it, not as the item's whole state.
     void SetLocks(bool locked, bool positionLocked);
 

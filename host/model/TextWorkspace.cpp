@@ -2,57 +2,15 @@
 #include "model/Hyperlinks.h"
 #include "model/Story.h"
 #include "model/private/Persist.h"
+#include "model/private/UidListChange.h"
 
 #include <algorithm>
 
 namespace host {
 
-// A story entering or leaving the list, recorded as that alone instead of the workspace's
-// whole state (which grows with the stories): swapping it in takes the story out of its place
-// when it is there and puts it back there when it is not.
-class TextWorkspace::StoryDelta : public UndoDelta {
-public:
-    StoryDelta(UID story, size_t at) : mStory(story), mAt(at) {}
-    void Swap(HostObject& obj) override
-    {
-        if (auto* ws = dynamic_cast<TextWorkspace*>(&obj)) ws->SwapStory(mStory, mAt);
-    }
-
-private:
-    UID mStory;
-    size_t mAt;
-};
-
-void TextWorkspace::SwapStory(UID story, size_t at)
-{
-    if (at < mStories.size() && mStories[at] == story)
-        mStories.erase(mStories.begin() + static_cast<std::ptrdiff_t>(at));
-    else
-        mStories.insert(mStories.begin() + static_cast<std::ptrdiff_t>(std::min(at, mStories.size())), story);
-    StateRestored();
-}
-
-void TextWorkspace::ChangeStories(const std::function<void()>& change, UID story, bool adding)
-{
-    Database* db = GetDataBase();
-    if (!db || !db->RecordChangeAsDelta(this)) {
-        change();
-        return;
-    }
-    const auto place = [&] { return static_cast<size_t>(std::find(mStories.begin(), mStories.end(), story) - mStories.begin()); };
-    const size_t before = adding ? 0 : place();
-    const bool wasThere = before < mStories.size();
-    change();
-    if (adding) {
-        if (const size_t at = place(); at < mStories.size()) db->AddDelta(this, std::make_unique<StoryDelta>(story, at));
-    } else if (wasThere && place() == mStories.size()) {
-        db->AddDelta(this, std::make_unique<StoryDelta>(story, before));
-    }
-}
-
 void TextWorkspace::AddStory(UID story, int32_t index)
 {
-    ChangeStories([&] { InsertAt(mStories, story, index); }, story, true);
+    InsertListEntry(*this, &StoriesOf, story, index, &StoriesRestored);
     // A story that comes back (undo of its deletion) brings its frames and owned items.
     if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr) {
         NoteFramesOfStory(story, added->Frames());
@@ -63,12 +21,7 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 void TextWorkspace::RemoveStory(UID story)
 {
     Hyperlinks::StoryDeleting(GetDataBase(), story);
-    if (std::count(mStories.begin(), mStories.end(), story) > 1) {
-        PreDirty();
-        std::erase(mStories, story);
-    } else {
-        ChangeStories([&] { std::erase(mStories, story); }, story, false);
-    }
+    RemoveListEntry(*this, &StoriesOf, story, &StoriesRestored);
     // Only the removed story's entries go: the others stay good.
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
     if (!removed) {

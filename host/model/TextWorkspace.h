@@ -4,7 +4,6 @@
 #include "model/TextAttributes.h"
 #include "model/TextModel.h"
 
-#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -70,11 +69,9 @@ protected:
     }
 
 private:
-    class StoryDelta;
-    // Makes a change that adds `story` to the list or removes it, recorded for undo as that
-    // one entry.
-    void ChangeStories(const std::function<void()>& change, UID story, bool adding);
-    void SwapStory(UID story, size_t at);
+    // Undo records a story entering or leaving the list as that one entry.
+    static std::vector<UID>& StoriesOf(HostObject& ws) { return static_cast<TextWorkspace&>(ws).mStories; }
+    static void StoriesRestored(HostObject& ws) { static_cast<TextWorkspace&>(ws).StateRestored(); }
 
     std::vector<UID> mStories, mSwatches, mLanguages, mFonts;
     UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;

@@ -584,6 +584,45 @@ TEST_F(HostTest, DatabaseObserversSeeCreationChangesAndDeletion)
     EXPECT_TRUE(obs.events.empty());
 }
 
+// Children lists of a layer and a group, through inserts and removals at several places,
+// each step undone and redone: every list comes back in its order.
+TEST_F(HostTest, ChildOrderComesBackThroughUndoAndRedo)
+{
+    Session session;
+    Database* db = session.NewDocument(Pages(1)).db;
+    const UID spread = FirstSpread(db)->GetUID();
+    std::vector<UID> r;
+    for (int i = 0; i < 5; ++i) r.push_back(NewRect(db, spread, {10.0 * i, 0, 10.0 * i + 5, 5}));
+    const UID layer = db->Get<PageItem>(r[0])->Parent();
+    UID group = kInvalidUID;
+    auto lists = [&] {
+        std::vector<std::vector<UID>> out{db->Get<ModelObject>(layer)->Children()};
+        if (auto* g = db->Get<ModelObject>(group)) out.push_back(g->Children());
+        return out;
+    };
+    std::vector<std::vector<std::vector<UID>>> states{lists()};
+    auto step = [&](ErrorCode err) {
+        ASSERT_EQ(err, kSuccess);
+        states.push_back(lists());
+    };
+    step(LayoutCmds::DeleteItems(UIDList(UIDRef(db, r[2]))));                 // from the middle
+    step(LayoutCmds::DeleteItems(UIDList(UIDRef(db, r[0]))));                 // the first
+    UIDList members(db);
+    members.push_back(r[4]);
+    members.push_back(r[1]);
+    step(LayoutCmds::GroupItems(members, &group));                            // out of the layer, into a group
+    step(NewRect(db, spread, {0, 20, 5, 25}) != kInvalidUID ? kSuccess : kFailure); // at the end
+    step(LayoutCmds::DeleteItems(UIDList(UIDRef(db, r[1]))));                 // out of the group
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_EQ(db->Undo(), kSuccess);
+        EXPECT_EQ(lists(), states[i - 1]) << "after undoing step " << i;
+    }
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_EQ(db->Redo(), kSuccess);
+        EXPECT_EQ(lists(), states[i]) << "after redoing step " << i;
+    }
+}
+
 TEST_F(HostTest, UndoRedoRestoreLayoutAndFailuresLeaveNothing)
 {
     Session session;

@@ -1,0 +1,32 @@
+// One UID entering or leaving an object's UID list, recorded for undo as that one entry
+// instead of the object's whole state (which grows with the list). Private to the host
+// libraries.
+#pragma once
+
+#ifndef TERN_HOST_PRIVATE
+#error "a private header of the host libraries: plug-ins use the public headers only"
+#endif
+
+#include "core/HostIds.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+class HostObject;
+
+// The list an object of one class keeps (a children list, the workspace's stories).
+using UidListOf = std::vector<UID>& (*)(HostObject& obj);
+// Run on the object after undo or redo changed its list (caches kept over the list).
+using UidListRestored = void (*)(HostObject& obj);
+
+// Inserts `uid` at `index` (at the end when out of range). Undo takes it out of its place
+// and redo puts it back, then call `restored`. A UID already listed is inserted with the
+// object's whole state recorded instead.
+void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, UidListRestored restored = nullptr);
+// Removes every entry of `uid`; one entry is recorded as above, anything else (none, or
+// several) with the object's whole state.
+void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored = nullptr);
+
+} // namespace host
