@@ -199,12 +199,14 @@ void KdDocument::CollectPageItems(UIDList& out, bool descend, bool masters, bool
     sw.ownedItems = inline1;
     sw.textFrames = true;
     sw.anchoredObjects = inline2;
+    UIDList found(db);
     for (UID storyUid : TextModel::Stories(db)) {
         Story* story = TextModel::GetStory(db, storyUid);
-        if (!story || story->Frames().empty()) continue;
+        // A story that owns no items adds none.
+        if (!story || story->OwnedItems().empty() || story->Frames().empty()) continue;
         if (IsMasterSpread(db, SpreadOfFrame(db, story->FirstFrame())) != masters) continue;
         // Collected apart and merged, so that each story costs its own items only.
-        UIDList found(db);
+        found.clear();
         TernCollectInlineItemsInRange(UIDRef(db, storyUid), 0, story->Length(), found, sw);
         list.AppendAll(found);
     }
