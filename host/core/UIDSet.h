@@ -60,16 +60,21 @@ public:
     size_t size() const { return mCount; }
     bool empty() const { return mCount == 0; }
 
-    // Empties the set, keeping its memory: costs the span of words between the lowest and
-    // the highest UID held, so that a set cleared after each of many small uses stays cheap.
+    // Empties the set, keeping its memory. A set held in itself costs nothing to clear; one
+    // held as bits costs the span of words between its lowest and highest UID, and is held
+    // in itself again after, so that a set cleared after each of many small uses (the undo
+    // step's, once per command) stays cheap after one large use.
     void clear()
     {
-        if (mLow < mHigh)
-            std::fill(mBits.begin() + static_cast<std::ptrdiff_t>(mLow), mBits.begin() + static_cast<std::ptrdiff_t>(mHigh),
-                      uint64_t{0});
-        mLow = SIZE_MAX;
-        mHigh = 0;
-        mFar.clear();
+        if (mDense) {
+            if (mLow < mHigh)
+                std::fill(mBits.begin() + static_cast<std::ptrdiff_t>(mLow),
+                          mBits.begin() + static_cast<std::ptrdiff_t>(mHigh), uint64_t{0});
+            mLow = SIZE_MAX;
+            mHigh = 0;
+            mFar.clear();
+            mDense = false;
+        }
         mCount = 0;
     }
 
