@@ -102,11 +102,10 @@ public:
             mContent.setVisible(true);
         }
         mApplying = false;
+        mOpen = true;
         const auto b = getBounds();
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(SystemWindow()));
-        std::cout << "ternhost: window " << id << " " << b.getX() << "," << b.getY() << " " << b.getWidth() << "x"
-                  << b.getHeight() << " " << mStrip.Title().toStdString() << std::endl;
+        std::cout << "ternhost: window " << IdText() << " " << b.getX() << "," << b.getY() << " " << b.getWidth()
+                  << "x" << b.getHeight() << " " << mStrip.Title().toStdString() << std::endl;
     }
 
     ~Impl() override
@@ -140,6 +139,14 @@ public:
         if (mOnClose) mOnClose();
     }
 
+    // A move made from outside (the X server told the window where it now is).
+    void moved() override
+    {
+        if (!mOpen || mApplying) return;
+        const auto b = getBounds();
+        std::cout << "ternhost: window " << IdText() << " moved " << b.getX() << "," << b.getY() << std::endl;
+    }
+
     void resized() override
     {
         LayOut();
@@ -151,6 +158,12 @@ public:
     }
 
 private:
+    std::string IdText()
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(SystemWindow()));
+        return id;
+    }
     void LayOut()
     {
         mStrip.setBounds(0, 0, getWidth(), kTitleHeight);
@@ -163,6 +176,7 @@ private:
     std::function<void(PMPoint)> mOnResized;
     std::function<void()> mOnClose;
     bool mApplying = false;
+    bool mOpen = false;
 };
 
 JuceWindowFrame::JuceWindowFrame(Kind kind, const std::wstring& title, const PMRect& frame,

@@ -2,7 +2,8 @@
 // its title bar drawn by the host (there is no window manager under Xvfb). A palette's
 // frame has two native child windows, in this order: the title strip and the content
 // area, which is where the palette's content goes. Prints
-// "ternhost: window 0x<id> X,Y WxH <title>" when it opens. A press on a palette's title
+// "ternhost: window 0x<id> X,Y WxH <title>" when it opens, and
+// "ternhost: window 0x<id> moved X,Y" when it is moved from outside. A press on a palette's title
 // raises the palette above the windows it overlaps.
 #pragma once
 

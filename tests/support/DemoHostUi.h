@@ -195,7 +195,7 @@ inline void ExpectWindowPicture(unsigned long window, const std::string& name, c
             differing = CaptureWindow(window, actual, crop) ? DifferingPixels(actual.string(), fixture, diff.string()) : -1;
             return differing >= 0 && differing <= budget;
         },
-        15s));
+        terntest::kStuckBound));
     if (differing >= 0 && differing <= budget) {
         if (!OutputFolder("ui").empty()) static_cast<void>(KeepUiFiles({actual}));
         return;
@@ -237,7 +237,7 @@ public:
                                                                         "--session", "77", "--user", "5", "--name",
                                                                         "demo"},
                                                mHome / "desktop.out", 300);
-        ASSERT_TRUE(WaitUntil([&] { return ServerPort() > 0 && PortOf(mDesktop->Output()) > 0; }, 30s))
+        ASSERT_TRUE(WaitUntil([&] { return ServerPort() > 0 && PortOf(mDesktop->Output()) > 0; }, terntest::kStuckBound))
             << mServer->Output() << mDesktop->Output();
         std::ofstream((mHome / "TernClient.cfg").string()) << "[HOST]\nHost=127.0.0.1\nPort=" << ServerPort()
                                                            << "\nLocalPort1=0\nLocalPort2="

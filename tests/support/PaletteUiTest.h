@@ -40,7 +40,7 @@ protected:
     {
         using namespace std::chrono_literals;
         TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        ASSERT_TRUE(WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, terntest::kStuckBound));
         XSetErrorHandler(IgnoreXError);
         std::vector<std::string> commands;
         if (mWithDocument) {
@@ -77,11 +77,7 @@ protected:
     // e.g. "ctrl") held around it.
     std::string Click(const XPlacement& in, Point p, int button = 1, const std::string& keys = "")
     {
-        const std::string at = std::to_string(in.x + p.x) + " " + std::to_string(in.y + p.y);
-        if (!keys.empty())
-            return Xdotool("mousemove " + at + " sleep 0.2 keydown " + keys + " click " + std::to_string(button) +
-                           " keyup " + keys);
-        return Xdotool("mousemove " + at + " sleep 0.2 click " + std::to_string(button));
+        return ClickAt(in.x + p.x, in.y + p.y, button, keys);
     }
 
     void ExpectPicture(unsigned long window, const std::string& name) const
@@ -101,7 +97,7 @@ protected:
     bool CropChanges(const boost::filesystem::path& before, const std::string& crop)
     {
         using namespace std::chrono_literals;
-        return WaitUntil([&] { return CropDiffers(before, crop) > 0; }, 15s);
+        return AwaitState([&] { return CropDiffers(before, crop) > 0; });
     }
 
     const std::string mPaletteId, mTitle;

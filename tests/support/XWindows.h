@@ -1,10 +1,14 @@
 // X window queries and input shared by the window tests.
 #pragma once
 
+#include "DisplayOrSkip.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,82 @@ inline std::string Xdotool(const std::string& arguments)
     int status = -1;
     const std::string out = RunCapture("timeout 10 xdotool " + arguments + " 2>&1", &status);
     return status == 0 ? std::string() : "xdotool " + arguments + ": " + out;
+}
+
+// The viewable top-level windows.
+inline std::set<::Window> ViewableTopLevels(Display* d)
+{
+    std::set<::Window> out;
+    for (::Window w : ChildWindows(d, DefaultRootWindow(d)))
+        if (ViewablePlacement(w)) out.insert(w);
+    return out;
+}
+
+// A viewable top-level window that is not in `before`; 0 when none.
+inline ::Window NewTopLevel(Display* d, const std::set<::Window>& before)
+{
+    for (::Window w : ViewableTopLevels(d))
+        if (!before.count(w)) return w;
+    return 0;
+}
+
+// Whether X's keyboard focus is `window` or a window inside it.
+inline bool FocusWithin(Display* d, ::Window window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const ::Window root = DefaultRootWindow(d);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == window) return true;
+        ::Window r, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, focus, &r, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+// Keys for a window that input opened (a menu, a popup list): waits until a top-level
+// window not in `before` is viewable, then sends `keys` (xdotool's key names); empty on
+// success, else what went wrong. Such a window is modal: JUCE hands it the keys that reach
+// any of its windows, wherever X's focus is in them.
+inline std::string KeysToNewWindow(Display* d, const std::set<::Window>& before, const std::string& keys)
+{
+    if (!AwaitState([&] { return NewTopLevel(d, before) != 0; }))
+        return "no new window for: " + keys;
+    return Xdotool("key " + keys);
+}
+
+// A click of `button` at screen point `x`,`y`, with `keys` (xdotool's names, e.g. "shift")
+// held around it when given; empty on success, else what xdotool said. The move and the
+// click go in one connection, which the X server handles in order: the press lands where
+// the pointer went. (xdotool's `mousemove --sync` never returns when the pointer is already
+// there.)
+inline std::string ClickAt(int x, int y, int button = 1, const std::string& keys = "")
+{
+    const std::string at = "mousemove " + std::to_string(x) + " " + std::to_string(y);
+    if (keys.empty()) return Xdotool(at + " click " + std::to_string(button));
+    return Xdotool(at + " keydown " + keys + " click " + std::to_string(button) + " keyup " + keys);
+}
+
+// JUCE's popup menus take no mouse release in the first 250 ms of their life, so that the
+// release of the press that opened one chooses nothing.
+inline constexpr std::chrono::milliseconds kPopupArmed{250};
+
+// A click at screen point `x`,`y` on a row of popup window `popup` (viewable when called),
+// made once the popup is old enough to take it: kPopupArmed after this call, which comes
+// after the popup was made. Empty on success, else what went wrong.
+inline std::string ClickInPopup(::Window popup, int x, int y)
+{
+    const auto shown = std::chrono::steady_clock::now();
+    if (!AwaitState([&] {
+            return !ViewablePlacement(popup) || std::chrono::steady_clock::now() - shown >= kPopupArmed;
+        }) ||
+        !ViewablePlacement(popup))
+        return "the popup went before the click";
+    return ClickAt(x, y);
 }
 
 } // namespace terntest

@@ -61,7 +61,7 @@ using terntest::XdotoolRuns;
 std::string ClickOn(juce::Component& component)
 {
     const juce::Point<int> centre = component.getScreenBounds().getCentre();
-    return "mousemove " + std::to_string(centre.getX()) + " " + std::to_string(centre.getY()) + " sleep 0.2 click 1";
+    return "mousemove " + std::to_string(centre.getX()) + " " + std::to_string(centre.getY()) + " click 1";
 }
 
 // The first component of type T in `root`'s tree (`root` included), or null.

@@ -110,7 +110,7 @@ protected:
             std::vector<std::string>{kBin + "desktop-standin", "--port", "0", "--session", "77", "--user", "5", "--name",
                                      "demo"},
             home.Path() / "desktop.out", 300);
-        ASSERT_TRUE(terntest::WaitUntil([&] { return ServerPort() > 0 && DesktopPort() > 0; }, 30s))
+        ASSERT_TRUE(terntest::WaitUntil([&] { return ServerPort() > 0 && DesktopPort() > 0; }, terntest::kStuckBound))
             << server->Output() << desktop->Output();
         std::ofstream((home.Path() / "TernClient.cfg").string())
             << "[HOST]\nHost=127.0.0.1\nPort=" << ServerPort() << "\nLocalPort1=0\nLocalPort2=" << DesktopPort() << "\n";
@@ -149,13 +149,10 @@ protected:
     int ServerPort() const { return server ? terntest::PortOf(server->Output()) : 0; }
     int DesktopPort() const { return desktop ? terntest::PortOf(desktop->Output()) : 0; }
     // Runs xdotool on the dialog's window: ARGS with "W" standing for the window's id.
-    void Xdotool(const std::string& args)
+    // Empty on success, else what xdotool said.
+    std::string Xdotool(const std::string& args)
     {
-        int status = -1;
-        const std::string out = terntest::RunCapture(
-            "timeout 10 xdotool " + std::regex_replace(args, std::regex("\\bW\\b"), std::to_string(window)) + " 2>&1",
-            &status);
-        EXPECT_EQ(status, 0) << args << ": " << out;
+        return terntest::Xdotool(std::regex_replace(args, std::regex("\\bW\\b"), std::to_string(window)));
     }
     // Viewable override-redirect windows on the screen: the combo's popup is one.
     static std::vector<::Window> Popups()
@@ -189,37 +186,32 @@ protected:
     // Acts with `xdotool` until the dialog has gone (a busy X server can lose input).
     void UntilDialogGone(const std::string& args)
     {
-        bool gone = false;
-        for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
-            Xdotool(args);
-            gone = terntest::WaitUntil([&] { return !DialogShown(); }, 5s);
-        }
-        EXPECT_TRUE(gone) << "the dialog stayed";
+        EXPECT_TRUE(terntest::InputUntil(args, [&] { return Xdotool(args); }, [&] { return !DialogShown(); }))
+            << "the dialog stayed";
     }
-    // Clicks the combo at (x, y) until its popup shows (a busy X server can lose a click),
-    // then the entry at (ex, ey) until the popup goes.
+    // Clicks the combo at (x, y) until its popup shows, then the entry at (ex, ey) until the
+    // popup goes.
     void PickFromCombo(int x, int y, int ex, int ey)
     {
         auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
         const std::vector<::Window> before = Popups();
         ::Window popup = 0;
-        for (int attempt = 0; attempt < 5 && !popup; ++attempt) {
-            Xdotool("mousemove --window W " + at(x, y) + " sleep 0.3 click 1");
-            static_cast<void>(terntest::WaitUntil(
-                [&] {
-                    for (::Window w : Popups())
-                        if (!Contains(before, w)) popup = w;
-                    return popup != 0;
-                },
-                5s));
-        }
-        ASSERT_NE(popup, 0u) << "the combo's popup did not show";
-        bool gone = false;
-        for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
-            Xdotool("mousemove --window W " + at(ex, ey) + " sleep 0.3 click 1");
-            gone = terntest::WaitUntil([&] { return !Contains(Popups(), popup); }, 5s);
-        }
-        EXPECT_TRUE(gone) << "the popup stayed";
+        ASSERT_TRUE(terntest::InputUntil(
+            "the stage combo", [&] { return Xdotool("mousemove --window W " + at(x, y) + " click 1"); },
+            [&] {
+                for (::Window w : Popups())
+                    if (!Contains(before, w)) popup = w;
+                return popup != 0;
+            }))
+            << "the combo's popup did not show";
+        EXPECT_TRUE(terntest::InputUntil(
+            "the stage entry",
+            [&] {
+                const auto dialog = terntest::ViewablePlacement(window);
+                return dialog ? terntest::ClickInPopup(popup, dialog->x + ex, dialog->y + ey) : "no dialog";
+            },
+            [&] { return !Contains(Popups(), popup); }))
+            << "the popup stayed";
     }
     // Waits for the check-in's end and ternhost's; the commands the stand-in received.
     std::string CheckedIn()
@@ -245,7 +237,7 @@ TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
 
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
     PickFromCombo(kComboX, kComboY, kReadyX, kReadyY);
-    UntilDialogGone("mousemove --window W " + at(kOkX, kOkY) + " sleep 0.3 click 1");
+    UntilDialogGone("mousemove --window W " + at(kOkX, kOkY) + " click 1");
     const std::string commands = CheckedIn();
     EXPECT_NE(commands.find("\n53\n"), std::string::npos) << commands;
     EXPECT_NE(commands.find("\n50\n"), std::string::npos) << commands;

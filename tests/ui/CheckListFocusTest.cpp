@@ -5,6 +5,7 @@
 #include "TernCheckListBoxModel.h"
 #include "TernListBox.h"
 #include "TempHome.h"
+#include "JucePump.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,7 @@ protected:
         InstallLenientXErrorHandler();
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
-    // Pumps the message loop until `done` holds (at most 10 s).
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        return terntest::WaitUntil(
-            [&] {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-                return done();
-            },
-            10s);
-    }
+    static bool PumpUntil(const std::function<bool()>& done) { return terntest::PumpUntil(done); }
     // A real click at (x, y) of the window, through the X server.
     static void Click(juce::Component& window, int x, int y)
     {

@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -93,7 +94,7 @@ protected:
     {
         TERN_DISPLAY_OR_SKIP();
         // A busy server can refuse a connection for a moment.
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, terntest::kStuckBound));
         XSetErrorHandler(terntest::IgnoreXError);
         mDone = mHome.Path() / "done";
         const bfs::path script = mHome.Path() / "script.txt";
@@ -129,7 +130,7 @@ protected:
                 combo = Rect{at->x + inPanel->x, at->y + inPanel->y, inPanel->w, inPanel->h};
                 return true;
             },
-            30s);
+            terntest::kStuckBound);
         EXPECT_TRUE(found) << mHost->Output();
         return found ? combo : std::nullopt;
     }
@@ -148,7 +149,7 @@ protected:
                 return at && *at == terntest::XPlacement{popup->bounds.x, popup->bounds.y, popup->bounds.w,
                                                          popup->bounds.h};
             },
-            15s);
+            terntest::kStuckBound);
         EXPECT_TRUE(shown) << mHost->Output();
         return shown ? popup : std::nullopt;
     }
@@ -156,7 +157,7 @@ protected:
     bool Closed()
     {
         return terntest::WaitUntil([&] { return mHost->Said("toolkit: popup closed") && !LastPopup(mHost->Output()); },
-                                   15s);
+                                   terntest::kStuckBound);
     }
 
     terntest::TempHome mHome;
@@ -186,7 +187,7 @@ TEST_F(ComboPopupWindow, OpensUnderTheBoxAndTypeAheadChooses)
     // "Item 4" highlights "Item 40"; Down moves to "Item 41", Return chooses it.
     EXPECT_EQ(terntest::Xdotool("type --delay 50 'Item 4'"), "");
     EXPECT_EQ(terntest::Xdotool("key Down Return"), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: combo changed 41 Item 41"); }, 15s))
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: combo changed 41 Item 41"); }, terntest::kStuckBound))
         << mHost->Output();
     EXPECT_TRUE(Closed()) << mHost->Output();
 
@@ -203,56 +204,35 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
     std::optional<Rect> combo = ComboOnScreen();
     ASSERT_TRUE(combo);
     const unsigned long palette = terntest::PaletteWindow(mHost->Output(), "Toolkit Widgets");
-    // Moved again while it has not gone there (a move can be lost while the window
-    // settles).
-    int polls = 0;
-    ASSERT_TRUE(terntest::WaitUntil(
-        [&] {
-            const ::Window panel = terntest::PanelOf(mDisplay, palette);
-            const auto at = panel ? terntest::ViewablePlacement(panel) : std::nullopt;
-            if (at && at->y > 880) return true;
-            if (polls++ % 100 == 0) {
-                EXPECT_EQ(terntest::Xdotool("windowmove " + std::to_string(palette) + " 970 880"), "");
-            }
-            return false;
-        },
-        15s))
+    // Moved near the bottom; the popup opens once the host knows where the palette is.
+    char moved[64];
+    std::snprintf(moved, sizeof moved, "ternhost: window 0x%lx moved 970,880", palette);
+    ASSERT_TRUE(terntest::InputUntil(
+        "the palette's move", [&] { return terntest::Xdotool("windowmove " + std::to_string(palette) + " 970 880"); },
+        [&] { return mHost->Said(moved); }))
         << mHost->Output();
-    // The host may learn of the move after X has made it: a popup opened before then
-    // still sees the box where it was, so it is closed and opened again.
-    std::optional<PopupLine> popup;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        combo = ComboOnScreen();
-        ASSERT_TRUE(combo);
-        popup = OpenPopup(*combo);
-        ASSERT_TRUE(popup);
-        if (!popup->under)
-            break;
-        EXPECT_EQ(terntest::Xdotool("mousemove 300 300 click 1"), "");
-        ASSERT_TRUE(Closed()) << mHost->Output();
-        std::this_thread::sleep_for(300ms);
-    }
+    combo = ComboOnScreen();
+    ASSERT_TRUE(combo);
+    std::optional<PopupLine> popup = OpenPopup(*combo);
+    ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->under);
     EXPECT_EQ(popup->bounds.y, std::max(1, std::min(kScreenHeight - popup->bounds.h - 6, combo->y - popup->bounds.h)));
     EXPECT_LE(popup->bounds.y, combo->y);
 
-    // The pointer rests in the bottom 24 px: the list scrolls and the up arrow comes. It
-    // moves by a pixel now and then: a slow host can miss a move made as the popup came.
+    // The pointer rests in the bottom 24 px: the list scrolls and the up arrow comes. Sent
+    // again, it moves by a pixel (a move to where the pointer is makes no event).
     int moves = 0;
-    auto nextMove = std::chrono::steady_clock::now();
     const PopupLine opened = *popup;
-    EXPECT_TRUE(terntest::WaitUntil(
+    EXPECT_TRUE(terntest::InputUntil(
+        "the pointer into the scroll zone",
         [&] {
-            if (std::chrono::steady_clock::now() >= nextMove) {
-                nextMove += 2s;
-                EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(opened.bounds.x + opened.bounds.w / 2) + " " +
-                                            std::to_string(opened.bounds.Bottom() - 8 - moves++ % 2)),
-                          "");
-            }
+            return terntest::Xdotool("mousemove " + std::to_string(opened.bounds.x + opened.bounds.w / 2) + " " +
+                                     std::to_string(opened.bounds.Bottom() - 8 - moves++ % 2));
+        },
+        [&] {
             popup = LastPopup(mHost->Output());
             return popup && popup->offset >= 24 * 3 && popup->up;
-        },
-        15s))
+        }))
         << mHost->Output();
     ASSERT_TRUE(popup);
 
@@ -267,7 +247,7 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
             lastOffset = popup ? popup->offset : -1;
             return still >= 100;
         },
-        15s));
+        terntest::kStuckBound));
     ASSERT_TRUE(popup);
     const int border = 2, rowHeight = 24;
     const int row = (middle - popup->bounds.y - border + popup->offset) / rowHeight;
@@ -277,7 +257,7 @@ TEST_F(ComboPopupWindow, OpensOverTheBoxNearTheBottomScrollsAndAClickChooses)
               "");
     char chosen[64];
     std::snprintf(chosen, sizeof chosen, "toolkit: combo changed %d Item %02d", row + 1, row + 1);
-    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said(chosen); }, 15s)) << chosen << "\n" << mHost->Output();
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said(chosen); }, terntest::kStuckBound)) << chosen << "\n" << mHost->Output();
     EXPECT_TRUE(Closed()) << mHost->Output();
 }
 

@@ -42,9 +42,11 @@ protected:
     void ExpectWarning(const std::string& what)
     {
         unsigned long box = 0;
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (box = terntest::WindowNamed("Tern")) != 0; }, 15s)) << what;
-        EXPECT_EQ(terntest::Xdotool("sleep 0.3 key Return"), "") << what;
-        EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Tern") == 0; }, 15s)) << what;
+        ASSERT_TRUE(terntest::AwaitState(
+            [&] { return (box = terntest::WindowNamed("Tern")) != 0 && terntest::FocusWithin(mDisplay, box); }))
+            << what;
+        EXPECT_EQ(terntest::Xdotool("key Return"), "") << what;
+        EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Tern") == 0; }, terntest::kStuckBound)) << what;
     }
 };
 
@@ -59,7 +61,7 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     EXPECT_EQ(mPalette.width, 300);
     EXPECT_EQ(mPalette.height, 640);
     // The stored state, asked under the palette's and the panel's names, runs "Document EIs".
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, 20s)) << mDemo.Requests();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, terntest::kStuckBound)) << mDemo.Requests();
     EXPECT_NE(mDemo.Requests().find("TernContentPalette/IDContentComp\""), std::string::npos) << mDemo.Requests();
     ExpectPicture(Palette(), "content-palette.png");
 
@@ -68,14 +70,17 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     const bfs::path empty = mHome.Path() / "tree-empty.png";
     ASSERT_TRUE(CropNow(tree, empty));
     EXPECT_EQ(Click(mPalette, kFirstEi), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, 20s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, terntest::kStuckBound));
     ASSERT_TRUE(CropChanges(empty, tree));
     EXPECT_EQ(mDemo.Received(112), 1);
 
     // Delete on BODY, which shows text: the warning, and the tree stays.
+    const bfs::path treeShown = mHome.Path() / "tree-shown.png";
+    ASSERT_TRUE(CropNow(tree, treeShown));
     EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
+    ASSERT_TRUE(CropChanges(treeShown, tree));
     const bfs::path bodySelected = mHome.Path() / "tree-body.png";
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, bodySelected); }, 5s));
+    ASSERT_TRUE(CropNow(tree, bodySelected));
     EXPECT_EQ(terntest::Xdotool("key Delete"), "");
     ExpectWarning("Delete on BODY");
     EXPECT_EQ(CropDiffers(bodySelected, tree), 0);
@@ -85,10 +90,11 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     const Point man = TreeRow(6);
     const std::string manRow = std::to_string(kTreeWidth) + "x" + std::to_string(kTreeRow) + "+0+" +
                                std::to_string(man.y - kTreeRow / 2);
+    const std::set<::Window> noMenu = terntest::ViewableTopLevels(mDisplay);
     EXPECT_EQ(Click(mPalette, man, 3), "");
     unsigned long dialog = 0;
-    EXPECT_EQ(terntest::Xdotool("sleep 0.5 key Down sleep 0.2 key Return"), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (dialog = terntest::WindowNamed("Write node content")) != 0; }, 15s))
+    EXPECT_EQ(terntest::KeysToNewWindow(mDisplay, noMenu, "Down Return"), "");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (dialog = terntest::WindowNamed("Write node content")) != 0; }, terntest::kStuckBound))
         << mDemo.Host().Output();
     const auto at = terntest::ViewablePlacement(dialog);
     ASSERT_TRUE(at);
@@ -98,7 +104,7 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     ExpectPicture(dialog, "node-content-dialog.png");
 
     // Ok with an empty text warns and the dialog stays.
-    EXPECT_EQ(terntest::Xdotool("key ctrl+a sleep 0.2 key BackSpace"), "");
+    EXPECT_EQ(terntest::Xdotool("key ctrl+a key BackSpace"), "");
     EXPECT_EQ(Click(*at, kDialogOk), "");
     ExpectWarning("empty node content");
     EXPECT_NE(terntest::WindowNamed("Write node content"), 0u);
@@ -107,21 +113,21 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
     const bfs::path manBefore = mHome.Path() / "man-before.png";
     ASSERT_TRUE(CropNow(manRow, manBefore));
     EXPECT_EQ(Click(*at, {220, 170}), ""); // the focus back in the editor after the warning
-    EXPECT_EQ(terntest::Xdotool("sleep 0.2 type --delay 50 Fresh"), "");
+    EXPECT_EQ(terntest::Xdotool("type --delay 50 Fresh"), "");
     EXPECT_EQ(Click(*at, kDialogOk), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Write node content") == 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Write node content") == 0; }, terntest::kStuckBound));
     EXPECT_TRUE(CropChanges(manBefore, manRow));
 }
 
 TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheNode)
 {
     ASSERT_TRUE(Placed());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, 20s)) << mDemo.Requests();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, terntest::kStuckBound)) << mDemo.Requests();
     const std::string tree = std::to_string(kTreeWidth) + "x180+0+" + std::to_string(kTreeTop);
     const bfs::path empty = mHome.Path() / "tree-empty.png";
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, empty); }, 5s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, empty); }, terntest::kStuckBound));
     EXPECT_EQ(Click(mPalette, kFirstEi), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, 20s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, terntest::kStuckBound));
     ASSERT_TRUE(CropChanges(empty, tree));
 
     // TAB closed: NEWS and its six children fill rows 0 to 6. BODY's row when selected.
@@ -130,9 +136,12 @@ TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheN
         return std::to_string(kTreeWidth) + "x" + std::to_string(kTreeRow) + "+0+" +
                std::to_string(kTreeTop + n * kTreeRow);
     };
+    const bfs::path bodyShown = mHome.Path() / "body-shown.png";
+    ASSERT_TRUE(terntest::AwaitState([&] { return CropNow(row(2), bodyShown); }));
     EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
+    ASSERT_TRUE(CropChanges(bodyShown, row(2)));
     const bfs::path bodySelected = mHome.Path() / "body-selected.png";
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(row(2), bodySelected); }, 5s));
+    ASSERT_TRUE(CropNow(row(2), bodySelected));
     EXPECT_EQ(Click(mPalette, TreeRow(0)), "");
     ASSERT_TRUE(CropChanges(bodySelected, row(2)));
 
@@ -140,7 +149,7 @@ TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheN
     // the selected BODY shows on row 3.
     EXPECT_EQ(Click(mPalette, NameRow(2), 1, "ctrl"), "");
     EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(bodySelected, row(3)) == 0; }, 15s))
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(bodySelected, row(3)) == 0; }, terntest::kStuckBound))
         << mDemo.Host().Output();
     EXPECT_EQ(terntest::WindowNamed("Tern"), 0u);
 }

@@ -68,24 +68,24 @@ protected:
     explicit DamPaletteUi(bool withDocument = false) : PaletteUiTest("0x1862B2", kTitle, withDocument) {}
 
     // Chooses row `row` of the combo at `combo` with real clicks until `chosen` holds: the
-    // combo is clicked while no popup is open, then the row of the open popup. A click
-    // lost under load is made again, at most twice per step.
+    // combo is clicked until its popup is open, then the popup's row until it goes.
     bool Choose(Point combo, int row, const std::function<bool()>& chosen)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            unsigned long menu = terntest::WindowNamed("menu");
-            if (!menu) {
-                EXPECT_EQ(Click(mPalette, combo), "");
-                if (!terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 5s)) continue;
-            }
-            const auto at = terntest::ViewablePlacement(menu);
-            if (!at) continue;
-            EXPECT_EQ(Click(*at, MenuRow(*at, row)), "");
-            terntest::Xdotool("mousemove 1270 1010");
-            // An open popup covers part of the palette's captures: chosen counts once it went.
-            if (terntest::WaitUntil([&] { return terntest::WindowNamed("menu") == 0 && chosen(); }, 5s)) return true;
-        }
-        return false;
+        unsigned long menu = terntest::WindowNamed("menu");
+        if (!menu && !terntest::InputUntil("the combo", [&] { return Click(mPalette, combo); },
+                                           [&] { return (menu = terntest::WindowNamed("menu")) != 0; }))
+            return false;
+        const auto at = terntest::ViewablePlacement(menu);
+        if (!at) return false;
+        const bool closed = terntest::InputUntil("row " + std::to_string(row) + " of the popup",
+                                                 [&] {
+                                                     const Point p = MenuRow(*at, row);
+                                                     return terntest::ClickInPopup(menu, at->x + p.x, at->y + p.y);
+                                                 },
+                                                 [&] { return terntest::WindowNamed("menu") == 0; });
+        terntest::Xdotool("mousemove 1270 1010");
+        // An open popup covers part of the palette's captures: chosen counts once it went.
+        return closed && terntest::AwaitState(chosen);
     }
 
     int Received(int command) const { return mDemo.Received(command); }
@@ -93,7 +93,7 @@ protected:
     // The crop once two captures in a row match (pictures may still be arriving), into `file`.
     bool CropSettled(const std::string& crop, const bfs::path& file)
     {
-        return terntest::WaitUntil([&] { return CropNow(crop, file) && CropDiffers(file, crop) == 0; }, 15s);
+        return terntest::WaitUntil([&] { return CropNow(crop, file) && CropDiffers(file, crop) == 0; }, terntest::kStuckBound);
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
     EXPECT_EQ(mPalette.width, 300);
     EXPECT_EQ(mPalette.height, 520);
     // The queries and the stored state are asked; no query runs before one is chosen.
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Received(82) >= 1 && Received(95) >= 1; }, 20s)) << Requests();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Received(82) >= 1 && Received(95) >= 1; }, terntest::kStuckBound)) << Requests();
     EXPECT_NE(Requests().find("\"s:OvDAMMainComponent\""), std::string::npos) << Requests();
     EXPECT_EQ(Received(267), 0);
 
@@ -118,18 +118,15 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
     ASSERT_TRUE(Choose(kModeCombo, 1, [&] { return CropDiffers(table, kList) > 0; }));
     ASSERT_TRUE(CropSettled(kList, tiles));
     ASSERT_TRUE(Choose(kModeCombo, 0, [&] { return CropDiffers(tiles, kList) > 0; }));
-    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) == 0; }, 15s))
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) == 0; }, terntest::kStuckBound))
         << "kept in " << terntest::KeepUiFiles({table, tiles, mHome.Path() / "crop-now.png"});
 
     // The next page: the same query from page start 10, and other rows.
-    EXPECT_EQ(Click(mPalette, kNextPage), "");
-    const auto paged = [&] { return QueryRuns(Requests()).size() >= 2; };
-    if (!terntest::WaitUntil(paged, 5s)) { // a click lost under load
-        EXPECT_EQ(Click(mPalette, kNextPage), "");
-    }
-    ASSERT_TRUE(terntest::WaitUntil(paged, 15s)) << Requests();
+    ASSERT_TRUE(terntest::InputUntil(
+        "next page", [&] { return Click(mPalette, kNextPage); }, [&] { return QueryRuns(Requests()).size() >= 2; }))
+        << Requests();
     EXPECT_EQ(QueryRuns(Requests()), (std::vector<std::pair<int, int>>{{50, 0}, {50, 10}})) << Requests();
-    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) > 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(table, kList) > 0; }, terntest::kStuckBound));
 
     // Every command the palette sent was answered: no error was shown or logged.
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
@@ -145,7 +142,7 @@ protected:
 TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
 {
     ASSERT_TRUE(Placed());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("opened p301.indd"); }, 30s)) << mDemo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("opened p301.indd"); }, terntest::kStuckBound)) << mDemo.Host().Output();
     const unsigned long main = terntest::PaletteWindow(mDemo.Host().Output(), "ternhost");
     const auto window = main ? terntest::ViewablePlacement(main) : std::nullopt;
     ASSERT_TRUE(window) << mDemo.Host().Output();
@@ -153,38 +150,31 @@ TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
 
     // Photo 1 (903) selected: its row highlights.
     const bfs::path row = mHome.Path() / "photo1-row.png", frame = mHome.Path() / "photo-frame.png";
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhoto1RowCrop, row); }, 5s));
-    const auto selected = [&] { return CropDiffers(row, kPhoto1RowCrop) > 0; };
-    EXPECT_EQ(Click(mPalette, kPhoto1Row), "");
-    if (!terntest::WaitUntil(selected, 5s)) { // a click lost under load
-        EXPECT_EQ(Click(mPalette, kPhoto1Row), "");
-    }
-    ASSERT_TRUE(terntest::WaitUntil(selected, 15s));
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhotoFrameCrop, frame, main); }, 5s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhoto1RowCrop, row); }, terntest::kStuckBound));
+    ASSERT_TRUE(terntest::InputUntil(
+        "Photo 1's row", [&] { return Click(mPalette, kPhoto1Row); },
+        [&] { return CropDiffers(row, kPhoto1RowCrop) > 0; }));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhotoFrameCrop, frame, main); }, terntest::kStuckBound));
 
     // Pressed on the row, moved over the layout view in steps, released on the frame.
     const auto at = [](const terntest::XPlacement& in, Point p, int dx = 0, int dy = 0) {
         return std::to_string(in.x + p.x + dx) + " " + std::to_string(in.y + p.y + dy);
     };
-    std::string drag = "mousemove " + at(mPalette, kPhoto1Row) + " sleep 0.2 mousedown 1";
+    std::string drag = "mousemove " + at(mPalette, kPhoto1Row) + " mousedown 1";
     for (const std::string& to : {at(mPalette, kPhoto1Row, -10), at(mPalette, kPhoto1Row, -40, 10),
                                   at(*window, kPhotoFrame, 300, -100), at(*window, kPhotoFrame, 10, 5),
                                   at(*window, kPhotoFrame)})
-        drag += " sleep 0.2 mousemove " + to;
-    drag += " sleep 0.5 mouseup 1";
-    const auto dropped = [&] {
-        return Requests().find(R"({"command": 99, "params": ["i:903"]})") != std::string::npos;
-    };
-    EXPECT_EQ(terntest::Xdotool(drag), "");
-    if (!terntest::WaitUntil(dropped, 10s)) { // input lost under load
-        EXPECT_EQ(terntest::Xdotool(drag), "");
-    }
-    ASSERT_TRUE(terntest::WaitUntil(dropped, 15s)) << Requests();
+        drag += " mousemove " + to;
+    drag += " mouseup 1";
+    ASSERT_TRUE(terntest::InputUntil(
+        "the drag of Photo 1", [&] { return terntest::Xdotool(drag); },
+        [&] { return Requests().find(R"({"command": 99, "params": ["i:903"]})") != std::string::npos; }))
+        << Requests();
     terntest::Xdotool("mousemove 1270 1010");
 
     // The interchange file arrives beside the document and shows in the frame.
-    EXPECT_TRUE(terntest::WaitUntil([&] { return bfs::exists(mDocFolder / "photo-1.jpg"); }, 15s));
-    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(frame, kPhotoFrameCrop, main) > 0; }, 15s))
+    EXPECT_TRUE(terntest::WaitUntil([&] { return bfs::exists(mDocFolder / "photo-1.jpg"); }, terntest::kStuckBound));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(frame, kPhotoFrameCrop, main) > 0; }, terntest::kStuckBound))
         << "kept in " << terntest::KeepUiFiles({frame, mHome.Path() / "crop-now.png"});
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
     EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());

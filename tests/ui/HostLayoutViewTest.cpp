@@ -159,7 +159,7 @@ TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
             return std::regex_search(out, mainWindow, mainRe) && std::regex_search(out, view, viewRe) &&
                    out.find("ternhost: started\n") != std::string::npos;
         },
-        30s))
+        terntest::kStuckBound))
         << ternhost.Output();
     // The main window sits at 0,0, so the view's global place is its place in the capture.
     const std::string crop = view[3].str() + "x" + view[4].str() + "+" + view[1].str() + "+" + view[2].str();
@@ -171,14 +171,13 @@ TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
     std::string previous;
     const bool stable = terntest::WaitUntil(
         [&] {
-            std::this_thread::sleep_for(300ms);
             Shell("import -window 0x" + mainWindow[1].str() + " -crop " + crop + " +repage " + actual.string(), &status);
             const std::string now = terntest::ReadAll(actual.string());
             const bool same = status == 0 && !now.empty() && now == previous;
             previous = now;
             return same;
         },
-        20s);
+        terntest::kStuckBound);
     ASSERT_EQ(status, 0) << "import failed";
     EXPECT_TRUE(stable) << "the view kept changing";
     differing = Differing(actual, kFixture, diff);

@@ -65,7 +65,7 @@ public:
     bool WaitUntilStarted() const
     {
         return Started() &&
-               terntest::WaitUntil([&] { return Output().find("ternhost: started\n") != std::string::npos; }, 30s);
+               terntest::WaitUntil([&] { return Output().find("ternhost: started\n") != std::string::npos; }, terntest::kStuckBound);
     }
 
 private:
@@ -74,7 +74,7 @@ private:
         if (mPid <= 0) return mStatus;
         if (stop) kill(mPid, SIGTERM);
         int status = 0;
-        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, 20s);
+        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, terntest::kStuckBound);
         if (!ended) {
             kill(mPid, SIGKILL);
             waitpid(mPid, &status, 0);
@@ -189,7 +189,7 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
 
     // The panel sits in the palette's second child and fills it.
     ::Window panel = 0;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (panel = PanelOf(d, palette.id)) != 0; }, 10s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (panel = PanelOf(d, palette.id)) != 0; }, terntest::kStuckBound));
     EXPECT_EQ(SizeOf(d, panel), std::make_pair(240, 180));
 
     // The capture matches the fixture within 0.2 % of its pixels (painting may lag a little).
@@ -201,7 +201,7 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
             differing = DifferingPixels(palette.id, actual, diff);
             return differing >= 0 && differing <= budget;
         },
-        10s));
+        terntest::kStuckBound));
     if (differing < 0 || differing > budget)
         ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << KeepFailure(actual, diff);
 
@@ -221,7 +221,7 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(terntest::WaitUntil(
             [&] { return SizeOf(d, palette.id) == r.window && PanelOf(d, palette.id) == panel && SizeOf(d, panel) == r.panel; },
-            10s))
+            terntest::kStuckBound))
             << r.w << "x" << r.h << ": window " << SizeOf(d, palette.id).first << "x" << SizeOf(d, palette.id).second
             << ", panel " << SizeOf(d, panel).first << "x" << SizeOf(d, panel).second;
     }
@@ -249,8 +249,10 @@ TEST(HostPalette, MainWindowsCloseBoxEndsTheHost)
               std::to_string(main.y + 10) + " mouseup 1",
           &status);
     ASSERT_EQ(status, 0);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(ternhost.Output().find("ternhost: main window closed"), std::string::npos) << ternhost.Output();
+    // Nothing comes of it (a check that something does not happen waits a while).
+    EXPECT_FALSE(terntest::WaitUntil(
+        [&] { return ternhost.Output().find("ternhost: main window closed") != std::string::npos; }, 1s))
+        << ternhost.Output();
     Shell("xdotool mousemove " + box + " click 1", &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(ternhost.Wait(), 0) << ternhost.Output();
@@ -271,7 +273,7 @@ TEST(HostPalette, AutomationListsThePanelsComponents)
     std::ofstream(script.string()) << "run 300\npalette components 0xD030\npalette components 0xD031\n";
     Ternhost ternhost(out, {"--automate", script.string()});
     ASSERT_TRUE(ternhost.Started());
-    EXPECT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: shut down") != std::string::npos; }, 40s))
+    EXPECT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: shut down") != std::string::npos; }, terntest::kStuckBound))
         << ternhost.Output();
     EXPECT_EQ(ternhost.Stop(), 1) << ternhost.Output(); // the second command fails
     const std::string output = ternhost.Output();

@@ -96,7 +96,7 @@ TEST(HostProgressWindow, RangeBarOpensTheProgressWindowUntilItIsDeleted)
     static const std::regex re(R"(ternhost: window 0x([0-9a-f]+) (\d+),(\d+) (\d+)x(\d+) UI Test Progress\n)");
     std::string out;
     std::smatch m;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return std::regex_search(out = ui.Output(), m, re); }, 30s)) << out;
+    ASSERT_TRUE(terntest::WaitUntil([&] { return std::regex_search(out = ui.Output(), m, re); }, terntest::kStuckBound)) << out;
     const unsigned long id = std::stoul(m[1], nullptr, 16);
     // Its fixed place: below the main window, centred on the 1280x1024 screen.
     EXPECT_EQ(std::stoi(m[2]), 400);
@@ -110,9 +110,9 @@ TEST(HostProgressWindow, RangeBarOpensTheProgressWindowUntilItIsDeleted)
     EXPECT_EQ(out.find("invoked 0xD064"), std::string::npos) << "the bar went too early; the checks saw nothing";
     touch(seen);
 
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ui.Output().find("invoked 0xD064") != std::string::npos; }, 30s))
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ui.Output().find("invoked 0xD064") != std::string::npos; }, terntest::kStuckBound))
         << ui.Output();
-    EXPECT_TRUE(terntest::WaitUntil([&] { return !Viewable(d, id); }, 5s)) << "the progress window stayed";
+    EXPECT_TRUE(terntest::WaitUntil([&] { return !Viewable(d, id); }, terntest::kStuckBound)) << "the progress window stayed";
     touch(gone);
     XCloseDisplay(d);
 }

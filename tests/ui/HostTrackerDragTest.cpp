@@ -75,7 +75,7 @@ public:
     {
         if (mPid <= 0) return true;
         int status = 0;
-        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, 20s);
+        const bool ended = terntest::WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, terntest::kStuckBound);
         if (!ended) {
             kill(mPid, SIGKILL);
             waitpid(mPid, &status, 0);
@@ -144,20 +144,22 @@ TEST(HostTrackerDrag, ScreenDragLogsTheTrackerCallsOfTheScriptedDrag)
             out = ui.Output();
             return std::regex_search(out, view, viewRe) && out.find("tool 0xD0B0 active") != std::string::npos;
         },
-        30s))
+        terntest::kStuckBound))
         << ui.Output();
     const int left = std::stoi(view[1]), top = std::stoi(view[2]);
     auto screen = [&](size_t i) {
         return std::to_string(left + points[i].first) + " " + std::to_string(top + points[i].second);
     };
-    std::string drag = "xdotool mousemove --sync " + screen(0) + " sleep 0.3 mousedown 1 sleep 0.3";
-    for (size_t i = 1; i < points.size(); ++i) drag += " mousemove --sync " + screen(i) + " sleep 0.3";
+    // One xdotool: the X server handles its moves and presses in order, and the host each
+    // event it reads.
+    std::string drag = "xdotool mousemove " + screen(0) + " mousedown 1";
+    for (size_t i = 1; i < points.size(); ++i) drag += " mousemove " + screen(i);
     drag += " mouseup 1";
     int status = -1;
     const std::string dragged = Shell(drag, &status);
     ASSERT_EQ(status, 0) << dragged;
     EXPECT_TRUE(terntest::WaitUntil([&] { return Tracked(dir / "ui.log").find("ui:track:end") != std::string::npos; },
-                                    20s))
+                                    terntest::kStuckBound))
         << ui.Output() << terntest::ReadAll((dir / "ui.log").string());
     EXPECT_EQ(Tracked(dir / "ui.log"), scripted) << ui.Output();
     std::ofstream(ended) << "\n";

@@ -80,7 +80,7 @@ protected:
     std::string Output() const { return mDemo.Host().Output(); }
     std::string ClickAt(int x, int y)
     {
-        return terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1");
+        return terntest::ClickAt(x, y);
     }
 
     bfs::path mDocFolder;
@@ -104,18 +104,18 @@ TEST_F(ImportPaletteUi, EditsReachTheSelectedFramesAndImportPlacesTheirFiles)
 
     // "rain" typed over the editor's text, "Weather" (the popup's second row) chosen.
     EXPECT_EQ(ClickAt(editor->x, editor->y), "");
-    EXPECT_EQ(terntest::Xdotool("key ctrl+a sleep 0.2 type --delay 80 rain"), "");
+    EXPECT_EQ(terntest::Xdotool("key ctrl+a type --delay 80 rain"), "");
     unsigned long menu = 0;
-    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-        EXPECT_EQ(ClickAt(combo->x, combo->y), "");
-        if (terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 5s))
-            break; // else the click is tried again
-    }
-    ASSERT_NE(menu, 0u);
+    ASSERT_TRUE(terntest::InputUntil("the combo", [&] { return ClickAt(combo->x, combo->y); },
+                                     [&] { return (menu = terntest::WindowNamed("menu")) != 0; }));
     const auto rows = terntest::ViewablePlacement(menu);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(ClickAt(rows->x + rows->width / 2, rows->y + 2 + 23 + 11), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("menu") == 0; }, 10s));
+    ASSERT_TRUE(terntest::InputUntil("the popup's second row",
+                                     [&] {
+                                         return terntest::ClickInPopup(menu, rows->x + rows->width / 2,
+                                                                       rows->y + 2 + 23 + 11);
+                                     },
+                                     [&] { return terntest::WindowNamed("menu") == 0; }));
     terntest::Xdotool("mousemove 1270 1010");
     Open("edited");
 
@@ -144,14 +144,15 @@ TEST_F(ImportPaletteUi, EditsReachTheSelectedFramesAndImportPlacesTheirFiles)
     // "Import": both frames' file, then the closing message.
     EXPECT_EQ(ClickAt(button->x, button->y), "");
     unsigned long message = 0;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (message = terntest::WindowNamed("Tern")) != 0; }, 30s))
-        << Output();
+    ASSERT_TRUE(terntest::AwaitState([&] {
+        return (message = terntest::WindowNamed("Tern")) != 0 && terntest::FocusWithin(mDisplay, message);
+    })) << Output();
     EXPECT_EQ(mDemo.Received(187), 2);
     EXPECT_TRUE(bfs::exists(mDocFolder / "weather-rain.png"));
     EXPECT_NE(mDemo.Requests().find(R"({"command": 187, "params": ["i:2", "s:rain"]})"), std::string::npos)
         << mDemo.Requests();
     terntest::Xdotool("key Return");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Tern") == 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("Tern") == 0; }, terntest::kStuckBound));
     EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }
 

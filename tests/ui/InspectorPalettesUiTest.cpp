@@ -93,7 +93,7 @@ TEST_F(InspectorPalettesUi, TemplateBoxClickWritesEverySelectedBoxAndToolInfoSho
 
     // A real click on the mixed toggle ticks it and writes both boxes.
     EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(panel->x + kTemplateTickX) + " " +
-                                std::to_string(panel->y + kTemplateTickY) + " sleep 0.2 click 1"),
+                                std::to_string(panel->y + kTemplateTickY) + " click 1"),
               "");
     terntest::Xdotool("mousemove 1270 1010");
     Open("clicked");

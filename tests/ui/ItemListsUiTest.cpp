@@ -13,6 +13,7 @@
 #include "TernPrivileges.h"
 #include "TernShellOrders.h"
 #include "TestOutput.h"
+#include "JucePump.h"
 #include "WaitUntil.h"
 
 #include "FakeTernCore.h"
@@ -86,14 +87,6 @@ struct ListWindow {
     juce::DocumentWindow window{"items", juce::Colours::white, 0};
 };
 
-// Pumps the message loop for `time`.
-void Pump(std::chrono::milliseconds time)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-}
-
 // The window matches fixture `name`: at most 0.2 % of its pixels differ at 10 % fuzz.
 void ExpectPicture(juce::Component& window, const std::string& name)
 {
@@ -103,12 +96,17 @@ void ExpectPicture(juce::Component& window, const std::string& name)
     bfs::create_directories(folder);
     const bfs::path actual = folder / name, diff = folder / ("diff-" + name);
     const auto id = reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle());
-    int status = -1;
-    terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    const long differing =
-        terntest::DifferingPixels(actual.string(), std::string(TERN_FIXTURES_DIR) + "/ui/" + name, diff.string());
     const long budget = window.getWidth() * window.getHeight() * 2 / 1000;
+    long differing = -1;
+    // Captured again while the window paints.
+    static_cast<void>(terntest::PumpUntil([&] {
+        int status = -1;
+        terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
+        differing = status == 0 ? terntest::DifferingPixels(actual.string(),
+                                                            std::string(TERN_FIXTURES_DIR) + "/ui/" + name, diff.string())
+                                : -1;
+        return differing >= 0 && differing <= budget;
+    }));
     EXPECT_TRUE(differing >= 0 && differing <= budget)
         << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
 }
@@ -120,13 +118,11 @@ TEST(ItemListsUi, EiAndPageListsMatchTheirPictures)
     ASSERT_TRUE(env.demo.loggedIn);
     {
         ListWindow eis(6, 65); // every EI, by "Contents sequence"
-        Pump(600ms);
         ExpectPicture(eis.window, "ei-list.png");
     }
     {
         ListWindow pages(5, 61); // every page, by "Tern number"
         pages.list.GetTable()->getHeader().moveColumn(10, 1); // "Stage" beside the number
-        Pump(600ms);
         ExpectPicture(pages.window, "page-list.png");
     }
 }
@@ -141,24 +137,28 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
     terntest::WorkspaceFake<terntest::FakePrivileges, ITernPrivileges>(env.demo.session)->granted[{10, 0, 0}] = true;
     TernPrivileges::Instance().Open(); // this session's privileges, whoever bound the facade before
     ListWindow docs(7, 60);
-    Pump(400ms);
     int row = -1;
-    for (int i = 0; i < docs.list.GetItemCount(); ++i)
-        if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
-            row = i;
-    ASSERT_GE(row, 0);
+    ASSERT_TRUE(terntest::PumpUntil([&] {
+        for (int i = 0; i < docs.list.GetItemCount(); ++i)
+            if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
+                row = i;
+        return row >= 0 && docs.window.isShowing();
+    }));
     const auto cell = docs.list.GetTable()->getCellPosition(1, row, true);
     const auto point = docs.list.GetTable()->localPointToGlobal(cell.getCentre());
     const std::string window = std::to_string(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
     terntest::XdotoolAsync("windowfocus " + window + " mousemove " + std::to_string(point.getX()) + " " +
-                           std::to_string(point.getY()) + " sleep 0.2 click 1 sleep 0.2 click 3");
+                           std::to_string(point.getY()) + " click 1 click 3 mousemove 5 5");
     // The menu runs its own modal loop: a timer inside it chooses the first entry.
     struct Chooser : juce::Timer {
         bool sent = false;
         void timerCallback() override
         {
-            if (!sent && juce::Component::getCurrentlyModalComponent()) {
-                terntest::XdotoolAsync("sleep 0.3 key Down sleep 0.2 key Return");
+            // Once the X server shows the menu's window (the modal menu takes the keys).
+            juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+            if (!sent && menu && menu->isShowing() && menu->getPeer() &&
+                terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(menu->getPeer()->getNativeHandle()))) {
+                terntest::XdotoolAsync("key Down Return");
                 sent = true;
             }
         }
@@ -169,7 +169,7 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
             return !env.shell.pageCalls.empty();
         },
-        30s));
+        terntest::kStuckBound));
     chooser.stopTimer();
     EXPECT_EQ(env.shell.pageCalls.front(), (std::vector<int32_t>{11, 12}));
 }

@@ -22,6 +22,7 @@
 #include "ITernLoginData.h"
 #include "TernLoginData.h"
 #include "TestOutput.h"
+#include "JucePump.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -153,17 +154,7 @@ protected:
         mJuce.reset();
     }
 
-    // Pumps the message loop until `done` holds (at most 20 s).
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        return terntest::WaitUntil(
-            [&] {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-                return done();
-            },
-            20s);
-    }
-    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+    static bool PumpUntil(const std::function<bool()>& done) { return terntest::PumpUntil(done); }
 
     // `content` alone in a window of `width` x `height` on the desktop, shown and still.
     void Show(juce::Component& content, int width, int height)
@@ -183,7 +174,6 @@ protected:
             return mWindow->isShowing() && mWindow->getPeer() &&
                    terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(mWindow->getPeer()->getNativeHandle()));
         }));
-        Pump(300);
     }
     // The documents' list (query 60: three documents) in a window, document 900 selected.
     void ShowDocuments(OvItemsList& list)
@@ -211,10 +201,17 @@ protected:
     }
     void ClickAt(juce::Point<int> at, const std::string& keys = "")
     {
-        std::string command = "mousemove --window " + WindowId() + " " + std::to_string(at.getX()) + " " +
-                              std::to_string(at.getY()) + " sleep 0.1 ";
-        command += keys.empty() ? "click 1" : "keydown " + keys + " click 1 keyup " + keys;
-        Xdotool(command);
+        const juce::Point<int> screen = mWindow->localPointToGlobal(at);
+        EXPECT_EQ(terntest::ClickAt(screen.getX(), screen.getY(), 1, keys), "");
+    }
+    // The pointer moved to `at` of the window (pressing button 1 first with `press`), once
+    // JUCE has handled the move.
+    void MoveTo(juce::Point<int> at, bool press = false)
+    {
+        const juce::Point<int> screen = mWindow->localPointToGlobal(at);
+        Xdotool("mousemove " + std::to_string(screen.getX()) + " " + std::to_string(screen.getY()) +
+                (press ? " mousedown 1" : ""));
+        EXPECT_TRUE(terntest::PumpUntilPointerAt(screen)) << at.toString();
     }
 
     // The window matches fixture `name` (at most 0.2 % of its pixels differ at 10 % fuzz),
@@ -225,7 +222,6 @@ protected:
         const bfs::path actual = mFolder / (stem + "-actual.png"), diff = mFolder / (stem + "-diff.png");
         const long budget = static_cast<long>(mWindow->getWidth()) * mWindow->getHeight() * 2 / 1000;
         long differing = -1;
-        Pump(300);
         const auto matches = [&] {
             int status = -1;
             terntest::RunCapture("import -window " + WindowId() + " " + actual.string() + " 2>&1", &status);
@@ -267,27 +263,21 @@ TEST_F(ItemsBrowserUi, ItemsListSortsKeepsTheSelectionAndMarksTheDrop)
          {std::pair<bool, std::vector<int>>{true, {301, 302, 900}}, {false, {900, 302, 301}}}) {
         SCOPED_TRACE(forwards);
         ClickAt(idTitle);
-        ASSERT_TRUE(PumpUntil([&, forwards = forwards] {
-            return header.getSortColumnId() == 2 && header.isSortedForwards() == forwards;
+        const int row = forwards ? 2 : 0;
+        ASSERT_TRUE(PumpUntil([&, forwards = forwards, order = order] {
+            return header.getSortColumnId() == 2 && header.isSortedForwards() == forwards &&
+                   Ids(list.GetItems()) == order && table.isRowSelected(row);
         }));
-        Pump(100);
         EXPECT_EQ(Ids(list.GetItems()), order);
         EXPECT_EQ(SelectedIds(list), std::vector<int>{900});
-        const int row = forwards ? 2 : 0;
         EXPECT_TRUE(table.isRowSelected(row)) << row;
     }
 
     // Rows 0 (900) dragged down over row 2: the bar marks the gap above the last row.
     const auto rowCentre = [&](int row) { return InWindow(table, table.getRowPosition(row, true).getCentre()); };
     const juce::Point<int> from = rowCentre(0), to = rowCentre(2) - juce::Point<int>(0, 4);
-    Xdotool("mousemove --window " + WindowId() + " " + std::to_string(from.getX()) + " " + std::to_string(from.getY()) +
-            " mousedown 1");
-    Pump(100);
-    for (int step = 1; step <= 8; ++step) {
-        const juce::Point<int> at = from + (to - from) * step / 8;
-        Xdotool("mousemove --window " + WindowId() + " " + std::to_string(at.getX()) + " " + std::to_string(at.getY()));
-        Pump(60);
-    }
+    MoveTo(from, true);
+    for (int step = 1; step <= 8; ++step) MoveTo(from + (to - from) * step / 8);
     ASSERT_TRUE(PumpUntil([&] { return list.GetInsertHighlight() && list.GetInsertHighlight()->isVisible(); }));
     const OvItemsList::InsertPointHighlight& mark = *list.GetInsertHighlight();
     EXPECT_EQ(mark.GetRow(), 2);
@@ -362,13 +352,13 @@ TEST_F(ItemsBrowserUi, ThumbnailGridSelectsAndPreviews)
     OvItemsList list(16, 0, 0);
     EXPECT_EQ(list.RunQuery(50, 0, false), 12);
     login->SetQueryLimit(limit);
+    // Each file whole: it reads as a picture.
     ASSERT_TRUE(PumpUntil([] {
         for (const char* name : {"b900_small.png", "b900_medium.png", "b901_small.png", "b901_medium.png"})
-            if (!bfs::exists(ThumbnailFolder() / name))
+            if (!juce::ImageFileFormat::loadFrom(juce::File((ThumbnailFolder() / name).string())).isValid())
                 return false;
         return true;
     })) << "the thumbnails never arrived in " << ThumbnailFolder().string();
-    Pump(500); // the download's last file is complete once its call has returned
     list.ShowThumbnails(1); // the tiles take the thumbnails that are there now
     list.SetPreviewOnClick(true);
     Show(list, 420, 130);
@@ -409,7 +399,7 @@ TEST_F(ItemsBrowserUi, ThumbnailGridSelectsAndPreviews)
     ClickAt(tileCentre(1), "ctrl");
     ASSERT_TRUE(PumpUntil([&] { return SelectedIds(list) == std::vector<int>{900, 902}; }));
     EXPECT_EQ(panel.GetCurrentItem()->GetId(), 901);
-    Pump(300);
+    // The selection changed in the same handler that would have opened a preview.
     EXPECT_EQ(list.GetPreviewCallOut(), nullptr) << "several selected: no preview";
 }
 

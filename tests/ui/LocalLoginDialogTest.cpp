@@ -45,7 +45,7 @@ TEST(LocalLoginDialog, ScreenshotMatchesTheExpectedPicture)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
             return dialog.isShowing() && dialog.getPeer() != nullptr;
         },
-        10s));
+        terntest::kStuckBound));
     const bfs::path actual = home.Path() / "local-login-dialog.png";
     const bfs::path diff = home.Path() / "local-login-dialog-diff.png";
     const auto id = reinterpret_cast<uintptr_t>(dialog.getPeer()->getNativeHandle());
@@ -62,7 +62,7 @@ TEST(LocalLoginDialog, ScreenshotMatchesTheExpectedPicture)
             differing = status == 0 ? terntest::DifferingPixels(actual.string(), kFixture, diff.string()) : -1;
             return differing == 0;
         },
-        10s);
+        terntest::kStuckBound);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(terntest::RunCapture("identify -format '%wx%h' " + actual.string()), "270x120");
 

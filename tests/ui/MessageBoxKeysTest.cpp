@@ -270,7 +270,7 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
             if (!focused) editor->grabKeyboardFocus();
             return kept >= 25;
         },
-        10s));
+        terntest::kStuckBound));
     host::DispatchQueuedXEvents();
     // A focus-in late on a loaded machine can still have taken it: the box must start
     // from the field (nothing runs between here and the box's start).
@@ -303,7 +303,7 @@ TEST_F(MessageBoxKeys, ShowMessageGivesTheFocusBack)
             host::DispatchQueuedXEvents();
             return editor->hasKeyboardFocus(true);
         },
-        10s)) << "window focused: " << (window.getPeer() && window.getPeer()->isFocused()) << ", focused: "
+        terntest::kStuckBound)) << "window focused: " << (window.getPeer() && window.getPeer()->isFocused()) << ", focused: "
               << (juce::Component::getCurrentlyFocusedComponent()
                       ? juce::Component::getCurrentlyFocusedComponent()->getName().toStdString() + "/" +
                             typeid(*juce::Component::getCurrentlyFocusedComponent()).name()

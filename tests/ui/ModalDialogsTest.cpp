@@ -216,7 +216,7 @@ TEST_F(ModalDialogs, ShowMessageGivesFocusBack)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
             return false;
         },
-        10s));
+        terntest::kStuckBound));
 
     WhenModal([](juce::Component& m) { Press(m, juce::KeyPress::returnKey); });
     ShowMessage(3, "Tern", "Saved");
@@ -256,7 +256,7 @@ TEST_F(ModalDialogs, ErrorReportFromWorkerOpensDialogOnMessageThread)
             mm->runDispatchLoopUntil(20);
             return closer.closed;
         },
-        10s);
+        terntest::kStuckBound);
     closer.stopTimer();
     ASSERT_TRUE(closed);
     EXPECT_EQ(closer.label, "36 Internal error\nfrom a worker");

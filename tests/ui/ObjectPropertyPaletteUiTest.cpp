@@ -65,21 +65,12 @@ std::vector<Point> TabCentres()
     return centres;
 }
 
-// The viewable top-level windows.
-std::set<::Window> ViewableTopLevels(Display* display)
-{
-    std::set<::Window> out;
-    for (::Window w : terntest::ChildWindows(display, DefaultRootWindow(display)))
-        if (terntest::ViewablePlacement(w)) out.insert(w);
-    return out;
-}
-
 class ObjectPropertyPaletteUi : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TERN_DISPLAY_OR_SKIP();
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, terntest::kStuckBound));
         XSetErrorHandler(terntest::IgnoreXError);
         mTabs = TabCentres();
         ASSERT_NO_FATAL_FAILURE(mDemo.Start({"action 0x7f1862a0", "palette show 0x1862A0"}, 240, true));
@@ -106,13 +97,12 @@ protected:
 
     std::string Click(Point p, int button = 1)
     {
-        return terntest::Xdotool("mousemove " + std::to_string(mPanel.x + p.x) + " " + std::to_string(mPanel.y + p.y) +
-                                 " sleep 0.2 click " + std::to_string(button));
+        return terntest::ClickAt(mPanel.x + p.x, mPanel.y + p.y, button);
     }
 
     bool WaitReceived(int command, int atLeast)
     {
-        return terntest::WaitUntil([&] { return mDemo.Received(command) >= atLeast; }, 20s);
+        return terntest::WaitUntil([&] { return mDemo.Received(command) >= atLeast; }, terntest::kStuckBound);
     }
 
     unsigned long Palette() const { return terntest::PaletteWindow(mDemo.Host().Output(), "Object Properties"); }
@@ -126,24 +116,16 @@ protected:
         int status = -1;
         terntest::RunCapture("convert " + before.string() + " -crop " + crop + " +repage " + a.string(), &status);
         return status == 0 &&
-               terntest::WaitUntil([&] { return terntest::CropDiffers(Palette(), a, crop, mHome.Path()) > 0; }, 15s);
+               terntest::WaitUntil([&] { return terntest::CropDiffers(Palette(), a, crop, mHome.Path()) > 0; }, terntest::kStuckBound);
     }
 
     // A right click at `at` opens a new top-level window (a menu); Escape closes it.
     void ExpectMenuOnRightClick(Point at, const std::string& what)
     {
-        const std::set<::Window> before = ViewableTopLevels(mDisplay);
+        const std::set<::Window> before = terntest::ViewableTopLevels(mDisplay);
         EXPECT_EQ(Click(at, 3), "") << what;
-        const bool opened = terntest::WaitUntil(
-            [&] {
-                for (::Window w : ViewableTopLevels(mDisplay))
-                    if (!before.count(w)) return true;
-                return false;
-            },
-            15s);
-        EXPECT_TRUE(opened) << what;
-        EXPECT_EQ(terntest::Xdotool("key Escape"), "") << what;
-        EXPECT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay) == before; }, 15s)) << what;
+        EXPECT_EQ(terntest::KeysToNewWindow(mDisplay, before, "Escape"), "") << what;
+        EXPECT_TRUE(terntest::WaitUntil([&] { return terntest::ViewableTopLevels(mDisplay) == before; }, terntest::kStuckBound)) << what;
     }
 
     terntest::TempHome mHome;
@@ -169,10 +151,9 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
 
     // "Document" in "Object:": the kind's filters load.
     const int filters = mDemo.Received(191);
-    const std::set<::Window> closed = ViewableTopLevels(mDisplay);
+    const std::set<::Window> closed = terntest::ViewableTopLevels(mDisplay);
     EXPECT_EQ(Click({64 + 174, 20}), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > closed.size(); }, 15s));
-    terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
+    ASSERT_EQ(terntest::KeysToNewWindow(mDisplay, closed, "Down Return"), "");
     ASSERT_TRUE(WaitReceived(191, filters + 1)) << mDemo.Commands();
 
     // "Apply Filter" lists the store's documents: 301 in the first row.
@@ -194,7 +175,7 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     // A new name and Return: written (171); the list's row shows it.
     const Point nameField{kContentX + 134 + 100, kContentY + 11};
     EXPECT_EQ(Click(nameField), "");
-    terntest::Xdotool("key ctrl+a sleep 0.2 type --delay 50 Renamed");
+    terntest::Xdotool("key ctrl+a type --delay 50 Renamed");
     EXPECT_EQ(terntest::Xdotool("key Return"), "");
     ASSERT_TRUE(WaitReceived(171, 1));
     EXPECT_NE(mDemo.Requests().find("Renamed"), std::string::npos);
@@ -221,10 +202,9 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     // The document menu's first entry, "Check out", on document 301: the shell checks it out
     // of the store (143), downloads it into the user's pages and the host shows it.
     const int checkOuts = mDemo.Received(143);
-    const std::set<::Window> beforeMenu = ViewableTopLevels(mDisplay);
+    const std::set<::Window> beforeMenu = terntest::ViewableTopLevels(mDisplay);
     EXPECT_EQ(Click(firstRow, 3), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ViewableTopLevels(mDisplay).size() > beforeMenu.size(); }, 15s));
-    terntest::Xdotool("sleep 0.3 key Down sleep 0.2 key Return");
+    ASSERT_EQ(terntest::KeysToNewWindow(mDisplay, beforeMenu, "Down Return"), "");
     ASSERT_TRUE(WaitReceived(143, checkOuts + 1)) << mDemo.Commands();
     EXPECT_TRUE(terntest::WaitUntil(
         [&] { return mDemo.Host().Output().find("ternhost: layout view ") != std::string::npos; }, 60s))

@@ -78,18 +78,21 @@ protected:
     std::string Click(const terntest::XPlacement& in, Point p)
     {
         return terntest::Xdotool("mousemove " + std::to_string(in.x + p.x) + " " + std::to_string(in.y + p.y) +
-                                 " sleep 0.2 click 1");
+                                 " click 1");
     }
     // Clicks the line colour's "..." until the colour dialog shows; its place.
+    // Opens the colour dialog with the line colour's button; its place once it is still
+    // and has the keyboard focus.
     std::optional<terntest::XPlacement> OpenColourDialog(const terntest::XPlacement& panel)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            EXPECT_EQ(Click(panel, kLineButton), "");
-            unsigned long dialog = 0;
-            if (terntest::WaitUntil([&] { return (dialog = terntest::WindowNamed("Select color")) != 0; }, 10s))
-                return terntest::SettledPlacement([dialog] { return dialog; }, 20s);
-        }
-        return std::nullopt;
+        unsigned long dialog = 0;
+        if (!terntest::InputUntil("the line colour's button", [&] { return Click(panel, kLineButton); },
+                                  [&] { return (dialog = terntest::WindowNamed("Select color")) != 0; }))
+            return std::nullopt;
+        const auto placed = terntest::SettledPlacement([dialog] { return dialog; }, terntest::kStuckBound);
+        if (!placed || !terntest::AwaitState([&] { return terntest::FocusWithin(mDisplay, dialog); }))
+            return std::nullopt;
+        return placed;
     }
     // Whether `count` listings of palette `id` ("0x18623E") are out.
     bool Listed(int count, const std::string& id = "0x18623E") const
@@ -119,9 +122,7 @@ protected:
     // A click at `p` of the layout view at `view`, with shift held when `shift`.
     std::string ClickView(Point view, Point p, bool shift = false)
     {
-        const std::string at = std::to_string(view.x + p.x) + " " + std::to_string(view.y + p.y);
-        return terntest::Xdotool("mousemove --sync " + at + " sleep 0.3" + (shift ? " keydown shift sleep 0.2" : "") +
-                                 " click 1 sleep 0.3" + (shift ? " keyup shift" : ""));
+        return terntest::ClickAt(view.x + p.x, view.y + p.y, 1, shift ? "shift" : "");
     }
     // How often ternhost has printed `line`.
     int Said(const std::string& line) const { return terntest::CountLines(mDemo.Host().Output(), line); }
@@ -145,7 +146,7 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
 
     // The autotag palette is enabled and lists "none" and the store's types.
     ASSERT_TRUE(terntest::WaitUntil(
-        [&] { return mDemo.Host().Output().find("TextButton \"...\" ") != std::string::npos; }, 30s)) // its last line
+        [&] { return mDemo.Host().Output().find("TextButton \"...\" ") != std::string::npos; }, terntest::kStuckBound)) // its last line
         << mDemo.Host().Output();
     EXPECT_EQ(mDemo.Received(131), 1);
     EXPECT_NE(mDemo.Host().Output().find("\nComponent \"TernAutotagPalette\" enabled "), std::string::npos)
@@ -160,7 +161,7 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     // The autotag palette goes (the two open at one place); the annotation palette shows
     // the defaults.
     Open("autotag-seen");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("palette 0x1862C0 hidden"); }, 30s))
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("palette 0x1862C0 hidden"); }, terntest::kStuckBound))
         << mDemo.Host().Output();
     const auto annot = Panel("Annotations");
     ASSERT_TRUE(annot) << mDemo.Host().Output();
@@ -179,11 +180,11 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     auto dialog = OpenColourDialog(*annot);
     ASSERT_TRUE(dialog) << mDemo.Host().Output();
     EXPECT_EQ(terntest::Xdotool("key Escape"), "");
-    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, terntest::kStuckBound));
     Open("escaped");
     // The listing is read once its swatch line is out.
     ASSERT_TRUE(terntest::WaitUntil(
-        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, terntest::kStuckBound))
         << mDemo.Host().Output();
     EXPECT_EQ(SwatchColour(mDemo.Host().Output(), annot->x), "#FF000000") << mDemo.Host().Output();
     EXPECT_EQ(terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()), 0);
@@ -195,15 +196,15 @@ TEST_F(OverlayPalettesUi, BothPalettesFromTheWindowMenuAndTheColourDialog)
     const bfs::path picked = mHome.Path() / "colour-dialog.png";
     ASSERT_TRUE(terntest::CaptureWindow(terntest::WindowNamed("Select color"), picked));
     EXPECT_EQ(Click(*dialog, {kDialogOkFromBottom.x, dialog->height - kDialogOkFromBottom.y}), "");
-    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s))
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, terntest::kStuckBound))
         << dialog->width << "x" << dialog->height << " at " << dialog->x << "," << dialog->y << "; kept in "
         << terntest::KeepUiFiles({picked});
     terntest::Xdotool("mousemove 1270 1010");
     EXPECT_TRUE(terntest::WaitUntil(
-        [&] { return terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()) > 0; }, 15s));
+        [&] { return terntest::CropDiffers(panelWindow, before, kLineSwatch, mHome.Path()) > 0; }, terntest::kStuckBound));
     Open("chosen");
     ASSERT_TRUE(terntest::WaitUntil(
-        [&] { return Listed(2) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        [&] { return Listed(2) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, terntest::kStuckBound))
         << mDemo.Host().Output();
     const std::string chosen = SwatchColour(mDemo.Host().Output(), annot->x);
     EXPECT_FALSE(chosen.empty()) << mDemo.Host().Output();
@@ -236,7 +237,7 @@ TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
     ASSERT_TRUE(annot) << mDemo.Host().Output();
     using Places = terntest::OverlayUiPlaces;
     auto saved = [&](int times) {
-        EXPECT_TRUE(terntest::WaitUntil([&] { return Said("invoked 0x1862E0") >= times; }, 30s)) << mDemo.Host().Output();
+        EXPECT_TRUE(terntest::WaitUntil([&] { return Said("invoked 0x1862E0") >= times; }, terntest::kStuckBound)) << mDemo.Host().Output();
         return terntest::FirstSpreadAnnotations(sidecar);
     };
     const OvAnnotColour noteLine{0.8, 0.1, 0.1, 1}, sketchLine{0, 0, 0.8, 1};
@@ -248,7 +249,7 @@ TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
 
     // Keys typed at the end of the editor's text reach the note.
     EXPECT_EQ(Click(*annot, {300, 120}), "");
-    EXPECT_EQ(terntest::Xdotool("key ctrl+End sleep 0.2 type --delay 60 ' today'"), "");
+    EXPECT_EQ(terntest::Xdotool("key ctrl+End type --delay 60 ' today'"), "");
     Open("typed");
     auto shapes = saved(1);
     ASSERT_EQ(shapes.size(), 2u) << mDemo.Host().Output();
@@ -262,7 +263,7 @@ TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
     auto dialog = OpenColourDialog(*annot);
     ASSERT_TRUE(dialog) << mDemo.Host().Output();
     EXPECT_EQ(terntest::Xdotool("key Escape"), "");
-    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, terntest::kStuckBound));
     Open("escaped");
     shapes = saved(2);
     ASSERT_EQ(shapes.size(), 2u);
@@ -274,13 +275,13 @@ TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
     ASSERT_TRUE(dialog) << mDemo.Host().Output();
     EXPECT_EQ(Click(*dialog, kColourSpace), "");
     EXPECT_EQ(Click(*dialog, {kDialogOkFromBottom.x, dialog->height - kDialogOkFromBottom.y}), "");
-    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, 15s));
+    EXPECT_TRUE(terntest::WaitUntil([] { return terntest::WindowNamed("Select color") == 0; }, terntest::kStuckBound));
     terntest::Xdotool("mousemove 1270 1010");
     Open("chosen");
     shapes = saved(3);
     ASSERT_EQ(shapes.size(), 2u);
     ASSERT_TRUE(terntest::WaitUntil(
-        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, 30s))
+        [&] { return Listed(1) && !SwatchColour(mDemo.Host().Output(), annot->x).empty(); }, terntest::kStuckBound))
         << mDemo.Host().Output();
     const std::string swatch = SwatchColour(mDemo.Host().Output(), annot->x);
     EXPECT_NE(swatch, "#FFCC1919") << "the note's colour before";
@@ -321,7 +322,7 @@ TEST_F(OverlayPalettesUi, TwoDifferingRegionsInTheAutotagPalette)
     Open("selected");
     ASSERT_TRUE(terntest::WaitUntil(
         [&] { return Listed(1, "0x1862C0") && mDemo.Host().Output().find("TextButton \"...\" ") != std::string::npos; },
-        30s))
+        terntest::kStuckBound))
         << mDemo.Host().Output();
     const std::string out = mDemo.Host().Output();
     for (const char* line : {R"(ToggleButton "Horizontal" enabled off )", R"(ToggleButton "Vertical" enabled off )",
@@ -345,12 +346,14 @@ TEST_F(OverlayPalettesUi, ItemTypeChosenInTheComboAndMultipleTypes)
                                    "select items 31", "run 500", "palette components 0x1862C0"}));
     const auto autotag = Panel("Autotag");
     ASSERT_TRUE(autotag) << mDemo.Host().Output();
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 1 items") >= 1; }, 30s)) << mDemo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 1 items") >= 1; }, terntest::kStuckBound)) << mDemo.Host().Output();
+    const std::set<::Window> noPopup = terntest::ViewableTopLevels(mDisplay);
     EXPECT_EQ(Click(*autotag, {172, 11}), "");
-    EXPECT_EQ(terntest::Xdotool("sleep 0.5 key Down sleep 0.2 key Return"), "");
+    EXPECT_EQ(terntest::KeysToNewWindow(mDisplay, noPopup, "Down Return"), "");
+    EXPECT_TRUE(terntest::AwaitState([&] { return terntest::ViewableTopLevels(mDisplay) == noPopup; }));
     terntest::Xdotool("mousemove 1270 1010");
     Open("chosen");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 2 items") >= 1; }, 30s)) << mDemo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return Said("selected 2 items") >= 1; }, terntest::kStuckBound)) << mDemo.Host().Output();
     terntest::ExpectWindowPicture(Palette("Autotag"), "autotag-multiple.png", mHome.Path());
     Open("multiple");
     // The second listing whole: down to the colour's button, its last component.
@@ -360,7 +363,7 @@ TEST_F(OverlayPalettesUi, ItemTypeChosenInTheComboAndMultipleTypes)
             return Listed(2, "0x1862C0") && Said("ran 500 ms") >= 1 &&
                    out.find("TextButton \"...\" ", out.rfind("palette 0x1862C0 components")) != std::string::npos;
         },
-        30s))
+        terntest::kStuckBound))
         << mDemo.Host().Output();
     const std::string out = mDemo.Host().Output();
     const size_t second = out.rfind("palette 0x1862C0 components");

@@ -49,7 +49,7 @@ TEST(OverlayToolsUi, RealMouseSketchDrag)
             out = demo.Host().Output();
             return std::regex_search(out, view, viewRe) && out.find("tool 0x186232 active") != std::string::npos;
         },
-        30s))
+        terntest::kStuckBound))
         << demo.Host().Output();
     const int left = std::stoi(view[1]), top = std::stoi(view[2]);
     // Points of the first page (shown from its top left, 20 pixels in, at zoom 1).
@@ -57,14 +57,26 @@ TEST(OverlayToolsUi, RealMouseSketchDrag)
     auto screen = [&](size_t i) {
         return std::to_string(left + points[i].first) + " " + std::to_string(top + points[i].second);
     };
-    std::string drag = "xdotool mousemove --sync " + screen(0) + " sleep 0.3 mousedown 1 sleep 0.3";
-    for (size_t i = 1; i < points.size(); ++i) drag += " mousemove --sync " + screen(i) + " sleep 0.3";
-    drag += " mouseup 1 sleep 0.5";
+    // One xdotool: the X server handles its moves and presses in order, and the host each
+    // event it reads.
+    std::string drag = "xdotool mousemove " + screen(0) + " mousedown 1";
+    for (size_t i = 1; i < points.size(); ++i) drag += " mousemove " + screen(i);
+    drag += " mouseup 1";
+    // The dragged area of the view, before: the sketch shows in it once the host has had
+    // the drag, and then the script may save.
+    const unsigned long main = terntest::PaletteWindow(out, "ternhost");
+    const auto mainAt = main ? terntest::ViewablePlacement(main) : std::nullopt;
+    ASSERT_TRUE(mainAt) << out;
+    const std::string area = "180x130+" + std::to_string(left + 110 - mainAt->x) + "+" + std::to_string(top + 110 - mainAt->y);
+    const bfs::path before = home.Path() / "sketch-area.png";
+    ASSERT_TRUE(terntest::CaptureCrop(main, area, before, home.Path()));
     int status = -1;
     const std::string shell = terntest::RunCapture(drag + " 2>&1", &status);
     ASSERT_EQ(status, 0) << shell;
+    EXPECT_TRUE(terntest::AwaitState([&] { return terntest::CropDiffers(main, before, area, home.Path()) > 0; }))
+        << "the sketch did not show";
     std::ofstream(dragged.string()) << "\n";
-    ASSERT_TRUE(terntest::WaitUntil([&] { return bfs::exists(sidecar); }, 30s)) << demo.Host().Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return bfs::exists(sidecar); }, terntest::kStuckBound)) << demo.Host().Output();
     demo.End(30s);
     // Two spreads without annotations make 40 bytes; a sketch of at least two points comes
     // on top: its base record (104 bytes with an empty name text), its version and count,

@@ -35,7 +35,7 @@ TEST(PaletteRaiseUi, APressOnAPalettesTitleRaisesIt)
 {
     TERN_DISPLAY_OR_SKIP();
     Display* display = nullptr;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (display = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (display = XOpenDisplay(nullptr)) != nullptr; }, terntest::kStuckBound));
     XSetErrorHandler(terntest::IgnoreXError);
     terntest::TempHome home;
     terntest::DemoHostUi demo(home.Path());
@@ -61,9 +61,9 @@ TEST(PaletteRaiseUi, APressOnAPalettesTitleRaisesIt)
     const auto clickRaises = [&](int x, int y, unsigned long upper, unsigned long lower) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             EXPECT_EQ(terntest::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                                        " sleep 0.2 click 1"),
+                                        " click 1"),
                       "");
-            if (terntest::WaitUntil([&] { return StackedAbove(display, upper, lower); }, 10s))
+            if (terntest::WaitUntil([&] { return StackedAbove(display, upper, lower); }, terntest::kStuckBound))
                 return true;
         }
         return false;

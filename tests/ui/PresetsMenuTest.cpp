@@ -57,12 +57,12 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
     ASSERT_NO_FATAL_FAILURE(demo.Start({"action 0x186246", "invoke 0x186246"}, 120, false));
     terntest::UiProcess& ternhost = demo.Host();
     ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("action 0x186246 ") != std::string::npos; },
-                                    30s))
+                                    terntest::kStuckBound))
         << ternhost.Output();
     EXPECT_TRUE(ternhost.Said("action 0x186246 enabled PDF Presets...")) << ternhost.Output();
 
     unsigned long window = 0;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (window = DialogWindow("Tern Presets")) != 0; }, 30s))
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (window = DialogWindow("Tern Presets")) != 0; }, terntest::kStuckBound))
         << ternhost.Output();
     const std::string id = std::to_string(window);
 
@@ -74,10 +74,10 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
     const bfs::path first = terntest::PictureCapture(home.Path(), "presets-dialog.png");
 
     // "Name" twice: Z to A (as listed), then A to Z: the two rows change places.
-    for (const char* step : {" 60 20 sleep 0.5", " 60 20 click 1 sleep 1", " 60 20 click 1 sleep 0.5"}) {
-        const std::string clicked = terntest::RunCapture("xdotool mousemove --window " + id + step + " 2>&1", &status);
-        ASSERT_EQ(status, 0) << clicked;
-    }
+    // The header sorts on each click, a double click too.
+    const std::string clicked =
+        terntest::RunCapture("xdotool mousemove --window " + id + " 60 20 click 1 click 1 2>&1", &status);
+    ASSERT_EQ(status, 0) << clicked;
     const bfs::path flipped = home.Path() / "presets-flipped.png";
     const std::string row0 = "240x18+10+37", row1 = "240x18+10+59"; // name cells of rows 0 and 1
     long swapped = -1;
@@ -89,7 +89,7 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
                                      CropDiffers(first, row1, flipped, row0, home.Path()));
             return swapped == 0;
         },
-        10s));
+        terntest::kStuckBound));
     EXPECT_EQ(swapped, 0) << "kept in " << terntest::KeepUiFiles({first, flipped});
     EXPECT_GT(CropDiffers(first, row0, flipped, row0, home.Path()), 0)
         << "kept in " << terntest::KeepUiFiles({first, flipped});
@@ -97,7 +97,7 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
     // Escape ends the dialog; the script goes on to its end.
     const std::string escaped = terntest::RunCapture("xdotool key Escape 2>&1", &status);
     ASSERT_EQ(status, 0) << escaped;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Said("invoked 0x186246"); }, 20s)) << ternhost.Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Said("invoked 0x186246"); }, terntest::kStuckBound)) << ternhost.Output();
     demo.End(60s);
     EXPECT_TRUE(ternhost.Said("ternhost: shut down")) << ternhost.Output();
     EXPECT_EQ(DialogWindow("Tern Presets"), 0u);

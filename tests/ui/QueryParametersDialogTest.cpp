@@ -69,7 +69,7 @@ std::string ClickCell(juce::Component& modal, int row)
     const auto centre = cell->getScreenBounds().getCentre();
     const std::string window = std::to_string(reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle()));
     return "windowfocus " + window + " mousemove " +
-           std::to_string(centre.getX()) + " " + std::to_string(centre.getY()) + " sleep 0.2 click 1";
+           std::to_string(centre.getX()) + " " + std::to_string(centre.getY()) + " click 1";
 }
 
 std::wstring EditorText(juce::Component& modal)

@@ -114,7 +114,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
         std::function<void()> f;
         ~Release() { f(); }
     } release{[&] { touch(checked1), touch(checked2); }};
-    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Said("toolkit: panel 1"); }, 30s)) << ternhost.Output();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return ternhost.Said("toolkit: panel 1"); }, terntest::kStuckBound)) << ternhost.Output();
     std::vector<unsigned long> palettes = PaletteWindows(ternhost.Output());
     ASSERT_EQ(palettes.size(), 1u) << ternhost.Output();
 
@@ -136,7 +136,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
             size = first ? SizeOf(d, first) : std::make_pair(-1, -1);
             return size == std::make_pair(240, 180);
         },
-        30s))
+        terntest::kStuckBound))
         << "panel " << first << " " << size.first << "x" << size.second << "\n" << Tree(d, palettes[0]) << ternhost.Output();
 
     const bfs::path actual = home.Path() / "toolkit-actual.png", diff = home.Path() / "toolkit-diff.png";
@@ -147,7 +147,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
             differing = DifferingPixels(palettes[0], actual, diff);
             return differing >= 0 && differing <= budget;
         },
-        15s));
+        terntest::kStuckBound));
     if (differing < 0 || differing > budget)
         ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); kept in " << KeepFailure(actual, diff);
     touch(checked1);
@@ -155,7 +155,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
     // Closed and shown again: a new panel in the new window; the resize is held at the
     // panel's minimum, and the panel's window follows.
     ASSERT_TRUE(terntest::WaitUntil(
-        [&] { return ternhost.Said("palette " + std::string(kPalette) + " size 200x150"); }, 30s))
+        [&] { return ternhost.Said("palette " + std::string(kPalette) + " size 200x150"); }, terntest::kStuckBound))
         << ternhost.Output();
     EXPECT_TRUE(ternhost.Said("toolkit: panel 2")) << ternhost.Output();
     EXPECT_FALSE(ternhost.Said("toolkit: panel 3")) << ternhost.Output();
@@ -168,7 +168,7 @@ TEST(ToolkitPalette, JuceViewPanelInThePalettesWindow)
             size = second ? SizeOf(d, second) : std::make_pair(-1, -1);
             return size == std::make_pair(200, 150);
         },
-        30s))
+        terntest::kStuckBound))
         << "panel " << second << " " << size.first << "x" << size.second << "\n" << Tree(d, palettes[1]) << ternhost.Output();
     EXPECT_NE(second, first);
     touch(checked2);

@@ -102,7 +102,7 @@ protected:
     {
         TERN_DISPLAY_OR_SKIP();
         // A busy server can refuse a connection for a moment.
-        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, 10s));
+        ASSERT_TRUE(terntest::WaitUntil([&] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; }, terntest::kStuckBound));
         XSetErrorHandler(terntest::IgnoreXError);
         mDone = mHome.Path() / "done";
         const bfs::path script = mHome.Path() / "script.txt";
@@ -138,7 +138,7 @@ protected:
                 found = Rect{at->x + inPanel->x, at->y + inPanel->y, inPanel->w, inPanel->h};
                 return true;
             },
-            30s);
+            terntest::kStuckBound);
         EXPECT_TRUE(placed) << mHost->Output();
         return placed ? found : std::nullopt;
     }
@@ -153,7 +153,7 @@ protected:
                 popup = OpenPopup(mHost->Output(), what);
                 return popup && terntest::ViewablePlacement(popup->window);
             },
-            15s);
+            terntest::kStuckBound);
         EXPECT_TRUE(shown) << mHost->Output();
         return shown ? popup : std::nullopt;
     }
@@ -161,7 +161,7 @@ protected:
     bool Closed(const std::string& what)
     {
         return terntest::WaitUntil(
-            [&] { return mHost->Said("toolkit: " + what + " closed") && !OpenPopup(mHost->Output(), what); }, 15s);
+            [&] { return mHost->Said("toolkit: " + what + " closed") && !OpenPopup(mHost->Output(), what); }, terntest::kStuckBound);
     }
 
     void ExpectPicture(unsigned long window, const std::string& name) const
@@ -195,7 +195,7 @@ TEST_F(ToolkitWidgets, DateOpensTheCalendarAndADayClosesItWithThatDate)
     const int m = static_cast<int>(static_cast<float>(c.w) * 0.067f), t = static_cast<int>(static_cast<float>(c.h) * 0.022f);
     const int b = (c.h - 2 * t) / 9, a = (c.w - 2 * m) / 7;
     EXPECT_EQ(Click(c.x + m + 6 * a + a / 2, c.y + t + 4 * b + b / 2), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: date changed 16/03/2024"); }, 15s))
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: date changed 16/03/2024"); }, terntest::kStuckBound))
         << mHost->Output();
     EXPECT_TRUE(Closed("calendar")) << mHost->Output();
 }
@@ -214,7 +214,7 @@ TEST_F(ToolkitWidgets, SwatchOpensTheColourCallOutAndCancelKeepsTheColour)
     static const std::regex re(R"(^ cancel (-?\d+),(-?\d+)$)");
     ASSERT_TRUE(std::regex_match(callout->rest, cancel, re)) << callout->rest;
     EXPECT_EQ(Click(std::stoi(cancel[1]), std::stoi(cancel[2])), "");
-    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: colour FF3366CC"); }, 15s)) << mHost->Output();
+    EXPECT_TRUE(terntest::WaitUntil([&] { return mHost->Said("toolkit: colour FF3366CC"); }, terntest::kStuckBound)) << mHost->Output();
     EXPECT_TRUE(Closed("callout")) << mHost->Output();
 }
 
