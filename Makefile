@@ -35,14 +35,15 @@ run: build
 bench: build
 	scripts/run-bench $(BUILD)
 
-# Each plug-in carries its own copy of the SOAP bindings' globals, and a test program
-# that is one plug-in and loads the other has both: ODR reports only for definitions
-# that differ in size. tests/lsan.supp holds the leak suppressions: third-party
-# libraries' own leaks, each with its reason.
+# Every global defined in two modules of one process is reported, except the known
+# duplicates that tests/asan.supp names with their reasons. tests/lsan.supp holds the
+# leak suppressions (third-party libraries' own leaks), tests/ubsan.supp the UBSan ones
+# (third-party code), each with its reason.
 asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DTERN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=1 \
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=2:suppressions=$(CURDIR)/tests/asan.supp \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/ubsan.supp \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
@@ -53,7 +54,8 @@ asan: deps
 	scripts/fuzz-local $(FUZZ) 30
 	scripts/fuzz-readers $(FUZZ) 30
 
-# ThreadSanitizer run of the suites that use threads.
+# ThreadSanitizer run of the suites that use threads: the server calls, TernCore,
+# TernDesk and the host.
 # GraphicsMagick runs its pixel loops in OpenMP regions; libgomp is not instrumented, so
 # the sanitizer cannot see the barriers that hand a region's data to the pool threads and
 # reports the pool threads' first accesses as races. With one OpenMP thread a region
@@ -61,9 +63,9 @@ asan: deps
 # race of ours.
 tsan: deps
 	cmake -S . -B $(TSAN) -G Ninja -DTERN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(TSAN) -j $(JOBS) --target test_commands test_core test_desk
+	cmake --build $(TSAN) -j $(JOBS) --target test_commands test_core test_desk test_host
 	cd $(TSAN) && OMP_NUM_THREADS=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure --no-tests=error -L "commands|core|desk" -j $(JOBS)
+	  ctest --output-on-failure --no-tests=error -L "commands|core|desk|host" -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

@@ -1,7 +1,7 @@
 // A process-wide HOME holding the client configuration for an editorial-server stand-in
 // on 127.0.0.1, with TernCore registered in the process (the configuration is read once
 // per process) unless asked not to. The benchmarks that call the server build their
-// environment on it; the stand-in stops and the folder goes when it is destroyed.
+// environment on it.
 #pragma once
 #include "EditorialStandin.h"
 #include "OvModelPlugin.h"
@@ -20,20 +20,20 @@
 
 #include <unistd.h>
 
+// The client configuration names one server for the whole process, so every
+// BenchStandinHome of a process shares the first one's HOME and stand-in: a second
+// stand-in would never be called, its answers waiting while the first one serves. The
+// shared stand-in stops, and its folder goes, with the last home that holds it.
 struct BenchStandinHome {
-    // `label` names the temporary folder (tern-<label>-bench-<pid>); with `registerTernCore`
-    // false the process's object model is left as it is.
-    explicit BenchStandinHome(const std::string& label, bool registerTernCore = true)
+    // `label` names the temporary folder (tern-<label>-bench-<pid>) when this is the first
+    // home of the process; with `registerTernCore` false the process's object model is
+    // left as it is.
+    explicit BenchStandinHome(const std::string& label, bool registerTernCore = true) : shared(Shared(label))
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        xercesc::XMLPlatformUtils::Initialize();
-        home = std::filesystem::temp_directory_path() / ("tern-" + label + "-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        port = standin->Start();
+        home = shared->home;
+        standin = shared->standin;
+        port = shared->port;
         endpoint = "http://127.0.0.1:" + std::to_string(port);
-        std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
         if (registerTernCore && !host::GetObjectModel().FindImplementation(tern::kTernLoginDataModelImpl)) {
             OvModelPlugin plugin;
             plugin.SetPluginID(host::PluginID(tern::kTernCorePrefix));
@@ -41,17 +41,47 @@ struct BenchStandinHome {
             plugin.RegisterImplementations(registrar);
         }
     }
-    ~BenchStandinHome()
-    {
-        standin->Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    }
     BenchStandinHome(const BenchStandinHome&) = delete;
     BenchStandinHome& operator=(const BenchStandinHome&) = delete;
 
     std::filesystem::path home;
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
+    std::shared_ptr<ternpeers::EditorialStandin> standin;
     int port = 0;
     std::string endpoint; // http://127.0.0.1:<port>
+
+private:
+    struct Process {
+        explicit Process(const std::string& label)
+        {
+            std::signal(SIGPIPE, SIG_IGN);
+            xercesc::XMLPlatformUtils::Initialize();
+            home = std::filesystem::temp_directory_path() / ("tern-" + label + "-bench-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(home);
+            ::setenv("HOME", home.c_str(), 1);
+            standin = std::make_shared<ternpeers::EditorialStandin>((home / "server").string());
+            port = standin->Start();
+            std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+        }
+        ~Process()
+        {
+            standin->Stop();
+            std::error_code ec;
+            std::filesystem::remove_all(home, ec);
+        }
+        std::filesystem::path home;
+        std::shared_ptr<ternpeers::EditorialStandin> standin;
+        int port = 0;
+    };
+    // The process's stand-in, made for the first home that asks while none lives.
+    static std::shared_ptr<Process> Shared(const std::string& label)
+    {
+        static std::weak_ptr<Process> current;
+        std::shared_ptr<Process> process = current.lock();
+        if (!process) {
+            process = std::make_shared<Process>(label);
+            current = process;
+        }
+        return process;
+    }
+    std::shared_ptr<Process> shared;
 };

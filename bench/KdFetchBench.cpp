@@ -3,6 +3,7 @@
 // records), and the open and records alone of the same file. fetch_ratio is the 20 MB fetch
 // over the 2 MB one (near 10: linear in the bytes; goal fetch_goal); download_share is the part of a fetch not
 // spent opening and writing records.
+#include "BenchStandinHome.h"
 #include "EditorialStandin.h"
 #include "FakeByteBlocks.h"
 #include "FakeContentManager.h"
@@ -39,28 +40,20 @@ using namespace host;
 
 constexpr int32_t kPaddingKey = 0x7E57;
 
-// One process-wide stand-in, HOME and session: the client configuration is read once.
-struct FetchEnv {
-    fs::path home;
-    std::unique_ptr<ternpeers::EditorialStandin> standin;
+// On the process's stand-in home (the client configuration names one server per
+// process), with TernCore's test doubles.
+struct FetchEnv : BenchStandinHome {
     std::unique_ptr<Session> session;
     std::map<int, fs::path> stores; // megabytes -> store folder
     bool ok = false;
 
-    FetchEnv()
+    FetchEnv() : BenchStandinHome("fetch", false)
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        home = fs::temp_directory_path() / ("tern-fetch-bench-" + std::to_string(::getpid()));
-        fs::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
         kdtest::RegisterFakeModelUtils();
         kdtest::RegisterFakeByteBlocks();
         kdtest::RegisterFakeContentManager();
         kdtest::RegisterFakeTransDocData();
         terntest::RegisterFakeTernCore();
-        standin = std::make_unique<ternpeers::EditorialStandin>((home / "server").string());
-        const int port = standin->Start();
-        std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
         session = std::make_unique<Session>();
         for (int mb : {2, 20})
             stores[mb] = MakeStore(mb);
@@ -69,10 +62,7 @@ struct FetchEnv {
     ~FetchEnv()
     {
         TernLoginData::Instance().Close();
-        standin->Stop();
         session.reset();
-        std::error_code ec;
-        fs::remove_all(home, ec);
     }
 
     // A copy of the demo store whose document 301 is padded to about `mb` megabytes.

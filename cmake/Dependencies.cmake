@@ -71,11 +71,6 @@ set_target_properties(tern_juce PROPERTIES POSITION_INDEPENDENT_CODE ON
 # Every symbol it uses is resolved when it is linked, not when a plug-in loads it.
 target_link_options(tern_juce PRIVATE -Wl,--no-undefined)
 target_compile_options(tern_juce PRIVATE -w)
-# JUCE's GIF decoder reads two bytes before its buffer when it starts on a picture
-# (GIFLoader::getCode in juce_GIFLoader.cpp: buffer[lastByteIndex - 2] with the index
-# still 0). UBSan's bounds check stops there, so the sanitizer build leaves JUCE's
-# graphics module, and only it, out of that check.
-if(TERN_SANITIZE)
-  set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
-                              TARGET_DIRECTORY tern_juce PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
-endif()
+# JUCE's GIF decoder reads two bytes before its buffer when it starts on a picture: the
+# sanitizer build passes that one report by name (tests/ubsan.supp), and checks the rest
+# of JUCE's graphics module like everything else.

@@ -10,6 +10,7 @@
 #include "TernLog/TernLog.h"
 #include "TernMachineConfig.h"
 #include "TernSocketPeer.h"
+#include "TernServeGuard.h"
 #include "TernServeLimits.h"
 #include "TernSoapHttp.h"
 #include "TernTimeoutScope.h"
@@ -272,7 +273,7 @@ void LxServerClient::ServeClientLoop()
             limits.idleBounded = false;
             if (!TernServeLimits::Install(&service, limits))
                 BOOST_LOG_SEV(Log(), ternlog::warning) << L"Push channel: serving without time-outs";
-            result = service.serve();
+            result = TernServeGuarded(service);
             {
                 std::lock_guard<std::mutex> lock(mSocketMutex);
                 if (mSocketFd < 0 || !service.keep_alive) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Array slots: each one is an "item" element holding any value. On input,
@@ -71,54 +72,88 @@ class SlotBuffer
     std::vector<xsd__anyType *> mSlots;
 };
 
-// A plain array whose element has been entered and whose slots are being read.
+// An array whose element has been entered and whose slots are being read. Without a
+// size its slots go into a buffer that grows; with one (SOAP-ENC:arraySize, or the
+// size of SOAP-ENC:arrayType) they go straight into the array's block of that size,
+// where a slot's position may place it.
 struct OpenArray
 {
-    explicit OpenArray(ovs__array *a) : array(a) {}
+    explicit OpenArray(ovs__array *a, bool s = false, int o = 0) : array(a), sized(s), offset(o) {}
     ovs__array *array;
     SlotBuffer slots;
     bool references = false; // whether a slot refers to another element
+    bool sized;
+    int offset; // of a sized array: SOAP-ENC:offset, taken from the positions
+    int next = 0; // of a sized array: the index of the next slot
 };
 // Waiting references hold the addresses of slots: growing the stack must move the
 // buffers, never copy them.
 static_assert(std::is_nothrow_move_constructible<OpenArray>::value, "open arrays move with their slots");
 
-// Enters the peeked "item" element, a plain array (no id, reference, nil or size),
-// and stores a new array in slot *a: what the generated readers do for it. Returns
-// the array when its element has a body whose slots the caller reads next, null for
-// a self-closing element (an empty array, no children and no end tag) or a failure
-// (soap->error set, *a null).
-ovs__array *EnterNestedArray(struct soap *soap, xsd__anyType **a)
+// Enters the peeked "item" element, an array neither nil nor a reference, as the
+// generated readers do: a new array in slot *a, entered under its id (so that
+// references to it resolve), its block allocated when the element gives a size. True
+// with `open` set when its element has a body whose slots the caller reads next;
+// true with `open.array` null for a self-closing element (an empty array, no
+// children and no end tag); false on a failure (soap->error set, *a null).
+bool EnterNestedArray(struct soap *soap, xsd__anyType **a, OpenArray &open)
 {
     *a = nullptr;
+    open = OpenArray(nullptr);
     if (soap_element_begin_in(soap, "item", 1, nullptr))
-        return nullptr;
-    ovs__array *array = soap_new_ovs__array(soap, -1);
+        return false;
+    auto *array = static_cast<ovs__array *>(soap_id_enter(soap, soap->id, soap_new_ovs__array(soap, -1),
+                                                          SOAP_TYPE_ovs__array, sizeof(ovs__array), soap->type,
+                                                          soap->arrayType, soap_instantiate, soap_fbase));
     if (!array) {
-        soap->error = SOAP_EOM;
-        return nullptr;
+        if (!soap->error)
+            soap->error = SOAP_EOM;
+        return false;
     }
     array->soap_default(soap);
     *a = array;
-    return soap->body ? array : nullptr;
+    if (!soap->body)
+        return true;
+    if (!*soap->arraySize) {
+        open = OpenArray(array);
+        return true;
+    }
+    int size = 0;
+    soap_getsizes(soap->arraySize, &size, 1);
+    const int offset = soap_getoffsets(soap->arrayOffset, &size, nullptr, 1);
+    const long long slots = static_cast<long long>(size) - offset;
+    if (slots < 0 || static_cast<unsigned long long>(slots) > soap->maxoccurs) {
+        *a = nullptr;
+        soap->error = SOAP_OCCURS;
+        return false;
+    }
+    array->__size = static_cast<int>(slots);
+    if (slots > 0) {
+        array->__ptr = static_cast<xsd__anyType **>(soap_malloc(soap, sizeof(xsd__anyType *) * array->__size));
+        if (!array->__ptr) {
+            *a = nullptr;
+            soap->error = SOAP_EOM;
+            return false;
+        }
+        std::fill(array->__ptr, array->__ptr + array->__size, nullptr);
+    }
+    open = OpenArray(array, true, offset);
+    return true;
 }
 
-// One slot into *a; `reference` is set when it refers to another element. A plain
-// nested array is only entered: it is returned in `opened` (when it has a body) for
-// the caller to read its slots. Null at the end of the array (SOAP_NO_TAG) or on
-// the error of a broken message.
-xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference, ovs__array *&opened)
+// One slot into *a; `reference` is set when it refers to another element. A nested
+// array that is neither nil nor a reference is only entered: it is returned in
+// `opened` (when it has a body) for the caller to read its slots. Null at the end of
+// the array (SOAP_NO_TAG) or on the error of a broken message.
+xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference, OpenArray &opened)
 {
-    opened = nullptr;
+    opened = OpenArray(nullptr);
     while (!soap_peek_element(soap)) {
         if (!soap_match_tag(soap, soap->tag, "item")) {
             if (*soap->href == '#')
                 reference = true;
-            else if (!soap->null && !*soap->id && !*soap->arraySize && *soap->type &&
-                     !soap_match_tag(soap, soap->type, "ovs:array")) {
-                opened = EnterNestedArray(soap, a);
-                return soap->error ? nullptr : a;
-            }
+            else if (!soap->null && *soap->type && !soap_match_tag(soap, soap->type, "ovs:array"))
+                return EnterNestedArray(soap, a, opened) ? a : nullptr;
             return soap_in_PointerToxsd__anyType(soap, "item", a, "xsd:anyType");
         }
         if (soap_ignore_element(soap))
@@ -130,7 +165,7 @@ xsd__anyType **ReadSlot(struct soap *soap, xsd__anyType **a, bool &reference, ov
 // Keeps the slots read into the array and leaves its element.
 bool CloseArray(struct soap *soap, OpenArray &open)
 {
-    if (open.slots.Size() > 0) {
+    if (!open.sized && open.slots.Size() > 0) {
         open.array->__ptr = open.slots.Save(soap, open.references);
         if (!open.array->__ptr) {
             soap->error = SOAP_EOM;
@@ -141,22 +176,53 @@ bool CloseArray(struct soap *soap, OpenArray &open)
     return soap_element_end_in(soap, "item") == SOAP_OK;
 }
 
-// Reads the slots of the entered array `first` and of the plain arrays nested in it,
-// into slot buffers that grow geometrically. The open arrays are kept on a stack of
-// their own, so the input's nesting costs heap, not the thread's stack; the runtime's
-// nesting limit (maxlevel, checked as each element with a body is entered) bounds it
-// with its usual fault. False (soap->error set) on any failure.
-bool ReadOpenArrays(struct soap *soap, ovs__array *first)
+// The slot of a sized array that its next element fills: the next in order, or the
+// element's position. Null, with soap->error set, for a position outside the array.
+xsd__anyType **NextSizedSlot(struct soap *soap, OpenArray &open)
+{
+    soap_peek_element(soap);
+    if (soap->position) {
+        const long long at = static_cast<long long>(soap->positions[0]) - open.offset;
+        if (at < 0 || at >= open.array->__size) {
+            soap->error = SOAP_IOB;
+            return nullptr;
+        }
+        open.next = static_cast<int>(at);
+    }
+    return open.array->__ptr + open.next;
+}
+
+// Reads the slots of the entered array `first` and of the arrays nested in it. The
+// open arrays are kept on a stack of their own, so the input's nesting costs heap, not
+// the thread's stack; the runtime's nesting limit (maxlevel, checked as each element
+// with a body is entered) bounds it with its usual fault. False (soap->error set) on
+// any failure.
+bool ReadOpenArrays(struct soap *soap, OpenArray &&first)
 {
     try {
         std::vector<OpenArray> open;
-        open.emplace_back(first);
+        open.push_back(std::move(first));
         while (!open.empty()) {
             OpenArray &top = open.back();
-            top.slots.Push(soap, top.references);
-            ovs__array *nested = nullptr;
-            if (!ReadSlot(soap, top.slots.Last(), top.references, nested)) {
-                top.slots.Pop();
+            xsd__anyType **slot = nullptr;
+            if (top.sized) {
+                // Slots past the size are skipped with the rest of the element.
+                if (top.next >= top.array->__size || !(slot = NextSizedSlot(soap, top))) {
+                    if (soap->error)
+                        return false;
+                    if (!CloseArray(soap, top))
+                        return false;
+                    open.pop_back();
+                    continue;
+                }
+            } else {
+                top.slots.Push(soap, top.references);
+                slot = top.slots.Last();
+            }
+            OpenArray nested(nullptr);
+            if (!ReadSlot(soap, slot, top.references, nested)) {
+                if (!top.sized)
+                    top.slots.Pop();
                 if (soap->error != SOAP_NO_TAG)
                     return false;
                 soap->error = SOAP_OK;
@@ -165,13 +231,14 @@ bool ReadOpenArrays(struct soap *soap, ovs__array *first)
                 open.pop_back();
                 continue;
             }
-            // The limit counted as the generated readers count it.
-            if (top.slots.Size() - 1 > soap->maxoccurs) {
+            if (top.sized) {
+                ++top.next;
+            } else if (top.slots.Size() - 1 > soap->maxoccurs) { // counted as the generated readers count it
                 soap->error = SOAP_OCCURS;
                 return false;
             }
-            if (nested)
-                open.emplace_back(nested);
+            if (nested.array)
+                open.push_back(std::move(nested));
         }
         return true;
     } catch (const std::bad_alloc &) {
@@ -185,10 +252,10 @@ bool ReadOpenArrays(struct soap *soap, ovs__array *first)
 xsd__anyType **soap_in_ovs__slot(struct soap *soap, const char *, xsd__anyType **a, const char *)
 {
     bool reference = false;
-    ovs__array *opened = nullptr;
+    OpenArray opened(nullptr);
     if (!ReadSlot(soap, a, reference, opened))
         return nullptr;
-    if (opened && !ReadOpenArrays(soap, opened)) {
+    if (opened.array && !ReadOpenArrays(soap, std::move(opened))) {
         *a = nullptr;
         return nullptr;
     }

@@ -17,12 +17,14 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <zlib.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -49,8 +51,12 @@ public:
     void Execute() override {}
 };
 
+// The command whose job cannot be made: its allocation fails on the connection thread.
+constexpr int kOutOfMemoryCommand = 901;
+
 SoapCommandEng* Factory(ovs__CRequest* request)
 {
+    if (request->mCommandType == kOutOfMemoryCommand) throw std::bad_alloc();
     return request->mCommandType == 900 ? new WaitingJob(request) : nullptr;
 }
 
@@ -332,11 +338,40 @@ TEST(EngineLimits, OverSizeRequestsAreRefused)
     EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
 }
 
+// Threads started while it lives (std::thread included) get `bytes` of stack.
+class ScopedThreadStack {
+public:
+    explicit ScopedThreadStack(size_t bytes)
+    {
+        mSaved = ::pthread_getattr_default_np(&mOld) == 0;
+        pthread_attr_t attr;
+        ::pthread_attr_init(&attr);
+        ::pthread_attr_setstacksize(&attr, bytes);
+        EXPECT_EQ(::pthread_setattr_default_np(&attr), 0);
+        ::pthread_attr_destroy(&attr);
+    }
+    ~ScopedThreadStack()
+    {
+        if (!mSaved) return;
+        ::pthread_setattr_default_np(&mOld);
+        ::pthread_attr_destroy(&mOld);
+    }
+    ScopedThreadStack(const ScopedThreadStack&) = delete;
+    ScopedThreadStack& operator=(const ScopedThreadStack&) = delete;
+
+private:
+    pthread_attr_t mOld{};
+    bool mSaved = false;
+};
+
 // A request whose parameters nest arrays past the runtime's nesting limit is answered
-// with a fault; one with a long run of self-closing arrays (each an empty array) is read
-// and answered. The engine's connection thread survives both and keeps serving.
+// with a fault; one with a long run of self-closing arrays (each an empty array), or
+// with arrays nested 9,000 deep that carry ids and sizes, is read and answered. The
+// engine's connection threads, on a stack far smaller than such nesting takes when each
+// level is a call, survive them all and keep serving.
 TEST(EngineLimits, HostileArraysAreAnsweredAndTheEngineKeepsServing)
 {
+    const ScopedThreadStack smallStacks(512 * 1024);
     Engine e(5000);
     ASSERT_GT(e.Port(), 0);
     const std::string valid = RequestBytes(555, false, L"marker");
@@ -349,12 +384,18 @@ TEST(EngineLimits, HostileArraysAreAnsweredAndTheEngineKeepsServing)
         for (int i = 0; i < times; ++i) out += text;
         return out;
     };
+    std::string attributed;
+    for (int level = 0; level < 9000; ++level)
+        attributed += "<item xsi:type=\"ovs:array\" SOAP-ENC:id=\"a" + std::to_string(level) +
+                      "\" SOAP-ENC:arraySize=\"1\">";
+    attributed += repeated("</item>", 9000);
     const struct {
         const char* name;
         std::string items;
         bool fault;
     } cases[] = {
         {"nesting past the limit", repeated("<item xsi:type=\"ovs:array\">", 12000) + repeated("</item>", 12000), true},
+        {"arrays with ids and sizes 9,000 deep", attributed, false},
         {"60,000 self-closing arrays", repeated("<item xsi:type=\"ovs:array\"/>", 60000), false},
     };
     for (const auto& c : cases) {
@@ -370,6 +411,31 @@ TEST(EngineLimits, HostileArraysAreAnsweredAndTheEngineKeepsServing)
         EXPECT_EQ(IsErrorAnswer(answer), c.fault) << c.name << ": " << answer.substr(0, 80);
         EXPECT_EQ(answer.find("Fault") != std::string::npos, c.fault) << c.name << ": " << answer.substr(0, 400);
     }
+    EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
+}
+
+// A request that runs its connection thread out of memory is answered with the
+// out-of-memory fault and its connection closed; the engine goes on serving, and a job
+// queued from another connection meanwhile still runs and is answered.
+TEST(EngineLimits, OutOfMemoryOnAConnectionEndsOnlyThatRequest)
+{
+    Engine e(5000);
+    ASSERT_GT(e.Port(), 0);
+    auto queued = std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); });
+    for (int round = 0; round < 2; ++round) { // the second finds the engine as the first left it
+        int fd = Connect(e.Port());
+        ASSERT_GE(fd, 0);
+        SendAll(fd, RequestBytes(kOutOfMemoryCommand));
+        bool closed = false;
+        const std::string answer = ReadUntilClosed(fd, 30s, closed);
+        ::close(fd);
+        EXPECT_TRUE(closed) << round;
+        EXPECT_TRUE(IsErrorAnswer(answer)) << answer.substr(0, 80);
+        EXPECT_NE(answer.find("Out of memory"), std::string::npos) << answer.substr(0, 600);
+    }
+    EXPECT_TRUE(terntest::WaitUntil([&] { return TernRunQueuedJob(e.queue); }, 60s));
+    ASSERT_EQ(queued.wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(queued.get(), SOAP_OK);
     EXPECT_EQ(Call(e.Endpoint(), 555), SOAP_OK);
 }
 

@@ -104,4 +104,24 @@ TEST_F(EnginePdfJobsTest, MakePdfOfAPagePutsItsDocumentBackWithThePagePdf)
     EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
+// Pages the fetch did not bring fail the job naming every one, even though the document of
+// another requested page came back; nothing is put back.
+TEST_F(EnginePdfJobsTest, MakePdfNamesEveryPageTheFetchDidNotBring)
+{
+    const JobAnswer answer = Run(
+        kMakePdf,
+        [](ovs__array& p) {
+            for (int page : {11, 999, 11, 998})
+                PagePresetList(p, page);
+        },
+        SCMakePDF::kSlotCount);
+    ASSERT_EQ(answer.status, SOAP_OK);
+    EXPECT_TRUE(answer.hasError);
+    EXPECT_EQ(answer.errorCode, 4);
+    EXPECT_EQ(terntest::Narrow(answer.errorText), "Page not found: 999, 998");
+    const std::vector<int> commands = ReceivedCommands(nullptr);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), 172), commands.end()) << "nothing was fetched";
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), 180), commands.end()) << "a document was put back";
+}
+
 } // namespace pdfjobs

@@ -172,13 +172,13 @@ host::UIDRef terntest::AddTaggedTextFrame(host::Database* db, host::UID* frame)
     return story;
 }
 
-const ovs__array* terntest::LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId)
+std::unique_ptr<ovs__array> terntest::LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId)
 {
     const ovs__array* params = nullptr;
     for (const auto& r : requests)
         if (r.request && r.request->mCommandType == commandId)
             params = r.request->mParams;
-    return params;
+    return std::unique_ptr<ovs__array>(params ? static_cast<ovs__array*>(params->Clone(nullptr)) : nullptr);
 }
 
 std::vector<int> terntest::IntList(const ovs__array* list)

@@ -17,6 +17,7 @@
 #include <boost/filesystem.hpp>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace terntest {
@@ -59,8 +60,9 @@ struct DeskSession {
 // the frame.
 host::UIDRef AddTaggedTextFrame(host::Database* db, host::UID* frame);
 
-// The parameters of the last of `requests` with command `commandId`; null when none.
-const ovs__array* LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId);
+// A copy of the parameters of the last of `requests` with command `commandId`, which
+// outlives the list; null when none.
+std::unique_ptr<ovs__array> LastParams(const std::vector<ternpeers::StandinRequest>& requests, int commandId);
 // The integers of a list parameter (empty for null).
 std::vector<int> IntList(const ovs__array* list);
 

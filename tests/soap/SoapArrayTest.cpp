@@ -7,6 +7,7 @@
 
 #include <boost/filesystem.hpp>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -309,6 +310,16 @@ std::string Nested(int depth, const std::string &level = "", const std::string &
     return Repeated(kOpenArray, depth) + inner + Repeated(level + "</item>", depth);
 }
 
+// `depth` arrays, each the first slot of the one before, the opening tag of level i
+// (from 1) carrying the attributes `attributes(i)`.
+std::string NestedWith(int depth, const std::function<std::string(int)> &attributes)
+{
+    std::string out;
+    for (int i = 1; i <= depth; ++i)
+        out += "<item xsi:type=\"ovs:array\" " + attributes(i) + ">";
+    return out + Repeated("</item>", depth);
+}
+
 // How many arrays deep the first slots go below `array`.
 int FirstSlotDepth(const ovs__array *array)
 {
@@ -330,10 +341,14 @@ constexpr int kOuterLevels = 3;
 
 TEST(SoapArray, HostileNestingReadsOnASmallStackOrFailsWithTheLevelFault)
 {
-    // Nested arrays are read on a stack of their own: nesting up to the runtime's limit
-    // reads on any thread, deeper nesting fails with the runtime's fault, and a long run
-    // of self-closing arrays is that many empty slots, never one nesting level each.
+    // Nested arrays are read on a stack of their own, with or without an id or a size:
+    // nesting up to the runtime's limit reads on any thread, deeper nesting fails with
+    // the runtime's fault, and a long run of self-closing arrays is that many empty
+    // slots, never one nesting level each.
     const int deepest = kMaxLevel - kOuterLevels;
+    auto id = [](int level) { return "SOAP-ENC:id=\"a" + std::to_string(level) + "\""; };
+    auto sized = [](int) { return std::string("SOAP-ENC:arraySize=\"1\""); };
+    auto both = [&](int level) { return id(level) + " " + sized(level); };
     struct Case
     {
         const char *name;
@@ -342,6 +357,11 @@ TEST(SoapArray, HostileNestingReadsOnASmallStackOrFailsWithTheLevelFault)
         int size;      // slots of the outer array
         int depth;     // arrays down its first slots
     } cases[] = {
+        {"ids at every level, nesting at the limit", NestedWith(deepest, id), SOAP_OK, 1, deepest},
+        {"sizes at every level, nesting at the limit", NestedWith(deepest, sized), SOAP_OK, 1, deepest},
+        {"ids and sizes, nesting at the limit", NestedWith(deepest, both), SOAP_OK, 1, deepest},
+        {"ids at every level, one past the limit", NestedWith(deepest + 1, id), SOAP_LEVEL, 0, 0},
+        {"sizes at every level, one past the limit", NestedWith(deepest + 1, sized), SOAP_LEVEL, 0, 0},
         {"nesting at the limit", Nested(deepest), SOAP_OK, 1, deepest},
         {"nesting one past the limit", Nested(deepest + 1), SOAP_LEVEL, 0, 0},
         {"nesting far past the limit, never closed", Repeated(kOpenArray, 3 * kMaxLevel), SOAP_LEVEL, 0, 0},
@@ -512,57 +532,112 @@ std::string Shape(const xsd__anyType *value)
     return "?";
 }
 
-// `xml` with an id on every nested array, so that the generated reader reads them.
-std::string WithIds(std::string xml, bool soap11)
-{
-    const std::string type = "xsi:type=\"ovs:array\"";
-    int n = 0;
-    for (size_t at = xml.find(type); at != std::string::npos; at = xml.find(type, at)) {
-        std::string id = std::string(soap11 ? "id" : "SOAP-ENC:id") + "=\"a" + std::to_string(++n) + "\" ";
-        xml.insert(at, id);
-        at += id.size() + type.size();
-    }
-    return xml;
-}
-
 } // namespace
 
-TEST(SoapArray, EmptyNestedArraysReadAsTheGeneratedReaderReadsThem)
+TEST(SoapArray, NestedArraysReadAsTheGeneratedReaderReadsThem)
 {
-    // Each case is followed by a sibling that must stay a slot of the outer array.
+    // An array read nested (by the hand-written reader) reads as the same element read as
+    // the outer array (by the generated one); `@` is its tag. The nested one is followed by
+    // a sibling that must stay a slot of the outer array.
+    const std::string seven = "<item xsi:type=\"xsd:int\">7</item>";
     struct Case
     {
-        std::string items, shape;
+        bool soap11;
+        std::string element, shape;
     } cases[] = {
-        {"<item xsi:type=\"ovs:array\"/>", "[[],7]"},
-        {"<item xsi:type=\"ovs:array\"></item>", "[[],7]"},
-        {"<item xsi:type=\"ovs:array\"><item xsi:type=\"ovs:array\"/></item>", "[[[]],7]"},
-        {"<item xsi:type=\"ovs:array\"><item xsi:type=\"ovs:array\"/><item xsi:type=\"xsd:int\">1</item>"
-         "<item xsi:type=\"ovs:array\"/></item><item xsi:type=\"ovs:array\"/>",
-         "[[[],1,[]],[],7]"},
+        {false, "<@ xsi:type=\"ovs:array\"/>", "[]"},
+        {false, "<@ xsi:type=\"ovs:array\"></@>", "[]"},
+        {false, "<@ xsi:type=\"ovs:array\"><item xsi:type=\"ovs:array\"/></@>", "[[]]"},
+        {false,
+         "<@ xsi:type=\"ovs:array\"><item xsi:type=\"ovs:array\"/><item xsi:type=\"xsd:int\">1</item>"
+         "<item xsi:type=\"ovs:array\"/></@>",
+         "[[],1,[]]"},
+        {false, "<@ xsi:type=\"ovs:array\" SOAP-ENC:id=\"x\">" + seven + "</@>", "[7]"},
+        {true, "<@ xsi:type=\"ovs:array\" id=\"x\"><item id=\"y\" xsi:type=\"ovs:array\">" + seven + "</item></@>",
+         "[[7]]"},
+        // A size: missing slots stay null, slots past it are skipped.
+        {false, "<@ xsi:type=\"ovs:array\" SOAP-ENC:arraySize=\"3\">" + seven + "</@>", "[7,-,-]"},
+        {false, "<@ xsi:type=\"ovs:array\" SOAP-ENC:arraySize=\"1\">" + seven + seven + seven + "</@>", "[7]"},
+        {false, "<@ xsi:type=\"ovs:array\" SOAP-ENC:arraySize=\"2\"/>", "[]"},
+        {false, "<@ xsi:type=\"ovs:array\" SOAP-ENC:arraySize=\"0\">" + seven + "</@>", "[]"},
+        {true,
+         "<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[2]\"><item xsi:type=\"ovs:array\" "
+         "SOAP-ENC:arrayType=\"xsd:anyType[1]\">" + seven + "</item>" + seven + "</@>",
+         "[[7],7]"},
+        // Positions place slots (once the size is filled, the rest is skipped); an offset
+        // counts from its index.
+        {true,
+         "<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[4]\"><item SOAP-ENC:position=\"[1]\" "
+         "xsi:type=\"xsd:int\">1</item><item SOAP-ENC:position=\"[0]\" xsi:type=\"xsd:int\">2</item></@>",
+         "[2,1,-,-]"},
+        {true,
+         "<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[4]\"><item SOAP-ENC:position=\"[2]\" "
+         "xsi:type=\"xsd:int\">1</item>" + seven + "<item SOAP-ENC:position=\"[0]\" xsi:type=\"xsd:int\">2</item></@>",
+         "[-,-,1,7]"},
+        {true,
+         "<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[4]\" SOAP-ENC:offset=\"[2]\">" + seven +
+             seven + "</@>",
+         "[7,7]"},
     };
+    auto tagged = [](std::string element, const std::string &tag) {
+        for (size_t at = element.find('@'); at != std::string::npos; at = element.find('@', at))
+            element.replace(at, 1, tag);
+        return element;
+    };
+    for (const auto &c : cases) {
+        Ctx outer, nested;
+        ASSERT_TRUE(outer.BeginRead(Envelope(tagged(c.element, "mParams"), "", c.soap11)));
+        ASSERT_TRUE(nested.BeginRead(
+            Envelope("<mParams>" + tagged(c.element, "item") + seven + "</mParams>", "", c.soap11)));
+        ovs__array *generated = soap_in_ovs__array(outer.s, "mParams", nullptr, nullptr);
+        ovs__array *handWritten = soap_in_ovs__array(nested.s, "mParams", nullptr, nullptr);
+        ASSERT_NE(generated, nullptr) << c.element;
+        ASSERT_NE(handWritten, nullptr) << c.element;
+        ASSERT_TRUE(outer.EndRead()) << c.element;
+        ASSERT_TRUE(nested.EndRead()) << c.element;
+        EXPECT_EQ(Shape(generated), c.shape) << c.element;
+        EXPECT_EQ(Shape(handWritten), "[" + c.shape + ",7]") << c.element;
+    }
+    // Both fail a size past the bound, and a position outside the array, alike.
+    const struct
+    {
+        std::string element;
+        int error;
+    } broken[] = {
+        {"<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[-1]\">" + seven + "</@>", SOAP_OCCURS},
+        {"<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[2000000000]\">" + seven + "</@>", SOAP_OCCURS},
+        {"<@ xsi:type=\"ovs:array\" SOAP-ENC:arrayType=\"xsd:anyType[2]\"><item SOAP-ENC:position=\"[5]\" "
+         "xsi:type=\"xsd:int\">1</item></@>",
+         SOAP_IOB},
+    };
+    for (const auto &b : broken) {
+        Ctx outer, nested;
+        ASSERT_TRUE(outer.BeginRead(Envelope(tagged(b.element, "mParams"), "", true)));
+        ASSERT_TRUE(nested.BeginRead(Envelope("<mParams>" + tagged(b.element, "item") + "</mParams>", "", true)));
+        EXPECT_EQ(soap_in_ovs__array(outer.s, "mParams", nullptr, nullptr), nullptr) << b.element;
+        EXPECT_EQ(soap_in_ovs__array(nested.s, "mParams", nullptr, nullptr), nullptr) << b.element;
+        EXPECT_EQ(outer.s->error, b.error) << b.element;
+        EXPECT_EQ(nested.s->error, b.error) << b.element;
+    }
     for (bool soap11 : {false, true}) {
-        for (const auto &c : cases) {
-            std::string element = "<mParams>" + c.items + "<item xsi:type=\"xsd:int\">7</item></mParams>";
-            for (bool generated : {false, true}) {
-                Ctx ctx;
-                ASSERT_TRUE(ctx.BeginRead(Envelope(generated ? WithIds(element, soap11) : element, "", soap11)));
-                ovs__array *a = soap_in_ovs__array(ctx.s, "mParams", nullptr, nullptr);
-                ASSERT_NE(a, nullptr) << element << " soap11=" << soap11 << " generated=" << generated;
-                ASSERT_TRUE(ctx.EndRead()) << element;
-                EXPECT_EQ(Shape(a), c.shape) << element << " soap11=" << soap11 << " generated=" << generated;
-            }
-        }
-        // A self-closing array referred to from another array reads as that empty array.
+        // An array referred to from another array, before or after it, reads as that array.
         std::string id = soap11 ? "id=\"e\"" : "SOAP-ENC:id=\"e\"", ref = soap11 ? "href=\"#e\"" : "SOAP-ENC:ref=\"e\"";
-        Ctx ctx;
-        ASSERT_TRUE(ctx.BeginRead(Envelope("<mParams><item xsi:type=\"ovs:array\"><item " + ref +
-                                               "/></item><item " + id +
-                                               " xsi:type=\"ovs:array\"/><item xsi:type=\"xsd:int\">7</item></mParams>",
-                                           "", soap11)));
-        ovs__array *a = soap_in_ovs__array(ctx.s, "mParams", nullptr, nullptr);
-        ASSERT_NE(a, nullptr) << soap11;
-        ASSERT_TRUE(ctx.EndRead()) << soap11;
-        EXPECT_EQ(Shape(a), "[[[]],[],7]") << soap11;
+        const std::string referring = "<item xsi:type=\"ovs:array\"><item " + ref + "/></item>";
+        const struct
+        {
+            std::string items, shape;
+        } referred[] = {
+            {referring + "<item " + id + " xsi:type=\"ovs:array\"/>", "[[[]],[],7]"},
+            {referring + "<item " + id + " xsi:type=\"ovs:array\">" + seven + "</item>", "[[[7]],[7],7]"},
+            {"<item " + id + " xsi:type=\"ovs:array\">" + seven + "</item>" + referring, "[[7],[[7]],7]"},
+        };
+        for (const auto &r : referred) {
+            Ctx ctx;
+            ASSERT_TRUE(ctx.BeginRead(Envelope("<mParams>" + r.items + seven + "</mParams>", "", soap11)));
+            ovs__array *a = soap_in_ovs__array(ctx.s, "mParams", nullptr, nullptr);
+            ASSERT_NE(a, nullptr) << soap11 << r.items;
+            ASSERT_TRUE(ctx.EndRead()) << soap11 << r.items;
+            EXPECT_EQ(Shape(a), r.shape) << soap11 << r.items;
+        }
     }
 }

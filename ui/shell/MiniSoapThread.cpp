@@ -1,6 +1,7 @@
 #include "MiniSoapThread.h"
 
 #include "soapLxMiniSSvrService.h"
+#include "TernServeGuard.h"
 #include "TernSignalStack.h"
 
 #include <sys/socket.h>
@@ -40,7 +41,7 @@ void MiniSoapThread::Start()
 void MiniSoapThread::Run()
 {
     mService->keep_alive = ((mService->imode | mService->omode) & SOAP_IO_KEEPALIVE) != 0;
-    mService->serve();
+    static_cast<void>(TernServeGuarded(*mService));
     mService->destroy(); // the responses and all memory of the connection
     soap_closesock(mService.get());
     {

@@ -40,7 +40,7 @@ void SCApplyDocPagesEng::Execute()
     // A page no open document has would make nothing and answer success.
     std::vector<int32_t> pageIds;
     for (const SDApplyDocPage& record : records) pageIds.push_back(record.GetPageId());
-    ternjob::RequirePages(pageIds, !workSet.GetFetchedDocuments().empty());
+    ternjob::RequirePages(workSet.GetMissingPages(pageIds));
 
     std::set<int32_t> changed;
     TernDocFromServer& templates = GetSourceSet();

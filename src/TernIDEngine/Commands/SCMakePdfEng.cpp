@@ -59,7 +59,7 @@ void SCMakePdfEng::Execute()
     }
     set.GetDocuments(true, true, true, false);
     // A page the server did not send would put nothing back and answer success.
-    ternjob::RequirePages(requested, !set.GetFetchedDocuments().empty());
+    ternjob::RequirePages(set.GetMissingPages(requested));
 
     const bool engine = ternjob::IsEngineMode();
     std::vector<LxDocument> open;

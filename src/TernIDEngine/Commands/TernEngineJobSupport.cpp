@@ -39,14 +39,17 @@ LxPage RequirePage(int32_t pageId, LxDocument& document)
     return page;
 }
 
-void RequirePages(const std::vector<int32_t>& pageIds, bool fetchedAny)
+void RequirePages(const std::vector<int32_t>& missingPageIds)
 {
-    if (fetchedAny)
+    if (missingPageIds.empty())
         return;
-    for (int32_t id : pageIds) {
-        LxDocument document;
-        (void)RequirePage(id, document);
-    }
+    std::wstring ids;
+    for (int32_t id : missingPageIds)
+        ids += (ids.empty() ? L"" : L", ") + std::to_wstring(id);
+    std::wstring text = Translate(L"Page not found: %d");
+    const size_t at = text.find(L"%d");
+    text = at == std::wstring::npos ? text + L" " + ids : text.replace(at, 2, ids);
+    BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kPageDoesNotExist), text));
 }
 
 bool IsEngineMode()

@@ -22,11 +22,9 @@ namespace ternjob {
 // The page with the id among the open server documents (kind 1), and its document. Throws
 // OvSoapException 4 (page does not exist) "Page not found: <id>" when no open one has it.
 LxPage RequirePage(int32_t pageId, LxDocument& document);
-// Ends the job as RequirePage does at the first page, in order, that no open server
-// document has, unless the job's fetch brought at least one document (`fetchedAny`): the
-// fetch's answer does not say which page each document holds, and a fetched document's
-// pages carry their ids only once the put has synchronised them.
-void RequirePages(const std::vector<int32_t>& pageIds, bool fetchedAny);
+// Ends the job when its fetch left pages missing (TernDocFromServer::GetMissingPages):
+// OvSoapException 4 (page does not exist) naming every one, "Page not found: 12, 15".
+void RequirePages(const std::vector<int32_t>& missingPageIds);
 // Whether the client runs as a listening engine (TernENGINE/EngineMode).
 bool IsEngineMode();
 // The session's EI content manager; null without a session or without one.

@@ -35,6 +35,7 @@ int TernIDEngineService::EngineExecCommand(ovs__CRequest* command, struct ide__E
     if (!job) {
         // A command type that names no job is answered with an error, never with success.
         r.data = soap_new_ovs__CResponseData(this);
+        if (!r.data) return SOAP_EOM;
         r.data->mCommandType = command ? command->mCommandType : 0;
         r.data->SetError(kSCErrorInternal,
                          L"Unknown engine command " + std::to_wstring(command ? command->mCommandType : 0));

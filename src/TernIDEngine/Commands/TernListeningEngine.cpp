@@ -4,6 +4,7 @@
 #include "TernLog/TernLog.h"
 #include "TernSocketPeer.h"
 #include "TernSoapHttp.h"
+#include "TernServeGuard.h"
 #include "TernSignalStack.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ void TernListeningEngine::Run()
 void TernListeningEngine::ServeConnection(Connection* connection)
 {
     LxEngineService* service = connection->service.get();
-    service->serve();
+    static_cast<void>(TernServeGuarded(*service));
     service->destroy();
     soap_closesock(service);
     {

@@ -17,6 +17,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
+
 namespace bfs = boost::filesystem;
 
 namespace docfromserver {
@@ -136,6 +138,7 @@ void TernDocFromServer::GetDocuments(bool flag1, bool flag2, bool flag3, bool fl
     if (!call.Execute(command, &context, docfromserver::ShowServerErrors()))
         BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(command.GetErrorCode()), command.GetErrorText()));
 
+    mAnsweredPageIds.clear();
     SDArrayInfoEI eis;
     const bool haveEis = command.GetArrayInfoEI(eis);
     const int count = command.GetDocumentCount();
@@ -162,6 +165,7 @@ void TernDocFromServer::GetDocuments(bool flag1, bool flag2, bool flag3, bool fl
         if (haveEis) {
             for (const SDInfoEI& ei : eis.GetInfoEIsOfDocument(documentId)) {
                 const int32_t eiId = ei.GetEiId();
+                mAnsweredPageIds.insert(ei.GetPageId());
                 fetched.SetEiInfo(eiId, ei.GetOriginalId(), ei.GetPageId(), ei.GetContentCheckedOut(),
                                   ei.GetLayoutCheckedOut());
                 fetched.SetEiLayoutFlags(eiId, ei.GetServerFlag(), ei.GetLayoutCheckedOut());
@@ -172,6 +176,22 @@ void TernDocFromServer::GetDocuments(bool flag1, bool flag2, bool flag3, bool fl
         fetched.UnlockAllItems();
         fetched.SaveData();
     }
+}
+
+std::vector<int32_t> TernDocFromServer::GetMissingPages(const std::vector<int32_t>& pageIds) const
+{
+    using namespace docfromserver;
+    std::vector<int32_t> missing;
+    for (int32_t id : pageIds) {
+        if (mAnsweredPageIds.count(id) != 0 || std::find(missing.begin(), missing.end(), id) != missing.end())
+            continue;
+        LxPage page;
+        LxDocument holder;
+        LxDocument::FindPageInOpenDocuments(page, id, kServerDocumentKind, holder);
+        if (!page.IsValid())
+            missing.push_back(id);
+    }
+    return missing;
 }
 
 void TernDocFromServer::GetPage(int32_t documentId, int32_t pageNumber, LxPage& page) const

@@ -59,6 +59,10 @@ public:
     virtual void ClearDocuments();
 
     const std::map<int32_t, LxDocument>& GetFetchedDocuments() const { return mDocuments; }
+    // Of `pageIds`, those that no open server document (kind 1) holds, in their order and
+    // once each: no page of one carries the id, and the last fetch's answer placed none of
+    // the EIs of a fetched document on it. Empty when every page is there.
+    std::vector<int32_t> GetMissingPages(const std::vector<int32_t>& pageIds) const;
     // Holds an open document in the work set as if fetched (a registered document).
     void KeepDocument(int32_t documentId, const LxDocument& document) { mDocuments[documentId] = document; }
 
@@ -77,6 +81,7 @@ private:
     std::vector<std::wstring> mTempPaths;
     std::map<int32_t, LxDocument> mDocuments;
     std::set<int32_t> mObjectIds;
+    std::set<int32_t> mAnsweredPageIds; // pages the last fetch's EIs lie on, in fetched documents
     int32_t mTransactionId = 0;
     int32_t mUserId = 0;
     bool mNonOwnedTransaction = false;

@@ -157,7 +157,7 @@ TEST_F(DamImagesImportTest, FramesOfOneFileShareARowAndItsResult)
     EXPECT_EQ(b.GetBinaryId(), -1);
 
     const std::vector<ternpeers::StandinRequest> requests = terntest::DeskServer().Requests();
-    const ovs__array* import = terntest::LastParams(requests, 80);
+    const auto import = terntest::LastParams(requests, 80);
     ASSERT_NE(import, nullptr);
     const ovs__array* record = import->GetArrayAt(0) ? import->GetArrayAt(0)->GetArrayAt(0) : nullptr;
     ASSERT_NE(record, nullptr);

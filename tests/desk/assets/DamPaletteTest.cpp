@@ -144,7 +144,7 @@ TEST_F(DamPaletteTest, RefreshRunsThePageForTheSelectionItRemembers)
         comp.RefreshClicked();
         const std::vector<ternpeers::StandinRequest> requests = terntest::DeskServer().Requests();
         EXPECT_EQ(PageStarts(requests), std::vector<int>{10}) << "the shown page";
-        const ovs__array* run = terntest::LastParams(requests, 267);
+        const auto run = terntest::LastParams(requests, 267);
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->GetStringAt(3), s.context);
         EXPECT_EQ(run->GetIntAt(4), s.kind);

@@ -169,7 +169,7 @@ TEST(MenuActionsByKind, DocumentCheckOutHandsTheDocumentsPagesToTheShell)
     TernMenuActionDocument().Execute(TernMenuActionDocument::kCheckOutReadOnly, {doc.Get(), ei.Get()});
     const auto requests = terntest::DeskServer().Requests();
     EXPECT_EQ(CommandIds(requests), std::vector<int>{133});
-    const ovs__array* params = terntest::LastParams(requests, 133);
+    const auto params = terntest::LastParams(requests, 133);
     ASSERT_NE(params, nullptr);
     const ovs__array* objects = params->GetArrayAt(0);
     ASSERT_NE(objects, nullptr);
@@ -211,7 +211,7 @@ TEST(MenuActionsByKind, RenameSendsTheNewNameAndAppliesTheUpdateGroup)
     EXPECT_EQ(desk.desk.dialogs.calls[1].text, L"EI 21");
     EXPECT_EQ(desk.desk.dialogs.calls[1].message, "Enter the new name for the IE:");
     const auto requests = terntest::DeskServer().Requests();
-    const ovs__array* params = terntest::LastParams(requests, 171);
+    const auto params = terntest::LastParams(requests, 171);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(params->GetIntAt(0), 6);
     EXPECT_EQ(terntest::IntList(params->GetArrayAt(1)), std::vector<int>{21});
@@ -324,7 +324,7 @@ TEST(MenuActionsByKind, LibraryUndoAndDeletion)
 
     TernMenuActionLibrary().Execute(TernMenuActionLibrary::kUndoCheckOut, {a.Get(), b.Get()});
     auto requests = terntest::DeskServer().Requests();
-    const ovs__array* undo = terntest::LastParams(requests, 161);
+    const auto undo = terntest::LastParams(requests, 161);
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->GetBoolAt(1));
     ASSERT_NE(undo->GetArrayAt(0), nullptr);

@@ -171,7 +171,7 @@ TEST(CreateEIFromBoxes, SendsTheDialogsChoicesAndMarksTheBoxes)
         });
         EXPECT_EQ(dialogs, 1);
         const auto requests = terntest::DeskServer().Requests();
-        const ovs__array* params = terntest::LastParams(requests, 75);
+        const auto params = terntest::LastParams(requests, 75);
         ASSERT_NE(params, nullptr);
         EXPECT_FALSE(params->GetStringAt(1).empty());
         EXPECT_EQ(params->GetIntAt(2), user);

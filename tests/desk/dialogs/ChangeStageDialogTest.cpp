@@ -364,7 +364,7 @@ TEST(ChangeStage, DocumentCheckInShowsTheDialog)
             EXPECT_FALSE(desk.dialogs.calls[0].resizable);
         }
         const auto requests = terntest::DeskServer().Requests();
-        const ovs__array* sync = terntest::LastParams(requests, 53);
+        const auto sync = terntest::LastParams(requests, 53);
         ASSERT_NE(sync, nullptr);
         std::vector<int> sent;
         const ovs__array* stages = sync->GetArrayAt(6);

@@ -312,7 +312,7 @@ TEST_F(CheckOutTest, DropsTheEisDeletedOnTheServerAndLocksByCheckOut)
     for (const auto& r : requests)
         sent.push_back(r.request->mCommandType);
     EXPECT_EQ(sent, (std::vector<int>{kCheckOut, kDownload, kCheckDeleted}));
-    const ovs__array* asked = terntest::LastParams(requests, kCheckDeleted);
+    const auto asked = terntest::LastParams(requests, kCheckDeleted);
     ASSERT_TRUE(asked && asked->GetArrayAt(0));
     std::vector<std::pair<int, int>> objects;
     for (int i = 0; i < asked->GetArrayAt(0)->__size; ++i) {

@@ -70,11 +70,9 @@ std::wstring Report(int code, const std::wstring& text)
     return std::to_wstring(code) + L" " + TernErrorManager::Instance().GetErrorText(code, text);
 }
 
-const ovs__array* LastParams(int commandId)
+std::unique_ptr<ovs__array> LastParams(int commandId)
 {
-    static std::vector<ternpeers::StandinRequest> requests;
-    requests = terntest::DeskServer().Requests();
-    return terntest::LastParams(requests, commandId);
+    return terntest::LastParams(terntest::DeskServer().Requests(), commandId);
 }
 
 // Without a front document, for another kind, or with no EI in use, the front-document
@@ -104,7 +102,7 @@ TEST(MenuOperations, UndoCheckOutSendsTheEisInUseAndShowsARefusalOnce)
     (void)terntest::DeskServer().Requests();
     terntest::DeskServer().Queue(kUndoCheckOut, Refusal(41, L"Not checked out"));
     UndoCheckOutFrontDocument();
-    const ovs__array* params = LastParams(kUndoCheckOut);
+    const auto params = LastParams(kUndoCheckOut);
     ASSERT_TRUE(params);
     EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12}));
     EXPECT_TRUE(desk.Messages().empty());
@@ -123,7 +121,7 @@ TEST(MenuOperations, DocStylesDocumentUsesTheKeepFlagOnly)
         (void)terntest::DeskServer().Requests();
         terntest::DeskServer().Queue(kCheckinStyles, Refusal(40, L"Upload failed"));
         CheckInFrontDocument(keep, false, false);
-        const ovs__array* params = LastParams(kCheckinStyles);
+        const auto params = LastParams(kCheckinStyles);
         ASSERT_TRUE(params);
         EXPECT_FALSE(params->GetBoolAt(1));
         EXPECT_EQ(params->GetBoolAt(2), keep);
@@ -134,7 +132,7 @@ TEST(MenuOperations, DocStylesDocumentUsesTheKeepFlagOnly)
     FrontDocument(desk, 9);
     (void)terntest::DeskServer().Requests();
     UndoCheckOutFrontDocument();
-    const ovs__array* params = LastParams(kCheckinStyles);
+    const auto params = LastParams(kCheckinStyles);
     ASSERT_TRUE(params);
     EXPECT_TRUE(params->GetBoolAt(1));
 }
@@ -182,7 +180,7 @@ TEST(MenuOperations, CheckDeletedObjectsDetachesWhatTheServerDeleted)
         terntest::DeskServer().Queue(kCheckDeleted, answer);
         CheckDeletedObjects(document);
 
-        const ovs__array* params = LastParams(kCheckDeleted);
+        const auto params = LastParams(kCheckDeleted);
         ASSERT_TRUE(params);
         const ovs__array* objects = params->GetArrayAt(0);
         ASSERT_TRUE(objects);

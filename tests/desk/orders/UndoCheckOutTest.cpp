@@ -66,7 +66,7 @@ TEST(UndoCheckOut, LowestEisDocumentIsClosedAndAllEisAreSent)
     EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
 
     const auto requests = terntest::DeskServer().Requests();
-    const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
+    const auto params = terntest::LastParams(requests, kUndoCheckOut);
     ASSERT_TRUE(params);
     EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12, 20}));
     EXPECT_EQ(params->GetIntAt(3), 1);
@@ -107,7 +107,7 @@ TEST(UndoCheckOut, SlotsFourAndFiveCarryTheHighestEisFlags)
         EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
 
         const auto requests = terntest::DeskServer().Requests();
-        const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
+        const auto params = terntest::LastParams(requests, kUndoCheckOut);
         ASSERT_TRUE(params);
         EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{7, 12}));
         EXPECT_EQ(params->GetBoolAt(4), c.contentSlot);
@@ -134,7 +134,7 @@ TEST(UndoCheckOut, PagesContributeTheirEiInUse)
     EXPECT_EQ(order.GetResultCode(), 0) << order.GetResultText();
     EXPECT_EQ(order.GetEiIds(), (std::set<int>{21}));
     const auto requests = terntest::DeskServer().Requests();
-    const ovs__array* params = terntest::LastParams(requests, kUndoCheckOut);
+    const auto params = terntest::LastParams(requests, kUndoCheckOut);
     ASSERT_TRUE(params);
     EXPECT_EQ(terntest::IntList(params->GetArrayAt(0)), (std::vector<int>{21}));
     EXPECT_FALSE(doc.Open());

@@ -445,7 +445,7 @@ TEST(AnnotDefaultsOnTheServer, SetThenReadBack)
         for (const auto& r : requests)
             if (r.request)
                 ids.push_back(r.request->mCommandType);
-        const ovs__array* last = terntest::LastParams(requests, command);
+        const auto last = terntest::LastParams(requests, command);
         *params = last ? static_cast<const ovs__array*>(last->Clone(nullptr)) : nullptr;
         return ids;
     };

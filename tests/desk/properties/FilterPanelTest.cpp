@@ -98,7 +98,7 @@ TEST(FilterPanel, ComboListsNamedFiltersByAscendingIdAndTheDefault)
 
     desk.panel->SetObjectProperty(&desk.documents);
     const auto requests1 = terntest::DeskServer().Requests();
-    const ovs__array* load = terntest::LastParams(requests1, 191);
+    const auto load = terntest::LastParams(requests1, 191);
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetIntAt(0), kUser);
     EXPECT_EQ(load->GetIntAt(1), kDocuments);
@@ -139,7 +139,7 @@ TEST(FilterPanel, NamedSaveSendsTheRowsThenSelectsAndAppliesTheFilter)
     EXPECT_FALSE(desk.dialogs.calls.back().resizable);
 
     const auto requests2 = terntest::DeskServer().Requests();
-    const ovs__array* save = terntest::LastParams(requests2, 192);
+    const auto save = terntest::LastParams(requests2, 192);
     ASSERT_NE(save, nullptr);
     const ovs__array* filter = save->GetArrayAt(0) ? save->GetArrayAt(0)->GetArrayAt(0) : nullptr;
     ASSERT_NE(filter, nullptr);
@@ -236,7 +236,7 @@ TEST(FilterPanel, RemoveAsksFirstAndLeavesNoCurrentFilter)
     desk.dialogs.answers = {1};
     desk.panel->RemoveSelectedFilter();
     const auto requests3 = terntest::DeskServer().Requests();
-    const ovs__array* removal = terntest::LastParams(requests3, 193);
+    const auto removal = terntest::LastParams(requests3, 193);
     ASSERT_NE(removal, nullptr);
     EXPECT_EQ(removal->GetIntAt(0), 11);
     EXPECT_EQ(combo.getNumItems(), 0);
@@ -275,7 +275,7 @@ TEST(FilterPanel, StoredFilterFillsRowsByFilterKey)
     static_cast<void>(terntest::DeskServer().Requests());
     desk.panel->ApplyFilter();
     const auto requests4 = terntest::DeskServer().Requests();
-    const ovs__array* search = terntest::LastParams(requests4, 173);
+    const auto search = terntest::LastParams(requests4, 173);
     ASSERT_NE(search, nullptr);
     const ovs__array* records = search->GetArrayAt(0);
     ASSERT_EQ(records->__size, 2);
@@ -299,7 +299,7 @@ TEST(FilterPanel, AllUnusedSearchesWithoutConditions)
     desk.panel->GetApplyButton().triggerClick();
     Pump();
     const auto requests5 = terntest::DeskServer().Requests();
-    const ovs__array* search = terntest::LastParams(requests5, 173);
+    const auto search = terntest::LastParams(requests5, 173);
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->GetArrayAt(0)->__size, 0);
     EXPECT_FALSE(desk.panel->WasFilterApplied());
@@ -345,7 +345,7 @@ TEST(FilterPanel, HiddenFilterStoredOncePerUserAndKind)
     EXPECT_EQ(hidden[0].conditions[0].key, "l.NAME");
     EXPECT_EQ(hidden[0].conditions[0].value, L"Lib");
     const auto requests6 = terntest::DeskServer().Requests();
-    const ovs__array* removal = terntest::LastParams(requests6, 193);
+    const auto removal = terntest::LastParams(requests6, 193);
     ASSERT_NE(removal, nullptr);
     EXPECT_EQ(removal->GetIntAt(0), older);
 }

@@ -60,7 +60,7 @@ TEST(PropertySearch, NoConditionSendsAnEmptyListAndListsEveryEi)
     static_cast<void>(terntest::DeskServer().Requests());
     desk.ei.Search({}, desk.list);
     const auto requests = terntest::DeskServer().Requests();
-    const ovs__array* params = terntest::LastParams(requests, 221);
+    const auto params = terntest::LastParams(requests, 221);
     ASSERT_NE(params, nullptr);
     ASSERT_NE(params->GetArrayAt(0), nullptr);
     EXPECT_EQ(params->GetArrayAt(0)->__size, 0);
@@ -78,7 +78,7 @@ TEST(PropertySearch, ConditionsGoInOrderWithTheirKeysUnchanged)
     desk.ei.Search(conditions, desk.list);
     EXPECT_EQ(Listed(desk.list), std::vector<int>({21})); // Front (12-01); Sport is 12-10, Weather has no "o"
     const auto requests = terntest::DeskServer().Requests();
-    const ovs__array* params = terntest::LastParams(requests, 221);
+    const auto params = terntest::LastParams(requests, 221);
     ASSERT_NE(params, nullptr);
     const ovs__array* records = params->GetArrayAt(0);
     ASSERT_EQ(records->__size, 2);

@@ -377,7 +377,7 @@ TEST(ActionStates, UpdateDocumentStylesReplacesTheStylesFromTheMaster)
         actions->DoAction(host::ActionContext(document.GetUIDRef(), host::UIDRef()), Action(103), {}, nullptr);
 
         const auto requests = terntest::DeskServer().Requests();
-        const ovs__array* asked = terntest::LastParams(requests, 140);
+        const auto asked = terntest::LastParams(requests, 140);
         ASSERT_TRUE(asked);
         EXPECT_EQ(terntest::IntList(asked->GetArrayAt(0)), std::vector<int>{42});
         std::vector<std::wstring> names;

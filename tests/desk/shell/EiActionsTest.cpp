@@ -349,7 +349,7 @@ TEST_F(EiActionsTest, CheckOutSelectionSendsTheSelectedContentEis)
     LxEiActions::CheckOutSelection(document.GetUIDRef(), kDocId, false, true);
 
     const auto requests = server.Requests();
-    const ovs__array* params = terntest::LastParams(requests, 48);
+    const auto params = terntest::LastParams(requests, 48);
     ASSERT_NE(params, nullptr);
     EXPECT_FALSE(params->GetBoolAt(1));
     EXPECT_TRUE(params->GetBoolAt(2));
@@ -431,7 +431,7 @@ TEST_F(EiActionsTest, ExportAndOpenChecksInThenOpensOnlyAWebAddressAsOneArgument
         for (const auto& r : requests)
             if (r.request)
                 ids.push_back(r.request->mCommandType);
-        if (const ovs__array* params = terntest::LastParams(requests, kExportGroup))
+        if (const auto params = terntest::LastParams(requests, kExportGroup))
             exportParams = {params->GetIntAt(0), params->GetIntAt(1), params->GetIntAt(2)};
         const bool exported = std::find(ids.begin(), ids.end(), kExportGroup) != ids.end();
         EXPECT_EQ(exported, c.ce == 5);
