@@ -69,8 +69,14 @@ struct DemoLogin {
         static std::string endpoint;
         endpoint = "http://127.0.0.1:" + std::to_string(standin.server->Port());
         {
-            TernServerCall call;
-            if (call.GetProxy()) call.GetProxy()->soap_endpoint = endpoint.c_str();
+            // Every proxy of the pool: calls made at the same time (a download thread beside
+            // the main thread) left extra ones, made from the configuration, whose
+            // server may be gone. Held together, the calls get distinct proxies.
+            std::vector<std::unique_ptr<TernServerCall>> calls(8);
+            for (auto& call : calls) {
+                call = std::make_unique<TernServerCall>();
+                if (call->GetProxy()) call->GetProxy()->soap_endpoint = endpoint.c_str();
+            }
         }
         standin.server->ResetScript();
         std::string error;
