@@ -18,7 +18,7 @@ std::optional<TernImageSize> SizeOf(const std::string& bytes)
 std::string Jpeg(uint16_t width, uint16_t height)
 {
     std::string j("\xFF\xD8", 2);
-    j += std::string("\xFF\xE0\x00\x06JF", 6); // an APP0 segment to step over
+    j += std::string("\xFF\xE0\x00\x04JF", 6); // an APP0 segment to step over
     j += std::string("\xFF\xC2\x00\x0B\x08", 5); // progressive frame, precision 8
     j += static_cast<char>(height >> 8);
     j += static_cast<char>(height & 0xFF);
