@@ -181,7 +181,14 @@ bool InspectImage(const fs::path& file, PlacedInfo& info, std::wstring& error)
         // The size from the header first: an image over the bound is never decoded.
         Magick::Image header;
         header.quiet(true);
-        header.ping(file.string());
+        try {
+            header.ping(file.string());
+        } catch (const Magick::Exception& e) {
+            // Some coders apply the pixel limit to the header already.
+            if (std::string(e.what()).find("resource limit") == std::string::npos) throw;
+            error = L"The image is too large to place: " + Widen(e.what());
+            return false;
+        }
         const int64_t pixels = static_cast<int64_t>(header.columns()) * static_cast<int64_t>(header.rows());
         if (pixels > Place::kMaxImagePixels) {
             error = L"The image is too large to place: " + std::to_wstring(header.columns()) + L" x " +

@@ -235,10 +235,11 @@ TEST(CEManager, StageMoves)
         many.emplace_back(7, to * 2);
         many.emplace_back(to, 7);
     }
-    many.emplace_back(7, 4);
+    many.emplace_back(7, 4); // listed twice
     const TernValidNextStageData listed(10, many);
     const std::vector<int32_t> targets = listed.TargetsFrom(7);
-    ASSERT_EQ(targets.size(), 1000u);
+    ASSERT_EQ(targets.size(), 1001u); // the even stages up to 1998, and 7 itself (listed as 7 -> 7)
+    EXPECT_TRUE(std::binary_search(targets.begin(), targets.end(), 7));
     EXPECT_TRUE(std::is_sorted(targets.begin(), targets.end()));
     EXPECT_EQ(targets.back(), 1998);
     EXPECT_TRUE(listed.Contains({7, 1998}));
