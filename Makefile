@@ -7,7 +7,16 @@ FUZZ  ?= build-fuzz
 SEEDS ?= 1
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench asan tsan clean
+FUZZ_TARGETS = soap_fuzz engine_serve_fuzz local_service_fuzz content_fuzz ei_package_fuzz palette_inputs_fuzz
+# The fuzz scripts, each target for $(1) seconds.
+define run-fuzz
+	scripts/fuzz-soap $(FUZZ) $(1)
+	scripts/fuzz-engine $(FUZZ) $(1)
+	scripts/fuzz-local $(FUZZ) $(1)
+	scripts/fuzz-readers $(FUZZ) $(1)
+endef
+
+.PHONY: all deps configure build test run bench asan fuzz tsan clean
 
 all: build
 
@@ -47,12 +56,14 @@ asan: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build $(FUZZ) -j $(JOBS) --target soap_fuzz engine_serve_fuzz local_service_fuzz \
-	  content_fuzz ei_package_fuzz
-	scripts/fuzz-soap $(FUZZ) 30
-	scripts/fuzz-engine $(FUZZ) 30
-	scripts/fuzz-local $(FUZZ) 30
-	scripts/fuzz-readers $(FUZZ) 30
+	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
+	$(call run-fuzz,30)
+
+# Every fuzz target for ten minutes.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTERN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
+	$(call run-fuzz,600)
 
 # ThreadSanitizer run of the suites that use threads: the server calls, TernCore,
 # TernDesk and the host.

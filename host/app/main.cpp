@@ -2,11 +2,15 @@
 // (JUCE's message loop) until SIGINT/SIGTERM or the given duration, then shuts down:
 // shut-down services, the plug-ins' Unload, JUCE's shut-down, then the plug-in libraries
 // close. SIGINT/SIGTERM while the plug-ins load or start (a start-up service may wait
-// long, e.g. for a server) ends the process at once with status 0. Headless unless
+// long, e.g. for a server) ends the process at once with status 0. After start-up the
+// shut-down a signal asks for is bounded (ShutdownWatchdog): modal loops are ended as
+// cancelled, and a shut-down still running after the grace period (--shutdown-grace, 5 s
+// by default) ends the process with status 3. Headless unless
 // started with --ui. With --dump FILE it only lists the document (DocumentDump), loading
 // no plug-in.
 #include "app/DocumentDump.h"
 #include "app/Session.h"
+#include "app/ShutdownWatchdog.h"
 #include "core/Utf8.h"
 #include "model/DocumentFile.h"
 #include "ui/Alerts.h"
@@ -39,6 +43,7 @@
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 volatile std::sig_atomic_t gStarting = 0; // plug-ins loading or starting
+host::ShutdownWatchdog* gWatchdog = nullptr; // set before the handler is installed
 extern "C" void OnSignal(int)
 {
     if (gStarting) {
@@ -49,6 +54,7 @@ extern "C" void OnSignal(int)
         ::_exit(0);
     }
     gStop = 1;
+    if (gWatchdog) gWatchdog->Request();
 }
 
 std::filesystem::path ProgramFolder(const char* argv0)
@@ -63,6 +69,7 @@ void Usage()
 {
     std::cerr << "usage: ternhost [--plugins DIR] [--for SECONDS] [--language en|es] [--answer yes|no] [--ui]\n"
                  "                [--open FILE] [--automate FILE] [--max-document-size BYTES]\n"
+                 "                [--shutdown-grace SECONDS]\n"
                  "       ternhost --dump FILE\n";
 }
 } // namespace
@@ -71,6 +78,7 @@ int main(int argc, char** argv)
 {
     std::filesystem::path plugins = ProgramFolder(argv[0]) / ".." / "plugins";
     double seconds = -1;
+    double graceSeconds = 5;
     host::UILanguage language = host::UILanguage::kEnglish;
     host::DisplayMode display = host::DisplayMode::kHeadless;
     std::vector<std::filesystem::path> open;
@@ -123,6 +131,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             host::DocumentFile::SetMaxFileSize(bytes);
+        } else if (a == "--shutdown-grace" && i + 1 < argc) {
+            // How long the shut-down after SIGINT/SIGTERM may take.
+            char* end = nullptr;
+            graceSeconds = std::strtod(argv[++i], &end);
+            if (!end || *end || !(graceSeconds >= 0 && graceSeconds <= 3600)) {
+                Usage();
+                return 2;
+            }
         } else if (a == "--ui") {
             display = host::DisplayMode::kWindows;
         } else if (a == "--open" && i + 1 < argc) {
@@ -141,6 +157,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Destroyed last: it bounds everything the shut-down does.
+    host::ShutdownWatchdog watchdog(std::chrono::milliseconds(static_cast<int64_t>(graceSeconds * 1000)),
+                                    [] { host::JuceLoop::EndModalLoops(); });
+    gWatchdog = &watchdog;
+    struct ForgetWatchdog {
+        ~ForgetWatchdog() { gWatchdog = nullptr; }
+    } forgetWatchdog; // goes just before the watchdog
     gStarting = 1; // until the start-up services have run
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

@@ -97,7 +97,15 @@ std::wstring Widen(const std::string& s) { return fs::path(s).wstring(); }
 void InitMagick()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        // A decode past these fails instead of holding the main thread and the machine's
+        // memory: pixels of one image, the pixel cache's heap, mapped files and disk.
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, Place::kMaxImagePixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, MagickLib::magick_int64_t{2048} << 20);
+        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, MagickLib::magick_int64_t{2048} << 20);
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, MagickLib::magick_int64_t{4096} << 20);
+    });
 }
 
 std::string ReadHead(const fs::path& file, size_t n)
@@ -170,6 +178,24 @@ bool InspectImage(const fs::path& file, PlacedInfo& info, std::wstring& error)
 {
     InitMagick();
     try {
+        // The size from the header first: an image over the bound is never decoded.
+        Magick::Image header;
+        header.quiet(true);
+        try {
+            header.ping(file.string());
+        } catch (const Magick::Exception& e) {
+            // Some coders apply the pixel limit to the header already.
+            if (std::string(e.what()).find("resource limit") == std::string::npos) throw;
+            error = L"The image is too large to place: " + Widen(e.what());
+            return false;
+        }
+        const int64_t pixels = static_cast<int64_t>(header.columns()) * static_cast<int64_t>(header.rows());
+        if (pixels > Place::kMaxImagePixels) {
+            error = L"The image is too large to place: " + std::to_wstring(header.columns()) + L" x " +
+                    std::to_wstring(header.rows()) + L" pixels (at most " + std::to_wstring(Place::kMaxImagePixels) +
+                    L" pixels).";
+            return false;
+        }
         Magick::Image img;
         img.quiet(true);
         // A full read: the colour type of some formats is known only from the pixels.
@@ -215,6 +241,9 @@ bool InspectImage(const fs::path& file, PlacedInfo& info, std::wstring& error)
         info.samples = colorSamples + (info.alpha ? 1 : 0);
         info.box = {0, 0, info.width * 72.0 / info.xres, info.height * 72.0 / info.yres};
         return info.width > 0 && info.height > 0;
+    } catch (const Magick::ErrorResourceLimit& e) {
+        error = L"The image is too large to place: " + Widen(e.what());
+        return false;
     } catch (const std::exception& e) {
         error = L"Cannot read the image: " + Widen(e.what());
         return false;

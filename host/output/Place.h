@@ -167,6 +167,10 @@ bool IsUpdatable(Database* db, UID link);
 } // namespace Links
 
 namespace Place {
+// The most pixels an image may have to be placed (read, inspected or drawn): 100 million
+// (800 MB in the decoder). A larger image is refused from its header, before a decode,
+// and the image library's own limits stop any decode past it.
+inline constexpr int64_t kMaxImagePixels = 100'000'000;
 // What a file holds, read without its pixels; false with the reason when it cannot be placed.
 bool Inspect(const std::filesystem::path& file, PlacedInfo& info, std::wstring& error);
 // Places a file into a frame (one undo step): images, PDF pages and EPS into a graphic

@@ -3,6 +3,7 @@
 #include "ui/X11QueuedEvents.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +119,14 @@ void JuceLoop::Stop()
     mImpl->stop = true;
     // Wakes the dispatch loop (no effect once JUCE has shut down).
     static_cast<void>(juce::MessageManager::callAsync([] {}));
+}
+
+void JuceLoop::EndModalLoops()
+{
+    static_cast<void>(juce::MessageManager::callAsync([] {
+        if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modal->cancelAllModalComponents();
+    }));
 }
 
 } // namespace host

@@ -29,6 +29,9 @@ public:
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // From any thread: ends Run.
     void Stop();
+    // From any thread: asks the message thread to end every modal loop (alerts, dialogs),
+    // each as cancelled.
+    static void EndModalLoops();
 
     // Idle tasks that are due now come at most this often.
     static constexpr uint64_t kIdleCycleMs = 10;

@@ -12,8 +12,6 @@
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"
 #include "SCCatalogue.h"
-#include "SoapUserContext.h"
-#include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "app/Session.h"
@@ -102,32 +100,6 @@ void LxDocument::ReplaceTags(const SDApplyDocPage& plan)
     if (!page.IsValid())
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(L"Page not found")));
     page.ReplaceTags(plan);
-}
-
-bool LxDocument::DownloadBinaryInterchange(int32_t binaryId, std::wstring& path, bool showErrors)
-{
-    std::wstring documentPath;
-    std::wstring folder;
-    if (GetFilePath(documentPath))
-        folder = std::filesystem::path(documentPath).parent_path().wstring();
-    SoapUserContext context;
-    context.SetFolder(folder);
-    SCGetBinaryInterchange command;
-    command.SetBinaryId(binaryId);
-    TernServerCall call;
-    if (!call.Execute(command, &context, showErrors))
-        return false;
-    const std::wstring name = command.GetFileName();
-    if (name.empty())
-        return false;
-    std::wstring local;
-    if (!MakeLocalPathFromServerName(folder, name, local)) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
-            << L"Binary interchange download: refused server file name \"" << name << L"\"";
-        return false;
-    }
-    path = local;
-    return true;
 }
 
 bool LxPageItem::PlaceBinary(bool showErrors)

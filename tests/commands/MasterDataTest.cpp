@@ -226,6 +226,26 @@ TEST(CEManager, StageMoves)
     } cases[] = {{5, 3, true}, {3, 5, false}, {1, 2, true}, {2, 1, false}, {4, 4, true}, {1, 3, false}};
     for (const auto& c : cases)
         EXPECT_EQ(moves.Contains({c.from, c.to}), c.allowed) << c.from << "->" << c.to;
+    EXPECT_EQ(moves.TargetsFrom(5), std::vector<int32_t>{3});
+    EXPECT_TRUE(moves.TargetsFrom(3).empty());
+
+    // Many moves out of order, some listed twice: the targets of a stage once each, ascending.
+    std::vector<TernValidNextStageData::NextStage> many;
+    for (int32_t to = 999; to >= 0; --to) {
+        many.emplace_back(7, to * 2);
+        many.emplace_back(to, 7);
+    }
+    many.emplace_back(7, 4); // listed twice
+    const TernValidNextStageData listed(10, many);
+    const std::vector<int32_t> targets = listed.TargetsFrom(7);
+    ASSERT_EQ(targets.size(), 1001u); // the even stages up to 1998, and 7 itself (listed as 7 -> 7)
+    EXPECT_TRUE(std::binary_search(targets.begin(), targets.end(), 7));
+    EXPECT_TRUE(std::is_sorted(targets.begin(), targets.end()));
+    EXPECT_EQ(targets.back(), 1998);
+    EXPECT_TRUE(listed.Contains({7, 1998}));
+    EXPECT_TRUE(listed.Contains({999, 7}));
+    EXPECT_FALSE(listed.Contains({7, 1999}));
+    EXPECT_EQ(listed.GetMoves().size(), many.size()); // as the server listed them
 
     // No records: one element with no moves; staying is still allowed.
     const auto& none = ces.GetValidNextEIStages(11);

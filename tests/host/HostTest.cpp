@@ -1067,6 +1067,44 @@ TEST_F(HostTest, MainLoopRunsPostedWorkAndIdleTasksByDelay)
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+// A main thread that never returns to its loop: SIGTERM still ends the process once the
+// grace period is over, with the watchdog's status and line.
+TEST_F(HostTest, TernhostEndsOnSigtermWhenTheMainThreadStaysBusy)
+{
+    const std::string program = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
+    const fs::path err = Dir() / "ternhost.err";
+    const std::string plugins = (kPlugins / "pair").string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("TERN_HOST_TEST_BUSY", "1", 1);
+        int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        execl(program.c_str(), program.c_str(), "--plugins", plugins.c_str(), "--shutdown-grace", "0.5", nullptr);
+        _exit(127);
+    }
+    auto busy = [&] {
+        const std::vector<std::string> lines = ReadLines(log);
+        return std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                   return l.size() > 5 && l.compare(l.size() - 5, 5, ":busy") == 0;
+               }) != lines.end();
+    };
+    EXPECT_TRUE(terntest::WaitUntil(busy, std::chrono::seconds(60))) << "ternhost's idle task did not start";
+    kill(pid, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    if (!terntest::WaitUntil([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; }, std::chrono::seconds(60))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "ternhost did not end on SIGTERM while its main thread was busy";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::string text;
+    for (auto& l : ReadLines(err)) text += l + "\n";
+    EXPECT_NE(text.find("shut-down did not end within 500 ms"), std::string::npos) << text;
+}
+
 TEST_F(HostTest, TernhostLoadsPlugInsAndStopsOnSigterm)
 {
     std::string program = std::string(TERN_BINARY_DIR) + "/bin/ternhost";

@@ -10,6 +10,7 @@
 #include "output/Place.h"
 #include "output/Render.h"
 
+#include "PngBytes.h"
 #include "TempHome.h"
 
 #include <Magick++.h>
@@ -367,4 +368,22 @@ TEST_F(PagesLinksImagesTest, ImageAttributesByTagAndPixelsWithTheChannelsAsked)
     PixelBuffer px;
     EXPECT_FALSE(Place::ReadPixels(db, kInvalidUID, 3, px));
     EXPECT_TRUE(Place::ImageAttributes(db, NewItem(0, kSplineItemBoss)).empty());
+}
+
+// Images whose size is over the bound are refused from their header with a message that
+// says so, and placing them leaves the frame empty; the decoder never holds their pixels.
+TEST_F(PagesLinksImagesTest, ImagesOverThePixelBoundAreRefusedBeforeADecode)
+{
+    terntest::WriteBytes(Dir() / "bomb.png", terntest::BlankPng(12000, 10000)); // 120 million, complete
+    terntest::WriteBytes(Dir() / "claims.png", terntest::PngHeaderOnly(100000, 100000));
+    for (const char* name : {"bomb.png", "claims.png"}) {
+        SCOPED_TRACE(name);
+        PlacedInfo info;
+        std::wstring error;
+        EXPECT_FALSE(Place::Inspect(Dir() / name, info, error));
+        EXPECT_NE(error.find(L"too large to place"), std::wstring::npos) << std::string(error.begin(), error.end());
+        const UID frame = NewItem(0, kSplineItemBoss, ItemShape::kGraphicFrame);
+        EXPECT_NE(Place::PlaceFileInFrame(db, Dir() / name, frame), kSuccess);
+        EXPECT_EQ(Place::ContentOf(db, frame), kInvalidUID);
+    }
 }

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 
@@ -292,6 +293,53 @@ TEST_F(ContentExportTest, BinaryInterchangeGivesTheNamedPathInTheFolder)
         standin.Queue(99, NameOnly(c.name));
         EXPECT_EQ(d.DownloadBinaryInterchange(900), c.result);
     }
+}
+
+// A binary named as the open document or one of its sidecars arrives under a fresh name
+// beside them; the document's files keep their bytes. Named as the document with no file
+// sent, it is refused rather than taken for the document.
+TEST_F(ContentExportTest, BinaryNamedAsTheDocumentNeverReplacesItsFiles)
+{
+    ternpeers::EditorialStandin& standin = kdtest::UseServerStandin();
+    const fs::path folder = Dir() / "doc";
+    const fs::path server = Dir() / "server";
+    fs::create_directories(server);
+    std::ofstream((folder / "page.wmx").string()) << "annotations";
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string document = bytes(folder / "page.indd");
+    ASSERT_FALSE(document.empty());
+    LxDocument d(doc);
+
+    const struct {
+        const char* name;
+        const char* fresh;
+    } cases[] = {{"page.indd", "page-2.indd"}, {"page.wmx", "page-2.wmx"}, {"page.indd", "page-3.indd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream((server / c.name).string(), std::ios::trunc) << "from the server " << c.fresh;
+        ternpeers::StandinAnswer answer;
+        answer.files = {(server / c.name).string()};
+        standin.Queue(99, answer);
+        std::wstring path;
+        ASSERT_TRUE(d.DownloadBinaryInterchange(900, path, false));
+        EXPECT_EQ(path, (folder / c.fresh).wstring());
+        EXPECT_EQ(bytes(folder / c.fresh), std::string("from the server ") + c.fresh);
+    }
+    EXPECT_EQ(bytes(folder / "page.indd"), document);
+    EXPECT_EQ(bytes(folder / "page.wmx"), "annotations");
+
+    standin.Queue(99, NameOnly(L"page.indd"));
+    EXPECT_EQ(d.DownloadBinaryInterchange(900), L"");
+    // Another name is written where it says, as before.
+    std::ofstream((server / "pic.tif").string()) << "picture";
+    ternpeers::StandinAnswer picture;
+    picture.files = {(server / "pic.tif").string()};
+    standin.Queue(99, picture);
+    EXPECT_EQ(d.DownloadBinaryInterchange(900), (folder / "pic.tif").wstring());
+    EXPECT_EQ(bytes(folder / "pic.tif"), "picture");
 }
 
 } // namespace contentexporttest

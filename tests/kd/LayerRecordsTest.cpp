@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace layerrecordstest {
@@ -220,6 +221,69 @@ TEST(LayerRecords, DamagedLayersKeepWhatWasReadBefore)
     layer.GetShapes(regions);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0]->GetRegionId(), 3u);
+}
+
+// Regions whose rectangle or colour is not a finite number, lies beyond any pasteboard, or
+// that claim more cells than the bound are refused when read: a layer keeps the regions
+// before them; the bound itself still reads.
+TEST(LayerRecords, AutotagRegionsWithHostileValuesAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr size_t kCellCountAt = 89; // after the 88-byte base record and "vertical"
+    auto region = [](double x, double y, double w, double h, double alpha) {
+        TernAutotagRegionShape shape(x, y, w, h);
+        shape.SetColour(0, 1, 0, alpha);
+        return RecordBytes(shape);
+    };
+    auto withCells = [&](uint32_t cells) {
+        Bytes bytes = region(1, 2, 30, 40, 0.1);
+        std::memcpy(bytes.data() + kCellCountAt, &cells, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes record;
+        bool read;
+    } cases[] = {
+        {"x NaN", region(nan, 2, 30, 40, 0.1), false},
+        {"width infinite", region(1, 2, inf, 40, 0.1), false},
+        {"height -infinite", region(1, 2, 30, -inf, 0.1), false},
+        {"y beyond the pasteboard", region(1, 1e300, 30, 40, 0.1), false},
+        {"alpha NaN", region(1, 2, 30, 40, nan), false},
+        {"4,294,967,295 cells", withCells(0xFFFFFFFFu), false},
+        {"one cell over the bound", withCells(TernAutotagRegionShape::kMaxCellCount + 1), false},
+        {"cells at the bound", withCells(TernAutotagRegionShape::kMaxCellCount), true},
+        {"negative size", region(100, 200, -30, -40, 0.1), true},
+    };
+    const Bytes good = region(5, 6, 7, 8, 0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TernAutotagRegionShape shape(0, 0, 0, 0);
+        EXPECT_EQ(ReadRecord(shape, c.record), c.read);
+
+        // A layer of a good region then this one: the good one stays either way.
+        OvMemSerializer out(nullptr, 0, true);
+        ASSERT_TRUE(out.WriteUInt32(TernAutotagLayer::kVersion) && out.WriteUInt32(1) && out.WriteUInt32(2) &&
+                    out.WriteUInt32(2));
+        Bytes layerBytes(out.GetData(), out.GetData() + out.GetSize());
+        layerBytes.insert(layerBytes.end(), good.begin(), good.end());
+        layerBytes.insert(layerBytes.end(), c.record.begin(), c.record.end());
+        const uint32_t noDeleted = 0;
+        layerBytes.insert(layerBytes.end(), reinterpret_cast<const uint8_t*>(&noDeleted),
+                          reinterpret_cast<const uint8_t*>(&noDeleted) + 4);
+        TernAutotagLayer layer;
+        EXPECT_EQ(ReadRecord(layer, layerBytes), c.read);
+        std::vector<TernAutotagShape*> regions;
+        layer.GetShapes(regions);
+        ASSERT_EQ(regions.size(), c.read ? 2u : 1u);
+        EXPECT_EQ(regions[0]->GetX(), 5.0);
+    }
+
+    // Cell counts set in memory keep to the bound too.
+    TernAutotagRegionShape set(0, 0, 10, 10);
+    set.SetCellCount(0xFFFFFFFFu);
+    EXPECT_EQ(set.GetCellCount(), TernAutotagRegionShape::kMaxCellCount);
 }
 
 TEST(LayerRecords, AnnotationLayerTellsItsOwnerOfStoredChangesOnly)

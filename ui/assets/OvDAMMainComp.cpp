@@ -156,8 +156,8 @@ std::wstring OvDAMMainComp::SaveStatus()
 
 void OvDAMMainComp::RestoreStatus(const std::wstring& text)
 {
-    const std::unique_ptr<juce::XmlElement> root = juce::parseXML(juce::String(text.c_str()));
-    if (!root || !root->hasTagName("DAMMainComponent")) return;
+    const std::unique_ptr<juce::XmlElement> root = ParseStatusText(text, "DAMMainComponent");
+    if (!root) return;
     mItems.RestoreLayoutFrom(*root);
     if (root->hasAttribute("ItemsListStatus"))
         mListState = root->getStringAttribute("ItemsListStatus").toWideCharPointer();

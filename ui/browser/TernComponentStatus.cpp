@@ -1,5 +1,7 @@
 #include "TernComponentStatus.h"
 
+#include "TernSafeXmlParser.h"
+
 std::wstring TernComponentStatus::GetStatusKey() const
 {
     return mComponent ? BuildStatusKey(*mComponent, mComponent->getParentComponent()) : std::wstring();
@@ -25,7 +27,12 @@ std::unique_ptr<juce::XmlElement> TernComponentStatus::ParseStatusText(const std
 {
     if (text.empty())
         return nullptr;
-    std::unique_ptr<juce::XmlElement> element = juce::parseXML(juce::String(text.c_str()));
+    const juce::String xml(text.c_str());
+    // JUCE's parser recurses per level: the text reaches it only once the bounded parser
+    // has taken it.
+    if (!TernSafeXmlParser::Accepts(xml.toStdString()))
+        return nullptr;
+    std::unique_ptr<juce::XmlElement> element = juce::parseXML(xml);
     if (!element || !element->hasTagName(tag))
         return nullptr;
     return element;

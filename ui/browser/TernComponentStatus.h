@@ -34,6 +34,8 @@ public:
     // `element` as a state text: no declaration, no new-line characters, UTF-8.
     static std::wstring ToStatusText(const juce::XmlElement& element);
     // The element of a state text, or null when it does not parse or is not named `tag`.
+    // States come from the server: one that TernSafeXmlParser refuses (elements nested
+    // deeper than 256 levels, a document type, too many attributes) does not parse.
     static std::unique_ptr<juce::XmlElement> ParseStatusText(const std::wstring& text, const juce::String& tag);
 
 private:

@@ -1,6 +1,7 @@
 #include "TernThumbnailCache.h"
 
 #include "OvPathConv.h"
+#include "TernImageDecoder.h"
 
 #include <boost/filesystem.hpp>
 
@@ -43,9 +44,7 @@ juce::Image TernThumbnailCache::Get(const std::wstring& path)
     if (it != mEntries.end() && it->second.size == size && it->second.time == time)
         return it->second.image;
 
-    juce::FileInputStream in(juce::File(juce::String(file.string())));
-    juce::BufferedInputStream buffered(in, 8192);
-    const juce::Image image = in.openedOk() ? juce::ImageFileFormat::loadFrom(buffered) : juce::Image();
+    const juce::Image image = TernImageDecoder::Decode(path);
     ++mDecodes;
     const size_t bytes =
         image.isValid() ? static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight()) * 4u : 0u;

@@ -1,6 +1,8 @@
 // Decoded thumbnail images kept per file: an image is decoded again only when its file's
 // size or time changed, so building tiles for a list decodes each thumbnail once. The
-// decoded images kept are bounded in bytes (the oldest go first). Main (message) thread.
+// decoded images kept are bounded in bytes (the oldest go first). Images are decoded
+// through TernImageDecoder: one whose header declares too many pixels is no image here.
+// Main (message) thread.
 #pragma once
 #include <juce_graphics/juce_graphics.h>
 

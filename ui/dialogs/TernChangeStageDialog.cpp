@@ -9,6 +9,7 @@
 #include "document/LxDocument.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -97,10 +98,14 @@ std::vector<std::pair<int32_t, std::wstring>>
 TernChangeStageDialog::StageTableListBoxModel::OfferedStages(int32_t chosen) const
 {
     const std::vector<TernValidNextStageData>& moves = mValidNext ? *mValidNext : kNoMoves;
-    auto allowed = [&](int32_t to) {
-        return std::any_of(moves.begin(), moves.end(),
-                           [&](const TernValidNextStageData& m) { return m.Contains({chosen, to}); });
-    };
+    // The stages reachable from the chosen one, gathered once: linear in the lists.
+    std::unordered_set<int32_t> reachable;
+    if (!moves.empty())
+        reachable.insert(chosen); // staying is always allowed
+    for (const TernValidNextStageData& m : moves)
+        for (const int32_t to : m.TargetsFrom(chosen))
+            reachable.insert(to);
+    auto allowed = [&](int32_t to) { return reachable.count(to) != 0; };
     std::vector<std::pair<int32_t, std::wstring>> offered;
     if (mPages) {
         std::vector<const TernPageStageData*> stages;

@@ -4,7 +4,9 @@
 #include "OvDateUtils.h"
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
+#include "OvUCSConv.h"
 #include "OvUTF8Conv.h"
+#include "TernSafeXmlParser.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/ILxItemSuite.h"
@@ -19,6 +21,9 @@
 #include "ui/SelectionManager.h"
 
 #include <juce_core/juce_core.h>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -87,50 +92,6 @@ bool IsFormulaFile(const std::filesystem::path& file, const std::filesystem::pat
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
         if (dash ? stem[i] != '-' : !std::isxdigit(static_cast<unsigned char>(stem[i])))
             return false;
-    }
-    return true;
-}
-
-// Elements nested at most kMaxDepth deep, read before any parse so that a deep document
-// never reaches the recursive parser. Markup only: quoted values, comments and processing
-// instructions are stepped over; what is malformed is the parser's to find.
-constexpr int kMaxDepth = 256;
-
-bool WithinDepth(const std::string& xml)
-{
-    int depth = 0;
-    for (size_t i = 0; i < xml.size(); ++i) {
-        if (xml[i] != '<' || i + 1 >= xml.size())
-            continue;
-        const char next = xml[i + 1];
-        if (next == '/') {
-            --depth;
-            continue;
-        }
-        if (next == '!' || next == '?') {
-            const size_t end = xml.find('>', i + 1);
-            if (end == std::string::npos)
-                return true;
-            i = end;
-            continue;
-        }
-        char quote = 0;
-        size_t end = i + 1;
-        for (; end < xml.size(); ++end) {
-            if (quote) {
-                if (xml[end] == quote)
-                    quote = 0;
-            } else if (xml[end] == '"' || xml[end] == '\'') {
-                quote = xml[end];
-            } else if (xml[end] == '>') {
-                break;
-            }
-        }
-        if (end >= xml.size())
-            return true;
-        if (xml[end - 1] != '/' && ++depth > kMaxDepth)
-            return false;
-        i = end;
     }
     return true;
 }
@@ -296,17 +257,15 @@ bool TernMathManager::IsAcceptableMathML(const std::string& text)
 {
     if (text.empty() || text.size() > kMaxMathBytes || !juce::CharPointer_UTF8::isValidString(text.data(), int(text.size())))
         return false;
-    if (!WithinDepth(text))
+    // The bounded parser counts depth in its own callbacks (no comment, section or quoted
+    // value fools it) and refuses a document type, whose entities could expand or reach out.
+    const std::unique_ptr<xercesc::DOMDocument, void (*)(xercesc::DOMDocument*)> document(
+        TernSafeXmlParser::Parse(std::string_view(text)), [](xercesc::DOMDocument* d) { d->release(); });
+    if (!document)
         return false;
-    const juce::String xml = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-    // No document type: its entities could expand or reach out.
-    if (xml.containsIgnoreCase("<!DOCTYPE") || xml.containsIgnoreCase("<!ENTITY"))
-        return false;
-    juce::XmlDocument document(xml);
-    const std::unique_ptr<juce::XmlElement> root = document.getDocumentElement();
-    if (!root || document.getLastParseError().isNotEmpty())
-        return false;
-    return root->getTagNameWithoutNamespace() == "math";
+    const std::wstring name = OvUCSConv(document->getDocumentElement()->getTagName()).GetWChar();
+    const size_t colon = name.find(L':');
+    return (colon == std::wstring::npos ? name : name.substr(colon + 1)) == L"math";
 }
 
 std::string TernMathManager::EscapeQueryValue(const std::string& text)

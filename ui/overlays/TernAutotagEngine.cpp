@@ -160,42 +160,51 @@ void TernAutotagEngine::ProcessSpread(host::UID spread)
     }
 
     // Cells in order number, then cell index; cells that tie keep the regions' list order,
-    // the spread's own regions before the master regions shown on it.
+    // the spread's own regions before the master regions shown on it. Each cell is made
+    // when its turn comes: a region's cells are never all held at once.
     std::vector<std::unique_ptr<TernAutotagShape>> masters;
     std::vector<TernAutotagShape*> masterShapes;
     mLayer->RegionsOfSpread(masterShapes);
     for (TernAutotagShape* shape : masterShapes)
         masters.emplace_back(shape);
-    std::vector<TernAutotagRegion> cells;
-    auto addCells = [&](TernAutotagShape* shape) {
-        if (shape->GetKind() != TernAutotagShape::kRegion)
-            return;
-        auto* region = static_cast<TernAutotagRegionShape*>(shape);
-        for (uint32_t i = 0; i < region->GetCellCount(); ++i)
-            cells.emplace_back(region, i, region->IsVertical());
+    std::vector<TernAutotagRegionShape*> regions;
+    auto addRegion = [&](TernAutotagShape* shape) {
+        if (shape->GetKind() == TernAutotagShape::kRegion)
+            regions.push_back(static_cast<TernAutotagRegionShape*>(shape));
     };
     for (TernAutotagShape* shape : shapes)
-        addCells(shape);
+        addRegion(shape);
     for (const auto& shape : masters)
-        addCells(shape.get());
-    std::stable_sort(cells.begin(), cells.end(), [](const TernAutotagRegion& a, const TernAutotagRegion& b) {
-        return a.GetOrder() != b.GetOrder() ? a.GetOrder() < b.GetOrder() : a.GetIndex() < b.GetIndex();
+        addRegion(shape.get());
+    std::stable_sort(regions.begin(), regions.end(), [](const TernAutotagRegionShape* a, const TernAutotagRegionShape* b) {
+        return a->GetOrder() < b->GetOrder();
     });
 
     std::vector<Entry> inCell;
-    for (const TernAutotagRegion& cell : cells) {
-        if (mItems.empty())
-            break;
-        inCell.clear();
-        TakeEntriesOfCell(cell, inCell);
-        // Columns read top to bottom, rows left to right; ties keep collection order.
-        if (cell.IsVertical())
-            std::stable_sort(inCell.begin(), inCell.end(), [](const Entry& a, const Entry& b) { return a.top < b.top; });
-        else
-            std::stable_sort(inCell.begin(), inCell.end(),
-                             [](const Entry& a, const Entry& b) { return a.left < b.left; });
-        for (const Entry& entry : inCell)
-            TagItem(entry.item);
+    for (size_t first = 0; first < regions.size() && !mItems.empty();) {
+        size_t end = first;
+        uint32_t cellsInOrder = 0;
+        for (; end < regions.size() && regions[end]->GetOrder() == regions[first]->GetOrder(); ++end)
+            cellsInOrder = std::max(cellsInOrder, regions[end]->GetCellCount());
+        for (uint32_t index = 0; index < cellsInOrder && !mItems.empty(); ++index) {
+            for (size_t r = first; r < end && !mItems.empty(); ++r) {
+                if (index >= regions[r]->GetCellCount())
+                    continue;
+                const TernAutotagRegion cell(regions[r], index, regions[r]->IsVertical());
+                inCell.clear();
+                TakeEntriesOfCell(cell, inCell);
+                // Columns read top to bottom, rows left to right; ties keep collection order.
+                if (cell.IsVertical())
+                    std::stable_sort(inCell.begin(), inCell.end(),
+                                     [](const Entry& a, const Entry& b) { return a.top < b.top; });
+                else
+                    std::stable_sort(inCell.begin(), inCell.end(),
+                                     [](const Entry& a, const Entry& b) { return a.left < b.left; });
+                for (const Entry& entry : inCell)
+                    TagItem(entry.item);
+            }
+        }
+        first = end;
     }
     for (const Entry& entry : mItems)
         TagItem(entry.item);

@@ -9,6 +9,7 @@
 #include "SoapData.h"
 #include "SoapUserContext.h"
 #include "TernDisplayStatusManager.h"
+#include "TernImageDecoder.h"
 #include "TernItemKinds.h"
 #include "TernKindMenu.h"
 #include "TernLocalName.h"
@@ -151,8 +152,7 @@ void TernImagePreviewComponent::LoadPreview()
             mImageArea->ClosePages();
             mImageArea->SetImage(juce::Image());
             if (IsPreviewFile(mLocalPath)) {
-                const juce::Image image =
-                    juce::ImageFileFormat::loadFrom(juce::File(juce::String(mLocalPath.c_str())));
+                const juce::Image image = TernImageDecoder::Decode(mLocalPath);
                 if (image.isValid())
                     mImageArea->SetImage(image);
             }

@@ -150,10 +150,19 @@ bool OvThumbCreator::Create(const std::wstring& sourcePath)
             // prefix or a pipe.
             const fs::path absolute = fs::absolute(source);
             const VectorKind kind = SniffVector(absolute);
-            if (kind != VectorKind::None)
+            if (kind != VectorKind::None) {
                 ReadVector(base, absolute, kind);
-            else
+            } else {
+                // The size from the header first: an image over the bound is never decoded.
+                Magick::Image header;
+                header.quiet(true);
+                header.ping(absolute.string());
+                if (static_cast<int64_t>(header.columns()) * static_cast<int64_t>(header.rows()) > kOvMaxImagePixels)
+                    throw Magick::ErrorResourceLimit("image too large for a preview: " +
+                                                     std::to_string(header.columns()) + " x " +
+                                                     std::to_string(header.rows()) + " pixels");
                 base.read(absolute.string());
+            }
         } catch (const Magick::Warning& warning) {
             Log(ternlog::warning, warning);
         }

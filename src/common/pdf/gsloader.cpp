@@ -187,6 +187,10 @@ void OvInitializeImageLibrary(const char* path)
     if (gImageLibraryUp)
         return;
     InitializeMagick(path);
+    SetMagickResourceLimit(PixelsResource, kOvMaxImagePixels);
+    SetMagickResourceLimit(MemoryResource, magick_int64_t{2048} << 20);
+    SetMagickResourceLimit(MapResource, magick_int64_t{2048} << 20);
+    SetMagickResourceLimit(DiskResource, magick_int64_t{4096} << 20);
     RegisterBuiltinDelegates();
     gImageLibraryUp = true;
 }

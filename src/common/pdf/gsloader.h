@@ -44,8 +44,13 @@ unsigned InvokePostscriptDelegate(unsigned verbose, const char* command, MagickL
 // Frees the loaded library; the next call loads it again.
 void UnloadGhostscript();
 
+// The most pixels of one image the image library decodes: 100 million (800 MB of its
+// pixel cache).
+inline constexpr int64_t kOvMaxImagePixels = 100'000'000;
 // Start-up of the image library: InitializeMagick with the path (its folder becomes
-// the client path), then the built-in delegates. Later calls do nothing.
+// the client path), its resource limits (kOvMaxImagePixels pixels an image, 2 GB of
+// heap and of mapped files, 4 GB of disk for the pixel cache), then the built-in
+// delegates. Later calls do nothing.
 void OvInitializeImageLibrary(const char* path);
 // Shut-down: DestroyMagick, then UnloadGhostscript.
 void OvDestroyImageLibrary();

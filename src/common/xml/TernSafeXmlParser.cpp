@@ -2,10 +2,13 @@
 
 #include "TernBoundedDomParser.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 using namespace xercesc;
@@ -19,10 +22,18 @@ public:
     void fatalError(const SAXParseException& e) override { throw e; }
 };
 
+// Callers need not have started the XML library: one count of it is held for good.
+void StartLibrary()
+{
+    static const bool up = (XMLPlatformUtils::Initialize(), true);
+    static_cast<void>(up);
+}
+
 } // namespace
 
 DOMDocument* TernSafeXmlParser::Parse(const InputSource& source)
 {
+    StartLibrary();
     try {
         TernBoundedDomParser parser;
         ErrorsEndTheParse errors;
@@ -38,4 +49,20 @@ DOMDocument* TernSafeXmlParser::Parse(const InputSource& source)
     } catch (const OutOfMemoryException&) {
     }
     return nullptr;
+}
+
+DOMDocument* TernSafeXmlParser::Parse(std::string_view bytes)
+{
+    StartLibrary();
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "text");
+    return Parse(source);
+}
+
+bool TernSafeXmlParser::Accepts(std::string_view bytes)
+{
+    DOMDocument* document = Parse(bytes);
+    if (!document)
+        return false;
+    document->release();
+    return true;
 }

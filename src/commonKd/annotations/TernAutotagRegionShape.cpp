@@ -13,7 +13,7 @@ bool TernAutotagRegionShape::Write(OvSerializer& out)
 bool TernAutotagRegionShape::Read(OvSerializer& in)
 {
     return TernAutotagShape::Read(in) && in.ReadBool(mVertical) && in.ReadUInt32(mCellCount) &&
-           in.ReadInt32(mOrder);
+           in.ReadInt32(mOrder) && mCellCount <= kMaxCellCount;
 }
 
 TernAutotagShape* TernAutotagRegionShape::Clone() const

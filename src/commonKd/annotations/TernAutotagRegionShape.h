@@ -1,12 +1,16 @@
 // An autotag region (kind 1): a rectangle split into equal columns (vertical) or rows,
 // with the order number in which the autotag engine walks it. Its record is the
 // base record followed by uint8 vertical, uint32 cell count and int32 order (97
-// bytes in all).
+// bytes in all). A cell count over kMaxCellCount fails Read; SetCellCount keeps it at
+// most that.
 #pragma once
 #include "annotations/TernAutotagShape.h"
 
 class TernAutotagRegionShape : public TernAutotagShape {
 public:
+    // Ten times what the palette offers.
+    static constexpr uint32_t kMaxCellCount = 1000;
+
     // One row, order 1, translucent green.
     TernAutotagRegionShape(double x, double y, double width, double height)
         : TernAutotagShape(kRegion, x, y, width, height)
@@ -30,7 +34,7 @@ public:
     bool IsVertical() const { return mVertical; }
     void SetVertical(bool vertical) { mVertical = vertical; }
     uint32_t GetCellCount() const { return mCellCount; }
-    void SetCellCount(uint32_t count) { mCellCount = count; }
+    void SetCellCount(uint32_t count) { mCellCount = count < kMaxCellCount ? count : kMaxCellCount; }
     int32_t GetOrder() const { return mOrder; }
     void SetOrder(int32_t order) { mOrder = order; }
 

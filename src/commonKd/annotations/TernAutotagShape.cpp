@@ -2,6 +2,8 @@
 
 #include "annotations/OvAnnotRect.h"
 
+#include <cmath>
+
 bool TernAutotagShape::Write(OvSerializer& out)
 {
     return out.WriteInt32(mKind) && out.WriteUInt32(kVersion) && out.WriteUInt32(mRegionId) &&
@@ -15,11 +17,15 @@ bool TernAutotagShape::Read(OvSerializer& in)
 {
     int32_t storedKind = 0;
     uint32_t version = 0;
-    return in.ReadInt32(storedKind) && in.ReadUInt32(version) && in.ReadUInt32(mRegionId) &&
-           in.ReadUInt32(mSecondValue) && in.ReadUInt32(mSpreadId) && in.ReadUInt32(mFirstValue) &&
-           in.ReadDouble(mX) && in.ReadDouble(mY) && in.ReadDouble(mWidth) && in.ReadDouble(mHeight) &&
-           in.ReadDouble(mColour.r) && in.ReadDouble(mColour.g) && in.ReadDouble(mColour.b) &&
-           in.ReadDouble(mColour.a);
+    if (!(in.ReadInt32(storedKind) && in.ReadUInt32(version) && in.ReadUInt32(mRegionId) &&
+          in.ReadUInt32(mSecondValue) && in.ReadUInt32(mSpreadId) && in.ReadUInt32(mFirstValue) &&
+          in.ReadDouble(mX) && in.ReadDouble(mY) && in.ReadDouble(mWidth) && in.ReadDouble(mHeight) &&
+          in.ReadDouble(mColour.r) && in.ReadDouble(mColour.g) && in.ReadDouble(mColour.b) &&
+          in.ReadDouble(mColour.a)))
+        return false;
+    auto placeable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; };
+    return placeable(mX) && placeable(mY) && placeable(mWidth) && placeable(mHeight) && std::isfinite(mColour.r) &&
+           std::isfinite(mColour.g) && std::isfinite(mColour.b) && std::isfinite(mColour.a);
 }
 
 void TernAutotagShape::CopyStoredFieldsTo(TernAutotagShape& to) const

@@ -5,7 +5,10 @@
 // uint32 second further value, uint32 spread id, uint32 first further value, double x,
 // y, width, height, red, green, blue, alpha. The kind is fixed at construction: Read
 // skips it, and the version, which it does not check. Write and Read stop at the
-// first failing field; fields read before it keep their new values.
+// first failing field; fields read before it keep their new values. Read also fails,
+// after the whole record, on a coordinate or size that is not finite or is beyond
+// kMaxCoordinate, and on a colour component that is not finite: such a record comes
+// from a damaged or hostile file and is never drawn.
 //
 // Shapes draw through OvDrawContext and answer hit tests and handle drags for the select
 // tool (handles as the annotation shapes number them). Kinds are told by GetKind.
@@ -22,6 +25,8 @@ class TernAutotagShape : public OvSerializable {
 public:
     enum Kind : int32_t { kRegion = 1, kSelectRect = 2 };
     static constexpr uint32_t kVersion = 1;
+    // Far beyond any pasteboard, in points.
+    static constexpr double kMaxCoordinate = 1e7;
 
     TernAutotagShape(int32_t kind, double x, double y, double width, double height)
         : mKind(kind), mX(x), mY(y), mWidth(width), mHeight(height)

@@ -303,7 +303,7 @@ public:
     [[nodiscard]] bool DownloadVirtualPathFile(int32_t virtualPathId, const std::wstring& name,
                                                std::wstring& localPath, bool showErrors);
     // Downloads the interchange file of a binary into the document's folder (errors shown);
-    // the path the server named (a bare file name), arrived or not; empty otherwise.
+    // the path of the file (see the overload below); empty otherwise.
     std::wstring DownloadBinaryInterchange(int32_t binaryId);
     static constexpr const wchar_t* kContentPdfPreset = L"MARLET";
 
@@ -381,7 +381,10 @@ public:
     void ReplaceTags(const SDApplyDocPage& plan);
     // Downloads a binary's interchange file into the folder of the document's file (errors
     // shown when asked). True, with `path` set, when the call succeeded and the server
-    // named a bare file name; false (`path` untouched) otherwise.
+    // named a bare file name; false (`path` untouched) otherwise. A file received never
+    // replaces the document or its ".wmx" and ".wmu" sidecars: one named as them is written
+    // under a fresh name ("<stem>-<n><extension>"), which `path` then gives; a name of
+    // them with no file received is refused. The same holds for DownloadVirtualPathFile.
     [[nodiscard]] bool DownloadBinaryInterchange(int32_t binaryId, std::wstring& path, bool showErrors);
 
 private:

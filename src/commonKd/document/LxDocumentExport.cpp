@@ -7,6 +7,7 @@
 #include "OvException.h"
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"
+#include "SoapUserContext.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
@@ -85,6 +86,39 @@ bool LxDocument::ExportContent(const std::wstring& packagePath)
     return ExportContent(packagePath, generator);
 }
 
+namespace {
+
+// The document's file and its sidecars: a file received into its folder never replaces
+// them.
+void ProtectDocumentFiles(SoapUserContext& context, const std::wstring& documentPath)
+{
+    if (documentPath.empty())
+        return;
+    context.Protect(documentPath);
+    for (const wchar_t* sidecar : {L".wmx", L".wmu"})
+        context.Protect(fs::path(documentPath).replace_extension(sidecar).wstring());
+}
+
+// Where the file the server named is: where the attachment of that name was written (a
+// fresh name when the name fell on a protected file), else the name in the call's folder. False for a name
+// that is no bare file name, and for a protected file that no attachment replaced.
+bool ReceivedPath(const SoapUserContext& context, const std::wstring& name, std::wstring& path)
+{
+    std::wstring named;
+    if (!MakeLocalPathFromServerName(context.GetFolder(), name, named))
+        return false;
+    if (!context.GetReceivedPath().empty() && context.GetAttachmentName() == name) {
+        path = context.GetReceivedPath();
+        return true;
+    }
+    if (context.IsProtected(named))
+        return false;
+    path = named;
+    return true;
+}
+
+} // namespace
+
 bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstring& name, std::wstring& localPath,
                                          bool showErrors)
 {
@@ -95,6 +129,7 @@ bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstri
 
     SoapUserContext context;
     context.SetFolder(folder);
+    ProtectDocumentFiles(context, documentPath);
     SCDownloadVirtualPath command;
     command.SetVirtualPathId(virtualPathId);
     command.SetPath(name);
@@ -102,7 +137,7 @@ bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstri
     if (!call.Execute(command, &context, showErrors))
         return false;
     std::wstring path;
-    if (!MakeLocalPathFromServerName(folder, command.GetFileName(), path)) {
+    if (!ReceivedPath(context, command.GetFileName(), path)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
             << L"Virtual path download: refused server file name \"" << command.GetFileName() << L"\"";
         return false;
@@ -116,26 +151,33 @@ bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstri
 
 std::wstring LxDocument::DownloadBinaryInterchange(int32_t binaryId)
 {
+    std::wstring path;
+    return DownloadBinaryInterchange(binaryId, path, true) ? path : std::wstring();
+}
+
+bool LxDocument::DownloadBinaryInterchange(int32_t binaryId, std::wstring& path, bool showErrors)
+{
     std::wstring documentPath;
     std::wstring folder;
     if (GetFilePath(documentPath))
         folder = fs::path(documentPath).parent_path().wstring();
-
     SoapUserContext context;
     context.SetFolder(folder);
+    ProtectDocumentFiles(context, documentPath);
     SCGetBinaryInterchange command;
     command.SetBinaryId(binaryId);
     TernServerCall call;
-    if (!call.Execute(command, &context, true))
-        return std::wstring();
+    if (!call.Execute(command, &context, showErrors))
+        return false;
     const std::wstring name = command.GetFileName();
     if (name.empty())
-        return std::wstring();
-    std::wstring path;
-    if (!MakeLocalPathFromServerName(folder, name, path)) {
+        return false;
+    std::wstring local;
+    if (!ReceivedPath(context, name, local)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
             << L"Binary interchange download: refused server file name \"" << name << L"\"";
-        return std::wstring();
+        return false;
     }
-    return path;
+    path = local;
+    return true;
 }

@@ -7,7 +7,12 @@
 #include "TernLog/TernLog.h"
 #include "stdsoap2.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +40,30 @@ SoapUserContext* UserContext(struct soap* soap) { return soap ? static_cast<Soap
 void LogWarning(const std::wstring& text)
 {
     BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning) << text;
+}
+
+// A new file "<stem>-<n><extension>" beside `given`, created here so that no other
+// writer takes it; false when none of the first kMaxTries is free.
+bool ClaimFreshName(const SoapUserContext& context, const std::wstring& given, std::wstring& fresh)
+{
+    constexpr int kMaxTries = 1000;
+    const std::filesystem::path path(given);
+    for (int n = 2; n < 2 + kMaxTries; ++n) {
+        const std::filesystem::path candidate =
+            path.parent_path() / (path.stem().native() + "-" + std::to_string(n) + path.extension().native());
+        if (context.IsProtected(candidate.wstring()))
+            continue;
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        ::close(fd);
+        fresh = candidate.wstring();
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -103,6 +132,16 @@ void* DimeWriteOpen(struct soap* soap, const char*, const char* type, const char
         soap->error = SOAP_EOF;
         return nullptr;
     }
+    if (context->IsProtected(path)) {
+        const std::wstring given = path;
+        if (!ClaimFreshName(*context, given, path)) {
+            LogWarning(L"Attachment refused, no free name beside the file it names: \"" + wideName + L"\"");
+            soap->error = SOAP_EOF;
+            return nullptr;
+        }
+        LogWarning(L"Attachment named as a protected file, received as \"" + path + L"\"");
+    }
+    context->SetReceivedPath(path);
     auto received = std::make_unique<ReceivedFile>(path, size, colon != std::string::npos);
     if (!received->file.IsOpen()) {
         soap->error = SOAP_EOF;

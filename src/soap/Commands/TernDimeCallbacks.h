@@ -15,7 +15,9 @@ void* DimeReadOpen(struct soap* soap, void* handle, const char* id, const char* 
 size_t DimeRead(struct soap* soap, void* handle, char* buffer, size_t length);
 void DimeReadClose(struct soap* soap, void* handle);
 // Receiving into the folder of the call's SoapUserContext (soap->user). A file
-// whose transfer failed is removed; a name that is not a plain file name is refused.
+// whose transfer failed is removed; a name that is not a plain file name is refused, and
+// one that falls on a file the context protects is received under a fresh name
+// (SoapUserContext::GetReceivedPath tells where).
 void* DimeWriteOpen(struct soap* soap, const char* id, const char* type, const char* options);
 int DimeWrite(struct soap* soap, void* handle, const char* buffer, size_t length);
 void DimeWriteClose(struct soap* soap, void* handle);

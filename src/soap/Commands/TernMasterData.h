@@ -188,16 +188,21 @@ public:
         int32_t mTo;
     };
 
-    TernValidNextStageData(int32_t ceId, const std::vector<NextStage>& moves) : mCEId(ceId), mMoves(moves) {}
+    TernValidNextStageData(int32_t ceId, const std::vector<NextStage>& moves);
     virtual ~TernValidNextStageData() = default;
     TERN_MD_GET(int32_t, CEId)
     TERN_MD_GET(std::vector<NextStage>, Moves)
-    // Staying in a stage is always allowed; otherwise the move must be listed.
+    // Staying in a stage is always allowed; otherwise the move must be listed. Logarithmic
+    // in the moves.
     bool Contains(const std::pair<int32_t, int32_t>& move) const;
+    // The stages listed as reachable from `from`, each once, ascending (`from` itself only
+    // when listed).
+    std::vector<int32_t> TargetsFrom(int32_t from) const;
 
 private:
     int32_t mCEId;
     std::vector<NextStage> mMoves;
+    std::vector<std::pair<int32_t, int32_t>> mSorted; // the moves as (from, to), ascending, each once
 };
 
 class TernCustomPIData {

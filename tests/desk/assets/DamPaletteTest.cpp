@@ -181,9 +181,15 @@ TEST_F(DamPaletteTest, DisplayModesAndStateText)
 
     OvDAMMainComp restored;
     restored.setSize(300, 500);
-    for (const wchar_t* ignored : {L"not xml", L"<Other DisplayModeViews=\"2\"/>"}) {
+    std::wstring deep = L"<DAMMainComponent DisplayModeViews=\"2\">";
+    for (int i = 0; i < 30000; ++i)
+        deep += L"<a>";
+    for (int i = 0; i < 30000; ++i)
+        deep += L"</a>";
+    deep += L"</DAMMainComponent>";
+    for (const std::wstring& ignored : {std::wstring(L"not xml"), std::wstring(L"<Other DisplayModeViews=\"2\"/>"), deep}) {
         restored.RestoreStatus(ignored);
-        EXPECT_EQ(restored.GetDisplayCombo().getSelectedId(), OvDAMMainComp::kList) << ignored;
+        EXPECT_EQ(restored.GetDisplayCombo().getSelectedId(), OvDAMMainComp::kList) << ignored.substr(0, 40);
     }
     std::wstring thumbnails = text;
     thumbnails.replace(thumbnails.find(L"DisplayModeViews=\"1\""), 20, L"DisplayModeViews=\"2\"");

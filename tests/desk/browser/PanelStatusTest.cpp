@@ -75,6 +75,20 @@ TEST(PanelStatus, StateTextIsOneLineWithoutDeclaration)
     EXPECT_FALSE(TernComponentStatus::ParseStatusText(text, "OTHER"));
     EXPECT_FALSE(TernComponentStatus::ParseStatusText(L"layout=1", "PANEL"));
     EXPECT_FALSE(TernComponentStatus::ParseStatusText(L"", "PANEL"));
+
+    // States come from the server: one nested deeper than 256 levels is refused before
+    // JUCE's recursive parser sees it; 256 levels still parse.
+    auto nested = [](int depth) {
+        std::wstring text;
+        for (int i = 0; i < depth; ++i)
+            text += L"<PANEL>";
+        for (int i = 0; i < depth; ++i)
+            text += L"</PANEL>";
+        return text;
+    };
+    EXPECT_FALSE(TernComponentStatus::ParseStatusText(nested(30000), "PANEL"));
+    EXPECT_FALSE(TernComponentStatus::ParseStatusText(nested(257), "PANEL"));
+    EXPECT_TRUE(TernComponentStatus::ParseStatusText(nested(256), "PANEL"));
 }
 
 struct StatusDesk {

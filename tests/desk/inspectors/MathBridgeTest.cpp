@@ -325,6 +325,20 @@ TEST_F(MathBridgeTest, ForeignSendersAndMalformedMathAreIgnored)
              return deep + "</math>";
          }(),
          TernMathManager::kExtensionId},
+        // Closing tags inside a comment and a CDATA section count for nothing.
+        {"nested deep behind a comment", [] {
+             constexpr int kDepth = 5000;
+             std::string deep = "<math><!--";
+             for (int i = 0; i < kDepth; ++i)
+                 deep += "</a>";
+             deep += "--><![CDATA[</a></a>]]>";
+             for (int i = 0; i < kDepth; ++i)
+                 deep += "<a>";
+             for (int i = 0; i < kDepth; ++i)
+                 deep += "</a>";
+             return deep + "</math>";
+         }(),
+         TernMathManager::kExtensionId},
     };
     for (const auto& c : cases) {
         Confirm(c.mathML, c.sender);

@@ -5,6 +5,8 @@
 #include "app/Session.h"
 #include "ui/Alerts.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -88,6 +90,11 @@ public:
     uint32_t RunTask(uint32_t) override
     {
         if (++mRuns <= 2) Log(std::string(TEST_PLUGIN_NAME) + ":idle");
+        // A main thread that never comes back to its loop, for the shut-down watchdog.
+        if (mRuns == 2 && std::getenv("TERN_HOST_TEST_BUSY")) {
+            Log(std::string(TEST_PLUGIN_NAME) + ":busy");
+            for (;;) ::pause();
+        }
         return 1000;
     }
     std::string TaskName() const override { return TEST_PLUGIN_NAME; }
