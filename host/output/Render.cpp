@@ -108,9 +108,10 @@ hb_blob_t* SubsetBytes(const FontFace* face, const std::set<char32_t>& chars)
         hb_blob_t* lastSubset = nullptr;
     };
     static std::mutex mutex;
-    static std::unordered_map<const FontFace*, Source> sources;
+    // Never destroyed: the faces stay reachable until the process ends.
+    static auto* sources = new std::unordered_map<const FontFace*, Source>;
     std::lock_guard<std::mutex> lock(mutex);
-    Source& source = sources[face];
+    Source& source = (*sources)[face];
     if (!source.face) {
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
         if (!blob) return nullptr; // tried again next time
