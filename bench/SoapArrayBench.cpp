@@ -112,8 +112,8 @@ namespace soaparraybench {
 
 // Seconds to write a message of `rows` rows of eight values with one attached file
 // (as an answer carrying a document and 20,000 EIs' records), serialised, counted and
-// sent into memory as a proxy sends it; `light`: the mode TernSoapWriteAsTree sets,
-// else every slot through the runtime's pointer analysis.
+// sent (to a sink that drops the bytes) as a proxy sends it; `light`: the mode
+// TernSoapWriteAsTree sets, else every slot through the runtime's pointer analysis.
 double WriteWithAttachment(const boost::filesystem::path &file, int rows, bool light)
 {
     ovs__array params;
@@ -147,7 +147,12 @@ double WriteWithAttachment(const boost::filesystem::path &file, int rows, bool l
         TernSoapWriteAsTree(s, {&params});
     else
         soap_clr_omode(s, SOAP_XML_TREE);
-    std::ostringstream out;
+    // The bytes go nowhere: a sink that grows would add its own memory's cost.
+    struct Discard : std::streambuf {
+        int overflow(int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+    } discard;
+    std::ostream out(&discard);
     const auto t0 = Clock::now();
     soap_begin(s);
     soap_set_version(s, 2);
