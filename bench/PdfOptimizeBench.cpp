@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 namespace pdfoptimizebench {
@@ -284,5 +285,73 @@ BENCHMARK(BM_OptimizePdf)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// 200 one-page PDFs, each showing one 80 x 60 photo at 300 dpi, as a check-in of 200
+// pages makes them: optimised with one optimizer for all the pages (its encoding
+// threads started once) against a new optimizer for each page, the two alternating in
+// every iteration. Counters: wall and process CPU milliseconds per page of each, and
+// their ratios (kept over new).
+void BM_OptimizePdfPages(benchmark::State& state)
+{
+    constexpr int kPages = 200;
+    PdfBenchFiles& files = Files();
+    const fs::path folder = files.folder / "pages";
+    fs::create_directories(folder);
+    std::vector<fs::path> inputs;
+    for (int p = 0; p < kPages; ++p) {
+        terntest::PdfBuilder b;
+        const std::string samples = terntest::PhotoSamples(80, 60, 3, static_cast<unsigned>(p + 1));
+        const int n = b.AddStream("/Type /XObject /Subtype /Image /Width 80 /Height 60 /ColorSpace /DeviceRGB "
+                                  "/BitsPerComponent 8 /Filter /FlateDecode",
+                                  terntest::Deflate(samples));
+        inputs.push_back(folder / ("page" + std::to_string(p) + ".pdf"));
+        terntest::WriteFile(inputs.back().string(),
+                            b.BuildDocument({{"q 19.2 0 0 14.4 72 500 cm /Im0 Do Q\n",
+                                              "<< /XObject << /Im0 " + std::to_string(n) + " 0 R >> >>"}}));
+    }
+    const fs::path output = folder / "out.pdf";
+    auto kept = [&] {
+        OvPDFOptimizer optimizer(kTargetDpi, kTargetDpi);
+        bool ok = true;
+        for (const fs::path& input : inputs)
+            ok = optimizer.Open(input.wstring()) && optimizer.Optimize(output.wstring()) && ok;
+        return ok;
+    };
+    auto fresh = [&] {
+        bool ok = true;
+        for (const fs::path& input : inputs) {
+            OvPDFOptimizer optimizer(kTargetDpi, kTargetDpi);
+            ok = optimizer.Open(input.wstring()) && optimizer.Optimize(output.wstring()) && ok;
+        }
+        return ok;
+    };
+    if (!kept() || !fresh()) {
+        state.SkipWithError("optimisation failed");
+        return;
+    }
+    double keptWall = 0, keptCpu = 0, freshWall = 0, freshCpu = 0;
+    for (auto _ : state) {
+        std::clock_t cpu = std::clock();
+        auto start = std::chrono::steady_clock::now();
+        const bool ok = kept();
+        keptWall += Seconds(start);
+        keptCpu += static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+        cpu = std::clock();
+        start = std::chrono::steady_clock::now();
+        const bool freshOk = fresh();
+        freshWall += Seconds(start);
+        freshCpu += static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+        if (!ok || !freshOk)
+            state.SkipWithError("optimisation failed");
+    }
+    const double pages = static_cast<double>(state.iterations()) * kPages;
+    state.counters["kept_ms_per_page"] = keptWall / pages * 1000;
+    state.counters["new_ms_per_page"] = freshWall / pages * 1000;
+    state.counters["kept_cpu_ms_per_page"] = keptCpu / pages * 1000;
+    state.counters["new_cpu_ms_per_page"] = freshCpu / pages * 1000;
+    state.counters["kept_vs_new_wall"] = keptWall / freshWall;
+    state.counters["kept_vs_new_cpu"] = keptCpu / freshCpu;
+}
+BENCHMARK(BM_OptimizePdfPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace pdfoptimizebench

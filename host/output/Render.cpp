@@ -23,6 +23,7 @@ extern "C" {
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -91,6 +92,48 @@ bool SwatchRGB(Database* db, UID swatch, double tint, float out[3])
     double t = std::clamp(tint, 0.0, 100.0) / 100.0;
     for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(1.0 - t * (1.0 - rgb[k]));
     return true;
+}
+
+// The subset of a face holding `chars`, unhinted, as font file bytes; null when the
+// face's file cannot be read or the subset fails. The caller destroys the blob.
+// Every page's PDF of a check-in subsets the same few faces, so each face is read
+// from its file once for the process (the installed faces never change), and the
+// last subset of each face is kept: pages that show the same characters share it.
+// The bytes are those of a fresh subset. Safe to call from several threads.
+hb_blob_t* SubsetBytes(const FontFace* face, const std::set<char32_t>& chars)
+{
+    struct Source {
+        hb_face_t* face = nullptr;
+        std::set<char32_t> lastChars;
+        hb_blob_t* lastSubset = nullptr;
+    };
+    static std::mutex mutex;
+    // Never destroyed: the faces stay reachable until the process ends.
+    static auto* sources = new std::unordered_map<const FontFace*, Source>;
+    std::lock_guard<std::mutex> lock(mutex);
+    Source& source = (*sources)[face];
+    if (!source.face) {
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
+        if (!blob) return nullptr; // tried again next time
+        source.face = hb_face_create(blob, static_cast<unsigned>(face->index));
+        hb_blob_destroy(blob);
+        hb_face_make_immutable(source.face);
+    }
+    if (source.lastSubset && source.lastChars == chars) return hb_blob_reference(source.lastSubset);
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input) return nullptr;
+    hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+    for (char32_t c : chars) hb_set_add(unicodes, static_cast<hb_codepoint_t>(c));
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+    hb_face_t* sub = hb_subset_or_fail(source.face, input);
+    hb_subset_input_destroy(input);
+    if (!sub) return nullptr;
+    hb_blob_t* out = hb_face_reference_blob(sub);
+    hb_face_destroy(sub);
+    hb_blob_destroy(source.lastSubset);
+    source.lastSubset = hb_blob_reference(out);
+    source.lastChars = chars;
+    return out;
 }
 
 // Draws layout objects onto a MuPDF device.
@@ -248,22 +291,8 @@ private:
 
     FzFont Subset(const FontFace* face, const std::set<char32_t>& chars)
     {
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
-        if (!blob) return FzFont(mCtx);
-        hb_face_t* hf = hb_face_create(blob, static_cast<unsigned>(face->index));
-        hb_blob_destroy(blob);
-        hb_subset_input_t* input = hb_subset_input_create_or_fail();
-        hb_face_t* sub = nullptr;
-        if (input) {
-            hb_set_t* unicodes = hb_subset_input_unicode_set(input);
-            for (char32_t c : chars) hb_set_add(unicodes, static_cast<hb_codepoint_t>(c));
-            hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
-            sub = hb_subset_or_fail(hf, input);
-            hb_subset_input_destroy(input);
-        }
-        hb_face_destroy(hf);
-        if (!sub) return FzFont(mCtx);
-        hb_blob_t* out = hb_face_reference_blob(sub);
+        hb_blob_t* out = SubsetBytes(face, chars);
+        if (!out) return FzFont(mCtx);
         unsigned len = 0;
         const char* data = hb_blob_get_data(out, &len);
         FzBuffer buf(mCtx, FzOrNull(mCtx, [&] {
@@ -272,7 +301,6 @@ private:
         FzFont font(mCtx);
         if (buf) font = FzFont(mCtx, FzOrNull(mCtx, [&] { return fz_new_font_from_buffer(mCtx, nullptr, buf.get(), 0, 0); }));
         hb_blob_destroy(out);
-        hb_face_destroy(sub);
         return font;
     }
 

@@ -1,6 +1,7 @@
 // Hand-written serializers of the two positional parts whose reading the
 // generated code cannot express: array slots and the local service's command.
 #include "soapH.h"
+#include "TernSoapTree.h"
 
 #include <algorithm>
 #include <new>
@@ -12,8 +13,52 @@
 // children of another name are skipped the way the runtime skips unknown
 // elements, and take no slot.
 
+namespace {
+
+// Plain values: their pointers matter to the analysis only when shared.
+bool IsPlainValue(int type)
+{
+    switch (type) {
+    case SOAP_TYPE_xsd__int_:
+    case SOAP_TYPE_xsd__boolean_:
+    case SOAP_TYPE_xsd__double_:
+    case SOAP_TYPE_xsd__float_:
+    case SOAP_TYPE_xsd__string_:
+    case SOAP_TYPE_xsd__cstring_:
+    case SOAP_TYPE_xsd__date_:
+    case SOAP_TYPE_ovs__empty:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// With attachments, every pointer the analysis enters lengthens the chains of the
+// runtime's fixed hash, which each element written then walks. When the message
+// shares no value (TernSoapWriteAsTree) and is encoded, a plain value or array is
+// not entered: one that is absent is written exactly as one entered once. Nested
+// arrays are walked for the slots that do need it. Each entry would have taken the
+// next id, which names the attachments after it on the wire: the ids are counted
+// as the runtime counts them (one per value; an array with slots one more for them).
 void soap_serialize_ovs__slot(struct soap *soap, xsd__anyType *const *a)
 {
+    const xsd__anyType *value = *a;
+    if (value && soap->encodingStyle && !(soap->omode & SOAP_XML_TREE) && TernSoapSlotsSkipAnalysis(soap)) {
+        const int type = value->soap_type();
+        if (IsPlainValue(type)) {
+            ++soap->idnum;
+            return;
+        }
+        if (type == SOAP_TYPE_ovs__array) {
+            const auto *array = static_cast<const ovs__array *>(value);
+            soap->idnum += array->__ptr ? 2 : 1;
+            for (int i = 0; i < array->__size && array->__ptr; ++i)
+                soap_serialize_ovs__slot(soap, array->__ptr + i);
+            return;
+        }
+    }
     soap_serialize_PointerToxsd__anyType(soap, a);
 }
 

@@ -449,6 +449,17 @@ TEST_F(OutputTest, PdfExportOfPagesWithTextShapesImagesAndHiddenLayer)
     EXPECT_TRUE(std::regex_search(RunCapture("pdfinfo " + Quote(one)), std::regex("Pages: +1\n")));
     EXPECT_NE(RunCapture("mutool show " + Quote(one) + " trailer/Root/PageLabels").find("/St 2"), std::string::npos);
 
+    // The font subsets made for other characters in between, the whole document comes
+    // out as before.
+    fs::path again = Dir() / "again.pdf";
+    ASSERT_EQ(Output::ExportPDF(db, {}, again, L"marlet"), kSuccess);
+    EXPECT_EQ(RunCapture("pdftotext " + Quote(again) + " -"), text);
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(bytes(again) == bytes(out));
+
     // An unknown preset writes nothing.
     fs::path none = Dir() / "none.pdf";
     EXPECT_NE(Output::ExportPDF(db, {}, none, L"No such preset"), kSuccess);

@@ -392,6 +392,24 @@ TEST_F(OptimizerFixture, ThreadCountDoesNotChangeTheResult)
             }
         }
     }
+
+    // One optimizer for several files in turn, as a check-in optimises every page's
+    // PDF: its workers, kept from one file to the next, write what a new one writes,
+    // also after a file it could not open.
+    OvPDFOptimizer kept(150, 50);
+    kept.SetThreads(5);
+    for (const char* in : {"many.pdf", "large.pdf", "missing.pdf", "mixed.pdf", "many.pdf"}) {
+        SCOPED_TRACE(in);
+        const bool exists = fs::exists(Path(in));
+        ASSERT_EQ(kept.Open(WPath(in)), exists);
+        if (!exists)
+            continue;
+        fs::remove(Path("kept.pdf"));
+        ASSERT_TRUE(kept.Optimize(WPath("kept.pdf")));
+        std::ifstream file(Path("kept.pdf"), std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(file), {});
+        EXPECT_TRUE(bytes == run(in, 50, 5));
+    }
 }
 
 TEST(Jpeg2000, QualityOutsideTwoToNinetyNineIsLossless)

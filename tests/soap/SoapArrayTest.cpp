@@ -1,6 +1,7 @@
 #include "OvFile.h"
 #include "SoapTestUtil.h"
 #include "TempHome.h"
+#include "TernSoapTree.h"
 #include "soapLxSSvrProxy.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,122 @@ TEST(SoapArray, AttachedFiles)
     EXPECT_THROW(a.SetAttachedFileAt(1, new OvFile(big.wstring(), std::ios::in | std::ios::binary, false), "X", L"b"),
                  std::length_error);
     EXPECT_EQ(a.GetAt(1), nullptr);
+}
+
+namespace {
+
+// DIME callbacks that stream an attached OvFile, as the server proxy's do.
+void *AttachedReadOpen(struct soap *, void *handle, const char *, const char *, const char *)
+{
+    return static_cast<OvFile *>(handle)->Open() ? handle : nullptr;
+}
+size_t AttachedRead(struct soap *, void *handle, char *buffer, size_t length)
+{
+    return static_cast<OvFile *>(handle)->Read(buffer, length);
+}
+void AttachedReadClose(struct soap *, void *handle) { delete static_cast<OvFile *>(handle); }
+
+// A request whose params hold plain values, nested arrays and an attached file,
+// written as the proxy writes a request (serialised, counted, then sent) into a string.
+// With `asTree`, TernSoapWriteAsTree chose the mode; else the full pointer analysis.
+std::string WriteWithAttachment(const boost::filesystem::path &file, bool asTree)
+{
+    ovs__array params;
+    params.Resize(4);
+    params.SetIntAt(0, 112);
+    params.SetStringAt(1, L"na\u00efve <text>");
+    ovs__array *rows = params.GetOrCreateArrayAt(2);
+    rows->Resize(50);
+    const unsigned char bytes[] = {1, 2, 3};
+    for (int i = 0; i < 50; ++i) {
+        ovs__array *row = rows->GetOrCreateArrayAt(static_cast<size_t>(i));
+        row->Resize(12);
+        row->SetIntAt(0, i);
+        row->SetStringAt(1, L"row " + std::to_wstring(i));
+        row->SetDoubleAt(2, i / 4.0);
+        row->SetBoolAt(3, i % 2 == 0);
+        row->SetFloatAt(4, 1.5f);
+        row->SetCStringAt(5, "c" + std::to_string(i));
+        row->SetDateAt(6, "2024-01-02T03:04:05");
+        row->SetBinaryAt(7, bytes, 3);
+        row->GetOrCreateArrayAt(8); // empty
+        if (i == 30) // one more file, among the rows
+            row->SetAttachedFileAt(9, new OvFile(file.wstring(), std::ios::in | std::ios::binary, false), "Image",
+                                   L"photo.jpg");
+        row->FillEmpty(); // slot 10 and 11 (and 9) an empty value
+    }
+    params.SetAttachedFileAt(3, new OvFile(file.wstring(), std::ios::in | std::ios::binary, false), "Document", L"");
+
+    Ctx c;
+    struct soap *s = c.s;
+    s->fdimereadopen = AttachedReadOpen;
+    s->fdimeread = AttachedRead;
+    s->fdimereadclose = AttachedReadClose;
+    if (asTree)
+        TernSoapWriteAsTree(s, {&params});
+    EXPECT_EQ(TernSoapSlotsSkipAnalysis(s), asTree);
+    soap_begin(s);
+    soap_set_version(s, 2);
+    s->encodingStyle = "";
+    params.soap_serialize(s);
+    const auto body = [&] {
+        return soap_envelope_begin_out(s) || soap_putheader(s) || soap_body_begin_out(s) ||
+               params.soap_out(s, "mParams", -1, nullptr) || soap_body_end_out(s) || soap_envelope_end_out(s);
+    };
+    EXPECT_EQ(soap_begin_count(s), SOAP_OK);
+    if (s->mode & SOAP_IO_LENGTH)
+        EXPECT_FALSE(body());
+    EXPECT_EQ(soap_end_count(s), SOAP_OK);
+    c.out.str("");
+    s->os = &c.out;
+    EXPECT_EQ(soap_begin_send(s), SOAP_OK);
+    EXPECT_FALSE(body());
+    EXPECT_EQ(soap_end_send(s), SOAP_OK);
+    s->os = nullptr;
+    if (asTree)
+        TernSoapWriteAsTree(s, {}); // no file: the next message is a tree
+    EXPECT_FALSE(TernSoapSlotsSkipAnalysis(s));
+    return c.out.str();
+}
+
+} // namespace
+
+// A message with an attachment leaves its plain values and arrays out of the
+// runtime's pointer analysis, and is written byte for byte as with it.
+TEST(SoapArray, AttachmentMessagesSkipTheAnalysisForPlainSlotsAndKeepTheirBytes)
+{
+    terntest::TempHome home;
+    auto path = home.Path() / "page.pdf";
+    {
+        std::ofstream out(path.string(), std::ios::binary);
+        out << std::string(5000, 'p');
+    }
+    const std::string full = WriteWithAttachment(path, false);
+    const std::string tree = WriteWithAttachment(path, true);
+    ASSERT_NE(full.find(std::string(5000, 'p')), std::string::npos) << "the file goes as a DIME part";
+    EXPECT_NE(full.find("photo.jpg"), std::string::npos);
+    EXPECT_NE(full.find("row 49"), std::string::npos);
+    EXPECT_TRUE(full == tree);
+
+    // A value held by two slots keeps the analysis, which writes it once.
+    Ctx c;
+    ovs__array *twice = soap_new_ovs__array(c.s, -1);
+    xsd__int_ *value = soap_new_xsd__int_(c.s, -1);
+    twice->Append(value);
+    twice->Append(value); // the same object: a context's array keeps it
+    ovs__array *once = soap_new_ovs__array(c.s, -1);
+    once->Append(value);
+    ovs__array withFile;
+    withFile.Resize(1);
+    withFile.SetAttachedFileAt(0, new OvFile(path.wstring(), std::ios::in | std::ios::binary, false), "Document",
+                               L"");
+    ASSERT_EQ(twice->GetAt(0), twice->GetAt(1));
+    TernSoapWriteAsTree(c.s, {twice, &withFile});
+    EXPECT_FALSE(TernSoapSlotsSkipAnalysis(c.s));
+    TernSoapWriteAsTree(c.s, {once, &withFile});
+    EXPECT_TRUE(TernSoapSlotsSkipAnalysis(c.s));
+    TernSoapWriteAsTree(c.s, {}); // a context that goes leaves no mode behind
+    delete reinterpret_cast<OvFile *>(withFile.GetAttachedFileAt(0)->file->__ptr); // what the send callbacks do
 }
 
 namespace {

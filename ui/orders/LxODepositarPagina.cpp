@@ -758,6 +758,8 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
                                                page.GetPageIndex(), page.GetPageId(), preset));
         return false;
     };
+    // One optimizer, and so one set of encoding threads, for every page's copy.
+    std::unique_ptr<OvPDFOptimizer> optimizer;
     for (const LxPage& page : pages) {
         const int32_t id = page.GetPageId();
         if (!mAllPages && !mPageIds.count(id))
@@ -786,10 +788,10 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
             mTemporaryFiles.push_back(pdf.wstring());
             if (const int resolution = TernLoginData::Instance().GetPrefInt18(); resolution != 0) {
                 const fs::path copy = pdfFolder / (base + L"LR.pdf");
-                OvPDFOptimizer optimizer(resolution, 0);
-                optimizer.SetQuality(resolution);
+                if (!optimizer)
+                    optimizer = std::make_unique<OvPDFOptimizer>(resolution, resolution);
                 // The optimised copy and its record exist only when the optimiser wrote it.
-                if (optimizer.Open(pdf.wstring()) && optimizer.Optimize(copy.wstring()) && Exists(copy.wstring())) {
+                if (optimizer->Open(pdf.wstring()) && optimizer->Optimize(copy.wstring()) && Exists(copy.wstring())) {
                     mTemporaryFiles.push_back(copy.wstring());
                     record(page, width, height, 3, main.id, copy);
                 }

@@ -136,10 +136,12 @@ void InstallPreset(int32_t id, const std::wstring& name, int32_t version)
         Fail(kHostCriticalFailure, presets.GetErrorText());
 }
 
-// Exports the page with one preset and adds its preview record(s) to the put.
+// Exports the page with one preset and adds its preview record(s) to the put. The
+// optimised copy is made with `optimizer`, made on first use and kept for the
+// document's other pages.
 void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t documentId, int32_t kind,
                 const LxPage& page, int32_t presetId, const std::wstring& presetName, const std::wstring& exportText,
-                bool furtherPreset)
+                bool furtherPreset, std::unique_ptr<OvPDFOptimizer>& optimizer)
 {
     double width = 0, height = 0;
     const std::wstring pdf = set.MakePdfName(page, presetName, exportText, width, height, presetId, furtherPreset);
@@ -168,10 +170,10 @@ void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t do
         return;
     const fs::path source(pdf);
     const std::wstring copy = (source.parent_path() / (source.stem().wstring() + L"LR" + source.extension().wstring())).wstring();
-    OvPDFOptimizer optimizer(resolution, resolution);
-    optimizer.SetQuality(resolution);
+    if (!optimizer)
+        optimizer = std::make_unique<OvPDFOptimizer>(resolution, resolution);
     // The optimised copy is listed only when the optimiser wrote it.
-    if (optimizer.Open(pdf) && optimizer.Optimize(copy) && fs::is_regular_file(copy))
+    if (optimizer->Open(pdf) && optimizer->Optimize(copy) && fs::is_regular_file(copy))
         addRecord(copy, kOptimisedCopy);
     else
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No optimised copy of page " << page.GetPageId();
@@ -296,6 +298,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
         if (!document.SaveClearingCheckouts())
             Fail(kSCErrorInternal, FormatId(L"Error saving document Id: %d", documentId));
 
+        std::unique_ptr<OvPDFOptimizer> optimizer;
         for (int i = 0; i < sync.GetPageCount(); ++i) {
             SDInfoSyncDocPages record(static_cast<ovs__array*>(nullptr));
             if (!sync.GetPage(i, record))
@@ -309,7 +312,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
             if (mPresetFilter.empty() || mPresetFilter.count(record.GetPresetId())) {
                 InstallPreset(record.GetPresetId(), record.GetPresetName(), record.GetPresetNumber());
                 AddPagePdf(*this, put, documentId, kOwnPreset, page, record.GetPresetId(), record.GetPresetName(),
-                           text, false);
+                           text, false, optimizer);
             }
             for (int i = 0; i < record.GetPresetCount(); ++i) {
                 SDPresetInfo further(static_cast<ovs__array*>(nullptr));
@@ -319,7 +322,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
                     continue;
                 InstallPreset(further.GetPresetId(), further.GetName(), further.GetPresetNumber());
                 AddPagePdf(*this, put, documentId, kFurtherPreset, page, further.GetPresetId(), further.GetName(),
-                           text, true);
+                           text, true, optimizer);
             }
         }
 

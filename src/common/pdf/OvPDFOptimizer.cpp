@@ -376,6 +376,7 @@ OvPDFOptimizer::OvPDFOptimizer(int targetDpi, int quality) : mTargetDpi(targetDp
 
 OvPDFOptimizer::~OvPDFOptimizer()
 {
+    mQueue.reset();
     if (mDocument)
         pdf_drop_document(mContext.get(), mDocument);
     ClearResolutions();
@@ -404,6 +405,7 @@ bool OvPDFOptimizer::Open(const std::wstring& path)
         pdf_drop_document(mContext.get(), mDocument);
         mDocument = nullptr;
     }
+    ClearResolutions();
     if (!mContext.get())
         return false;
     OvScopedCLocale cLocale;
@@ -447,7 +449,13 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
 
     fz_context* ctx = mContext.get();
     const int threads = mThreads > 0 ? std::min(mThreads, kMaxThreads) : AvailableThreads();
-    EncodeQueue queue(ctx, threads > 1 ? threads : 0);
+    const int workers = threads > 1 ? threads : 0;
+    if (!mQueue || mQueueWorkers != workers) {
+        mQueue.reset();
+        mQueue = std::make_unique<EncodeQueue>(ctx, workers);
+        mQueueWorkers = workers;
+    }
+    EncodeQueue& queue = *mQueue;
     fz_device* device = nullptr;
     fz_page* page = nullptr;
     pdf_obj* obj = nullptr;

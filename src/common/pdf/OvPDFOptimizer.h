@@ -4,7 +4,9 @@
 // stream would not be smaller than the image's own, which then stays as it is.
 // Optimize decodes, scales and encodes several images at once on worker threads
 // and writes them back in document order, so the result does not depend on the
-// thread count.
+// thread count. The workers are started by the first Optimize and kept until the
+// optimizer goes: a job that optimises many files (a PDF per page) opens and
+// optimises each with one optimizer instead of starting threads per file.
 #include "OvFzContext.h"
 
 #include <map>
@@ -27,6 +29,8 @@ public:
     OvPDFOptimizer(const OvPDFOptimizer&) = delete;
     OvPDFOptimizer& operator=(const OvPDFOptimizer&) = delete;
 
+    // Opens a file; a document opened before is dropped. The optimizer may open and
+    // optimise any number of files in turn.
     [[nodiscard]] bool Open(const std::wstring& path);
     // JPEG 2000 quality; 2..100 is applied, anything else leaves the encoder's default.
     void SetQuality(int quality);
@@ -66,6 +70,8 @@ private:
 
     std::unique_ptr<ContextLocks> mLocks; // outlives mContext
     OvFzContextPtr mContext;              // dropped after everything made with it
+    std::unique_ptr<EncodeQueue> mQueue;  // the workers, kept from one Optimize to the next
+    int mQueueWorkers = 0;
     pdf_document* mDocument = nullptr;
     std::wstring mPath;
     std::map<fz_image*, ImageResolution> mResolutions; // each key holds a reference
