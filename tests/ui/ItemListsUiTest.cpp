@@ -148,7 +148,7 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
     const auto point = docs.list.GetTable()->localPointToGlobal(cell.getCentre());
     const std::string window = std::to_string(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
     terntest::XdotoolAsync("windowfocus " + window + " mousemove " + std::to_string(point.getX()) + " " +
-                           std::to_string(point.getY()) + " click 1 click 3 mousemove 5 5");
+                           std::to_string(point.getY()) + " click 1 click 3");
     // The menu runs its own modal loop: a timer inside it chooses the first entry.
     struct Chooser : juce::Timer {
         bool sent = false;
@@ -158,7 +158,8 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
             juce::Component* menu = juce::Component::getCurrentlyModalComponent();
             if (!sent && menu && menu->isShowing() && menu->getPeer() &&
                 terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(menu->getPeer()->getNativeHandle()))) {
-                terntest::XdotoolAsync("key Down Return");
+                // The pointer off the menu first: JUCE highlights the row under the pointer.
+                terntest::XdotoolAsync("mousemove 1270 1010 key Down Return");
                 sent = true;
             }
         }
