@@ -11,8 +11,9 @@ class LayoutViewBars::Impl : public juce::ScrollBar::Listener {
 public:
     Impl(LayoutView* view, juce::Component& parent) : mView(view), mParent(parent)
     {
-        for (juce::ScrollBar* bar : {&mVertical, &mHorizontal}) {
+        for (Bar* bar : {&mVertical, &mHorizontal}) {
             bar->setAutoHide(false);
+            bar->setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xff8a8a8a));
             bar->addListener(this);
             bar->setWantsKeyboardFocus(false);
             mParent.addAndMakeVisible(bar);
@@ -30,7 +31,7 @@ public:
     }
     ~Impl() override
     {
-        for (juce::ScrollBar* bar : {&mVertical, &mHorizontal}) {
+        for (Bar* bar : {&mVertical, &mHorizontal}) {
             bar->removeListener(this);
             mParent.removeChildComponent(bar);
         }
@@ -70,14 +71,25 @@ public:
     }
 
 private:
+    static constexpr juce::uint32 kTrack = 0xffe0e0e0;
+    // A bar on a track of its own colour, not over the page.
+    class Bar : public juce::ScrollBar {
+    public:
+        using juce::ScrollBar::ScrollBar;
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(kTrack));
+            juce::ScrollBar::paint(g);
+        }
+    };
     // The square where the bars meet.
     class Corner : public juce::Component {
-        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xffe0e0e0)); }
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(kTrack)); }
     };
 
     LayoutView* mView;
     juce::Component& mParent;
-    juce::ScrollBar mVertical{true}, mHorizontal{false};
+    Bar mVertical{true}, mHorizontal{false};
     juce::Label mZoom;
     Corner mCorner;
     bool mUpdating = false;
