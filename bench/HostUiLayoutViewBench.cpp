@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace hostuilayoutviewbench {
@@ -193,9 +195,11 @@ Database* NavigationDocument(Session& session, int pages)
     return db;
 }
 
-// Repaints of a 600 x 400 view into an image after each step. arg 0: the page count;
-// arg 1: 0 nothing changes (the cache alone), 1 a scroll of 40 pixels down and back up
-// at the ends, 2 a zoom step in and out around the view's centre.
+// Repaints of a 600 x 400 view into an image: one after a step, one with nothing changed
+// (the cache alone), timed apart. arg 0: the page count; arg 1: the step, 1 a scroll of
+// 40 pixels (down, back up at the ends), 2 a zoom step in or out around the view's
+// centre. Counters: milliseconds per repaint of each kind and their ratio (goal: the
+// same at 1 and 16 pages, within 50 %).
 void BM_ViewNavigationRepaint(benchmark::State& state)
 {
     static StaticBenchJuce juceEnv;
@@ -213,20 +217,33 @@ void BM_ViewNavigationRepaint(benchmark::State& state)
     const double top = view.GetScroll().y, bottom = top + 336.0 * static_cast<double>(state.range(0) - 1) + 40;
     double step = 40;
     bool in = true;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration moved{}, still{};
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         if (state.range(1) == 1) {
-            PMPoint s = view.GetScroll();
+            const PMPoint s = view.GetScroll();
             if (s.y + step > bottom || s.y + step < top) step = -step;
             view.ScrollTo({s.x, s.y + step});
-        } else if (state.range(1) == 2) {
+        } else {
             view.SetZoom(in ? 1.25 : 1);
             in = !in;
         }
         view.Paint(port, view.GetBounds());
+        const auto t1 = Clock::now();
+        view.Paint(port, view.GetBounds());
+        moved += t1 - t0;
+        still += Clock::now() - t1;
     }
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double movedMs = std::chrono::duration<double, std::milli>(moved).count() / n,
+                 stillMs = std::chrono::duration<double, std::milli>(still).count() / n;
+    state.counters["ms/step repaint"] = movedMs;
+    state.counters["ms/cached repaint"] = stillMs;
+    state.counters["ratio"] = stillMs > 0 ? movedMs / stillMs : 0;
 }
 BENCHMARK(BM_ViewNavigationRepaint)
-    ->ArgsProduct({{1, 16}, {0, 1, 2}})
+    ->ArgsProduct({{1, 16}, {1, 2}})
     ->ArgNames({"pages", "step"})
     ->Unit(benchmark::kMillisecond);
 
