@@ -1,16 +1,22 @@
 // Layout view painting: the cost of draw events and text adornments on top of the cached
 // page content. Side by side: no handler, a handler on all 21 messages doing nothing, one
 // drawing 100 rectangles per spread; 1,000 lines with and without a run adornment.
+// Navigation: a repaint after each scroll or zoom step of a document of 25 text frames a
+// page, at 1 and at 16 pages, beside a repaint with nothing changed (the cache alone).
 #include "CountingPort.h"
+#include "StaticBenchJuce.h"
 
 #include "app/Session.h"
 #include "model/AttrReport.h"
 #include "model/TextAttributes.h"
 #include "model/TextCmds.h"
+#include "ui/JuceGraphicsPort.h"
 #include "ui/LayoutView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace hostuilayoutviewbench {
@@ -166,5 +172,79 @@ void BM_ViewPaint1000Lines(benchmark::State& state)
     state.counters["port calls/paint"] = static_cast<double>(port.calls) / static_cast<double>(state.iterations() + 1);
 }
 BENCHMARK(BM_ViewPaint1000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Pages of 25 text frames, each with a few lines of text.
+Database* NavigationDocument(Session& session, int pages)
+{
+    DocumentSetup setup;
+    setup.pages = pages;
+    setup.pageWidth = 400;
+    setup.pageHeight = 300;
+    Database* db = session.NewDocument(setup).db;
+    for (UID s : GetDocument(db)->Spreads())
+        for (int i = 0; i < 25; ++i) {
+            const double x = -190 + (i % 5) * 76, y = -140 + (i / 5) * 56;
+            UID frame = kInvalidUID, story = kInvalidUID;
+            if (LayoutCmds::NewPageItem(UIDRef(db, s), kTextFrameBoss, {x, y, x + 70, y + 50}, ItemShape::kRectangle,
+                                        &frame) != kSuccess ||
+                TextCmds::NewStory(db, &story, frame) != kSuccess ||
+                TextCmds::InsertText(UIDRef(db, story), 0, L"Frame " + std::to_wstring(i) + L" of a page with words") !=
+                    kSuccess)
+                return nullptr;
+        }
+    return db;
+}
+
+// Repaints of a 600 x 400 view into an image: one after a step, one with nothing changed
+// (the cache alone), timed apart. arg 0: the page count; arg 1: the step, 1 a scroll of
+// 40 pixels (down, back up at the ends), 2 a zoom step in or out around the view's
+// centre. Counters: milliseconds per repaint of each kind and their ratio (goal: the
+// same at 1 and 16 pages, within 50 %).
+void BM_ViewNavigationRepaint(benchmark::State& state)
+{
+    static StaticBenchJuce juceEnv;
+    Session session;
+    Database* db = NavigationDocument(session, static_cast<int>(state.range(0)));
+    if (!db) {
+        state.SkipWithError("no document");
+        return;
+    }
+    LayoutView view(db, {0, 0, 600, 400});
+    juce::Image image(juce::Image::RGB, 600, 400, true);
+    juce::Graphics g(image);
+    JuceGraphicsPort port(g);
+    view.Paint(port, view.GetBounds());
+    const double top = view.GetScroll().y, bottom = top + 336.0 * static_cast<double>(state.range(0) - 1) + 40;
+    double step = 40;
+    bool in = true;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration moved{}, still{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (state.range(1) == 1) {
+            const PMPoint s = view.GetScroll();
+            if (s.y + step > bottom || s.y + step < top) step = -step;
+            view.ScrollTo({s.x, s.y + step});
+        } else {
+            view.SetZoom(in ? 1.25 : 1);
+            in = !in;
+        }
+        view.Paint(port, view.GetBounds());
+        const auto t1 = Clock::now();
+        view.Paint(port, view.GetBounds());
+        moved += t1 - t0;
+        still += Clock::now() - t1;
+    }
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double movedMs = std::chrono::duration<double, std::milli>(moved).count() / n,
+                 stillMs = std::chrono::duration<double, std::milli>(still).count() / n;
+    state.counters["ms/step repaint"] = movedMs;
+    state.counters["ms/cached repaint"] = stillMs;
+    state.counters["ratio"] = stillMs > 0 ? movedMs / stillMs : 0;
+}
+BENCHMARK(BM_ViewNavigationRepaint)
+    ->ArgsProduct({{1, 16}, {1, 2}})
+    ->ArgNames({"pages", "step"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace hostuilayoutviewbench

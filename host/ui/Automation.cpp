@@ -3,12 +3,14 @@
 #include "app/DocumentDump.h"
 #include "app/Session.h"
 #include "core/Utf8.h"
+#include "model/Layout.h"
 #include "ui/ActionManager.h"
 #include "ui/DialogController.h"
 #include "ui/DragDropController.h"
 #include "ui/EventBusPanel.h"
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
+#include "ui/LayoutViewNavigation.h"
 #include "ui/PaletteManager.h"
 #include "ui/SelectionManager.h"
 #include "ui/ToolBox.h"
@@ -331,6 +333,17 @@ bool Automation::SnapshotView(const std::filesystem::path& png)
     return true;
 }
 
+bool Automation::PrintView()
+{
+    LayoutView* view = mFrontView ? mFrontView() : nullptr;
+    if (!view) return Fail("no layout view");
+    Document* doc = GetDocument(view->GetDataBase());
+    const int32_t page = doc ? doc->PageIndex(view->GetCurrentPage()) : -1;
+    mOut << "view zoom " << LayoutViewNavigation::ZoomText(view->GetZoom()) << " scroll " << Number(view->GetScroll().x)
+         << "," << Number(view->GetScroll().y) << " page " << page + 1 << std::endl;
+    return true;
+}
+
 bool Automation::SnapshotComponent(juce::Component& component, const std::filesystem::path& png)
 {
     if (component.getWidth() <= 0 || component.getHeight() <= 0) return Fail("the component has no size");
@@ -551,6 +564,7 @@ bool Automation::RunLine(const std::string& line)
         if (from && to) return Drag(WidgetID(*id(1)), WidgetID(*id(2)), *from, *to);
     }
     if (cmd == "snapshot" && w.size() == 3 && w[1] == "view") return SnapshotView(w[2]);
+    if (cmd == "view" && w.size() == 1) return PrintView();
     if (cmd == "tool" && (w.size() == 2 || w.size() == 3) && id(1) && (w.size() == 2 || id(2)))
         return ActivateTool(ClassID(*id(1)), w.size() == 3 ? ClassID(*id(2)) : ClassID());
     if (cmd == "mouse" && (w.size() == 3 || w.size() == 4)) {

@@ -24,6 +24,10 @@
 //                                  of the palette's window onto the front layout view at
 //                                  X,Y of its window
 //   snapshot view FILE             writes the front layout view as a PNG
+//   view                           prints the front layout view's zoom, scroll position
+//                                  (the pasteboard point at its top left) and current
+//                                  page (from 1, as the document orders them):
+//                                  "view zoom 150% scroll -20,316 page 2"
 //   tool CLASS [SLOT]              makes the tool of class CLASS active in SLOT (default:
 //                                  the slot it was registered for)
 //   mouse down|drag|up X,Y [MODS]  a mouse event at X,Y of the front layout view (its own
@@ -107,6 +111,8 @@ public:
     [[nodiscard]] bool Invoke(ActionID action);
     [[nodiscard]] bool Drag(WidgetID palette, WidgetID view, PMPoint from, PMPoint to);
     [[nodiscard]] bool SnapshotView(const std::filesystem::path& png);
+    // Prints the front layout view's zoom, scroll position and current page.
+    [[nodiscard]] bool PrintView();
     // A component as a PNG of its size (headless too).
     [[nodiscard]] bool SnapshotComponent(juce::Component& component, const std::filesystem::path& png);
     void RunLoop(int milliseconds);

@@ -7,6 +7,8 @@
 #include "output/Render.h"
 #include "ui/JuceGraphicsPort.h"
 #include "ui/LayoutAction.h"
+#include "ui/LayoutViewBars.h"
+#include "ui/LayoutViewNavigation.h"
 #include "ui/Tracker.h"
 #include "ui/TrackerJuceInput.h"
 #include "ui/TrackerSession.h"
@@ -42,6 +44,23 @@ PMRect ViewIntersect(const PMRect& a, const PMRect& b)
 const uint8_t kViewPageEdge[3] = {0, 0, 0};
 // The pasteboard's grey, under the spreads.
 constexpr float kBoardGrey = 0.85f;
+// A page image's pixels: above it, an image covers the part in view and around it only.
+constexpr double kViewMaxImagePixels = 4.0e6;
+// The cached images' pixels together: above it, those farthest from the view go.
+constexpr double kViewCacheBudget = 32.0e6;
+// How long the view stays still before the images it shows scaled are rendered anew.
+constexpr int kViewRefreshMs = 150;
+
+bool ViewCovers(const PMRect& outer, const PMRect& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+double ViewClampAxis(double v, double lo, double hi, double size)
+{
+    return size < hi - lo ? std::clamp(v, lo, hi - size) : std::clamp(v, hi - size, lo);
+}
 
 } // namespace
 
@@ -58,14 +77,25 @@ struct LayoutView::Observer : public IDatabaseObserver {
     LayoutView* view;
 };
 
-// The view on the screen.
-class LayoutView::Component : public juce::Component {
+// The view on the screen, with its scroll bars and zoom field.
+class LayoutView::Component : public juce::Component, private juce::Timer {
 public:
-    explicit Component(LayoutView* v) : mView(v)
+    explicit Component(LayoutView* v) : mView(v), mBars(v, *this)
     {
         setOpaque(true);
         setWantsKeyboardFocus(true);
     }
+    ~Component() override { stopTimer(); }
+    void resized() override
+    {
+        mBars.Layout(getWidth(), getHeight());
+        mBars.Update();
+    }
+    // The view moved or zoomed.
+    void Moved() { mBars.Update(); }
+    // Shown, it takes the keys unless another component has them.
+    void visibilityChanged() override { TakeFocusWhenFree(); }
+    void parentHierarchyChanged() override { TakeFocusWhenFree(); }
     void paint(juce::Graphics& g) override
     {
         if (!mView->DocumentOpen()) {
@@ -78,6 +108,15 @@ public:
         const auto clip = g.getClipBounds();
         mView->Paint(port, {b.left + clip.getX(), b.top + clip.getY(), b.left + clip.getRight(), b.top + clip.getBottom()}, 0);
         TrackerSession::PaintSprite(mView, port);
+        // Each paint puts the refresh off: it comes once the view is still.
+        if (mView->ImagesPending()) startTimer(kViewRefreshMs);
+    }
+    void mouseEnter(const juce::MouseEvent&) override { TakeFocusWhenFree(); }
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (!mView->DocumentOpen()) return;
+        LayoutViewNavigation::Wheel(*mView, {e.position.x, e.position.y}, wheel.deltaX,
+                                    wheel.isReversed ? -wheel.deltaY : wheel.deltaY, ModifiersFromJuce(e.mods));
     }
     // Mouse and keys go to the tools as scripted events do; after each the view shows the
     // drag's modal cursor (the normal one again once the drag ends or is aborted).
@@ -103,7 +142,9 @@ public:
     bool keyPressed(const juce::KeyPress& key) override
     {
         if (!mView->DocumentOpen()) return false;
-        const bool used = SendJuceKey(key);
+        // Key handlers and the key focus first; what they leave may move the view.
+        bool used = SendJuceKey(key);
+        if (!used && !TrackerSession::IsTracking()) used = LayoutViewNavigation::Key(*mView, key);
         ShowModalCursor();
         return used;
     }
@@ -115,6 +156,15 @@ public:
     void modifierKeysChanged(const juce::ModifierKeys& mods) override { TrackerSession::ModifiersChanged(ModifiersFromJuce(mods)); }
 
 private:
+    void timerCallback() override
+    {
+        stopTimer();
+        if (mView->DocumentOpen() && mView->RefreshImages()) repaint();
+    }
+    void TakeFocusWhenFree()
+    {
+        if (isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr) grabKeyboardFocus();
+    }
     void ShowModalCursor()
     {
         const int32_t cursor = GetModalCursor();
@@ -125,6 +175,7 @@ private:
     }
 
     LayoutView* mView;
+    LayoutViewBars mBars;
     int32_t mShownCursor = 0;
 };
 
@@ -167,13 +218,26 @@ LayoutView* LayoutView::Front() { return gLayoutViews.empty() ? nullptr : gLayou
 
 void LayoutView::SetZoom(double zoom)
 {
-    zoom = std::clamp(zoom, 0.05, 40.0);
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     if (zoom == mZoom) return;
     const PMPoint centre = ViewToPasteboard({mBounds.Width() / 2, mBounds.Height() / 2});
+    // The cached images stay: drawn scaled until RefreshImages renders them at the zoom.
     mZoom = zoom;
-    mImages.clear();
     CenterOn(centre);
     InvalidateAll();
+    Moved();
+}
+
+void LayoutView::ZoomAround(double zoom, PMPoint viewPoint)
+{
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const PMPoint fixed = ViewToPasteboard(viewPoint);
+    if (zoom != mZoom) {
+        mZoom = zoom;
+        InvalidateAll();
+    }
+    ScrollTo(ClampScroll({fixed.x - viewPoint.x / mZoom, fixed.y - viewPoint.y / mZoom}));
+    Moved();
 }
 
 void LayoutView::ScrollTo(PMPoint pasteboard)
@@ -182,11 +246,42 @@ void LayoutView::ScrollTo(PMPoint pasteboard)
     mScroll = pasteboard;
     InvalidateAll();
     UpdateCurrentFromCentre();
+    Moved();
 }
 
 void LayoutView::CenterOn(PMPoint p)
 {
     ScrollTo({p.x - mBounds.Width() / 2 / mZoom, p.y - mBounds.Height() / 2 / mZoom});
+}
+
+void LayoutView::ScrollBy(PMPoint viewPixels)
+{
+    ScrollTo(ClampScroll({mScroll.x + viewPixels.x / mZoom, mScroll.y + viewPixels.y / mZoom}));
+}
+
+PMRect LayoutView::Board() const
+{
+    Document* doc = GetDocument(mDb);
+    PMRect all;
+    if (doc)
+        for (UID s : doc->Spreads()) all = ViewUnion(all, PagesArea(s));
+    if (all.IsEmpty()) return all;
+    return {all.left - kBoardMargin, all.top - kBoardMargin, all.right + kBoardMargin, all.bottom + kBoardMargin};
+}
+
+PMPoint LayoutView::ClampScroll(PMPoint scroll) const
+{
+    const PMRect board = Board();
+    if (board.IsEmpty()) return scroll;
+    return {ViewClampAxis(scroll.x, board.left, board.right, mBounds.Width() / mZoom),
+            ViewClampAxis(scroll.y, board.top, board.bottom, mBounds.Height() / mZoom)};
+}
+
+PMRect LayoutView::ScrollRange() const { return ViewUnion(Board(), VisibleArea()); }
+
+void LayoutView::Moved()
+{
+    if (mComponent) mComponent->Moved();
 }
 
 PMRect LayoutView::VisibleArea() const
@@ -329,24 +424,38 @@ void LayoutView::ContentChanged()
 
 // ---- Drawing
 
-const RGBImage* LayoutView::SpreadImage(UID spread, PMRect* area)
+PMRect LayoutView::Surroundings() const
 {
-    // The part of the pages the view shows, so that the image never outgrows the view.
-    *area = ViewIntersect(PagesArea(spread), VisibleArea());
-    if (area->IsEmpty()) return nullptr;
-    auto it = mImages.find(spread);
-    if (it != mImages.end() && it->second.zoom == mZoom && it->second.area == *area) return &it->second.image;
+    const PMRect v = VisibleArea();
+    const double w = v.Width(), h = v.Height();
+    return {v.left - w, v.top - h, v.right + w, v.bottom + h};
+}
+
+PMRect LayoutView::ImageArea(UID spread) const
+{
+    const PMRect pages = PagesArea(spread);
+    if (pages.IsEmpty()) return {};
+    // The whole of the pages while that stays small; else what is in view and around it.
+    if (pages.Width() * mZoom * pages.Height() * mZoom <= kViewMaxImagePixels) return pages;
+    const PMRect area = ViewIntersect(pages, Surroundings());
+    return area.IsEmpty() || area.right <= area.left || area.bottom <= area.top ? PMRect{} : area;
+}
+
+bool LayoutView::Render(UID spread)
+{
     auto* sp = mDb->Get<Spread>(spread);
-    if (!sp || area->IsEmpty()) return nullptr;
+    const PMRect area = ImageArea(spread);
+    if (!sp || area.IsEmpty()) return false;
     Cached c;
-    c.area = *area;
+    c.area = area;
     c.zoom = mZoom;
     RGBImage& img = c.image;
-    img.width = std::max(1, static_cast<int>(std::lround(area->Width() * mZoom)));
-    img.height = std::max(1, static_cast<int>(std::lround(area->Height() * mZoom)));
+    img.width = std::max(1, static_cast<int>(std::lround(area.Width() * mZoom)));
+    img.height = std::max(1, static_cast<int>(std::lround(area.Height() * mZoom)));
     const PMMatrix toSpread = sp->SpreadToPasteboard().Inverse();
-    const PMRect spreadArea = toSpread.Transform(*area);
-    if (Output::RenderArea(mDb, spread, spreadArea, img.width, img.height, &img.rgb) != kSuccess) return nullptr;
+    const PMRect spreadArea = toSpread.Transform(area);
+    ++mRenders;
+    if (Output::RenderArea(mDb, spread, spreadArea, img.width, img.height, &img.rgb) != kSuccess) return false;
     // Page edges, one pixel wide.
     auto put = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
@@ -363,7 +472,70 @@ const RGBImage* LayoutView::SpreadImage(UID spread, PMRect* area)
         for (int x = x0; x <= x1; ++x) put(x, y0), put(x, y1);
         for (int y = y0; y <= y1; ++y) put(x0, y), put(x1, y);
     }
-    return &(mImages[spread] = std::move(c)).image;
+    mImages[spread] = std::move(c);
+    DropFarImages(spread);
+    return true;
+}
+
+void LayoutView::DropFarImages(UID keep)
+{
+    double pixels = 0;
+    for (const auto& [uid, c] : mImages) pixels += static_cast<double>(c.image.width) * c.image.height;
+    const PMPoint centre = VisibleArea().Center();
+    auto distance = [&](const auto& entry) {
+        return entry.first == keep ? -1.0
+                                   : std::hypot(entry.second.area.Center().x - centre.x, entry.second.area.Center().y - centre.y);
+    };
+    while (pixels > kViewCacheBudget && mImages.size() > 1) {
+        auto farthest = std::max_element(mImages.begin(), mImages.end(),
+                                         [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+        pixels -= static_cast<double>(farthest->second.image.width) * farthest->second.image.height;
+        mImages.erase(farthest);
+    }
+}
+
+const LayoutView::Cached* LayoutView::SpreadImage(UID spread)
+{
+    // What of the pages is in view: any cached image that covers it serves, at any zoom.
+    const PMRect needed = ViewIntersect(PagesArea(spread), VisibleArea());
+    if (needed.IsEmpty() || needed.right <= needed.left || needed.bottom <= needed.top) return nullptr;
+    auto it = mImages.find(spread);
+    if (it != mImages.end() && ViewCovers(it->second.area, needed)) return &it->second;
+    if (!Render(spread)) return nullptr;
+    it = mImages.find(spread);
+    return it != mImages.end() && ViewCovers(it->second.area, needed) ? &it->second : nullptr;
+}
+
+bool LayoutView::ImagesPending() const
+{
+    Document* doc = GetDocument(mDb);
+    if (!doc) return false;
+    const PMRect around = Surroundings();
+    for (UID s : doc->Spreads()) {
+        const PMRect pages = PagesArea(s);
+        if (!ViewMeets(pages, around)) continue;
+        auto it = mImages.find(s);
+        if (it == mImages.end() || it->second.zoom != mZoom) return true;
+        if (!ViewCovers(it->second.area, ViewIntersect(pages, around))) return true;
+    }
+    return false;
+}
+
+bool LayoutView::RefreshImages()
+{
+    Document* doc = GetDocument(mDb);
+    if (!doc) return false;
+    bool rendered = false;
+    const PMRect around = Surroundings();
+    for (UID s : doc->Spreads()) {
+        const PMRect pages = PagesArea(s);
+        if (!ViewMeets(pages, around)) continue;
+        auto it = mImages.find(s);
+        if (it != mImages.end() && it->second.zoom == mZoom && ViewCovers(it->second.area, ViewIntersect(pages, around)))
+            continue;
+        rendered |= Render(s);
+    }
+    return rendered;
 }
 
 void LayoutView::Send(GraphicsPort& port, int32_t message, UID object, const PMMatrix& innerToWindow, uint32_t flags)
@@ -388,9 +560,9 @@ void LayoutView::Paint(GraphicsPort& port, const PMRect& windowArea, uint32_t fl
     if (!doc) return;
     const PMRect board = WindowToPasteboard(area);
     for (UID s : doc->Spreads()) {
-        PMRect pages;
         if (!ViewMeets(PagesArea(s), board)) continue;
-        if (const RGBImage* img = SpreadImage(s, &pages)) port.DrawImage(*img, PasteboardToWindow(pages));
+        // An image may reach beyond the view: the port's clip (the view's) cuts it.
+        if (const Cached* c = SpreadImage(s)) port.DrawImage(c->image, PasteboardToWindow(c->area));
         PaintSpread(port, s, flags);
     }
 }
@@ -465,6 +637,7 @@ void LayoutView::PaintItem(GraphicsPort& port, UID uid, uint32_t flags)
 
 ErrorCode LayoutView::Snapshot(const std::filesystem::path& png)
 {
+    (void)RefreshImages(); // as the screen shows it once still
     const int w = static_cast<int>(std::lround(mBounds.Width())), h = static_cast<int>(std::lround(mBounds.Height()));
     if (w <= 0 || h <= 0) return kFailure;
     juce::Image image(juce::Image::RGB, w, h, true);
@@ -488,6 +661,7 @@ juce::Component* LayoutView::GetComponent()
         mComponent = std::make_unique<Component>(this);
         mComponent->setBounds(static_cast<int>(mBounds.left), static_cast<int>(mBounds.top),
                               static_cast<int>(mBounds.Width()), static_cast<int>(mBounds.Height()));
+        mComponent->Moved();
     }
     return mComponent.get();
 }

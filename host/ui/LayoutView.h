@@ -10,9 +10,10 @@
 //   content area; headless 0,0, so global = window).
 //
 // Paint draws every spread that meets the area: first its page content, drawn by the
-// output painter into an image cached per spread (the part of its pages in view; drawn
-// again when the zoom, the scroll position or the document changes), then the draw events of the spread in this order, each to the handlers
-// registered for it (DrawEvents.h) and only when there are any:
+// output painter into an image cached per spread (its pages, or when that would be too
+// large at the zoom, the part in view and one view's size around it), then the draw
+// events of the spread in this order, each to the handlers registered for it
+// (DrawEvents.h) and only when there are any:
 //   BeginSpread, DrawSpread;
 //   per page: BeginSpreadPage, DrawSpreadPage, EndSpreadPage;
 //   per page based on a master: BeginMasterSpread, DrawMasterSpread, EndMasterSpread;
@@ -23,6 +24,12 @@
 //   EndSpread.
 // Around each message (and each frame's adornments) the port's state is saved, its
 // transformation set to the object's inner coordinates, and restored afterwards.
+//
+// A scroll or zoom repaints from the cached images: one that covers what is in view is
+// drawn, scaled when it was made at another zoom, and rendered anew only when none
+// covers it. RefreshImages (on the screen, once the view has been still for a moment)
+// renders the scaled ones at the zoom and those of spreads next to the view. A change of
+// the document drops them all.
 //
 // Main thread only.
 #pragma once
@@ -65,15 +72,31 @@ public:
     PMRect GetBounds() const { return mBounds; }
 
     // ---- Coordinates
+    static constexpr double kMinZoom = 0.05, kMaxZoom = 40;
     double GetZoom() const { return mZoom; }
-    // Zooms around the view's centre (clamped to 0.05 .. 40).
+    // Zooms around the view's centre (clamped to kMinZoom .. kMaxZoom).
     void SetZoom(double zoom);
+    // Zooms keeping the pasteboard point at view point `viewPoint` in its place (clamped
+    // as SetZoom), then keeps the scroll position in the scroll range.
+    void ZoomAround(double zoom, PMPoint viewPoint);
     PMPoint GetScroll() const { return mScroll; }
     // Scrolls so that `pasteboard` is at the view's top left; the spread under the view's
     // centre, when there is one, becomes the current spread.
     void ScrollTo(PMPoint pasteboard);
     // Scrolls so that `pasteboard` is at the view's centre.
     void CenterOn(PMPoint pasteboard);
+    // Scrolls by `viewPixels` (positive: right and down), kept in the scroll range.
+    void ScrollBy(PMPoint viewPixels);
+    // The pasteboard the view scrolls over: every spread's pages (stacked one below the
+    // other) with kBoardMargin points around them.
+    static constexpr double kBoardMargin = 36;
+    PMRect Board() const;
+    // `scroll` kept where the view shows the board: where the view is smaller than the
+    // board, inside it; where larger, with the board wholly in view.
+    PMPoint ClampScroll(PMPoint scroll) const;
+    // What scroll bars span: the board and the visible area (a scroll made elsewhere
+    // stays inside).
+    PMRect ScrollRange() const;
     // The pasteboard area the view shows.
     PMRect VisibleArea() const;
 
@@ -91,6 +114,8 @@ public:
     PMMatrix PasteboardToWindowMatrix() const;
 
     // ---- Spreads and pages
+    // The pasteboard area of a spread's pages; empty for anything but a spread.
+    PMRect PagesArea(UID spread) const;
     // The spread (not master) whose pages' area holds the pasteboard point; 0 when none.
     UID SpreadUnder(PMPoint pasteboard) const;
     // The page that holds the point; 0 when none.
@@ -127,6 +152,13 @@ public:
     [[nodiscard]] ErrorCode Snapshot(const std::filesystem::path& png);
     // Drops the cached page images (the document changed).
     void ContentChanged();
+    // True when a cached image in view was made at another zoom, or a spread in view or
+    // next to it has none.
+    bool ImagesPending() const;
+    // Renders the images ImagesPending tells of; true when it rendered any.
+    bool RefreshImages();
+    // Page images rendered since the view was made.
+    int64_t RenderCount() const { return mRenders; }
 
     // With --ui: the JUCE component that shows the view (made at the first call).
     juce::Component* GetComponent();
@@ -134,12 +166,24 @@ public:
 private:
     struct Observer;
     class Component;
-    const RGBImage* SpreadImage(UID spread, PMRect* area);
+    struct Cached {
+        PMRect area; // pasteboard
+        double zoom = 0;
+        RGBImage image;
+    };
+    const Cached* SpreadImage(UID spread);
+    // The area an image of the spread covers when rendered now; empty when out of reach.
+    PMRect ImageArea(UID spread) const;
+    // What of the view and around it an image should cover.
+    PMRect Surroundings() const;
+    bool Render(UID spread);
+    // Drops the images farthest from the view while the cache is over its budget, never `keep`'s.
+    void DropFarImages(UID keep);
+    void Moved();
     void PaintSpread(GraphicsPort& port, UID spread, uint32_t flags);
     void PaintItem(GraphicsPort& port, UID item, uint32_t flags);
     void Send(GraphicsPort& port, int32_t message, UID object, const PMMatrix& innerToWindow, uint32_t flags);
     void UpdateCurrentFromCentre();
-    PMRect PagesArea(UID spread) const;
 
     Database* mDb;
     uint64_t mSerial; // mDb's
@@ -151,12 +195,8 @@ private:
     std::vector<PMRect> mInvalid;
     DrawEventDispatcher mDispatcher;
     TextAdornmentDrawer mAdornments;
-    struct Cached {
-        PMRect area;
-        double zoom = 0;
-        RGBImage image;
-    };
     std::map<UID, Cached> mImages;
+    int64_t mRenders = 0;
     std::unique_ptr<Observer> mObserver;
     std::unique_ptr<Component> mComponent;
 };

@@ -9,7 +9,9 @@
 #include "model/TextModel.h"
 #include "output/Render.h"
 #include "ui/LayoutAction.h"
+#include "ui/EventHandlerStack.h"
 #include "ui/LayoutView.h"
+#include "ui/LayoutViewNavigation.h"
 #include "ui/RecordingPort.h"
 #include "ui/UIFontManager.h"
 
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -29,9 +32,9 @@ using namespace host;
 namespace layout_view_test {
 
 constexpr ImplementationID kHandlerImpl{0xF0C01}, kRunAdornmentImpl{0xF0C02}, kGlobalAdornmentImpl{0xF0C03},
-    kReportImpl{0xF0C04}, kActionImpl{0xF0C05};
+    kReportImpl{0xF0C04}, kActionImpl{0xF0C05}, kKeyEaterImpl{0xF0C06};
 constexpr ClassID kHandlerA{0xF0C10}, kHandlerB{0xF0C11}, kHandlerC{0xF0C12}, kRunAdornment{0xF0C13},
-    kGlobalAdornment{0xF0C14}, kMarkAttr{0xF0C15}, kAction{0xF0C16};
+    kGlobalAdornment{0xF0C14}, kMarkAttr{0xF0C15}, kAction{0xF0C16}, kKeyEater{0xF0C17};
 
 // What each handler class registers for, with its priority; the message on which it ends
 // the dispatch (0: none).
@@ -116,6 +119,14 @@ public:
     void DoAction(const UIDRef& spread) override { gActions.push_back(std::to_string(spread.uid)); }
 };
 
+// A key handler that consumes every key.
+class KeyEater : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool KeyDown(const HostEvent&) override { return true; }
+    bool KeyCmd(const HostEvent&) override { return true; }
+};
+
 template <class Impl, class I>
 ImplementationEntry Entry(ImplementationID id)
 {
@@ -135,12 +146,14 @@ void RegisterOnce()
     ASSERT_EQ(om.RegisterImplementation(Entry<GlobalAdornment, IGlobalTextAdornment>(kGlobalAdornmentImpl)), "");
     ASSERT_EQ(om.RegisterImplementation(Entry<MarkReport, IAttrReport>(kReportImpl)), "");
     ASSERT_EQ(om.RegisterImplementation(Entry<Action, ILayoutAction>(kActionImpl)), "");
+    ASSERT_EQ(om.RegisterImplementation(Entry<KeyEater, IEventHandler>(kKeyEaterImpl)), "");
     for (ClassID c : {kHandlerA, kHandlerB, kHandlerC})
         ASSERT_EQ(om.RegisterClass({c, ClassID(), {{IID_IDRWEVTHANDLER, kHandlerImpl}}}), "");
     ASSERT_EQ(om.RegisterClass({kRunAdornment, ClassID(), {{IID_ITEXTADORNMENT, kRunAdornmentImpl}}}), "");
     ASSERT_EQ(om.RegisterClass({kGlobalAdornment, ClassID(), {{IID_IGLOBALTEXTADORNMENT, kGlobalAdornmentImpl}}}), "");
     ASSERT_EQ(om.RegisterClass({kMarkAttr, ClassID(), {{IID_IATTRREPORT, kReportImpl}}}), "");
     ASSERT_EQ(om.RegisterClass({kAction, ClassID(), {{IID_ILAYOUTACTION, kActionImpl}}}), "");
+    ASSERT_EQ(om.RegisterClass({kKeyEater, ClassID(), {{IID_IEVENTHANDLER, kKeyEaterImpl}}}), "");
 }
 
 // The session's services with service providers of the test's own.
@@ -366,12 +379,13 @@ TEST_F(LayoutViewTest, DrawEventsInOrderByPriorityUntilOneAnswersTrue)
     gEvents = 0;
     view.Paint(port, view.GetBounds());
     EXPECT_EQ(std::count(port.Lines().begin(), port.Lines().end(), "B kEndSpreadMessage"), 2);
-    // Zoomed far in, the page image covers the part in view only.
+    // Zoomed far in, the page image covers the view and one view's size around it only.
     view.SetZoom(40);
+    EXPECT_TRUE(view.RefreshImages());
     port.Clear();
     view.Paint(port, view.GetBounds());
     EXPECT_EQ(std::count_if(port.Lines().begin(), port.Lines().end(),
-                            [](const std::string& l) { return l == "image 600 320 0 0 600 320"; }),
+                            [](const std::string& l) { return l == "image 1800 960 -600 -320 1800 960"; }),
               1);
     view.SetZoom(0.5);
 
@@ -520,6 +534,187 @@ TEST_F(LayoutViewTest, SpreadBoundsAndCurrentSpreadThroughTheView)
     if (auto* emptied = db->Get<Spread>(secondSpread); emptied && emptied->PageCount() == 0) {
         EXPECT_TRUE(emptied->InnerBounds().IsEmpty());
     }
+}
+
+// The board: the pages of both spreads (-200,-150 .. 200,486) with 36 points around them.
+// A 600 x 400 view at zoom 1 is wider than the board (it stays wholly in view) and
+// shorter (the view stays inside it).
+TEST_F(LayoutViewTest, KeysScrollAndZoomWithinTheBoard)
+{
+    LayoutView view(db, {0, 0, 600, 400});
+    EXPECT_EQ(view.Board(), (PMRect{-236, -186, 236, 522}));
+    const PMPoint start = view.GetScroll();
+    ASSERT_EQ(start, (PMPoint{-220, -170}));
+    const juce::ModifierKeys none, ctrl(juce::ModifierKeys::ctrlModifier),
+        ctrlShift(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier),
+        ctrlAlt(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+    const double fit = (400 - 2 * LayoutViewNavigation::kFitMargin) / 300; // the page's height decides
+    struct Case {
+        const char* name;
+        juce::KeyPress key;
+        bool used;
+        double zoom;
+        PMPoint scroll;
+        int page;
+    };
+    const Case cases[] = {
+        {"page down", juce::KeyPress(juce::KeyPress::pageDownKey), true, 1, {-236, 122}, 1},
+        {"page up", juce::KeyPress(juce::KeyPress::pageUpKey), true, 1, {-236, -186}, 0},
+        {"end", juce::KeyPress(juce::KeyPress::endKey), true, 1, {-236, 122}, 1},
+        {"home", juce::KeyPress(juce::KeyPress::homeKey), true, 1, {-236, -186}, 0},
+        // Around the view's centre (80,30): 1.25 is the next step.
+        {"ctrl plus", juce::KeyPress('+', ctrlShift, '+'), true, 1.25, {-236, -130}, 0},
+        {"ctrl =", juce::KeyPress('=', ctrl, '='), true, 1.25, {-236, -130}, 0},
+        {"ctrl minus", juce::KeyPress('-', ctrl, '-'), true, 0.75, {-320, -186}, 0},
+        {"ctrl 0", juce::KeyPress('0', ctrl, '0'), true, fit, {-300 / fit, -200 / fit}, 0},
+        {"ctrl alt 0", juce::KeyPress('0', ctrlAlt, '0'), true, fit, {-300 / fit, -200 / fit}, 0},
+        {"plus alone", juce::KeyPress('+', none, '+'), false, 1, start, 0},
+        {"ctrl page down", juce::KeyPress(juce::KeyPress::pageDownKey, ctrl, 0), false, 1, start, 0},
+        {"a", juce::KeyPress('a', none, 'a'), false, 1, start, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.SetZoom(1);
+        view.ScrollTo(start);
+        EXPECT_EQ(LayoutViewNavigation::Key(view, c.key), c.used);
+        EXPECT_DOUBLE_EQ(view.GetZoom(), c.zoom);
+        EXPECT_NEAR(view.GetScroll().x, c.scroll.x, 1e-9);
+        EXPECT_NEAR(view.GetScroll().y, c.scroll.y, 1e-9);
+        EXPECT_EQ(view.GetCurrentPage(), Page(c.page));
+    }
+
+    // The spread of two facing pages fits whole; a page of it alone is larger.
+    Session facingSession;
+    DocumentSetup setup;
+    setup.pages = 3;
+    setup.pageWidth = 400;
+    setup.pageHeight = 300;
+    setup.facingPages = true;
+    Database* facing = facingSession.NewDocument(setup).db;
+    LayoutView two(facing, {0, 0, 600, 400});
+    ASSERT_TRUE(two.ShowPage(GetDocument(facing)->Pages()[1]));
+    EXPECT_TRUE(LayoutViewNavigation::Key(two, juce::KeyPress('0', ctrlAlt, '0')));
+    EXPECT_DOUBLE_EQ(two.GetZoom(), (600 - 2 * LayoutViewNavigation::kFitMargin) / 800);
+    const PMPoint centre = two.PasteboardToView(two.PagesArea(two.GetCurrentSpread()).Center());
+    EXPECT_NEAR(centre.x, 300, 1e-9);
+    EXPECT_NEAR(centre.y, 200, 1e-9);
+    EXPECT_TRUE(LayoutViewNavigation::Key(two, juce::KeyPress('0', ctrl, '0')));
+    EXPECT_DOUBLE_EQ(two.GetZoom(), fit);
+
+    // Zoom steps stop at 5 % and 4000 %.
+    struct Step {
+        double zoom;
+        int direction;
+        double next;
+    };
+    for (const Step& s : {Step{1, 1, 1.25}, Step{1, -1, 0.75}, Step{0.3, 1, 0.3333}, Step{0.05, -1, 0.05},
+                          Step{0.05, 1, 0.0833}, Step{32, 1, 40}, Step{40, 1, 40}, Step{0.06, -1, 0.05}})
+        EXPECT_DOUBLE_EQ(LayoutViewNavigation::NextZoom(s.zoom, s.direction), s.next) << s.zoom << " " << s.direction;
+    view.SetZoom(100);
+    EXPECT_EQ(view.GetZoom(), LayoutView::kMaxZoom);
+    view.SetZoom(0.001);
+    EXPECT_EQ(view.GetZoom(), LayoutView::kMinZoom);
+    EXPECT_EQ(LayoutViewNavigation::ZoomText(0.05), "5%");
+    EXPECT_EQ(LayoutViewNavigation::ZoomText(1.0 / 3), "33.3%");
+    EXPECT_EQ(LayoutViewNavigation::ZoomText(40), "4000%");
+}
+
+// At zoom 2 a 600 x 400 view shows 300 x 200 points: the board is larger both ways.
+TEST_F(LayoutViewTest, WheelScrollsSidewaysWithShiftAndZoomsAroundThePointerWithCtrl)
+{
+    LayoutView view(db, {0, 0, 600, 400});
+    struct Case {
+        const char* name;
+        double dx, dy;
+        uint32_t modifiers;
+        double zoom;
+        PMPoint scroll;
+    };
+    const Case cases[] = {
+        {"down", 0, -0.5, 0, 2, {-100, 64}},
+        {"up, kept in the board", 0, 2, 0, 2, {-100, -186}},
+        {"shift down: right", 0, -0.25, kShiftModifier, 2, {-68, 0}},
+        {"sideways wheel", -0.25, 0, 0, 2, {-68, 0}},
+        {"sideways, kept in the board", -4, 0, 0, 2, {-64, 0}},
+        // The point under the pointer (150,100), pasteboard -25,50, stays under it.
+        {"ctrl up", 0, 0.2, kCommandModifier, 3, {-75, 50 - 100.0 / 3}},
+        // ... unless the board's edge comes into view: -125 would show left of it.
+        {"ctrl down", 0, -0.2, kCommandModifier, 1.5, {-164, 50 - 100 / 1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.SetZoom(2);
+        view.ScrollTo({-100, 0});
+        LayoutViewNavigation::Wheel(view, {150, 100}, c.dx, c.dy, c.modifiers);
+        EXPECT_DOUBLE_EQ(view.GetZoom(), c.zoom);
+        EXPECT_NEAR(view.GetScroll().x, c.scroll.x, 1e-9);
+        EXPECT_NEAR(view.GetScroll().y, c.scroll.y, 1e-9);
+    }
+    // The scroll range holds the board and a view scrolled off it.
+    view.ScrollTo({-1000, 0});
+    EXPECT_EQ(view.ScrollRange(), (PMRect{-1000, -186, 236, 522}));
+}
+
+// Scrolling and zooming repaint from the cached page images; a refresh renders those
+// drawn scaled anew; a change of the document drops them.
+TEST_F(LayoutViewTest, ScrollAndZoomRepaintFromTheCachedImages)
+{
+    const UID frame = Item(0, kTextFrameBoss, {20, 20, 200, 200});
+    UID story = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &story, frame), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, L"Some text on the first page"), kSuccess);
+    LayoutView view(db, {0, 0, 600, 400});
+    RecordingPort port;
+    view.Paint(port, view.GetBounds());
+    const int64_t first = view.RenderCount();
+    EXPECT_EQ(first, 2); // both spreads meet the view
+    EXPECT_FALSE(view.ImagesPending());
+    for (int i = 0; i < 5; ++i) {
+        LayoutViewNavigation::Wheel(view, {300, 200}, 0, -0.2, 0);
+        view.Paint(port, view.GetBounds());
+    }
+    EXPECT_TRUE(LayoutViewNavigation::Key(view, juce::KeyPress('+', juce::ModifierKeys::ctrlModifier, '+')));
+    port.Clear();
+    view.Paint(port, view.GetBounds());
+    EXPECT_EQ(view.RenderCount(), first);
+    // The first spread's image, made at zoom 1, drawn at 1.25.
+    const auto image = std::find_if(port.Lines().begin(), port.Lines().end(),
+                                    [](const std::string& l) { return l.rfind("image 400 300 ", 0) == 0; });
+    ASSERT_NE(image, port.Lines().end());
+    EXPECT_NE(image->find(" 500 375"), std::string::npos) << *image;
+
+    EXPECT_TRUE(view.ImagesPending());
+    EXPECT_TRUE(view.RefreshImages());
+    EXPECT_FALSE(view.ImagesPending());
+    const int64_t refreshed = view.RenderCount();
+    port.Clear();
+    view.Paint(port, view.GetBounds());
+    EXPECT_EQ(view.RenderCount(), refreshed);
+    EXPECT_NE(std::find_if(port.Lines().begin(), port.Lines().end(),
+                           [](const std::string& l) { return l.rfind("image 500 375 ", 0) == 0; }),
+              port.Lines().end());
+
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, story), 0, L"More "), kSuccess);
+    view.Paint(port, view.GetBounds());
+    EXPECT_GT(view.RenderCount(), refreshed);
+}
+
+// On the screen keys reach the view's component: key handlers first, then the view's keys.
+TEST_F(LayoutViewTest, ComponentKeysGoToKeyHandlersFirst)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    LayoutView view(db, {0, 0, 600, 400});
+    juce::Component* component = view.GetComponent();
+    const PMPoint start = view.GetScroll();
+    ObjRef<HostObject> eater = GetObjectModel().CreateObject(kKeyEater);
+    InterfacePtr<IEventHandler> handler(eater.get());
+    GetEventDispatcher().Push(handler.get(), false);
+    EXPECT_TRUE(component->keyPressed(juce::KeyPress(juce::KeyPress::pageDownKey)));
+    EXPECT_EQ(view.GetScroll(), start);
+    EXPECT_TRUE(GetEventDispatcher().Remove(handler.get()));
+    EXPECT_TRUE(component->keyPressed(juce::KeyPress(juce::KeyPress::pageDownKey)));
+    EXPECT_GT(view.GetScroll().y, start.y);
+    EXPECT_FALSE(component->keyPressed(juce::KeyPress('q')));
 }
 
 } // namespace layout_view_test
