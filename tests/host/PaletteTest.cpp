@@ -2,6 +2,7 @@
 // resizes, moves and re-docks it, with the window-service double failing at each step;
 // where the dock places them.
 #include "app/PlugIn.h"
+#include "app/Session.h"
 #include "ui/ActionManager.h"
 #include "ui/ActionMenuBar.h"
 #include "ui/ActionTable.h"
@@ -15,6 +16,8 @@
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
 #include "ui/WindowMenu.h"
+
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +459,42 @@ TEST_F(PaletteTest, PalettesDockAndFloat)
     EXPECT_TRUE(palettes.IsVisible(road[2].id) && palettes.IsVisible(road[3].id));
     palettes.CloseAll();
     EXPECT_EQ(main.LayoutViewArea(), (PMRect{0, 24, 1000, 780}));
+}
+
+// Where the user left a palette comes back in the next session through the workspace
+// file: a floating place and a size; a place the screen's work area no longer holds docks.
+TEST_F(PaletteTest, PlacesComeBackInTheNextSession)
+{
+    terntest::TempHome home;
+    ScriptedWindowService windows;
+    struct Run {
+        const char* what;
+        std::function<void(PaletteManager&)> act; // after showing both palettes
+        bool docked;
+        PMRect frame;
+    } runs[] = {
+        {"first start: docked at the right edge",
+         [](PaletteManager& p) {
+             p.Resize(kPalette, {300, 250});
+             p.Move(kPalette, {100, 200});
+         },
+         true, {1040, 44, 1280, 244}},
+        {"moved and resized last time", [](PaletteManager& p) { p.Move(kPalette, {1200, 900}); }, false,
+         {100, 200, 400, 470}},
+        {"left off the screen: docked, at its size", [](PaletteManager&) {}, true, {980, 44, 1280, 314}},
+    };
+    for (const Run& run : runs) {
+        Session session;
+        session.Startup();
+        PaletteManager palettes;
+        ASSERT_TRUE(palettes.Show(kPalette));
+        EXPECT_EQ(palettes.IsDocked(kPalette), run.docked) << run.what;
+        EXPECT_EQ(palettes.GetFrame(kPalette), run.frame) << run.what;
+        ASSERT_TRUE(palettes.Show(kBare));
+        EXPECT_TRUE(palettes.IsDocked(kBare)) << run.what;
+        run.act(palettes);
+        palettes.CloseAll();
+    }
 }
 
 } // namespace palette_test
