@@ -24,18 +24,17 @@ juce::Rectangle<int> ToInt(const PMRect& r)
 
 void* NativeOf(juce::Component& c) { return c.getPeer() ? c.getPeer()->getNativeHandle() : nullptr; }
 
-// A window's title. A press on a palette's title brings the palette above the windows it
-// overlaps; a drag of it moves the window (onDragged with the pointer's travel, onDropped
-// at the release). The main window's title ends in a close box: a click in it (press and
+// A window's title. A press on a palette's title (onPressedAt) brings the palette above
+// the windows it overlaps; a drag of it moves the window (onDragged, onDropped at the
+// release). The main window's title ends in a close box: a click in it (press and
 // release inside the box) asks the host to quit. With two tabs or more the strip shows
 // them side by side, the own one highlighted; a press on another one calls onTab.
 class TitleStrip : public juce::Component {
 public:
     explicit TitleStrip(juce::String title) : mTitle(std::move(title)) { setOpaque(true); }
-    std::function<void()> onPressed;
     std::function<void()> onClose; // set: the strip shows a close box
-    std::function<void(juce::Point<int>)> onDragged;
-    std::function<void()> onDropped;
+    std::function<void(juce::Point<int>)> onPressedAt; // where in the strip
+    std::function<void()> onDragged, onDropped;
     std::function<void(int)> onTab;
     void SetTabs(juce::StringArray tabs, int own)
     {
@@ -56,13 +55,13 @@ public:
             }
         }
         mPressedOnTab = false;
-        if (!mPressedInBox && onPressed) onPressed();
+        if (!mPressedInBox && onPressedAt) onPressedAt(e.getPosition());
     }
     void mouseDrag(const juce::MouseEvent& e) override
     {
         if (mPressedInBox || mPressedOnTab || !onDragged) return;
         mDragging = true;
-        onDragged(e.getScreenPosition() - e.getMouseDownScreenPosition());
+        onDragged();
     }
     void mouseUp(const juce::MouseEvent& e) override
     {
@@ -135,20 +134,25 @@ public:
             addAndMakeVisible(mStrip);
             addAndMakeVisible(mContent);
         } else {
-            mStrip.onPressed = [this] {
+            // A title drag follows the pointer as the X server has it: the strip is a child
+            // window, whose positions JUCE reckons from a parent position it learns late once
+            // the window moves. The press is where the window stood plus the press in it.
+            mStrip.onPressedAt = [this](juce::Point<int> inStrip) {
                 X11WindowService::Raise(SystemWindow());
                 Grips::Get().Raise(this);
-                mDragFrom = getPosition();
+                mDragFrom = mDragTo = getPosition();
+                mPointer = mPressedAt = mDragFrom + inStrip;
             };
             if (mHandlers.dropped) {
-                mStrip.onDragged = [this](juce::Point<int> by) {
+                mStrip.onDragged = [this] {
+                    mPointer = juce::Desktop::getMousePosition();
+                    mDragTo = mDragFrom + (mPointer - mPressedAt);
                     mApplying = true;
-                    setTopLeftPosition(mDragFrom + by);
+                    setTopLeftPosition(mDragTo);
                     mApplying = false;
                 };
                 mStrip.onDropped = [this] {
-                    const auto at = juce::Desktop::getMousePosition();
-                    mHandlers.dropped({double(getX()), double(getY())}, {double(at.x), double(at.y)});
+                    mHandlers.dropped({double(mDragTo.x), double(mDragTo.y)}, {double(mPointer.x), double(mPointer.y)});
                 };
             }
             if (mHandlers.tabChosen) mStrip.onTab = [this](int tab) { mHandlers.tabChosen(tab); };
@@ -300,7 +304,7 @@ private:
     ContentArea mContent;
     Handlers mHandlers;
     std::function<void()> mOnClose;
-    juce::Point<int> mDragFrom;
+    juce::Point<int> mDragFrom, mDragTo, mPressedAt, mPointer;
     bool mApplying = false;
 };
 
