@@ -98,19 +98,27 @@ void OpenEveryPaletteApart(terntest::DemoHostUi& demo)
     ASSERT_GT(screenWidth, 0);
     // The menu's entries: its popup's height in rows.
     unsigned long menu = 0;
-    ASSERT_EQ(terntest::Xdotool("mousemove 114 31 click 1"), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 60s));
+    ASSERT_EQ(terntest::Xdotool("mousemove 114 31 sleep 0.2 click 1"), "");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 60s))
+        << demo.Host().Output();
     const int entries = terntest::ViewablePlacement(menu)->height / 22;
     ASSERT_GE(entries, 8);
     ASSERT_EQ(terntest::Xdotool("key Escape"), "");
     ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("menu") == 0; }, 60s));
+    // An entry takes a click once the pointer has come over it (as the shared Click does);
+    // a click the menu did not take is made again, up to three times.
     for (int row = 0; row < entries; ++row) {
         const size_t before = PaletteLines(demo.Host().Output()).size();
-        ASSERT_EQ(terntest::Xdotool("mousemove 114 31 click 1"), "");
-        ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("menu") != 0; }, 60s));
-        ASSERT_EQ(terntest::Xdotool("mousemove 150 " + std::to_string(57 + 22 * row) + " click 1"), "");
-        ASSERT_TRUE(terntest::WaitUntil([&] { return PaletteLines(demo.Host().Output()).size() > before; }, 60s))
-            << "entry " << row << "\n" << demo.Host().Output();
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!terntest::WindowNamed("menu")) {
+                ASSERT_EQ(terntest::Xdotool("mousemove 114 31 sleep 0.2 click 1"), "");
+                if (!terntest::WaitUntil([&] { return terntest::WindowNamed("menu") != 0; }, 10s)) continue;
+            }
+            ASSERT_EQ(terntest::Xdotool("mousemove 150 " + std::to_string(57 + 22 * row) + " sleep 0.2 click 1"), "");
+            opened = terntest::WaitUntil([&] { return PaletteLines(demo.Host().Output()).size() > before; }, 10s);
+        }
+        ASSERT_TRUE(opened) << "entry " << row << "\n" << demo.Host().Output();
     }
     ASSERT_EQ(terntest::Xdotool("mousemove " + At(screenWidth / 2, 5)), "");
 
@@ -178,8 +186,11 @@ TEST_F(PalettePlacesUi, EveryPaletteApartOnTheTestScreen) { Run(); }
 TEST_F(PalettePlacesUi, EveryPaletteApartOnAWideScreen)
 {
     const bfs::path displayFile = mHome.Path() / "display";
+    // SIGUSR1 at its default: an Xvfb that finds it ignored (as xvfb-run leaves it) signals
+    // its parent when ready.
     terntest::UiProcess xvfb({"sh", "-c",
-                              "exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>" + displayFile.string()},
+                              "exec env --default-signal=USR1 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>" +
+                                  displayFile.string()},
                              mHome.Path() / "xvfb.out", 600);
     std::string number;
     ASSERT_TRUE(terntest::WaitUntil(
@@ -190,15 +201,27 @@ TEST_F(PalettePlacesUi, EveryPaletteApartOnAWideScreen)
         60s))
         << terntest::ReadAll(mHome.Path() / "xvfb.out");
     number.pop_back();
-    const char* old = std::getenv("DISPLAY");
-    const std::string kept = old ? old : "";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    // DISPLAY names it for the test's programs and queries, and the test display again
+    // before this one goes (the shared connection of the queries follows DISPLAY).
+    struct UseDisplay {
+        std::string kept;
+        bool had;
+        explicit UseDisplay(const std::string& name) : had(std::getenv("DISPLAY") != nullptr)
+        {
+            if (had) kept = std::getenv("DISPLAY");
+            setenv("DISPLAY", name.c_str(), 1);
+        }
+        ~UseDisplay()
+        {
+            if (had)
+                setenv("DISPLAY", kept.c_str(), 1);
+            else
+                unsetenv("DISPLAY");
+            static_cast<void>(terntest::ViewablePlacement(0));
+        }
+    } use(":" + number);
     EXPECT_EQ(ScreenSize(), std::make_pair(1600, 1000));
     Run();
-    if (old)
-        setenv("DISPLAY", kept.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
 }
 
 // The UI test plug-in's palette (shown at start, docked at the right edge): dragged by
