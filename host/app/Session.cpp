@@ -1,6 +1,7 @@
 #include "app/Session.h"
 #include "app/DocumentCmds.h"
 #include "app/Scripting.h"
+#include "app/WorkspacePalettes.h"
 #include "app/WorkspaceUser.h"
 #include "model/Compose.h"
 #include "model/DocumentFile.h"
@@ -116,6 +117,7 @@ void RegisterHostClasses()
     RegisterFootnoteClasses(om);
     RegisterOutputClasses(om);
     RegisterWorkspaceUserClasses(om);
+    RegisterWorkspacePaletteClasses(om);
     RegisterDocumentCmdClasses(om);
 }
 } // namespace

@@ -213,6 +213,19 @@ int main(int argc, char** argv)
     // The layout view of the front document, in the main window; it follows the front
     // document and goes when its document closes.
     std::optional<host::LayoutView> layoutView;
+    auto printLayoutView = [&] {
+        if (!windows) return;
+        const host::PMRect view = layoutView->GetBounds();
+        const host::PMPoint at = layoutView->WindowToGlobal({view.left, view.top});
+        std::cout << "ternhost: layout view " << at.x << "," << at.y << " " << view.Width() << "x" << view.Height()
+                  << std::endl;
+    };
+    // It follows the main window's size and the palettes docked at its right edge.
+    mainWindow->SetLayoutHandler([&] {
+        if (!layoutView || layoutView->GetBounds() == mainWindow->LayoutViewArea()) return;
+        layoutView->SetBounds(mainWindow->LayoutViewArea());
+        printLayoutView();
+    });
     auto showFront = [&] {
         host::Database* front = session.GetFrontDocument().db;
         if (layoutView && layoutView->GetDataBase() == front) return;
@@ -220,13 +233,8 @@ int main(int argc, char** argv)
         layoutView.reset();
         if (!front) return;
         layoutView.emplace(front, mainWindow->LayoutViewArea(), mainWindow->WindowOrigin());
-        if (windows) {
-            mainWindow->AddContent(layoutView->GetComponent());
-            const host::PMRect view = layoutView->GetBounds();
-            const host::PMPoint at = layoutView->WindowToGlobal({view.left, view.top});
-            std::cout << "ternhost: layout view " << at.x << "," << at.y << " " << view.Width() << "x" << view.Height()
-                      << std::endl;
-        }
+        if (windows) mainWindow->AddContent(layoutView->GetComponent());
+        printLayoutView();
     };
     if (!gStop) showFront();
     // Mouse drags from palettes onto the layout view.

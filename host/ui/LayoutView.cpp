@@ -655,6 +655,15 @@ ErrorCode LayoutView::Snapshot(const std::filesystem::path& png)
     return format.writeImageToStream(image, out) ? kSuccess : kFileIOError;
 }
 
+void LayoutView::SetBounds(const PMRect& bounds)
+{
+    if (bounds == mBounds) return;
+    mBounds = bounds;
+    if (mComponent)
+        mComponent->setBounds(static_cast<int>(mBounds.left), static_cast<int>(mBounds.top),
+                              static_cast<int>(mBounds.Width()), static_cast<int>(mBounds.Height()));
+}
+
 juce::Component* LayoutView::GetComponent()
 {
     if (!mComponent) {

@@ -70,6 +70,9 @@ public:
     // takes input only then: a document can close under its view before the view goes.
     bool DocumentOpen() const;
     PMRect GetBounds() const { return mBounds; }
+    // Moves and sizes the view in its window (the main window resized, palettes docked
+    // beside it); the scroll position and zoom stay.
+    void SetBounds(const PMRect& bounds);
 
     // ---- Coordinates
     static constexpr double kMinZoom = 0.05, kMaxZoom = 40;

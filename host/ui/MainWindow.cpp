@@ -3,6 +3,7 @@
 #include "ui/ActionMenuBar.h"
 #include "ui/JuceWindowFrame.h"
 #include "ui/ToolStripComponent.h"
+#include "ui/UiMode.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,25 +13,86 @@ namespace host {
 
 namespace {
 MainWindow* gMainWindow = nullptr;
-}
 
-MainWindow::MainWindow(bool nativeWindow)
+
+constexpr double kHeadlessWidth = 1280, kHeadlessHeight = 1024;
+constexpr double kMinWidth = 320, kMinHeight = 240;
+
+void SetComponentBounds(juce::Component& c, const PMRect& r)
+{
+    c.setBounds(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()),
+                static_cast<int>(r.Height()));
+}
+} // namespace
+
+MainWindow::MainWindow(bool nativeWindow) : mFrameRect(WorkArea())
 {
     if (nativeWindow) {
-        mFrame = std::make_unique<JuceWindowFrame>(JuceWindowFrame::Kind::kMainWindow, L"ternhost", GetFrame());
+        JuceWindowFrame::Handlers handlers;
+        handlers.resized = [this](const PMRect& frame) { SetFrame(frame); };
+        mFrame = std::make_unique<JuceWindowFrame>(JuceWindowFrame::Kind::kMainWindow, L"ternhost", GetFrame(),
+                                                   std::move(handlers));
         mMenuModel = std::make_unique<ActionMenuBar>();
         mMenuBar = ActionMenuBar::NewMenuBarComponent(*mMenuModel);
-        const PMRect r = MenuBarArea();
-        mMenuBar->setBounds(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()),
-                            static_cast<int>(r.Height()));
         mFrame->AddContent(mMenuBar.get());
         mToolStrip = NewToolStripComponent();
-        const PMRect t = ToolStripArea();
-        mToolStrip->setBounds(static_cast<int>(t.left), static_cast<int>(t.top), static_cast<int>(t.Width()),
-                              static_cast<int>(t.Height()));
         mFrame->AddContent(mToolStrip.get());
+        LayOutContent();
     }
     gMainWindow = this;
+}
+
+MainWindow* MainWindow::Get() { return gMainWindow; }
+
+PMRect MainWindow::WorkArea()
+{
+    if (IsUiEnabled() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        if (const juce::Displays::Display* d = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()) {
+            const auto a = d->userArea;
+            if (!a.isEmpty())
+                return {double(a.getX()), double(a.getY()), double(a.getRight()), double(a.getBottom())};
+        }
+    return {0, 0, kHeadlessWidth, kHeadlessHeight};
+}
+
+double MainWindow::ContentHeight() const { return mFrameRect.Height() - JuceWindowFrame::kTitleHeight; }
+
+PMRect MainWindow::LayoutViewArea() const
+{
+    const double left = mToolStrip ? kToolStripWidth : 0;
+    return {left, kMenuBarHeight, std::max(left, mFrameRect.Width() - mDockWidth), ContentHeight()};
+}
+
+PMRect MainWindow::DockArea() const
+{
+    return {mFrameRect.left, mFrameRect.top + JuceWindowFrame::kTitleHeight + kMenuBarHeight, mFrameRect.right,
+            mFrameRect.bottom};
+}
+
+void MainWindow::LayOutContent()
+{
+    if (mMenuBar) SetComponentBounds(*mMenuBar, MenuBarArea());
+    if (mToolStrip) SetComponentBounds(*mToolStrip, ToolStripArea());
+}
+
+void MainWindow::SetFrame(const PMRect& wanted)
+{
+    const PMRect frame{wanted.left, wanted.top, wanted.left + std::max(kMinWidth, wanted.Width()),
+                       wanted.top + std::max(kMinHeight, wanted.Height())};
+    const bool changed = frame != mFrameRect;
+    mFrameRect = frame;
+    if (mFrame) mFrame->SetFrame(frame);
+    if (!changed) return;
+    LayOutContent();
+    if (mOnFrame) mOnFrame();
+    if (mOnLayout) mOnLayout();
+}
+
+void MainWindow::SetDockWidth(double width)
+{
+    if (width == mDockWidth) return;
+    mDockWidth = width;
+    if (mOnLayout) mOnLayout();
 }
 
 void MainWindow::SetCloseHandler(std::function<void()> onClose)

@@ -1,12 +1,12 @@
 #include "ui/PaletteManager.h"
 
+#include "app/WorkspacePalettes.h"
 #include "ui/ControlView.h"
 #include "ui/DialogController.h"
 #include "ui/DragDropSource.h"
 #include "ui/JuceWindowFrame.h"
 #include "ui/KeyFocus.h"
 #include "ui/MainWindow.h"
-#include "ui/PalettePlacement.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
 #include "ui/Window.h"
@@ -19,11 +19,15 @@ namespace {
 
 PaletteManager* gPaletteManager = nullptr;
 
-// A 1280x1024 screen: floating palettes tiled down its right side (PalettePlacement.h)
-// beside the main window's layout view, never over its title strip and menu bar; docked
-// ones at the main window's right edge.
-constexpr double kDockedRight = 950, kDockedTop = 40, kGap = 10;
-constexpr double kScreenWidth = 1280, kScreenHeight = 1024;
+constexpr auto kPaletteKind = JuceWindowFrame::Kind::kPalette;
+
+PMPoint FrameSize(PMPoint content) { return {content.x, content.y + JuceWindowFrame::kTitleHeight}; }
+
+bool Inside(const PMRect& outer, const PMRect& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
 
 } // namespace
 
@@ -35,15 +39,21 @@ struct PaletteManager::Palette {
     std::unique_ptr<JuceWindowFrame> frame;
     PMPoint size;
     std::optional<PMPoint> place; // floating: where it stood last, kept while hidden
-    bool docked = false;
+    bool docked = true;
     bool resizing = false;
 };
 
-PaletteManager::PaletteManager(bool nativeWindows) : mNative(nativeWindows) { gPaletteManager = this; }
+PaletteManager::PaletteManager(bool nativeWindows) : mNative(nativeWindows)
+{
+    gPaletteManager = this;
+    mDock.SetArea(DockArea(), kGap);
+    if (MainWindow* main = MainWindow::Get()) main->SetFrameHandler([this] { ApplyDock(); });
+}
 
 PaletteManager::~PaletteManager()
 {
     CloseAll();
+    if (MainWindow* main = MainWindow::Get()) main->SetFrameHandler({});
     if (gPaletteManager == this) gPaletteManager = nullptr;
 }
 
@@ -55,31 +65,12 @@ PaletteManager::Palette* PaletteManager::Find(WidgetID id) const
     return it == mPalettes.end() ? nullptr : it->second.get();
 }
 
-PMPoint PaletteManager::PlaceOf(WidgetID id, bool docked)
+PMRect PaletteManager::DockArea() const
 {
-    Palette* p = Find(id);
-    if (!docked) {
-        if (p && p->place)
-            return *p->place;
-        std::vector<PMRect> shown;
-        for (const auto& [other, palette] : mPalettes)
-            if (other != id && palette->window)
-                shown.push_back(QueryAs<IWindow>(palette->window.get())->GetFrame());
-        const PMPoint size = p ? p->size : PMPoint{};
-        const double menuBottom = JuceWindowFrame::kTitleHeight + MainWindow::MenuBarArea().bottom;
-        const PaletteScreen screen{{0, 0, kScreenWidth, kScreenHeight}, {0, 0, MainWindow::kWidth, menuBottom}, kGap};
-        const PMPoint place = PaletteFirstPlace(screen, {size.x, size.y + JuceWindowFrame::kTitleHeight}, shown);
-        if (p)
-            p->place = place;
-        return place;
-    }
-    double top = kDockedTop;
-    for (const PaletteDefinition& def : RegisteredPalettes()) {
-        if (def.id == id)
-            return {kDockedRight - (p ? p->size.x : def.size.x), top};
-        top += def.size.y + JuceWindowFrame::kTitleHeight + kGap;
-    }
-    return {kDockedRight, top};
+    if (const MainWindow* main = MainWindow::Get()) return main->DockArea();
+    const PMRect screen = MainWindow::WorkArea();
+    return {screen.left, screen.top + JuceWindowFrame::kTitleHeight + MainWindow::kMenuBarHeight, screen.right,
+            screen.bottom};
 }
 
 bool PaletteManager::Show(WidgetID id)
@@ -107,28 +98,53 @@ bool PaletteManager::Show(WidgetID id)
             panelData->AddWidget(view.get(), v.widget);
             made->views.push_back(std::move(view));
         }
+        // Where the user left it last time: its size when the panel allows it, its floating
+        // place when the window fits the screen.
+        if (std::optional<PalettePlace> kept = WorkspacePalettes::Get(id.Get())) {
+            if (kept->size.x > 0 && kept->size.y > 0) made->size = panelView->ConstrainDimensions(kept->size);
+            const PMRect frame = JuceWindowFrame::FrameFor(kPaletteKind, kept->topLeft, made->size);
+            if (kept->floating && Inside(MainWindow::WorkArea(), frame)) {
+                made->docked = false;
+                made->place = kept->topLeft;
+            }
+        }
         p = made.get();
         mPalettes[id] = std::move(made);
     }
-    OpenWindow(*p);
+    mDock.SetArea(DockArea(), kGap);
+    PMRect frame;
+    if (p->docked) {
+        mDock.Add(id, FrameSize(p->size));
+        frame = mDock.FrameOf(id);
+    } else {
+        frame = JuceWindowFrame::FrameFor(kPaletteKind, p->place.value_or(PMPoint{}), p->size);
+    }
+    OpenWindow(*p, frame);
     LayOut(*p);
     QueryAs<IControlView>(p->panel.get())->Show(true);
     for (const auto& v : p->views) QueryAs<IControlView>(v.get())->Show(true);
     WindowChanged(*p);
+    ApplyDock();
+    Keep(*p);
     return true;
 }
 
-void PaletteManager::OpenWindow(Palette& p)
+void PaletteManager::OpenWindow(Palette& p, const PMRect& frame)
 {
-    const PMRect frame = JuceWindowFrame::FrameFor(JuceWindowFrame::Kind::kPalette, PlaceOf(p.def.id, p.docked), p.size);
     p.window = GetObjectModel().CreateObject(kWindowBoss);
     auto window = QueryAs<IWindow>(p.window.get());
     window->SetTitle(p.def.title);
     window->SetFrame(frame);
     if (mNative) {
         const WidgetID id = p.def.id;
-        p.frame = std::make_unique<JuceWindowFrame>(JuceWindowFrame::Kind::kPalette, ShownText(p.def.title), frame,
-                                                    [this, id](PMPoint size) { Resize(id, size); });
+        JuceWindowFrame::Handlers handlers;
+        handlers.resized = [this, id](const PMRect& f) { Resize(id, JuceWindowFrame::ContentSize(kPaletteKind, f)); };
+        handlers.dropped = [this, id](PMPoint topLeft, PMPoint pointer) { Drop(id, topLeft, pointer); };
+        handlers.tabChosen = [this, id](int tab) {
+            const std::vector<WidgetID> tabs = mDock.TabsOf(id);
+            if (tab >= 0 && tab < static_cast<int>(tabs.size())) ShowTab(tabs[static_cast<size_t>(tab)]);
+        };
+        p.frame = std::make_unique<JuceWindowFrame>(kPaletteKind, ShownText(p.def.title), frame, std::move(handlers));
         window->SetSystemWindow(p.frame->SystemWindow());
     }
     QueryAs<IControlView>(p.panel.get())->SetParent(p.window.get());
@@ -147,6 +163,49 @@ void PaletteManager::WindowChanged(Palette& p)
     for (const auto& v : p.views) QueryAs<IControlView>(v.get())->WindowChanged();
 }
 
+void PaletteManager::SetWindowFrame(Palette& p, const PMRect& frame)
+{
+    QueryAs<IWindow>(p.window.get())->SetFrame(frame);
+    if (p.frame) p.frame->SetFrame(frame);
+}
+
+void PaletteManager::ApplyDock()
+{
+    mDock.SetArea(DockArea(), kGap);
+    for (auto& [id, p] : mPalettes) {
+        if (!p->window || !p->docked) continue;
+        const PMRect frame = mDock.FrameOf(id);
+        const bool moved = QueryAs<IWindow>(p->window.get())->GetFrame() != frame;
+        if (moved) SetWindowFrame(*p, frame);
+        if (p->frame) {
+            const std::vector<WidgetID> tabs = mDock.TabsOf(id);
+            std::vector<std::wstring> titles;
+            int own = 0;
+            for (WidgetID tab : tabs) {
+                if (tab == id) own = static_cast<int>(titles.size());
+                const Palette* other = Find(tab);
+                titles.push_back(other ? ShownText(other->def.title) : std::wstring());
+            }
+            p->frame->SetTabs(titles, own);
+            p->frame->SetVisible(mDock.IsFront(id));
+        }
+        if (moved) WindowChanged(*p);
+    }
+    if (MainWindow* main = MainWindow::Get()) {
+        const PMRect area = mDock.Area();
+        main->SetDockWidth(mDock.Left() < area.right ? area.right - mDock.Left() + kGap : 0);
+    }
+}
+
+void PaletteManager::Keep(const Palette& p)
+{
+    PalettePlace place;
+    place.floating = !p.docked;
+    place.topLeft = p.place.value_or(PMPoint{});
+    place.size = p.size;
+    static_cast<void>(WorkspacePalettes::Set(p.def.id.Get(), place)); // nothing kept without a session
+}
+
 void PaletteManager::Hide(WidgetID id)
 {
     Palette* p = Find(id);
@@ -162,6 +221,10 @@ void PaletteManager::Hide(WidgetID id)
     WindowChanged(*p);
     p->frame.reset();
     p->window = {};
+    if (p->docked) {
+        mDock.Remove(id);
+        ApplyDock();
+    }
 }
 
 PMPoint PaletteManager::Resize(WidgetID id, PMPoint size)
@@ -172,13 +235,16 @@ PMPoint PaletteManager::Resize(WidgetID id, PMPoint size)
     p->resizing = true;
     const PMPoint allowed = QueryAs<IControlView>(p->panel.get())->ConstrainDimensions(size);
     p->size = allowed;
-    auto window = QueryAs<IWindow>(p->window.get());
-    const PMRect old = window->GetFrame();
-    const PMRect frame =
-        JuceWindowFrame::FrameFor(JuceWindowFrame::Kind::kPalette, {old.left, old.top}, allowed);
-    window->SetFrame(frame);
-    if (p->frame) p->frame->SetFrame(frame);
+    const PMRect old = QueryAs<IWindow>(p->window.get())->GetFrame();
+    if (p->docked) {
+        mDock.SetSize(id, FrameSize(allowed));
+        SetWindowFrame(*p, mDock.FrameOf(id));
+    } else {
+        SetWindowFrame(*p, JuceWindowFrame::FrameFor(kPaletteKind, {old.left, old.top}, allowed));
+    }
     LayOut(*p);
+    if (p->docked) ApplyDock();
+    Keep(*p);
     p->resizing = false;
     return allowed;
 }
@@ -187,12 +253,44 @@ void PaletteManager::Move(WidgetID id, PMPoint topLeft)
 {
     Palette* p = Find(id);
     if (!p || !p->window) return;
-    auto window = QueryAs<IWindow>(p->window.get());
-    const PMRect frame = JuceWindowFrame::FrameFor(JuceWindowFrame::Kind::kPalette, topLeft, p->size);
-    window->SetFrame(frame);
-    if (p->frame) p->frame->SetFrame(frame);
-    if (!p->docked) p->place = topLeft;
+    const bool wasDocked = p->docked;
+    if (wasDocked) {
+        mDock.Remove(id);
+        p->docked = false;
+        if (p->frame) {
+            p->frame->SetTabs({}, 0);
+            p->frame->SetVisible(true);
+        }
+    }
+    SetWindowFrame(*p, JuceWindowFrame::FrameFor(kPaletteKind, topLeft, p->size));
+    p->place = topLeft;
     WindowChanged(*p);
+    if (wasDocked) ApplyDock();
+    Keep(*p);
+}
+
+void PaletteManager::Drop(WidgetID id, PMPoint topLeft, PMPoint pointer)
+{
+    Palette* p = Find(id);
+    if (!p || !p->window) return;
+    const PMRect area = DockArea();
+    const bool overDock = pointer.x >= std::min(mDock.Left(), area.right - kDockBand) && pointer.x < area.right &&
+                          pointer.y >= area.top && pointer.y < area.bottom;
+    if (!overDock) {
+        Move(id, topLeft);
+        return;
+    }
+    if (!p->docked) {
+        p->docked = true;
+        mDock.Add(id, FrameSize(p->size));
+    }
+    // The window goes (back) to its slot.
+    const PMRect frame = mDock.FrameOf(id);
+    const bool moved = QueryAs<IWindow>(p->window.get())->GetFrame() != frame;
+    SetWindowFrame(*p, frame);
+    if (moved) WindowChanged(*p);
+    ApplyDock();
+    Keep(*p);
 }
 
 void PaletteManager::Redock(WidgetID id)
@@ -202,10 +300,29 @@ void PaletteManager::Redock(WidgetID id)
     // The old window goes after the views have moved out of it.
     ObjRef<HostObject> oldWindow = std::move(p->window);
     std::unique_ptr<JuceWindowFrame> oldFrame = std::move(p->frame);
+    const PMRect old = QueryAs<IWindow>(oldWindow.get())->GetFrame();
     p->docked = !p->docked;
-    OpenWindow(*p);
+    PMRect frame;
+    if (p->docked) {
+        mDock.Add(id, FrameSize(p->size));
+        frame = mDock.FrameOf(id);
+    } else {
+        mDock.Remove(id);
+        p->place = PMPoint{old.left, old.top};
+        frame = old;
+    }
+    OpenWindow(*p, frame);
     WindowChanged(*p);
     oldFrame.reset();
+    ApplyDock();
+    Keep(*p);
+}
+
+void PaletteManager::ShowTab(WidgetID id)
+{
+    if (!mDock.Contains(id) || mDock.IsFront(id)) return;
+    mDock.BringToFront(id);
+    ApplyDock();
 }
 
 bool PaletteManager::ShowPalettesAtStart()
@@ -218,7 +335,10 @@ bool PaletteManager::ShowPalettesAtStart()
 
 void PaletteManager::CloseAll()
 {
-    for (auto& [id, p] : mPalettes) Hide(id);
+    for (auto& [id, p] : mPalettes) {
+        if (!p->window) continue;
+        Hide(id);
+    }
     mPalettes.clear();
 }
 
@@ -233,6 +353,8 @@ bool PaletteManager::IsDocked(WidgetID id) const
     const Palette* p = Find(id);
     return p && p->docked;
 }
+
+bool PaletteManager::IsVisible(WidgetID id) const { return IsShown(id) && (!IsDocked(id) || mDock.IsFront(id)); }
 
 HostObject* PaletteManager::GetPanel(WidgetID id) const
 {
@@ -255,7 +377,7 @@ PMRect PaletteManager::GetFrame(WidgetID id) const
 ObjRef<HostObject> PaletteManager::DragSourceAt(PMPoint global, PMPoint* where) const
 {
     for (const auto& [id, p] : mPalettes) {
-        if (!p->window) continue;
+        if (!IsVisible(id)) continue;
         const PMRect frame = QueryAs<IWindow>(p->window.get())->GetFrame();
         const PMPoint inWindow{global.x - frame.left, global.y - frame.top - JuceWindowFrame::kTitleHeight};
         if (inWindow.x < 0 || inWindow.y < 0 || inWindow.x >= p->size.x || inWindow.y >= p->size.y) continue;

@@ -81,12 +81,14 @@ TEST(AutomationTest, HeadlessScriptPrintsActionStatesAndWritesAViewSnapshot)
     ASSERT_EQ(status, 0) << out;
     for (const std::string& line : std::vector<std::string>{"action 0xD062 enabled,checked Test Action\n", "invoked 0xD062\n",
                                     "palette 0xD030 size 200x150\n", "opened doc.indd\n",
-                                    "drag refused: refused 0xD031: no drag source\n", "snapshot view.png 960x676\n",
+                                    "drag refused: refused 0xD031: no drag source\n", "snapshot view.png 1070x980\n",
                                     "ran 10 ms\n", "ran until " + doc.string() + "\n",
                                     "ran out of time waiting for " + (dir / "never").string() + "\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_LT(out.find("invoked"), out.find("snapshot"));
-    EXPECT_EQ(PngSize(dir / "view.png"), (std::pair<uint32_t, uint32_t>{960, 676}));
+    // The main window over the 1280 x 1024 screen headless, its layout view left of the
+    // docked palette (200 wide, 10 apart) and below the menu bar.
+    EXPECT_EQ(PngSize(dir / "view.png"), (std::pair<uint32_t, uint32_t>{1070, 980}));
     std::ifstream log(dir / "ui.log");
     const std::string logged((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(logged.find("ui:action:" + std::to_string(0xD062)), std::string::npos) << logged;

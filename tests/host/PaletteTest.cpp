@@ -1,6 +1,8 @@
 // Palettes headless: what the host calls on a palette's views when it shows, hides,
-// resizes, moves and re-docks it, with the window-service double failing at each step.
+// resizes, moves and re-docks it, with the window-service double failing at each step;
+// where the dock places them.
 #include "app/PlugIn.h"
+#include "app/Session.h"
 #include "ui/ActionManager.h"
 #include "ui/ActionMenuBar.h"
 #include "ui/ActionTable.h"
@@ -8,14 +10,18 @@
 #include "ui/DialogController.h"
 #include "ui/KeyFocus.h"
 #include "ui/PaletteManager.h"
-#include "ui/PalettePlacement.h"
+#include "ui/MainWindow.h"
+#include "ui/PaletteDock.h"
 #include "ui/ScriptedWindowService.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
 #include "ui/WindowMenu.h"
 
+#include "TempHome.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,7 +172,7 @@ TEST_F(PaletteTest, ShowResizeMoveRedockHide)
     }
     EXPECT_TRUE(palettes.IsShown(kPalette));
     EXPECT_TRUE(palettes.IsDocked(kPalette)); // it stays where it was re-docked
-    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{750, 40, 950, 210})); // panel plus title bar
+    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{1080, 44, 1280, 214})); // panel plus title bar
     auto window = QueryAs<IWindow>(palettes.GetWindow(kPalette));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->GetTitle().Text(), L"kPaletteTitle");
@@ -345,45 +351,61 @@ TEST_F(PaletteTest, WindowMenuShowsAndHidesPalettes)
     EXPECT_EQ(window()[0].text, "Again");
 }
 
-// The first place of a floating palette: tiled down the right side, columns leftwards,
-// clear of the shown palettes and of the strip kept free, fully on the screen; without
-// such a place at the right edge under the strip, moved left and up onto the screen.
-TEST(PalettePlacement, TilesDownTheRightSide)
+// The dock: columns from the right edge leftwards, each as wide as its widest palette and
+// stacked from the top; a third palette that fits no column becomes a tab of the first
+// slot where it fits (the column inside the area), else of the last slot; a column left
+// empty goes and the next one moves right; a slot too low moves up into the area.
+TEST(PaletteDock, ColumnsThenTabs)
 {
-    const PaletteScreen screen{{0, 0, 1280, 1024}, {0, 0, 960, 44}, 10};
-    const PaletteScreen small{{0, 0, 800, 600}, {0, 0, 600, 44}, 10};
-    const PaletteScreen bare{{0, 0, 1280, 1024}, {}, 10};
-    struct Case {
+    const PMRect area{0, 44, 1280, 1024};
+    const WidgetID a{1}, b{2}, c{3}, d{4}, e{5};
+    struct Step {
         const char* what;
-        const PaletteScreen& screen;
-        PMPoint size;
-        std::vector<PMRect> shown;
-        PMPoint place;
-    } cases[] = {
-        {"first: right edge, top; clear of no strip there", screen, {240, 200}, {}, {1040, 0}},
-        {"first, wide: under the strip", screen, {420, 620}, {}, {860, 44}},
-        {"nothing to keep clear", bare, {420, 620}, {}, {860, 0}},
-        {"below the one shown", screen, {240, 200}, {{1040, 0, 1280, 200}}, {1040, 210}},
-        {"too tall below it: the next column", screen, {300, 520}, {{860, 44, 1280, 664}}, {550, 44}},
-        {"the highest free place of the rightmost column", screen, {390, 270},
-         {{860, 44, 1280, 664}, {550, 44, 850, 564}}, {890, 674}},
-        {"a third column", screen, {300, 640},
-         {{860, 44, 1280, 664}, {550, 44, 850, 564}, {890, 674, 1280, 944}}, {240, 44}},
-        {"no free place: right edge under the strip", screen, {300, 900},
-         {{860, 44, 1280, 664}, {550, 44, 850, 564}, {240, 44, 540, 684}}, {980, 44}},
-        {"right of the strip: from the top", screen, {300, 1000}, {}, {980, 0}},
-        {"too tall under the strip: moved up", screen, {400, 1000}, {}, {880, 24}},
-        {"wider than the screen", small, {900, 300}, {}, {0, 44}},
-        {"small screen, second column", small, {300, 400}, {{500, 44, 800, 444}}, {190, 44}},
+        std::function<void(PaletteDock&)> run;
+        std::vector<std::pair<WidgetID, PMRect>> frames; // of the front tabs
+        double left;
+    } steps[] = {
+        {"first: right edge, top", [&](PaletteDock& k) { k.Add(a, {420, 620}); }, {{a, {860, 44, 1280, 664}}}, 860},
+        {"too tall below it: a second column", [&](PaletteDock& k) { k.Add(b, {300, 520}); },
+         {{a, {860, 44, 1280, 664}}, {b, {550, 44, 850, 564}}}, 550},
+        {"below the first, right-aligned", [&](PaletteDock& k) { k.Add(c, {390, 270}); },
+         {{c, {890, 674, 1280, 944}}}, 550},
+        {"no room in two columns: a tab of the first slot it fits", [&](PaletteDock& k) { k.Add(d, {300, 640}); },
+         {{d, {860, 44, 1160, 684}}, {c, {890, 694, 1280, 964}}, {b, {550, 44, 850, 564}}}, 550},
+        {"fits no slot: a tab of the last one", [&](PaletteDock& k) { k.Add(e, {300, 1000}); },
+         {{e, {550, 44, 850, 1044}}}, 550},
+        {"the front tab goes: the first one left shows", [&](PaletteDock& k) { k.Remove(e); },
+         {{b, {550, 44, 850, 564}}}, 550},
+        {"a tab brought to the front", [&](PaletteDock& k) { k.BringToFront(a); }, {{a, {860, 44, 1280, 664}}}, 550},
+        {"the first column empties: the second moves to the edge",
+         [&](PaletteDock& k) {
+             k.Remove(a);
+             k.Remove(c);
+             k.Remove(d);
+         },
+         {{b, {980, 44, 1280, 564}}}, 980},
+        {"a size change", [&](PaletteDock& k) { k.SetSize(b, {200, 100}); }, {{b, {1080, 44, 1280, 144}}}, 1080},
+        {"empty", [&](PaletteDock& k) { k.Remove(b); }, {}, 1280},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PaletteFirstPlace(c.screen, c.size, c.shown), c.place) << c.what;
+    PaletteDock dock;
+    dock.SetArea(area, 10);
+    for (const Step& step : steps) {
+        step.run(dock);
+        for (const auto& [id, frame] : step.frames) {
+            EXPECT_TRUE(dock.IsFront(id)) << step.what << ": " << id.Get();
+            EXPECT_EQ(dock.FrameOf(id), frame) << step.what << ": " << id.Get();
+        }
+        EXPECT_EQ(dock.Left(), step.left) << step.what;
+    }
+    EXPECT_FALSE(dock.Contains(a));
+    EXPECT_EQ(dock.FrameOf(a), PMRect{});
 }
 
-// The palettes the main road opens, in its order, on the 1280 x 1024 screen: each fully on
-// it, none over another or over the main window's title strip and menu bar. A palette
-// shown again, or moved, keeps its place.
-TEST_F(PaletteTest, FloatingPalettesTileAndKeepTheirPlaces)
+// The palettes the main road opens dock beside each other; none stands over another's
+// visible frame or off the screen, the layout view's place ends left of the dock. A
+// palette moved floats and keeps its place when shown again; one dropped over the dock
+// docks again; hidden, its slot goes to the others.
+TEST_F(PaletteTest, PalettesDockAndFloat)
 {
     struct Road {
         WidgetID id;
@@ -393,26 +415,86 @@ TEST_F(PaletteTest, FloatingPalettesTileAndKeepTheirPlaces)
         {WidgetID{0xE530}, {420, 600}, {860, 44, 1280, 664}},
         {WidgetID{0xE531}, {300, 500}, {550, 44, 850, 564}},
         {WidgetID{0xE532}, {390, 250}, {890, 674, 1280, 944}},
-        {WidgetID{0xE533}, {300, 620}, {240, 44, 540, 684}},
+        {WidgetID{0xE533}, {300, 620}, {860, 44, 1160, 684}}, // a tab beside the first
     };
     for (const Road& r : road)
         ASSERT_EQ(RegisterPalette(kOwner, {r.id, L"Road", kPalettePanelBoss, {}, r.size, false}), "");
     ScriptedWindowService windows;
+    MainWindow main(false);
     PaletteManager palettes;
     for (const Road& r : road) {
         ASSERT_TRUE(palettes.Show(r.id));
         EXPECT_EQ(palettes.GetFrame(r.id), r.frame);
+        EXPECT_TRUE(palettes.IsDocked(r.id) && palettes.IsVisible(r.id));
     }
+    EXPECT_FALSE(palettes.IsVisible(road[0].id)); // behind the tab shown last
+    EXPECT_EQ(palettes.GetFrame(road[2].id), (PMRect{890, 694, 1280, 964})); // below the taller tab
+    EXPECT_EQ(main.LayoutViewArea(), (PMRect{0, 24, 540, 1004}));
+
+    palettes.ShowTab(road[0].id);
+    EXPECT_TRUE(palettes.IsVisible(road[0].id));
+    EXPECT_FALSE(palettes.IsVisible(road[3].id));
+
+    gCalls.clear();
+    palettes.Move(road[1].id, {20, 300}); // out of the dock: the second column goes
+    EXPECT_FALSE(palettes.IsDocked(road[1].id));
+    EXPECT_EQ(palettes.GetFrame(road[1].id), (PMRect{20, 300, 320, 820}));
+    EXPECT_EQ(main.LayoutViewArea(), (PMRect{0, 24, 850, 1004}));
     palettes.Hide(road[1].id);
-    ASSERT_TRUE(palettes.Show(kPalette)); // takes a free place, not the hidden one's
-    EXPECT_EQ(palettes.GetFrame(kPalette), (PMRect{640, 674, 880, 874}));
     ASSERT_TRUE(palettes.Show(road[1].id));
-    EXPECT_EQ(palettes.GetFrame(road[1].id), road[1].frame);
-    palettes.Move(road[3].id, {20, 300});
-    palettes.Hide(road[3].id);
-    ASSERT_TRUE(palettes.Show(road[3].id));
-    EXPECT_EQ(palettes.GetFrame(road[3].id), (PMRect{20, 300, 320, 940}));
+    EXPECT_EQ(palettes.GetFrame(road[1].id), (PMRect{20, 300, 320, 820}));
+
+    palettes.Drop(road[1].id, {500, 50}, {1200, 60}); // over the dock: docked again
+    EXPECT_TRUE(palettes.IsDocked(road[1].id));
+    EXPECT_EQ(palettes.GetFrame(road[1].id), (PMRect{550, 44, 850, 564}));
+    palettes.Drop(road[1].id, {400, 50}, {450, 60}); // over the layout view: floats there
+    EXPECT_FALSE(palettes.IsDocked(road[1].id));
+    EXPECT_EQ(palettes.GetFrame(road[1].id), (PMRect{400, 50, 700, 570}));
+
+    // The main window made smaller: the palettes dock again in it, none over another.
+    main.SetFrame({0, 0, 1000, 800});
+    EXPECT_EQ(palettes.GetFrame(road[0].id), (PMRect{580, 44, 1000, 664}));
+    EXPECT_EQ(palettes.GetFrame(road[3].id), (PMRect{270, 44, 570, 684})); // the second column
+    EXPECT_EQ(palettes.GetFrame(road[2].id), (PMRect{580, 44, 970, 314})); // a tab in front of the first
+    EXPECT_TRUE(palettes.IsVisible(road[2].id) && palettes.IsVisible(road[3].id));
     palettes.CloseAll();
+    EXPECT_EQ(main.LayoutViewArea(), (PMRect{0, 24, 1000, 780}));
+}
+
+// Where the user left a palette comes back in the next session through the workspace
+// file: a floating place and a size; a place the screen's work area no longer holds docks.
+TEST_F(PaletteTest, PlacesComeBackInTheNextSession)
+{
+    terntest::TempHome home;
+    ScriptedWindowService windows;
+    struct Run {
+        const char* what;
+        std::function<void(PaletteManager&)> act; // after showing both palettes
+        bool docked;
+        PMRect frame;
+    } runs[] = {
+        {"first start: docked at the right edge",
+         [](PaletteManager& p) {
+             p.Resize(kPalette, {300, 250});
+             p.Move(kPalette, {100, 200});
+         },
+         true, {1040, 44, 1280, 244}},
+        {"moved and resized last time", [](PaletteManager& p) { p.Move(kPalette, {1200, 900}); }, false,
+         {100, 200, 400, 470}},
+        {"left off the screen: docked, at its size", [](PaletteManager&) {}, true, {980, 44, 1280, 314}},
+    };
+    for (const Run& run : runs) {
+        Session session;
+        session.Startup();
+        PaletteManager palettes;
+        ASSERT_TRUE(palettes.Show(kPalette));
+        EXPECT_EQ(palettes.IsDocked(kPalette), run.docked) << run.what;
+        EXPECT_EQ(palettes.GetFrame(kPalette), run.frame) << run.what;
+        ASSERT_TRUE(palettes.Show(kBare));
+        EXPECT_TRUE(palettes.IsDocked(kBare)) << run.what;
+        run.act(palettes);
+        palettes.CloseAll();
+    }
 }
 
 } // namespace palette_test

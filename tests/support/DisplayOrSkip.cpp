@@ -21,11 +21,19 @@ std::string NoDisplayReason()
 
 std::optional<XPlacement> ViewablePlacement(uintptr_t id)
 {
-    // One connection of its own, opened once: a round trip per call, so the answer covers
+    // One connection of its own, opened once for the display DISPLAY names (again when a
+    // test moves to a display of its own): a round trip per call, so the answer covers
     // every request the program's own connection has flushed.
     static std::mutex lock;
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = nullptr;
+    static std::string opened;
     const std::lock_guard<std::mutex> guard(lock);
+    const char* name = std::getenv("DISPLAY");
+    if (!display || opened != (name ? name : "")) {
+        if (display) XCloseDisplay(display);
+        display = XOpenDisplay(nullptr);
+        opened = name ? name : "";
+    }
     if (display == nullptr || id == 0)
         return std::nullopt;
     auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });

@@ -170,22 +170,25 @@ TEST(HostPalette, WindowsPaletteCaptureAndResize)
     Ternhost ternhost(out);
     ASSERT_TRUE(ternhost.WaitUntilStarted()) << ternhost.Output();
 
-    // One line per window: the main window, then the palette shown at start.
-    std::vector<WindowLine> windows = WindowLines(ternhost.Output());
-    ASSERT_EQ(windows.size(), 2u) << ternhost.Output();
-    EXPECT_EQ(windows[0].title, "ternhost");
-    EXPECT_EQ(std::vector<int>({windows[0].x, windows[0].y, windows[0].w, windows[0].h}),
-              (std::vector<int>{0, 0, 960, 720}));
-    const WindowLine& palette = windows[1];
-    EXPECT_EQ(palette.title, "Test Palette");
-    EXPECT_EQ(std::vector<int>({palette.x, palette.y, palette.w, palette.h}), (std::vector<int>{1040, 0, 240, 200}));
-
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     struct CloseDisplay {
         Display* d;
         ~CloseDisplay() { XCloseDisplay(d); }
     } closeDisplay{d};
+    const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
+
+    // One line per window: the main window over the screen, then the palette shown at
+    // start, docked at its right edge below the title strip and menu bar.
+    std::vector<WindowLine> windows = WindowLines(ternhost.Output());
+    ASSERT_EQ(windows.size(), 2u) << ternhost.Output();
+    EXPECT_EQ(windows[0].title, "ternhost");
+    EXPECT_EQ(std::vector<int>({windows[0].x, windows[0].y, windows[0].w, windows[0].h}),
+              (std::vector<int>{0, 0, screenWidth, screenHeight}));
+    const WindowLine& palette = windows[1];
+    EXPECT_EQ(palette.title, "Test Palette");
+    EXPECT_EQ(std::vector<int>({palette.x, palette.y, palette.w, palette.h}),
+              (std::vector<int>{screenWidth - 240, 44, 240, 200}));
 
     // The panel sits in the palette's second child and fills it.
     ::Window panel = 0;
