@@ -7,6 +7,7 @@
 #include "output/Render.h"
 #include "ui/JuceGraphicsPort.h"
 #include "ui/LayoutAction.h"
+#include "ui/SelectionHighlight.h"
 #include "ui/Tracker.h"
 #include "ui/TrackerJuceInput.h"
 #include "ui/TrackerSession.h"
@@ -77,6 +78,7 @@ public:
         port.Concat(PMMatrix::Translation(-b.left, -b.top));
         const auto clip = g.getClipBounds();
         mView->Paint(port, {b.left + clip.getX(), b.top + clip.getY(), b.left + clip.getRight(), b.top + clip.getBottom()}, 0);
+        SelectionHighlight::Paint(*mView, port);
         TrackerSession::PaintSprite(mView, port);
     }
     // Mouse and keys go to the tools as scripted events do; after each the view shows the
@@ -126,6 +128,7 @@ private:
 
     LayoutView* mView;
     int32_t mShownCursor = 0;
+    SelectionHighlight::Follower mFollower{mView};
 };
 
 LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
