@@ -444,7 +444,7 @@ TEST_F(ToolsTest, KeyHandlerStack)
     EXPECT_TRUE(TrackerSession::Key(Key(HostEvent::kKeyDown, kVirtualDeleteKey)));
     EXPECT_TRUE(TrackerSession::Key(Key(HostEvent::kKeyDown, kVirtualBackspaceKey)));
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('A'))));
-    EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('S'), kCommandModifier)));
+    EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('J'), kCommandModifier)));
     EXPECT_TRUE(IsCommandKeyPressed());
     kb->mSelfRemove = true;
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('B'))));
@@ -453,7 +453,7 @@ TEST_F(ToolsTest, KeyHandlerStack)
     EXPECT_FALSE(stack.Remove(ha.get()));
     EXPECT_EQ(gCalls, (std::vector<std::string>{
                           "focus activate", "a activate", "b down 65663", "b down 65544", "a down 65544", "b down 65", "a down 65",
-                          "focus down 65", "b cmd 83", "a cmd 83", "focus cmd 83", "b down 66", "a down 66",
+                          "focus down 65", "b cmd 74", "a cmd 74", "focus cmd 74", "b down 66", "a down 66",
                           "focus down 66", "a deactivate"}));
     // Space is a live state of its own, set by its key down and cleared by its key up.
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, kVirtualSpaceKey)));
