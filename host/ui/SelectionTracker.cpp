@@ -131,7 +131,8 @@ void RegisterHostTrackers()
         auto plain = [](ClassID c) { return new HostObject(c); };
         om.RegisterBuiltinClass(kSelectionTrackerBoss, ClassID(), plain, {{IID_ITRACKER, kSelectionTrackerImpl}});
         om.RegisterBuiltinClass(kTextTrackerBoss, ClassID(), plain, {{IID_ITRACKER, kTextTrackerImplId}});
-        om.RegisterBuiltinClass(kHostTrackerRegisterBoss, ClassID(), plain, {{IID_ITRACKERREGISTER, kHostTrackerRegisterImpl}});
+        // A plain class, so that the tracker factory finds the register among those of plug-ins.
+        (void)om.RegisterClass({kHostTrackerRegisterBoss, ClassID(), {{IID_ITRACKERREGISTER, kHostTrackerRegisterImpl}}});
         return true;
     }();
     static_cast<void>(registered);

@@ -166,10 +166,11 @@ ErrorCode TextEditing::Type(const std::wstring& text)
     if (error != kSuccess) return error;
     // What processors let in: the story's growth plus what it replaced.
     const int32_t typed = std::max(0, EditStory(story)->TextLength() - lengthBefore + (end - start));
-    const UndoStep* made = db->UndoStepAt(0);
-    if (made != before && join && db->JoinNewestUndoSteps()) made = db->UndoStepAt(0);
+    const bool stepMade = db->UndoStepAt(0) != before;
+    if (stepMade && join) static_cast<void>(db->JoinNewestUndoSteps());
     static_cast<void>(PlaceCaret(story, start + typed));
-    if (made != before) gTypingGroup = {db, db->GetSerial(), story, start + typed, made, EditIsSpace(text.back())};
+    if (stepMade)
+        gTypingGroup = {db, db->GetSerial(), story, start + typed, db->UndoStepAt(0), EditIsSpace(text.back())};
     return kSuccess;
 }
 
