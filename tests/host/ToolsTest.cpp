@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "ui/EventHandlerStack.h"
 #include "ui/KeyFocus.h"
+#include "ui/HostTrackers.h"
 #include "ui/LayoutView.h"
 #include "ui/RecordingPort.h"
 #include "ui/ToolBox.h"
@@ -271,13 +272,14 @@ TEST_F(ToolsTest, ToolBoxSlotsAndFactory)
     EXPECT_EQ(gCalls, (std::vector<std::string>{"select", "select"}));
     EXPECT_FALSE(box.SetActiveTool(nullptr, kTextSelectionSlot));
     EXPECT_EQ(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kRecTool), kRecTracker);
-    EXPECT_FALSE(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kTextToolBoss).IsValid());
-
-    // The text tool has no tracker: a click tracks nothing.
+    // The host's own tools have their trackers from the host's register.
+    EXPECT_EQ(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kTextToolBoss), kTextTrackerBoss);
+    EXPECT_EQ(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kSelectionToolBoss), kSelectionTrackerBoss);
     ASSERT_TRUE(box.SetActiveTool(text, kTextSelectionSlot));
     LayoutView view(db, {0, 0, 600, 400});
-    EXPECT_FALSE(TrackerSession::MouseDown(&view, Mouse(HostEvent::kLButtonDown, 100, 100)));
-    EXPECT_FALSE(TrackerSession::IsTracking());
+    EXPECT_TRUE(TrackerSession::MouseDown(&view, Mouse(HostEvent::kLButtonDown, 100, 100)));
+    EXPECT_TRUE(TrackerSession::IsTracking());
+    TrackerSession::Abort();
 }
 
 // One script per case: its events, the tracker's calls and how many rectangles the sprite drew.
