@@ -19,6 +19,7 @@
 #include "ui/DragDropController.h"
 #include "ui/EventHandlerStack.h"
 #include "ui/JuceLoop.h"
+#include "ui/HostEditActions.h"
 #include "ui/LayoutView.h"
 #include "ui/MainWindow.h"
 #include "ui/SelectionManager.h"
@@ -182,11 +183,13 @@ int main(int argc, char** argv)
     std::optional<host::MainWindow> mainWindow(std::in_place, windows);
     std::optional<host::PaletteManager> palettes(std::in_place, windows);
     // The main window's close box ends the host as SIGTERM does.
-    mainWindow->SetCloseHandler([&loop] {
+    auto closeMainWindow = [&loop] {
         std::cout << "ternhost: main window closed" << std::endl;
         gStop = 1;
         loop->Stop();
-    });
+    };
+    mainWindow->SetCloseHandler(closeMainWindow);
+    host::SetQuitHandler(closeMainWindow); // File > Quit
     std::cout << "ternhost: plug-ins from " << plugins.lexically_normal().string() << std::endl;
     for (const auto& err : session.LoadPlugInFolder(plugins)) std::cout << "ternhost: not loaded: " << err << std::endl;
     for (const auto& p : session.PlugIns())
@@ -272,6 +275,7 @@ int main(int argc, char** argv)
     host::GetToolBox().Clear();
     host::GetTrackerFactory().Clear();
     palettes.reset(); // the panels and views, plug-in objects, go before the plug-ins
+    host::SetQuitHandler(nullptr);
     mainWindow.reset();
     session.Finish(); // shut-down services, the plug-ins' Unload
     loop.reset();

@@ -296,6 +296,24 @@ const UndoStep* Database::UndoStepAt(int fromTop) const
     return mUndo[mUndo.size() - 1 - static_cast<size_t>(fromTop)].get();
 }
 
+const UndoStep* Database::RedoStepAt(int fromTop) const
+{
+    if (fromTop < 0 || fromTop >= CountRedoSteps()) return nullptr;
+    return mRedo[mRedo.size() - 1 - static_cast<size_t>(fromTop)].get();
+}
+
+bool Database::JoinNewestUndoSteps()
+{
+    if (mUndo.size() < 2 || mOpen) return false;
+    std::unique_ptr<UndoStep> newest = std::move(mUndo.back());
+    mUndo.pop_back();
+    UndoStep& lower = *mUndo.back();
+    // Entries undo newest first and redo oldest first, so appending keeps both orders.
+    for (UndoEntry& e : newest->entries) lower.entries.push_back(std::move(e));
+    for (auto& r : newest->replays) lower.replays.push_back(std::move(r));
+    return true;
+}
+
 void Database::ClearUndo()
 {
     mDroppedUndo += CountUndoSteps();

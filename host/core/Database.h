@@ -96,6 +96,11 @@ public:
     int GetUndoLevel() const { return CountUndoSteps(); }
     [[nodiscard]] ErrorCode ReturnToUndoLevel(int level);
     const UndoStep* UndoStepAt(int fromTop) const;
+    // The step that the next Redo redoes; null when none.
+    const UndoStep* RedoStepAt(int fromTop) const;
+    // Makes the newest undo step part of the one below it (undone and redone as one, named
+    // after the lower one); false, nothing changed, with fewer than two steps or a step open.
+    bool JoinNewestUndoSteps();
     void ClearUndo();
     void SetUndoLimit(size_t n) { mUndoLimit = n; }
 

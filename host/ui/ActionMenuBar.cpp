@@ -3,6 +3,7 @@
 #include "core/Utf8.h"
 #include "ui/ActionManager.h"
 #include "ui/ActionTable.h"
+#include "ui/HostEditActions.h"
 
 #include <algorithm>
 #include <map>
@@ -71,7 +72,13 @@ struct MenuNode {
         }
         for (const ActionStatus& s : items) {
             if (s.hidden) continue;
-            menu.addItem(static_cast<int>(s.action.Get()), Shown(s.text), s.IsEnabled(), s.IsChecked());
+            juce::PopupMenu::Item item(Shown(s.text));
+            item.itemID = static_cast<int>(s.action.Get());
+            item.isEnabled = s.IsEnabled();
+            item.isTicked = s.IsChecked();
+            if (const ActionTable::Entry* e = ActionTable::Current().Find(s.action))
+                item.shortcutKeyDescription = Shown(ShortcutText(e->def.shortcut));
+            menu.addItem(std::move(item));
         }
         return menu;
     }

@@ -2,7 +2,8 @@
 // top-level menu is the second part of the "Main:..." menu paths ("Main:&Type:&Font" is
 // the entry "Font" of the menu "Type"; '&' marks are dropped). A menu is built when it
 // opens, from an update of its actions' states (ActionManager): hidden actions are left
-// out, disabled ones greyed, checked ones ticked; choosing an entry runs InvokeAction.
+// out, disabled ones greyed, checked ones ticked, shortcuts shown ("Ctrl+Z"); choosing an
+// entry runs InvokeAction.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,6 +2,7 @@
 
 #include "ui/ActionFilter.h"
 #include "ui/HostActionComponent.h"
+#include "ui/HostEditActions.h"
 #include "ui/WindowMenu.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ std::vector<Registered> HostRegistrations()
     over.menuPath = L"Main:&Layout:&Pages";
     over.text = L"Override All Master Page Items";
     over.component = kHostActionComponentBoss;
-    std::vector<Registered> host{{over, PluginID()}};
+    std::vector<Registered> host;
+    for (const ActionDefinition& def : HostEditActions()) host.push_back({def, PluginID()});
+    host.push_back({over, PluginID()});
     for (const ActionDefinition& def : WindowMenuActions()) host.push_back({def, PluginID()});
     return host;
 }
@@ -67,6 +70,7 @@ const ActionTable& ActionTable::Current()
 {
     static ActionTable table;
     RegisterHostActionComponent();
+    RegisterHostEditActionComponent();
     RegisterWindowMenuComponent();
     std::vector<ClassID> filters = GetObjectModel().ClassesWith(IID_IACTIONFILTER);
     if (table.mGeneration == gGeneration && table.mFilters == filters) return table;

@@ -8,11 +8,20 @@
 #include "core/HostIds.h"
 #include "ui/ActionComponent.h"
 #include "ui/PMString.h"
+#include "ui/VirtualKey.h"
 
 #include <string>
 #include <vector>
 
 namespace host {
+
+// A key that runs an action from the keyboard: `key` with `modifiers` (VirtualKey.h's
+// bits); no key: none.
+struct ActionShortcut {
+    VirtualKey key;
+    uint32_t modifiers = 0;
+    bool IsSet() const { return key != kVirtualNullKey; }
+};
 
 // An action: its menu entry (none when `menuPath` is empty: the action runs from
 // widgets or scripts only), its text and the component class that updates and runs it.
@@ -23,6 +32,7 @@ struct ActionDefinition {
     ClassID component;      // a class with IActionComponent
     double position = 0;    // order within its menu
     int32_t defaultState = kActionEnabled; // the state components start from
+    ActionShortcut shortcut;                // shown in the menu, taken by the layout view's keys
 };
 
 // Registers `def` for `owner`; returns an error text (empty on success). An action

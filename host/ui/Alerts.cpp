@@ -1,5 +1,6 @@
 #include "ui/Alerts.h"
 
+#include "model/Change.h"
 #include "ui/JuceAlerts.h"
 #include "ui/StandardErrorAlerts.h"
 #include "ui/StringTables.h"
@@ -78,6 +79,16 @@ int32_t StartupErrorAlert(const std::wstring& message)
 {
     Show(StartupAlert(AlertIcon::kError, message));
     return kAlertOK;
+}
+
+void EditErrorAlert(ErrorCode error)
+{
+    std::wstring message = ErrorUtils::PMGetGlobalErrorString();
+    if (message.empty()) message = L"The change could not be made (error " + std::to_wstring(error) + L").";
+    Alert alert;
+    alert.icon = AlertIcon::kError;
+    alert.message = PMString(message);
+    static_cast<void>(ModalAlert(alert));
 }
 
 } // namespace host

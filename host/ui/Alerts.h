@@ -9,6 +9,7 @@
 // buttons) takes the headless answer: yes presses button 1, no button 2.
 #pragma once
 
+#include "core/HostIds.h"
 #include "ui/PMString.h"
 
 #include <cstdint>
@@ -82,5 +83,8 @@ int32_t StartupModalAlert(const std::wstring& message);
 // A start-up alert reporting an error, with `message` (shown as it is) and one OK
 // button; returns kAlertOK.
 int32_t StartupErrorAlert(const std::wstring& message);
+// The host's alert for an edit a person made that failed with `error`: an error alert with
+// the global error string (ErrorUtils), or a plain text naming the code when there is none.
+void EditErrorAlert(ErrorCode error);
 
 } // namespace host

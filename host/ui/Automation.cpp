@@ -4,10 +4,12 @@
 #include "app/Session.h"
 #include "core/Utf8.h"
 #include "model/Layout.h"
+#include "model/Story.h"
 #include "ui/ActionManager.h"
 #include "ui/DialogController.h"
 #include "ui/DragDropController.h"
 #include "ui/EventBusPanel.h"
+#include "ui/HostEditActions.h"
 #include "ui/JuceLoop.h"
 #include "ui/LayoutView.h"
 #include "ui/LayoutViewNavigation.h"
@@ -371,7 +373,37 @@ void Automation::RunLoop(int milliseconds)
             mSession.Loop().Run(slice);
         if (mFrontView) static_cast<void>(mFrontView());
         SelectionManager::Get()->Refresh();
+        PrintWatched();
     }
+}
+
+void Automation::PrintWatched()
+{
+    if (!mWatching) return;
+    std::vector<std::string> now;
+    SelectionManager* m = SelectionManager::Get();
+    std::ostringstream selection;
+    selection << "now selection";
+    if (m->HasTextSelection()) {
+        selection << " text " << m->TextStory().uid << " " << m->TextStart() << " " << m->TextEnd();
+    } else if (m->SelectedItems().empty()) {
+        selection << " none";
+    } else {
+        selection << " items";
+        for (UID uid : m->SelectedItems()) selection << " " << uid;
+    }
+    now.push_back(selection.str());
+    Database* db = mSession.GetFrontDocument().db;
+    now.push_back("now undo " + DocumentDump::Quote(HostEdit::UndoText(db)) + " " +
+                  DocumentDump::Quote(HostEdit::RedoText(db)));
+    for (UID uid : mWatchedStories) {
+        Story* s = db ? db->Get<Story>(uid) : nullptr;
+        now.push_back("now story " + std::to_string(uid) + " " + (s ? DocumentDump::Quote(s->WideText()) : "-"));
+    }
+    mWatchedLast.resize(now.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != mWatchedLast[i]) mOut << now[i] << std::endl;
+    mWatchedLast = std::move(now);
 }
 
 bool Automation::RunLoopUntil(const std::filesystem::path& file, int milliseconds)
@@ -620,6 +652,17 @@ bool Automation::RunLine(const std::string& line)
     }
     if (cmd == "bus" && w.size() == 2 && w[1] == "received") {
         PrintBusReceived();
+        return true;
+    }
+    if (cmd == "watch" && w.size() == 1) {
+        mWatching = true;
+        PrintWatched();
+        return true;
+    }
+    if (cmd == "watch" && w.size() == 3 && w[1] == "story" && id(2)) {
+        mWatching = true;
+        mWatchedStories.push_back(UID(*id(2)));
+        PrintWatched();
         return true;
     }
     if (cmd == "run" && w.size() == 4 && w[1] == "until" && id(3) && *id(3) <= 60000) {

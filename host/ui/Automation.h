@@ -51,6 +51,14 @@
 //   bus received                   per event the listening panel got since the last time:
 //                                  bus event <type> <extension> "<data>" (quoted as the
 //                                  dump quotes text), then "bus received <n>"
+//   watch                          from now on, while a run command runs the loop, prints
+//                                  the selection when it changes ("now selection none",
+//                                  "now selection items <uid>...", "now selection text
+//                                  <story> <start> <end>") and the front document's undo
+//                                  and redo entries ("now undo "Undo Typing" "Redo"")
+//   watch story UID                also prints a story's text of the front document when
+//                                  it changes ("now story <uid> "<text>"", quoted as the
+//                                  dump quotes text)
 //   run MS                         runs the main loop for MS milliseconds (at most 60000)
 //   run until FILE MS              runs it until FILE exists, for at most MS milliseconds
 //
@@ -141,6 +149,9 @@ public:
     [[nodiscard]] bool BusSend(const std::string& extension, const std::string& type, const std::string& data);
     void PrintBusReceived();
 
+    // Prints what `watch` watches when it changed since it was last printed.
+    void PrintWatched();
+
     // Runs a script; false at the first failing command.
     [[nodiscard]] bool RunScript(std::istream& script);
     [[nodiscard]] bool RunScriptFile(const std::filesystem::path& file);
@@ -156,6 +167,9 @@ private:
     JuceLoop* mLoop;
     int mLine = 0;
     std::unique_ptr<EventBusPanel> mBusListener;
+    bool mWatching = false;
+    std::vector<UID> mWatchedStories;
+    std::vector<std::string> mWatchedLast; // the lines printed last, by what they tell
 };
 
 } // namespace host

@@ -9,6 +9,7 @@
 #include "ui/LayoutAction.h"
 #include "ui/LayoutViewBars.h"
 #include "ui/LayoutViewNavigation.h"
+#include "ui/SelectionHighlight.h"
 #include "ui/Tracker.h"
 #include "ui/TrackerJuceInput.h"
 #include "ui/TrackerSession.h"
@@ -107,6 +108,7 @@ public:
         port.Concat(PMMatrix::Translation(-b.left, -b.top));
         const auto clip = g.getClipBounds();
         mView->Paint(port, {b.left + clip.getX(), b.top + clip.getY(), b.left + clip.getRight(), b.top + clip.getBottom()}, 0);
+        SelectionHighlight::Paint(*mView, port);
         TrackerSession::PaintSprite(mView, port);
         // Each paint puts the refresh off: it comes once the view is still.
         if (mView->ImagesPending()) startTimer(kViewRefreshMs);
@@ -177,6 +179,7 @@ private:
     LayoutView* mView;
     LayoutViewBars mBars;
     int32_t mShownCursor = 0;
+    SelectionHighlight::Follower mFollower{mView};
 };
 
 LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)

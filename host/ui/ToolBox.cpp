@@ -1,6 +1,7 @@
 #include "ui/ToolBox.h"
 
 #include "app/PlugIn.h"
+#include "ui/HostTrackers.h"
 #include "ui/TrackerFactory.h"
 #include "ui/UIRegistrations.h"
 
@@ -15,6 +16,26 @@ public:
     explicit HostTextTool(HostObject* boss) : CTool(boss, kToolSelectionTool) { SetName(PMString(L"Type Tool")); }
 };
 
+class HostSelectionTool : public CTool {
+public:
+    explicit HostSelectionTool(HostObject* boss) : CTool(boss, kToolSelectionTool) { SetName(PMString(L"Selection Tool")); }
+};
+
+template <class T>
+ImplementationEntry HostToolEntry(ImplementationID id)
+{
+    return {id, [](HostObject* boss) -> IPMUnknown* { return static_cast<ITool*>(new T(boss)); },
+            [](IPMUnknown* p) { delete static_cast<T*>(static_cast<ITool*>(p)); }, []() -> int32_t { return sizeof(T); },
+            nullptr, PluginID()};
+}
+
+// The host's tools with their keys, in the box's order.
+struct HostToolKey {
+    ClassID toolClass;
+    wchar_t key;
+};
+constexpr HostToolKey kHostToolKeys[] = {{kSelectionToolBoss, L'V'}, {kTextToolBoss, L'T'}};
+
 void DropToolsOf(PluginID) { GetToolBox().DropUnregistered(); }
 const bool gToolHookAdded = (AddPlugInUnregisterHook(&DropToolsOf), true);
 
@@ -24,12 +45,13 @@ void RegisterHostTools()
 {
     static const bool registered = [] {
         ObjectModel& om = GetObjectModel();
-        (void)om.RegisterImplementation(
-            {kTextToolImpl, [](HostObject* boss) -> IPMUnknown* { return static_cast<ITool*>(new HostTextTool(boss)); },
-             [](IPMUnknown* p) { delete static_cast<HostTextTool*>(static_cast<ITool*>(p)); },
-             []() -> int32_t { return sizeof(HostTextTool); }, nullptr, PluginID()});
+        (void)om.RegisterImplementation(HostToolEntry<HostTextTool>(kTextToolImpl));
+        (void)om.RegisterImplementation(HostToolEntry<HostSelectionTool>(kSelectionToolImpl));
         om.RegisterBuiltinClass(kTextToolBoss, ClassID(), [](ClassID c) { return new HostObject(c); },
                                 {{IID_ITOOL, kTextToolImpl}});
+        om.RegisterBuiltinClass(kSelectionToolBoss, ClassID(), [](ClassID c) { return new HostObject(c); },
+                                {{IID_ITOOL, kSelectionToolImpl}});
+        RegisterHostTrackers();
         return true;
     }();
     static_cast<void>(registered);
@@ -39,7 +61,8 @@ void ToolBox::Load()
 {
     RegisterHostTools();
     Clear();
-    std::vector<ToolDefinition> defs{{kTextToolBoss, kTextSelectionSlot, PMString(L"Type Tool")}};
+    std::vector<ToolDefinition> defs{{kSelectionToolBoss, kLayoutSelectionSlot, PMString(L"Selection Tool")},
+                                     {kTextToolBoss, kTextSelectionSlot, PMString(L"Type Tool")}};
     for (const ToolDefinition& d : RegisteredTools()) defs.push_back(d);
     ObjectModel& om = GetObjectModel();
     for (const ToolDefinition& d : defs) {
@@ -99,6 +122,20 @@ bool ToolBox::SetActiveTool(ITool* tool, ClassID slot)
     if (before && before != tool) before->Deselect();
     tool->Select();
     return true;
+}
+
+ITool* ToolBox::ToolOfKey(wchar_t letter) const
+{
+    for (const HostToolKey& k : kHostToolKeys)
+        if (k.key == letter) return QueryTool(k.toolClass);
+    return nullptr;
+}
+
+wchar_t ToolBox::KeyOf(ClassID toolClass)
+{
+    for (const HostToolKey& k : kHostToolKeys)
+        if (k.toolClass == toolClass) return k.key;
+    return 0;
 }
 
 void ToolBox::DropUnregistered()

@@ -1,7 +1,8 @@
 // The tool box (the host's tool utilities): the host's tools and those plug-ins register
-// (UIRegistrations.h), one active at a time. Slot kTextSelectionSlot holds the host's
-// text tool (class kTextToolBoss, also found as class kTextSelectionSlot); any tool can
-// be made active in it. Main thread only.
+// (UIRegistrations.h), one active at a time. The host's tools come first: the selection
+// tool (class kSelectionToolBoss in slot kLayoutSelectionSlot, key V) and the text tool
+// (class kTextToolBoss in slot kTextSelectionSlot, key T, also found as class
+// kTextSelectionSlot); any tool can be made active in the text slot. Main thread only.
 #pragma once
 
 #include "ui/Tool.h"
@@ -11,8 +12,11 @@
 namespace host {
 
 constexpr ClassID kTextSelectionSlot{0x1D010};
+constexpr ClassID kLayoutSelectionSlot{0x1D011};
 constexpr ClassID kTextToolBoss{0x1D303};
 constexpr ImplementationID kTextToolImpl{0x1D304};
+constexpr ClassID kSelectionToolBoss{0x1D305};
+constexpr ImplementationID kSelectionToolImpl{0x1D306};
 
 class ToolBox {
 public:
@@ -36,6 +40,12 @@ public:
     ClassID GetActiveSlot() const { return mActiveSlot; }
     int32_t Count() const { return static_cast<int32_t>(mTools.size()); }
     ITool* GetNthTool(int32_t i) const { return mTools.at(static_cast<size_t>(i)).tool.get(); }
+
+    // The host's tool that the unmodified key `letter` (upper case) makes active; null for
+    // another key.
+    ITool* ToolOfKey(wchar_t letter) const;
+    // The key of a host tool's class (upper case); 0 for other tools.
+    static wchar_t KeyOf(ClassID toolClass);
 
     // Drops the tools of classes no longer registered (their plug-in went).
     void DropUnregistered();

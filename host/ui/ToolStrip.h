@@ -1,6 +1,8 @@
 // The tool strip's model: one button per tool of the tool box, in the box's order, the
 // active tool's button pressed. The main window shows it with --ui
-// (ToolStripComponent.h); headless nothing makes one. Main thread only.
+// (ToolStripComponent.h); headless nothing makes one. A button shows one letter: a host
+// tool's key, else the first of its name's initials, then of its other letters, that no
+// button before it shows. Main thread only.
 #pragma once
 
 #include "ui/ToolBox.h"
@@ -15,8 +17,9 @@ class ToolStrip {
 public:
     struct Button {
         ClassID toolClass;
-        std::wstring name; // the tool's name as shown
+        std::wstring name; // the tool's name as shown (the button's tooltip)
         bool pressed = false;
+        wchar_t letter = 0; // shown on the button; no two buttons show the same
         bool operator==(const Button&) const = default;
     };
 

@@ -9,10 +9,11 @@ namespace host {
 
 namespace {
 
-class ToolStripComponent : public juce::Component, private juce::Timer {
+class ToolStripComponent : public juce::Component, public juce::TooltipClient, private juce::Timer {
 public:
     ToolStripComponent()
     {
+        mTooltips.setMillisecondsBeforeTipAppears(400);
         setOpaque(true);
         (void)mModel.Refresh();
         startTimer(100);
@@ -30,8 +31,7 @@ public:
             g.setColour(juce::Colour(0xff303030));
             g.drawRect(r);
             g.setColour(b.pressed ? juce::Colours::white : juce::Colours::black);
-            const juce::String name(juce::CharPointer_UTF8(ToUtf8(b.name).c_str()));
-            g.drawText(name.substring(0, 1).toUpperCase(), r, juce::Justification::centred, false);
+            g.drawText(juce::String::charToString(static_cast<juce::juce_wchar>(b.letter)), r, juce::Justification::centred, false);
         }
     }
     void mouseDown(const juce::MouseEvent& e) override
@@ -42,6 +42,16 @@ public:
                 if (mModel.Press(i)) repaint();
                 return;
             }
+    }
+
+    // The name of the tool under the mouse.
+    juce::String getTooltip() override
+    {
+        const juce::Point<int> at = getMouseXYRelative();
+        for (size_t i = 0; i < mModel.Buttons().size(); ++i)
+            if (ButtonBounds(i, getWidth()).contains(at))
+                return juce::String(juce::CharPointer_UTF8(ToUtf8(mModel.Buttons()[i].name).c_str()));
+        return {};
     }
 
 private:
@@ -56,6 +66,7 @@ private:
     }
 
     ToolStrip mModel;
+    juce::TooltipWindow mTooltips{nullptr, 400};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/TrackerSession.h"
 
 #include "ui/EventHandlerStack.h"
+#include "ui/LayoutKeys.h"
 #include "ui/LayoutView.h"
 #include "ui/ToolBox.h"
 #include "ui/Tracker.h"
@@ -140,7 +141,7 @@ bool TrackerSession::Key(const HostEvent& e)
         }
         return consumed;
     }
-    return GetEventDispatcher().DispatchKey(e);
+    return GetEventDispatcher().DispatchKey(e) || LayoutKeys::Key(e);
 }
 
 } // namespace host

@@ -27,7 +27,8 @@ public:
     static bool MouseDown(LayoutView* view, const HostEvent& e);
     static void MouseDrag(const HostEvent& e);
     static void MouseUp(const HostEvent& e);
-    // True when the key was consumed (an Escape that aborted a drag, or a handler).
+    // True when the key was consumed (an Escape that aborted a drag, a handler, or, when
+    // no drag runs, the layout view's own keys: LayoutKeys.h).
     static bool Key(const HostEvent& e);
     // The modifier keys changed without a key event (JUCE tells them apart): sets the
     // live states, and continues a drag with mouseMoved false when they differ.

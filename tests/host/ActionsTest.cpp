@@ -313,7 +313,8 @@ TEST_F(ActionsTest, MenuBarModelShowsStatesAndRunsChoices)
     AddSuppressedUIService();
     ActionMenuBar bar;
     juce::StringArray names = bar.getMenuBarNames();
-    ASSERT_EQ(names, juce::StringArray({"Layout", "Tern", "Type", "Edit"}));
+    // The host's File and Edit menus come first.
+    ASSERT_EQ(names, juce::StringArray({"File", "Edit", "Layout", "Tern", "Type"}));
 
     struct Item {
         std::string text;
@@ -328,7 +329,7 @@ TEST_F(ActionsTest, MenuBarModelShowsStatesAndRunsChoices)
         }
         return out;
     };
-    std::vector<Item> tern = items(1);
+    std::vector<Item> tern = items(3);
     ASSERT_EQ(tern.size(), 3u); // "More" is hidden with its entry
     EXPECT_EQ(tern[0].text, "Check In");
     EXPECT_FALSE(tern[0].enabled);
@@ -336,15 +337,22 @@ TEST_F(ActionsTest, MenuBarModelShowsStatesAndRunsChoices)
     EXPECT_TRUE(tern[1].enabled);
     EXPECT_EQ(tern[2].text, "Disabled");
     EXPECT_FALSE(tern[2].enabled);
-    std::vector<Item> type = items(2);
+    std::vector<Item> type = items(4);
     ASSERT_EQ(type.size(), 2u); // the submenu "Font" and its entry
     EXPECT_TRUE(type[0].submenu);
     EXPECT_EQ(type[0].text, "Font");
     EXPECT_FALSE(type[1].enabled);
+    // The host's entries show their shortcuts.
+    std::vector<std::string> shortcuts;
+    juce::PopupMenu edit = bar.getMenuForIndex(1, names[1]);
+    for (juce::PopupMenu::MenuItemIterator it(edit, true); it.next();)
+        shortcuts.push_back((it.getItem().text + "=" + it.getItem().shortcutKeyDescription).toStdString());
+    EXPECT_EQ(shortcuts, (std::vector<std::string>{"Undo=Ctrl+Z", "Redo=Ctrl+Shift+Z", "Cut=Ctrl+X", "Copy=Ctrl+C",
+                                                   "Paste=Ctrl+V", "Select All=Ctrl+A", "Orphan="}));
 
     bar.menuItemSelected(static_cast<int>(kToggle.Get()), 1);
     EXPECT_EQ(gCalls.back(), "A:do:E1A1");
-    tern = items(1);
+    tern = items(3);
     EXPECT_EQ(tern[1].text, "Hide Marks");
     EXPECT_TRUE(tern[1].ticked);
 }

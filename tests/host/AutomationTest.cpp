@@ -170,8 +170,8 @@ TEST(AutomationTest, ToolMouseAndKeyCommands)
         std::vector<std::string> printed; // in order
         std::string tracked;              // the tracker's log lines, joined by |
     } cases[] = {
-        {"the text tool tracks nothing", open + "mouse down 300,200\nmouse up 300,200\n", 0,
-         {"mouse down 300,200 not tracked\n", "mouse up 300,200\n"}, ""},
+        {"the text tool tracks a click", open + "mouse down 300,200\nmouse up 300,200\n", 0,
+         {"mouse down 300,200 tracking\n", "mouse up 300,200\n"}, ""},
         {"a drag, a repeated point logged once", open + "tool 0xD0B0\nmouse down 300,200\nmouse drag 340,230\n"
                                                          "mouse drag 340,230\nmouse drag 380,260 shift\nmouse up 380,260\n",
          0, {"tool 0xD0B0 active in 0xD0BF\n", "mouse down 300,200 tracking\n", "mouse drag 380,260\n", "mouse up 380,260\n"},
@@ -180,8 +180,8 @@ TEST(AutomationTest, ToolMouseAndKeyCommands)
          open + "tool 0xD0B0 0x1D010\nmouse down 300,200\nmouse drag 320,210\nkey press escape\nmouse up 320,210\n", 0,
          {"tool 0xD0B0 active in 0x1D010\n", "key down 0x1001B consumed\n", "key up 0x1001B not consumed\n"},
          "begin -17,-240|continue 2,-230|abort"},
-        {"keys without a drag go to the dispatcher", "key press a command\nmodifiers shift+option\nkey down space\n", 0,
-         {"key down 0x41 not consumed\n", "key up 0x41 not consumed\n", "modifiers shift+option\n",
+        {"keys without a drag go to the dispatcher", "key press j command\nmodifiers shift+option\nkey down space\n", 0,
+         {"key down 0x4A not consumed\n", "key up 0x4A not consumed\n", "modifiers shift+option\n",
           "key down 0x20 not consumed\n"}, ""},
         {"a tool outside the box", "tool 0x7FFFF\n", 1, {"automate: line 1: no tool 0x7FFFF\n"}, ""},
         {"mouse without a view", "tool 0xD0B0\nmouse down 1,1\n", 1, {"automate: line 2: no layout view\n"}, ""},

@@ -64,26 +64,34 @@ TEST_F(ToolStripTest, ButtonsFollowTheToolBox)
     ToolBox& box = GetToolBox();
     ToolStrip strip;
     EXPECT_TRUE(strip.Refresh());
-    // The host's text tool first, active at the start; the plug-in's tool after it.
+    // The host's selection and text tools first, the text tool active at the start; the
+    // plug-in's tool after them. Each button shows a letter of its own: the host tools'
+    // keys, and the plug-in tool's initial.
     using Shown_t = std::vector<std::pair<ClassID, bool>>;
-    EXPECT_EQ(Shown(strip), (Shown_t{{kTextToolBoss, true}, {kPlugTool, false}}));
-    EXPECT_EQ(strip.Buttons()[1].name, L"Frame");
+    EXPECT_EQ(Shown(strip), (Shown_t{{kSelectionToolBoss, false}, {kTextToolBoss, true}, {kPlugTool, false}}));
+    EXPECT_EQ(strip.Buttons()[2].name, L"Frame");
+    std::wstring letters;
+    for (const ToolStrip::Button& b : strip.Buttons()) letters += b.letter;
+    EXPECT_EQ(letters, L"VTF");
     EXPECT_FALSE(strip.Refresh()); // nothing changed
 
     // A tool made active by code shows pressed at the next refresh.
     ASSERT_TRUE(box.SetActiveTool(box.QueryTool(kPlugTool), kPlugSlot));
     EXPECT_TRUE(strip.Refresh());
-    EXPECT_EQ(Shown(strip), (Shown_t{{kTextToolBoss, false}, {kPlugTool, true}}));
+    EXPECT_EQ(Shown(strip), (Shown_t{{kSelectionToolBoss, false}, {kTextToolBoss, false}, {kPlugTool, true}}));
 
     // A press makes its tool active in its own slot, through the tool box.
-    ASSERT_TRUE(strip.Press(0));
+    ASSERT_TRUE(strip.Press(1));
     EXPECT_EQ(box.GetActiveTool(), box.QueryTool(kTextToolBoss));
     EXPECT_EQ(box.GetActiveSlot(), kTextSelectionSlot);
-    EXPECT_EQ(Shown(strip), (Shown_t{{kTextToolBoss, true}, {kPlugTool, false}}));
-    ASSERT_TRUE(strip.Press(1));
+    EXPECT_EQ(Shown(strip), (Shown_t{{kSelectionToolBoss, false}, {kTextToolBoss, true}, {kPlugTool, false}}));
+    ASSERT_TRUE(strip.Press(0));
+    EXPECT_EQ(box.GetActiveTool(), box.QueryTool(kSelectionToolBoss));
+    EXPECT_EQ(box.GetActiveSlot(), kLayoutSelectionSlot);
+    ASSERT_TRUE(strip.Press(2));
     EXPECT_EQ(box.GetActiveTool(), box.QueryTool(kPlugTool));
     EXPECT_EQ(box.GetActiveSlot(), kPlugSlot);
-    EXPECT_FALSE(strip.Press(2)); // no such button
+    EXPECT_FALSE(strip.Press(3)); // no such button
     EXPECT_EQ(box.GetActiveTool(), box.QueryTool(kPlugTool));
 
     // The plug-in goes with its active tool: its button goes, the text tool's is pressed
@@ -93,8 +101,8 @@ TEST_F(ToolStripTest, ButtonsFollowTheToolBox)
     UnregisterPlugInEverywhere(kPlug);
     EXPECT_EQ(PlugTool::destroyedWithEntry, 1);
     EXPECT_TRUE(strip.Refresh());
-    EXPECT_EQ(Shown(strip), (Shown_t{{kTextToolBoss, true}}));
-    EXPECT_FALSE(strip.Press(1));
+    EXPECT_EQ(Shown(strip), (Shown_t{{kSelectionToolBoss, false}, {kTextToolBoss, true}}));
+    EXPECT_FALSE(strip.Press(2));
 }
 
 } // namespace toolstriptest

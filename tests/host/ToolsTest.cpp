@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "ui/EventHandlerStack.h"
 #include "ui/KeyFocus.h"
+#include "ui/HostTrackers.h"
 #include "ui/LayoutView.h"
 #include "ui/RecordingPort.h"
 #include "ui/ToolBox.h"
@@ -271,13 +272,14 @@ TEST_F(ToolsTest, ToolBoxSlotsAndFactory)
     EXPECT_EQ(gCalls, (std::vector<std::string>{"select", "select"}));
     EXPECT_FALSE(box.SetActiveTool(nullptr, kTextSelectionSlot));
     EXPECT_EQ(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kRecTool), kRecTracker);
-    EXPECT_FALSE(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kTextToolBoss).IsValid());
-
-    // The text tool has no tracker: a click tracks nothing.
+    // The host's own tools have their trackers from the host's register.
+    EXPECT_EQ(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kTextToolBoss), kTextTrackerBoss);
+    EXPECT_EQ(GetTrackerFactory().TrackerClass(kLayoutWidgetBoss, kSelectionToolBoss), kSelectionTrackerBoss);
     ASSERT_TRUE(box.SetActiveTool(text, kTextSelectionSlot));
     LayoutView view(db, {0, 0, 600, 400});
-    EXPECT_FALSE(TrackerSession::MouseDown(&view, Mouse(HostEvent::kLButtonDown, 100, 100)));
-    EXPECT_FALSE(TrackerSession::IsTracking());
+    EXPECT_TRUE(TrackerSession::MouseDown(&view, Mouse(HostEvent::kLButtonDown, 100, 100)));
+    EXPECT_TRUE(TrackerSession::IsTracking());
+    TrackerSession::Abort();
 }
 
 // One script per case: its events, the tracker's calls and how many rectangles the sprite drew.
@@ -444,7 +446,7 @@ TEST_F(ToolsTest, KeyHandlerStack)
     EXPECT_TRUE(TrackerSession::Key(Key(HostEvent::kKeyDown, kVirtualDeleteKey)));
     EXPECT_TRUE(TrackerSession::Key(Key(HostEvent::kKeyDown, kVirtualBackspaceKey)));
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('A'))));
-    EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('S'), kCommandModifier)));
+    EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('J'), kCommandModifier)));
     EXPECT_TRUE(IsCommandKeyPressed());
     kb->mSelfRemove = true;
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, VirtualKey('B'))));
@@ -453,7 +455,7 @@ TEST_F(ToolsTest, KeyHandlerStack)
     EXPECT_FALSE(stack.Remove(ha.get()));
     EXPECT_EQ(gCalls, (std::vector<std::string>{
                           "focus activate", "a activate", "b down 65663", "b down 65544", "a down 65544", "b down 65", "a down 65",
-                          "focus down 65", "b cmd 83", "a cmd 83", "focus cmd 83", "b down 66", "a down 66",
+                          "focus down 65", "b cmd 74", "a cmd 74", "focus cmd 74", "b down 66", "a down 66",
                           "focus down 66", "a deactivate"}));
     // Space is a live state of its own, set by its key down and cleared by its key up.
     EXPECT_FALSE(TrackerSession::Key(Key(HostEvent::kKeyDown, kVirtualSpaceKey)));
