@@ -6,34 +6,32 @@
 
 namespace ternpeers {
 
-PeerConnections::PeerConnections(std::function<Server()> newServer, int limit) : mNewServer(std::move(newServer))
+PeerConnections::PeerConnections(std::function<Server()> newServer, int limit)
+    : mNewServer(std::move(newServer)), mLimit(limit)
 {
-    int started = 0;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        for (; started < limit; ++started) {
-            Worker *worker = &mWorkers.emplace_back();
-            try {
-                worker->thread = std::thread([this, worker] { Work(worker); });
-            } catch (const std::system_error &) {
-                mWorkers.pop_back();
-                break;
-            }
-        }
-    }
-    std::unique_lock<std::mutex> lock(mMutex);
-    mStarted.wait(lock, [&] { return mReady == started; });
 }
 
 bool PeerConnections::Run(int fd)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mClosing || mIdle.empty()) {
+    Worker *worker = nullptr;
+    if (!mClosing && !mIdle.empty()) {
+        worker = mIdle.back();
+        mIdle.pop_back();
+    } else if (!mClosing && static_cast<int>(mWorkers.size()) < mLimit) {
+        // A new worker takes this connection once it has made its server.
+        worker = &mWorkers.emplace_back();
+        try {
+            worker->thread = std::thread([this, worker] { Work(worker); });
+        } catch (const std::system_error &) {
+            mWorkers.pop_back();
+            worker = nullptr;
+        }
+    }
+    if (!worker) {
         ::close(fd);
         return false;
     }
-    Worker *worker = mIdle.back();
-    mIdle.pop_back();
     worker->fd = fd;
     worker->wake = ::dup(fd);
     ++mBusy;
@@ -45,10 +43,7 @@ void PeerConnections::Work(Worker *self)
 {
     const Server serve = mNewServer();
     std::unique_lock<std::mutex> lock(mMutex);
-    ++mReady;
-    mStarted.notify_all();
     for (;;) {
-        mIdle.push_back(self);
         self->handed.wait(lock, [&] { return mClosing || self->fd >= 0; });
         if (self->fd < 0)
             return; // closing
@@ -63,6 +58,7 @@ void PeerConnections::Work(Worker *self)
         self->wake = -1;
         if (mClosing)
             return;
+        mIdle.push_back(self);
     }
 }
 

@@ -9,9 +9,11 @@
 namespace ternpeers {
 
 // The connections a peer serves at once, each on a worker thread of its own, so
-// that one slow client holds only its own worker. All workers, with what they serve
-// with (a runtime context is costly to set up), are started with the pool, so that
-// memory does not grow with the load. A connection goes to the worker that became
+// that one slow client holds only its own worker. A worker, with what it serves with (a
+// runtime context is costly to set up), starts when a connection finds none idle and
+// stays for the next ones, up to the limit: memory follows the most connections served
+// at once, never more than the limit's, and a peer that serves one client at a time
+// (most tests' stand-ins) starts one worker. A connection goes to the worker that became
 // idle last: a steady load keeps using the same few workers and their memory.
 class PeerConnections
 {
@@ -24,16 +26,17 @@ class PeerConnections
     // Serves one connection; owns `fd` and closes it.
     using Server = std::function<void(int fd)>;
 
-    // Starts `limit` workers and waits until they are ready. `newServer` runs once on
-    // each worker, which then serves its connections with the function it returned.
-    // Fewer workers (and so fewer connections at once) when threads cannot be started.
+    // Serves at most `limit` connections at once. `newServer` runs once on each worker,
+    // which then serves its connections with the function it returned. Fewer workers (and
+    // so fewer connections at once) when threads cannot be started.
     explicit PeerConnections(std::function<Server()> newServer, int limit = kMaxConnections);
     ~PeerConnections() { CloseAll(); }
     PeerConnections(const PeerConnections &) = delete;
     PeerConnections &operator=(const PeerConnections &) = delete;
 
-    // Hands an accepted connection to an idle worker. With every worker busy (or
-    // after CloseAll) closes `fd` at once and answers false.
+    // Hands an accepted connection to an idle worker, or to a new one while fewer than
+    // the limit run. With the limit's workers busy, a thread that cannot start, or after
+    // CloseAll, closes `fd` at once and answers false.
     [[nodiscard]] bool Run(int fd);
 
     // Shuts down the socket of every connection being served, so that a blocked read
@@ -58,11 +61,10 @@ class PeerConnections
     void Work(Worker *self);
 
     const std::function<Server()> mNewServer;
+    const int mLimit;
     std::mutex mMutex;
-    std::condition_variable mStarted;
     std::list<Worker> mWorkers; // nodes stay where they are
     std::vector<Worker *> mIdle; // the last to become idle at the back
-    int mReady = 0;              // workers that have made their server
     int mBusy = 0;
     bool mClosing = false;
 };
