@@ -112,11 +112,14 @@ struct Crop {
 [[nodiscard]] inline bool CaptureWindow(unsigned long window, const boost::filesystem::path& file,
                                         const std::optional<Crop>& crop = std::nullopt)
 {
+    // import asks for a window to be clicked when it finds none by its id: never called
+    // for a window that is not on the screen, and bounded.
+    if (!ViewablePlacement(window)) return false;
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", window);
     const std::string cropping = crop ? " -crop " + crop->Geometry() + " +repage" : "";
     int status = -1;
-    RunCapture("import -window " + std::string(id) + cropping + " " + file.string() + " 2>&1", &status);
+    RunCapture("timeout 30 import -window " + std::string(id) + cropping + " " + file.string() + " 2>&1", &status);
     return status == 0;
 }
 

@@ -79,6 +79,9 @@ std::string Describe(const std::optional<XPlacement>& p) { return p ? Describe(*
 
 std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
+// The menu bar's "Window", after "File", "Edit" and "Layout".
+constexpr int kWindowMenuX = 215;
+
 // The screen's size.
 std::pair<int, int> ScreenSize()
 {
@@ -98,27 +101,25 @@ void OpenEveryPaletteApart(terntest::DemoHostUi& demo)
     ASSERT_GT(screenWidth, 0);
     // The menu's entries: its popup's height in rows.
     unsigned long menu = 0;
-    ASSERT_EQ(terntest::Xdotool("mousemove 114 31 sleep 0.2 click 1"), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (menu = terntest::WindowNamed("menu")) != 0; }, 60s))
-        << demo.Host().Output();
+    const auto openMenu = [&] {
+        return terntest::InputUntil("the menu bar's \"Window\"", [] { return terntest::ClickAt(kWindowMenuX, 31); },
+                                    [&] { return (menu = terntest::WindowNamed("menu")) != 0; });
+    };
+    ASSERT_TRUE(openMenu()) << demo.Host().Output();
     const int entries = terntest::ViewablePlacement(menu)->height / 22;
     ASSERT_GE(entries, 8);
     ASSERT_EQ(terntest::Xdotool("key Escape"), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::WindowNamed("menu") == 0; }, 60s));
-    // An entry takes a click once the pointer has come over it (as the shared Click does);
-    // a click the menu did not take is made again, up to three times.
+    ASSERT_TRUE(terntest::AwaitState([&] { return terntest::WindowNamed("menu") == 0; }));
     for (int row = 0; row < entries; ++row) {
         const size_t before = PaletteLines(demo.Host().Output()).size();
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            if (!terntest::WindowNamed("menu")) {
-                ASSERT_EQ(terntest::Xdotool("mousemove 114 31 sleep 0.2 click 1"), "");
-                if (!terntest::WaitUntil([&] { return terntest::WindowNamed("menu") != 0; }, 10s)) continue;
-            }
-            ASSERT_EQ(terntest::Xdotool("mousemove 150 " + std::to_string(57 + 22 * row) + " sleep 0.2 click 1"), "");
-            opened = terntest::WaitUntil([&] { return PaletteLines(demo.Host().Output()).size() > before; }, 10s);
-        }
-        ASSERT_TRUE(opened) << "entry " << row << "\n" << demo.Host().Output();
+        ASSERT_TRUE(openMenu()) << demo.Host().Output();
+        EXPECT_TRUE(terntest::InputUntil(
+            "entry " + std::to_string(row) + " of the Window menu",
+            [&] { return terntest::ClickInPopup(menu, kWindowMenuX + 36, 57 + 22 * row); },
+            [&] { return PaletteLines(demo.Host().Output()).size() > before; }))
+            << "entry " << row << "\n"
+            << demo.Host().Output();
+        ASSERT_TRUE(terntest::AwaitState([&] { return terntest::WindowNamed("menu") == 0; }));
     }
     ASSERT_EQ(terntest::Xdotool("mousemove " + At(screenWidth / 2, 5)), "");
 
