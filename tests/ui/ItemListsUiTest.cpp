@@ -15,6 +15,7 @@
 #include "TestOutput.h"
 #include "JucePump.h"
 #include "WaitUntil.h"
+#include "XWindows.h"
 
 #include "FakeTernCore.h"
 
@@ -127,7 +128,7 @@ TEST(ItemListsUi, EiAndPageListsMatchTheirPictures)
     }
 }
 
-// A right click on document 301's row opens the documents' menu; Down and Return choose
+// A right click on document 301's row opens the documents' menu; a click chooses
 // its first entry, "Check out", which hands pages 11 and 12 to the shell.
 TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
 {
@@ -149,19 +150,26 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
     const std::string window = std::to_string(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
     terntest::XdotoolAsync("windowfocus " + window + " mousemove " + std::to_string(point.getX()) + " " +
                            std::to_string(point.getY()) + " click 1 click 3");
-    // The menu runs its own modal loop: a timer inside it chooses the first entry.
+    // The menu runs its own modal loop: a timer inside it clicks the first entry, once the X
+    // server shows the menu and the menu is old enough to take a click (kPopupArmed); a
+    // click the menu did not take is made again after 10 s.
     struct Chooser : juce::Timer {
-        bool sent = false;
+        std::chrono::steady_clock::time_point shown{}, sent{};
         void timerCallback() override
         {
-            // Once the X server shows the menu's window (the modal menu takes the keys).
             juce::Component* menu = juce::Component::getCurrentlyModalComponent();
-            if (!sent && menu && menu->isShowing() && menu->getPeer() &&
-                terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(menu->getPeer()->getNativeHandle()))) {
-                // The pointer off the menu first: JUCE highlights the row under the pointer.
-                terntest::XdotoolAsync("mousemove 1270 1010 key Down Return");
-                sent = true;
-            }
+            if (!menu || !menu->isShowing() || !menu->getPeer() || menu->getNumChildComponents() == 0 ||
+                !terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(menu->getPeer()->getNativeHandle())))
+                return;
+            const auto now = std::chrono::steady_clock::now();
+            if (shown == std::chrono::steady_clock::time_point{}) shown = now;
+            if (now - shown < terntest::kPopupArmed || (sent != std::chrono::steady_clock::time_point{} &&
+                                                        now - sent < std::chrono::seconds(10)))
+                return;
+            const juce::Point<int> first = menu->getChildComponent(0)->getScreenBounds().getCentre();
+            terntest::XdotoolAsync("mousemove " + std::to_string(first.getX()) + " " + std::to_string(first.getY()) +
+                                   " click 1");
+            sent = now;
         }
     } chooser;
     chooser.startTimer(200);
