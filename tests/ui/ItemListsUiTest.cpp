@@ -143,13 +143,19 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
         for (int i = 0; i < docs.list.GetItemCount(); ++i)
             if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
                 row = i;
-        return row >= 0 && docs.window.isShowing();
+        // The row listed and the window on the X server's screen: a click before it is
+        // viewable goes to the root window.
+        return row >= 0 && docs.window.isShowing() && docs.window.getPeer() &&
+               terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
     }));
     const auto cell = docs.list.GetTable()->getCellPosition(1, row, true);
     const auto point = docs.list.GetTable()->localPointToGlobal(cell.getCentre());
     const std::string window = std::to_string(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
+    // A click selects the row; then the right click, once the list shows it selected.
     terntest::XdotoolAsync("windowfocus " + window + " mousemove " + std::to_string(point.getX()) + " " +
-                           std::to_string(point.getY()) + " click 1 click 3");
+                           std::to_string(point.getY()) + " click 1");
+    ASSERT_TRUE(terntest::PumpUntil([&] { return docs.list.GetTable()->isRowSelected(row); }));
+    terntest::XdotoolAsync("click 3");
     // The menu runs its own modal loop: a timer inside it clicks the first entry, once the X
     // server shows the menu and the menu is old enough to take a click (kPopupArmed); a
     // click the menu did not take is made again after 10 s.
