@@ -13,9 +13,7 @@
 #include "TernPrivileges.h"
 #include "TernShellOrders.h"
 #include "TestOutput.h"
-#include "JucePump.h"
 #include "WaitUntil.h"
-#include "XWindows.h"
 
 #include "FakeTernCore.h"
 
@@ -88,6 +86,14 @@ struct ListWindow {
     juce::DocumentWindow window{"items", juce::Colours::white, 0};
 };
 
+// Pumps the message loop for `time`.
+void Pump(std::chrono::milliseconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
 // The window matches fixture `name`: at most 0.2 % of its pixels differ at 10 % fuzz.
 void ExpectPicture(juce::Component& window, const std::string& name)
 {
@@ -97,17 +103,12 @@ void ExpectPicture(juce::Component& window, const std::string& name)
     bfs::create_directories(folder);
     const bfs::path actual = folder / name, diff = folder / ("diff-" + name);
     const auto id = reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle());
+    int status = -1;
+    terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    const long differing =
+        terntest::DifferingPixels(actual.string(), std::string(TERN_FIXTURES_DIR) + "/ui/" + name, diff.string());
     const long budget = window.getWidth() * window.getHeight() * 2 / 1000;
-    long differing = -1;
-    // Captured again while the window paints.
-    static_cast<void>(terntest::PumpUntil([&] {
-        int status = -1;
-        terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
-        differing = status == 0 ? terntest::DifferingPixels(actual.string(),
-                                                            std::string(TERN_FIXTURES_DIR) + "/ui/" + name, diff.string())
-                                : -1;
-        return differing >= 0 && differing <= budget;
-    }));
     EXPECT_TRUE(differing >= 0 && differing <= budget)
         << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
 }
@@ -119,16 +120,18 @@ TEST(ItemListsUi, EiAndPageListsMatchTheirPictures)
     ASSERT_TRUE(env.demo.loggedIn);
     {
         ListWindow eis(6, 65); // every EI, by "Contents sequence"
+        Pump(600ms);
         ExpectPicture(eis.window, "ei-list.png");
     }
     {
         ListWindow pages(5, 61); // every page, by "Tern number"
         pages.list.GetTable()->getHeader().moveColumn(10, 1); // "Stage" beside the number
+        Pump(600ms);
         ExpectPicture(pages.window, "page-list.png");
     }
 }
 
-// A right click on document 301's row opens the documents' menu; a click chooses
+// A right click on document 301's row opens the documents' menu; Down and Return choose
 // its first entry, "Check out", which hands pages 11 and 12 to the shell.
 TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
 {
@@ -138,44 +141,26 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
     terntest::WorkspaceFake<terntest::FakePrivileges, ITernPrivileges>(env.demo.session)->granted[{10, 0, 0}] = true;
     TernPrivileges::Instance().Open(); // this session's privileges, whoever bound the facade before
     ListWindow docs(7, 60);
+    Pump(400ms);
     int row = -1;
-    ASSERT_TRUE(terntest::PumpUntil([&] {
-        for (int i = 0; i < docs.list.GetItemCount(); ++i)
-            if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
-                row = i;
-        // The row listed and the window on the X server's screen: a click before it is
-        // viewable goes to the root window.
-        return row >= 0 && docs.window.isShowing() && docs.window.getPeer() &&
-               terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
-    }));
+    for (int i = 0; i < docs.list.GetItemCount(); ++i)
+        if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
+            row = i;
+    ASSERT_GE(row, 0);
     const auto cell = docs.list.GetTable()->getCellPosition(1, row, true);
     const auto point = docs.list.GetTable()->localPointToGlobal(cell.getCentre());
     const std::string window = std::to_string(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
-    // A click selects the row; then the right click, once the list shows it selected.
     terntest::XdotoolAsync("windowfocus " + window + " mousemove " + std::to_string(point.getX()) + " " +
-                           std::to_string(point.getY()) + " click 1");
-    ASSERT_TRUE(terntest::PumpUntil([&] { return docs.list.GetTable()->isRowSelected(row); }));
-    terntest::XdotoolAsync("click 3");
-    // The menu runs its own modal loop: a timer inside it clicks the first entry, once the X
-    // server shows the menu and the menu is old enough to take a click (kPopupArmed); a
-    // click the menu did not take is made again after 10 s.
+                           std::to_string(point.getY()) + " sleep 0.2 click 1 sleep 0.2 click 3");
+    // The menu runs its own modal loop: a timer inside it chooses the first entry.
     struct Chooser : juce::Timer {
-        std::chrono::steady_clock::time_point shown{}, sent{};
+        bool sent = false;
         void timerCallback() override
         {
-            juce::Component* menu = juce::Component::getCurrentlyModalComponent();
-            if (!menu || !menu->isShowing() || !menu->getPeer() || menu->getNumChildComponents() == 0 ||
-                !terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(menu->getPeer()->getNativeHandle())))
-                return;
-            const auto now = std::chrono::steady_clock::now();
-            if (shown == std::chrono::steady_clock::time_point{}) shown = now;
-            if (now - shown < terntest::kPopupArmed || (sent != std::chrono::steady_clock::time_point{} &&
-                                                        now - sent < std::chrono::seconds(10)))
-                return;
-            const juce::Point<int> first = menu->getChildComponent(0)->getScreenBounds().getCentre();
-            terntest::XdotoolAsync("mousemove " + std::to_string(first.getX()) + " " + std::to_string(first.getY()) +
-                                   " click 1");
-            sent = now;
+            if (!sent && juce::Component::getCurrentlyModalComponent()) {
+                terntest::XdotoolAsync("sleep 0.3 key Down sleep 0.2 key Return");
+                sent = true;
+            }
         }
     } chooser;
     chooser.startTimer(200);
@@ -184,7 +169,7 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
             return !env.shell.pageCalls.empty();
         },
-        terntest::kStuckBound));
+        30s));
     chooser.stopTimer();
     EXPECT_EQ(env.shell.pageCalls.front(), (std::vector<int32_t>{11, 12}));
 }
