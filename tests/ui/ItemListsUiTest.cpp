@@ -2,6 +2,7 @@
 // pictures of the EIs' and the pages' lists (stage colours, icons, check-outs), and a
 // right click on a document row whose menu's "Check out", chosen through the X server,
 // hands the document's pages 11 and 12 to the shell's check-out.
+#include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ModalScript.h"
@@ -14,6 +15,9 @@
 #include "TernShellOrders.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
+#include "JucePump.h"
+#include "MenuChooser.h"
+#include "XWindows.h"
 
 #include "FakeTernCore.h"
 
@@ -30,7 +34,6 @@
 
 namespace item_lists_ui_test {
 
-using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 
 struct RecordingShell : TernShellOrders {
@@ -86,15 +89,8 @@ struct ListWindow {
     juce::DocumentWindow window{"items", juce::Colours::white, 0};
 };
 
-// Pumps the message loop for `time`.
-void Pump(std::chrono::milliseconds time)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-}
-
-// The window matches fixture `name`: at most 0.2 % of its pixels differ at 10 % fuzz.
+// The window comes to match fixture `name` (at most 0.2 % of its pixels differ at 10 %
+// fuzz) while the message loop runs: it is captured again until it is painted so.
 void ExpectPicture(juce::Component& window, const std::string& name)
 {
     const bfs::path folder = terntest::OutputFolder("ui").empty()
@@ -102,15 +98,15 @@ void ExpectPicture(juce::Component& window, const std::string& name)
                                  : terntest::OutputFolder("ui");
     bfs::create_directories(folder);
     const bfs::path actual = folder / name, diff = folder / ("diff-" + name);
-    const auto id = reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle());
-    int status = -1;
-    terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    const long differing =
-        terntest::DifferingPixels(actual.string(), std::string(TERN_FIXTURES_DIR) + "/ui/" + name, diff.string());
     const long budget = window.getWidth() * window.getHeight() * 2 / 1000;
-    EXPECT_TRUE(differing >= 0 && differing <= budget)
-        << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
+    long differing = -1;
+    EXPECT_TRUE(terntest::PumpUntil([&] {
+        const auto id = reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle());
+        if (!terntest::CaptureWindow(id, actual)) return false;
+        differing =
+            terntest::DifferingPixels(actual.string(), std::string(TERN_FIXTURES_DIR) + "/ui/" + name, diff.string());
+        return differing >= 0 && differing <= budget;
+    })) << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
 }
 
 TEST(ItemListsUi, EiAndPageListsMatchTheirPictures)
@@ -120,13 +116,11 @@ TEST(ItemListsUi, EiAndPageListsMatchTheirPictures)
     ASSERT_TRUE(env.demo.loggedIn);
     {
         ListWindow eis(6, 65); // every EI, by "Contents sequence"
-        Pump(600ms);
         ExpectPicture(eis.window, "ei-list.png");
     }
     {
         ListWindow pages(5, 61); // every page, by "Tern number"
         pages.list.GetTable()->getHeader().moveColumn(10, 1); // "Stage" beside the number
-        Pump(600ms);
         ExpectPicture(pages.window, "page-list.png");
     }
 }
@@ -141,36 +135,28 @@ TEST(ItemListsUi, RightClickOnADocumentChecksItsPagesOut)
     terntest::WorkspaceFake<terntest::FakePrivileges, ITernPrivileges>(env.demo.session)->granted[{10, 0, 0}] = true;
     TernPrivileges::Instance().Open(); // this session's privileges, whoever bound the facade before
     ListWindow docs(7, 60);
-    Pump(400ms);
     int row = -1;
-    for (int i = 0; i < docs.list.GetItemCount(); ++i)
-        if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
-            row = i;
-    ASSERT_GE(row, 0);
-    const auto cell = docs.list.GetTable()->getCellPosition(1, row, true);
-    const auto point = docs.list.GetTable()->localPointToGlobal(cell.getCentre());
-    const std::string window = std::to_string(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
-    terntest::XdotoolAsync("windowfocus " + window + " mousemove " + std::to_string(point.getX()) + " " +
-                           std::to_string(point.getY()) + " sleep 0.2 click 1 sleep 0.2 click 3");
-    // The menu runs its own modal loop: a timer inside it chooses the first entry.
-    struct Chooser : juce::Timer {
-        bool sent = false;
-        void timerCallback() override
-        {
-            if (!sent && juce::Component::getCurrentlyModalComponent()) {
-                terntest::XdotoolAsync("sleep 0.3 key Down sleep 0.2 key Return");
-                sent = true;
-            }
-        }
-    } chooser;
-    chooser.startTimer(200);
-    ASSERT_TRUE(terntest::WaitUntil(
+    ASSERT_TRUE(terntest::PumpUntil([&] {
+        for (int i = 0; i < docs.list.GetItemCount(); ++i)
+            if (docs.list.GetItems()[static_cast<size_t>(i)]->GetId() == 301)
+                row = i;
+        return row >= 0 && docs.window.isShowing() && docs.window.getPeer() &&
+               terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(docs.window.getPeer()->getNativeHandle()));
+    }));
+    auto* table = docs.list.GetTable();
+    const auto point = table->localPointToGlobal(table->getCellPosition(1, row, true).getCentre());
+    // A click selects the row, then a right click on it opens the documents' menu.
+    ASSERT_TRUE(terntest::InputUntil(
+        "a click on document 301's row", [&] { return terntest::ClickAt(point.getX(), point.getY()); },
         [&] {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-            return !env.shell.pageCalls.empty();
-        },
-        30s));
-    chooser.stopTimer();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+            return table->isRowSelected(row);
+        }))
+        << "pointer " << terntest::RunCapture("xdotool getmouselocation 2>&1", nullptr);
+    // The menu runs its own modal loop: the chooser inside it takes "Check out".
+    terntest::MenuChooser chooser("Check out");
+    ASSERT_EQ(terntest::ClickAt(point.getX(), point.getY(), 3), "");
+    ASSERT_TRUE(terntest::PumpUntil([&] { return !env.shell.pageCalls.empty(); })) << chooser.Outcome();
     EXPECT_EQ(env.shell.pageCalls.front(), (std::vector<int32_t>{11, 12}));
 }
 

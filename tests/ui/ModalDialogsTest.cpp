@@ -4,6 +4,7 @@
 #include "OvXErrorHandler.h"
 #include "TernErrorDialogPresenter.h"
 #include "TernErrorManager.h"
+#include "JucePump.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +129,8 @@ TEST_F(ModalDialogs, RunModalDialogReturnsEndDialogResult)
     EXPECT_EQ(Content::destroyed, 0);
     EXPECT_EQ(content->getParentComponent(), nullptr);
     content.reset();
-    // Let the self-deleting windows go; nothing may touch the deleted content.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    // The self-deleting windows go; nothing may touch the deleted content.
+    EXPECT_TRUE(terntest::PumpUntil([] { return Content::destroyed == 1; }));
     EXPECT_EQ(Content::destroyed, 1);
 }
 
