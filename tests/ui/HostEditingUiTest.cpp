@@ -4,10 +4,13 @@
 // step's name), never through automation commands for the step itself.
 #include "DisplayOrSkip.h"
 #include "TempHome.h"
+#include "DemoHostUi.h"
 #include "UiProcess.h"
+#include "XWindows.h"
 #include "WaitUntil.h"
 
 #include "app/Session.h"
+#include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
 #include "ui/LayoutHitTest.h"
@@ -30,13 +33,15 @@ namespace fs = std::filesystem;
 const std::string kTernhost = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
 constexpr const wchar_t* kStoryText = L"alpha beta gamma\rsecond line";
 
-// A document of one page with a text frame (its story `kStoryText`) and a rectangle.
+// A document of one page with a text frame (its story `kStoryText`) and a rectangle; with
+// `locked`, the frame's content is locked as a check-out leaves an EI's frames that the
+// user may not edit.
 struct EditingDocument {
     fs::path file;
     UID frame = kInvalidUID, box = kInvalidUID, story = kInvalidUID;
 };
 
-EditingDocument MakeDocument(const fs::path& file)
+EditingDocument MakeDocument(const fs::path& file, bool locked)
 {
     EditingDocument d{file};
     Session session;
@@ -52,6 +57,7 @@ EditingDocument MakeDocument(const fs::path& file)
               kSuccess);
     EXPECT_EQ(TextCmds::NewStory(doc.db, &d.story, d.frame), kSuccess);
     EXPECT_EQ(TextCmds::InsertText(UIDRef(doc.db, d.story), 0, kStoryText), kSuccess);
+    if (locked) EXPECT_EQ(ItemLocks::SetContentLocked(UIDRef(doc.db, d.frame), true), kSuccess);
     EXPECT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
     return d;
 }
@@ -60,10 +66,10 @@ class HostEditingUi : public ::testing::Test {
 protected:
     // Starts ternhost --ui on the document, watching the selection, the undo entries and
     // the story, and finds the layout view on the screen.
-    void Start()
+    void Start(bool locked = false)
     {
         dir = fs::path(home.Path().string());
-        doc = MakeDocument(dir / "editing.tdoc");
+        doc = MakeDocument(dir / "editing.tdoc", locked);
         ended = dir / "ended";
         // Runs are at most a minute: several in a row until the test ends.
         std::ofstream script(dir / "script.txt");
@@ -86,6 +92,10 @@ protected:
             60s))
             << ui->Output();
         screen = {std::stod(m[1]), std::stod(m[2])};
+        static const std::regex mainRe(R"(ternhost: window 0x([0-9a-f]+) 0,0 \d+x\d+ ternhost\n)");
+        std::smatch w;
+        ASSERT_TRUE(std::regex_search(out, w, mainRe)) << out;
+        mainWindow = std::stoul(w[1], nullptr, 16);
         // The same view on the same document in this process tells where things are shown.
         UIDRef opened = session.OpenDocument(doc.file);
         ASSERT_FALSE(opened.IsNull());
@@ -117,11 +127,26 @@ protected:
         ASSERT_EQ(status, 0) << args << ": " << said;
     }
     // Waits for ternhost to print `line` (a whole line) after what the last wait found.
+    // The next wait looks from the end of the line found: what came with it in the same
+    // read is not skipped.
     void ExpectSaid(const std::string& line)
     {
-        EXPECT_TRUE(terntest::WaitUntil([&] { return ui->Output().find("\n" + line + "\n", mFrom) != std::string::npos; }, 60s))
+        size_t at = std::string::npos;
+        EXPECT_TRUE(terntest::AwaitState([&] { return (at = ui->Output().find("\n" + line + "\n", mFrom)) != std::string::npos; }))
             << line << "\n" << ui->Output().substr(mFrom);
-        mFrom = ui->Output().size() - 1;
+        if (at != std::string::npos) mFrom = at + line.size() + 1;
+    }
+    // The part of the view that shows pasteboard area `board` matches fixture `name` (the
+    // main window sits at 0,0: screen places are places in it).
+    void ExpectPicture(const std::string& name, PMRect board)
+    {
+        const PMPoint tl = view->PasteboardToWindow({board.left, board.top}),
+                      br = view->PasteboardToWindow({board.right, board.bottom});
+        terntest::ExpectWindowPicture(mainWindow, name, home.Path(),
+                                      terntest::Crop{static_cast<int>(std::lround(screen.x + tl.x)),
+                                                     static_cast<int>(std::lround(screen.y + tl.y)),
+                                                     static_cast<int>(std::lround(br.x - tl.x)),
+                                                     static_cast<int>(std::lround(br.y - tl.y))});
     }
     std::string Selection(int32_t start, int32_t end) const
     {
@@ -138,6 +163,7 @@ protected:
     Database* db = nullptr;
     std::unique_ptr<LayoutView> view;
     size_t mFrom = 0;
+    unsigned long mainWindow = 0;
 };
 
 TEST_F(HostEditingUi, TextToolSelectsTypesUndoesAndRedoes)
@@ -151,6 +177,8 @@ TEST_F(HostEditingUi, TextToolSelectsTypesUndoesAndRedoes)
     X("mousemove --sync " + OnIndex(1) + " mousedown 1 mousemove --sync " + OnIndex(3) + " mousemove --sync " +
       OnIndex(4) + " mouseup 1");
     ExpectSaid(Selection(1, 4));
+    const PMRect f = LayoutHitTest::ItemBounds(db, doc.frame);
+    ExpectPicture("host-text-range.png", {f.left - 8, f.top - 8, f.right + 8, f.top + 60});
     X("mousemove --sync " + OnIndex(12) + " keydown shift click 1 keyup shift");
     ExpectSaid(Selection(1, 12));
     // Typing at a caret changes the story as one undo step a word; Ctrl+Z and Ctrl+Shift+Z.
@@ -185,6 +213,7 @@ TEST_F(HostEditingUi, SelectionToolSelectsAddsMarqueesAndMovesUndoably)
     ExpectSaid("now selection items " + box);
     X("mousemove --sync " + On({f.left + 10, f.top + 10}) + " keydown shift click 1 keyup shift");
     ExpectSaid("now selection items " + box + " " + frame);
+    ExpectPicture("host-selected-items.png", {f.left - 12, f.top - 12, b.right + 12, f.bottom + 12});
     X("mousemove --sync " + On(empty) + " click 1");
     ExpectSaid("now selection none");
     // A marquee around the rectangle only.
@@ -197,6 +226,33 @@ TEST_F(HostEditingUi, SelectionToolSelectsAddsMarqueesAndMovesUndoably)
     ExpectSaid("now undo \"Undo Move\" \"Redo\"");
     X("key ctrl+z");
     ExpectSaid("now undo \"Undo\" \"Redo Move\"");
+}
+
+TEST_F(HostEditingUi, TypingIntoALockedFrameChangesNothing)
+{
+    TERN_DISPLAY_OR_SKIP();
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    X("mousemove --sync " + OnIndex(5) + " click 1");
+    ExpectSaid(Selection(5, 5));
+    const size_t typed = ui->Output().size();
+    // A key typed into the locked story: the host's alert (a new window) says why, and
+    // Return closes it.
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(display);
+    const auto before = terntest::ViewableTopLevels(display.get());
+    X("type x");
+    ::Window alert = 0;
+    ASSERT_TRUE(terntest::AwaitState([&] { return (alert = terntest::NewTopLevel(display.get(), before)) != 0; }))
+        << ui->Output().substr(typed);
+    X("key Return");
+    ASSERT_TRUE(terntest::AwaitState([&] { return !terntest::ViewablePlacement(alert); }));
+    // A click on empty space, heard after the key: the story and the undo list never changed.
+    const PMRect f = LayoutHitTest::ItemBounds(db, doc.frame);
+    X("mousemove --sync " + On({f.left, f.top - 100}) + " click 1");
+    ExpectSaid("now selection none");
+    const std::string after = ui->Output().substr(typed);
+    EXPECT_EQ(after.find("now story"), std::string::npos) << after;
+    EXPECT_EQ(after.find("now undo"), std::string::npos) << after;
 }
 
 } // namespace host_editing_ui_test
