@@ -13,9 +13,12 @@
 #include "TempHome.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
+#include "WaitUntil.h"
 #include "ui/X11QueuedEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -115,9 +118,9 @@ inline bool IsAlert(juce::Component& modal) { return dynamic_cast<juce::AlertWin
 // the input is handled (frequent polls leave the X events waiting). A busy X server can
 // lose input: the act of a step marked repeatable (a click that only moves the focus, or
 // a last key that ends the window) goes once more when the next step is not reached (the
-// window has not gone) within 3 s. A step not reached within 10 s
-// fails the test and ends the modal window; so does a window still open 10 s after the
-// last act (which should end it). Each poll ends by handing on the X events that its own
+// window has not gone) within 10 s, and the test's log says so. A step not reached within
+// kStuckBound fails the test and ends the modal window; so does a window still open that
+// long after the last act (which should end it). Each poll ends by handing on the X events that its own
 // round trips (the focus query) read off JUCE's connection: the modal loop's reader would
 // not see them, and a click or key would wait for further X traffic, for good.
 class ModalScript : public juce::Timer {
@@ -143,11 +146,13 @@ private:
         if (Done()) {
             juce::Component* open = juce::Component::getCurrentlyModalComponent();
             const juce::uint32 waited = juce::Time::getMillisecondCounter() - mStarted;
-            if (open && mSteps.back().repeatable && !mRepeated && waited > 3000) {
+            if (open && mSteps.back().repeatable && !mRepeated && waited > kRepeatMs) {
                 mRepeated = true;
+                std::cout << "[ input  ] step \"" << mSteps.back().name << "\": window still open, acted once more"
+                          << std::endl;
                 mSteps.back().act(*open);
-            } else if (open && waited > 10000) {
-                ADD_FAILURE() << "the dialog is still open 10 s after the last step";
+            } else if (open && waited > kStuckMs) {
+                ADD_FAILURE() << "the dialog is still open " << kStuckMs / 1000 << " s after the last step";
                 stopTimer();
                 open->exitModalState(-1);
             }
@@ -169,16 +174,20 @@ private:
             mStarted = juce::Time::getMillisecondCounter();
             step.act(*modal);
         } else if (modal && mNext > 0 && mSteps[mNext - 1].repeatable && !mRepeated &&
-                   juce::Time::getMillisecondCounter() - mStarted > 3000) {
+                   juce::Time::getMillisecondCounter() - mStarted > kRepeatMs) {
             mRepeated = true;
+            std::cout << "[ input  ] step \"" << mSteps[mNext - 1].name << "\": next step not reached, acted once more"
+                      << std::endl;
             mSkip = 10;
             mSteps[mNext - 1].act(*modal);
-        } else if (juce::Time::getMillisecondCounter() - mStarted > 10000) {
-            ADD_FAILURE() << "step \"" << step.name << "\" not reached within 10 s";
+        } else if (juce::Time::getMillisecondCounter() - mStarted > kStuckMs) {
+            ADD_FAILURE() << "step \"" << step.name << "\" not reached within " << kStuckMs / 1000 << " s";
             stopTimer();
             if (modal) modal->exitModalState(-1);
         }
     }
+    static constexpr juce::uint32 kRepeatMs = 10000;
+    static constexpr juce::uint32 kStuckMs = static_cast<juce::uint32>(kStuckBound.count() * 1000);
     std::vector<Step> mSteps;
     size_t mNext = 0;
     int mHeld = 0;

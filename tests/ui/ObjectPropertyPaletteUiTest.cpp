@@ -182,8 +182,9 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     EXPECT_TRUE(CropChanges(listed, "300x18+10+" + std::to_string(20 + kListY + kHeader)));
 
     // "Preview": the document's pages.
-    EXPECT_EQ(Click(mTabs[2]), "");
-    ASSERT_TRUE(WaitReceived(213, 1)) << mDemo.Commands();
+    ASSERT_TRUE(terntest::InputUntil(
+        "the \"Preview\" tab", [&] { return Click(mTabs[2]); }, [&] { return mDemo.Received(213) >= 1; }))
+        << mDemo.Commands();
     terntest::Xdotool("mousemove 1270 1010");
     ExpectPicture("object-property-preview.png");
 

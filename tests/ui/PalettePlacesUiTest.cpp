@@ -85,8 +85,9 @@ constexpr int kWindowMenuX = 215;
 // The screen's size.
 std::pair<int, int> ScreenSize()
 {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return {0, 0};
+    // A busy X server can refuse a connection for a moment.
+    Display* d = nullptr;
+    if (!terntest::AwaitState([&] { return (d = XOpenDisplay(nullptr)) != nullptr; })) return {0, 0};
     const std::pair<int, int> size{DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
     XCloseDisplay(d);
     return size;
@@ -256,6 +257,7 @@ TEST(PalettePlacesUiRestart, AMovedPaletteComesBackAfterARestart)
     };
     const auto [screenWidth, screenHeight] = ScreenSize();
     static_cast<void>(screenHeight);
+    ASSERT_GT(screenWidth, 0);
 
     XPlacement moved;
     {
