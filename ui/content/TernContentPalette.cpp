@@ -421,9 +421,14 @@ bool TernContentPalette::TagTextSelection(DOMElement* element, const std::wstrin
     host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!tags)
         return false;
+    // A node with text of its own rewrites the selection; an empty one (a node just added)
+    // takes the selected text instead, which rewriting would erase. Then the range carries
+    // the node's tag.
+    const XMLCh* nodeText = element->getTextContent();
+    const bool fromNode = nodeText && *nodeText;
     host::CommandSequence* sequence = OpenCommandSequence();
-    // The selected text becomes the node's, then the new range carries the node's tag.
-    bool tagged = text->UpdateTextFromNode(content->GetDocument(), element, content) == 0;
+    bool tagged = (fromNode ? text->UpdateTextFromNode(content->GetDocument(), element, content)
+                            : text->WriteSelectionText(content->GetDocument(), element, content)) == 0;
     if (tagged) {
         const host::UIDRef story = manager->TextStory();
         int32_t start = manager->TextStart();

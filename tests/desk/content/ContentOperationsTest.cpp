@@ -176,7 +176,8 @@ TEST_F(ContentOperationsTest, FramesOfAnotherEiRefuseTheBindingAndFreeOnesJoin)
 }
 
 // Binding selected text to a text node: the page takes the node's text, which then carries
-// the node's tag; the node keeps its own text. The binding is one undo step.
+// the node's tag; the node keeps its own text. The binding is one undo step. An empty node
+// (one just added) takes the selected text instead: the user's text is never erased.
 TEST_F(ContentOperationsTest, BoundTextTakesTheNodesTextAndItsTag)
 {
     using namespace host;
@@ -206,6 +207,14 @@ TEST_F(ContentOperationsTest, BoundTextTakesTheNodesTextAndItsTag)
     ASSERT_EQ(doc.db->Undo(), kSuccess);
     EXPECT_EQ(doc.db->Get<Story>(storyUid)->WideText(), L"Draft words here");
     EXPECT_FALSE(tags->FindTagRange(story, 8, &range));
+
+    DOMElement* added = content->CreateElement(L"BODY");
+    ASSERT_NE(added, nullptr);
+    content->FindNode(1)->appendChild(added);
+    ASSERT_TRUE(SelectionManager::Get()->SelectText(story, 6, 11)); // "words"
+    ASSERT_TRUE(palette->TagSelectionWithNode(added, L"BODY", content));
+    EXPECT_EQ(doc.db->Get<Story>(storyUid)->WideText(), L"Draft words here");
+    EXPECT_EQ(std::u16string(added->getTextContent()), u"words");
     content->Release();
 }
 
