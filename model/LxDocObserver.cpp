@@ -428,7 +428,7 @@ void LxDocObserver::ItemsBeingDeleted(const host::UIDList& items)
         }
         const bool editable = item.GetEiType() == 1 || ei == 0 || (checkedOut && layoutCheckedOut);
         if (!editable)
-            tags->NotifyProtectedItemsDeleted();
+            tags->NotifyProtectedItemsDeleted(tern::kEiObjectType, ei);
     }
 }
 

@@ -465,9 +465,9 @@ void TernTagUtils::NotifyLibraryEiPlaced()
     Notify([](Listener& l) { l.SuppressItemsAddedReport(); });
 }
 
-void TernTagUtils::NotifyProtectedItemsDeleted()
+void TernTagUtils::NotifyProtectedItemsDeleted(int32_t objectType, int32_t objectId)
 {
-    Notify([](Listener& l) { l.OnProtectedItemsDeleted(); });
+    Notify([&](Listener& l) { l.OnProtectedItemsDeleted(objectType, objectId); });
 }
 
 void TernTagUtils::NotifyAnchoredEiDelete()

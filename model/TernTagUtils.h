@@ -44,7 +44,7 @@ public:
     void NotifyFramesCreated() override;
     void NotifyLibraryEiPlaced() override;
     void RepairEiData(const host::UIDRef& document) override;
-    void NotifyProtectedItemsDeleted() override;
+    void NotifyProtectedItemsDeleted(int32_t objectType, int32_t objectId) override;
     void NotifyAnchoredEiDelete() override;
     void QueueTaggedTextUpdate(int32_t objectType, int32_t objectId, int32_t nodeId, const host::UIDRef& story,
                                const host::RangeData& range) override;

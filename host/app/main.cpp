@@ -182,8 +182,13 @@ int main(int argc, char** argv)
     if (windows) host::SetWindowService(&windowService.emplace());
     std::optional<host::MainWindow> mainWindow(std::in_place, windows);
     std::optional<host::PaletteManager> palettes(std::in_place, windows);
-    // The main window's close box ends the host as SIGTERM does.
-    auto closeMainWindow = [&loop] {
+    // The main window's close box ends the host as SIGTERM does, once the responders of
+    // the quit signal have had their say (a second request while they run is dropped).
+    bool quitting = false;
+    auto closeMainWindow = [&loop, &session, &quitting] {
+        if (quitting) return;
+        quitting = true;
+        session.Signal(host::kBeforeQuitSignal, host::UIDRef::gNull);
         std::cout << "ternhost: main window closed" << std::endl;
         gStop = 1;
         loop->Stop();

@@ -102,6 +102,9 @@ constexpr ServiceID kBeforeSaveACopyDocSignal{0x0E14};
 constexpr ServiceID kAfterSaveACopyDocSignal{0x0E15};
 constexpr ServiceID kBeforeCloseDocSignal{0x0E19};
 constexpr ServiceID kAfterCloseDocSignal{0x0E1A};
+// The user quits (File > Quit, the main window's close box), sent with no document while
+// the documents are still open and the UI runs: a responder may ask the user first.
+constexpr ServiceID kBeforeQuitSignal{0x0E1B};
 constexpr ServiceID kNewStorySignal{0x0203};
 constexpr ServiceID kStoriesRemovedSignal{0x021B};
 

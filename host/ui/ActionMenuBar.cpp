@@ -70,14 +70,18 @@ struct MenuNode {
             juce::PopupMenu sub = submenus[i].Build();
             if (sub.getNumItems() > 0) menu.addSubMenu(Shown(names[i]), sub);
         }
+        bool lineAbove = false;
         for (const ActionStatus& s : items) {
-            if (s.hidden) continue;
+            const ActionTable::Entry* e = ActionTable::Current().Find(s.action);
+            lineAbove = lineAbove || (e && e->def.separatorAbove);
+            if (s.hidden) continue; // its line goes above the next entry shown
+            if (lineAbove && menu.getNumItems() > 0) menu.addSeparator();
+            lineAbove = false;
             juce::PopupMenu::Item item(Shown(s.text));
             item.itemID = static_cast<int>(s.action.Get());
             item.isEnabled = s.IsEnabled();
             item.isTicked = s.IsChecked();
-            if (const ActionTable::Entry* e = ActionTable::Current().Find(s.action))
-                item.shortcutKeyDescription = Shown(ShortcutText(e->def.shortcut));
+            if (e) item.shortcutKeyDescription = Shown(ShortcutText(e->def.shortcut));
             menu.addItem(std::move(item));
         }
         return menu;

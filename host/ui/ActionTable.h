@@ -33,6 +33,7 @@ struct ActionDefinition {
     double position = 0;    // order within its menu
     int32_t defaultState = kActionEnabled; // the state components start from
     ActionShortcut shortcut;                // shown in the menu, taken by the layout view's keys
+    bool separatorAbove = false;            // a line above the entry (none at the menu's top)
 };
 
 // Registers `def` for `owner`; returns an error text (empty on success). An action

@@ -126,3 +126,10 @@ int32_t COvLxTextSuiteASB::InsertInsPoint(int32_t value)
 {
     return AsbAction("InsertInsPoint", [&](IOvLxTextSuite& s) { return s.InsertInsPoint(value); });
 }
+
+int32_t COvLxTextSuiteASB::UpdateTextFromNode(xercesc::DOMDocument* document, xercesc::DOMElement* element,
+                                              LxXMLContent* content)
+{
+    return AsbAction("UpdateTextFromNode",
+                     [&](IOvLxTextSuite& s) { return s.UpdateTextFromNode(document, element, content); });
+}

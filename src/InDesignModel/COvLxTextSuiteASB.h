@@ -21,4 +21,6 @@ public:
     int32_t InsertText(const std::wstring& text, LxTextRunState& format, bool skipAttributes) override;
     bool CanInsertAtCaret() const override;
     int32_t InsertInsPoint(int32_t value) override;
+    int32_t UpdateTextFromNode(xercesc::DOMDocument* document, xercesc::DOMElement* element,
+                               LxXMLContent* content) override;
 };

@@ -2,6 +2,7 @@
 
 #include "content/COvLxTagIterator.h"
 #include "content/COvLxXMLGenerator.h"
+#include "content/LxContentUpdater.h"
 #include "ContentManager/LxXMLContent.h"
 #include "document/IOvLxDataTagTextAttr.h"
 #include "document/ITernTagUtils.h"
@@ -13,7 +14,11 @@
 #include "app/LayoutSelection.h"
 #include "app/Session.h"
 #include "model/ItemLocks.h"
+#include "model/Change.h"
 #include "model/Story.h"
+#include "model/TextCmds.h"
+#include "model/TextModel.h"
+#include "model/TextSelection.h"
 
 #include <exception>
 
@@ -212,5 +217,30 @@ int32_t COvLxTextSuiteCSB::InsertInsPoint(int32_t value)
             return 1;
         int32_t at = sel.start;
         return utils->InsertInsPoint(sel.story, at, value);
+    });
+}
+
+int32_t COvLxTextSuiteCSB::UpdateTextFromNode(xercesc::DOMDocument* document, xercesc::DOMElement* element,
+                                              LxXMLContent* content)
+{
+    return CsbGuard("UpdateTextFromNode", int32_t(1), [&]() -> int32_t {
+        const CsbSelection sel = CsbSelectionOf(this);
+        if (!sel.valid || sel.story.IsNull() || sel.end <= sel.start || !document || !element || !content ||
+            host::ItemLocks::IsLocked(sel.story))
+            return 1;
+        // Delete and insert are one step: a failed insert undoes the delete with it.
+        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        int32_t inserted = 0;
+        bool updated = host::TextCmds::DeleteText(sel.story, sel.start, sel.end - sel.start) == host::kSuccess;
+        if (updated) {
+            LxContentUpdater updater(host::TextModel::GetWorkspace(sel.story.db));
+            updated = updater.ProcessStoryNode(element, sel.story, sel.start, &inserted) == 0 && inserted > 0;
+        }
+        if (!updated)
+            sequence->SetError(host::kFailure);
+        if (host::CmdUtils::EndCommandSequence(sequence) != host::kSuccess || !updated)
+            return 1;
+        // The selection covers the node's text, so that a tag goes over all of it.
+        return host::TextSelection::Get().Select(sel.story, sel.start, sel.start + inserted) ? 0 : 1;
     });
 }

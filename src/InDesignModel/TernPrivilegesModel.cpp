@@ -81,6 +81,9 @@ void TernPrivilegeTable::Load()
     if (!call.Execute(command, nullptr, true)) return; // reported; the table stays as it was
     ovs__array* data = command.GetData();
     if (!data) return;
+    // The answer is the whole set: a withdrawn privilege must not stay granted.
+    mByGroup.clear();
+    mByScope.clear();
     Append(data->GetArrayAt(0), data->GetArrayAt(1));
 }
 

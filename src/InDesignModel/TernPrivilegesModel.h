@@ -26,8 +26,8 @@ struct TernPrivilegeGroup {
 
 class TernPrivilegeTable {
 public:
-    // Runs the user-privileges command for the logged-in user and appends its groups;
-    // a failed command leaves the table as it was.
+    // Runs the user-privileges command for the logged-in user and replaces the table with
+    // its groups; a failed command leaves the table as it was.
     void Load();
     // Appends the groups of the command's two result lists (group list, scope list).
     void Append(ovs__array* groupList, ovs__array* scopeList);

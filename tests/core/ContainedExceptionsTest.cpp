@@ -26,7 +26,7 @@ struct ThrowingListener : ITernTagUtils::Listener {
     void OnTagRemoving() override { Throw(); }
     void OnNodeChanged(int32_t, int32_t, int32_t) override { Throw(); }
     void OnItemsAdded() override { Throw(); }
-    void OnProtectedItemsDeleted() override { Throw(); }
+    void OnProtectedItemsDeleted(int32_t, int32_t) override { Throw(); }
     void QueueTextUpdate(int32_t, int32_t, int32_t, const UIDRef&, const RangeData&) override { Throw(); }
     void FlushTextUpdates() override { Throw(); }
     void Throw()

@@ -358,6 +358,19 @@ TEST(Privileges, LoadAsksForTheLoggedInUsersPrivileges)
     server.Queue(44, refusal);
     TernPrivileges::Instance().Load();
     EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+
+    // A reload replaces the table: a withdrawn privilege is no longer granted.
+    ternpeers::StandinAnswer withdrawn;
+    withdrawn.fill = [](ovs__CResponseData& d) {
+        d.mData = soap_new_ovs__array(d.soap, -1);
+        d.mData->Resize(2);
+        d.mData->SetArrayAt(0, List(d.soap, {Group(d.soap, 1, {{620, 1, 0, {}}})}));
+        d.mData->SetArrayAt(1, List(d.soap, {}));
+    };
+    server.Queue(44, withdrawn);
+    TernPrivileges::Instance().Load();
+    EXPECT_FALSE(TernPrivileges::Instance().HasPrivilege(12, 0, 0));
+    EXPECT_TRUE(TernPrivileges::Instance().HasPrivilege(620, 1, 0));
 }
 
 // ---------------------------------------------------------------- login

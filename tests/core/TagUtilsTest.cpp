@@ -25,12 +25,17 @@ namespace tagutilstest {
 // Every event a listener can hear, by slot.
 struct Recorder : ITernTagUtils::Listener {
     std::vector<int> slots;
+    std::vector<std::pair<int32_t, int32_t>> deleted; // slot 5's (object type, object id)
     void OnTagChanged(int32_t, int32_t, int32_t) override { slots.push_back(0); }
     void OnTagRemoving() override { slots.push_back(1); }
     void OnNodeChanged(int32_t, int32_t, int32_t) override { slots.push_back(2); }
     void OnItemsAdded() override { slots.push_back(3); }
     void SuppressItemsAddedReport() override { slots.push_back(4); }
-    void OnProtectedItemsDeleted() override { slots.push_back(5); }
+    void OnProtectedItemsDeleted(int32_t objectType, int32_t objectId) override
+    {
+        slots.push_back(5);
+        deleted.emplace_back(objectType, objectId);
+    }
     void OnAnchoredEIDeleted() override { slots.push_back(6); }
     void QueueTextUpdate(int32_t, int32_t, int32_t, const UIDRef&, const RangeData&) override { slots.push_back(7); }
     void FlushTextUpdates() override { slots.push_back(8); }
@@ -260,7 +265,7 @@ TEST_F(CoreTagUtilsTest, NodeChangesMarkTheContentAndAreHeardUnlessSuspended)
     heard.slots.clear();
     utils->NotifyFramesCreated();
     utils->NotifyLibraryEiPlaced();
-    utils->NotifyProtectedItemsDeleted();
+    utils->NotifyProtectedItemsDeleted(6, 21);
     utils->NotifyAnchoredEiDelete();
     Recorder second;
     utils->AddListener(&second);
@@ -268,6 +273,7 @@ TEST_F(CoreTagUtilsTest, NodeChangesMarkTheContentAndAreHeardUnlessSuspended)
     utils->FlushTaggedTextUpdates();
     utils->RemoveListener(&second);
     EXPECT_EQ(heard.slots, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(heard.deleted, (std::vector<std::pair<int32_t, int32_t>>{{6, 21}}));
     EXPECT_EQ(second.slots, (std::vector<int>{8}));
 }
 

@@ -30,6 +30,7 @@ public:
     int32_t GetTagInfo(LxTagInfo&) override { return Count(); }
     int32_t RemoveTags() override { return Count(); }
     int32_t WriteSelectionText(xercesc::DOMDocument*, xercesc::DOMElement*, LxXMLContent*) override { return Count(); }
+    int32_t UpdateTextFromNode(xercesc::DOMDocument*, xercesc::DOMElement*, LxXMLContent*) override { return Count(); }
     int32_t IsCaret() const override { return Count(); }
     int32_t GetSelectionFrame(host::UIDRef&) override { return Count(); }
     bool HasTextTarget() const override { return Count() != 0; }
@@ -258,6 +259,38 @@ TEST_F(TextSuitesTest, ForwardingWalksTheConcreteSuitesLastFirst)
     EXPECT_EQ(suite->HasTag(), 0);
     EXPECT_EQ(suite->RemoveTags(), 0);
     EXPECT_EQ(LayoutTextSuite::calls, 0);
+}
+
+} // namespace textsuitestest
+
+namespace textsuitestest {
+
+// The selected text becomes the node's in one undo step, and the selection covers it; a
+// locked story or a caret changes nothing.
+TEST_F(TextSuitesTest, UpdateTextFromNodeReplacesTheRangeInOneStep)
+{
+    const host::UIDRef story = NewStory(L"Intro body end");
+    xercesc::DOMElement* node = content->FindNode(3); // "Hello"
+    ASSERT_NE(node, nullptr);
+
+    Select(story, 6, 6);
+    EXPECT_EQ(suite->UpdateTextFromNode(content->GetDocument(), node, content), 1) << "a caret";
+    ASSERT_EQ(host::ItemLocks::SetLockData(host::UIDList(story), true), host::kSuccess);
+    Select(story, 6, 10);
+    EXPECT_EQ(suite->UpdateTextFromNode(content->GetDocument(), node, content), 1) << "a locked story";
+    EXPECT_EQ(StoryText(story), L"Intro body end");
+    ASSERT_EQ(host::ItemLocks::SetLockData(host::UIDList(story), false), host::kSuccess);
+
+    Select(story, 6, 10); // "body"
+    EXPECT_EQ(suite->UpdateTextFromNode(content->GetDocument(), node, nullptr), 1);
+    ASSERT_EQ(suite->UpdateTextFromNode(content->GetDocument(), node, content), 0);
+    EXPECT_EQ(StoryText(story), L"Intro Hello end");
+    EXPECT_EQ(host::TextSelection::Get().Start(), 6);
+    EXPECT_EQ(host::TextSelection::Get().End(), 11);
+    EXPECT_EQ(NodeText(3), u"Hello") << "the node is not written";
+
+    ASSERT_EQ(doc.db->Undo(), host::kSuccess);
+    EXPECT_EQ(StoryText(story), L"Intro body end");
 }
 
 } // namespace textsuitestest

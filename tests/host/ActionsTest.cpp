@@ -146,8 +146,9 @@ protected:
         Expect(om.RegisterImplementation(Entry<ComponentB, IActionComponent>(0xE201, kPlugB)));
         Expect(om.RegisterClass({kComponentB, ClassID(), {{IID_IACTIONCOMPONENT, ImplementationID(0xE201)}}}, kPlugB));
         Expect(om.RegisterClass({kNoComponent, ClassID(), {}}, kPlugB));
-        Expect(RegisterAction(kPlugA, {kCheckIn, L"Main:&Tern", L"kCheckIn", kComponentA, 1}));
-        Expect(RegisterAction(kPlugA, {kToggle, L"Main:&Tern", L"kShowMarks", kComponentA, 2}));
+        // A line above the first entry of a menu is not drawn; the one above the toggle is.
+        Expect(RegisterAction(kPlugA, {kCheckIn, L"Main:&Tern", L"kCheckIn", kComponentA, 1, kActionEnabled, {}, true}));
+        Expect(RegisterAction(kPlugA, {kToggle, L"Main:&Tern", L"kShowMarks", kComponentA, 2, kActionEnabled, {}, true}));
         Expect(RegisterAction(kPlugA, {kFontItem, L"Main:&Type:&Font", L"Font Item", kComponentA, 1}));
         Expect(RegisterAction(kPlugA, {kStartsOff, L"", L"Starts Off", kComponentA, 0, kActionDisabled}));
         Expect(RegisterAction(kPlugB, {kChecked, L"Main:&Tern:More", L"Checked", kComponentB, 3}));
@@ -307,7 +308,8 @@ TEST_F(ActionsTest, WidgetDragAndToolQuestions)
 }
 
 // The menu bar: menus by the second part of "Main:" paths, entries in position order with
-// their states, submenus, hidden entries left out; a choice runs the action.
+// their states and the lines asked for, submenus, hidden entries left out; a choice runs
+// the action.
 TEST_F(ActionsTest, MenuBarModelShowsStatesAndRunsChoices)
 {
     AddSuppressedUIService();
@@ -325,18 +327,19 @@ TEST_F(ActionsTest, MenuBarModelShowsStatesAndRunsChoices)
         juce::PopupMenu menu = bar.getMenuForIndex(index, names[index]);
         for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();) {
             const auto& m = it.getItem();
-            out.push_back({m.text.toStdString(), m.isEnabled, m.isTicked, m.subMenu != nullptr});
+            out.push_back({m.isSeparator ? "---" : m.text.toStdString(), m.isEnabled, m.isTicked, m.subMenu != nullptr});
         }
         return out;
     };
     std::vector<Item> tern = items(3);
-    ASSERT_EQ(tern.size(), 3u); // "More" is hidden with its entry
+    ASSERT_EQ(tern.size(), 4u); // "More" is hidden with its entry
     EXPECT_EQ(tern[0].text, "Check In");
     EXPECT_FALSE(tern[0].enabled);
-    EXPECT_EQ(tern[1].text, "Show Marks");
-    EXPECT_TRUE(tern[1].enabled);
-    EXPECT_EQ(tern[2].text, "Disabled");
-    EXPECT_FALSE(tern[2].enabled);
+    EXPECT_EQ(tern[1].text, "---");
+    EXPECT_EQ(tern[2].text, "Show Marks");
+    EXPECT_TRUE(tern[2].enabled);
+    EXPECT_EQ(tern[3].text, "Disabled");
+    EXPECT_FALSE(tern[3].enabled);
     std::vector<Item> type = items(4);
     ASSERT_EQ(type.size(), 2u); // the submenu "Font" and its entry
     EXPECT_TRUE(type[0].submenu);
@@ -353,8 +356,8 @@ TEST_F(ActionsTest, MenuBarModelShowsStatesAndRunsChoices)
     bar.menuItemSelected(static_cast<int>(kToggle.Get()), 1);
     EXPECT_EQ(gCalls.back(), "A:do:E1A1");
     tern = items(3);
-    EXPECT_EQ(tern[1].text, "Hide Marks");
-    EXPECT_TRUE(tern[1].ticked);
+    EXPECT_EQ(tern[2].text, "Hide Marks");
+    EXPECT_TRUE(tern[2].ticked);
 }
 
 // 0x1814, routed by a plug-in's filter to its component, which hands it on to the host's

@@ -72,6 +72,7 @@ public:
     int32_t ApplyTag(IOvLxDataTagTextAttr*) override { return 1; }
     int32_t RemoveTags() override { return 1; }
     int32_t WriteSelectionText(xercesc::DOMDocument*, xercesc::DOMElement*, LxXMLContent*) override { return 1; }
+    int32_t UpdateTextFromNode(xercesc::DOMDocument*, xercesc::DOMElement*, LxXMLContent*) override { return 1; }
     int32_t IsCaret() const override { return 1; }
     int32_t InsertText(const std::wstring&, LxTextRunState&, bool) override { return 1; }
     bool CanInsertAtCaret() const override { return false; }

@@ -187,7 +187,7 @@ public:
     void NotifyFramesCreated() override {}
     void NotifyLibraryEiPlaced() override {}
     void RepairEiData(const host::UIDRef&) override {}
-    void NotifyProtectedItemsDeleted() override {}
+    void NotifyProtectedItemsDeleted(int32_t, int32_t) override {}
     void NotifyAnchoredEiDelete() override {}
     void QueueTaggedTextUpdate(int32_t, int32_t, int32_t, const host::UIDRef&, const host::RangeData&) override {}
     void FlushTaggedTextUpdates() override { ++flushes; }

@@ -443,15 +443,7 @@ bool DemoStore::AnswerExecuteQuery(const ovs__array *params, ovs__array *data)
             const Ei &ei = *eis[static_cast<size_t>(row)];
             object->SetIntAt(0, ei.id);
             object->SetIntAt(1, 6);
-            ovs__array *record = Builder::Append(objects, 38);
-            record->SetIntAt(0, 6);
-            record->SetIntAt(1, ei.id);
-            record->SetIntAt(3, ei.kind);
-            record->SetIntAt(4, ei.stage);
-            record->SetStringAt(8, ei.name);
-            record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
-            record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
-            FillEiBrowserFields(record, ei);
+            ovs__array *record = AppendEiBrowserRecord(objects, ei);
             if (rule == "document")
                 FillEiContentFields(record, ei);
         } else {
@@ -1103,6 +1095,15 @@ void DemoStore::Fill(const ovs__CRequest &request, unsigned headerSession, const
             if (!keep)
                 ei->layoutOut = ei->contentOut = false;
         }
+        // The update group: every EI of the document as it is now (stages, holders).
+        response.mUpdateGroup = demovalues::NewArray(ctx, 3);
+        ovs__array *modified = response.mUpdateGroup->GetOrCreateArrayAt(0);
+        response.mUpdateGroup->GetOrCreateArrayAt(1);
+        response.mUpdateGroup->GetOrCreateArrayAt(2);
+        for (const Ei &ei : mEis)
+            if (DocumentOfPage(ei.page) == doc)
+                AppendEiBrowserRecord(modified, ei);
+        demovalues::FillEmptyDeep(response.mUpdateGroup);
         results(1);
         infoDoc(Builder::Record(data, 0, 28), *doc);
         return;

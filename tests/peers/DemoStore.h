@@ -303,6 +303,9 @@ class DemoStore
     void FillLibraryRecord(ovs__array *record, int id);
     int PageStageColour(int stage) const;
     void FillEiBrowserFields(ovs__array *record, const Ei &ei) const;
+    // An EI's object record as the queries list it (kind, id, type, stage, name, CE,
+    // creator and the browser's fields), appended to `list`.
+    ovs__array *AppendEiBrowserRecord(ovs__array *list, const Ei &ei) const;
     bool AnswerAdvertQuery(const std::string &rule, const ovs__array *params, ovs__array *data);
     std::map<int, int> mEiHolders; // EI id -> the other user who has it checked out
     std::set<int> mAutoloadLibraries; // what 289 answers (every library when empty)

@@ -154,6 +154,20 @@ static std::wstring DemoUserName(const std::map<int, std::vector<std::vector<std
     return {};
 }
 
+ovs__array *DemoStore::AppendEiBrowserRecord(ovs__array *list, const Ei &ei) const
+{
+    ovs__array *record = demovalues::AppendRecord(list, 38);
+    record->SetIntAt(0, 6);
+    record->SetIntAt(1, ei.id);
+    record->SetIntAt(3, ei.kind);
+    record->SetIntAt(4, ei.stage);
+    record->SetStringAt(8, ei.name);
+    record->SetIntAt(11, ei.ce ? ei.ce : mCeId);
+    record->SetStringAt(17, ei.creator == mUserId ? mUserName : std::wstring());
+    FillEiBrowserFields(record, ei);
+    return record;
+}
+
 void DemoStore::FillEiBrowserFields(ovs__array *record, const Ei &ei) const
 {
     // Checked out here (48) by the demo user, or held by another user of the store.

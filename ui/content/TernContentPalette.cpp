@@ -421,16 +421,20 @@ bool TernContentPalette::TagTextSelection(DOMElement* element, const std::wstrin
     host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
     if (!tags)
         return false;
-    const host::UIDRef story = manager->TextStory();
-    int32_t start = manager->TextStart();
-    const int32_t length = manager->TextEnd() - start;
+    // A node with text of its own rewrites the selection; an empty one (a node just added)
+    // takes the selected text instead, which rewriting would erase. Then the range carries
+    // the node's tag.
+    const XMLCh* nodeText = element->getTextContent();
+    const bool fromNode = nodeText && *nodeText;
     host::CommandSequence* sequence = OpenCommandSequence();
-    // The node takes the selected text, then the range carries the node's tag.
-    bool tagged = text->WriteSelectionText(content->GetDocument(), element, content) == 0;
+    bool tagged = (fromNode ? text->UpdateTextFromNode(content->GetDocument(), element, content)
+                            : text->WriteSelectionText(content->GetDocument(), element, content)) == 0;
     if (tagged) {
+        const host::UIDRef story = manager->TextStory();
+        int32_t start = manager->TextStart();
         const host::PlugInAttr attr =
             tags->CreateDataTagAttr(name, nodeId, content->GetObjectType(), TagObjectId(content));
-        tagged = tags->ApplyTagAttr(story, start, length, attr) == 0;
+        tagged = tags->ApplyTagAttr(story, start, manager->TextEnd() - start, attr) == 0;
     }
     tagged = CloseCommandSequence(sequence) == 0 && tagged;
     return tagged;

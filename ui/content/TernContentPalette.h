@@ -72,7 +72,8 @@ public:
     // checked-out EIs), then asks the server for the EI's export group URL and opens it
     // (web addresses only).
     void PreviewEi();
-    // Binds the text selection to a text node (one undo step), or the single selected frame.
+    // Binds the text selection to a text node (one undo step): the selection takes the node's
+    // text, or an empty node the selection's; or binds the single selected frame.
     [[nodiscard]] bool TagTextSelection(xercesc::DOMElement* element, const std::wstring& name,
                                         LxXMLContent* content);
     [[nodiscard]] bool TagFrameSelection(xercesc::DOMElement* element, const std::wstring& name,

@@ -6,6 +6,7 @@
 #include "OvMessageBoxes.h"
 #include "TernContentText.h"
 #include "TernLog/TernLog.h"
+#include "TernIDs.h"
 #include "TernPrivileges.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -108,10 +109,14 @@ void TernTagTaskManager::Refresh(const host::UIDRef& document)
         std::erase_if(*queue, [&](const Entry& e) { return e.document.db == document.db; });
 }
 
-void TernTagTaskManager::OnProtectedItemsDeleted()
+void TernTagTaskManager::OnProtectedItemsDeleted(int32_t objectType, int32_t objectId)
 {
     Entry entry;
-    if (ActiveEntry(entry) && !TaskHasPrivilege(kDeletePrivilege))
+    if (!ActiveEntry(entry))
+        return;
+    if (objectType == tern::kEiObjectType && LxDocument(entry.document).GetEiStatus(objectId) <= kProtectedEiStatus)
+        return; // only EIs above the protected value are kept from deletion
+    if (!TaskHasPrivilege(kDeletePrivilege))
         Replace(mDeleted, entry);
 }
 

@@ -23,6 +23,8 @@ class TernTagTaskManager : public ITernTagUtils::Listener {
 public:
     static constexpr int32_t kDeletePrivilege = 1085; // may delete tagged items
     static constexpr int32_t kAddRefusedPrivilege = 1123; // held: adding items is refused
+    // An EI whose value in the document's EI table is above this is protected from deletion.
+    static constexpr int32_t kProtectedEiStatus = 100;
 
     // Registers with the session workspace's tag utilities (nothing without them) and
     // adds itself to the documents' tag task refreshers (LxDocument::RefreshTagTasks).
@@ -42,9 +44,10 @@ public:
     // are never reported or undone as the user's.
     void Refresh(const host::UIDRef& document);
 
-    // Slot 5: boxes of an EI not checked out were deleted; queued unless the user holds
-    // kDeletePrivilege. A new report replaces the document's older one.
-    void OnProtectedItemsDeleted() override;
+    // Slot 5: a box of an object not checked out was deleted; queued unless the user holds
+    // kDeletePrivilege, and for an EI only when its EI table value is above
+    // kProtectedEiStatus. A new report replaces the document's older one.
+    void OnProtectedItemsDeleted(int32_t objectType, int32_t objectId) override;
     // Slot 3: queued only when the user holds kAddRefusedPrivilege and the document is not
     // read-only; the document's first report stays.
     void OnItemsAdded() override;

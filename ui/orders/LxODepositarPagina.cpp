@@ -31,6 +31,7 @@
 #include "document/TernMergeDoc.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernPrivileges.h"
+#include "TernUpdateManager.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
 
@@ -369,6 +370,8 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         return false;
     }
     mUnlockNeeded = false;
+    // The views follow the objects the check-in changed (stages, holders) from the answer.
+    TernUpdateManager::Instance().Apply(checkIn.GetUpdateGroup());
     SDInfoDoc stored;
     if (checkIn.GetInfoDoc(stored))
         mDocument.SetDocumentVersion(stored.GetVersion());
@@ -815,8 +818,8 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
 
 void LxODepositarPagina::UpdateAfterCheckIn(const SCCheckIn& checkIn)
 {
+    // Without the privilege the item locks are only tightened, never lifted.
     const bool mayUnlock = TernPrivileges::Instance().HasPrivilege(kMayUnlock, mDocument.GetCeId(), mDocument.GetStageId());
-    (void)mayUnlock; // item locks follow the EI states below
     const int count = checkIn.GetSentInfoEICount();
     for (int i = 0; i < count; ++i) {
         SDInfoEI ei;
@@ -839,7 +842,7 @@ void LxODepositarPagina::UpdateAfterCheckIn(const SCCheckIn& checkIn)
             DeleteFileIfExists(sidecar);
     }
     if (mKeepCheckedOut || mDocument.CountInUseEis() != 0) {
-        mDocument.ApplyEiLockStates();
+        mDocument.ApplyEiLockStates(mayUnlock);
     } else {
         host::InterfacePtr<ITernContentManager> holder;
         if (ITernContentManager* contents = ContentManager(holder)) {

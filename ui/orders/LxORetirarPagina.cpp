@@ -71,6 +71,12 @@ bool AnswerHasPage(const std::vector<SDInfoDoc>& infos, int32_t pageId)
     return false;
 }
 
+LxORetirarPagina::ViewsRefresh& RetirarViewsRefresh()
+{
+    static LxORetirarPagina::ViewsRefresh refresh;
+    return refresh;
+}
+
 void RetirarShow(const wchar_t* text)
 {
     ShowMessage(2, juce::String(Translate(L"Tern").c_str()), juce::String(Translate(text).c_str()));
@@ -79,6 +85,11 @@ void RetirarShow(const wchar_t* text)
 } // namespace
 
 LxORetirarPagina::LxORetirarPagina(bool remote) : LxOrden(1, remote) {}
+
+void LxORetirarPagina::SetViewsRefresh(ViewsRefresh refresh)
+{
+    RetirarViewsRefresh() = std::move(refresh);
+}
 
 std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
 {
@@ -105,6 +116,13 @@ void LxORetirarPagina::Ejecutar()
         Fail(kInternalError, L"Internal error");
     } catch (...) {
         Fail(kInternalError, L"Internal error");
+    }
+    if (const ViewsRefresh& refresh = RetirarViewsRefresh()) {
+        try {
+            refresh();
+        } catch (const std::exception& e) {
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: views not refreshed: " << e.what();
+        }
     }
     if (IsRemote())
         Signal();

@@ -9,6 +9,7 @@
 #pragma once
 #include "LxOrden.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ public:
     static std::wstring GetLocalCopyPath(const SDInfoDoc& info);
     // The styles report collected by the last run (empty when no styles changed).
     const std::wstring& GetStylesReport() const { return mStylesReport; }
+
+    // What every check-out runs once it is over, failed or not (before a remote order
+    // signals): the shell installs the refresh of the views that show checked-out
+    // documents; none is installed by default.
+    using ViewsRefresh = std::function<void()>;
+    static void SetViewsRefresh(ViewsRefresh refresh);
 
 private:
     void Run();

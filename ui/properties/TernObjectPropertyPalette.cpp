@@ -53,6 +53,13 @@ void TernObjectPropertyPalette::Refresh()
         mContent->RefreshResults();
 }
 
+void TernObjectPropertyPalette::RefreshAfterCheckOut()
+{
+    mFrontDocument = FrontDocument();
+    if (mContent)
+        mContent->RefreshResults();
+}
+
 void TernObjectPropertyPalette::PostInit()
 {
     if (mContent)

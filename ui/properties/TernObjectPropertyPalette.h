@@ -36,6 +36,9 @@ public:
     // After a selection update: with another front document than at the last call (or at
     // construction), TernObjectPropertyComponent::RefreshResults.
     void Refresh();
+    // After a check-out: TernObjectPropertyComponent::RefreshResults whatever the front
+    // document, which is remembered so that the selection update does not search again.
+    void RefreshAfterCheckOut();
 
     // Builds the button and the content, switches the panel state on and enables the
     // palette when allowed, lays out. Runs once.

@@ -6,6 +6,7 @@
 #include "document/KdPageItem.h"
 #include "document/LxDocument.h"
 #include "OvImplementationFactory.h"
+#include "LxOClientCloseSession.h"
 #include "OvLocalLoginUtils.h"
 #include "TernClientConfig.h"
 #include "TernIDs.h"
@@ -14,6 +15,7 @@
 #include "TernLog/TernLog.h"
 
 #include "app/Session.h"
+#include "core/HostConstants.h"
 #include "core/InterfacePtr.h"
 #include "core/SessionServices.h"
 #include "model/Story.h"
@@ -74,6 +76,13 @@ void DocWchResponder::Respond(host::SignalMgr* signal)
         if (id == kForgetCopiesSignal) {
             OwnCopyURL().clear();
             PlainCopyURL().clear();
+            return;
+        }
+        if (id == host::kBeforeQuitSignal.value) {
+            // Quitting the client closes it as the desktop client's close does: one
+            // question, then the check-in of every document in use.
+            LxOClientCloseSession close(false);
+            close.Ejecutar();
             return;
         }
         if (signal->GetDocument().IsNull())

@@ -3,6 +3,8 @@
 #include "OvImplementationFactory.h"
 #include "TernIDs.h"
 
+#include "core/HostConstants.h"
+
 OV_REGISTER_IMPLEMENTATION(DocWchServiceProvider, host::IK2ServiceProvider, tern::kDocWchServiceProviderImpl);
 
 std::vector<host::ServiceID> DocWchServiceProvider::GetServiceIDs() const
@@ -12,5 +14,6 @@ std::vector<host::ServiceID> DocWchServiceProvider::GetServiceIDs() const
         ids.push_back(host::ServiceID(id));
     ids.push_back(host::ServiceID(515));
     ids.push_back(host::ServiceID(90369));
+    ids.push_back(host::kBeforeQuitSignal);
     return ids;
 }

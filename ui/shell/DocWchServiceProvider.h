@@ -9,7 +9,7 @@
 class DocWchServiceProvider : public host::CPMUnknown<host::IK2ServiceProvider> {
 public:
     using CPMUnknown::CPMUnknown;
-    // 3594 to 3610, then 515 and 90369; the first is the default.
+    // 3594 to 3610, then 515, 90369 and the host's quit signal; the first is the default.
     std::vector<host::ServiceID> GetServiceIDs() const override;
     std::wstring GetName() const override { return L"Ov DocWatch Responder Service"; }
 };

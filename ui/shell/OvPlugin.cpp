@@ -1,9 +1,11 @@
 #include "OvPlugin.h"
+#include "LxORetirarPagina.h"
 #include "LxTagVerifier.h"
 #include "OvContentView.h"
 #include "ImportRegistration.h"
 #include "OverlayRegistration.h"
 #include "TernContentPalette.h"
+#include "TernObjectPropertyPalette.h"
 
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
@@ -95,6 +97,13 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
         TernContentPalette* palette = TernContentPalette::GetInstance();
         return palette && palette->CheckEmptyNodes(tagged);
     });
+    // A check-out refreshes the content palette's tree and the property palette's search.
+    LxORetirarPagina::SetViewsRefresh([] {
+        if (TernContentPalette* content = TernContentPalette::GetInstance())
+            content->ReloadContent();
+        if (TernObjectPropertyPalette* properties = TernObjectPropertyPalette::GetInstance())
+            properties->RefreshAfterCheckOut();
+    });
     mShellOrders = std::make_unique<TernDeskShellOrders>();
     mPreviousShellOrders = TernShellOrders::Install(mShellOrders.get());
     mBinaryActions = std::make_unique<TernDeskBinaryActions>();
@@ -106,6 +115,7 @@ bool OvPlugin::Unload()
 {
     DropAllProgress(); // no host progress bar outlives the plug-in
     LxTagVerifier::SetEmptyNodesCheck(nullptr);
+    LxORetirarPagina::SetViewsRefresh(nullptr);
     if (mShellOrders) {
         // Puts back what was installed before, unless someone replaced ours meanwhile.
         TernShellOrders* current = TernShellOrders::Install(mPreviousShellOrders);

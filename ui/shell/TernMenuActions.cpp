@@ -34,6 +34,34 @@ const std::pair<const wchar_t*, const wchar_t*> kComponentTexts[] = {
     {L"0x186200kTernAutotagToolStringKey", L"Region"},
 };
 
+// The menu's groups, top to bottom, each below a line: the entries of one group share a
+// subject and mostly their enabling rule (the check-ins, undo and merge of the front
+// document; those of all documents; the selection and its EIs; the document's own tasks;
+// the tag display; the layers and marks shown; the session).
+const std::vector<std::vector<int>> kMenuGroups = {
+    {0, 2},
+    {12, 13, 14, 15, 16, 17, 19, 64},
+    {116, 117},
+    {25, 73, 94, 95, 96, 97, 111, 112, 113, 114, 115},
+    {27, 49, 57, 74, 102, 103, 104, 109, 110, 120, 121},
+    {21, 34, 35},
+    {58, 63, 93, 99},
+    {70, 71, 72},
+};
+
+// The group of an action; the last group + 1 for one that is in none (script-only).
+size_t MenuGroup(int number)
+{
+    for (size_t g = 0; g < kMenuGroups.size(); ++g)
+        if (std::find(kMenuGroups[g].begin(), kMenuGroups[g].end(), number) != kMenuGroups[g].end())
+            return g;
+    return kMenuGroups.size();
+}
+
+// Actions whose state the component leaves to the host unless a checked-out (or styles)
+// document decides it: without one they would do nothing, so they start disabled.
+constexpr int kDisabledUntilDecided[] = {12, 13, 14, 15, 16, 17, 19, 27, 49, 64, 104, 120, 121};
+
 std::locale CatalogueLocale(const std::string& language, const std::string& catalogues)
 {
     boost::locale::generator gen;
@@ -109,7 +137,12 @@ std::vector<std::string> RegisterTernMenuActions(host::PluginID owner)
         def.menuPath = action.inMenu ? kMenuPath : L"";
         def.text = action.key;
         def.component = tern::kTernActionComponentBoss;
-        def.position = action.number;
+        const size_t group = MenuGroup(action.number);
+        def.position = static_cast<double>(group * 1000 + static_cast<size_t>(action.number));
+        def.separatorAbove = group > 0 && group < kMenuGroups.size() && kMenuGroups[group].front() == action.number;
+        if (std::find(std::begin(kDisabledUntilDecided), std::end(kDisabledUntilDecided), action.number) !=
+            std::end(kDisabledUntilDecided))
+            def.defaultState = host::kActionDisabled;
         if (std::string error = host::RegisterAction(owner, def); !error.empty())
             refused.push_back(error);
     }

@@ -1,6 +1,7 @@
 // TernDesk's entries in the host's action table: every action of LxActionComponent, in
-// the "Main:&Tern" menu in the order of their numbers, each with a text key of the
-// plug-in's string table. The about action 0x186202 (a second about entry), the inert
+// the "Main:&Tern" menu in groups by subject with a line between two groups, by number
+// within a group, each with a text key of the plug-in's string table. The actions whose
+// state the component leaves to the host without a checked-out document start disabled. The about action 0x186202 (a second about entry), the inert
 // action 0x18626C and the sidecar actions 0x1862E0 and 0x1862E1 have no menu entry: they
 // run from scripts only.
 //

@@ -1,5 +1,6 @@
 // TernCore's text suite: the current text selection's tags, its text written into an EI
-// content node, text or an insertion point inserted at it, and its frame. One
+// content node or rewritten from one, text or an insertion point inserted at it, and its
+// frame. One
 // implementation on the abstract selection forwards to the concrete one on the text
 // selection, which works on the text target. Slot order is shared by both plug-ins.
 //
@@ -57,4 +58,10 @@ public:
     virtual bool CanInsertAtCaret() const = 0;
     // 13: an insertion point carrying `value` at the selection's start; 1 without text target.
     [[nodiscard]] virtual int32_t InsertInsPoint(int32_t value) = 0;
+    // 14: replaces the selected text with the story markup of `element` (the node's text,
+    // attributes and special characters) as one undo step and selects the new text; 1 without
+    // a selected range, for a locked story, or when the node's text did not go in (the
+    // selection's text is then as it was).
+    [[nodiscard]] virtual int32_t UpdateTextFromNode(xercesc::DOMDocument* document, xercesc::DOMElement* element,
+                                                     LxXMLContent* content) = 0;
 };

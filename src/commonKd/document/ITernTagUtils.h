@@ -34,8 +34,8 @@ public:
         virtual void OnItemsAdded() {}
         // 4: the system itself placed items (new EI from a library).
         virtual void SuppressItemsAddedReport() {}
-        // 5: boxes of an EI that is not checked out were deleted.
-        virtual void OnProtectedItemsDeleted() {}
+        // 5: a box of the object (an EI: type 6) that is not checked out was deleted.
+        virtual void OnProtectedItemsDeleted(int32_t /*objectType*/, int32_t /*objectId*/) {}
         // 6: an anchored EI is about to be deleted.
         virtual void OnAnchoredEIDeleted() {}
         // 7: the text of a tagged range changed.
@@ -98,7 +98,7 @@ public:
     // 27: EI ids and types of the document's items made consistent with its EI table.
     virtual void RepairEiData(const host::UIDRef& document) = 0;
     // 28, 29: listener slots 5 and 6.
-    virtual void NotifyProtectedItemsDeleted() = 0;
+    virtual void NotifyProtectedItemsDeleted(int32_t objectType, int32_t objectId) = 0;
     virtual void NotifyAnchoredEiDelete() = 0;
     // 30: listener slot 7.
     virtual void QueueTaggedTextUpdate(int32_t objectType, int32_t objectId, int32_t nodeId,

@@ -236,8 +236,8 @@ public:
     // kEiLayoutFlagEntry; the other items of EIs have it locked and carry no entry; items
     // without EI keep their position lock. Content is locked for items of an EI whose
     // content is not checked out, unlocked for all others; the content step never changes
-    // a position lock.
-    void ApplyEiLockStates();
+    // a position lock. Without `mayUnlock` only locks are set: no lock is lifted.
+    void ApplyEiLockStates(bool mayUnlock = true);
     // Unlocks the position and the content of every item of the document and master spreads.
     void UnlockAllItems();
     // Marks pending the preview of every item that has one.

@@ -175,7 +175,7 @@ void LxDocument::SetItemsDocumentId()
         item.SetDocumentId(id);
 }
 
-void LxDocument::ApplyEiLockStates()
+void LxDocument::ApplyEiLockStates(bool mayUnlock)
 {
     if (!IsValid())
         return;
@@ -195,7 +195,8 @@ void LxDocument::ApplyEiLockStates()
             continue;
         const OvDocEiInfo* ei = entry(eiId);
         const bool layoutCheckedOut = ei && ei->IsLayoutCheckedOut();
-        positionLocks.Want(item.GetUIDRef(), !layoutCheckedOut);
+        if (mayUnlock || !layoutCheckedOut)
+            positionLocks.Want(item.GetUIDRef(), !layoutCheckedOut);
         if (host::ItemFlags::Test(item.GetUIDRef(), kEiLayoutFlagEntry, kItemFlagMask) != layoutCheckedOut)
             (layoutCheckedOut ? flagAdds : flagRemovals).push_back(item.GetUIDRef().GetUID());
     }
@@ -217,6 +218,8 @@ void LxDocument::ApplyEiLockStates()
         const int32_t eiId = eiOf(item);
         const OvDocEiInfo* ei = eiId != 0 ? entry(eiId) : nullptr;
         const bool lock = eiId != 0 && !(ei && ei->IsContentCheckedOut());
+        if (!lock && !mayUnlock)
+            continue;
         if (item.IsContentLocked() != lock || item.IsGroup())
             item.SetLocked(lock);
     }

@@ -20,6 +20,11 @@
 #include "app/LayoutSelection.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
+#include "model/Story.h"
+#include "model/TextCmds.h"
+#include "ui/SelectionManager.h"
+#include "document/ITernTagUtils.h"
+#include "document/IOvLxDataTagTextAttr.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -167,6 +172,49 @@ TEST_F(ContentOperationsTest, FramesOfAnotherEiRefuseTheBindingAndFreeOnesJoin)
     Select(another);
     pic->setAttribute(u"nodeid", u"4x");
     EXPECT_FALSE(palette->TagSelectionWithNode(pic, L"PIC", content));
+    content->Release();
+}
+
+// Binding selected text to a text node: the page takes the node's text, which then carries
+// the node's tag; the node keeps its own text. The binding is one undo step. An empty node
+// (one just added) takes the selected text instead: the user's text is never erased.
+TEST_F(ContentOperationsTest, BoundTextTakesTheNodesTextAndItsTag)
+{
+    using namespace host;
+    LxXMLContent* content = MakeContent(DemoFile("ei21.xml"));
+    const UIDRef doc = document.GetUIDRef();
+    UID frame = kInvalidUID, storyUid = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(doc.db, GetDocument(doc.db)->Spreads().front()), kTextFrameBoss,
+                                      {40, 40, 300, 200}, ItemShape::kRectangle, &frame),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(doc.db, &storyUid, frame), kSuccess);
+    const UIDRef story(doc.db, storyUid);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"Draft words here"), kSuccess);
+    ASSERT_TRUE(SelectionManager::Get()->SelectText(story, 6, 11)); // "words"
+
+    ASSERT_TRUE(palette->TagSelectionWithNode(content->FindNode(2), L"HEAD", content));
+    EXPECT_EQ(doc.db->Get<Story>(storyUid)->WideText(), L"Draft Harbour reopens here");
+    InterfacePtr<ITernTagUtils> tags(Session::CurrentWorkspace());
+    ASSERT_TRUE(tags);
+    RangeData range;
+    InterfacePtr<IOvLxDataTagTextAttr> tag = tags->FindTagRange(story, 8, &range);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->GetNodeId(), 2);
+    EXPECT_EQ(range.start, 6);
+    EXPECT_EQ(range.end, 21);
+    EXPECT_EQ(std::u16string(content->FindNode(2)->getTextContent()), u"Harbour reopens");
+
+    ASSERT_EQ(doc.db->Undo(), kSuccess);
+    EXPECT_EQ(doc.db->Get<Story>(storyUid)->WideText(), L"Draft words here");
+    EXPECT_FALSE(tags->FindTagRange(story, 8, &range));
+
+    DOMElement* added = content->CreateElement(L"BODY");
+    ASSERT_NE(added, nullptr);
+    content->FindNode(1)->appendChild(added);
+    ASSERT_TRUE(SelectionManager::Get()->SelectText(story, 6, 11)); // "words"
+    ASSERT_TRUE(palette->TagSelectionWithNode(added, L"BODY", content));
+    EXPECT_EQ(doc.db->Get<Story>(storyUid)->WideText(), L"Draft words here");
+    EXPECT_EQ(std::u16string(added->getTextContent()), u"words");
     content->Release();
 }
 

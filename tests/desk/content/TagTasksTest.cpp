@@ -48,10 +48,14 @@ protected:
         manager = std::make_unique<TernTagTaskManager>();
         story = terntest::AddTaggedTextFrame(document.GetUIDRef().db, &frame);
         ASSERT_FALSE(story.IsNull());
+        for (const auto& [ei, status] : {std::pair{kProtectedEi, 101}, std::pair{kOpenEi, 100}}) {
+            document.SetEiInfo(ei, ei, 0, false, false);
+            document.SetEiStatus(ei, status);
+        }
     }
     void TearDown() override { manager.reset(); }
 
-    // What the session grants; TernCore takes the first load only.
+    // What the session grants; each load replaces the last.
     void Grant(const std::vector<int>& privileges)
     {
         std::vector<std::pair<int, int>> grants{{0, 0}};
@@ -78,6 +82,8 @@ protected:
     }
 
     static constexpr int32_t kDocId = 301;
+    static constexpr int32_t kProtectedEi = 21; // EI table value above 100
+    static constexpr int32_t kOpenEi = 22;      // EI table value 100
     terntest::DeskSession desk;
     LxDocument document;
     host::InterfacePtr<ITernTagUtils> tags;
@@ -92,9 +98,9 @@ TEST_F(TagTasksTest, RefusedDeletionsGiveOneMessageAndUndoToTheLastReport)
 {
     Grant({});
     Edit(L" A");
-    tags->NotifyProtectedItemsDeleted();
+    tags->NotifyProtectedItemsDeleted(6, kProtectedEi);
     Edit(L" B");
-    tags->NotifyProtectedItemsDeleted();
+    tags->NotifyProtectedItemsDeleted(6, kProtectedEi);
     Edit(L" C");
     Edit(L" D");
     EXPECT_EQ(manager->PendingDeletions(), 1u);
@@ -106,14 +112,13 @@ TEST_F(TagTasksTest, RefusedDeletionsGiveOneMessageAndUndoToTheLastReport)
     // Nothing is left for the next round; a report whose edit added no step undoes nothing.
     manager->Run();
     EXPECT_EQ(Warnings().size(), 1u);
-    tags->NotifyProtectedItemsDeleted();
+    tags->NotifyProtectedItemsDeleted(6, kProtectedEi);
     manager->Run();
     EXPECT_EQ(Warnings().size(), 2u);
     EXPECT_EQ(Text(), L"Hello world A B");
 }
 
-// What is queued, by the user's privileges and the document's state. TernCore loads the
-// privileges once a session, so the cases without any come first.
+// What is queued, by the user's privileges, the deleted object and the document's state.
 TEST_F(TagTasksTest, ReportsAreQueuedOnlyWhenTheUserMayNotDoIt)
 {
     struct Case {
@@ -121,23 +126,28 @@ TEST_F(TagTasksTest, ReportsAreQueuedOnlyWhenTheUserMayNotDoIt)
         std::vector<int> privileges;
         bool readOnly;
         int32_t documentId;
+        int32_t objectType, objectId;
         size_t deletions, adds;
     } cases[] = {
-        {"no privilege", {}, false, kDocId, 1, 0},
-        {"no server document", {}, false, 0, 0, 0},
+        {"no privilege", {}, false, kDocId, 6, kProtectedEi, 1, 0},
+        {"no privilege, EI at 100", {}, false, kDocId, 6, kOpenEi, 0, 0},
+        {"no privilege, EI without entry", {}, false, kDocId, 6, 99, 0, 0},
+        {"no privilege, not an EI", {}, false, kDocId, 5, kOpenEi, 1, 0},
+        {"no server document", {}, false, 0, 6, kProtectedEi, 0, 0},
         {"may delete, adding refused",
-         {TernTagTaskManager::kDeletePrivilege, TernTagTaskManager::kAddRefusedPrivilege}, false, kDocId, 0, 1},
-        {"adding refused, read-only document", {}, true, kDocId, 0, 0},
+         {TernTagTaskManager::kDeletePrivilege, TernTagTaskManager::kAddRefusedPrivilege}, false, kDocId, 6,
+         kProtectedEi, 0, 1},
+        {"adding refused, read-only document", {TernTagTaskManager::kAddRefusedPrivilege}, true, kDocId, 6,
+         kOpenEi, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TernTagTaskManager fresh;
-        if (!c.privileges.empty())
-            Grant(c.privileges);
+        Grant(c.privileges);
         document.SetReadOnly(c.readOnly);
         static_cast<void>(document.SetDocumentId(c.documentId)); // 0: no server document
         ASSERT_EQ(document.GetDocumentId(), c.documentId);
-        tags->NotifyProtectedItemsDeleted();
+        tags->NotifyProtectedItemsDeleted(c.objectType, c.objectId);
         tags->NotifyFramesCreated();
         tags->NotifyFramesCreated(); // the document's first report stays
         EXPECT_EQ(fresh.PendingDeletions(), c.deletions);
@@ -179,7 +189,7 @@ TEST_F(TagTasksTest, RefreshForgetsTheDocumentsReportsAndClosedDocumentsAreSkipp
 {
     Grant({TernTagTaskManager::kAddRefusedPrivilege});
     Edit(L" A");
-    tags->NotifyProtectedItemsDeleted();
+    tags->NotifyProtectedItemsDeleted(6, kProtectedEi);
     tags->NotifyFramesCreated();
     document.RefreshTagTasks();
     EXPECT_EQ(manager->PendingDeletions() + manager->PendingAdds() + manager->PendingAnchored(), 0u);
@@ -187,7 +197,9 @@ TEST_F(TagTasksTest, RefreshForgetsTheDocumentsReportsAndClosedDocumentsAreSkipp
 
     LxDocument other = desk.NewSavedDocument(desk.home.Path() / "doc" / "other.indd", 1);
     ASSERT_TRUE(other.SetDocumentId(kDocId + 1));
-    tags->NotifyProtectedItemsDeleted();
+    other.SetEiInfo(kProtectedEi, kProtectedEi, 0, false, false);
+    other.SetEiStatus(kProtectedEi, 101);
+    tags->NotifyProtectedItemsDeleted(6, kProtectedEi);
     document.RefreshTagTasks();
     EXPECT_EQ(manager->PendingDeletions(), 1u);
     other.Close();

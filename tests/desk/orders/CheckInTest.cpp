@@ -1,5 +1,9 @@
 // The check-in of pages against the editorial-server stand-in.
 #include "DeskSession.h"
+#include "DemoValues.h"
+#include "TernItemContainer.h"
+#include "TernItemKinds.h"
+#include "FramedBoxes.h"
 #include "PrivilegesAnswer.h"
 #include "ITernLoginData.h"
 #include "LxODepositarPagina.h"
@@ -27,9 +31,11 @@
 #include <boost/filesystem/fstream.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 #include <cstdio>
 #include <set>
+#include <tuple>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -953,4 +959,84 @@ TEST(CheckIn, PrunesTheVersionCopiesAndBringsAKeptDocumentToTheFront)
         EXPECT_EQ(host::Session::Get()->GetFrontDocument().db,
                   keep ? env.document.GetUIDRef().db : other.GetUIDRef().db);
     }
+}
+
+// Kept checked out, the check-in re-applies the item locks; only a user with privilege 57
+// has a lock lifted by it, while locks are set for everyone.
+TEST(CheckIn, KeptCheckedOutLiftsItemLocksOnlyWithThePrivilege)
+{
+    constexpr int kOtherEi = 22;
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "privilege 57" : "no privilege 57");
+        CheckInDesk env;
+        env.document.SetEiInfo(kOtherEi, kOtherEi, kPageId, false, false);
+        LxPageItem mine = terntest::FrameBox(env.document, {40, 40, 120, 90});
+        LxPageItem other = terntest::FrameBox(env.document, {140, 40, 220, 90});
+        mine.SetEiId(kEiId);
+        other.SetEiId(kOtherEi);
+        mine.SetLocked(true); // locked although its EI is checked out
+        other.SetLocked(false);
+        auto& server = terntest::DeskServer();
+        server.ResetScript();
+        (void)server.Requests();
+        std::unique_ptr<GrantedPrivilege> privilege;
+        if (granted)
+            privilege = std::make_unique<GrantedPrivilege>(env.document.GetCeId(), 57);
+        server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
+        LxODepositarPagina order(false, true, true, true);
+        order.AddRequestedPage(kPageId);
+        (void)RunCheckIn(order);
+        ASSERT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+        ASSERT_TRUE(env.document.IsValid());
+        EXPECT_EQ(mine.IsContentLocked(), !granted);
+        EXPECT_TRUE(other.IsContentLocked());
+    }
+}
+
+namespace checkintest {
+
+// Records the modified items the views are told of, as (kind, id, stage of an EI).
+struct ModifiedItems : TernItemContainer {
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> seen;
+    void ItemsModified(const std::vector<TernItem*>& items) override
+    {
+        for (const TernItem* item : items) {
+            const auto* ei = dynamic_cast<const TernItemEi*>(item);
+            seen.emplace_back(item->GetKind(), item->GetId(), ei ? ei->GetStageId() : -1);
+        }
+    }
+    void ItemsAdded(const std::vector<TernItem*>&) override {}
+    void ItemsDeleted(const std::vector<TernItem*>&) override {}
+};
+
+} // namespace checkintest
+
+// The check-in's answer names the objects it changed: the views hear of them, so that a
+// list showing EI 21 follows its new stage without asking the server again.
+TEST(CheckIn, TheAnswersUpdateGroupReachesTheViews)
+{
+    CheckInDesk env;
+    auto& server = terntest::DeskServer();
+    server.ResetScript();
+    (void)server.Requests();
+    server.Queue(53, SyncAnswer({{1, kPageId, 1, kEiId, kEiId, 0, L"", {}}}));
+    ternpeers::StandinAnswer answer;
+    answer.fill = [](ovs__CResponseData& d) {
+        d.mData = ternpeers::demovalues::NewArray(d.soap, 1);
+        d.mUpdateGroup = ternpeers::demovalues::NewArray(d.soap, 3);
+        ovs__array* ei = ternpeers::demovalues::AppendRecord(d.mUpdateGroup->GetOrCreateArrayAt(0), 38);
+        ei->SetIntAt(0, 6);
+        ei->SetIntAt(1, kEiId);
+        ei->SetIntAt(4, 7); // the stage after the check-in
+        d.mUpdateGroup->GetOrCreateArrayAt(1);
+        d.mUpdateGroup->GetOrCreateArrayAt(2);
+        ternpeers::demovalues::FillEmptyDeep(d.mUpdateGroup);
+    };
+    server.Queue(50, answer);
+    ModifiedItems views;
+    LxODepositarPagina order(false, true, true, true);
+    order.AddRequestedPage(kPageId);
+    (void)RunCheckIn(order);
+    ASSERT_EQ(order.GetResultCode(), 0) << order.GetResultText();
+    EXPECT_EQ(views.seen, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{6, kEiId, 7}}));
 }

@@ -107,6 +107,13 @@ ternpeers::StandinAnswer CheckOutAnswer(const std::vector<DocRecord>& docs)
     return answer;
 }
 
+// Counts the runs of the views' refresh that the shell installs on the check-out.
+struct ViewsRefreshCount {
+    int runs = 0;
+    ViewsRefreshCount() { LxORetirarPagina::SetViewsRefresh([this] { ++runs; }); }
+    ~ViewsRefreshCount() { LxORetirarPagina::SetViewsRefresh(nullptr); }
+};
+
 class CheckOutTest : public ::testing::Test {
 protected:
     // A document file of `pages` pages in the staging folder, named as the server sends it.
@@ -141,8 +148,10 @@ TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
     order.AddPage(501);
     order.SetCheckoutLayout(true);
     host::ProgressRecorder progress;
+    ViewsRefreshCount refreshed;
     order.Ejecutar();
     EXPECT_FALSE(order.HasError()) << order.GetResultText();
+    EXPECT_EQ(refreshed.runs, 1);
     // The progress bars' titles and steps are the catalogue's English texts.
     ASSERT_FALSE(progress.Lines().empty());
     EXPECT_EQ(progress.Lines().front().rfind("TaskProgressBar#1(\"Check out\"", 0), 0u) << progress.Lines().front();
@@ -380,8 +389,10 @@ TEST_F(CheckOutTest, FailuresAreShownAndBecomeTheOrdersResult)
             QueueDownload(Staged(L"e.indd", 1));
         }
         LxORetirarPagina order(false);
+        ViewsRefreshCount refreshed;
         order.Ejecutar();
         EXPECT_EQ(order.GetResultCode(), c.code);
+        EXPECT_EQ(refreshed.runs, 1) << "a failed check-out refreshes the views too";
         if (c.checkoutError) {
             EXPECT_EQ(order.GetResultText(), L"Locked by another user");
         }

@@ -311,12 +311,14 @@ TEST_F(IdleTaskTest, TagTasksRunInTheRoundAndTheRefreshReachesThem)
     LxDocument document = SavedDocument(desk->home.Path() / "tags" / "doc.indd", 5, 1);
     host::InterfacePtr<ITernTagUtils> tags(desk->session.GetWorkspace());
     ASSERT_TRUE(tags);
-    tags->NotifyProtectedItemsDeleted();
+    document.SetEiInfo(21, 21, 0, false, false);
+    document.SetEiStatus(21, 101); // protected from deletion
+    tags->NotifyProtectedItemsDeleted(6, 21);
     document.RefreshTagTasks(); // as an order does after changing the check-outs
     Cycle();
     EXPECT_TRUE(desk->Messages().empty());
 
-    tags->NotifyProtectedItemsDeleted();
+    tags->NotifyProtectedItemsDeleted(6, 21);
     EXPECT_EQ(Task().GetTagTaskManager().PendingDeletions(), 1u);
     Cycle();
     Cycle();

@@ -8,11 +8,18 @@
 #include "TernMenuActions.h"
 #include "TernPrivileges.h"
 #include "ui/ActionManager.h"
+#include "ui/ActionMenuBar.h"
+#include "ui/HostEditActions.h"
+#include "document/LxDocument.h"
+#include "app/Session.h"
 #include "ui/ActionTable.h"
 #include "ui/StringTables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +59,72 @@ TEST(MenuActions, EveryActionOfTheComponentIsInTheTernMenu)
 
     // Registering again replaces the earlier registrations.
     EXPECT_TRUE(RegisterTernMenuActions(host::PluginID(tern::kTernDeskPrefix)).empty());
+}
+
+// The Tern menu as the host shows it: groups below lines, and without a checked-out
+// document the entries that would do nothing are greyed and refuse to run.
+TEST(MenuActions, TernMenuGroupsAndEntriesThatWouldDoNothingGreyed)
+{
+    terntest::DeskSession desk;
+    host::ActionMenuBar bar;
+    const juce::StringArray names = bar.getMenuBarNames();
+    const int index = names.indexOf("Tern");
+    ASSERT_GE(index, 0);
+    std::vector<std::string> shown;
+    std::map<std::string, bool> enabled;
+    const juce::PopupMenu menu = bar.getMenuForIndex(index, names[index]);
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+        const auto& item = it.getItem();
+        shown.push_back(item.isSeparator ? "---" : item.text.toStdString());
+        if (!item.isSeparator)
+            enabled[item.text.toStdString()] = item.isEnabled;
+    }
+    // Eight groups: seven lines, none first or last, never two in a row.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "---"), 7);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.front(), "---");
+    EXPECT_NE(shown.back(), "---");
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end(),
+                                 [](const std::string& a, const std::string& b) { return a == "---" && b == "---"; }),
+              shown.end());
+    // The front document's check-ins, undo and merge form one group after "About" (the
+    // test's session has no string tables: the entries show their keys).
+    auto key = [](int n) {
+        for (const TernMenuEntry& e : TernMenuActions())
+            if (e.number == n)
+                return std::string(e.key, e.key + std::wcslen(e.key));
+        return std::string();
+    };
+    const std::vector<std::string> checkIns(shown.begin(), shown.begin() + std::min<size_t>(shown.size(), 11));
+    EXPECT_EQ(checkIns, (std::vector<std::string>{key(0), "---", key(12), key(13), key(14), key(15), key(16),
+                                                  key(17), key(19), key(64), "---"}));
+
+    for (const int greyed : {12, 13, 14, 15, 16, 17, 19, 27, 49, 64, 104, 116, 120, 121}) {
+        SCOPED_TRACE(greyed);
+        ASSERT_EQ(enabled.count(key(greyed)), 1u);
+        EXPECT_FALSE(enabled[key(greyed)]);
+    }
+    EXPECT_TRUE(enabled[key(0)]);
+    EXPECT_FALSE(host::ActionManager::InvokeAction(Action(14)));
+}
+
+// A read-only checked-out document closes from the host's File > Close.
+TEST(MenuActions, ReadOnlyCheckedOutDocumentCloses)
+{
+    terntest::DeskSession desk;
+    LxDocument document = desk.NewSavedDocument(desk.home.Path() / "ro" / "Pages.indd");
+    ASSERT_TRUE(document.SetDocumentId(42));
+    document.SetKind(1);
+    document.SetReadOnly(true);
+    document.SetEiInfo(7, 7, 0, true, true);
+    ASSERT_TRUE(document.Save());
+    host::Database* db = document.GetUIDRef().db;
+    ASSERT_EQ(host::Session::Get()->GetFrontDocument().db, db);
+    EXPECT_TRUE(host::ActionManager::ActionState(host::kCloseAction).IsEnabled());
+    ASSERT_TRUE(host::ActionManager::InvokeAction(host::kCloseAction));
+    std::vector<KdDocument> open;
+    KdDocument::GetOpenDocuments(open);
+    EXPECT_TRUE(std::none_of(open.begin(), open.end(), [db](const KdDocument& d) { return d.GetUIDRef().db == db; }));
 }
 
 // The string table gives every key a text of its own in English and in Spanish, from the

@@ -335,3 +335,29 @@ TEST_F(RespondersTest, OfflineSavedDocumentsTakeTheLocalUsersAndOpenedOnesGiveTh
 }
 
 } // namespace responderstest
+
+namespace responderstest {
+
+// Quitting the host with a document in use asks once whether to check everything in, as
+// the desktop client's close does; No leaves it checked out, and a document not in use
+// asks nothing.
+TEST_F(RespondersTest, QuittingAsksToCheckInTheDocumentsInUse)
+{
+    LxDocument document = desk.NewSavedDocument(fs::path(desk.Repository().GetPagesPath(41)) / "Pages.indd");
+    ASSERT_TRUE(document.SetDocumentId(41));
+    document.SetKind(1);
+    document.SetEiInfo(11, 11, 0, false, false);
+    desk.dialogs.calls.clear();
+    desk.session.Signal(host::kBeforeQuitSignal, host::UIDRef::gNull);
+    EXPECT_TRUE(desk.dialogs.calls.empty());
+
+    document.SetEiInfo(11, 11, 0, true, true);
+    desk.dialogs.answers = {2}; // No
+    (void)terntest::DeskServer().Requests();
+    desk.session.Signal(host::kBeforeQuitSignal, host::UIDRef::gNull);
+    EXPECT_EQ(desk.Messages(), std::vector<std::wstring>{L"The client is closing.\nDo you want to check in all document?"});
+    EXPECT_TRUE(terntest::DeskCommandsReceived().empty());
+    EXPECT_TRUE(document.IsEiInUse(11));
+}
+
+} // namespace responderstest
