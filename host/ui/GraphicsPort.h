@@ -37,6 +37,7 @@ public:
     // Components from 0 to 1; the colour is opaque until SetOpacity.
     virtual void SetRGBColor(double r, double g, double b) = 0;
     virtual void SetOpacity(double alpha) = 0;
+    // Width 0 strokes the thinnest line the device shows (one pixel at any scale).
     virtual void SetLineWidth(double width) = 0;
 
     virtual void NewPath() = 0;

@@ -26,6 +26,18 @@ struct JuceGraphicsPort::Impl {
         const HostFont* font = nullptr;
         double size = 12;
     };
+    // Strokes `p` in the current colour; width 0 is the thinnest line the device shows,
+    // one pixel whatever the transformation.
+    void StrokePath(juce::Path p)
+    {
+        g.setColour(Colour());
+        if (s.width > 0) {
+            g.strokePath(p, juce::PathStrokeType(static_cast<float>(s.width)), PortTransform(s.ctm));
+            return;
+        }
+        p.applyTransform(PortTransform(s.ctm));
+        g.strokePath(p, juce::PathStrokeType(1.0f));
+    }
     explicit Impl(juce::Graphics& gc) : g(gc) {}
     juce::Colour Colour() const
     {
@@ -84,8 +96,7 @@ void JuceGraphicsPort::ClosePath() { mImpl->path.closeSubPath(); }
 void JuceGraphicsPort::Stroke()
 {
     auto& d = *mImpl;
-    d.g.setColour(d.Colour());
-    d.g.strokePath(d.path, juce::PathStrokeType(static_cast<float>(d.s.width)), PortTransform(d.s.ctm));
+    d.StrokePath(d.path);
     d.path.clear();
 }
 
@@ -102,8 +113,7 @@ void JuceGraphicsPort::StrokeRect(const PMRect& r)
     auto& d = *mImpl;
     juce::Path p;
     p.addRectangle(float(r.left), float(r.top), float(r.Width()), float(r.Height()));
-    d.g.setColour(d.Colour());
-    d.g.strokePath(p, juce::PathStrokeType(static_cast<float>(d.s.width)), PortTransform(d.s.ctm));
+    d.StrokePath(p);
 }
 
 void JuceGraphicsPort::FillRect(const PMRect& r)

@@ -370,11 +370,15 @@ TEST_F(BinaryDialogsUi, InsertImages)
 }
 
 // The image-update question: "All document items" and "All types" at first; "Selected
-// items" and "EPS images" clicked, then Ok, which ends it with 1 and those choices.
+// items" and "EPS images" clicked, then Ok, which ends it with 1 and those choices. It is
+// drawn with the host's look (JUCE's dark scheme): its captions stay dark on its light
+// background.
 TEST_F(BinaryDialogsUi, DamUpdate)
 {
     TernDAMUpdateDlg dialog;
-    dialog.setLookAndFeel(&look);
+    juce::LookAndFeel_V4 hostLook;
+    hostLook.setDefaultSansSerifTypefaceName("DejaVu Sans");
+    dialog.setLookAndFeel(&hostLook);
     auto& selected = *terntest::FindChild<juce::Button>(dialog, "rbSelectedItems");
     auto& eps = *terntest::FindChild<juce::Button>(dialog, "rbEpsImages");
     auto& ok = *terntest::FindChild<juce::Button>(dialog, "btOk");

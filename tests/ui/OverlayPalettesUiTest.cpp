@@ -301,6 +301,61 @@ TEST_F(OverlayPalettesUi, SelectedNoteTypingAndItsLineColour)
 // Two regions that differ in everything, selected with the autotag select tool by a click
 // and a shift-click: the palette shows neither orientation, 0 cells on grey, a clear swatch
 // and a disabled order spinner (its picture and its listing).
+// A note drawn with the note tool while the annotation palette is closed: the palette
+// opens with the new note, whose editor takes the keys typed next; the selected note is
+// drawn with its outline whole.
+TEST_F(OverlayPalettesUi, NoteDrawnWithTheToolTakesTypedTextAtOnce)
+{
+    const bfs::path folder = mHome.Path() / "doc", doc = folder / "note.tdoc", sidecar = folder / "note.wmx";
+    bfs::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(terntest::MakeOverlayUiDocument(doc));
+    constexpr int kSaves = 10;
+    std::vector<std::string> script{"open " + doc.string(), "invoke 0x1862E1", "tool 0x186234"};
+    for (int i = 1; i <= kSaves; ++i) {
+        script.push_back("run until " + Gate("save-" + std::to_string(i)) + " 60000");
+        script.push_back("invoke 0x1862E0");
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(script));
+    const auto view = LayoutView("0x186234");
+    ASSERT_TRUE(view) << mDemo.Host().Output();
+    EXPECT_EQ(Palette("Annotations"), 0u) << "the palette is closed before the note";
+
+    // A drag over an empty part of the first page (page points 30,165 to 190,215).
+    auto at = [&](int x, int y) { return std::to_string(view->x + 20 + x) + " " + std::to_string(view->y + 20 + y); };
+    EXPECT_EQ(terntest::Xdotool("mousemove " + at(30, 165) + " mousedown 1 mousemove " + at(60, 180) + " mousemove " +
+                                at(150, 205) + " mousemove " + at(190, 215) + " mouseup 1"),
+              "");
+    // The palette opens and its editor has the keyboard: the keys typed go to the note.
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            const unsigned long palette = Palette("Annotations");
+            return palette && terntest::FocusWithin(mDisplay, palette);
+        },
+        terntest::kStuckBound))
+        << mDemo.Host().Output();
+    EXPECT_EQ(terntest::Xdotool("type --delay 60 'Harbour'"), "");
+    std::wstring typed;
+    for (int i = 1; i <= kSaves && typed != L"Harbour"; ++i) {
+        Open("save-" + std::to_string(i));
+        ASSERT_TRUE(terntest::WaitUntil([&] { return Said("invoked 0x1862E0") >= i; }, terntest::kStuckBound))
+            << mDemo.Host().Output();
+        const auto shapes = terntest::FirstSpreadAnnotations(sidecar);
+        if (shapes.size() == 3 && shapes[2]->GetKind() == OvAnnotShape::kTextNote)
+            typed = static_cast<const OvAnnotTextShape*>(shapes[2].get())->GetText();
+    }
+    EXPECT_EQ(typed, L"Harbour");
+    for (int i = 1; i <= kSaves; ++i) // the script's saves left over run at once
+        Open("save-" + std::to_string(i));
+
+    // The new note selected on the page: its outline and handles, the text inside.
+    terntest::Xdotool("mousemove 1270 1010");
+    const unsigned long main = terntest::PaletteWindow(mDemo.Host().Output(), "ternhost");
+    const auto mainAt = main ? terntest::ViewablePlacement(main) : std::nullopt;
+    ASSERT_TRUE(mainAt) << mDemo.Host().Output();
+    terntest::ExpectWindowPicture(main, "annotation-new-note.png", mHome.Path(),
+                                  terntest::Crop{view->x + 20 + 15 - mainAt->x, view->y + 20 + 150 - mainAt->y, 190, 80});
+}
+
 TEST_F(OverlayPalettesUi, TwoDifferingRegionsInTheAutotagPalette)
 {
     const bfs::path folder = mHome.Path() / "doc", doc = folder / "overlays.tdoc";

@@ -8,6 +8,17 @@ namespace {
 
 constexpr int kScopeGroup = 1, kTypeGroup = 2;
 
+// Captions and boxes dark on the dialog's light background, whatever the look and feel's
+// scheme (a dark one draws them white).
+void DarkOnLight(juce::Component& c)
+{
+    c.setColour(juce::GroupComponent::textColourId, juce::Colours::black);
+    c.setColour(juce::GroupComponent::outlineColourId, juce::Colours::grey);
+    c.setColour(juce::ToggleButton::textColourId, juce::Colours::black);
+    c.setColour(juce::ToggleButton::tickColourId, juce::Colours::black);
+    c.setColour(juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
+}
+
 } // namespace
 
 TernDAMUpdateDlg::TernDAMUpdateDlg()
@@ -19,6 +30,8 @@ TernDAMUpdateDlg::TernDAMUpdateDlg()
     mTypes.setBounds(230, 15, 200, 90);
     addAndMakeVisible(mResources);
     addAndMakeVisible(mTypes);
+    DarkOnLight(mResources);
+    DarkOnLight(mTypes);
 
     struct Radio {
         juce::ToggleButton& button;
@@ -34,6 +47,7 @@ TernDAMUpdateDlg::TernDAMUpdateDlg()
         r.button.setRadioGroupId(r.group);
         r.button.setBounds(r.x, r.y, 180, 22);
         r.button.addListener(this);
+        DarkOnLight(r.button);
         addAndMakeVisible(r.button);
     }
     mAllItems.setToggleState(true, juce::dontSendNotification);

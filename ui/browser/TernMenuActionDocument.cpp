@@ -49,4 +49,6 @@ void TernMenuActionDocument::Checkout(const std::vector<TernItem*>& items, bool 
     const TernShellOrders::Result result = orders->CheckOutPages(pages, readOnly);
     if (result.error)
         ShowMessage(kOvIconWarning, TernText(L"Tern"), TernJuce(result.text));
+    else if (!result.text.empty())
+        ShowMessage(kOvIconInformation, TernText(L"Tern"), TernJuce(result.text)); // a notice of the check-out
 }

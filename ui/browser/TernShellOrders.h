@@ -12,7 +12,8 @@
 
 class TernShellOrders {
 public:
-    // The outcome of a page check-out: `error` set when the order failed, with its text.
+    // The outcome of a page check-out: `error` set when the order failed, with its text;
+    // without `error`, a text is a notice of the check-out (empty when none).
     struct Result {
         bool error = false;
         std::wstring text;

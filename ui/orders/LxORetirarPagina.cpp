@@ -3,6 +3,7 @@
 #include "document/ITernTagUtils.h"
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
+#include "document/LxPageItem.h"
 #include "LxRepositorioLocal.h"
 #include "OvFile.h"
 #include "document/OvKdPageData.h"
@@ -75,6 +76,23 @@ LxORetirarPagina::ViewsRefresh& RetirarViewsRefresh()
 {
     static LxORetirarPagina::ViewsRefresh refresh;
     return refresh;
+}
+
+// Frames of the document that show a binary of the digital assets whose linked file is
+// missing or changed on disk.
+int CountMissingBinaryFiles(const LxDocument& document)
+{
+    std::vector<LxPageItem> items;
+    document.GetPageItems(items, true, false, true, true);
+    int missing = 0;
+    for (LxPageItem& item : items) {
+        if (item.GetBinaryId() <= 0)
+            continue;
+        item.RefreshLinkState();
+        if (!item.CheckLinkState())
+            ++missing;
+    }
+    return missing;
 }
 
 void RetirarShow(const wchar_t* text)
@@ -277,6 +295,15 @@ void LxORetirarPagina::Run()
             }
         }
     }
+    if (!HasError() && mMissingImages > 0) {
+        wchar_t text[256];
+        std::swprintf(text, 256,
+                      Translate(L"%d images of the digital assets are not in the page's folder: Tern > Update DAM "
+                                L"Images fetches them.")
+                          .c_str(),
+                      mMissingImages);
+        SetResult(0, text);
+    }
     // The progress ends before the report is shown.
     progressEnder.End();
     if (mStylesChanged)
@@ -343,6 +370,7 @@ void LxORetirarPagina::CompleteOpenedDocument(LxDocument& document, const SDInfo
     if (!document.Save())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: document " << info.GetDocumentId() << " was not saved";
     document.RefreshTagTasks();
+    mMissingImages += CountMissingBinaryFiles(document);
 }
 
 void LxORetirarPagina::StoreDocumentInfo(LxDocument& document, const SDInfoDoc& info)

@@ -6,6 +6,10 @@
 //
 // A failure (refused or unanswered check-out, a failed download, a failed move or open)
 // is shown to the user and becomes the order's result, so a remote requester sees it too.
+// The check-out fetches no linked file: when frames of the opened documents show
+// binaries of the digital assets whose files are missing, a successful check-out ends
+// with a notice as its result (code 0) that names their count and Tern > Update DAM
+// Images, which fetches them.
 #pragma once
 #include "LxOrden.h"
 
@@ -62,4 +66,5 @@ private:
     std::vector<int32_t> mPages, mEis;
     std::wstring mStylesReport;
     bool mStylesChanged = false;
+    int mMissingImages = 0; // frames of the opened documents with a binary whose file is missing
 };

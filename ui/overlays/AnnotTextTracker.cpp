@@ -73,7 +73,7 @@ void AnnotTextTracker::CommitShapes()
         InvalidateShape(note);
         static_cast<void>(mNote.release()); // the layer owns it now
         mFeedback.clear();
-        if (TernAnnotPanel* panel = TernAnnotPanel::Instance()) {
+        if (TernAnnotPanel* panel = ShowAnnotPalette()) {
             FocusNoteEditor();
             panel->SetSelection(layer->GetSelection(), true);
         }
@@ -81,6 +81,19 @@ void AnnotTextTracker::CommitShapes()
     host::ToolBox& tools = host::GetToolBox();
     if (host::ITool* select = tools.QueryTool(tern::kAnnotSelectToolBoss))
         static_cast<void>(tools.SetActiveTool(select, host::kTextSelectionSlot));
+}
+
+TernAnnotPanel* AnnotTextTracker::ShowAnnotPalette()
+{
+    if (host::PaletteManager* palettes = host::PaletteManager::Get()) {
+        if (!palettes->IsShown(tern::kAnnotPaletteWidget)) {
+            if (!palettes->Show(tern::kAnnotPaletteWidget))
+                return TernAnnotPanel::Instance();
+        }
+        if (!palettes->IsVisible(tern::kAnnotPaletteWidget))
+            palettes->ShowTab(tern::kAnnotPaletteWidget);
+    }
+    return TernAnnotPanel::Instance();
 }
 
 void AnnotTextTracker::FocusNoteEditor()

@@ -94,6 +94,9 @@ public:
     bool HasLink() const;
     // False only when that link's file is missing or changed, or the link is not up to date.
     bool CheckLinkState() const;
+    // Reads that link's file state from the file system again (the state a document brings
+    // is the one it was saved with); nothing without such a link.
+    void RefreshLinkState();
     // The link of the item's placed file reports state 2 (its file is missing); false
     // without such a link.
     bool HasLinkState2() const;

@@ -186,6 +186,12 @@ bool KdPageItem::CheckLinkState() const
     return found.resource->GetState() == ResourceState::kAvailable && found.data->GetStatus() == LinkStatus::kNormal;
 }
 
+void KdPageItem::RefreshLinkState()
+{
+    const kdpageitemplace::ContentLink found = kdpageitemplace::FindContentLink(mItem);
+    if (!found.error) (void)Links::RefreshState(mItem.db, found.data->GetResource());
+}
+
 bool KdPageItem::HasLinkState2() const
 {
     const kdpageitemplace::ContentLink found = kdpageitemplace::FindContentLink(mItem);

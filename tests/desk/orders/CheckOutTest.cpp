@@ -10,7 +10,9 @@
 #include "TernErrorCode.h"
 
 #include "model/ItemLocks.h"
+#include "model/Layout.h"
 #include "model/LayoutCmds.h"
+#include "output/Place.h"
 #include "ui/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +445,51 @@ TEST_F(CheckOutTest, APageTheAnswerDoesNotHoldFailsTheOrderNamingIt)
         EXPECT_EQ(opened.IsValid(), c.opens1234);
         if (opened.IsValid())
             opened.Close();
+    }
+}
+
+// The check-out fetches no linked file: a frame showing a binary whose file is missing
+// makes a successful check-out end with a notice (code 0) naming Tern > Update DAM Images;
+// with the file in place there is none.
+TEST_F(CheckOutTest, MissingBinaryFilesEndInANotice)
+{
+    for (const bool fileKept : {true, false}) {
+        SCOPED_TRACE(fileKept ? "file kept" : "file missing");
+        terntest::DeskServer().ResetScript();
+        const fs::path image = desk.home.Path() / "images" / "photo-1.png";
+        fs::create_directories(image.parent_path());
+        int status = -1;
+        terntest::RunCapture("gm convert -size 20x10 xc:red '" + image.string() + "' 2>&1", &status);
+        ASSERT_EQ(status, 0);
+        const fs::path staged = desk.home.Path() / "staging" / "d1234.indd";
+        {
+            LxDocument doc = desk.NewSavedDocument(staged, 1);
+            ASSERT_TRUE(doc.IsValid());
+            host::Database* db = doc.GetUIDRef().db;
+            host::UID frame = 0;
+            ASSERT_EQ(host::LayoutCmds::NewPageItem(host::UIDRef(db, host::GetDocument(db)->Spreads()[0]),
+                                                   host::kSplineItemBoss, host::PMRect(10, 10, 60, 40),
+                                                   host::ItemShape::kGraphicFrame, &frame),
+                      host::kSuccess);
+            ASSERT_EQ(host::Place::PlaceFileInFrame(db, std::filesystem::path(image.string()), frame), host::kSuccess);
+            LxPageItem(host::UIDRef(db, frame)).SetBinaryId(903);
+            ASSERT_TRUE(doc.Save());
+            doc.Close();
+        }
+        if (!fileKept)
+            fs::remove(image);
+        terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({DocRecord{1234, 1, 0, 0, L"d1234.indd", L"", L"", 501, 1}}));
+        QueueDownload(staged.string());
+        LxORetirarPagina order(false);
+        order.AddPage(501);
+        order.Ejecutar();
+        EXPECT_EQ(order.GetResultCode(), 0);
+        EXPECT_EQ(order.GetResultText(),
+                  fileKept ? L""
+                           : L"1 images of the digital assets are not in the page's folder: Tern > Update DAM Images "
+                             L"fetches them.");
+        LxDocument opened = LxDocument::ByDocumentId(1234, 1);
+        ASSERT_TRUE(opened.IsValid());
     }
 }
 
