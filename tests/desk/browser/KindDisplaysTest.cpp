@@ -285,6 +285,10 @@ TEST(KindDisplays, StageColoursIconsAndFonts)
         EXPECT_EQ(TernItemDisplayEI().GetCellBackgroundColour(ei.Get(), 2), juce::Colour(0xFF000000u | c.colour));
         EXPECT_EQ(TernItemDisplayEI().GetCellBackgroundColour(ei.Get(), 1), white) << "other cells";
     }
+    // A stage without a colour (0) reads as plain black on white, not white on black.
+    const TernItemRef uncoloured = MakeItem(kObjEi, 65, [](SOBase& r) { r.SetInt(5, 0); });
+    EXPECT_EQ(TernItemDisplayEI().GetCellBackgroundColour(uncoloured.Get(), 2), white);
+    EXPECT_EQ(TernItemDisplayEI().GetCellTextColour(uncoloured.Get(), 2), black);
     const TernItemRef page = MakeItem(kObjPage, 62, [](SOBase& r) { r.SetInt(31, 0); });
     EXPECT_EQ(TernItemDisplayPage().GetCellBackgroundColour(page.Get(), 9), white);
     EXPECT_EQ(TernItemDisplayPage().GetCellTextColour(page.Get(), 9), black);
@@ -411,6 +415,19 @@ TEST(KindDisplays, BinariesMenuByHoldersFilesAndKinds)
         EXPECT_EQ(enabled, cases[i].enabled);
         EXPECT_EQ(actions.infoCalls, cases[i].infoCalls);
     }
+    // With the right to undo others' check-outs: offered for another user's binary, never
+    // for one nobody has checked out.
+    desk.Grant({1051, 1052, 1055});
+    const TernItemRef theirs = binary(904, L"d.jpg");
+    actions.holders[904] = 7;
+    const auto undo = [](const TernItem* item) {
+        for (const auto& [id, text, on] : displaystest::Entries(TernItemDisplayBinaries::FillBinariesMenu({const_cast<TernItem*>(item)})))
+            if (text == "Undo check out")
+                return on;
+        return false;
+    };
+    EXPECT_TRUE(undo(theirs.Get()));
+    EXPECT_FALSE(undo(free.Get()));
 
     // The menu runs its choice itself: the edit loop stops at the first failure.
     const TernItemRef failing = binary(902, L"c.eps");
