@@ -215,10 +215,10 @@ TEST_F(DamPaletteDragUi, ARowDroppedOnATextFrameSaysWhyAndPlacesNothing)
     const std::string said = "ternhost: drop refused: A text frame does not take an asset: drop it on a graphic frame.";
     ASSERT_TRUE(DragPhoto1(*window, kTextFrame, [&] { return mDemo.Host().Said(said); })) << mDemo.Host().Output();
     terntest::Xdotool("mousemove 1270 1010");
-    // The reason stays beside the drop point; the frame keeps its text.
-    terntest::ExpectWindowPicture(main, "dam-drop-refused.png", mHome.Path(), kRefusal);
+    // The frame keeps its text; the reason stays beside the drop point.
     EXPECT_EQ(CropDiffers(frame, kTextFrameCrop, main), 0) << "kept in " << terntest::KeepUiFiles({frame, mHome.Path() / "crop-now.png"});
     EXPECT_EQ(Received(99), 0) << Requests();
+    terntest::ExpectWindowPicture(main, "dam-drop-refused.png", mHome.Path(), kRefusal);
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
     EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }

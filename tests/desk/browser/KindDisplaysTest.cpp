@@ -380,17 +380,17 @@ TEST(KindDisplays, BinariesMenuByHoldersFilesAndKinds)
 {
     BrowserDesk desk;
     ASSERT_TRUE(desk.demo.loggedIn);
-    desk.Grant({1051, 1052});
+    desk.Grant({1051, 1052, 1055}); // 1055: undo others' check-outs
     auto binary = [](int id, const std::wstring& file) {
         return MakeItem(kObjBinary, id, [&](SOBase& r) { r.SetString(5, file); });
     };
     const TernItemRef mine1 = binary(901, L"a.jpg"), mine2 = binary(903, L"b.jpg"), free = binary(900, L""),
-                      ei = MakeItem(kObjEi, 21);
+                      theirs = binary(904, L"d.jpg"), ei = MakeItem(kObjEi, 21);
     EXPECT_TRUE(displaystest::Entries(TernItemDisplayBinaries::FillBinariesMenu({mine1.Get()})).empty())
         << "no actions installed: no menu";
 
     RecordingBinaryActions actions;
-    actions.holders = {{901, 5}, {903, 5}, {900, 0}};
+    actions.holders = {{901, 5}, {903, 5}, {900, 0}, {904, 7}};
     using Flags = std::vector<bool>;
     struct Case {
         std::vector<TernItem*> selected;
@@ -400,7 +400,8 @@ TEST(KindDisplays, BinariesMenuByHoldersFilesAndKinds)
     const std::vector<Case> cases = {
         {{mine1.Get(), mine2.Get()}, {true, true, false, false, false, false}, 2},
         {{mine1.Get()}, {true, true, true, true, false, false}, 1},
-        {{free.Get()}, {false, false, false, false, true, true}, 1},
+        {{free.Get()}, {false, false, false, false, true, true}, 1}, // nothing to undo, 1055 or not
+        {{theirs.Get()}, {false, false, false, true, false, false}, 1},
         {{free.Get(), ei.Get()}, {false, false, false, false, false, false}, 1},
         {{ei.Get()}, {false, false, false, false, false, false}, 0},
         {{}, {false, false, false, false, false, false}, 0},
@@ -415,19 +416,6 @@ TEST(KindDisplays, BinariesMenuByHoldersFilesAndKinds)
         EXPECT_EQ(enabled, cases[i].enabled);
         EXPECT_EQ(actions.infoCalls, cases[i].infoCalls);
     }
-    // With the right to undo others' check-outs: offered for another user's binary, never
-    // for one nobody has checked out.
-    desk.Grant({1051, 1052, 1055});
-    const TernItemRef theirs = binary(904, L"d.jpg");
-    actions.holders[904] = 7;
-    const auto undo = [](const TernItem* item) {
-        for (const auto& [id, text, on] : displaystest::Entries(TernItemDisplayBinaries::FillBinariesMenu({const_cast<TernItem*>(item)})))
-            if (text == "Undo check out")
-                return on;
-        return false;
-    };
-    EXPECT_TRUE(undo(theirs.Get()));
-    EXPECT_FALSE(undo(free.Get()));
 
     // The menu runs its choice itself: the edit loop stops at the first failure.
     const TernItemRef failing = binary(902, L"c.eps");
