@@ -5,11 +5,15 @@
 #include "ui/SuppressedUIServices.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace host {
 
 namespace {
 DragDropController* gDragDropController = nullptr;
+
+// A refusal no helper explains.
+const wchar_t* const kNothingTakesIt = L"Nothing here takes what you drag.";
 
 std::string DragHex(uint32_t v)
 {
@@ -76,22 +80,28 @@ DragDrop::TargetResponse DragDropController::DragOver(const IDragDropTarget& tar
         InterfacePtr<IDragDropTargetFlavorHelper> helper = QueryAs<IDragDropTargetFlavorHelper>(helperBoss.get());
         if (!helper) continue;
         DataObjectIterator iterator(Promised());
-        const DragDrop::TargetResponse r = helper->CouldAcceptTypes(&target, &iterator, source.get(), this);
+        DragDrop::TargetResponse r = helper->CouldAcceptTypes(&target, &iterator, source.get(), this);
         if (r.Accepts()) {
-            response = r;
+            response = std::move(r);
+            response.reason.clear();
             mHelper = helperBoss;
             break;
         }
+        // The first helper that says why it refuses speaks for the refusal.
+        if (response.reason.empty()) response.reason = std::move(r.reason);
     }
+    if (!response.Accepts() && response.reason.empty()) response.reason = kNothingTakesIt;
     mLog.push_back("over " + DragTargetName(target) + (response.Accepts() ? " accept" : " refuse"));
     return response;
 }
 
-ErrorCode DragDropController::Drop(const IDragDropTarget& target)
+ErrorCode DragDropController::Drop(const IDragDropTarget& target, std::wstring* refusal)
 {
     if (!IsDragging()) return kFailure;
     ErrorCode error = kFailure;
-    if (DragOver(target).Accepts()) {
+    DragDrop::TargetResponse response = DragOver(target);
+    if (!response.Accepts() && refusal) *refusal = response.reason;
+    if (response.Accepts()) {
         ObjRef<HostObject> helperBoss = mHelper;
         InterfacePtr<IDragDropTargetFlavorHelper> helper = QueryAs<IDragDropTargetFlavorHelper>(helperBoss.get());
         IDragDropTarget t = target;

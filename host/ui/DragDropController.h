@@ -71,11 +71,12 @@ public:
     bool IsDragging() const { return static_cast<bool>(mSource); }
     // The drag's outline (from the source); empty when no drag runs.
     const DragRegion& Outline() const { return mOutline; }
-    // The answer for `target`; won't-accept when no drag runs or no helper accepts.
+    // The answer for `target`; won't-accept when no drag runs or no helper accepts; a
+    // refusal carries the first reason a helper gave, else a general one.
     DragDrop::TargetResponse DragOver(const IDragDropTarget& target);
     // Drops on `target` and ends the drag: the accepting helper's result, kFailure when
-    // no drag runs or nothing accepts.
-    [[nodiscard]] ErrorCode Drop(const IDragDropTarget& target);
+    // no drag runs or nothing accepts (then `refusal`, when given, gets the reason).
+    [[nodiscard]] ErrorCode Drop(const IDragDropTarget& target, std::wstring* refusal = nullptr);
     // Ends a drag without a drop.
     void Abort();
 

@@ -5,6 +5,7 @@
 #include "core/HostIds.h"
 
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -30,14 +31,16 @@ enum DropAction : int32_t { kNoDrop = 0, kDropCopy = 1, kDropMove = 2 };
 // What the controller asks of a flavour helper or a source.
 enum DragDropCommand : int32_t { kDragOverCommand = 1, kDropCommand = 2, kDragEndCommand = 3 };
 
-// A target's answer: what it can take and what a drop does.
+// A target's answer: what it can take and what a drop does. A refusal may say why, in
+// words for the user (the host shows them at the pointer).
 struct TargetResponse {
     DataExchangeResponse response = kCannotProvide;
     DropAction action = kNoDrop;
+    std::wstring reason;
     bool Accepts() const { return response == kCanProvide && action != kNoDrop; }
 };
 
-inline constexpr TargetResponse kWontAcceptTargetResponse{};
+inline const TargetResponse kWontAcceptTargetResponse{};
 
 } // namespace DragDrop
 

@@ -5,6 +5,7 @@
 #include "model/Layout.h"
 #include "model/TextModel.h"
 #include "output/Render.h"
+#include "ui/DragFeedback.h"
 #include "ui/JuceGraphicsPort.h"
 #include "ui/LayoutAction.h"
 #include "ui/LayoutViewBars.h"
@@ -110,6 +111,7 @@ public:
         mView->Paint(port, {b.left + clip.getX(), b.top + clip.getY(), b.left + clip.getRight(), b.top + clip.getBottom()}, 0);
         SelectionHighlight::Paint(*mView, port);
         TrackerSession::PaintSprite(mView, port);
+        DragFeedback::Paint(*mView, g);
         // Each paint puts the refresh off: it comes once the view is still.
         if (mView->ImagesPending()) startTimer(kViewRefreshMs);
     }
@@ -201,6 +203,7 @@ LayoutView::LayoutView(Database* db, const PMRect& bounds, PMPoint windowOrigin)
 LayoutView::~LayoutView()
 {
     TrackerSession::ViewGoes(this);
+    DragFeedback::ViewGoes(this);
     mComponent.reset();
     // The document may have closed before its view.
     if (DocumentOpen()) mDb->RemoveObserver(mObserver.get());

@@ -18,6 +18,20 @@ MainWindow* gMainWindow = nullptr;
 constexpr double kHeadlessWidth = 1280, kHeadlessHeight = 1024;
 constexpr double kMinWidth = 320, kMinHeight = 240;
 
+// Tips for every window of the process, shown on hover whether or not the host has the
+// keyboard focus: a palette's buttons are pointed at before anything is clicked.
+class HostTooltips : public juce::TooltipWindow {
+public:
+    HostTooltips() : juce::TooltipWindow(nullptr, 400) {}
+    juce::String getTipFor(juce::Component& c) override
+    {
+        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || c.isCurrentlyBlockedByAnotherModalComponent())
+            return {};
+        auto* client = dynamic_cast<juce::TooltipClient*>(&c);
+        return client ? client->getTooltip() : juce::String();
+    }
+};
+
 void SetComponentBounds(juce::Component& c, const PMRect& r)
 {
     c.setBounds(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()),
@@ -37,6 +51,7 @@ MainWindow::MainWindow(bool nativeWindow) : mFrameRect(WorkArea())
         mFrame->AddContent(mMenuBar.get());
         mToolStrip = NewToolStripComponent();
         mFrame->AddContent(mToolStrip.get());
+        mTooltips = std::make_unique<HostTooltips>();
         LayOutContent();
     }
     gMainWindow = this;

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<ActionMenuBar> mMenuModel;
     std::unique_ptr<juce::Component> mMenuBar; // shows mMenuModel; goes first
     std::unique_ptr<juce::Component> mToolStrip;
+    std::unique_ptr<juce::Component> mTooltips; // the tips of every window of the host
 };
 
 // The handle of the process's main window (an X window ID); headless, or before the main

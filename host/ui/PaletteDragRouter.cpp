@@ -1,10 +1,13 @@
 #include "ui/PaletteDragRouter.h"
 
+#include "core/Utf8.h"
 #include "ui/DragDropController.h"
+#include "ui/DragFeedback.h"
 #include "ui/LayoutView.h"
 #include "ui/PaletteManager.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace host {
 
@@ -17,6 +20,7 @@ PaletteDragRouter::PaletteDragRouter(PaletteManager& palettes, DragDropControlle
 void PaletteDragRouter::Press(PMPoint global, uint32_t modifiers)
 {
     if (mDragging) return;
+    DragFeedback::Clear();
     mPressed = mPalettes.DragSourceAt(global, &mPressWhere);
     mPressGlobal = global;
     mModifiers = modifiers;
@@ -46,7 +50,13 @@ void PaletteDragRouter::Move(PMPoint global)
         if (!mDragging) return;
     }
     PMPoint window;
-    if (LayoutView* view = ViewAt(global, &window)) static_cast<void>(mController.DragOver(IDragDropTarget::At(*view, window)));
+    if (LayoutView* view = ViewAt(global, &window)) {
+        const IDragDropTarget target = IDragDropTarget::At(*view, window);
+        const DragDrop::TargetResponse response = mController.DragOver(target);
+        DragFeedback::Over(view, window, target.GetTargetRef().uid, response.Accepts(), response.reason);
+    } else {
+        DragFeedback::Clear();
+    }
 }
 
 void PaletteDragRouter::Release(PMPoint global)
@@ -56,9 +66,15 @@ void PaletteDragRouter::Release(PMPoint global)
     mDragging = false;
     if (!mController.IsDragging()) return; // ended elsewhere
     PMPoint window;
+    DragFeedback::Clear();
     if (LayoutView* view = ViewAt(global, &window)) {
-        // The controller logs the drop's result; a refused drop has nothing more to undo.
-        static_cast<void>(mController.Drop(IDragDropTarget::At(*view, window)));
+        // The controller logs the drop's result; a refused drop has nothing more to undo,
+        // but the user is told why it was refused.
+        std::wstring refusal;
+        if (mController.Drop(IDragDropTarget::At(*view, window), &refusal) != kSuccess && !refusal.empty()) {
+            DragFeedback::Refused(view, window, refusal);
+            std::cout << "ternhost: drop refused: " << ToUtf8(refusal) << std::endl;
+        }
     } else {
         mController.Abort();
     }
@@ -69,6 +85,7 @@ void PaletteDragRouter::Escape()
     mPressed = {};
     if (!mDragging) return;
     mDragging = false;
+    DragFeedback::Clear();
     if (mController.IsDragging()) mController.Abort();
 }
 

@@ -13,7 +13,6 @@ class ToolStripComponent : public juce::Component, public juce::TooltipClient, p
 public:
     ToolStripComponent()
     {
-        mTooltips.setMillisecondsBeforeTipAppears(400);
         setOpaque(true);
         (void)mModel.Refresh();
         startTimer(100);
@@ -66,7 +65,6 @@ private:
     }
 
     ToolStrip mModel;
-    juce::TooltipWindow mTooltips{nullptr, 400};
 };
 
 } // namespace

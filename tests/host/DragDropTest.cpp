@@ -7,6 +7,7 @@
 #include "output/Place.h"
 #include "ui/DialogController.h"
 #include "ui/DragDropController.h"
+#include "ui/DragFeedback.h"
 #include "ui/DVControlView.h"
 #include "ui/EventBus.h"
 #include "ui/EventBusPanel.h"
@@ -93,7 +94,10 @@ public:
     }
 };
 
-// Takes binaries on graphic frames: places the image and notes the frame's binary.
+const std::wstring kTextFrameReason = L"A text frame takes no binary.";
+
+// Takes binaries on graphic frames: places the image and notes the frame's binary; says
+// why it refuses a text frame.
 class Helper : public CDragDropTargetFlavorHelper {
 public:
     using CDragDropTargetFlavorHelper::CDragDropTargetFlavorHelper;
@@ -103,9 +107,13 @@ public:
         if (!it || it->DataExists(kBinaryFlavor) != DragDrop::kCanProvide) return DragDrop::kWontAcceptTargetResponse;
         const UIDRef ref = target->GetTargetRef();
         auto* item = ref.IsNull() ? nullptr : ref.db->Get<PageItem>(ref.uid);
-        if (!item || item->IsTextFrame() || item->IsPlacedContent() || item->IsGroup())
-            return DragDrop::kWontAcceptTargetResponse;
-        return {DragDrop::kCanProvide, DragDrop::kDropCopy};
+        if (item && item->IsTextFrame()) {
+            DragDrop::TargetResponse refusal;
+            refusal.reason = kTextFrameReason;
+            return refusal;
+        }
+        if (!item || item->IsPlacedContent() || item->IsGroup()) return DragDrop::kWontAcceptTargetResponse;
+        return {DragDrop::kCanProvide, DragDrop::kDropCopy, {}};
     }
     ErrorCode ProcessDragDropCommand(IDragDropTarget* target, IDragDropController* controller,
                                      DragDrop::DragDropCommand command) override
@@ -308,6 +316,41 @@ TEST_F(DragDropTest, MouseDragRoutedFromPaletteToView)
     }
     EXPECT_EQ(gBinaryOf, (std::map<UID, int32_t>{{empty, 11}}));
     EXPECT_EQ(gEndCommands, 3);
+}
+
+// A refused drop says why: the helper's reason, else the controller's general one, shown
+// while the drag is over the target and after the drop until the next press.
+TEST_F(DragDropTest, ARefusedDropSaysWhy)
+{
+    PaletteManager palettes;
+    ASSERT_TRUE(palettes.Show(kPalette));
+    const PMRect frame = palettes.GetFrame(kPalette);
+    const PMPoint list{frame.left + 50, frame.top + JuceWindowFrame::kTitleHeight + 40};
+    const UID text = Item(kTextFrameBoss, {-180, 10, -20, 130}, ItemShape::kRectangle);
+    LayoutView view(db, {0, 0, 800, 600});
+    const UID spread = db->Get<Page>(GetDocument(db)->Pages()[0])->GetSpread();
+    const auto global = [&](PMPoint spreadPoint) {
+        return view.WindowToGlobal(view.PasteboardToWindow(db->Get<Spread>(spread)->SpreadToPasteboard().Transform(spreadPoint)));
+    };
+    DragDropController controller;
+    PaletteDragRouter router(palettes, controller, [&] { return &view; });
+    gSelected = {11};
+    const struct {
+        PMPoint at;
+        std::wstring reason;
+    } cases[] = {{global({-100, 70}), kTextFrameReason}, {global({100, 70}), L"Nothing here takes what you drag."}};
+    for (const auto& c : cases) {
+        router.Press(list);
+        router.Move(c.at);
+        EXPECT_EQ(DragFeedback::ShownReason(), c.reason) << "over the target";
+        router.Release(c.at);
+        EXPECT_EQ(DragFeedback::ShownReason(), c.reason) << "after the drop";
+        EXPECT_FALSE(controller.IsDragging());
+    }
+    EXPECT_EQ(Place::ContentOf(db, text), kInvalidUID);
+    EXPECT_TRUE(gBinaryOf.empty());
+    router.Press({900, 700});
+    EXPECT_EQ(DragFeedback::ShownReason(), L"") << "a press clears it";
 }
 
 // The controller's own rules: one drag at a time, no data without a drop, an abort ends

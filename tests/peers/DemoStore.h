@@ -298,10 +298,12 @@ class DemoStore
                               ovs__CResponseData &response, struct soap *ctx);
     std::string LibraryFileOf(int id) const;
     // The stored queries' records as the browser's displays read them: a library's record
-    // (name, version, holder), a page stage's colour, an EI's check-outs and dates, and
-    // the adverts' query (rule "adverts").
+    // (name, version, holder), a stage's colour (0xRRGGBB from the configuration's stage
+    // list, 0 when it has none), an EI's stage colour, check-outs and dates, and the
+    // adverts' query (rule "adverts").
     void FillLibraryRecord(ovs__array *record, int id);
-    int PageStageColour(int stage) const;
+    static constexpr int kPageStagesList = 145, kEiStagesList = 168;
+    int StageColour(int list, int stage) const;
     void FillEiBrowserFields(ovs__array *record, const Ei &ei) const;
     // An EI's object record as the queries list it (kind, id, type, stage, name, CE,
     // creator and the browser's fields), appended to `list`.

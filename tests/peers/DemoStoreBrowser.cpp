@@ -192,7 +192,7 @@ bool DemoStore::AnswerObjectQuery(const std::string &rule, const ovs__array *par
                                      r->SetIntAt(8, doc.version);
                                      r->SetIntAt(12, mCeId);
                                      r->SetDateAt(13, "2026-12-14 09:30:00");
-                                     r->SetIntAt(31, PageStageColour(page.stage));
+                                     r->SetIntAt(31, StageColour(kPageStagesList, page.stage));
                                      r->SetIntAt(16, page.id);
                                      r->SetIntAt(19, page.number);
                                      r->SetStringAt(26, mInstanceName);

@@ -132,9 +132,9 @@ void DemoStore::FillLibraryRecord(ovs__array *record, int id)
     record->GetOrCreateArrayAt(8);
 }
 
-int DemoStore::PageStageColour(int stage) const
+int DemoStore::StageColour(int list, int stage) const
 {
-    auto stages = mLists.find(145); // id, name, colour, order
+    auto stages = mLists.find(list); // id, name, colour, order
     if (stages != mLists.end())
         for (const auto &row : stages->second)
             if (row.size() > 2 && row[0] == "i:" + std::to_string(stage))
@@ -174,6 +174,7 @@ void DemoStore::FillEiBrowserFields(ovs__array *record, const Ei &ei) const
     int layoutUser = ei.layoutOut ? mUserId : 0, contentUser = ei.contentOut ? mUserId : 0;
     if (auto holder = mEiHolders.find(ei.id); holder != mEiHolders.end())
         layoutUser = contentUser = holder->second;
+    record->SetIntAt(5, StageColour(kEiStagesList, ei.stage));
     record->SetIntAt(12, layoutUser);
     record->SetStringAt(16, layoutUser ? DemoUserName(mData, layoutUser) : std::wstring());
     record->SetIntAt(34, contentUser);

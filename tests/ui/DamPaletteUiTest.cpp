@@ -7,7 +7,9 @@
 // brings back the same table; the paginator's next button runs the query from page start
 // 10 (the demo's row limit) and lists the rest. With document p301 open, Photo 1's row
 // dragged onto the frame of EI 22's photo downloads the binary's interchange file (99)
-// next to the document and places it in the frame.
+// next to the document and places it in the frame; dropped on a text frame it is refused,
+// the host says why beside the drop point (its picture) and in its output, and nothing is
+// downloaded or placed.
 //
 // Places in the palette's window (300 x 520, the host's 20-pixel title band on top) follow
 // the component's layout: the query combo at (10, 25), 150 wide, the mode combo at
@@ -15,7 +17,8 @@
 // (160, 495), its next button 96 to 112 across it. A combo's popup is a top-level window
 // named "menu" with 23-pixel rows under a 2-pixel border. The table's rows are 18 pixels
 // high from y 80. In the main window (at 0, 0) p301's first page shows EI 22's photo frame
-// at (92, 464), 80 x 60.
+// at (92, 464), 80 x 60, and the text frame of "The ships came back on Monday." from
+// (92, 224), 520 x 100.
 #include "PaletteUiTest.h"
 #include "ReadAll.h"
 #include "TestOutput.h"
@@ -48,6 +51,11 @@ constexpr Point kQueryCombo{80, 37}, kModeCombo{240, 37}, kNextPage{264, 505};
 const std::string kList = "280x420+10+60";
 constexpr Point kPhoto1Row{40, 80 + 18 * 3 + 9}, kPhotoFrame{132, 494};
 const std::string kPhoto1RowCrop = "280x18+10+134", kPhotoFrameCrop = "80x60+92+464";
+// The text frame "The ships came back on Monday." (its first line), and the part of the
+// main window where the refusal's tip shows after a drop at kTextFrame.
+constexpr Point kTextFrame{150, 230};
+const std::string kTextFrameCrop = "210x14+90+223";
+const terntest::Crop kRefusal{140, 222, 290, 60};
 // The middle of row `row` of a combo's popup.
 Point MenuRow(const terntest::XPlacement& menu, int row) { return {menu.width / 2, 2 + 23 * row + 11}; }
 
@@ -137,38 +145,52 @@ TEST_F(DamPaletteUi, ListsAQuerysPagesAsTableOrThumbnails)
 class DamPaletteDragUi : public DamPaletteUi {
 protected:
     DamPaletteDragUi() : DamPaletteUi(true) {}
+
+    // The main window once p301 shows in it, with "All binaries" listed and Photo 1's row
+    // selected (its highlight captured in `row`).
+    std::optional<terntest::XPlacement> ListedBesideTheDocument(unsigned long* main)
+    {
+        if (!Placed() || !terntest::WaitUntil([&] { return mDemo.Host().Said("opened p301.indd"); }, terntest::kStuckBound))
+            return std::nullopt;
+        *main = terntest::PaletteWindow(mDemo.Host().Output(), "ternhost");
+        const auto window = *main ? terntest::ViewablePlacement(*main) : std::nullopt;
+        if (!window || !Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) return std::nullopt;
+        const bfs::path row = mHome.Path() / "photo1-row.png";
+        if (!terntest::WaitUntil([&] { return CropNow(kPhoto1RowCrop, row); }, terntest::kStuckBound) ||
+            !terntest::InputUntil("Photo 1's row", [&] { return Click(mPalette, kPhoto1Row); },
+                                  [&] { return CropDiffers(row, kPhoto1RowCrop) > 0; }))
+            return std::nullopt;
+        return window;
+    }
+
+    // Pressed on Photo 1's row, moved over the layout view in steps, released at `target`
+    // of the main window `window`; sent until `done` holds.
+    bool DragPhoto1(const terntest::XPlacement& window, Point target, const std::function<bool()>& done)
+    {
+        const auto at = [](const terntest::XPlacement& in, Point p, int dx = 0, int dy = 0) {
+            return std::to_string(in.x + p.x + dx) + " " + std::to_string(in.y + p.y + dy);
+        };
+        std::string drag = "mousemove " + at(mPalette, kPhoto1Row) + " mousedown 1";
+        for (const std::string& to : {at(mPalette, kPhoto1Row, -10), at(mPalette, kPhoto1Row, -40, 10),
+                                      at(window, target, 300, -100), at(window, target, 10, 5), at(window, target)})
+            drag += " mousemove " + to;
+        drag += " mouseup 1";
+        return terntest::InputUntil("the drag of Photo 1", [&] { return terntest::Xdotool(drag); }, done);
+    }
 };
 
 TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
 {
-    ASSERT_TRUE(Placed());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Host().Said("opened p301.indd"); }, terntest::kStuckBound)) << mDemo.Host().Output();
-    const unsigned long main = terntest::PaletteWindow(mDemo.Host().Output(), "ternhost");
-    const auto window = main ? terntest::ViewablePlacement(main) : std::nullopt;
-    ASSERT_TRUE(window) << mDemo.Host().Output();
-    ASSERT_TRUE(Choose(kQueryCombo, 0, [&] { return !QueryRuns(Requests()).empty(); })) << mDemo.Host().Output();
-
     // Photo 1 (903) selected: its row highlights.
-    const bfs::path row = mHome.Path() / "photo1-row.png", frame = mHome.Path() / "photo-frame.png";
-    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhoto1RowCrop, row); }, terntest::kStuckBound));
-    ASSERT_TRUE(terntest::InputUntil(
-        "Photo 1's row", [&] { return Click(mPalette, kPhoto1Row); },
-        [&] { return CropDiffers(row, kPhoto1RowCrop) > 0; }));
+    unsigned long main = 0;
+    const auto window = ListedBesideTheDocument(&main);
+    ASSERT_TRUE(window) << mDemo.Host().Output();
+    const bfs::path frame = mHome.Path() / "photo-frame.png";
     ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kPhotoFrameCrop, frame, main); }, terntest::kStuckBound));
 
     // Pressed on the row, moved over the layout view in steps, released on the frame.
-    const auto at = [](const terntest::XPlacement& in, Point p, int dx = 0, int dy = 0) {
-        return std::to_string(in.x + p.x + dx) + " " + std::to_string(in.y + p.y + dy);
-    };
-    std::string drag = "mousemove " + at(mPalette, kPhoto1Row) + " mousedown 1";
-    for (const std::string& to : {at(mPalette, kPhoto1Row, -10), at(mPalette, kPhoto1Row, -40, 10),
-                                  at(*window, kPhotoFrame, 300, -100), at(*window, kPhotoFrame, 10, 5),
-                                  at(*window, kPhotoFrame)})
-        drag += " mousemove " + to;
-    drag += " mouseup 1";
-    ASSERT_TRUE(terntest::InputUntil(
-        "the drag of Photo 1", [&] { return terntest::Xdotool(drag); },
-        [&] { return Requests().find(R"({"command": 99, "params": ["i:903"]})") != std::string::npos; }))
+    ASSERT_TRUE(DragPhoto1(*window, kPhotoFrame,
+                           [&] { return Requests().find(R"({"command": 99, "params": ["i:903"]})") != std::string::npos; }))
         << Requests();
     terntest::Xdotool("mousemove 1270 1010");
 
@@ -176,6 +198,27 @@ TEST_F(DamPaletteDragUi, ARowDroppedOnAGraphicFramePlacesTheBinary)
     EXPECT_TRUE(terntest::WaitUntil([&] { return bfs::exists(mDocFolder / "photo-1.jpg"); }, terntest::kStuckBound));
     EXPECT_TRUE(terntest::WaitUntil([&] { return CropDiffers(frame, kPhotoFrameCrop, main) > 0; }, terntest::kStuckBound))
         << "kept in " << terntest::KeepUiFiles({frame, mHome.Path() / "crop-now.png"});
+    EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+    EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
+}
+
+// Photo 1 dropped on a text frame: the host refuses the drop and says why, beside the
+// pointer (its picture) and in its output; nothing is downloaded or placed.
+TEST_F(DamPaletteDragUi, ARowDroppedOnATextFrameSaysWhyAndPlacesNothing)
+{
+    unsigned long main = 0;
+    const auto window = ListedBesideTheDocument(&main);
+    ASSERT_TRUE(window) << mDemo.Host().Output();
+    const bfs::path frame = mHome.Path() / "text-frame.png";
+    ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(kTextFrameCrop, frame, main); }, terntest::kStuckBound));
+
+    const std::string said = "ternhost: drop refused: A text frame does not take an asset: drop it on a graphic frame.";
+    ASSERT_TRUE(DragPhoto1(*window, kTextFrame, [&] { return mDemo.Host().Said(said); })) << mDemo.Host().Output();
+    terntest::Xdotool("mousemove 1270 1010");
+    // The frame keeps its text; the reason stays beside the drop point.
+    EXPECT_EQ(CropDiffers(frame, kTextFrameCrop, main), 0) << "kept in " << terntest::KeepUiFiles({frame, mHome.Path() / "crop-now.png"});
+    EXPECT_EQ(Received(99), 0) << Requests();
+    terntest::ExpectWindowPicture(main, "dam-drop-refused.png", mHome.Path(), kRefusal);
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
     EXPECT_EQ(terntest::LogsOf(mHome.Path()).find("[error]"), std::string::npos) << terntest::LogsOf(mHome.Path());
 }

@@ -218,6 +218,24 @@ TEST(HostLayoutView, ViewOfADocumentWithTheOverlayMatchesItsPicture)
     const std::string stripColours = Shell("convert " + strip.string() + " -format %k info:", &status);
     ASSERT_EQ(status, 0);
     EXPECT_GT(std::stol(stripColours), 2) << "no tool strip left of the view";
+
+    // Pointed at, with nothing clicked (the host need not have the keyboard focus), the
+    // first tool shows its name in a tip beside the pointer.
+    const long top = std::stol(view[2]);
+    const std::string tipArea = "240x60+" + std::to_string(stripWidth / 2) + "+" + std::to_string(top);
+    const fs::path before = dir / "tip-before.png", now = dir / "tip-now.png";
+    Shell("xdotool mousemove 1270 1010", &status);
+    Shell("import -window root -crop " + tipArea + " +repage " + before.string(), &status);
+    ASSERT_EQ(status, 0) << "import failed";
+    Shell("xdotool mousemove " + std::to_string(stripWidth / 2) + " " + std::to_string(top + 12), &status);
+    EXPECT_TRUE(terntest::WaitUntil(
+        [&] {
+            Shell("import -window root -crop " + tipArea + " +repage " + now.string(), &status);
+            return status == 0 && terntest::ReadAll(now.string()) != terntest::ReadAll(before.string());
+        },
+        terntest::kStuckBound))
+        << "no tip beside the tool strip";
+    Shell("xdotool mousemove 1270 1010", &status);
 }
 
 } // namespace host_layout_view_test

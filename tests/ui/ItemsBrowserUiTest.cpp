@@ -403,8 +403,8 @@ TEST_F(ItemsBrowserUi, ThumbnailGridSelectsAndPreviews)
     EXPECT_EQ(list.GetPreviewCallOut(), nullptr) << "several selected: no preview";
 }
 
-// The items view of query 65, whose EIs lie in two configurations: two tabs of one title
-// (its picture); a click on the second tab's title shows its list.
+// The items view of query 65, whose EIs lie in two configurations: two tabs, each titled
+// with its configuration (its picture); a click on the second tab's title shows its list.
 TEST_F(ItemsBrowserUi, ItemsViewSwitchesTabs)
 {
     TernItemsView view;
@@ -412,7 +412,7 @@ TEST_F(ItemsBrowserUi, ItemsViewSwitchesTabs)
     static_cast<void>(view.RunQuery(65, L"", -1, false, &total));
     EXPECT_EQ(total, 5);
     ASSERT_EQ(view.getNumTabs(), 2);
-    EXPECT_EQ(view.getTabNames()[0], view.getTabNames()[1]);
+    EXPECT_NE(view.getTabNames()[0], view.getTabNames()[1]);
     EXPECT_EQ(Ids(view.GetTabList(0)->GetItems()).size(), 4u);
     EXPECT_EQ(Ids(view.GetTabList(1)->GetItems()), std::vector<int>{25});
     Show(view, 360, 160);

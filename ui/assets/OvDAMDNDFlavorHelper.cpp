@@ -4,6 +4,7 @@
 #include "IOvDAMScrapData.h"
 
 #include "OvImplementationFactory.h"
+#include "OvTranslate.h"
 #include "document/KdPageItem.h"
 #include "document/LxDocument.h"
 #include "document/LxPageItem.h"
@@ -24,9 +25,18 @@ host::DragDrop::TargetResponse OvDAMDNDFlavorHelper::CouldAcceptTypes(const host
     if (!iterator || !target) return host::DragDrop::kWontAcceptTargetResponse;
     const host::DragDrop::DataExchangeResponse response = iterator->DataExists(tern::kDAMFlavor);
     if (response != host::DragDrop::kCanProvide) return host::DragDrop::kWontAcceptTargetResponse;
+    // A refusal says why, for the host to show at the pointer.
+    const auto refuse = [](const wchar_t* why) {
+        host::DragDrop::TargetResponse r;
+        r.reason = Translate(why);
+        return r;
+    };
     const host::UIDRef frame = target->GetTargetRef();
-    if (frame.IsNull() || !KdPageItem(frame).IsGraphicFrame()) return host::DragDrop::kWontAcceptTargetResponse;
-    return {response, host::DragDrop::kDropCopy};
+    if (frame.IsNull()) return refuse(L"Drop the asset on a graphic frame.");
+    const KdPageItem item(frame);
+    if (item.IsTextFrame()) return refuse(L"A text frame does not take an asset: drop it on a graphic frame.");
+    if (!item.IsGraphicFrame()) return refuse(L"Only a graphic frame takes an asset.");
+    return {response, host::DragDrop::kDropCopy, {}};
 }
 
 host::ErrorCode OvDAMDNDFlavorHelper::ProcessDragDropCommand(host::IDragDropTarget* target,

@@ -16,6 +16,10 @@ constexpr uint32_t kFocusedSelection = 0xFFADD8E6u;
 constexpr uint32_t kUnfocusedSelection = 0xFFD3D3D3u;
 constexpr int kDefaultColumnWidth = 60;
 constexpr int kMinimumColumnWidth = 30;
+// The header's title font (JUCE's look draws titles at half the header's height, bold),
+// and the room a title needs beside it (padding and the sort arrow).
+constexpr float kHeaderFontHeight = 10.0f;
+constexpr int kTitleMargin = 22;
 const char* const kLayoutTag = "ITEMLISTLAYOUT";
 
 juce::String ListName(int32_t kind, int32_t type, int32_t extraId)
@@ -50,6 +54,12 @@ juce::SparseSet<int> RowSet(std::vector<int> rows)
 std::unique_ptr<juce::XmlElement> HeaderLayout(const juce::TableListBox& table)
 {
     return juce::parseXML(table.getHeader().toString());
+}
+
+// The width that shows a column's title whole.
+int TitleWidth(const juce::TableHeaderComponent& header, int columnId)
+{
+    return juce::Font(kHeaderFontHeight, juce::Font::bold).getStringWidth(header.getColumnName(columnId)) + kTitleMargin;
 }
 
 void ApplyHeaderLayout(juce::TableListBox& table, const juce::XmlElement& layout)
@@ -158,6 +168,25 @@ void OvItemsList::resized()
 {
     if (juce::Component* view = GetViewComponent())
         view->setBounds(getLocalBounds().reduced(mBorder));
+    if (mColumnsFollowWidth && mTable && mTable->getWidth() > 0) {
+        juce::TableHeaderComponent& header = mTable->getHeader();
+        const int first = header.getColumnIdOfIndex(0, true);
+        if (first != 0)
+            header.setColumnWidth(first, std::max(TitleWidth(header, first), mTable->getVisibleRowWidth() * 2 / 5));
+    }
+}
+
+void OvItemsList::SetColumnsFollowWidth(bool on)
+{
+    mColumnsFollowWidth = on;
+    if (!on || !mTable)
+        return;
+    juce::TableHeaderComponent& header = mTable->getHeader();
+    for (int i = 0; i < header.getNumColumns(false); ++i) {
+        const int id = header.getColumnIdOfIndex(i, false);
+        header.setColumnWidth(id, std::max(header.getColumnWidth(id), TitleWidth(header, id)));
+    }
+    resized();
 }
 
 juce::Component* OvItemsList::GetViewComponent() const
@@ -437,8 +466,10 @@ void OvItemsList::RestoreLayoutFrom(const juce::XmlElement& parent)
 {
     if (mViewMode != 0 || !mTable)
         return;
-    if (const juce::XmlElement* layout = parent.getChildByName(kLayoutTag))
+    if (const juce::XmlElement* layout = parent.getChildByName(kLayoutTag)) {
         ApplyHeaderLayout(*mTable, *layout);
+        mColumnsFollowWidth = false;
+    }
 }
 
 std::wstring OvItemsList::SaveStatus()
@@ -454,8 +485,10 @@ void OvItemsList::RestoreStatus(const std::wstring& text)
 {
     if (mViewMode != 0 || !mTable)
         return;
-    if (std::unique_ptr<juce::XmlElement> layout = ParseStatusText(text, kLayoutTag))
+    if (std::unique_ptr<juce::XmlElement> layout = ParseStatusText(text, kLayoutTag)) {
         ApplyHeaderLayout(*mTable, *layout);
+        mColumnsFollowWidth = false;
+    }
 }
 
 // ---------------------------------------------------------------- queries
@@ -559,8 +592,9 @@ void OvItemsList::paintCell(juce::Graphics& g, int row, int columnId, int width,
     if (!item || !display)
         return;
     const int column = columnId - 1;
+    const juce::Colour background = display->GetCellBackgroundColour(item, column);
     if (!selected)
-        g.fillAll(display->GetCellBackgroundColour(item, column));
+        g.fillAll(background);
     int offset = 0;
     if (mTable && mTable->getHeader().getColumnIdOfIndex(0, true) == columnId) {
         const juce::Image icon = display->GetItemIcon(item);
@@ -570,7 +604,10 @@ void OvItemsList::paintCell(juce::Graphics& g, int row, int columnId, int width,
         }
     }
     g.setFont(display->GetCellFont(item, column));
-    g.setColour(display->GetCellTextColour(item, column));
+    // A selected row shows the selection colour, not the cell's own: a text colour chosen
+    // for a coloured cell (a stage's) gives way to the one for the plain background.
+    const bool ownColour = selected && background != TernItemDisplay::kPlainBackground;
+    g.setColour(ownColour ? TernItemDisplay::kPlainText : display->GetCellTextColour(item, column));
     g.drawText(display->GetCellText(item, column), offset + 2, 0, width - offset - 4, height,
                juce::Justification::centredLeft, true);
     g.setColour(juce::Colour(0x33000000u));

@@ -125,6 +125,10 @@ public:
     // mark goes off.
     void ShowThumbnails(int mode);
     void SetBorderSize(int pixels) { mBorder = pixels; }
+    // Columns that follow the list's width: each at least as wide as its title, the
+    // first visible one taking two fifths of the table at every layout. Off at creation;
+    // a restored header layout (the user's) turns it off.
+    void SetColumnsFollowWidth(bool on);
     void SetPreviewOnClick(bool enabled) { mPreviewOnClick = enabled; }
     bool GetPreviewOnClick() const { return mPreviewOnClick; }
     // The first ancestor of the status key (the items view, whose hidden tabs have no
@@ -250,6 +254,7 @@ private:
     std::vector<OvItemsListListener*> mListeners;
     TernItemSorter mSorter;
     int mBorder = 0;
+    bool mColumnsFollowWidth = false;
     int32_t mViewMode = 0;
     std::unique_ptr<OvImagePreviewComponent> mPreviewContent;
     std::unique_ptr<juce::CallOutBox> mPreviewCallOut;

@@ -148,10 +148,19 @@ juce::String Word(bool value, const wchar_t* yes, const wchar_t* no)
     return juce::String(Translate(value ? yes : no).c_str());
 }
 
-juce::Colour StageBackground(int32_t rgb) { return juce::Colour(0xFF000000u | (static_cast<uint32_t>(rgb) & 0xFFFFFFu)); }
+namespace {
+constexpr int32_t kNoStageColour = 0, kWhite = 0xFFFFFF;
+int32_t StageRgb(int32_t rgb) { return (rgb & 0xFFFFFF) == kNoStageColour ? kWhite : rgb; }
+} // namespace
+
+juce::Colour StageBackground(int32_t rgb)
+{
+    return juce::Colour(0xFF000000u | (static_cast<uint32_t>(StageRgb(rgb)) & 0xFFFFFFu));
+}
 
 juce::Colour StageTextColour(int32_t rgb)
 {
+    rgb = StageRgb(rgb);
     const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     const double darkness = 1.0 - (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
     return darkness < 0.5 ? juce::Colour(0xFF000000u) : juce::Colour(0xFFFFFFFFu);

@@ -40,7 +40,8 @@ juce::String Number(int64_t value);
 juce::String Word(bool value, const wchar_t* yes, const wchar_t* no);
 
 // The opaque background of a stage colour 0xRRGGBB, and the text colour on it: black
-// when 1 - (0.299 R + 0.587 G + 0.114 B) / 255 < 0.5, else white.
+// when 1 - (0.299 R + 0.587 G + 0.114 B) / 255 < 0.5, else white. 0 is a stage without a
+// colour (servers send it so): white, with black text.
 juce::Colour StageBackground(int32_t rgb);
 juce::Colour StageTextColour(int32_t rgb);
 

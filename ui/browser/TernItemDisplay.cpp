@@ -24,8 +24,8 @@ TernItemDisplay::~TernItemDisplay() { masterReference.clear(); }
 
 int TernItemDisplay::GetColumnCount(int32_t) const { return 0; }
 juce::Font TernItemDisplay::GetCellFont(TernItem*, int) const { return juce::Font(); }
-juce::Colour TernItemDisplay::GetCellBackgroundColour(TernItem*, int) const { return juce::Colour(0xFFFFFFFFu); }
-juce::Colour TernItemDisplay::GetCellTextColour(TernItem*, int) const { return juce::Colour(0xFF000000u); }
+juce::Colour TernItemDisplay::GetCellBackgroundColour(TernItem*, int) const { return kPlainBackground; }
+juce::Colour TernItemDisplay::GetCellTextColour(TernItem*, int) const { return kPlainText; }
 juce::String TernItemDisplay::GetCellText(TernItem*, int) const { return {}; }
 int TernItemDisplay::GetColumnIndex(int) const { return 0; }
 juce::Image TernItemDisplay::GetItemIcon(TernItem*) const { return GetKindIcon(0); }

@@ -29,9 +29,12 @@ public:
 
     virtual int GetColumnCount(int32_t extraId) const;
     virtual juce::Font GetCellFont(TernItem* item, int column) const;
-    // Of a row that is not selected; opaque white.
+    // The default cell colours: text on a plain background.
+    static inline const juce::Colour kPlainBackground{0xFFFFFFFFu}, kPlainText{0xFF000000u};
+
+    // Of a row that is not selected; kPlainBackground.
     virtual juce::Colour GetCellBackgroundColour(TernItem* item, int column) const;
-    // Opaque black.
+    // kPlainText.
     virtual juce::Colour GetCellTextColour(TernItem* item, int column) const;
     virtual juce::String GetCellText(TernItem* item, int column) const;
     virtual int GetColumnIndex(int columnId) const;

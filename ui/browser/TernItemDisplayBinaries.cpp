@@ -138,7 +138,7 @@ juce::PopupMenu TernItemDisplayBinaries::FillBinariesMenu(const TernItemList& se
     menu.addSeparator();
     menu.addItem(kCheckIn, TernText(L"Check in"), allMine && privileges.HasPrivilege(1051, 0, 0) && n == 1);
     menu.addItem(kUndoCheckOut, TernText(L"Undo check out"),
-                 (allMine || privileges.HasPrivilege(1055, 0, 0)) && n == 1 && onlyBinaries);
+                 allCheckedOut && (allMine || privileges.HasPrivilege(1055, 0, 0)) && n == 1 && onlyBinaries);
     menu.addItem(kAssignFile, TernText(L"Assign editable file"), !allCheckedOut && !allWithFile && single);
     menu.addSeparator();
     menu.addItem(kDelete, TernText(L"Delete"), onlyBinaries && !allCheckedOut && privileges.HasPrivilege(1052, 0, 0));

@@ -1,5 +1,7 @@
 #include "TernItemsView.h"
 
+#include "TernCEData.h"
+#include "TernCEManager.h"
 #include "TernDisplayStatusManager.h"
 #include "TernGlobalData.h"
 #include "TernItem.h"
@@ -76,6 +78,19 @@ OvItemsList* TernItemsView::FindTab(int32_t kind, int32_t objFuncType, int32_t e
     return nullptr;
 }
 
+namespace {
+
+// " (<configuration name>)", or its id when the configuration is unknown.
+juce::String ConfigurationSuffix(int32_t ceId)
+{
+    const auto& ces = TernCEManager::Instance().GetCEs();
+    const auto it = ces.find(ceId);
+    const std::wstring name = it != ces.end() && it->second ? it->second->GetNameRef() : std::wstring();
+    return " (" + (name.empty() ? juce::String(ceId) : juce::String(name.c_str())) + ")";
+}
+
+} // namespace
+
 OvItemsList& TernItemsView::GetOrCreateTab(int32_t kind, int32_t objFuncType, const juce::String& title,
                                            int32_t extraId)
 {
@@ -85,8 +100,17 @@ OvItemsList& TernItemsView::GetOrCreateTab(int32_t kind, int32_t objFuncType, co
     const juce::String shown = title.isNotEmpty() ? title : juce::String(kind);
     auto* list = new OvItemsList(kind, objFuncType, extraId); // the tab owns it
     list->SetBorderSize(kTabBorder);
+    list->SetColumnsFollowWidth(true); // a palette's tabs are narrow: titles stay whole
     mBuilding = true;
-    addTab(shown, juce::Colour(240, 240, 240), list, true);
+    // Tabs of one kind in several configurations are told apart by the configuration.
+    bool twin = false;
+    for (int i = 0; i < getNumTabs(); ++i)
+        if (getTabbedButtonBar().getTabNames()[i] == shown) {
+            if (auto* other = dynamic_cast<OvItemsList*>(getTabContentComponent(i)))
+                setTabName(i, shown + ConfigurationSuffix(other->GetExtraId()));
+            twin = true;
+        }
+    addTab(twin ? shown + ConfigurationSuffix(extraId) : shown, juce::Colour(240, 240, 240), list, true);
     mBuilding = false;
     list->AddListener(this);
     list->SetStatusParent(this);

@@ -20,6 +20,7 @@ using namespace xercesc;
 namespace {
 
 constexpr int kButtonBand = 15;
+const juce::Colour kIconBand(0xffe8ebee);
 
 // A 13-pixel button picture: a plus (or a minus) in `colour` on a transparent ground.
 juce::Image SignImage(bool plus, juce::Colour colour)
@@ -76,6 +77,9 @@ TernContentMainComp::TernContentMainComp(PostInitBy postInit) : TernComponentSta
                       SignImage(true, green.darker()));
     mRemove = MakeButton("removeButton", {}, SignImage(false, red), SignImage(false, red.brighter()),
                          SignImage(false, red.darker()));
+    mTrash->setTooltip(ContentText(L"Unmark the selected frames"));
+    mAdd->setTooltip(ContentText(L"Add the selected frames to the EI"));
+    mRemove->setTooltip(ContentText(L"Remove the selected frames from the EI"));
     for (juce::ImageButton* button : {mTrash.get(), mAdd.get(), mRemove.get()}) {
         button->addListener(this);
         addAndMakeVisible(*button);
@@ -113,14 +117,21 @@ void TernContentMainComp::PostInit()
     TernDisplayStatusManager::GetInstance().LoadStatus(*this);
 }
 
+void TernContentMainComp::paint(juce::Graphics& g)
+{
+    // The icons under the list are dark: they stand on a light band.
+    g.setColour(kIconBand);
+    g.fillRect(0, getHeight() - kButtonBand, getWidth(), kButtonBand);
+}
+
 void TernContentMainComp::resized()
 {
     const int w = getWidth(), h = getHeight();
     juce::Component* items[] = {mContentView.get(), mBar.get(), mQuerySelector.get(), mItemsView.get()};
     mLayout.layOutComponents(items, 4, 0, 0, w, h - kButtonBand, true, true);
-    mTrash->setBounds(w - 50, h - 13, 30, 13);
-    mAdd->setBounds(2, h - 13, 13, 13);
-    mRemove->setBounds(15, h - 13, 13, 13);
+    mTrash->setBounds(w - 50, h - 14, 30, 13);
+    mAdd->setBounds(2, h - 14, 13, 13);
+    mRemove->setBounds(17, h - 14, 13, 13);
 }
 
 bool TernContentMainComp::IsDocumentQuerySelected() const

@@ -98,6 +98,7 @@ public:
     std::wstring SaveStatus() override;
     void RestoreStatus(const std::wstring& text) override;
     // juce::Component
+    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:

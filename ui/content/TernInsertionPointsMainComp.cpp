@@ -24,6 +24,9 @@ TernInsertionPointsMainComp::TernInsertionPointsMainComp()
     mLabel.setJustificationType(juce::Justification::centredLeft);
     mLabel.setBorderSize(juce::BorderSize<int>(0));
     mLabel.setEditable(false);
+    mLabel.setColour(juce::Label::textColourId, juce::Colour(0xff202020));
+    mLeft.setTooltip(juce::String(Translate(L"Previous insertion point").c_str()));
+    mRight.setTooltip(juce::String(Translate(L"Next insertion point").c_str()));
     SetArrowImages(mLeft, GetGreenArrowLeftIcon(), GetGreenArrowLeftOverIcon(), GetGreenArrowLeftDownIcon());
     SetArrowImages(mRight, GetGreenArrowRightIcon(), GetGreenArrowRightOverIcon(), GetGreenArrowRightDownIcon());
     for (juce::ImageButton* b : {&mLeft, &mRight}) {
@@ -34,6 +37,9 @@ TernInsertionPointsMainComp::TernInsertionPointsMainComp()
 }
 
 TernInsertionPointsMainComp::~TernInsertionPointsMainComp() = default;
+
+// The green arrows and the label are dark: they stand on a light band.
+void TernInsertionPointsMainComp::paint(juce::Graphics& g) { g.fillAll(juce::Colour(0xffe8ebee)); }
 
 void TernInsertionPointsMainComp::AddListener(TernInsertionPointsMainCompListener* listener)
 {

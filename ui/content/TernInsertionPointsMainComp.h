@@ -30,6 +30,7 @@ public:
     void EnablePrevious(bool on) { mLeft.setEnabled(on); }
 
     // Left arrow (10, 15, 16, 16), right arrow (35, 15, 16, 16), label (60, 15, W - 65, 20).
+    void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 

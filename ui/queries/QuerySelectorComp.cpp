@@ -1,6 +1,7 @@
 #include "QuerySelectorComp.h"
 
 #include "OvEmbeddedIcons.h"
+#include "OvTranslate.h"
 
 #include <algorithm>
 
@@ -14,11 +15,16 @@ QuerySelectorComp::RefreshButton::RefreshButton() : juce::ImageButton(juce::Stri
 QuerySelectorComp::QuerySelectorComp()
 {
     mCombo = std::make_unique<juce::ComboBox>("Queries");
+    // Until a query is chosen the combo says what to do.
+    mCombo->setTextWhenNothingSelected(juce::String(Translate(L"Choose a query").c_str()));
+    mCombo->setTextWhenNoChoicesAvailable(juce::String(Translate(L"No stored queries").c_str()));
+    mCombo->setTooltip(juce::String(Translate(L"Stored queries").c_str()));
     mCombo->addListener(this);
     addAndMakeVisible(*mCombo);
     mRefresh = std::make_unique<RefreshButton>();
     mRefresh->addListener(this);
     mRefresh->setEnabled(true);
+    mRefresh->setTooltip(juce::String(Translate(L"Run the query again").c_str()));
     addAndMakeVisible(*mRefresh);
 }
 

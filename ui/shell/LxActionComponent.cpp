@@ -39,6 +39,7 @@
 #include "core/SessionServices.h"
 #include "model/Change.h"
 #include "ui/ActionTable.h"
+#include "ui/LayoutView.h"
 #include "ui/Alerts.h"
 #include "ui/ToolBox.h"
 
@@ -177,7 +178,12 @@ int32_t ProcessPreferenceCommand(host::ClassID boss, void (IOvLxPreferences::*se
     if (!data)
         return 1;
     (data.get()->*set)(on);
-    return host::CmdUtils::ProcessCommand(command.get());
+    const int32_t error = host::CmdUtils::ProcessCommand(command.get());
+    // What the view draws follows these options: it is drawn again at once.
+    if (error == 0)
+        if (host::LayoutView* view = host::LayoutView::Front())
+            view->InvalidateAll();
+    return error;
 }
 
 // The open pages documents with EIs in use, in the host's order.

@@ -1,6 +1,7 @@
 #include "TernPaginatorComponent.h"
 
 #include "OvEmbeddedIcons.h"
+#include "OvTranslate.h"
 #include "TernLoginData.h"
 
 #include <utility>
@@ -39,6 +40,13 @@ TernPaginatorComponent::TernPaginatorComponent(std::function<int32_t()> pageSize
     mIndicator.setFont(juce::Font(12.0f, juce::Font::plain));
     mIndicator.setJustificationType(juce::Justification::centred);
     mIndicator.setEditable(false);
+    // Dark on the light panels it stands on, whatever the look's label colour.
+    mIndicator.setColour(juce::Label::textColourId, juce::Colour(0xff202020));
+    mIndicator.setColour(juce::Label::backgroundColourId, juce::Colour(0xfff0f0f0));
+    mFirst.setTooltip(juce::String(Translate(L"First page").c_str()));
+    mPrevious.setTooltip(juce::String(Translate(L"Previous page").c_str()));
+    mNext.setTooltip(juce::String(Translate(L"Next page").c_str()));
+    mLast.setTooltip(juce::String(Translate(L"Last page").c_str()));
     for (PageButton* b : {&mNext, &mPrevious, &mFirst, &mLast}) {
         b->addListener(this);
         addAndMakeVisible(b);

@@ -390,6 +390,70 @@ TEST_F(ListFixture, CellsPaintTheDisplaysTextsAndKindsWithoutDisplayPaintNothing
     EXPECT_EQ(blank.getPixelAt(59, 5).getAlpha(), 0);
 }
 
+// A cell with a colour of its own (white text on black, as a dark stage) keeps it while
+// its row is not selected; selected, the row's selection colour shows under plain text.
+TEST_F(ListFixture, ASelectedRowsColouredCellTakesThePlainText)
+{
+    struct Stage : TestDisplay {
+        juce::Colour GetCellBackgroundColour(TernItem*, int column) const override
+        {
+            return column == 1 ? juce::Colours::black : kPlainBackground;
+        }
+        juce::Colour GetCellTextColour(TernItem*, int column) const override
+        {
+            return column == 1 ? juce::Colours::white : kPlainText;
+        }
+    } stage;
+    ScopedDisplay filedStage{kKind, &stage};
+    const auto whitePixels = [&](bool selected) {
+        juce::Image image(juce::Image::ARGB, 60, 18, true);
+        {
+            juce::Graphics g(image);
+            list.paintCell(g, 0, 2, 60, 18, selected);
+        }
+        int white = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 58; ++x)
+                white += image.getPixelAt(x, y).getBrightness() > 0.9f && image.getPixelAt(x, y).isOpaque();
+        return white;
+    };
+    EXPECT_GT(whitePixels(false), 0) << "white text on the cell's black";
+    EXPECT_EQ(whitePixels(true), 0) << "no white text over the selection colour";
+}
+
+// Columns that follow the width: every title whole, the first column two fifths of the
+// table whenever the list is laid out; a restored layout ends it.
+TEST_F(ListFixture, ColumnsFollowTheWidthUntilALayoutIsRestored)
+{
+    struct LongTitles : TestDisplay {
+        juce::String GetColumnTitle(int column, int32_t) const override
+        {
+            return column == 0 ? "Name" : "Checked out layout by";
+        }
+        int GetColumnWidth(int, int32_t) const override { return 0; }
+    } titles;
+    ScopedDisplay filedTitles{kKind, &titles};
+    OvItemsList wide(kKind, 0, 0);
+    wide.setSize(300, 100);
+    juce::TableHeaderComponent& header = wide.GetTable()->getHeader();
+    ASSERT_EQ(header.getColumnWidth(2), 60);
+    wide.SetColumnsFollowWidth(true);
+    const juce::Font font(10.0f, juce::Font::bold);
+    EXPECT_GE(header.getColumnWidth(2), font.getStringWidth("Checked out layout by"));
+    EXPECT_EQ(header.getColumnWidth(1), wide.GetTable()->getVisibleRowWidth() * 2 / 5);
+    for (int width : {600, 250}) {
+        wide.setSize(width, 100);
+        EXPECT_EQ(header.getColumnWidth(1), wide.GetTable()->getVisibleRowWidth() * 2 / 5) << width;
+    }
+
+    const std::wstring layout = wide.SaveStatus();
+    header.setColumnWidth(1, 70);
+    wide.RestoreStatus(layout);
+    const int restored = header.getColumnWidth(1);
+    wide.setSize(900, 100);
+    EXPECT_EQ(header.getColumnWidth(1), restored) << "the restored layout stays";
+}
+
 TEST(ImagePreview, FillsBlackAndFitsTheImageCentred)
 {
     juce::ScopedJuceInitialiser_GUI juce;

@@ -112,7 +112,7 @@ TEST(ItemsView, AQueryWithoutResultsShowsOneEmptyTabOfItsKind)
     EXPECT_EQ(desk.view.GetSelectedItem(), nullptr);
 }
 
-TEST(ItemsView, OneKindInTwoConfigurationsGivesTwoTabsOfOneTitle)
+TEST(ItemsView, OneKindInTwoConfigurationsGivesTwoTabsNamedByConfiguration)
 {
     ViewDesk desk;
     ASSERT_TRUE(desk.env.demo.loggedIn);
@@ -124,7 +124,13 @@ TEST(ItemsView, OneKindInTwoConfigurationsGivesTwoTabsOfOneTitle)
     EXPECT_EQ(tabs[0]->GetKind(), 6);
     EXPECT_EQ(tabs[1]->GetKind(), 6);
     EXPECT_NE(tabs[0]->GetExtraId(), tabs[1]->GetExtraId());
-    EXPECT_EQ(desk.view.getTabNames()[0], desk.view.getTabNames()[1]);
+    // The kind's name, each with its configuration: "Daily CE" (1) by name; 2, which the
+    // store does not describe, by number.
+    const juce::String kindName(TernItem::GetKindName(6).c_str());
+    const juce::String names[] = {desk.view.getTabNames()[0], desk.view.getTabNames()[1]};
+    EXPECT_NE(names[0], names[1]);
+    for (const juce::String& name : names) EXPECT_TRUE(name.startsWith(kindName + " (")) << name;
+    EXPECT_TRUE(names[0] == kindName + " (Daily CE)" || names[1] == kindName + " (Daily CE)") << names[0] << " / " << names[1];
     EXPECT_EQ(tabs[1]->GetItemCount(), 1);
     EXPECT_EQ(browsertest::Ids(desk.view.GetItemsOfKind(6, 0)), browsertest::Ids(tabs[0]->GetItems()));
     EXPECT_TRUE(desk.view.GetItemsOfKind(4, 0).empty()); // tabs of other kinds exist

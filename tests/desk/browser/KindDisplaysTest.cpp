@@ -285,6 +285,10 @@ TEST(KindDisplays, StageColoursIconsAndFonts)
         EXPECT_EQ(TernItemDisplayEI().GetCellBackgroundColour(ei.Get(), 2), juce::Colour(0xFF000000u | c.colour));
         EXPECT_EQ(TernItemDisplayEI().GetCellBackgroundColour(ei.Get(), 1), white) << "other cells";
     }
+    // A stage without a colour (0) reads as plain black on white, not white on black.
+    const TernItemRef uncoloured = MakeItem(kObjEi, 65, [](SOBase& r) { r.SetInt(5, 0); });
+    EXPECT_EQ(TernItemDisplayEI().GetCellBackgroundColour(uncoloured.Get(), 2), white);
+    EXPECT_EQ(TernItemDisplayEI().GetCellTextColour(uncoloured.Get(), 2), black);
     const TernItemRef page = MakeItem(kObjPage, 62, [](SOBase& r) { r.SetInt(31, 0); });
     EXPECT_EQ(TernItemDisplayPage().GetCellBackgroundColour(page.Get(), 9), white);
     EXPECT_EQ(TernItemDisplayPage().GetCellTextColour(page.Get(), 9), black);
@@ -376,17 +380,17 @@ TEST(KindDisplays, BinariesMenuByHoldersFilesAndKinds)
 {
     BrowserDesk desk;
     ASSERT_TRUE(desk.demo.loggedIn);
-    desk.Grant({1051, 1052});
+    desk.Grant({1051, 1052, 1055}); // 1055: undo others' check-outs
     auto binary = [](int id, const std::wstring& file) {
         return MakeItem(kObjBinary, id, [&](SOBase& r) { r.SetString(5, file); });
     };
     const TernItemRef mine1 = binary(901, L"a.jpg"), mine2 = binary(903, L"b.jpg"), free = binary(900, L""),
-                      ei = MakeItem(kObjEi, 21);
+                      theirs = binary(904, L"d.jpg"), ei = MakeItem(kObjEi, 21);
     EXPECT_TRUE(displaystest::Entries(TernItemDisplayBinaries::FillBinariesMenu({mine1.Get()})).empty())
         << "no actions installed: no menu";
 
     RecordingBinaryActions actions;
-    actions.holders = {{901, 5}, {903, 5}, {900, 0}};
+    actions.holders = {{901, 5}, {903, 5}, {900, 0}, {904, 7}};
     using Flags = std::vector<bool>;
     struct Case {
         std::vector<TernItem*> selected;
@@ -396,7 +400,8 @@ TEST(KindDisplays, BinariesMenuByHoldersFilesAndKinds)
     const std::vector<Case> cases = {
         {{mine1.Get(), mine2.Get()}, {true, true, false, false, false, false}, 2},
         {{mine1.Get()}, {true, true, true, true, false, false}, 1},
-        {{free.Get()}, {false, false, false, false, true, true}, 1},
+        {{free.Get()}, {false, false, false, false, true, true}, 1}, // nothing to undo, 1055 or not
+        {{theirs.Get()}, {false, false, false, true, false, false}, 1},
         {{free.Get(), ei.Get()}, {false, false, false, false, false, false}, 1},
         {{ei.Get()}, {false, false, false, false, false, false}, 0},
         {{}, {false, false, false, false, false, false}, 0},

@@ -11,6 +11,7 @@
 #include "TernIDs.h"
 #include "ui/ActionTable.h"
 #include "ui/HostActionComponent.h"
+#include "ui/LayoutView.h"
 #include "ui/ScriptedAlerts.h"
 #include "output/Place.h"
 #include "model/TextAttrClasses.h"
@@ -196,6 +197,8 @@ TEST(ActionStates, TogglesFlipThePreferencesThroughCommands)
     const auto actions = host::QueryAs<host::IActionComponent>(boss.get());
     ASSERT_TRUE(actions);
     host::IActionComponent& component = *actions.get();
+    // The document's view: every toggle of what it draws has it drawn again whole.
+    host::LayoutView view(document.GetUIDRef().db, {0, 0, 400, 300});
 
     const struct {
         int n;
@@ -208,8 +211,10 @@ TEST(ActionStates, TogglesFlipThePreferencesThroughCommands)
         SCOPED_TRACE(t.n);
         const bool before = (prefs.get()->*t.get)();
         const int steps = db->CountUndoSteps();
+        view.ClearInvalidRects();
         component.DoAction(context, Action(t.n), {}, nullptr);
         EXPECT_EQ((prefs.get()->*t.get)(), !before);
+        EXPECT_EQ(view.InvalidRects(), (std::vector<host::PMRect>{view.GetBounds()}));
         EXPECT_EQ(db->CountUndoSteps(), steps + 1);
         EXPECT_EQ(States(document, {t.n}, false, false), (std::vector<int>{!before ? 3 : 1}));
     }
