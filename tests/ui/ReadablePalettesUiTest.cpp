@@ -19,7 +19,9 @@
 #include "OvPresetsDialog.h"
 #include "OvXErrorHandler.h"
 #include "Readability.h"
+#include "TernChoiseFilterNameDialog.h"
 #include "TernCreateEIComponent.h"
+#include "TernDAMUpdateDlg.h"
 #include "TernGlobalData.h"
 #include "TernNodeContentDialog.h"
 #include "TernPrivileges.h"
@@ -89,6 +91,9 @@ const std::vector<Exemption> kKnownBeingMended = {
     {"Digital Assets", "Label \"lbPageIndicator\"", "text contrast",
      "the panel paints its fixed light grey under the paginator's page indicator, whose text keeps the "
      "look's white (the Digital Assets work)"},
+    {"Update DAM Images", "ToggleButton \"rb", "overlaps",
+     "the radio buttons stand 20 apart but are 22 high, each running 2 under the next (the Update DAM Images "
+     "dialog's work)"},
 };
 
 // The exemption that lets `finding` on `surface` through; null when none does.
@@ -316,6 +321,8 @@ TEST_F(ReadableDialogsUi, EveryDialogCanBeRead)
         {"Select color",
          [](host::Session&) { return std::make_unique<OvColourSelectorDialog>(juce::Colour(0xff336699)); }},
         {"Write node content", [](host::Session&) { return std::make_unique<TernNodeContentDialog>(L"MAN"); }},
+        {"Filter name", [](host::Session&) { return std::make_unique<TernChoiseFilterNameDialog>(L"My filter"); }},
+        {"Update DAM Images", [](host::Session&) { return std::make_unique<TernDAMUpdateDlg>(); }},
     };
     if (IsSkipped() || HasFatalFailure()) return;
     std::set<const Exemption*> used;
