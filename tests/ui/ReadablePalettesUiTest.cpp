@@ -24,6 +24,8 @@
 #include "TernDAMUpdateDlg.h"
 #include "TernGlobalData.h"
 #include "TernNodeContentDialog.h"
+#include "TernQuery.h"
+#include "TernQueryPramsDlg.h"
 #include "TernPrivileges.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
@@ -305,6 +307,15 @@ void Keep(const std::string& surface, const terntest::Picture& picture)
     if (picture.WritePpm(file)) std::cout << "kept in " << terntest::KeepUiFiles({file}) << std::endl;
 }
 
+// The parameters dialog of the demo's query 23 (a text and two dates), with the query it
+// edits.
+struct StoredQuery {
+    TernQuery query{23};
+};
+struct Query23ParametersDialog : StoredQuery, TernQueryPramsDlg {
+    Query23ParametersDialog() : TernQueryPramsDlg(query.GetParameters()) {}
+};
+
 TEST_F(ReadableDialogsUi, EveryDialogCanBeRead)
 {
     const std::vector<Dialog> dialogs = {
@@ -323,6 +334,7 @@ TEST_F(ReadableDialogsUi, EveryDialogCanBeRead)
         {"Write node content", [](host::Session&) { return std::make_unique<TernNodeContentDialog>(L"MAN"); }},
         {"Filter name", [](host::Session&) { return std::make_unique<TernChoiseFilterNameDialog>(L"My filter"); }},
         {"Update DAM Images", [](host::Session&) { return std::make_unique<TernDAMUpdateDlg>(); }},
+        {"Query parameters", [](host::Session&) { return std::make_unique<Query23ParametersDialog>(); }},
     };
     if (IsSkipped() || HasFatalFailure()) return;
     std::set<const Exemption*> used;
