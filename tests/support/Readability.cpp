@@ -88,7 +88,8 @@ std::optional<Picture> Picture::ReadPpm(const boost::filesystem::path& file)
     in.get(); // the single white space before the pixels
     const size_t sample = maxval == 255 ? 1 : 2; // 16-bit samples are big-endian
     std::vector<unsigned char> bytes(size_t(width) * height * 3 * sample);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
     Picture picture(width, height, {});
     auto at = [&](size_t i) { return int(bytes[i * sample]); }; // the high byte
     for (size_t i = 0; i < picture.mPixels.size(); ++i) picture.mPixels[i] = {at(3 * i), at(3 * i + 1), at(3 * i + 2)};
@@ -281,7 +282,7 @@ std::vector<Finding> CheckReadable(const std::vector<ListedComponent>& component
         const auto ink = InkIn(picture, {screen.x - originX, screen.y - originY, screen.width, screen.height});
         if (ink && blankOk && ink->ink == ink->background) return;
         if (ink && ink->ratio + 1e-9 < needed)
-            findings.push_back({c.Describe(), check,
+            findings.push_back({c.Describe(), c.bounds, check,
                                 Ratio(ink->ratio) + ":1, " + ink->ink.Hex() + " on " + ink->background.Hex() +
                                     " (needs " + Ratio(needed) + ":1) at " + screen.Text()});
     };
@@ -293,16 +294,16 @@ std::vector<Finding> CheckReadable(const std::vector<ListedComponent>& component
             // A viewport's content runs past it: that is scrolling, not clipping (a list
             // keeps rows for its whole height beyond its last item, too).
             if (!InViewport(components, c) && !ScrollsWith(components, c) && !parent.bounds.Contains(c.bounds))
-                findings.push_back({c.Describe(), "clipped", c.bounds.Text() + " outside " + parent.Describe() + " " +
-                                                                 parent.bounds.Text()});
+                findings.push_back({c.Describe(), c.bounds, "clipped",
+                                    c.bounds.Text() + " outside " + parent.Describe() + " " + parent.bounds.Text()});
             for (size_t j = i + 1; j < components.size(); ++j) {
                 const ListedComponent& sibling = components[j];
                 if (sibling.depth < c.depth) break;
                 if (sibling.parent != c.parent || !Shown(components, sibling)) continue;
                 if (c.bounds.Overlaps(sibling.bounds) && !Backdrop(components, i, sibling.bounds) &&
                     !Backdrop(components, j, c.bounds))
-                    findings.push_back({c.Describe(), "overlaps", c.bounds.Text() + " and " + sibling.Describe() + " " +
-                                                                      sibling.bounds.Text()});
+                    findings.push_back({c.Describe(), c.bounds, "overlaps",
+                                        c.bounds.Text() + " and " + sibling.Describe() + " " + sibling.bounds.Text()});
             }
         }
         if (!c.enabled) continue;
@@ -319,7 +320,8 @@ std::vector<Finding> CheckReadable(const std::vector<ListedComponent>& component
         }
         const bool painted = c.kind == "Component"; // its text is not listed: what it paints counts
         if (areas.text && (painted || c.text.find_first_not_of(" \t\n") != std::string::npos))
-            contrast(c, *areas.text, visible, kTextContrast, painted ? "painted text contrast" : "text contrast", painted);
+            contrast(c, *areas.text, visible, kTextContrast, painted ? "painted text contrast" : "text contrast",
+                     painted);
         if (areas.graphic) contrast(c, *areas.graphic, visible, kGraphicContrast, areas.graphicName, painted);
     }
     return findings;

@@ -97,6 +97,7 @@ std::vector<ListedComponent> ParseComponents(const std::string& listing);
 // A component that fails a check.
 struct Finding {
     std::string component; // ListedComponent::Describe
+    Box bounds;            // the component's, on the screen
     std::string check;     // "text contrast", "tick contrast", "arrow contrast", "clipped", "overlaps"
     std::string detail;
     std::string Text() const { return component + ": " + check + ": " + detail; }

@@ -67,12 +67,13 @@ const Surface kPalettes[] = {
 };
 
 // A finding let through: on `surface`, a component whose description starts with
-// `component`, failing `check`.
+// `component` (and, when given, of that size), failing `check`.
 struct Exemption {
     const char* surface;
     const char* component;
     const char* check;
     const char* reason;
+    int width = 0, height = 0;
 };
 
 // Colours the design fixes, taken as they are.
@@ -82,7 +83,7 @@ const std::vector<Exemption> kFixedColours = {
     {"Template Box", "ToggleButton \"Template box\"", "tick contrast",
      "the boxes selected disagree: the toggle shows the mixed state in pure red"},
     {"EI Content", "Component \"\" \"\"", "graphic contrast",
-     "the refresh button beside the EI list's combo shows its embedded picture as drawn (blue arrows)"},
+     "the refresh button beside the EI list's combo shows its embedded picture as drawn (blue arrows)", 22, 22},
 };
 
 // Faults in palettes that other work on the same palettes mends; strike an entry off once
@@ -103,7 +104,8 @@ const Exemption* ExemptionFor(const std::string& surface, const terntest::Findin
 {
     for (const auto* list : {&kFixedColours, &kKnownBeingMended})
         for (const Exemption& e : *list)
-            if (surface == e.surface && finding.check == e.check && finding.component.rfind(e.component, 0) == 0)
+            if (surface == e.surface && finding.check == e.check && finding.component.rfind(e.component, 0) == 0 &&
+                (!e.width || (finding.bounds.width == e.width && finding.bounds.height == e.height)))
                 return &e;
     return nullptr;
 }
@@ -160,7 +162,8 @@ TEST(ReadabilityChecks, ContrastAndBoundsFollowTheirDefinitions)
     picture.Fill({80, 10, 60, 20}, {0x80, 0x80, 0x80});
     picture.Fill({80 + 10, 10 + 6, 30, 8}, {0, 0, 0});
     std::vector<std::string> found;
-    for (const auto& f : terntest::CheckReadable(components, picture, 100, 100)) found.push_back(f.component + " " + f.check);
+    for (const auto& f : terntest::CheckReadable(components, picture, 100, 100))
+        found.push_back(f.component + " " + f.check);
     EXPECT_EQ(found, (std::vector<std::string>{"Label \"faint\" \"abc\" text contrast",
                                                "Label \"out\" \"\" clipped"}))
         << ::testing::PrintToString(found);
@@ -184,6 +187,32 @@ long Differing(const terntest::Picture& a, const terntest::Picture& b)
 
 // A text caret's blink: a line of at most 2 x 40 pixels.
 constexpr long kCaretPixels = 80;
+
+// Captures come as PPM of 8 or 16 bits a sample (ImageMagick's depth); a stray pixel is
+// no ink.
+TEST(ReadabilityChecks, PicturesReadAsCapturedAndInkIgnoresStrayPixels)
+{
+    terntest::TempHome home;
+    const bfs::path wide = home.Path() / "wide.ppm", narrow = home.Path() / "narrow.ppm";
+    std::ofstream(wide.string(), std::ios::binary) << "P6\n2 1\n65535\n"
+                                                   << std::string("\xff\x00\x80\x00\x00\x00\x10\x00\x20\x00\x30\x00", 12);
+    const auto read = terntest::Picture::ReadPpm(wide);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->At(0, 0), (terntest::Rgb{255, 128, 0}));
+    EXPECT_EQ(read->At(1, 0), (terntest::Rgb{16, 32, 48}));
+    ASSERT_TRUE(read->WritePpm(narrow));
+    EXPECT_EQ(terntest::Picture::ReadPpm(narrow), read);
+    std::ofstream((home.Path() / "short.ppm").string(), std::ios::binary) << "P6\n2 1\n255\nabc";
+    EXPECT_FALSE(terntest::Picture::ReadPpm(home.Path() / "short.ppm"));
+
+    terntest::Picture picture(20, 10, {255, 255, 255});
+    picture.Set(3, 3, {0, 0, 0}); // one stray dark pixel over pale grey text
+    picture.Fill({5, 4, 10, 2}, {0xCC, 0xCC, 0xCC});
+    const auto ink = terntest::InkIn(picture, {0, 0, 20, 10});
+    ASSERT_TRUE(ink);
+    EXPECT_EQ(ink->background, (terntest::Rgb{255, 255, 255}));
+    EXPECT_EQ(ink->ink, (terntest::Rgb{0xCC, 0xCC, 0xCC}));
+}
 
 class ReadablePalettesUi : public terntest::DemoPaletteUi {
 protected:
@@ -209,9 +238,9 @@ TEST_F(ReadablePalettesUi, EveryPaletteCanBeRead)
     for (const Surface& p : kPalettes) {
         const std::string id = p.id;
         // Selected again once the palette shows, so that it hears the selection.
-        script.insert(script.end(), {"palette show " + id, "select none", "select items 26 28", "run until " + Gate(id + "-shown") + " 60000",
-                                     "palette components " + id, "view", "run until " + Gate(id + "-read") + " 60000",
-                                     "palette hide " + id});
+        script.insert(script.end(), {"palette show " + id, "select none", "select items 26 28",
+                                     "run until " + Gate(id + "-shown") + " 60000", "palette components " + id, "view",
+                                     "run until " + Gate(id + "-read") + " 60000", "palette hide " + id});
     }
     ASSERT_NO_FATAL_FAILURE(mDemo.Start(script, 600, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
 
@@ -351,17 +380,20 @@ TEST_F(ReadableDialogsUi, EveryDialogCanBeRead)
              [&](juce::Component& modal) {
                  if (terntest::IsAlert(modal) || !modal.isShowing() || !modal.getPeer()) return false;
                  const auto window = reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle());
-                 auto now = terntest::CaptureWindow(window, capture) ? terntest::Picture::ReadPpm(capture) : std::nullopt;
+                 auto now =
+                     terntest::CaptureWindow(window, capture) ? terntest::Picture::ReadPpm(capture) : std::nullopt;
                  const bool still = now && picture && Differing(*now, *picture) <= kCaretPixels;
                  picture = std::move(now);
                  return still;
              },
              [&](juce::Component& modal) {
-                 const auto at = terntest::ViewablePlacement(reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle()));
+                 const auto window = reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle());
+                 const auto at = terntest::ViewablePlacement(window);
                  ASSERT_TRUE(at && picture);
                  const bool failing = HasFailure();
                  ExpectNoFindings(d.title,
-                                  terntest::CheckReadable(terntest::ListedJuceComponents(*dialog), *picture, at->x, at->y),
+                                  terntest::CheckReadable(terntest::ListedJuceComponents(*dialog), *picture, at->x,
+                                                          at->y),
                                   used);
                  if (HasFailure() != failing || !terntest::OutputFolder("ui").empty()) Keep(d.title, *picture);
                  modal.exitModalState(0);
