@@ -168,6 +168,7 @@ ComponentLine LineOf(juce::Component& c)
         return {"ComboBox", QuoteJuce(shown), items};
     }
     if (auto* slider = dynamic_cast<juce::Slider*>(&c)) return {"Slider", "\"" + Number(slider->getValue()) + "\"", {}};
+    if (dynamic_cast<juce::Viewport*>(&c)) return {"Viewport", "\"\"", {}};
     return {};
 }
 
@@ -195,9 +196,10 @@ void PrintComponentTree(juce::Component& c, int depth, std::ostream& out)
         std::snprintf(colour, sizeof colour, " colour 0x%x=#%08X", id, argb);
         out << colour;
     }
+    if (!c.isVisible()) out << " hidden";
     out << std::endl;
     // A widget's own parts (a combo box's label, a slider's text box) belong to it.
-    if (std::string(line.kind) == "Component")
+    if (std::string(line.kind) == "Component" || std::string(line.kind) == "Viewport")
         for (juce::Component* child : c.getChildren()) PrintComponentTree(*child, depth + 1, out);
 }
 

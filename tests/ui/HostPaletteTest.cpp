@@ -291,11 +291,11 @@ TEST(HostPalette, AutomationListsThePanelsComponents)
     const std::string expected = "Component \"TestPanel\" enabled \"\" " + at(0, 0, 240, 180) + "\n" +
                                  "  Label \"caption\" enabled \"Say \\\"hi\\\"\" " + at(10, 10, 50, 20) +
                                  " colour 0x1000200=#00000000 colour 0x1000201=#FF000000 colour 0x1000205=#00000000"
-                                 " colour 0x1000281=#FF112233\n" + "  ToggleButton \"toggle\" enabled on \"On\" " +
-                                 at(0, 0, 0, 0) + "\n" + "  Component \"group\" enabled \"\" " + at(0, 40, 200, 60) +
-                                 "\n" + "    ComboBox \"combo\" enabled \"pick\" " + at(5, 45, 100, 20) +
-                                 " items \"a\",\"b\"\n" + "    Slider \"slider\" disabled \"12.5\" " + at(0, 40, 0, 0) +
-                                 "\n";
+                                 " colour 0x1000281=#FF112233 hidden\n" + "  ToggleButton \"toggle\" enabled on \"On\" " +
+                                 at(0, 0, 0, 0) + " hidden\n" + "  Component \"group\" enabled \"\" " +
+                                 at(0, 40, 200, 60) + " hidden\n" + "    ComboBox \"combo\" enabled \"pick\" " +
+                                 at(5, 45, 100, 20) + " items \"a\",\"b\" hidden\n" +
+                                 "    Slider \"slider\" disabled \"12.5\" " + at(0, 40, 0, 0) + " hidden\n";
     EXPECT_NE(output.find(expected), std::string::npos) << output << "\nexpected:\n" << expected;
     EXPECT_NE(output.find("automate: line 3: palette 0xD031 is not shown"), std::string::npos) << output;
 }

@@ -61,10 +61,12 @@ void OvDAMAssignEditFileDlg::resized()
 {
     mGroup.setBounds(8, 8, 520, 128);
     mSameFileToggle.setBounds(24, 32, 150, 24);
-    mNameLabel.setBounds(24, 64, 150, 24);
+    // Labels end where their field starts: overlapping it, a label would take the
+    // field's clicks there.
+    mNameLabel.setBounds(24, 64, 136, 24);
     mFileNameEditor.setBounds(160, 64, 312, 24);
     mBrowseButton.setBounds(480, 64, 39, 24);
-    mTypeLabel.setBounds(24, 96, 150, 24);
+    mTypeLabel.setBounds(24, 96, 136, 24);
     mFileTypeCombo.setBounds(160, 96, 150, 24);
     mCancelButton.setBounds(296, 144, 110, 24);
     mSaveButton.setBounds(416, 144, 110, 24);

@@ -101,7 +101,9 @@ OvImportBinaryDialog::~OvImportBinaryDialog() = default;
 
 void OvImportBinaryDialog::resized()
 {
-    mNameLabel.setBounds(8, 16, 104, 24);
+    // Labels end where their field starts: overlapping it, a label would take the
+    // field's clicks there.
+    mNameLabel.setBounds(8, 16, 96, 24);
     mNameEditor.setBounds(104, 16, 392, 24);
     mEditToggle.setBounds(8, 48, 119, 24);
     mEditGroup.setBounds(24, 72, 472, 140);
