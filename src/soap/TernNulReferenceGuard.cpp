@@ -60,6 +60,8 @@ bool IsNulReference(const std::string& reference)
 // Feeds one byte to the mirror of the runtime's decoder; true when it ends a U+0000.
 bool DecodesToNul(Utf8Mirror& m, unsigned char c)
 {
+    if (c == 0)
+        return true; // never part of XML, whatever the runtime would make of it
     if (m.left > 0) {
         m.value = (m.value << 6) | (c & 0x3Fu);
         return --m.left == 0 && m.value == 0;
@@ -76,8 +78,6 @@ bool DecodesToNul(Utf8Mirror& m, unsigned char c)
         }
         // The first byte stands alone; this one is read afresh.
     }
-    if (c == 0)
-        return true;
     if (c >= 0x80)
         m.lead = c;
     return false;
