@@ -708,24 +708,30 @@ void TernEIContentManager::VisitBoxOverflows(int32_t documentId, const std::vect
     ITernContentManager* contents = Contents();
     if (!contents)
         return;
-    std::optional<LxDocument> document; // opened at the first EI with content
+    const std::set<int32_t> distinct(eiIds.begin(), eiIds.end());
+    const LxDocument document = OpenDocument(documentId);
+    if (!document.IsValid()) {
+        // Without the document an EI the server has content for cannot be reported.
+        for (const int32_t eiId : distinct)
+            if (LxXMLContentRef(contents->GetContent(kEiObjectType, eiId, false, false)))
+                BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist),
+                                                      L"Doc Id: " + std::to_wstring(documentId)));
+        for (size_t i = 0; i < eiIds.size(); ++i)
+            each(i, {});
+        return;
+    }
+    // Only an EI with items in the document can overflow, so only those are asked of the
+    // server, each once however often the list names it; an EI the server has no content
+    // for reports nothing.
     std::map<int32_t, std::vector<LxPageItem>> itemsByEi;
+    document.GetPageItemsByEi(distinct, itemsByEi, true, true);
+    std::map<int32_t, std::vector<overflow>> recordsByEi;
+    for (const auto& [eiId, items] : itemsByEi)
+        if (LxXMLContentRef content(contents->GetContent(kEiObjectType, eiId, false, false)); content)
+            OverflowOfItems(items, recordsByEi[eiId]);
+    const std::vector<overflow> none;
     for (size_t i = 0; i < eiIds.size(); ++i) {
-        std::vector<overflow> records;
-        // An EI the server has no content for reports nothing.
-        LxXMLContentRef content(contents->GetContent(kEiObjectType, eiIds[i], false, false));
-        if (content) {
-            if (!document) {
-                document.emplace(OpenDocument(documentId));
-                if (!document->IsValid())
-                    BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist),
-                                                          L"Doc Id: " + std::to_wstring(documentId)));
-                document->GetPageItemsByEi(std::set<int32_t>(eiIds.begin(), eiIds.end()), itemsByEi, true, true);
-            }
-            const auto items = itemsByEi.find(eiIds[i]);
-            if (items != itemsByEi.end())
-                OverflowOfItems(items->second, records);
-        }
-        each(i, records);
+        const auto found = recordsByEi.find(eiIds[i]);
+        each(i, found != recordsByEi.end() ? found->second : none);
     }
 }

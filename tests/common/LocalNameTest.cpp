@@ -34,3 +34,20 @@ TEST(LocalName, ReductionRefusesAControlCharacterAnywhereInTheName)
         }
     }
 }
+
+// An error text quotes a name with its control characters as '?' and no more than its
+// first 255 characters; a name too long for any bare name is refused without a copy.
+TEST(LocalName, ShownNamesAreBoundedAndPrintable)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(ShownLocalName(L"ctl\x01" L"book\x7F"), L"ctl?book?");
+    EXPECT_EQ(ShownLocalName(std::wstring(255, L'x')), std::wstring(255, L'x'));
+    EXPECT_EQ(ShownLocalName(L"\0"s + std::wstring(300, L'y')), L"?" + std::wstring(254, L'y') + L"...");
+
+    std::wstring bare = L"stale";
+    EXPECT_FALSE(ReduceToBareLocalName(L"dir/" + std::wstring(256, L'x'), bare));
+    EXPECT_TRUE(bare.empty());
+    EXPECT_TRUE(ReduceToBareLocalName(std::wstring(100000, L'd') + L"/" + std::wstring(255, L'x'), bare));
+    EXPECT_EQ(bare, std::wstring(255, L'x'));
+    EXPECT_FALSE(IsBareLocalName(std::wstring(256, L'x')));
+}

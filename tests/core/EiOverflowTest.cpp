@@ -79,13 +79,24 @@ std::vector<std::pair<int32_t, int32_t>> Plain(const std::vector<ITernEIContentM
     return out;
 }
 
+// The number of content requests (112) the server received since the last look.
+size_t ContentRequests()
+{
+    size_t count = 0;
+    for (const auto& r : terntest::CoreServer().Requests())
+        count += r.request && r.request->mCommandType == 112;
+    return count;
+}
+
 // A list of EIs in one walk: each index gets the records its EI gets alone, an EI the server
-// has no content for gets none, and a repeated EI is reported again.
+// has no content for or with no item in the document gets none, and a repeated EI is
+// reported again. The server is asked once for each EI with items, however long the list.
 TEST_F(EiOverflowTest, AListOfEisGetsTheRecordsOfEachAloneInOrder)
 {
-    constexpr int32_t kOther = kEi + 1, kUnknown = kEi + 2;
+    constexpr int32_t kOther = kEi + 1, kUnknown = kEi + 2, kNoContent = kEi + 3;
     AppendTagged(StoryOf(Frame(true, {10, 10, 60, 30}, kEi)), std::wstring(80, L'y'), L"a", 1, kEi);
     AppendTagged(StoryOf(Frame(true, {10, 100, 60, 120}, kOther)), std::wstring(50, L'z'), L"b", 4, kOther);
+    AppendTagged(StoryOf(Frame(true, {10, 200, 60, 220}, kNoContent)), std::wstring(50, L'w'), L"c", 5, kNoContent);
     const auto alone = [&](int32_t eiId) {
         Serve(eiId, kContent);
         std::vector<ITernEIContentManager::overflow> out;
@@ -97,20 +108,27 @@ TEST_F(EiOverflowTest, AListOfEisGetsTheRecordsOfEachAloneInOrder)
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0].first, 4);
 
+    static_cast<void>(ContentRequests());
+    // The EIs with items, in id order.
+    Serve(kEi, kContent);
     Serve(kOther, kContent);
     ternpeers::StandinAnswer none;
     none.errorCode = 1;
     none.errorText = L"No such object";
     terntest::CoreServer().Queue(112, none);
-    Serve(kEi, kContent);
-    Serve(kOther, kContent);
+    std::vector<int32_t> list = {kOther, kUnknown, kEi, kOther, kNoContent};
+    for (int i = 0; i < 1000; ++i)
+        list.push_back(i % 2 ? kOther : kUnknown);
     std::vector<std::pair<size_t, std::vector<std::pair<int32_t, int32_t>>>> seen;
-    manager->VisitBoxOverflows(eifixture::kDocumentId, {kOther, kUnknown, kEi, kOther},
+    manager->VisitBoxOverflows(eifixture::kDocumentId, list,
                                [&](size_t index, const std::vector<ITernEIContentManager::overflow>& records) {
                                    seen.emplace_back(index, Plain(records));
                                });
-    const decltype(seen) expected = {{0, other}, {1, {}}, {2, mine}, {3, other}};
+    decltype(seen) expected = {{0, other}, {1, {}}, {2, mine}, {3, other}, {4, {}}};
+    for (size_t i = 5; i < list.size(); ++i)
+        expected.emplace_back(i, list[i] == kOther ? other : decltype(other){});
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ContentRequests(), 3u);
 }
 
 TEST_F(EiOverflowTest, MissingDocumentThrowsCodeTwo)

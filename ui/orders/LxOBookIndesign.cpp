@@ -77,12 +77,7 @@ void LxOBookIndesign::Run()
 
     std::wstring bare;
     if (!ReduceToBareLocalName(mFileName, bare)) {
-        // The name is echoed with its control characters shown as '?': XML cannot carry them.
-        std::wstring shown = mFileName;
-        for (wchar_t& c : shown)
-            if (HasControlCharacter(std::wstring(1, c)))
-                c = L'?';
-        SetResult(kInternalError, Translate(L"The book cannot be created") + L": " + shown);
+        SetResult(kInternalError, Translate(L"The book cannot be created") + L": " + ShownLocalName(mFileName));
         return;
     }
     const LxRepositorioLocal repository(TernUserRepositoryPath());

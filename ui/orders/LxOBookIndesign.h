@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -23,7 +24,7 @@ public:
     // Appends a page of a document, creating the document's entry.
     void AddPage(int32_t documentId, int32_t pageId) { mDocuments[documentId].push_back(pageId); }
     // The book's name; its extension is replaced by the book extension.
-    void SetFileName(const std::wstring& name) { mFileName = name; }
+    void SetFileName(std::wstring name) { mFileName = std::move(name); }
 
     // Builds the book; signals last when remote.
     void Ejecutar() override;

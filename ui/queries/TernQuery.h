@@ -21,6 +21,7 @@
 // empty. A query lives for one preparation; it owns its editors. Message thread only.
 #pragma once
 
+#include "TernQueryNumbers.h"
 #include "TernQueryParameter.h"
 
 #include <cstdint>
@@ -106,11 +107,3 @@ private:
     std::vector<std::unique_ptr<TernQueryParameter>> mParameters;
     bool mUsesSelection = false;
 };
-
-namespace queryplaceholders {
-
-// The parameter number of a "?n" or "V?n" value; false for anything else. `marker` is
-// set for "V?".
-[[nodiscard]] bool ParameterNumber(const std::wstring& value, int32_t& number, bool& marker);
-
-} // namespace queryplaceholders

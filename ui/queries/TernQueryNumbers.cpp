@@ -70,3 +70,22 @@ std::wstring FixedText(double value, int decimals)
 }
 
 } // namespace querynumbers
+
+namespace queryplaceholders {
+
+bool ParameterNumber(const std::wstring& value, int32_t& number, bool& marker)
+{
+    std::wstring digits;
+    if (value.rfind(L"V?", 0) == 0) {
+        marker = true;
+        digits = value.substr(2);
+    } else if (value.rfind(L"?", 0) == 0) {
+        marker = false;
+        digits = value.substr(1);
+    } else {
+        return false;
+    }
+    return querynumbers::ReadInt(digits, number);
+}
+
+} // namespace queryplaceholders

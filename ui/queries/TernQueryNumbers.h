@@ -20,3 +20,11 @@ std::wstring IntText(int64_t value);
 std::wstring FixedText(double value, int decimals);
 
 } // namespace querynumbers
+
+namespace queryplaceholders {
+
+// The parameter number of a "?n" or "V?n" value; false for anything else. `marker` is
+// set for "V?".
+[[nodiscard]] bool ParameterNumber(const std::wstring& value, int32_t& number, bool& marker);
+
+} // namespace queryplaceholders

@@ -14,6 +14,8 @@
 #include "TernLoginData.h"
 #include "soapH.h"
 
+#include <utility>
+
 namespace {
 
 // Calls `Fn` with the request and response of its kind. The service creates the
@@ -101,7 +103,7 @@ void LxMiniSSvrDepositarPagina(mlx__DepositarPagina_Request& request, mlx__Comma
 void LxMiniSSvrBookInDesign(mlx__BookInDesign_Request& request, mlx__Command_Response& response)
 {
     auto order = std::make_unique<LxOBookIndesign>(true);
-    order->SetFileName(request.m_filename);
+    order->SetFileName(std::move(request.m_filename)); // a long name is never copied
     for (int i = 0; i < request.__sizem_InfoBookInDesign; ++i) {
         const mlx__InfoBookInDesign* entry = request.m_InfoBookInDesign ? request.m_InfoBookInDesign[i] : nullptr;
         if (!entry)

@@ -20,7 +20,9 @@ bool HasControlCharacter(const std::wstring& name)
 
 bool IsBareLocalName(const std::wstring& name)
 {
-    if (name.empty() || name == L"." || name == L".." || HasControlCharacter(name))
+    // Each character takes a byte at least: a longer name is refused before any copy.
+    if (name.empty() || name.size() > kMaxLocalNameBytes || name == L"." || name == L".." ||
+        HasControlCharacter(name))
         return false;
     for (wchar_t c : name) {
         if (c == L'/' || c == L'\\' || c == L':')
@@ -33,8 +35,24 @@ bool IsBareLocalName(const std::wstring& name)
 bool ReduceToBareLocalName(const std::wstring& name, std::wstring& out)
 {
     const size_t slash = name.find_last_of(L"/\\");
-    out = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    if (name.size() - start > kMaxLocalNameBytes) {
+        out.clear(); // no bare name is that long: not copied
+        return false;
+    }
+    out.assign(name, start);
     return !HasControlCharacter(name) && IsBareLocalName(out);
+}
+
+std::wstring ShownLocalName(const std::wstring& name)
+{
+    std::wstring shown = name.substr(0, kMaxShownNameCharacters);
+    for (wchar_t& c : shown)
+        if (IsControl(c))
+            c = L'?';
+    if (name.size() > kMaxShownNameCharacters)
+        shown += L"...";
+    return shown;
 }
 
 bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring& name, std::wstring& path)

@@ -15,8 +15,14 @@ bool HasControlCharacter(const std::wstring& name);
 
 // `name` reduced to its last path component (after the last '/' or '\'); false when
 // that is not a bare file name or when `name` anywhere holds a control character (`out`
-// is set either way).
+// is set either way: emptied when the component is longer than any bare name).
 [[nodiscard]] bool ReduceToBareLocalName(const std::wstring& name, std::wstring& out);
+
+// A peer's name as an error text may quote it: its control characters shown as '?' (XML
+// cannot carry them) and no more than its first kMaxShownNameCharacters characters,
+// followed by "..." when it is longer.
+constexpr std::size_t kMaxShownNameCharacters = 255;
+std::wstring ShownLocalName(const std::wstring& name);
 
 // The path of `name` inside `folder`; false when the name is not a bare name or
 // the resolved path (symbolic links followed) would leave the folder.

@@ -56,8 +56,10 @@ public:
     // Where the images of package content (document type 10) come from.
     virtual void SetContext(bool fromPackage, const std::wstring& packagePath, const std::wstring& previewFolder) = 0;
     // GetBoxOverflowInfo for each EI of `eiIds` in turn, its records handed to `each` with the
-    // EI's index (none when the server has no content for it); the document's items are
-    // read once for all. Throws where GetBoxOverflowInfo would; `each` may throw to stop.
+    // EI's index (none when the server has no content for it or the document has no item of
+    // it); the document's items are read once for all, and the server is asked once for
+    // each EI with items, however often the list names it. Throws where
+    // GetBoxOverflowInfo would, before the first visit; `each` may throw to stop.
     using OverflowVisitor = std::function<void(size_t index, const std::vector<overflow>& records)>;
     virtual void VisitBoxOverflows(int32_t documentId, const std::vector<int32_t>& eiIds,
                                    const OverflowVisitor& each) = 0;

@@ -6,6 +6,7 @@
 #include "ITernLoginData.h"
 #include "KdErrorLines.h"
 #include "Loopback.h"
+#include "OwnProcess.h"
 #include "LxLocalPeerUid.h"
 #include "LxMiniSSvrHandlers.h"
 #include "LxMiniSSvrImpl.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -38,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -262,27 +265,35 @@ TEST_F(LocalServiceTest, HandWrittenEnvelopesThroughCurl)
     }
 }
 
-// A book name with a control character is refused, never cut at it: a reference to U+0000
-// (which the SOAP runtime would cut the name at) fails the message with a fault before any
-// order is queued; another control character reaches the order, which refuses the name.
+// A book name with a control character is refused, never cut at it: U+0000 (which the SOAP
+// runtime would cut the name at), as a reference, a zero byte or bytes the runtime decodes
+// to it, fails the message with a fault before any order is queued; another control
+// character reaches the order, which refuses the name.
 TEST_F(LocalServiceTest, BookNamesWithControlCharactersAreRefused)
 {
+    using namespace std::string_literals;
     terntest::DeskSession desk;
     StartService();
     const struct {
-        const char* name; // as written in the envelope
+        std::string name; // as written in the envelope
         bool fault;
         const char* code; // of m-Error, "" for none
     } cases[] = {
         {"nulbook&#0;/../x", true, ""},
         {"nulbook&#x00;/../x", true, ""},
+        {"nulbook\0/../x"s, true, ""},
+        {"nulbook\xC0\x80/../x", true, ""},
+        {"nulbook\xE0\x80\x80/../x", true, ""},
+        {"nulbook\xF0\x80\x80\x80/../x", true, ""},
+        {"nulbook\x80\x80/../x", true, ""},
+        {"ctlbook&#1;\xC3\xA9", false, "36"}, // two-byte UTF-8 passes the check
         {"ctlbook&#1;/../x", false, "36"},
         {"ctlbook&#x7F;", false, "36"},
         {"okbook", false, ""},
     };
     const boost::filesystem::path temp(desk.Repository().GetTempPath());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::PrintToString(c.name));
         const std::string request = (desk.home.Path() / "book.xml").string();
         const std::string answer = (desk.home.Path() / "answer.xml").string();
         std::ofstream(request, std::ios::trunc)
@@ -307,7 +318,8 @@ TEST_F(LocalServiceTest, BookNamesWithControlCharactersAreRefused)
         ASSERT_EQ(call.get(), 0);
         EXPECT_EQ(LxOrdenManager::Instance().Size(), 0u);
         EXPECT_EQ(XPath(answer, "count(//*[local-name()='Fault'])"), c.fault ? "1" : "0");
-        EXPECT_EQ(XPath(answer, "string(//*[local-name()='m-Error']/*[local-name()='m-Codigo'])"), c.code);
+        EXPECT_EQ(XPath(answer, "string(//*[local-name()='m-Error']/*[local-name()='m-Codigo'])"), c.code)
+            << XPath(answer, "string(//*[local-name()='m-Error']/*[local-name()='m-Descripcion'])");
         if (std::string(c.code) == "36") { // the name comes back with '?' for its control character
             const std::string text =
                 XPath(answer, "string(//*[local-name()='m-Error']/*[local-name()='m-Descripcion'])");
@@ -555,6 +567,14 @@ std::string ReadAnswer(int fd)
     }
 }
 
+// Peak resident memory of this process so far, in bytes.
+uint64_t PeakRss()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
 int ConnectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -622,6 +642,44 @@ TEST_F(LocalServiceTest, RequestsBeyondTheServiceBudgetAreRefusedWithAFault)
     for (int i = 0; i < 10000 && service->Budget().Held() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(service->Budget().Held(), 0u);
+}
+
+// A book request whose name is tens of megabytes is read into a small multiple of its size
+// (peak resident memory of this process, which plays the desktop client too, counted above
+// what it held before), and its refusal quotes no more than the name's first characters.
+// TERN_LARGE_REQUEST_MB sends another size.
+TEST_F(LocalServiceTest, LargeBookNameIsRefusedWithoutCopiesOrItsEcho)
+{
+    if (!terntest::InOwnProcess()) return;
+    const char* sizeSetting = std::getenv("TERN_LARGE_REQUEST_MB");
+    const size_t bytes = static_cast<size_t>(sizeSetting ? std::max(1, std::atoi(sizeSetting)) : 24) << 20;
+    terntest::DeskSession desk;
+    StartService();
+    mlx__AreYouReady_Request ready;
+    ASSERT_EQ(LocalCall(port, ready).status, SOAP_OK); // the service's own start-up memory counted out
+    const uint64_t before = PeakRss();
+    auto call = std::async(std::launch::async, [this, bytes] {
+        const int fd = ConnectTo(port);
+        if (fd < 0) return std::string();
+        const std::string answer = SendLargeBookRequest(fd, bytes) ? ReadAnswer(fd) : std::string();
+        ::close(fd);
+        return answer;
+    });
+    ASSERT_NE(WaitForOrder(), nullptr);
+    EXPECT_TRUE(LxOrdenManager::Instance().RunNext());
+    ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
+    const std::string answer = call.get();
+    const uint64_t grown = PeakRss() - before;
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find(std::string(255, 'x') + "..."), std::string::npos);
+    EXPECT_LT(answer.size(), 4096u);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Shadow memory, redzones and the quarantine of freed blocks would be part of the peak.
+    // The name's wide characters take four times its bytes; reading may add twice them.
+    std::printf("a book name of %zu MB: peak grew by %llu MB\n", bytes >> 20,
+                static_cast<unsigned long long>(grown >> 20));
+    EXPECT_LE(grown, 7 * static_cast<uint64_t>(bytes));
+#endif
 }
 
 TEST(LocalRefusedPeers, BlocksAPeerAfterRepeatedRefusalsForAWhile)
