@@ -265,7 +265,7 @@ std::string ClickScreen(juce::Point<int> p)
 // In the host's own look (JUCE's dark scheme): a day picked in the first date's calendar
 // shows in its field, dark on white, and becomes that parameter's value alone; a press on
 // the second one's framed day closes its calendar and keeps its date. The names of the two
-// ends of the range differ; the dialog's picture is the expected one.
+// ends of the range differ; the dialog's picture is the expected one, its window titled.
 TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
 {
     TERN_DISPLAY_OR_SKIP();
@@ -288,6 +288,7 @@ TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
     const long budget = 600 * 400 * 2 / 1000;
     int captures = 0;
     juce::String shown;
+    std::string title;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     std::set<::Window> withoutPopup;
@@ -333,6 +334,7 @@ TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
             // Captured again while the place the calendar covered is still being repainted.
             if ((differing < 0 || differing > budget) && ++captures < 30)
                 return;
+            title = terntest::RunCapture("xdotool getwindowname " + std::to_string(id) + " 2>&1", &status);
             XdotoolAsync("windowfocus " + std::to_string(id) + " key Return");
             stage = 4;
         }
@@ -349,6 +351,7 @@ TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
     XCloseDisplay(display);
     EXPECT_EQ(stage, 4);
     EXPECT_EQ(shown, "10/03/2026");
+    EXPECT_EQ(title, "Query parameters\n"); // the window's name; no window manager draws it here
     EXPECT_EQ(query.GetParameters()[1]->GetDisplayValue(), L"10/03/2026");
     EXPECT_EQ(query.GetParameterValuesText(), L",1773100800,1774828800");
     if (differing < 0 || differing > budget)
