@@ -36,8 +36,10 @@ namespace bfs = boost::filesystem;
 const std::string kBin = std::string(TERN_BINARY_DIR) + "/bin/";
 constexpr int kWidth = 550, kHeight = 340;
 // Points in the dialog's window: EI 22's stage combo (the EIs table's only row), "Ready"
-// in its popup (the second entry, under the combo) and "Ok".
-constexpr int kComboX = 415, kComboY = 222, kReadyX = 369, kReadyY = 258, kOkX = 526, kOkY = 320;
+// in its popup (the second of its 20-pixel rows, under the combo) and "Ok".
+constexpr int kComboX = 415, kComboY = 222, kReadyX = 369, kReadyY = 263, kOkX = 526, kOkY = 320;
+constexpr int kStageRows = 2, kStageRowHeight = 20; // "Writing" and "Ready"
+
 
 // The first number `pattern` captures in `text`; 0 when it does not match.
 int Number(const std::string& text, const char* pattern)
@@ -204,6 +206,7 @@ protected:
                 return popup != 0;
             }))
             << "the combo's popup did not show";
+        if (const auto placed = terntest::ViewablePlacement(popup)) popupHeight = placed->height;
         EXPECT_TRUE(terntest::InputUntil(
             "the stage entry",
             [&] {
@@ -226,10 +229,11 @@ protected:
     bfs::path store, record, ready;
     std::unique_ptr<terntest::UiProcess> server, desktop, ternhost;
     unsigned long window = 0;
+    int popupHeight = 0; // of the last combo popup shown
 };
 
-// Its picture; then "Ready" for EI 22 (its stage combo clicked, Down, Return) and "Ok": the
-// check-in runs (50) and the store answers stage 5 for EI 22.
+// Its picture; then "Ready" for EI 22 (its stage combo clicked, then the entry in its list
+// of 20-pixel rows) and "Ok": the check-in runs (50) and the store answers stage 5 for EI 22.
 TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
 {
     terntest::ExpectWindowPicture(window, "change-stage-dialog.png", home.Path(),
@@ -237,6 +241,7 @@ TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
 
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
     PickFromCombo(kComboX, kComboY, kReadyX, kReadyY);
+    EXPECT_GE(popupHeight, kStageRows * kStageRowHeight); // rows as high as a readable font needs
     UntilDialogGone("mousemove --window W " + at(kOkX, kOkY) + " click 1");
     const std::string commands = CheckedIn();
     EXPECT_NE(commands.find("\n53\n"), std::string::npos) << commands;

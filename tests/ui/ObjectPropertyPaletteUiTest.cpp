@@ -4,7 +4,7 @@
 // Then, through the X server with xdotool: "Document" in "Object:" loads the filters
 // (191), "Apply Filter" lists the store's documents, a click on document 301 fills
 // "Properties" (its picture), a new name and Return write it (171) and the list shows it,
-// "Preview" shows the document's pages (its picture), "Fit Size" fits them, a right click
+// "Preview" shows the document's pages fitted (its picture), "1:1" at their size, a right click
 // on the preview opens the bar menu and one on a document row opens the document menu,
 // whose "Check out" on document 301 checks it out and shows it in the host.
 //
@@ -29,6 +29,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,20 +182,20 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
     EXPECT_NE(mDemo.Requests().find("Renamed"), std::string::npos);
     EXPECT_TRUE(CropChanges(listed, "300x18+10+" + std::to_string(20 + kListY + kHeader)));
 
-    // "Preview": the document's pages.
+    // "Preview": the document's pages, fitted to the tab.
     ASSERT_TRUE(terntest::InputUntil(
         "the \"Preview\" tab", [&] { return Click(mTabs[2]); }, [&] { return mDemo.Received(213) >= 1; }))
         << mDemo.Commands();
     terntest::Xdotool("mousemove 1270 1010");
     ExpectPicture("object-property-preview.png");
 
-    // "Fit Size" (the third of the bar's four buttons, 80 apart, centred): the pages fit.
-    const bfs::path unfitted = mHome.Path() / "unfitted.png";
-    ASSERT_TRUE(Capture(unfitted));
+    // "1:1" (the second of the bar's four buttons, 80 apart, centred): the pages at their size.
+    const bfs::path fitted = mHome.Path() / "fitted.png";
+    ASSERT_TRUE(Capture(fitted));
     const int barLeft = (kContentWidth - 300) / 2;
-    EXPECT_EQ(Click({kContentX + barLeft + 160 + 30, kContentY + 12}), "");
-    EXPECT_TRUE(CropChanges(unfitted, std::to_string(kContentWidth) + "x150+" + std::to_string(kContentX) + "+" +
-                                          std::to_string(20 + kContentY + 30)));
+    EXPECT_EQ(Click({kContentX + barLeft + 80 + 30, kContentY + 12}), "");
+    EXPECT_TRUE(CropChanges(fitted, std::to_string(kContentWidth) + "x150+" + std::to_string(kContentX) + "+" +
+                                        std::to_string(20 + kContentY + 30)));
 
     // Right clicks: the bar menu on the preview, the document menu on a row.
     ExpectMenuOnRightClick({kContentX + kContentWidth / 2, kContentY + kContentHeight / 2}, "preview menu");
@@ -211,6 +212,79 @@ TEST_F(ObjectPropertyPaletteUi, SearchEditAndPreviewDocuments)
         [&] { return mDemo.Host().Output().find("ternhost: layout view ") != std::string::npos; }, 60s))
         << mDemo.Host().Output();
     EXPECT_TRUE(bfs::exists(mHome.Path() / "Tern-LOCAL" / "Demo User" / "Paginas" / "301" / "p301.indd"));
+}
+
+// The filter's "Name" row: its operator chosen with a click in its list, one click into its
+// value field, a typed name and at once a click on "Apply Filter" (no Return, no Tab): the
+// search (173) carries the name, and the palette's picture is the expected one. A double
+// click on the first row
+// runs the row's first menu entry, the check-out, which the host then shows.
+TEST_F(ObjectPropertyPaletteUi, TypedFilterValueAndDoubleClickCheckOut)
+{
+    ASSERT_TRUE(Panel());
+    ASSERT_TRUE(WaitReceived(95, 1));
+    const int filters = mDemo.Received(191);
+    std::set<::Window> closed = terntest::ViewableTopLevels(mDisplay);
+    EXPECT_EQ(Click({64 + 174, 20}), "");
+    ASSERT_EQ(terntest::KeysToNewWindow(mDisplay, closed, "Down Return"), "");
+    ASSERT_TRUE(WaitReceived(191, filters + 1)) << mDemo.Commands();
+
+    // The form in the tab at (8, 8, 386, 176): label width 386 / 3, the operator 90 wide.
+    constexpr int kFormX = kContentX + 8, kFormY = kContentY + 8, kLabel = 386 / 3;
+    const Point operatorCombo{kFormX + kLabel + 45, kFormY + 11};
+    const Point valueField{kFormX + kLabel + 90 + 60, kFormY + 11};
+    ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::ViewableTopLevels(mDisplay) == closed; }, terntest::kStuckBound));
+    EXPECT_EQ(Click(operatorCombo), "");
+    ::Window list = 0;
+    ASSERT_TRUE(terntest::WaitUntil([&] { return (list = terntest::NewTopLevel(mDisplay, closed)) != 0; }, terntest::kStuckBound));
+    const auto placed = terntest::ViewablePlacement(list);
+    ASSERT_TRUE(placed);
+    // "Contain", the fourth of the text operators' six rows.
+    EXPECT_EQ(terntest::ClickInPopup(list, placed->x + placed->width / 2, placed->y + placed->height * 7 / 12), "");
+    ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::ViewableTopLevels(mDisplay) == closed; }, terntest::kStuckBound));
+
+    const int searches = mDemo.Received(173);
+    EXPECT_EQ(Click(valueField), "");
+    EXPECT_EQ(terntest::Xdotool("type --delay 50 p301"), "");
+    const bfs::path empty = mHome.Path() / "empty.png";
+    ASSERT_TRUE(Capture(empty));
+    EXPECT_EQ(Click({kContentX + 8 + 60, kContentY + kContentHeight - 32 + 12}), "");
+    ASSERT_TRUE(WaitReceived(173, searches + 1)) << mDemo.Commands();
+    ASSERT_TRUE(CropChanges(empty, "400x60+10+" + std::to_string(20 + kListY + kHeader)));
+    terntest::Xdotool("mousemove 1270 1010");
+    ExpectPicture("object-property-filter.png");
+    std::string search;
+    {
+        std::istringstream lines(mDemo.Requests());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("\"command\": 173") != std::string::npos) search = line;
+    }
+    EXPECT_NE(search.find("p301"), std::string::npos) << search;
+
+    // Its row, selected first (its picture changes), then double-clicked: checked out (143)
+    // and shown by the host. A double click X lost goes once more.
+    const Point firstRow{kTabsX + 100, kListY + kHeader + kRow / 2};
+    const std::string rowCrop = "300x18+10+" + std::to_string(20 + kListY + kHeader);
+    const bfs::path unselected = mHome.Path() / "unselected.png", row = mHome.Path() / "row.png";
+    ASSERT_TRUE(Capture(unselected));
+    int status = -1;
+    terntest::RunCapture("convert " + unselected.string() + " -crop " + rowCrop + " +repage " + row.string(), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(terntest::InputUntil(
+        "select the row", [&] { return Click(firstRow); },
+        [&] { return terntest::CropDiffers(Palette(), row, rowCrop, mHome.Path()) > 0; }));
+    const int checkOuts = mDemo.Received(143);
+    ASSERT_TRUE(terntest::InputUntil(
+        "double-click the row",
+        [&] {
+            return terntest::Xdotool("mousemove " + std::to_string(mPanel.x + firstRow.x) + " " +
+                                     std::to_string(mPanel.y + firstRow.y) + " click --repeat 2 --delay 80 1");
+        },
+        [&] { return mDemo.Received(143) > checkOuts; }, 20s))
+        << mDemo.Commands();
+    EXPECT_TRUE(terntest::WaitUntil(
+        [&] { return mDemo.Host().Output().find("ternhost: layout view ") != std::string::npos; }, 60s))
+        << mDemo.Host().Output();
 }
 
 } // namespace object_property_palette_ui_test

@@ -5,6 +5,7 @@
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
 #include "ModalScript.h"
+#include "OvJuceDateComponent.h"
 #include "OvXErrorHandler.h"
 #include "ScopedTZ.h"
 #include "TernComboBox.h"
@@ -17,11 +18,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "XWindows.h"
+
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,6 +248,114 @@ TEST(QueryParametersUi, StageChoicesOfQuery20)
     EXPECT_FALSE(Ask(env, query, script));
     watch.stopTimer();
     EXPECT_EQ(listed, (std::vector<juce::String>{" ", "Daily CE-Ready", "Daily CE-Writing"}));
+}
+
+// The date field of `row`, or null.
+OvJuceDateComponent* DateField(int row)
+{
+    TernQueryPramsDlg* dialog = FindDialog();
+    return dialog ? dynamic_cast<OvJuceDateComponent*>(dialog->GetTable().getCellComponent(2, row)) : nullptr;
+}
+
+std::string ClickScreen(juce::Point<int> p)
+{
+    return "mousemove " + std::to_string(p.getX()) + " " + std::to_string(p.getY()) + " click 1";
+}
+
+// In the host's own look (JUCE's dark scheme): a day picked in the first date's calendar
+// shows in its field, dark on white, and becomes that parameter's value alone; a press on
+// the second one's framed day closes its calendar and keeps its date. The names of the two
+// ends of the range differ; the dialog's picture is the expected one, its window titled.
+TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
+{
+    TERN_DISPLAY_OR_SKIP();
+    UiDesk env;
+    ASSERT_TRUE(env.demo.loggedIn);
+    env.look.setColourScheme(juce::LookAndFeel_V4::getDarkColourScheme());
+    TernQuery query(23);
+    ASSERT_EQ(query.GetParameters().size(), 3u);
+    EXPECT_EQ(query.GetParameters()[1]->GetName(), L"Creation date (from)");
+    EXPECT_EQ(query.GetParameters()[2]->GetName(), L"Creation date (to)");
+    query.SetParameterValuesText(L",1774785600,1774828800"); // 29 and 30 March 2026
+
+    const bfs::path folder = terntest::OutputFolder("ui").empty()
+                                 ? bfs::temp_directory_path() / ("tern-ui-query-dates-" + std::to_string(getpid()))
+                                 : terntest::OutputFolder("ui");
+    bfs::create_directories(folder);
+    const bfs::path actual = folder / "query-parameters-dates.png", diff = folder / "query-parameters-dates-diff.png";
+    const std::string fixture = std::string(TERN_FIXTURES_DIR) + "/ui/query-parameters-dates.png";
+    long differing = -1;
+    const long budget = 600 * 400 * 2 / 1000;
+    int captures = 0;
+    juce::String shown;
+    std::string title;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    std::set<::Window> withoutPopup;
+
+    // The calendars are popup menus, which run outside the steps' modal checks; after the
+    // first step the watch drives the dialog. Each stage acts once its state shows.
+    int stage = 0;
+    juce::uint32 opened = 0;
+    struct Watch : juce::Timer {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    } watch;
+    watch.tick = [&] {
+        const bool open = AnyMenuOpen();
+        if (!open) opened = 0;
+        else if (opened == 0) opened = juce::Time::getMillisecondCounter();
+        // A popup menu takes no release in its first 250 ms.
+        const bool armed = open && juce::Time::getMillisecondCounter() - opened > 400;
+        TernQueryPramsDlg* dialog = FindDialog();
+        juce::Component* modal = dialog ? dialog->getTopLevelComponent() : nullptr;
+        if (stage == 0 && armed && DateField(1)) {
+            CalendarComponent& calendar = DateField(1)->GetCalendar();
+            for (int i = 0; i < 42; ++i) {
+                const juce::Time day = calendar.GetDayCell(i).GetDate();
+                if (day.getYear() == 2026 && day.getMonth() == 2 && day.getDayOfMonth() == 10) {
+                    XdotoolAsync(ClickScreen(calendar.GetDayCell(i).getScreenBounds().getCentre()));
+                    stage = 1;
+                }
+            }
+        } else if (stage == 1 && !open && modal && DateField(1)) {
+            shown = DateField(1)->getText();
+            withoutPopup = terntest::ViewableTopLevels(display);
+            XdotoolAsync(ClickCell(*modal, 2));
+            stage = 2;
+        } else if (stage == 2 && armed && DateField(2) && DateField(2)->GetCalendar().GetSelectedCell()) {
+            XdotoolAsync(ClickScreen(DateField(2)->GetCalendar().GetSelectedCell()->getScreenBounds().getCentre()));
+            stage = 3;
+        } else if (stage == 3 && !open && modal && terntest::ViewableTopLevels(display) == withoutPopup) {
+            const auto id = reinterpret_cast<uintptr_t>(modal->getPeer()->getNativeHandle());
+            int status = -1;
+            terntest::RunCapture("import -window " + std::to_string(id) + " " + actual.string() + " 2>&1", &status);
+            differing = status == 0 ? terntest::DifferingPixels(actual.string(), fixture, diff.string()) : -1;
+            // Captured again while the place the calendar covered is still being repainted.
+            if ((differing < 0 || differing > budget) && ++captures < 30)
+                return;
+            title = terntest::RunCapture("xdotool getwindowname " + std::to_string(id) + " 2>&1", &status);
+            XdotoolAsync("windowfocus " + std::to_string(id) + " key Return");
+            stage = 4;
+        }
+    };
+    watch.startTimer(100);
+    {
+        ModalScript script(std::vector<ModalScript::Step>{
+            {"dialog shown", [](juce::Component& modal) { return NoPopup(modal) && Cell(modal, 2); },
+             [](juce::Component& modal) { XdotoolAsync(ClickCell(modal, 1)); }},
+        });
+        EXPECT_TRUE(Ask(env, query, script));
+    }
+    watch.stopTimer();
+    XCloseDisplay(display);
+    EXPECT_EQ(stage, 4);
+    EXPECT_EQ(shown, "10/03/2026");
+    EXPECT_EQ(title, "Query parameters\n"); // the window's name; no window manager draws it here
+    EXPECT_EQ(query.GetParameters()[1]->GetDisplayValue(), L"10/03/2026");
+    EXPECT_EQ(query.GetParameterValuesText(), L",1773100800,1774828800");
+    if (differing < 0 || differing > budget)
+        ADD_FAILURE() << differing << " pixels differ (budget " << budget << "); the capture is in " << folder.string();
 }
 
 } // namespace query_parameters_ui_test

@@ -16,6 +16,11 @@ using TernMenuShower = std::function<int(const juce::PopupMenu& menu)>;
 TernMenuShower SetTernMenuShower(TernMenuShower shower);
 // Shows `menu` the installed way, when it has an entry that is not a separator; else 0.
 int ShowTernMenu(const juce::PopupMenu& menu);
+// The id of the menu's first enabled entry at its top level; 0 when it has none.
+int FirstEnabledEntry(const juce::PopupMenu& menu);
+// Runs what `display`'s menu for `selected` would run when its first enabled entry were
+// chosen, without showing the menu (a double click on a row).
+void RunFirstMenuEntry(TernItemDisplay& display, const TernItemList& selected);
 
 // The usual ShowPopupMenu of `display` with its kind's `action`.
 void ShowKindMenu(TernItemDisplay& display, TernMenuAction& action, const TernItemList& selected);

@@ -20,6 +20,26 @@ constexpr int kNumberColumn = 1, kStageColumn = 2, kNameColumn = 3;
 
 juce::String Tr(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
+// The stage combos' look: JUCE's, whose list rows would take the combo's 14-pixel label
+// height and so a 9-pixel font; the list's rows are 20 pixels high in a 15-pixel font.
+class StageComboLook : public juce::LookAndFeel_V4 {
+public:
+    static constexpr int kRowHeight = 20;
+    static constexpr float kFontHeight = 15.0f;
+
+    static StageComboLook& Get()
+    {
+        static StageComboLook look;
+        return look;
+    }
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu(juce::ComboBox& box, juce::Label& label) override
+    {
+        return juce::LookAndFeel_V4::getOptionsForComboBoxPopupMenu(box, label)
+            .withStandardItemHeight(std::max(label.getHeight(), kRowHeight));
+    }
+    juce::Font getPopupMenuFont() override { return juce::Font(kFontHeight); }
+};
+
 void SetUpLabel(juce::Label& label, const wchar_t* text)
 {
     label.setText(Tr(text), juce::dontSendNotification);
@@ -176,11 +196,16 @@ TernChangeStageDialog::StageComboBox::StageComboBox(TernChangeStageDialog& dialo
     : mDialog(dialog), mPages(pages)
 {
     mCombo.setWantsKeyboardFocus(false);
+    mCombo.setLookAndFeel(&StageComboLook::Get());
     addAndMakeVisible(mCombo);
     mCombo.addListener(this);
 }
 
-TernChangeStageDialog::StageComboBox::~StageComboBox() { mCombo.removeListener(this); }
+TernChangeStageDialog::StageComboBox::~StageComboBox()
+{
+    mCombo.removeListener(this);
+    mCombo.setLookAndFeel(nullptr);
+}
 
 void TernChangeStageDialog::StageComboBox::Fill(int row, const std::vector<std::pair<int32_t, std::wstring>>& offered,
                                                 int32_t chosen)

@@ -10,6 +10,10 @@ TernBooleanPropertyComponent::InternalWrapperComponent::InternalWrapperComponent
     const TernProperty& property = row.GetProperty();
     mToggle.setToggleState(property.GetBoolValue(), juce::dontSendNotification);
     mToggle.setEnabled(property.IsEditable());
+    // The rows are white whatever the host's scheme: the box and its tick are drawn dark.
+    mToggle.setColour(juce::ToggleButton::tickColourId, juce::Colours::black);
+    mToggle.setColour(juce::ToggleButton::tickDisabledColourId, juce::Colour(0xFF707070));
+    mToggle.setColour(juce::ToggleButton::textColourId, juce::Colours::black);
     mToggle.addListener(this);
     addAndMakeVisible(mToggle);
     if (filterMode)

@@ -106,7 +106,12 @@ void TernNumberPropertyComponent::StoreSecond(const juce::String& text)
         GetProperty().SetSecondIntValue(text.getIntValue());
 }
 
-void TernNumberPropertyComponent::StoreValue() { StoreFirst(mWrapper->mEditor.getText()); }
+void TernNumberPropertyComponent::StoreValue()
+{
+    StoreFirst(mWrapper->mEditor.getText());
+    if (mWrapper->mSecond)
+        StoreSecond(mWrapper->mSecond->getText());
+}
 
 bool TernNumberPropertyComponent::IsModified() const { return mWrapper->mEditor.getText() != mWrapper->mAccepted; }
 

@@ -19,6 +19,16 @@ namespace {
 
 bool OperatorInUse(int32_t op) { return op != ternfilter::kUnused && op != 0; }
 
+// The operator of a row in use, its property holding what its fields show now: a value
+// typed but not yet finished by Return or focus lost counts too.
+int32_t TakeRow(TernPropertyComponent& row)
+{
+    const int32_t op = row.GetFilterOperator();
+    if (OperatorInUse(op))
+        row.StoreValue();
+    return op;
+}
+
 } // namespace
 
 TernObjectFilterComponent::TernObjectFilterComponent(OvItemsList& results)
@@ -134,7 +144,7 @@ void TernObjectFilterComponent::ApplyFilter()
     mFilterApplied = false;
     std::vector<TernFilterCondition> conditions;
     for (TernPropertyComponent* row : mRows) {
-        const int32_t op = row->GetFilterOperator();
+        const int32_t op = TakeRow(*row);
         if (!OperatorInUse(op))
             continue;
         const TernProperty& property = row->GetProperty();
@@ -175,7 +185,7 @@ std::vector<DefFilterData> TernObjectFilterComponent::RowConditions() const
 {
     std::vector<DefFilterData> conditions;
     for (TernPropertyComponent* row : mRows) {
-        const int32_t op = row->GetFilterOperator();
+        const int32_t op = TakeRow(*row);
         if (!OperatorInUse(op))
             continue;
         const TernProperty& property = row->GetProperty();

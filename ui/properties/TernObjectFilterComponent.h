@@ -53,7 +53,8 @@ public:
     // True registers the panel state and loads it; false unregisters it.
     void SetStatusEnabled(bool enabled);
     // Runs the kind's search with a condition per row in use (none: a search without
-    // conditions), refreshes the list and tells the listeners.
+    // conditions), refreshes the list and tells the listeners. A row in use first stores
+    // what its fields show: a value typed without Return or a focus change counts.
     void ApplyFilter();
     // Whether the last ApplyFilter had a row in use.
     bool WasFilterApplied() const { return mFilterApplied; }

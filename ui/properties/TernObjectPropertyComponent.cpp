@@ -3,6 +3,8 @@
 #include "TernPropertiesText.h"
 #include "TernDisplayStatusManager.h"
 #include "TernImagePreviewComponent.h"
+#include "TernItemDisplay.h"
+#include "TernKindMenu.h"
 #include "TernLoginData.h"
 #include "TernObjectProperty.h"
 #include "TernObjectPropertyMgr.h"
@@ -54,6 +56,7 @@ TernObjectPropertyComponent::TernObjectPropertyComponent(juce::Component* owner)
     mFilter->SetStatusOwner(this);
     mFilter->AddListener(this);
     mPreview->SetOwner(this);
+    mPreview->FitToSize(); // a document's pages open whole in the tab, not at 1:1 on a corner
     mProperties->AddListener(this);
 
     mBar = std::make_unique<juce::StretchableLayoutResizerBar>(&mLayout, 1, false);
@@ -161,7 +164,18 @@ void TernObjectPropertyComponent::ItemSelected(TernItem* item)
     mPreview->SetItem(item, IsCurrentTab(mPreview.get()));
 }
 
-void TernObjectPropertyComponent::ItemDoubleClicked(TernItem*) {}
+void TernObjectPropertyComponent::ItemDoubleClicked(TernItem* item)
+{
+    // The row's first menu entry, as chosen from its menu (a document's check-out).
+    TernItemDisplay* display = item ? TernItemDisplay::GetDisplay(item->GetKind()) : nullptr;
+    if (!display)
+        return;
+    TernItemList selected;
+    mResults->GetSelectedItems(selected);
+    if (selected.empty())
+        selected.push_back(item);
+    RunFirstMenuEntry(*display, selected);
+}
 
 void TernObjectPropertyComponent::FilterApplied(TernObjectProperty*)
 {

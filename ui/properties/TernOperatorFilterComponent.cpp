@@ -4,6 +4,8 @@
 #include "TernFilterOperators.h"
 #include "TernPropertyLookAndFeel.h"
 
+#include <utility>
+
 using namespace ternfilter;
 
 TernOperatorFilterComponent::TernOperatorFilterComponent(uint16_t typeBits, juce::Component* first,
@@ -33,12 +35,26 @@ int32_t TernOperatorFilterComponent::GetOperator() const
 
 void TernOperatorFilterComponent::SetOperator(int32_t id, juce::NotificationType notification)
 {
+    mChoosing = false;
     setSelectedId(id, notification);
     if (notification == juce::dontSendNotification)
         Apply();
 }
 
-void TernOperatorFilterComponent::comboBoxChanged(juce::ComboBox*) { Apply(); }
+void TernOperatorFilterComponent::showPopup()
+{
+    mChoosing = true;
+    juce::ComboBox::showPopup();
+}
+
+void TernOperatorFilterComponent::comboBoxChanged(juce::ComboBox*)
+{
+    Apply();
+    if (!std::exchange(mChoosing, false) || GetOperator() == kUnused)
+        return;
+    if (mFirst && mFirst->isShowing() && mFirst->isEnabled() && mFirst->getWantsKeyboardFocus())
+        mFirst->grabKeyboardFocus();
+}
 
 void TernOperatorFilterComponent::Apply()
 {

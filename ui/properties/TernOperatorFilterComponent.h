@@ -3,7 +3,10 @@
 // fields only while an operator is in use, shows the second field only for "Between",
 // and lays itself and the fields out side by side in the editor area (its parent).
 // With nothing selected (an id the row does not offer was set) it reports "Unused" and
-// disables the fields, so that no condition with operator 0 is ever sent. Message
+// disables the fields, so that no condition with operator 0 is ever sent. An operator
+// chosen from the list hands the keyboard focus to the first field, ready for the value
+// (the list's window took the window's focus away: a click into the field would only
+// bring it back). Message
 // thread only.
 #pragma once
 
@@ -26,6 +29,7 @@ public:
     void LayOut();
 
     void resized() override;
+    void showPopup() override;
 
 private:
     void comboBoxChanged(juce::ComboBox* box) override;
@@ -34,4 +38,5 @@ private:
     juce::Component::SafePointer<juce::Component> mFirst;
     juce::Component::SafePointer<juce::Component> mSecond;
     bool mLayingOut = false;
+    bool mChoosing = false; // the list is open: the next change is the user's choice
 };

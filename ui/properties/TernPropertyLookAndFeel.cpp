@@ -15,8 +15,7 @@ TernPropertyLookAndFeel::TernPropertyLookAndFeel()
     setColour(juce::ComboBox::textColourId, juce::Colours::black);
     setColour(juce::ComboBox::outlineColourId, juce::Colour(0xff8c8c8c));
     setColour(juce::ComboBox::arrowColourId, juce::Colours::black);
-    setColour(juce::PopupMenu::backgroundColourId, juce::Colours::white);
-    setColour(juce::PopupMenu::textColourId, juce::Colours::black);
+    // The lists keep the scheme's popup colours, as every other list of the palettes.
 }
 
 TernPropertyLookAndFeel::~TernPropertyLookAndFeel() = default;

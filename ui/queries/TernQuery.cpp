@@ -11,6 +11,18 @@
 
 #include <cfloat>
 
+namespace {
+
+// Whether a line value declares a parameter ("?n" or "V?n", n not 0).
+bool IsParameter(const std::wstring& value)
+{
+    int32_t number = 0;
+    bool marker = false;
+    return queryplaceholders::ParameterNumber(value, number, marker) && number != 0;
+}
+
+} // namespace
+
 TernQuery::TernQuery(int32_t queryId, const TernQueryObjectManager* catalogue)
     : mQueryId(queryId), mCatalogue(catalogue)
 {
@@ -78,8 +90,10 @@ void TernQuery::Load()
             kind = line.kind;
         if (line.subId != 0)
             subId = line.subId;
-        AddLineParameters(kind, subId, line.fieldId, line.value);
-        AddLineParameters(kind, subId, line.fieldId, line.secondValue);
+        // A line asking both ends of a range names them apart.
+        const bool range = IsParameter(line.value) && IsParameter(line.secondValue);
+        AddLineParameters(kind, subId, line.fieldId, line.value, range ? L" (" + Translate(L"from") + L")" : L"");
+        AddLineParameters(kind, subId, line.fieldId, line.secondValue, range ? L" (" + Translate(L"to") + L")" : L"");
     }
 }
 
@@ -121,7 +135,8 @@ void TernQuery::AddDirectParameter(const DirectParameter& parameter)
     AddEditor(type, parameter.name, false, field);
 }
 
-void TernQuery::AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, const std::wstring& value)
+void TernQuery::AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, const std::wstring& value,
+                                  const std::wstring& suffix)
 {
     if (value == L"$CS") {
         mUsesSelection = true;
@@ -136,7 +151,7 @@ void TernQuery::AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, 
     const TernCQueryField* field = Catalogue().FindField(kind, subId, fieldId);
     if (!field)
         return;
-    AddEditor(field->GetType(), field->GetName(), marker, field);
+    AddEditor(field->GetType(), field->GetName() + suffix, marker, field);
 }
 
 bool TernQuery::HasParameters() const

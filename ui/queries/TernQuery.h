@@ -91,7 +91,9 @@ public:
 private:
     void Load();
     void AddDirectParameter(const DirectParameter& parameter);
-    void AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, const std::wstring& value);
+    // `suffix` follows the field's name (the two ends of a range).
+    void AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, const std::wstring& value,
+                           const std::wstring& suffix);
     void AddEditor(int32_t valueType, const std::wstring& name, bool flag, const class TernCQueryField* field);
     const TernQueryObjectManager& Catalogue();
 

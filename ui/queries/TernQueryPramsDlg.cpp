@@ -32,6 +32,8 @@ TernQueryPramsDlg::TernQueryPramsDlg(const std::vector<std::unique_ptr<TernQuery
     header.addColumn(Text(L"Parameter"), 1, 200, 30, -1, kColumnFlags);
     header.addColumn(Text(L"Value"), 2, 380, 30, -1, kColumnFlags);
     mTable->setOutlineThickness(1);
+    // The names are drawn black: the table stays light whatever the host's scheme.
+    mTable->setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
     mTable->setRowHeight(22);
     mTable->setHeaderHeight(22);
 

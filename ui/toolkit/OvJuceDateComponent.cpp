@@ -1,5 +1,7 @@
 #include "OvJuceDateComponent.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kCalendarItem = 1;
@@ -9,6 +11,7 @@ constexpr int kCalendarItem = 1;
 OvJuceDateComponent::OvJuceDateComponent() : mCalendar(new CalendarComponent(kCalendarNames))
 {
     setColour(juce::Label::backgroundColourId, juce::Colours::white);
+    setColour(juce::Label::textColourId, juce::Colours::black);
     setColour(juce::Label::outlineColourId, juce::Colours::black);
     mCalendar->AddListener(this);
     mCalendar->SetHeaderShown(true);
@@ -46,6 +49,7 @@ void OvJuceDateComponent::mouseDown(const juce::MouseEvent&)
 {
     if (!isEnabled()) return;
     mDateWhenOpened = mDate;
+    mSelectedByPress = false;
     mCalendar->SetDate(mDate, false);
     ShowPopup();
 }
@@ -71,7 +75,21 @@ void OvJuceDateComponent::PopupCallback(int)
 
 void OvJuceDateComponent::DateSelected(CalendarComponent* calendar)
 {
+    mSelectedByPress = true;
     SetDate(calendar->GetSelectedDate());
     // Closes the popup; a calendar shown nowhere has no menu item to trigger.
+    if (calendar->getParentComponent() != nullptr) calendar->triggerMenuItem();
+}
+
+void OvJuceDateComponent::DayClicked(CalendarComponent* calendar, ColouredTextComponent*, const juce::MouseEvent&)
+{
+    // A press on the day already selected selects nothing in the calendar: the field takes
+    // that day all the same and the popup closes, as for any other day.
+    const bool selected = std::exchange(mSelectedByPress, false);
+    if (selected) return;
+    const juce::Time day = calendar->GetSelectedDate();
+    const bool sameDay = day.getYear() == mDate.getYear() && day.getMonth() == mDate.getMonth() &&
+                         day.getDayOfMonth() == mDate.getDayOfMonth();
+    if (!sameDay || mDate.toMilliseconds() == 0) SetDate(day); // the field's own time of day stays
     if (calendar->getParentComponent() != nullptr) calendar->triggerMenuItem();
 }

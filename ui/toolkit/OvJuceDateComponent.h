@@ -1,7 +1,7 @@
-// A date field: a label (white, outlined black) showing its date as "dd/mm/yyyy" in
-// local time, or nothing when it holds none (time 0). A press on the enabled field drops
-// down a calendar on the field's month in a popup menu; picking a day sets the field's
-// date and closes the popup. When the popup closes, however it closes, with another
+// A date field: a label (black on white, outlined black) showing its date as "dd/mm/yyyy"
+// in local time, or nothing when it holds none (time 0). A press on the enabled field drops
+// down a calendar on the field's month in a popup menu; picking a day (the one already
+// selected too) sets the field's date and closes the popup. When the popup closes, however it closes, with another
 // date than it opened with, the listeners (not owned, each at most once) are told, from
 // the last added to the first, until one deletes the field. A field starts on the
 // current time. Message thread only.
@@ -36,6 +36,7 @@ public:
     void PopupCallback(int result);
 
     void DateSelected(CalendarComponent* calendar) override;
+    void DayClicked(CalendarComponent* calendar, ColouredTextComponent* cell, const juce::MouseEvent& e) override;
 
 protected:
     // Shows the popup menu holding the calendar, attached to the field, asynchronously,
@@ -48,4 +49,5 @@ private:
     juce::Array<Listener*> mListeners;
     juce::ReferenceCountedObjectPtr<CalendarComponent> mCalendar;
     juce::PopupMenu mPopup;
+    bool mSelectedByPress = false; // the press being handled selected a day already
 };
