@@ -57,7 +57,9 @@ EditingDocument MakeDocument(const fs::path& file, bool locked)
               kSuccess);
     EXPECT_EQ(TextCmds::NewStory(doc.db, &d.story, d.frame), kSuccess);
     EXPECT_EQ(TextCmds::InsertText(UIDRef(doc.db, d.story), 0, kStoryText), kSuccess);
-    if (locked) EXPECT_EQ(ItemLocks::SetContentLocked(UIDRef(doc.db, d.frame), true), kSuccess);
+    if (locked) {
+        EXPECT_EQ(ItemLocks::SetContentLocked(UIDRef(doc.db, d.frame), true), kSuccess);
+    }
     EXPECT_EQ(session.SaveDocumentAs(doc.db, file), kSuccess);
     return d;
 }
@@ -140,8 +142,8 @@ protected:
     // main window sits at 0,0: screen places are places in it).
     void ExpectPicture(const std::string& name, PMRect board)
     {
-        const PMPoint tl = view->PasteboardToWindow({board.left, board.top}),
-                      br = view->PasteboardToWindow({board.right, board.bottom});
+        const PMPoint tl = view->PasteboardToWindow(PMPoint{board.left, board.top});
+        const PMPoint br = view->PasteboardToWindow(PMPoint{board.right, board.bottom});
         terntest::ExpectWindowPicture(mainWindow, name, home.Path(),
                                       terntest::Crop{static_cast<int>(std::lround(screen.x + tl.x)),
                                                      static_cast<int>(std::lround(screen.y + tl.y)),

@@ -89,14 +89,6 @@ const std::vector<Exemption> kFixedColours = {
 // Faults in palettes that other work on the same palettes mends; strike an entry off once
 // that work is in.
 const std::vector<Exemption> kKnownBeingMended = {
-    {"Object Properties", "Label \"\" \"Object:\"", "overlaps",
-     "the \"Object:\" label's bounds run under the kind combo (the Object Properties work)"},
-    {"Digital Assets", "Label \"lbPageIndicator\"", "text contrast",
-     "the panel paints its fixed light grey under the paginator's page indicator, whose text keeps the "
-     "look's white (the Digital Assets work)"},
-    {"Update DAM Images", "ToggleButton \"rb", "overlaps",
-     "the radio buttons stand 20 apart but are 22 high, each running 2 under the next (the Update DAM Images "
-     "dialog's work)"},
 };
 
 // The exemption that lets `finding` on `surface` through; null when none does.

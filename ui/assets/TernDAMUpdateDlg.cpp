@@ -16,7 +16,8 @@ void DarkOnLight(juce::Component& c)
     c.setColour(juce::GroupComponent::outlineColourId, juce::Colours::grey);
     c.setColour(juce::ToggleButton::textColourId, juce::Colours::black);
     c.setColour(juce::ToggleButton::tickColourId, juce::Colours::black);
-    c.setColour(juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
+    // The tick box is drawn in the disabled colour: dark enough to read on the light ground.
+    c.setColour(juce::ToggleButton::tickDisabledColourId, juce::Colour(0xff595959));
 }
 
 } // namespace
@@ -45,7 +46,7 @@ TernDAMUpdateDlg::TernDAMUpdateDlg()
                            Radio{mEpsImages, L"EPS images", kTypeGroup, 235, 55}}) {
         r.button.setButtonText(AssetText(r.text));
         r.button.setRadioGroupId(r.group);
-        r.button.setBounds(r.x, r.y, 180, 22);
+        r.button.setBounds(r.x, r.y, 180, 20); // 20 apart: no row runs under the next
         r.button.addListener(this);
         DarkOnLight(r.button);
         addAndMakeVisible(r.button);

@@ -262,7 +262,7 @@ void TernObjectPropertyComponent::paint(juce::Graphics& g) { g.fillAll(juce::Col
 
 void TernObjectPropertyComponent::resized()
 {
-    mLabel.setBounds(8, 8, 72, 24);
+    mLabel.setBounds(8, 8, 56, 24); // ends where the combo starts
     mKindCombo.setBounds(64, 8, getWidth() - 72, 24);
     juce::Component* parts[] = {mTabs.get(), mBar.get(), mResults.get()};
     mLayout.layOutComponents(parts, 3, 8, 40, getWidth() - 16, getHeight() - 48, true, true);
