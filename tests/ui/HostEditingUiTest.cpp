@@ -222,6 +222,8 @@ TEST_F(HostEditingUi, SelectionToolSelectsAddsMarqueesAndMovesUndoably)
     X("mousemove --sync " + On({b.left - 10, b.top - 10}) + " mousedown 1 mousemove --sync " + On(boxAt) +
       " mousemove --sync " + On({b.right + 10, b.bottom + 10}) + " mouseup 1");
     ExpectSaid("now selection items " + box);
+    X("key Escape");
+    ExpectSaid("now selection none");
     // A drag moves it: one step, undone by Ctrl+Z.
     X("mousemove --sync " + On(boxAt) + " mousedown 1 mousemove --sync " + On({boxAt.x + 10, boxAt.y + 15}) +
       " mousemove --sync " + On({boxAt.x + 20, boxAt.y + 30}) + " mouseup 1");
