@@ -32,7 +32,7 @@ struct ActionDefinition {
     ClassID component;      // a class with IActionComponent
     double position = 0;    // order within its menu
     int32_t defaultState = kActionEnabled; // the state components start from
-    ActionShortcut shortcut;                // shown in the menu, taken by the layout view's keys
+    ActionShortcut shortcut{};              // shown in the menu, taken by the layout view's keys
     bool separatorAbove = false;            // a line above the entry (none at the menu's top)
 };
 

@@ -57,7 +57,7 @@ public:
         mPressedOnTab = false;
         if (!mPressedInBox && onPressedAt) onPressedAt(e.getPosition());
     }
-    void mouseDrag(const juce::MouseEvent& e) override
+    void mouseDrag(const juce::MouseEvent&) override
     {
         if (mPressedInBox || mPressedOnTab || !onDragged) return;
         mDragging = true;

@@ -30,7 +30,11 @@ bool TextKey(const HostEvent& e)
                             {kVirtualUpArrowKey, TextEditing::CaretMove::kUp},
                             {kVirtualDownArrowKey, TextEditing::CaretMove::kDown}};
     for (const Arrow& a : arrows)
-        if (e.key == a.key) return TextEditing::MoveCaret(a.move, shift), true;
+        if (e.key == a.key) {
+            // At a story's edge the caret stays where it is; the key is the text's all the same.
+            (void)TextEditing::MoveCaret(a.move, shift);
+            return true;
+        }
     if (e.key == kVirtualBackspaceKey) return KeysReport(TextEditing::DeleteBackward());
     if (e.key == kVirtualDeleteKey) return KeysReport(TextEditing::DeleteForward());
     if (e.key == kVirtualEnterKey) return KeysReport(TextEditing::Type(L"\r"));

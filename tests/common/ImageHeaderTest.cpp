@@ -67,8 +67,9 @@ TEST(ImageHeader, SizesOfThePngJpegAndGifHeadersAndNoneForOtherBytes)
     for (const Case& c : cases) {
         const std::optional<TernImageSize> size = SizeOf(c.bytes);
         ASSERT_EQ(size.has_value(), c.size.has_value()) << c.what;
-        if (size)
+        if (size) {
             EXPECT_EQ(std::make_pair(size->width, size->height), *c.size) << c.what;
+        }
     }
 }
 

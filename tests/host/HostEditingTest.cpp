@@ -147,7 +147,9 @@ TEST_F(HostEditingTest, WordAndParagraphBounds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(TextEditing::WordAt(s, c.index), c.word);
-        if (c.index <= s.TextLength()) EXPECT_EQ(TextEditing::ParagraphAt(s, c.index), c.paragraph);
+        if (c.index <= s.TextLength()) {
+            EXPECT_EQ(TextEditing::ParagraphAt(s, c.index), c.paragraph);
+        }
     }
 }
 

@@ -351,8 +351,9 @@ std::string WriteWithAttachment(const boost::filesystem::path &file, bool asTree
                params.soap_out(s, "mParams", -1, nullptr) || soap_body_end_out(s) || soap_envelope_end_out(s);
     };
     EXPECT_EQ(soap_begin_count(s), SOAP_OK);
-    if (s->mode & SOAP_IO_LENGTH)
+    if (s->mode & SOAP_IO_LENGTH) {
         EXPECT_FALSE(body());
+    }
     EXPECT_EQ(soap_end_count(s), SOAP_OK);
     c.out.str("");
     s->os = &c.out;
