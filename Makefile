@@ -17,7 +17,7 @@ define run-fuzz
 	scripts/fuzz-readers $(FUZZ) $(1)
 endef
 
-.PHONY: all deps configure build test run bench asan fuzz tsan clean
+.PHONY: all deps configure build test run bench bench-scale asan fuzz tsan clean
 
 all: build
 
@@ -44,6 +44,10 @@ run: build
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+# The main road at 500, 5,000 and 20,000 EIs and at 200 pages of one EI, on one core.
+bench-scale: build
+	scripts/bench-scale $(BUILD)
 
 # Every global defined in two modules of one process is reported, except the known
 # duplicates that tests/asan.supp names with their reasons. tests/lsan.supp holds the

@@ -5,9 +5,9 @@
 // Times are wall times: ours works on as many threads as the process may use CPUs
 // (at most 8; run it under taskset to choose), Ghostscript on one.
 //
-// BM_OptimizePdf/quality:150 is the page check-in's use (its resolution preference
-// doubles as the quality, which leaves the encoder's lossless default);
-// quality:50 is a lossy quality. Counters: size and time against Ghostscript with
+// BM_OptimizePdf/quality:50 is the page check-in's and the put's use
+// (kOvReducedCopyQuality); quality:150 their former use (the resolution preference as
+// the quality, which leaves the encoder's lossless default). Counters: size and time against Ghostscript with
 // their goals, source images that came out larger, and PSNR of the rendered pages
 // against the source for both sides (how much each gave away for its size).
 #include "BenchClock.h"
@@ -281,7 +281,7 @@ void BM_OptimizePdf(benchmark::State& state)
 BENCHMARK(BM_OptimizePdf)
     ->ArgName("quality")
     ->Arg(150)
-    ->Arg(50)
+    ->Arg(kOvReducedCopyQuality)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -62,8 +62,17 @@ void soap_serialize_ovs__slot(struct soap *soap, xsd__anyType *const *a)
     soap_serialize_PointerToxsd__anyType(soap, a);
 }
 
+// A message written as a tree marks every pointer it writes in the same hash to
+// find cycles; a message that shares no value (TernSoapWriteAsTree) has none, and
+// its values are written as the runtime writes an unmarked one.
 int soap_out_ovs__slot(struct soap *soap, const char *tag, int id, xsd__anyType *const *a, const char *)
 {
+    const xsd__anyType *value = *a;
+    const bool tree = (soap->omode & SOAP_XML_TREE) || (!soap->encodingStyle && !(soap->omode & SOAP_XML_GRAPH));
+    if (value && tree && TernSoapSlotsSkipAnalysis(soap)) {
+        (void)value->soap_out(soap, tag, 0, value->soap_type() == SOAP_TYPE_xsd__anyType ? "xsd:anyType" : nullptr);
+        return soap->error;
+    }
     return soap_out_PointerToxsd__anyType(soap, tag, id, a, "xsd:anyType");
 }
 

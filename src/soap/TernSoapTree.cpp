@@ -2,6 +2,7 @@
 
 #include "soapH.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -63,12 +64,12 @@ void TernSoapWriteAsTree(struct soap *ctx, std::initializer_list<const ovs__arra
 {
     if (tSkipAnalysis == ctx)
         tSkipAnalysis = nullptr;
-    if (!TernHoldsAttachedFile(arrays)) {
+    if (!TernHoldsAttachedFile(arrays))
         soap_set_omode(ctx, SOAP_XML_TREE);
-        return;
-    }
-    soap_clr_omode(ctx, SOAP_XML_TREE);
-    if (!SharesAValue(arrays))
+    else
+        soap_clr_omode(ctx, SOAP_XML_TREE);
+    const bool any = std::any_of(arrays.begin(), arrays.end(), [](const ovs__array *a) { return a != nullptr; });
+    if (any && !SharesAValue(arrays))
         tSkipAnalysis = ctx;
 }
 

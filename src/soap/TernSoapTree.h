@@ -13,9 +13,10 @@ bool TernHoldsAttachedFile(std::initializer_list<const ovs__array *> arrays);
 // multi-reference ids; the messages share no values), which skips the runtime's pointer
 // analysis, whose hash of fixed size makes large messages cost quadratic time; with
 // attachments, with that analysis, which their DIME parts need. Then, when no value
-// appears twice in the arrays, only the slots that are not plain values or arrays
-// (attached files, binary blocks) go through the analysis: the others, seen once, are
-// written as they would be, and the runtime's hash holds only the few that need it.
+// appears twice in the arrays (and so none holds itself), only the slots that are not
+// plain values or arrays (attached files, binary blocks) go through the analysis, and a
+// tree's slots are not marked for cycles: the others, seen once, are written as they
+// would be, and the runtime's hash holds only the few that need it.
 // Must be called on the thread that then writes the message; the choice holds for
 // that context until the next call on the thread (a call with no arrays clears it).
 void TernSoapWriteAsTree(struct soap *ctx, std::initializer_list<const ovs__array *> arrays);

@@ -252,7 +252,9 @@ TEST_F(OptimizerFixture, NoImageStreamGrows)
         int quality;
         const char* jpegFilter;
         int jpegWidth;
-    } cases[] = {{0, "DCTDecode", 600}, {150, "DCTDecode", 600}, {50, "JPXDecode", 300}};
+    } cases[] = {{0, "DCTDecode", 600},
+                 {150, "DCTDecode", 600}, // a dpi as the quality: lossless, the photo stays whole
+                 {kOvReducedCopyQuality, "JPXDecode", 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quality);
         fs::remove(Path("out.pdf"));

@@ -303,10 +303,11 @@ size_t AttachedRead(struct soap *, void *handle, char *buffer, size_t length)
 }
 void AttachedReadClose(struct soap *, void *handle) { delete static_cast<OvFile *>(handle); }
 
-// A request whose params hold plain values, nested arrays and an attached file,
-// written as the proxy writes a request (serialised, counted, then sent) into a string.
-// With `asTree`, TernSoapWriteAsTree chose the mode; else the full pointer analysis.
-std::string WriteWithAttachment(const boost::filesystem::path &file, bool asTree)
+// A request whose params hold plain values, nested arrays and (with `files`) two
+// attached files, written as the proxy writes a request (serialised, counted, then
+// sent) into a string. With `asTree`, TernSoapWriteAsTree chose the mode; else the
+// runtime's full pointer analysis, or without files its tree mode with its marks.
+std::string WriteWithAttachment(const boost::filesystem::path &file, bool asTree, bool files = true)
 {
     ovs__array params;
     params.Resize(4);
@@ -327,12 +328,16 @@ std::string WriteWithAttachment(const boost::filesystem::path &file, bool asTree
         row->SetDateAt(6, "2024-01-02T03:04:05");
         row->SetBinaryAt(7, bytes, 3);
         row->GetOrCreateArrayAt(8); // empty
-        if (i == 30) // one more file, among the rows
+        if (i == 30 && files) // one more file, among the rows
             row->SetAttachedFileAt(9, new OvFile(file.wstring(), std::ios::in | std::ios::binary, false), "Image",
                                    L"photo.jpg");
         row->FillEmpty(); // slot 10 and 11 (and 9) an empty value
     }
-    params.SetAttachedFileAt(3, new OvFile(file.wstring(), std::ios::in | std::ios::binary, false), "Document", L"");
+    if (files)
+        params.SetAttachedFileAt(3, new OvFile(file.wstring(), std::ios::in | std::ios::binary, false), "Document",
+                                 L"");
+    else
+        params.SetStringAt(3, L"no file");
 
     Ctx c;
     struct soap *s = c.s;
@@ -341,6 +346,8 @@ std::string WriteWithAttachment(const boost::filesystem::path &file, bool asTree
     s->fdimereadclose = AttachedReadClose;
     if (asTree)
         TernSoapWriteAsTree(s, {&params});
+    else if (!files)
+        soap_set_omode(s, SOAP_XML_TREE);
     EXPECT_EQ(TernSoapSlotsSkipAnalysis(s), asTree);
     soap_begin(s);
     soap_set_version(s, 2);
@@ -385,6 +392,11 @@ TEST(SoapArray, AttachmentMessagesSkipTheAnalysisForPlainSlotsAndKeepTheirBytes)
     EXPECT_NE(full.find("photo.jpg"), std::string::npos);
     EXPECT_NE(full.find("row 49"), std::string::npos);
     EXPECT_TRUE(full == tree);
+    // Without files the message is a tree, whose slots are not marked for cycles.
+    const std::string marked = WriteWithAttachment(path, false, false);
+    EXPECT_NE(marked.find("row 49"), std::string::npos);
+    EXPECT_EQ(marked.find("id=\""), std::string::npos);
+    EXPECT_TRUE(marked == WriteWithAttachment(path, true, false));
 
     // A value held by two slots keeps the analysis, which writes it once.
     Ctx c;

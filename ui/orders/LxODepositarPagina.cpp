@@ -792,7 +792,7 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
             if (const int resolution = TernLoginData::Instance().GetPrefInt18(); resolution != 0) {
                 const fs::path copy = pdfFolder / (base + L"LR.pdf");
                 if (!optimizer)
-                    optimizer = std::make_unique<OvPDFOptimizer>(resolution, resolution);
+                    optimizer = std::make_unique<OvPDFOptimizer>(resolution, kOvReducedCopyQuality);
                 // The optimised copy and its record exist only when the optimiser wrote it.
                 if (optimizer->Open(pdf.wstring()) && optimizer->Optimize(copy.wstring()) && Exists(copy.wstring())) {
                     mTemporaryFiles.push_back(copy.wstring());

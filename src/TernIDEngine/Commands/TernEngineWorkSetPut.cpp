@@ -171,7 +171,7 @@ void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t do
     const fs::path source(pdf);
     const std::wstring copy = (source.parent_path() / (source.stem().wstring() + L"LR" + source.extension().wstring())).wstring();
     if (!optimizer)
-        optimizer = std::make_unique<OvPDFOptimizer>(resolution, resolution);
+        optimizer = std::make_unique<OvPDFOptimizer>(resolution, kOvReducedCopyQuality);
     // The optimised copy is listed only when the optimiser wrote it.
     if (optimizer->Open(pdf) && optimizer->Optimize(copy) && fs::is_regular_file(copy))
         addRecord(copy, kOptimisedCopy);

@@ -469,28 +469,34 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
     fz_try(ctx)
     {
         ClearResolutions();
-        device = NewResolutionDevice(ctx, this);
-        const int pages = pdf_count_pages(ctx, mDocument);
-        for (int i = 0; i < pages; ++i) {
-            page = fz_load_page(ctx, &mDocument->super, i);
-            fz_cookie cookie;
-            std::memset(&cookie, 0, sizeof cookie);
-            pdf_run_page(ctx, reinterpret_cast<pdf_page*>(page), device, fz_identity, &cookie);
-            fz_drop_page(ctx, page);
-            page = nullptr;
-        }
-        fz_close_device(ctx, device);
-        fz_drop_device(ctx, device);
-        device = nullptr;
-
+        // The image objects first: a document without any (a page of text and vector
+        // art) needs no page scan, whose drawing loads every font of every page.
+        std::vector<int> images;
         const int xrefLength = pdf_xref_len(ctx, mDocument);
         for (int n = 1; n < xrefLength; ++n) {
             obj = pdf_load_object(ctx, mDocument, n);
             if (pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Image)))
-                ProcessImage(n, &queue);
+                images.push_back(n);
             pdf_drop_obj(ctx, obj);
             obj = nullptr;
         }
+        if (!images.empty()) {
+            device = NewResolutionDevice(ctx, this);
+            const int pages = pdf_count_pages(ctx, mDocument);
+            for (int i = 0; i < pages; ++i) {
+                page = fz_load_page(ctx, &mDocument->super, i);
+                fz_cookie cookie;
+                std::memset(&cookie, 0, sizeof cookie);
+                pdf_run_page(ctx, reinterpret_cast<pdf_page*>(page), device, fz_identity, &cookie);
+                fz_drop_page(ctx, page);
+                page = nullptr;
+            }
+            fz_close_device(ctx, device);
+            fz_drop_device(ctx, device);
+            device = nullptr;
+        }
+        for (int n : images)
+            ProcessImage(n, &queue);
         WriteBackWhileAbove(&queue, 0);
 
         pdf_write_options options = pdf_default_write_options;

@@ -16,6 +16,12 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+// The JPEG 2000 quality of the reduced page copies that a check-in and a put make.
+// Their resolution preference is a dpi (72 to 300), outside the quality's range, which
+// left the encoder's lossless default: copies many times the size of the usual
+// downsampled PDF.
+constexpr int kOvReducedCopyQuality = 50;
+
 struct ImageResolution {
     fz_image* image = nullptr;
     int xres = 0; // pixels per inch
