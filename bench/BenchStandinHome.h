@@ -1,10 +1,11 @@
-// A process-wide HOME holding the client configuration for an editorial-server stand-in
-// on 127.0.0.1, with TernCore registered in the process (the configuration is read once
-// per process) unless asked not to. The benchmarks that call the server build their
-// environment on it.
+// The process's HOME (BenchProcessHome) holding the client configuration for an
+// editorial-server stand-in on 127.0.0.1, with TernCore registered in the process unless
+// asked not to. The benchmarks that call the server build their environment on it.
 #pragma once
+#include "BenchProcessHome.h"
 #include "EditorialStandin.h"
 #include "OvModelPlugin.h"
+#include "TernClientConfig.h"
 #include "TernIDs.h"
 
 #include "app/PlugIn.h"
@@ -23,11 +24,12 @@
 // The client configuration names one server for the whole process, so every
 // BenchStandinHome of a process shares the first one's HOME and stand-in: a second
 // stand-in would never be called, its answers waiting while the first one serves. The
-// shared stand-in stops, and its folder goes, with the last home that holds it.
+// program's main holds one home from start to exit (BenchMain.cpp), so the stand-in and
+// its address last as long as the process.
 struct BenchStandinHome {
-    // `label` names the temporary folder (tern-<label>-bench-<pid>) when this is the first
-    // home of the process; with `registerTernCore` false the process's object model is
-    // left as it is.
+    // `label` names the stand-in's folder in the process's HOME (<label>-server) when this
+    // is the first home of the process; with `registerTernCore` false the process's
+    // object model is left as it is.
     explicit BenchStandinHome(const std::string& label, bool registerTernCore = true) : shared(Shared(label))
     {
         home = shared->home;
@@ -55,20 +57,24 @@ private:
         {
             std::signal(SIGPIPE, SIG_IGN);
             xercesc::XMLPlatformUtils::Initialize();
-            home = std::filesystem::temp_directory_path() / ("tern-" + label + "-bench-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(home);
+            // A family before may have moved HOME to a scratch folder of its own.
+            home = BenchProcessHome();
             ::setenv("HOME", home.c_str(), 1);
-            standin = std::make_shared<ternpeers::EditorialStandin>((home / "server").string());
+            serverFolder = home / (label + "-server");
+            standin = std::make_shared<ternpeers::EditorialStandin>(serverFolder.string());
             port = standin->Start();
             std::ofstream(home / "TernClient.cfg") << "[HOST]\nHost=127.0.0.1\nPort=" << port << "\n";
+            // Read once per process, perhaps by a family before: read again.
+            TernClientConfig::Instance().Load();
         }
         ~Process()
         {
             standin->Stop();
             std::error_code ec;
-            std::filesystem::remove_all(home, ec);
+            std::filesystem::remove_all(serverFolder, ec);
         }
         std::filesystem::path home;
+        std::filesystem::path serverFolder;
         std::shared_ptr<ternpeers::EditorialStandin> standin;
         int port = 0;
     };

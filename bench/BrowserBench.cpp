@@ -16,7 +16,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -94,6 +96,7 @@ void BM_BrowserFillThroughItemFound(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (TernItem* item : fixture.raw)
             list.ItemFound(item);
+        list.QueryFinished(); // as the query's run ends
         seconds += Seconds(start);
         ++runs;
         if (list.GetItemCount() != state.range(0))
@@ -160,5 +163,79 @@ void BM_BrowserSortKeepingTheSelection(benchmark::State& state)
     state.counters["selected"] = (count + 9) / 10;
 }
 BENCHMARK(BM_BrowserSortKeepingTheSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A list answer of `count` records of `kind` (38 fields: the kind, the id, the name) as
+// it arrives, in a SOAP context.
+struct ListAnswer {
+    struct soap* ctx = soap_new();
+    ovs__array* list = soap_new_ovs__array(ctx, -1);
+    ListAnswer(int kind, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            SOBase record(kind, ctx, 38);
+            record.SetInt(1, 900000 + i);
+            record.SetInt(3, 4);
+            record.SetString(8, L"Page " + std::to_wstring(i % 40) + L" story " + std::to_wstring(i));
+            list->Append(record.GetArray());
+        }
+    }
+    ~ListAnswer()
+    {
+        soap_destroy(ctx);
+        soap_end(ctx);
+        soap_free(ctx);
+    }
+};
+
+// The work a palette does once an answer of 10,000 rows has arrived: each record made an
+// item and listed, the table updated once, as a query's run (the EI list refreshed after
+// a check-in) and the object properties' search (documents) list them. `work_ms` is
+// bounded (goal 100 ms); beside it the same rows copied plainly (id and name into a
+// vector), and the ratio.
+void BM_BrowserListAnswer(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    juce::ScopedJuceInitialiser_GUI juce;
+    BenchDisplay display;
+    TernItemDisplay* previous = TernItemDisplay::FileDisplay(kind, &display);
+    const ListAnswer answer(kind, count);
+    double work = 1e9, copy = 1e9;
+    for (auto _ : state) {
+        OvItemsList list(kind, 0, 0);
+        list.setSize(400, 300);
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < answer.list->__size; ++i) {
+            const std::unique_ptr<SOBase> record(SOBase::CreateServerObject(answer.list->GetArrayAt(static_cast<size_t>(i))));
+            const TernItemRef item(record ? record->GetItem() : nullptr);
+            if (item)
+                static_cast<void>(list.AddItem(item.Get(), false));
+        }
+        list.ShowAddedItems();
+        work = std::min(work, Seconds(start));
+        start = std::chrono::steady_clock::now();
+        std::vector<std::pair<int, std::wstring>> rows;
+        rows.reserve(static_cast<size_t>(answer.list->__size));
+        for (int i = 0; i < answer.list->__size; ++i) {
+            const ovs__array* record = answer.list->GetArrayAt(static_cast<size_t>(i));
+            rows.emplace_back(record->GetIntAt(1), record->GetStringAt(8));
+        }
+        benchmark::DoNotOptimize(rows.data());
+        copy = std::min(copy, Seconds(start));
+        if (list.GetItemCount() != count)
+            state.SkipWithError("rows missing");
+    }
+    static_cast<void>(TernItemDisplay::FileDisplay(kind, previous));
+    state.counters["work_ms"] = work * 1e3;
+    state.counters["work_ms_goal"] = 100;
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["vs_plain_copy"] = work / std::max(copy, 1e-12);
+}
+BENCHMARK(BM_BrowserListAnswer)
+    ->ArgNames({"kind", "rows"})
+    ->Args({6, 10000})
+    ->Args({7, 10000})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace browserbench

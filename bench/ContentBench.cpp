@@ -16,10 +16,13 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace contentbench {
 
@@ -134,6 +137,48 @@ void BM_ContentTreeBuild(benchmark::State& state)
     PerUnit(state, gBuild, seconds, runs, count, 1000, "per_element_vs_1000");
 }
 BENCHMARK(BM_ContentTreeBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The content palette's work once a 5,000-node content has arrived (parsed): the tree
+// built and shown. `build_ms` is bounded (goal 100 ms), the fastest of the runs; beside
+// it a plain copy of the rows (each element's name and node id into a vector) and the
+// ratio.
+void BM_ContentTreeAnswer(benchmark::State& state)
+{
+    Setup();
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int count = static_cast<int>(state.range(0));
+    const std::string xml = TreeXml(count);
+    const TernItemRef ei = BenchEi();
+    ContentView view;
+    view.setSize(300, 600);
+    double build = 1e9, copy = 1e9;
+    for (auto _ : state) {
+        LxXMLContent* content = NewContent(xml, std::string());
+        auto start = Clock::now();
+        std::vector<std::pair<std::u16string, std::u16string>> rows;
+        std::vector<const xercesc::DOMElement*> pending{content->GetDocument()->getDocumentElement()};
+        while (!pending.empty()) {
+            const xercesc::DOMElement* element = pending.back();
+            pending.pop_back();
+            rows.emplace_back(element->getTagName(), element->getAttribute(u"nodeid"));
+            for (const xercesc::DOMElement* child = element->getLastElementChild(); child;
+                 child = child->getPreviousElementSibling())
+                pending.push_back(child);
+        }
+        benchmark::DoNotOptimize(rows.data());
+        copy = std::min(copy, std::chrono::duration<double>(Clock::now() - start).count());
+        if (rows.size() != static_cast<size_t>(count))
+            state.SkipWithError("rows missing");
+        start = Clock::now();
+        view.ShowContent(ei.Get(), content);
+        build = std::min(build, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["build_ms"] = build * 1e3;
+    state.counters["build_ms_goal"] = 100;
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["vs_plain_copy"] = build / std::max(copy, 1e-12);
+}
+BENCHMARK(BM_ContentTreeAnswer)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ContentSelectNodeById(benchmark::State& state)
 {

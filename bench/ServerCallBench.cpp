@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 namespace servercallbench {
@@ -50,18 +49,19 @@ public:
     BenchCommand() : SoapCommand(kCommand) { InitParams(4); }
 };
 
-void ThroughLayer()
+bool ThroughLayer()
 {
     TernServerCall call;
     BenchCommand command;
     command.GetParams()->SetIntAt(0, 3);
     command.GetParams()->SetStringAt(1, L"Monday");
     if (!call.Execute(command, nullptr, false))
-        std::abort();
+        return false;
     benchmark::DoNotOptimize(command.GetData());
+    return true;
 }
 
-void ThroughBareProxy(LxSSvrProxy& proxy)
+bool ThroughBareProxy(LxSSvrProxy& proxy)
 {
     ovs__CRequest request;
     request.mCommandType = kCommand;
@@ -73,10 +73,10 @@ void ThroughBareProxy(LxSSvrProxy& proxy)
     request.SetClientVersion("5.10.77");
     proxy.soap_header(0, true, 0);
     nslx__ExecCommandResponse r;
-    if (proxy.ExecCommand(&request, r) != SOAP_OK)
-        std::abort();
+    const bool answered = proxy.ExecCommand(&request, r) == SOAP_OK;
     benchmark::DoNotOptimize(r.data);
     proxy.destroy();
+    return answered;
 }
 
 void BM_ExecuteVsBareProxy(benchmark::State& state)
@@ -91,11 +91,15 @@ void BM_ExecuteVsBareProxy(benchmark::State& state)
     for (auto _ : state) {
         QueueAnswer(records);
         auto t0 = Clock::now();
-        ThroughLayer();
+        const bool layer = ThroughLayer();
         auto t1 = Clock::now();
         QueueAnswer(records);
-        ThroughBareProxy(bare);
+        const bool direct = ThroughBareProxy(bare);
         auto t2 = Clock::now();
+        if (!layer || !direct) {
+            state.SkipWithError(!layer ? "the command failed through the layer" : "the bare proxy's call failed");
+            break;
+        }
         layerSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

@@ -198,15 +198,21 @@ juce::Component* OvItemsList::GetViewComponent() const
 
 // ---------------------------------------------------------------- items
 
-bool OvItemsList::AddItem(TernItem* item)
+bool OvItemsList::AddItem(TernItem* item, bool updateTable)
 {
     if (!mItems.Add(item))
         return false;
     if (mThumbnails)
         mThumbnails->AddItem(item);
-    if (mTable)
+    if (mTable && updateTable)
         mTable->updateContent();
     return true;
+}
+
+void OvItemsList::ShowAddedItems()
+{
+    if (mTable)
+        mTable->updateContent();
 }
 
 bool OvItemsList::RemoveItem(TernItem* item)
@@ -528,10 +534,14 @@ void OvItemsList::ItemFound(TernItem* item)
 {
     if (!item || item->GetKind() != mKind || ObjFuncTypeOf(item) != mObjFuncType)
         return;
-    static_cast<void>(AddItem(item)); // an id already listed stays as it is
+    static_cast<void>(AddItem(item, false)); // an id already listed stays as it is
 }
 
-void OvItemsList::QueryFinished() { StartThumbnailDownload(); }
+void OvItemsList::QueryFinished()
+{
+    ShowAddedItems();
+    StartThumbnailDownload();
+}
 
 void OvItemsList::StartThumbnailDownload()
 {

@@ -78,8 +78,12 @@ public:
     ~OvItemsList() override;
 
     // False when an item with that id is listed (nothing retained); else retains and
-    // appends it (a tile in view mode 1) and updates the table; no sorting.
-    [[nodiscard]] bool AddItem(TernItem* item);
+    // appends it (a tile in view mode 1) and updates the table, unless `updateTable` is
+    // false: a run of items answered together is shown by one ShowAddedItems() at its
+    // end (the table's update re-lays its visible rows, more than the adding); no sorting.
+    [[nodiscard]] bool AddItem(TernItem* item, bool updateTable = true);
+    // Updates the table after a run of AddItem(item, false).
+    void ShowAddedItems();
     // False when no item with that id is listed; else releases and removes it (its
     // tile too); its row leaves the selection, the others keep their items.
     [[nodiscard]] bool RemoveItem(TernItem* item);

@@ -40,10 +40,11 @@ void RunFilteredSearch(SoapCommand& command, const std::vector<TernFilterConditi
             if (!record)
                 continue;
             const TernItemRef item(record->GetItem());
-            if (item && !list.AddItem(item.Get()))
+            if (item && !list.AddItem(item.Get(), false))
                 BOOST_LOG_SEV(ternlog::Log(), ternlog::info)
                     << "Search: object " << item->GetId() << " answered twice, listed once";
         }
+        list.ShowAddedItems();
     }
     if (list.IsStatusEnabled())
         status.LoadStatus(list);

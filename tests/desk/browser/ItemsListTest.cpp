@@ -128,6 +128,32 @@ TEST(ItemsList, QueryResultsOfAnotherKindOrFunctionTypeAreSkipped)
     EXPECT_EQ(Ids(eis.GetItems()), std::vector<int>{653});
 }
 
+// A query's items reach the table once, when the query finishes; so do a run added
+// without updates.
+TEST_F(ListFixture, ItemsFoundByAQueryShowWhenItFinishes)
+{
+    // The table's rows: the height of what its viewport shows.
+    auto tableRows = [this] {
+        return list.GetTable()->getViewport()->getViewedComponent()->getHeight() / OvItemsList::kRowHeight;
+    };
+    list.Clear();
+    list.ShowAddedItems();
+    ASSERT_EQ(tableRows(), 0);
+    for (const TernItemRef& item : items)
+        list.ItemFound(item.Get());
+    EXPECT_EQ(tableRows(), 0);
+    list.QueryFinished();
+    EXPECT_EQ(tableRows(), 40);
+
+    list.Clear();
+    list.ShowAddedItems();
+    ASSERT_TRUE(list.AddItem(Item(602), false));
+    ASSERT_TRUE(list.AddItem(Item(603), false));
+    EXPECT_EQ(tableRows(), 0);
+    list.ShowAddedItems();
+    EXPECT_EQ(tableRows(), 2);
+}
+
 TEST_F(ListFixture, HeaderClickKeepsTheSelectedItemsSelectedAndShown)
 {
     ASSERT_TRUE(list.SelectItemById(602));
