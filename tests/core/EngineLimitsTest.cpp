@@ -282,25 +282,51 @@ TEST(EngineLimits, TimeOutCutsSlowPeersButNeverAQueuedJob)
     EXPECT_EQ(answer.get(), SOAP_OK);
 }
 
-// Over the connection cap, a new connection is closed at once.
-TEST(EngineLimits, ConnectionsOverTheCapAreClosedAtOnce)
+// Over the connection cap, a new connection takes the place of one that holds it without
+// a request (idle, or trickling a request), from ever new ports alike; with every place
+// serving a request, it is closed at once.
+TEST(EngineLimits, ConnectionsOverTheCapCloseAPlaceHolderOrAreClosed)
 {
-    Engine e(10000, 3);
-    int held[3];
+    Engine e(10000, 2);
+    int held[2];
     for (int& fd : held) {
         fd = Connect(e.Port());
         ASSERT_GE(fd, 0);
-        SendAll(fd, "POST / HTTP/1.1\r\n"); // accepted and being read
     }
-    std::this_thread::sleep_for(300ms);
+    SendAll(held[1], "POST / HTTP/1.1\r\n"); // a request that never ends
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, terntest::kStuckBound))
+            << "call " << i;
+    for (int fd : held) {
+        bool closed = false;
+        static_cast<void>(ReadUntilClosed(fd, 5s, closed));
+        EXPECT_TRUE(closed) << "a connection without a request kept its place";
+        ::close(fd);
+    }
+
+    std::vector<std::future<int>> jobs;
+    for (int i = 0; i < 2; ++i)
+        jobs.push_back(std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); }));
+    // Both requests are read and wait for their jobs: taken off the queue meanwhile.
+    std::vector<SoapCommandEng*> taken;
+    ASSERT_TRUE(terntest::AwaitState([&] {
+        if (SoapCommandEng* job = e.queue.DequeueCommand()) taken.push_back(job);
+        return taken.size() == 2;
+    }));
     int extra = Connect(e.Port());
     ASSERT_GE(extra, 0);
     bool closed = false;
     static_cast<void>(ReadUntilClosed(extra, 5s, closed));
-    EXPECT_TRUE(closed) << "a fourth connection was held";
+    EXPECT_TRUE(closed) << "a third connection was held while both places served jobs";
     ::close(extra);
-    for (int fd : held) ::close(fd);
-    EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, 10s));
+    for (SoapCommandEng* job : taken) {
+        ASSERT_TRUE(e.queue.EnqueueCommand(job));
+        EXPECT_TRUE(TernRunQueuedJob(e.queue));
+    }
+    for (auto& job : jobs) {
+        ASSERT_EQ(job.wait_for(60s), std::future_status::ready);
+        EXPECT_EQ(job.get(), SOAP_OK);
+    }
 }
 
 // A message over the bound, plain or as a compression bomb, is refused before it is
