@@ -283,42 +283,47 @@ TEST(EngineLimits, TimeOutCutsSlowPeersButNeverAQueuedJob)
 }
 
 // Over the connection cap, a new connection takes the place of one that holds it without
-// a request (idle, or trickling a request), from ever new ports alike; with every place
-// serving a request, it is closed at once.
+// a request: an idle one first, then one trickling its request; with every place serving
+// a request, it is closed at once.
 TEST(EngineLimits, ConnectionsOverTheCapCloseAPlaceHolderOrAreClosed)
 {
     Engine e(10000, 2);
-    int held[2];
-    for (int& fd : held) {
-        fd = Connect(e.Port());
-        ASSERT_GE(fd, 0);
-    }
-    SendAll(held[1], "POST / HTTP/1.1\r\n"); // a request that never ends
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, terntest::kStuckBound))
-            << "call " << i;
-    for (int fd : held) {
+    const int idle = Connect(e.Port());
+    const int trickling = Connect(e.Port());
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(trickling, 0);
+    SendAll(trickling, "POST / HTTP/1.1\r\n"); // a request that never ends
+    auto closedByEngine = [](int fd) {
         bool closed = false;
         static_cast<void>(ReadUntilClosed(fd, 5s, closed));
-        EXPECT_TRUE(closed) << "a connection without a request kept its place";
-        ::close(fd);
-    }
-
+        return closed;
+    };
+    auto call = [&] { return terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, terntest::kStuckBound); };
+    // Both jobs' requests are read and wait for their jobs: taken off the queue meanwhile.
     std::vector<std::future<int>> jobs;
-    for (int i = 0; i < 2; ++i)
-        jobs.push_back(std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); }));
-    // Both requests are read and wait for their jobs: taken off the queue meanwhile.
     std::vector<SoapCommandEng*> taken;
-    ASSERT_TRUE(terntest::AwaitState([&] {
-        if (SoapCommandEng* job = e.queue.DequeueCommand()) taken.push_back(job);
-        return taken.size() == 2;
-    }));
-    int extra = Connect(e.Port());
+    auto startJob = [&] {
+        jobs.push_back(std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); }));
+        return terntest::AwaitState([&] {
+            if (SoapCommandEng* job = e.queue.DequeueCommand()) taken.push_back(job);
+            return taken.size() == jobs.size();
+        });
+    };
+
+    EXPECT_TRUE(call());
+    EXPECT_TRUE(closedByEngine(idle)) << "an idle connection kept its place";
+    pollfd p{trickling, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the trickling connection went before the idle one";
+    ASSERT_TRUE(startJob());
+    EXPECT_TRUE(call());
+    EXPECT_TRUE(closedByEngine(trickling)) << "a trickling connection kept its place";
+    ASSERT_TRUE(startJob());
+
+    const int extra = Connect(e.Port());
     ASSERT_GE(extra, 0);
-    bool closed = false;
-    static_cast<void>(ReadUntilClosed(extra, 5s, closed));
-    EXPECT_TRUE(closed) << "a third connection was held while both places served jobs";
-    ::close(extra);
+    EXPECT_TRUE(closedByEngine(extra)) << "a third connection was held while both places served jobs";
+    for (int fd : {idle, trickling, extra})
+        ::close(fd);
     for (SoapCommandEng* job : taken) {
         ASSERT_TRUE(e.queue.EnqueueCommand(job));
         EXPECT_TRUE(TernRunQueuedJob(e.queue));

@@ -5,36 +5,34 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-using namespace xercesc;
-
 namespace {
 
-bool NameIs(const DOMElement* element, const char16_t* name)
+bool IsTreeTag(const xercesc::DOMElement* element, const char16_t* name)
 {
-    return XMLString::equals(element->getTagName(), name);
+    return xercesc::XMLString::equals(element->getTagName(), name);
 }
 
 } // namespace
 
-bool LxContentTreeShape::IsShownChild(const DOMElement* child)
+bool LxContentTreeShape::IsShownChild(const xercesc::DOMElement* child)
 {
-    return !NameIs(child, u"GRAPHIC") && !NameIs(child, u"TABLEGRAPHIC") && !NameIs(child, u"math");
+    return !IsTreeTag(child, u"GRAPHIC") && !IsTreeTag(child, u"TABLEGRAPHIC") && !IsTreeTag(child, u"math");
 }
 
-std::wstring LxContentTreeShape::DisplayTextOf(const DOMElement* element)
+std::wstring LxContentTreeShape::DisplayTextOf(const xercesc::DOMElement* element)
 {
     if (!element)
         return {};
-    const DOMNode* first = element->getFirstChild();
-    if (first && first->getNodeType() == DOMNode::ELEMENT_NODE &&
-        NameIs(static_cast<const DOMElement*>(first), u"GRAPHIC")) {
-        const std::u16string src(static_cast<const DOMElement*>(first)->getAttribute(u"src"));
+    const xercesc::DOMNode* first = element->getFirstChild();
+    if (first && first->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+        IsTreeTag(static_cast<const xercesc::DOMElement*>(first), u"GRAPHIC")) {
+        const std::u16string src(static_cast<const xercesc::DOMElement*>(first)->getAttribute(u"src"));
         const size_t slash = src.find_last_of(u"/\\");
         return L"[" + Utf16ToWide(slash == std::u16string::npos ? src : src.substr(slash + 1)) + L"]";
     }
     std::u16string text;
-    for (const DOMNode* child = first; child; child = child->getNextSibling()) {
-        if (child->getNodeType() != DOMNode::TEXT_NODE)
+    for (const xercesc::DOMNode* child = first; child; child = child->getNextSibling()) {
+        if (child->getNodeType() != xercesc::DOMNode::TEXT_NODE)
             continue;
         text += child->getNodeValue();
         if (text.size() > kDisplayTextLength) {
