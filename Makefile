@@ -8,7 +8,7 @@ SEEDS ?= 1
 CMAKE_FLAGS ?=
 
 FUZZ_TARGETS = soap_fuzz engine_serve_fuzz local_service_fuzz content_fuzz ei_package_fuzz palette_inputs_fuzz \
-  query_texts_fuzz dam_import_fuzz
+  query_texts_fuzz query_definition_fuzz dam_import_fuzz
 # The fuzz scripts, each target for $(1) seconds.
 define run-fuzz
 	scripts/fuzz-soap $(FUZZ) $(1)

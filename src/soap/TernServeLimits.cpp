@@ -5,9 +5,11 @@
 #include "stdsoap2.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -15,6 +17,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum class Phase { Waiting, Reading, Writing };
+
+// What a connection is doing, as another thread sees it: waiting for a request of which
+// no byte has come, reading one, or running or answering one; and since when. Copies
+// start waiting (a new connection).
+struct Activity {
+    enum Kind : int { kAwaiting, kReading, kServing };
+    std::atomic<int> kind{kAwaiting};
+    std::atomic<int64_t> since{Now()};
+
+    Activity() = default;
+    Activity(const Activity &) {}
+    Activity &operator=(const Activity &) = delete;
+    static int64_t Now() { return Clock::now().time_since_epoch().count(); }
+    void Set(Kind k)
+    {
+        if (kind.load(std::memory_order_relaxed) == k)
+            return;
+        since.store(Now(), std::memory_order_relaxed);
+        kind.store(k, std::memory_order_relaxed);
+    }
+};
 
 // The limits of one context, kept as a runtime plug-in so that copies of the
 // context get their own.
@@ -25,6 +48,7 @@ struct Limits {
     size_t (*previousRecv)(struct soap *, char *, size_t) = nullptr;
     int (*previousSend)(struct soap *, const char *, size_t) = nullptr;
     int (*previousInitRecv)(struct soap *) = nullptr;
+    int (*previousFinalRecv)(struct soap *) = nullptr;
     int (*previousPrepareRecv)(struct soap *, const char *, size_t) = nullptr;
     int (*previousClose)(struct soap *) = nullptr;
     int (*previousParseHeader)(struct soap *, const char *, const char *) = nullptr;
@@ -33,6 +57,7 @@ struct Limits {
     Phase phase = Phase::Waiting;
     bool started = false; // the deadline below runs
     Clock::time_point deadline;
+    Activity activity;
 
     Limits() = default;
     Limits(const Limits &) = default;
@@ -50,6 +75,7 @@ struct Limits {
     void Hook(struct soap *ctx);
     void Reset()
     {
+        activity.Set(Activity::kAwaiting);
         phase = Phase::Waiting;
         started = false;
         taken = 0;
@@ -109,7 +135,18 @@ int InitRecv(struct soap *ctx)
     limits->GiveBack();
     limits->phase = Phase::Waiting;
     limits->started = false;
+    limits->activity.Set(Activity::kAwaiting);
     return limits->previousInitRecv ? limits->previousInitRecv(ctx) : SOAP_OK;
+}
+
+// The request was read whole: from here it runs and is answered.
+int FinalRecv(struct soap *ctx)
+{
+    Limits *limits = Find(ctx);
+    if (!limits)
+        return SOAP_OK;
+    limits->activity.Set(Activity::kServing);
+    return limits->previousFinalRecv ? limits->previousFinalRecv(ctx) : SOAP_OK;
 }
 
 size_t Recv(struct soap *ctx, char *buffer, size_t length)
@@ -138,7 +175,10 @@ size_t Recv(struct soap *ctx, char *buffer, size_t length)
         ctx->errnum = ETIMEDOUT;
         return 0;
     }
-    return limits->previousRecv(ctx, buffer, length);
+    const size_t received = limits->previousRecv(ctx, buffer, length);
+    if (received > 0)
+        limits->activity.Set(Activity::kReading);
+    return received;
 }
 
 // Bytes of the request as they arrive (after inflating): taken from the budget.
@@ -204,6 +244,7 @@ int Send(struct soap *ctx, const char *data, size_t length)
     if (limits->phase != Phase::Writing) {
         limits->phase = Phase::Writing;
         StartClock(*limits);
+        limits->activity.Set(Activity::kServing); // also an answer refusing a request
     }
     while (length > 0) {
         if (!WaitReady(*limits, ctx->socket, POLLOUT, true)) {
@@ -228,12 +269,14 @@ void Limits::Hook(struct soap *ctx)
     previousRecv = ctx->frecv;
     previousSend = ctx->fsend;
     previousInitRecv = ctx->fprepareinitrecv;
+    previousFinalRecv = ctx->fpreparefinalrecv;
     previousPrepareRecv = ctx->fpreparerecv;
     previousClose = ctx->fclose;
     previousParseHeader = ctx->fparsehdr;
     ctx->frecv = Recv;
     ctx->fsend = Send;
     ctx->fprepareinitrecv = InitRecv;
+    ctx->fpreparefinalrecv = FinalRecv;
     ctx->fpreparerecv = PrepareRecv;
     ctx->fclose = Close;
     ctx->fparsehdr = ParseHeader;
@@ -252,4 +295,32 @@ bool TernServeLimits::Install(struct soap *ctx, const Settings &settings)
     Limits limits;
     limits.settings = settings;
     return TernSoapPlugin<Limits>::Install(ctx, std::move(limits));
+}
+
+int TernServeLimits::ChooseToClose(const std::vector<struct soap *> &served)
+{
+    int chosen = -1;
+    int chosenKind = Activity::kServing;
+    int64_t chosenSince = 0;
+    for (size_t i = 0; i < served.size(); ++i) {
+        const Limits *limits = served[i] ? Find(served[i]) : nullptr;
+        if (!limits)
+            continue;
+        const int kind = limits->activity.kind.load(std::memory_order_relaxed);
+        const int64_t since = limits->activity.since.load(std::memory_order_relaxed);
+        if (kind == Activity::kServing)
+            continue;
+        if (chosen < 0 || kind < chosenKind || (kind == chosenKind && since < chosenSince)) {
+            chosen = static_cast<int>(i);
+            chosenKind = kind;
+            chosenSince = since;
+        }
+    }
+    return chosen;
+}
+
+bool TernServeLimits::BytesWaiting(int socket)
+{
+    int waiting = 0;
+    return socket >= 0 && ::ioctl(socket, FIONREAD, &waiting) == 0 && waiting > 0;
 }

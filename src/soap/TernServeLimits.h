@@ -4,8 +4,10 @@
 #pragma once
 #include "TernServeBudget.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct soap;
 
@@ -47,4 +49,17 @@ public:
     // its own bytes taken. Installing again replaces the settings. False when the
     // runtime could not take them (out of memory): the context then has no time-outs.
     [[nodiscard]] static bool Install(struct soap* ctx, const Settings& settings);
+
+    // For a service at its bound of connections that takes one more: the connection to
+    // close for it, as an index into `served` (contexts with these limits, each serving
+    // one connection; null for one not to close), or -1 when every one is running or
+    // answering a request, and the new connection is to be refused. First the one
+    // waiting longest for a request of which no byte has come (idle, or opened and never
+    // written to), then the one whose request has been arriving longest. So connections
+    // that hold a place without a request never keep a caller out. Any thread, while the
+    // contexts live.
+    [[nodiscard]] static int ChooseToClose(const std::vector<struct soap*>& served);
+    // Whether bytes the connection's thread has not read yet wait on `socket`: a request
+    // that came before its thread got to it, whose connection is not to be closed.
+    [[nodiscard]] static bool BytesWaiting(int socket);
 };

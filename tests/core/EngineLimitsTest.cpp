@@ -282,25 +282,56 @@ TEST(EngineLimits, TimeOutCutsSlowPeersButNeverAQueuedJob)
     EXPECT_EQ(answer.get(), SOAP_OK);
 }
 
-// Over the connection cap, a new connection is closed at once.
-TEST(EngineLimits, ConnectionsOverTheCapAreClosedAtOnce)
+// Over the connection cap, a new connection takes the place of one that holds it without
+// a request: an idle one first, then one trickling its request; with every place serving
+// a request, it is closed at once.
+TEST(EngineLimits, ConnectionsOverTheCapCloseAPlaceHolderOrAreClosed)
 {
-    Engine e(10000, 3);
-    int held[3];
-    for (int& fd : held) {
-        fd = Connect(e.Port());
-        ASSERT_GE(fd, 0);
-        SendAll(fd, "POST / HTTP/1.1\r\n"); // accepted and being read
-    }
-    std::this_thread::sleep_for(300ms);
-    int extra = Connect(e.Port());
+    Engine e(10000, 2);
+    const int idle = Connect(e.Port());
+    const int trickling = Connect(e.Port());
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(trickling, 0);
+    SendAll(trickling, "POST / HTTP/1.1\r\n"); // a request that never ends
+    auto closedByEngine = [](int fd) {
+        bool closed = false;
+        static_cast<void>(ReadUntilClosed(fd, 5s, closed));
+        return closed;
+    };
+    auto call = [&] { return terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, terntest::kStuckBound); };
+    // Both jobs' requests are read and wait for their jobs: taken off the queue meanwhile.
+    std::vector<std::future<int>> jobs;
+    std::vector<SoapCommandEng*> taken;
+    auto startJob = [&] {
+        jobs.push_back(std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); }));
+        return terntest::AwaitState([&] {
+            if (SoapCommandEng* job = e.queue.DequeueCommand()) taken.push_back(job);
+            return taken.size() == jobs.size();
+        });
+    };
+
+    EXPECT_TRUE(call());
+    EXPECT_TRUE(closedByEngine(idle)) << "an idle connection kept its place";
+    pollfd p{trickling, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the trickling connection went before the idle one";
+    ASSERT_TRUE(startJob());
+    EXPECT_TRUE(call());
+    EXPECT_TRUE(closedByEngine(trickling)) << "a trickling connection kept its place";
+    ASSERT_TRUE(startJob());
+
+    const int extra = Connect(e.Port());
     ASSERT_GE(extra, 0);
-    bool closed = false;
-    static_cast<void>(ReadUntilClosed(extra, 5s, closed));
-    EXPECT_TRUE(closed) << "a fourth connection was held";
-    ::close(extra);
-    for (int fd : held) ::close(fd);
-    EXPECT_TRUE(terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, 10s));
+    EXPECT_TRUE(closedByEngine(extra)) << "a third connection was held while both places served jobs";
+    for (int fd : {idle, trickling, extra})
+        ::close(fd);
+    for (SoapCommandEng* job : taken) {
+        ASSERT_TRUE(e.queue.EnqueueCommand(job));
+        EXPECT_TRUE(TernRunQueuedJob(e.queue));
+    }
+    for (auto& job : jobs) {
+        ASSERT_EQ(job.wait_for(60s), std::future_status::ready);
+        EXPECT_EQ(job.get(), SOAP_OK);
+    }
 }
 
 // A message over the bound, plain or as a compression bomb, is refused before it is

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the readers of EI content from outside: the first byte picks
-// the reader (content XML, then the edits a content goes through; a content record; an EI
-// schema, then its questions), the rest is the input.
+// the reader (content XML, then the walk of the content tree over it and the edits a
+// content goes through; a content record; an EI schema, then its questions), the rest is
+// the input.
+#include "ContentManager/LxContentTreeShape.h"
 #include "ContentManager/LxXMLContent.h"
 #include "OvSerializer.h"
 #include "content/EISchema.h"
@@ -17,10 +19,31 @@
 
 namespace {
 
+using xercesc::DOMElement;
+
+// The content tree's walk as the view builds its items: depth first over the shown child
+// elements, each with its display text and node id, the first item of an id kept in the
+// index. A display text is "[file name]" or at most its length of leading text.
+void WalkTree(const DOMElement* element, std::map<int32_t, const DOMElement*>& index)
+{
+    const std::wstring text = LxContentTreeShape::DisplayTextOf(element);
+    if (text.size() > LxContentTreeShape::kDisplayTextLength && (text.front() != L'[' || text.back() != L']'))
+        __builtin_trap();
+    index.emplace(LxContentNodeId(element), element);
+    for (const DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling())
+        if (LxContentTreeShape::IsShownChild(child))
+            WalkTree(child, index);
+}
+
 void ReadContent(const uint8_t* data, size_t size)
 {
     LxXMLContent* content = new LxXMLContent(6, 21);
     if (content->LoadXml(data, size)) {
+        if (xercesc::DOMDocument* document = content->GetDocument())
+            if (const DOMElement* root = document->getDocumentElement()) {
+                std::map<int32_t, const DOMElement*> index;
+                WalkTree(root, index);
+            }
         std::vector<uint8_t> bytes;
         (void)content->Serialize(bytes);
         std::map<int32_t, int32_t> ids;

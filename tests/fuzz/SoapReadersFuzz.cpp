@@ -1,36 +1,11 @@
 // Feeds arbitrary bytes to the readers of peer messages: the first byte picks
 // the reader, the rest is the message as it comes off the wire.
+#include "FuzzMessage.h"
 #include "soapH.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
-
-namespace {
-
-template <typename Read>
-void ReadMessage(const std::string &bytes, soap_mode mode, Read read)
-{
-    struct soap *s = soap_new1(mode);
-    soap_set_namespaces(s, namespaces);
-    std::istringstream in(bytes);
-    s->is = &in;
-    if (soap_begin_recv(s) == SOAP_OK && soap_envelope_begin_in(s) == SOAP_OK && soap_recv_header(s) == SOAP_OK &&
-        soap_body_begin_in(s) == SOAP_OK) {
-        if (soap_recv_fault(s, 1) == SOAP_OK)
-            read(s);
-        soap_body_end_in(s);
-        soap_envelope_end_in(s);
-        soap_end_recv(s);
-    }
-    s->is = nullptr;
-    soap_destroy(s);
-    soap_end(s);
-    soap_free(s);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -39,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
     switch (data[0] % 6) {
     case 0:
-        ReadMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
+        ReadFuzzMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
             nslx__ExecCommand op;
             soap_default_nslx__ExecCommand(s, &op);
             soap_get_nslx__ExecCommand(s, &op, "nslx:ExecCommand", nullptr);
         });
         break;
     case 1:
-        ReadMessage(bytes, SOAP_IO_CHUNK, [](struct soap *s) {
+        ReadFuzzMessage(bytes, SOAP_IO_CHUNK, [](struct soap *s) {
             nslx__ExecCommandResponse op;
             soap_default_nslx__ExecCommandResponse(s, &op);
             if (soap_get_nslx__ExecCommandResponse(s, &op, "", nullptr) && op.data) {
@@ -56,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         });
         break;
     case 2:
-        ReadMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
+        ReadFuzzMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
             mlx__Command op;
             soap_default_mlx__Command(s, &op);
             if (soap_get_mlx__Command(s, &op, "mlx:Command", nullptr) && op.command)
@@ -64,21 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         });
         break;
     case 3:
-        ReadMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
+        ReadFuzzMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
             mlx__Response op;
             soap_default_mlx__Response(s, &op);
             soap_get_mlx__Response(s, &op, "", nullptr);
         });
         break;
     case 4:
-        ReadMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
+        ReadFuzzMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
             clx__DatosSesion_Response op;
             op.soap_default(s);
             op.soap_get(s, "", nullptr);
         });
         break;
     default:
-        ReadMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
+        ReadFuzzMessage(bytes, SOAP_IO_DEFAULT, [](struct soap *s) {
             int type = 0;
             while (soap_getelement(s, nullptr, &type))
                 ;

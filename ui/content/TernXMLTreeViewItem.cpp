@@ -1,21 +1,14 @@
 #include "TernXMLTreeViewItem.h"
 
+#include "ContentManager/LxContentTreeShape.h"
 #include "ContentManager/LxXMLContent.h"
 #include "ContentView.h"
 #include "OvUTF8Conv.h"
 #include "TernXMLTreeView.h"
 
-#include <xercesc/dom/DOMNode.hpp>
-#include <xercesc/util/XMLString.hpp>
-
 using namespace xercesc;
 
 namespace {
-
-bool NameIs(const DOMElement* element, const char16_t* name)
-{
-    return XMLString::equals(element->getTagName(), name);
-}
 
 const DOMElement* FirstChildElement(const DOMElement* element)
 {
@@ -43,31 +36,12 @@ std::wstring TernXMLTreeViewItem::GetTagName() const
 
 bool TernXMLTreeViewItem::IsShownChild(const DOMElement* child)
 {
-    return !NameIs(child, u"GRAPHIC") && !NameIs(child, u"TABLEGRAPHIC") && !NameIs(child, u"math");
+    return LxContentTreeShape::IsShownChild(child);
 }
 
 std::wstring TernXMLTreeViewItem::DisplayTextOf(const DOMElement* element)
 {
-    if (!element)
-        return {};
-    const DOMNode* first = element->getFirstChild();
-    if (first && first->getNodeType() == DOMNode::ELEMENT_NODE &&
-        NameIs(static_cast<const DOMElement*>(first), u"GRAPHIC")) {
-        const std::u16string src(static_cast<const DOMElement*>(first)->getAttribute(u"src"));
-        const size_t slash = src.find_last_of(u"/\\");
-        return L"[" + Utf16ToWide(slash == std::u16string::npos ? src : src.substr(slash + 1)) + L"]";
-    }
-    std::u16string text;
-    for (const DOMNode* child = first; child; child = child->getNextSibling()) {
-        if (child->getNodeType() != DOMNode::TEXT_NODE)
-            continue;
-        text += child->getNodeValue();
-        if (text.size() > kDisplayTextLength) {
-            text.resize(kDisplayTextLength);
-            break;
-        }
-    }
-    return Utf16ToWide(text);
+    return LxContentTreeShape::DisplayTextOf(element);
 }
 
 void TernXMLTreeViewItem::RefreshText()

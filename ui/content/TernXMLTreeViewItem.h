@@ -9,6 +9,8 @@
 // outlives the item.
 #pragma once
 
+#include "ContentManager/LxContentTreeShape.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -22,7 +24,7 @@ class ContentView;
 
 class TernXMLTreeViewItem {
 public:
-    static constexpr size_t kDisplayTextLength = 19;
+    static constexpr size_t kDisplayTextLength = LxContentTreeShape::kDisplayTextLength;
     static constexpr int kHeight = 20;
 
     TernXMLTreeViewItem(xercesc::DOMElement* element, ContentView& view);

@@ -3,6 +3,7 @@
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "SCQueryCommands.h"
+#include "TernQueryDefReader.h"
 #include "TernQueryNumbers.h"
 #include "TernQueryObjectManager.h"
 #include "TernQueryPramsDlg.h"
@@ -10,18 +11,6 @@
 #include "TernServerCall.h"
 
 #include <cfloat>
-
-namespace {
-
-// Whether a line value declares a parameter ("?n" or "V?n", n not 0).
-bool IsParameter(const std::wstring& value)
-{
-    int32_t number = 0;
-    bool marker = false;
-    return queryplaceholders::ParameterNumber(value, number, marker) && number != 0;
-}
-
-} // namespace
 
 TernQuery::TernQuery(int32_t queryId, const TernQueryObjectManager* catalogue)
     : mQueryId(queryId), mCatalogue(catalogue)
@@ -45,56 +34,18 @@ void TernQuery::Load()
     TernServerCall call;
     if (!call.Execute(command, nullptr, true))
         return;
-    mName = command.GetQueryName();
-    mType = command.GetQueryType();
-    if (mType == 1) {
-        for (int i = 0; i < command.GetDirectParameterCount(); ++i) {
-            SDDirectQueryParameter record;
-            if (!command.GetDirectParameter(i, record))
-                continue;
-            DirectParameter parameter;
-            parameter.number = record.GetInt(0);
-            parameter.name = record.GetName();
-            parameter.type = record.GetParameterType();
-            parameter.kind = record.GetObjectKind();
-            parameter.fieldId = record.GetFieldId();
-            mDirectParameters.push_back(parameter);
-            AddDirectParameter(parameter);
-        }
-        mObjectKind = command.GetObjectKind();
-        mSubId = command.GetSubId();
-        return;
-    }
-    int32_t kind = 0, subId = 0;
-    for (int i = 0; i < command.GetLineCount(); ++i) {
-        SDQueryDefLine record;
-        if (!command.GetLine(i, record))
-            continue;
-        QueryDefLine line;
-        line.field0 = record.GetInt(0);
-        line.field1 = record.GetInt(1);
-        line.field2 = record.GetString(2);
-        line.kind = record.GetObjectKind();
-        line.subId = record.GetSubId();
-        line.fieldId = record.GetFieldId();
-        line.field6 = record.GetInt(6);
-        line.value = record.GetValue1();
-        line.secondValue = record.GetValue2();
-        line.field9 = record.GetString(9);
-        if (mLines.empty()) {
-            mObjectKind = line.kind;
-            mSubId = line.subId;
-        }
-        mLines.push_back(line);
-        if (line.kind != 0)
-            kind = line.kind;
-        if (line.subId != 0)
-            subId = line.subId;
-        // A line asking both ends of a range names them apart.
-        const bool range = IsParameter(line.value) && IsParameter(line.secondValue);
-        AddLineParameters(kind, subId, line.fieldId, line.value, range ? L" (" + Translate(L"from") + L")" : L"");
-        AddLineParameters(kind, subId, line.fieldId, line.secondValue, range ? L" (" + Translate(L"to") + L")" : L"");
-    }
+    const TernQueryDefReader definition(command);
+    mName = definition.GetName();
+    mType = definition.GetType();
+    mObjectKind = definition.GetObjectKind();
+    mSubId = definition.GetSubId();
+    mDirectParameters = definition.GetDirectParameters();
+    mLines = definition.GetLines();
+    mUsesSelection = definition.UsesSelection();
+    for (const DirectParameter& parameter : mDirectParameters)
+        AddDirectParameter(parameter);
+    for (const TernQueryDefReader::Declaration& declared : definition.GetDeclarations())
+        AddLineParameter(declared);
 }
 
 void TernQuery::AddEditor(int32_t valueType, const std::wstring& name, bool flag, const TernCQueryField* field)
@@ -135,23 +86,17 @@ void TernQuery::AddDirectParameter(const DirectParameter& parameter)
     AddEditor(type, parameter.name, false, field);
 }
 
-void TernQuery::AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, const std::wstring& value,
-                                  const std::wstring& suffix)
+void TernQuery::AddLineParameter(const TernQueryDefReader::Declaration& declared)
 {
-    if (value == L"$CS") {
-        mUsesSelection = true;
-        return;
-    }
-    int32_t number = 0;
-    bool marker = false;
-    if (!queryplaceholders::ParameterNumber(value, number, marker) || number == 0)
-        return;
-    if (!mDeclared.insert(number).second)
-        return;
-    const TernCQueryField* field = Catalogue().FindField(kind, subId, fieldId);
+    const TernCQueryField* field = Catalogue().FindField(declared.kind, declared.subId, declared.fieldId);
     if (!field)
         return;
-    AddEditor(field->GetType(), field->GetName() + suffix, marker, field);
+    std::wstring suffix;
+    if (declared.end == TernQueryDefReader::RangeEnd::From)
+        suffix = L" (" + Translate(L"from") + L")";
+    else if (declared.end == TernQueryDefReader::RangeEnd::To)
+        suffix = L" (" + Translate(L"to") + L")";
+    AddEditor(field->GetType(), field->GetName() + suffix, declared.marker, field);
 }
 
 bool TernQuery::HasParameters() const

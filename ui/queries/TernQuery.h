@@ -21,12 +21,12 @@
 // empty. A query lives for one preparation; it owns its editors. Message thread only.
 #pragma once
 
+#include "TernQueryDefReader.h"
 #include "TernQueryNumbers.h"
 #include "TernQueryParameter.h"
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,25 +34,8 @@ class TernQueryObjectManager;
 
 class TernQuery {
 public:
-    struct DirectParameter {
-        int32_t number = 0;
-        std::wstring name;
-        int32_t type = 0;
-        int32_t kind = 0;
-        int32_t fieldId = 0;
-    };
-    struct QueryDefLine {
-        int32_t field0 = 0;
-        int32_t field1 = 0;
-        std::wstring field2;
-        int32_t kind = 0;
-        int32_t subId = 0;
-        int32_t fieldId = 0;
-        int32_t field6 = 0;
-        std::wstring value;
-        std::wstring secondValue;
-        std::wstring field9;
-    };
+    using DirectParameter = TernQueryDefReader::DirectParameter;
+    using QueryDefLine = TernQueryDefReader::Line;
 
     // Loads query `queryId`; catalogue fields are looked up in `catalogue` (the
     // process's one when null, built on first need).
@@ -91,9 +74,8 @@ public:
 private:
     void Load();
     void AddDirectParameter(const DirectParameter& parameter);
-    // `suffix` follows the field's name (the two ends of a range).
-    void AddLineParameters(int32_t kind, int32_t subId, int32_t fieldId, const std::wstring& value,
-                           const std::wstring& suffix);
+    // An editor for a parameter a line declares, when the catalogue has its field.
+    void AddLineParameter(const TernQueryDefReader::Declaration& declared);
     void AddEditor(int32_t valueType, const std::wstring& name, bool flag, const class TernCQueryField* field);
     const TernQueryObjectManager& Catalogue();
 
@@ -105,7 +87,6 @@ private:
     std::wstring mName;
     std::vector<DirectParameter> mDirectParameters;
     std::vector<QueryDefLine> mLines;
-    std::set<int32_t> mDeclared;
     std::vector<std::unique_ptr<TernQueryParameter>> mParameters;
     bool mUsesSelection = false;
 };

@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,7 +45,7 @@ void CloseAtOnce(int fd)
 
 LxMiniSSvrImpl::LxMiniSSvrImpl(int port, int backlog, uint64_t requestBudgetBytes)
     : mPort(port), mBacklog(backlog), mBudget(std::make_shared<TernServeBudget>(requestBudgetBytes)),
-      mRefusals(kRepeatInterval), mBlockedRefusals(kRepeatInterval)
+      mRefusals(kRepeatInterval), mBlockedRefusals(kRepeatInterval), mEvictions(kRepeatInterval)
 {
     TernSoapSetIdentity(this);
     bind_flags = SO_REUSEADDR;
@@ -127,6 +128,12 @@ void LxMiniSSvrImpl::ListenLoop()
             ::close(accepted);
             break;
         }
+        if (!MakeRoom()) {
+            mRefusals.Report(L"Refused local connection: " + std::to_wstring(TernServeLimits::kMaxConnections) +
+                             L" connections are serving requests");
+            CloseAtOnce(accepted);
+            continue;
+        }
         LxMiniSSvrService* newCopy = copy();
         if (!newCopy) {
             ::close(accepted);
@@ -144,18 +151,34 @@ void LxMiniSSvrImpl::ListenLoop()
     acceptErrors.Flush();
     mRefusals.Flush();
     mBlockedRefusals.Flush();
+    mEvictions.Flush();
+}
+
+bool LxMiniSSvrImpl::MakeRoom()
+{
+    std::vector<struct soap*> open;
+    std::vector<MiniSoapThread*> connections;
+    for (auto& connection : mConnections)
+        if (!connection->IsEvicted()) {
+            open.push_back(connection->BytesWaiting() ? nullptr : connection->Context());
+            connections.push_back(connection.get());
+        }
+    if (static_cast<int>(open.size()) < TernServeLimits::kMaxConnections)
+        return true;
+    // Connections being closed still hold their threads: as many again at most.
+    if (static_cast<int>(mConnections.size()) >= 2 * TernServeLimits::kMaxConnections)
+        return false;
+    const int chosen = TernServeLimits::ChooseToClose(open);
+    if (chosen < 0)
+        return false;
+    connections[static_cast<size_t>(chosen)]->Evict();
+    mEvictions.Report(L"Closed a local connection without a request for a new one: " +
+                    std::to_wstring(TernServeLimits::kMaxConnections) + L" connections are open");
+    return true;
 }
 
 bool LxMiniSSvrImpl::PeerAllowed(int fd)
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (static_cast<int>(mConnections.size()) >= TernServeLimits::kMaxConnections) {
-            mRefusals.Report(L"Refused local connection: " + std::to_wstring(TernServeLimits::kMaxConnections) +
-                            L" connections are open");
-            return false;
-        }
-    }
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || !LxLocalPeerUid::IsLoopback(peer)) {

@@ -2,8 +2,8 @@
 // It listens on 127.0.0.1 only; every accepted connection from a loopback socket of this
 // process's user is served on a MiniSoapThread (others are closed unanswered, with a
 // reset; a peer refused repeatedly is closed before its owner is looked up, see
-// LxRefusedPeers). Its
-// requests become orders that the connection thread queues and waits for (see
+// LxRefusedPeers). With every place taken, a new connection of the user closes one that
+// holds its place without a request (see MakeRoom). Its requests become orders that the connection thread queues and waits for (see
 // LxMiniSSvrOrders); AreYouReady is answered on the connection thread.
 #pragma once
 #include "LxRefusedPeers.h"
@@ -64,6 +64,10 @@ private:
     void ListenLoop();
     // Whether an accepted socket may be served; logs a refusal.
     bool PeerAllowed(int fd);
+    // With every place taken, closes the connection that holds one without a request
+    // (TernServeLimits::ChooseToClose) for a new one; false when all are serving requests.
+    // Under mMutex.
+    bool MakeRoom();
     // Joins and deletes the connections that are done.
     void ReapFinished();
 
@@ -81,6 +85,7 @@ private:
     const std::shared_ptr<TernServeBudget> mBudget;
     TernRepeatedError mRefusals;
     TernRepeatedError mBlockedRefusals;
+    TernRepeatedError mEvictions;
     LxRefusedPeers mRefusedPeers; // listener thread only
     std::list<std::unique_ptr<MiniSoapThread>> mConnections;
 };

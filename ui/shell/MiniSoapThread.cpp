@@ -2,6 +2,7 @@
 
 #include "soapLxMiniSSvrService.h"
 #include "TernServeGuard.h"
+#include "TernServeLimits.h"
 #include "TernSignalStack.h"
 
 #include <sys/socket.h>
@@ -57,6 +58,20 @@ void MiniSoapThread::Shutdown(bool hard)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     if (mSocket >= 0) ::shutdown(mSocket, hard ? SHUT_RDWR : SHUT_RD);
+}
+
+void MiniSoapThread::Evict()
+{
+    mEvicted = true;
+    Shutdown(true);
+}
+
+struct soap* MiniSoapThread::Context() const { return mService.get(); }
+
+bool MiniSoapThread::BytesWaiting()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return TernServeLimits::BytesWaiting(mSocket);
 }
 
 void MiniSoapThread::Join()

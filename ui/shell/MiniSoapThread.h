@@ -26,6 +26,13 @@ public:
     // Stops reading further requests (an answer being written still goes out), or with
     // `hard` also stops writing. Safe from any thread, also after the socket was closed.
     void Shutdown(bool hard);
+    // Closes the connection for a newer one (Shutdown(true)); it no longer counts as open.
+    void Evict();
+    bool IsEvicted() const { return mEvicted.load(); }
+    // The connection's context, for the service's choice of a connection to evict.
+    struct soap* Context() const;
+    // Bytes of a request wait on the socket, not read yet (TernServeLimits::BytesWaiting).
+    bool BytesWaiting();
     // True once the connection was served and its socket closed.
     bool IsFinished() const { return mFinished.load(); }
     void Join();
@@ -39,4 +46,5 @@ private:
     std::unique_ptr<LxMiniSSvrService> mService;
     std::thread mThread;
     std::atomic<bool> mFinished{false};
+    std::atomic<bool> mEvicted{false};
 };

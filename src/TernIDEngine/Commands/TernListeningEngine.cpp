@@ -25,6 +25,7 @@ struct TernListeningEngine::Connection {
     std::unique_ptr<LxEngineService> service;
     std::thread thread;
     std::atomic<bool> finished{false};
+    std::atomic<bool> evicted{false}; // closed for a newer connection
 };
 
 namespace {
@@ -177,20 +178,16 @@ void TernListeningEngine::Run()
             continue;
         }
         ReapFinished(false);
-        bool full;
-        {
-            std::lock_guard<std::mutex> lock(mConnMutex);
-            full = static_cast<int>(mConnections.size()) >= mMaxConnections;
-        }
-        if (full) {
-            mRefusals.Report(L"Engine: connection refused, " + std::to_wstring(mMaxConnections) +
-                                 L" connections are open");
+        // The peer first: only a peer that may be served makes room for itself.
+        if (!PeerAllowed(sock)) {
+            mRefusals.Report(L"Engine: connection refused from an unknown peer");
             ::close(sock);
             mService.socket = SOAP_INVALID_SOCKET;
             continue;
         }
-        if (!PeerAllowed(sock)) {
-            mRefusals.Report(L"Engine: connection refused from an unknown peer");
+        if (!MakeRoom()) {
+            mRefusals.Report(L"Engine: connection refused, " + std::to_wstring(mMaxConnections) +
+                                 L" connections are serving requests");
             ::close(sock);
             mService.socket = SOAP_INVALID_SOCKET;
             continue;
@@ -215,6 +212,40 @@ void TernListeningEngine::Run()
     mAcceptErrors.Flush();
     mRefusals.Flush();
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Stop Engine";
+}
+
+bool TernListeningEngine::MakeRoom()
+{
+    std::lock_guard<std::mutex> lock(mConnMutex);
+    std::vector<struct soap*> open;
+    std::vector<Connection*> connections;
+    for (auto& c : mConnections)
+        if (!c->evicted) {
+            bool waiting;
+            {
+                std::lock_guard<std::mutex> socketLock(c->mutex);
+                waiting = TernServeLimits::BytesWaiting(c->socket);
+            }
+            open.push_back(waiting ? nullptr : c->service.get());
+            connections.push_back(c.get());
+        }
+    if (static_cast<int>(open.size()) < mMaxConnections)
+        return true;
+    // Connections being closed still hold their threads: as many again at most.
+    if (static_cast<int>(mConnections.size()) >= 2 * mMaxConnections)
+        return false;
+    const int chosen = TernServeLimits::ChooseToClose(open);
+    if (chosen < 0)
+        return false;
+    Connection* evicted = connections[static_cast<size_t>(chosen)];
+    evicted->evicted = true;
+    {
+        std::lock_guard<std::mutex> socketLock(evicted->mutex);
+        if (evicted->socket >= 0) ::shutdown(evicted->socket, SHUT_RDWR);
+    }
+    mRefusals.Report(L"Engine: closed a connection without a request for a new one, " +
+                     std::to_wstring(mMaxConnections) + L" connections are open");
+    return true;
 }
 
 void TernListeningEngine::ServeConnection(Connection* connection)

@@ -29,8 +29,9 @@ public:
 
     // On the engine thread: binds, then serves each connection of the configured
     // server (or of loopback, for a server on this machine) on a thread of its own
-    // until stopped. Connections of other peers, and those over the limit, are closed
-    // at once. After a failed accept it pauses (kAcceptBackoffMs when out of
+    // until stopped. Connections of other peers are closed at once; with every place
+    // taken, a new connection closes one that holds its place without a request
+    // (TernServeLimits::ChooseToClose), and is closed itself when all are serving. After a failed accept it pauses (kAcceptBackoffMs when out of
     // descriptors or memory) and logs the failure at most once per second.
     void Run();
 
@@ -61,6 +62,8 @@ private:
     void ReapFinished(bool all);
     void ResolveServer();
     bool PeerAllowed(int socket);
+    // Room for one more connection; false when every place serves a request.
+    bool MakeRoom();
     // Waits up to `ms` or until stopped.
     void Pause(int ms);
 

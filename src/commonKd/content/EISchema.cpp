@@ -3,6 +3,7 @@
 #include "OvUTF8Conv.h"
 #include "TernBoundedDomParser.h"
 
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/framework/psvi/XSAttributeDeclaration.hpp>

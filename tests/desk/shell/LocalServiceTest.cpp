@@ -17,6 +17,8 @@
 #include "LxOrdenManager.h"
 #include "LxRefusedPeers.h"
 #include "TempHome.h"
+#include "TernServeLimits.h"
+#include "WaitUntil.h"
 #include "soapH.h"
 
 #include "core/InterfacePtr.h"
@@ -35,6 +37,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
@@ -680,6 +683,118 @@ TEST_F(LocalServiceTest, LargeBookNameIsRefusedWithoutCopiesOrItsEcho)
                 static_cast<unsigned long long>(grown >> 20));
     EXPECT_LE(grown, 7 * static_cast<uint64_t>(bytes));
 #endif
+}
+
+namespace {
+
+// Connections of the user's own that say nothing, from ever new ports: each one held
+// open until the service closes it, then made anew. `held` counts those open.
+class IdleFlood {
+public:
+    IdleFlood(int port, int connections) : mPort(port)
+    {
+        for (int i = 0; i < connections; ++i)
+            Open();
+    }
+    ~IdleFlood() { Stop(); }
+    // Keeps the connections coming on a thread of its own: each one the service closed
+    // is replaced by a new one.
+    void Run()
+    {
+        mThread = std::thread([this] {
+            while (!mStop) {
+                std::vector<pollfd> watched;
+                {
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    for (int fd : mOpen)
+                        watched.push_back({fd, POLLIN, 0});
+                }
+                if (::poll(watched.data(), watched.size(), 100) <= 0)
+                    continue;
+                for (const pollfd& p : watched)
+                    if (p.revents != 0) {
+                        Close(p.fd);
+                        ++mClosedByService;
+                        Open();
+                    }
+            }
+        });
+    }
+    void Stop()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (int fd : mOpen)
+            ::close(fd);
+        mOpen.clear();
+    }
+    int Held()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return static_cast<int>(mOpen.size());
+    }
+    long ClosedByService() const { return mClosedByService.load(); }
+
+private:
+    void Open()
+    {
+        const int fd = terntest::ConnectLoopback(mPort);
+        if (fd < 0)
+            return;
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpen.push_back(fd);
+    }
+    void Close(int fd)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpen.erase(std::remove(mOpen.begin(), mOpen.end(), fd), mOpen.end());
+        ::close(fd);
+    }
+
+    const int mPort;
+    std::mutex mMutex;
+    std::vector<int> mOpen;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<long> mClosedByService{0};
+};
+
+} // namespace
+
+// Connections that hold a place without a request never keep the user's calls out: with
+// every place taken by connections that said nothing, and more of them coming from new
+// ports as fast as the service closes them, each call of the user is answered; an idle
+// connection is closed for it, not the call.
+TEST_F(LocalServiceTest, CallsAreAnsweredWhileIdleConnectionsHoldEveryPlace)
+{
+    StartService();
+    IdleFlood flood(port, TernServeLimits::kMaxConnections);
+    ASSERT_TRUE(terntest::AwaitState([&] { return service->OpenConnections() == TernServeLimits::kMaxConnections; }))
+        << service->OpenConnections() << " open";
+    flood.Run();
+    for (int i = 0; i < 10; ++i) {
+        mlx__AreYouReady_Request ready;
+        const LocalCallResult answer = LocalCall(port, ready);
+        ASSERT_EQ(answer.status, SOAP_OK) << "call " << i;
+        EXPECT_TRUE(answer.ready);
+    }
+    EXPECT_GE(flood.ClosedByService(), 10);
+    EXPECT_LE(service->OpenConnections(), 2 * TernServeLimits::kMaxConnections);
+    // A request waiting for its order keeps its place: with every other place idle, the
+    // next connections close idle ones only.
+    mlx__DepositarPagina_Request deposit;
+    auto waiting = LocalCallAsync(port, deposit);
+    ASSERT_NE(WaitForOrder(), nullptr);
+    const long closedBefore = flood.ClosedByService();
+    ASSERT_TRUE(terntest::AwaitState([&] { return flood.ClosedByService() >= closedBefore + 2 * TernServeLimits::kMaxConnections; }));
+    ASSERT_TRUE(AnswerNext([](LxOrden& order) { order.SetResult(12, L"not now"); }));
+    ASSERT_EQ(waiting.wait_for(kBound), std::future_status::ready);
+    const LocalCallResult result = waiting.get();
+    ASSERT_EQ(result.status, SOAP_OK);
+    EXPECT_EQ(result.code, 12);
+    flood.Stop();
 }
 
 TEST(LocalRefusedPeers, BlocksAPeerAfterRepeatedRefusalsForAWhile)
