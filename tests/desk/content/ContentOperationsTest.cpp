@@ -22,6 +22,8 @@
 #include "model/LayoutCmds.h"
 #include "model/Story.h"
 #include "model/TextCmds.h"
+#include "ui/LayoutView.h"
+#include "ui/RecordingPort.h"
 #include "ui/SelectionManager.h"
 #include "document/ITernTagUtils.h"
 #include "document/IOvLxDataTagTextAttr.h"
@@ -215,6 +217,20 @@ TEST_F(ContentOperationsTest, BoundTextTakesTheNodesTextAndItsTag)
     ASSERT_TRUE(palette->TagSelectionWithNode(added, L"BODY", content));
     EXPECT_EQ(doc.db->Get<Story>(storyUid)->WideText(), L"Draft words here");
     EXPECT_EQ(std::u16string(added->getTextContent()), u"words");
+    tag = tags->FindTagRange(story, 8, &range);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->GetNodeId(), LxContentNodeId(added));
+    EXPECT_EQ(range.start, 6);
+    EXPECT_EQ(range.end, 11);
+    // With tag marks shown (the menu's switch), the layout view marks the bound word in red.
+    ASSERT_EQ(tags->SetTagHilited(true), kSuccess);
+    {
+        LayoutView view(doc.db, {0, 0, 900, 1000});
+        RecordingPort port;
+        view.Paint(port, view.GetBounds());
+        EXPECT_NE(std::find(port.Lines().begin(), port.Lines().end(), "setrgbcolor 1 0 0"), port.Lines().end());
+    }
+    ASSERT_EQ(tags->SetTagHilited(false), kSuccess);
     content->Release();
 }
 
