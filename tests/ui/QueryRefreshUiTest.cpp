@@ -103,7 +103,7 @@ TEST_F(QueryRefreshUi, RefreshAsksAgainWithTheValuesLastSent)
     for (const auto& c : terntest::ParseComponents(listing))
         if (!c.text.empty()) texts.push_back(c.text);
     for (const char* shown : {"Weather", "29/03/2026", "30/03/2026"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown << "\n" << listing;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(shown)), 1) << shown << "\n" << listing;
     terntest::ExpectWindowPicture(dialog, "query-parameters-again.png", mHome.Path());
     if (!terntest::OutputFolder("pictures").empty())
         terntest::KeepOutputFile("pictures", "query-parameters.png",
