@@ -289,7 +289,9 @@ TEST_F(ChangeStageUi, DialogCanBeRead)
         return true;
     })) << ternhost->Output();
     const auto components = terntest::ParseComponents(listing);
-    ASSERT_FALSE(components.empty()) << listing;
+    // The dialog's own: its button and EI 22's stage combo.
+    ASSERT_NE(listing.find("TextButton \"btOk\" enabled \"Ok\""), std::string::npos) << listing;
+    ASSERT_NE(listing.find("ComboBox"), std::string::npos) << listing;
     const auto at = terntest::ViewablePlacement(window);
     ASSERT_TRUE(at);
     for (const terntest::Finding& finding : terntest::CheckReadable(components, *picture, at->x, at->y))
