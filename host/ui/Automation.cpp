@@ -218,6 +218,28 @@ juce::Component* DesktopComponentIn(NativeWindow parent)
 
 } // namespace
 
+// Polls for its gate and a modal dialog from JUCE's timers, which a modal loop runs too.
+class Automation::ModalLister : public juce::Timer {
+public:
+    ModalLister(std::filesystem::path gate, std::ostream& out) : mGate(std::move(gate)), mOut(out) { startTimer(50); }
+    ~ModalLister() override { stopTimer(); }
+    void timerCallback() override
+    {
+        std::error_code error;
+        if (!std::filesystem::exists(mGate, error)) return;
+        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+        if (!modal || !modal->isShowing()) return;
+        stopTimer();
+        mOut << "modal components" << std::endl;
+        PrintComponentTree(*modal, 0, mOut);
+        mOut << "modal components end" << std::endl;
+    }
+
+private:
+    std::filesystem::path mGate;
+    std::ostream& mOut;
+};
+
 Automation::Automation(Session& session, PaletteManager& palettes, std::function<LayoutView*()> frontView,
                        std::ostream& out, JuceLoop* loop)
     : mSession(session), mPalettes(palettes), mFrontView(std::move(frontView)), mOut(out), mLoop(loop)
@@ -291,6 +313,12 @@ bool Automation::PrintComponents(WidgetID palette)
     mOut << "palette " << hex << " components" << std::endl;
     PrintComponentTree(*panel, 0, mOut);
     return true;
+}
+
+void Automation::PrintModalComponentsWhen(const std::filesystem::path& gate)
+{
+    mModalLister = std::make_unique<ModalLister>(gate, mOut);
+    mOut << "modal components when " << gate.filename().string() << std::endl;
 }
 
 bool Automation::PrintActionState(ActionID action)
@@ -590,6 +618,10 @@ bool Automation::RunLine(const std::string& line)
             auto width = ParseNumber(w[3]), height = ParseNumber(w[4]);
             if (width && height && *width > 0 && *height > 0) return ResizePalette(palette, {*width, *height});
         }
+    }
+    if (cmd == "modal" && w.size() == 3 && w[1] == "components") {
+        PrintModalComponentsWhen(w[2]);
+        return true;
     }
     if (cmd == "action" && w.size() == 2 && id(1)) return PrintActionState(ActionID(*id(1)));
     if (cmd == "invoke" && w.size() == 2 && id(1)) return Invoke(ActionID(*id(1)));

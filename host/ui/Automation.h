@@ -18,6 +18,11 @@
 //                                  followed by  items "<a>","<b>"...), then
 //                                  colour 0x<id>=#AARRGGBB for each colour set on it;
 //                                  a listed widget's own parts are not listed
+//   modal components FILE          once FILE exists, the next modal dialog (also one
+//                                  that a later command's action opens) is listed as
+//                                  a palette's panel is: "modal components", its
+//                                  lines, then "modal components end"; the script goes
+//                                  on at once
 //   action ID                      prints the action's state
 //   invoke ID                      runs the action when its state allows
 //   drag PALETTE VIEW X,Y X,Y      drags from the palette's view VIEW (a widget ID) at X,Y
@@ -113,6 +118,9 @@ public:
     // The JUCE components of the shown palette's panel (the component on the desktop whose
     // platform window is a child of the palette's content parent); false when none is.
     [[nodiscard]] bool PrintComponents(WidgetID palette);
+    // Lists the modal dialog shown once `gate` exists, from JUCE's loop (a modal dialog's
+    // own loop too), once; a later call replaces an earlier one still waiting.
+    void PrintModalComponentsWhen(const std::filesystem::path& gate);
     // Prints "action 0x<id> <enabled|disabled>[,checked][,hidden] <text>"; false for an
     // action outside the action table.
     [[nodiscard]] bool PrintActionState(ActionID action);
@@ -167,6 +175,8 @@ private:
     JuceLoop* mLoop;
     int mLine = 0;
     std::unique_ptr<EventBusPanel> mBusListener;
+    class ModalLister;
+    std::unique_ptr<ModalLister> mModalLister;
     bool mWatching = false;
     std::vector<UID> mWatchedStories;
     std::vector<std::string> mWatchedLast; // the lines printed last, by what they tell

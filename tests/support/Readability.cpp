@@ -111,6 +111,15 @@ void Picture::Fill(const Box& area, Rgb c)
         for (int x = in.x; x < in.x + in.width; ++x) Set(x, y, c);
 }
 
+long CountDiffering(const Picture& a, const Picture& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return long(a.Width()) * a.Height();
+    long n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) n += !(a.At(x, y) == b.At(x, y));
+    return n;
+}
+
 std::optional<Ink> InkIn(const Picture& picture, const Box& area, int minPixels)
 {
     const Box in = Intersection(area, {0, 0, picture.Width(), picture.Height()});

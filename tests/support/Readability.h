@@ -67,6 +67,12 @@ private:
     std::vector<Rgb> mPixels;
 };
 
+// How many pixels of two pictures differ; every pixel of `a` when their sizes do.
+long CountDiffering(const Picture& a, const Picture& b);
+// A text caret's blink: a line of at most 2 x 40 pixels. Two captures of a window that
+// differ by no more are taken as the same, still picture.
+inline constexpr long kCaretPixels = 80;
+
 // What is painted in an area: its most frequent colour as the background, and the ink,
 // the colour that contrasts most with it once a stray pixel or two are left out: the
 // `minPixels`-th highest contrast of the area's pixels (the background itself when

@@ -3,12 +3,13 @@
 // content), the menu's check-in (0x18620E) shows the change-stage dialog, whose picture is
 // the expected one; "Ready" picked for EI 22 with the keys and a click on "Ok" check in
 // with that stage, which the store's 121 answers afterwards; Escape checks in without
-// stage change.
+// stage change. The dialog, listed by ternhost, can be read (Readability.h).
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "FakeTernCore.h"
 #include "FetchScenario.h"
 #include "ReadAll.h"
+#include "Readability.h"
 #include "SCObjectCommands.h"
 #include "TempHome.h"
 #include "TernLoginData.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -118,7 +121,8 @@ protected:
             << "[HOST]\nHost=127.0.0.1\nPort=" << ServerPort() << "\nLocalPort1=0\nLocalPort2=" << DesktopPort() << "\n";
         ready = home.Path() / "checked-out";
         const bfs::path script = home.Path() / "script.txt";
-        std::ofstream(script.string()) << "run until " << ready.string() << " 60000\ninvoke 0x18620E\n";
+        std::ofstream(script.string()) << "run until " << ready.string() << " 60000\nmodal components "
+                                       << Gate("list").string() << "\ninvoke 0x18620E\n";
         ternhost = std::make_unique<terntest::UiProcess>(
             std::vector<std::string>{kBin + "ternhost", "--ui", "--plugins", std::string(TERN_BINARY_DIR) + "/plugins",
                                      "--automate", script.string()},
@@ -148,6 +152,7 @@ protected:
         desktop.reset();
         server.reset();
     }
+    bfs::path Gate(const std::string& name) const { return home.Path() / ("gate-" + name); }
     int ServerPort() const { return server ? terntest::PortOf(server->Output()) : 0; }
     int DesktopPort() const { return desktop ? terntest::PortOf(desktop->Output()) : 0; }
     // Runs xdotool on the dialog's window: ARGS with "W" standing for the window's id.
@@ -257,6 +262,43 @@ TEST_F(ChangeStageUi, EscapeChecksInWithoutStageChange)
     const std::string commands = CheckedIn();
     EXPECT_NE(commands.find("\n50\n"), std::string::npos) << commands;
     EXPECT_EQ(StoreStage(ServerPort(), 22), 4);
+}
+
+// Its texts, stage combos and button stand out from what is under them, and nothing is
+// clipped by its parent or overlaps a sibling: a still capture of the window against
+// ternhost's listing of the dialog.
+TEST_F(ChangeStageUi, DialogCanBeRead)
+{
+    const bfs::path capture = home.Path() / "change-stage.ppm";
+    std::optional<terntest::Picture> picture;
+    long differing = -1;
+    ASSERT_TRUE(terntest::AwaitState([&] {
+        auto now = terntest::CaptureWindow(window, capture) ? terntest::Picture::ReadPpm(capture) : std::nullopt;
+        differing = now && picture ? terntest::CountDiffering(*now, *picture) : -1;
+        picture = std::move(now);
+        return differing >= 0 && differing <= terntest::kCaretPixels;
+    })) << differing << " pixels differ";
+    std::ofstream(Gate("list").string()) << "\n";
+    const std::string head = "modal components\n", end = "modal components end\n";
+    std::string listing;
+    ASSERT_TRUE(terntest::AwaitState([&] {
+        const std::string out = ternhost->Output();
+        const size_t at = out.find(head), to = at == std::string::npos ? at : out.find(end, at);
+        if (to == std::string::npos) return false;
+        listing = out.substr(at + head.size(), to - at - head.size());
+        return true;
+    })) << ternhost->Output();
+    const auto components = terntest::ParseComponents(listing);
+    // The dialog's own: its button and EI 22's stage combo.
+    ASSERT_NE(listing.find("TextButton \"btOk\" enabled \"Ok\""), std::string::npos) << listing;
+    ASSERT_NE(listing.find("ComboBox"), std::string::npos) << listing;
+    const auto at = terntest::ViewablePlacement(window);
+    ASSERT_TRUE(at);
+    for (const terntest::Finding& finding : terntest::CheckReadable(components, *picture, at->x, at->y))
+        ADD_FAILURE() << finding.Text();
+    if (HasFailure()) std::cout << listing << "kept in " << terntest::KeepUiFiles({capture}) << std::endl;
+    UntilDialogGone("windowfocus --sync W key Escape");
+    EXPECT_NE(CheckedIn().find("\n50\n"), std::string::npos);
 }
 
 } // namespace change_stage_ui_test

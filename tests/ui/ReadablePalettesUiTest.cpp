@@ -57,13 +57,19 @@ namespace bfs = boost::filesystem;
 
 struct Surface {
     const char* title;
-    const char* id; // the palette's widget id
+    const char* id;      // the palette's widget id
+    const char* picture; // the docs' picture this run shows best, kept as output "pictures/<it>"; or null
 };
 
 const Surface kPalettes[] = {
-    {"Object Properties", "0x1862A0"}, {"EI Content", "0x1862B0"}, {"Digital Assets", "0x1862B2"},
-    {"Template Box", "0x1862C2"},      {"Tool Info", "0x1862C4"},  {"Import", "0x1862C6"},
-    {"Annotations", "0x18623E"},       {"Autotag", "0x1862C0"},
+    {"Object Properties", "0x1862A0", nullptr},
+    {"EI Content", "0x1862B0", nullptr},
+    {"Digital Assets", "0x1862B2", nullptr},
+    {"Template Box", "0x1862C2", "template-box.png"},
+    {"Tool Info", "0x1862C4", "tool-info.png"},
+    {"Import", "0x1862C6", "import.png"},
+    {"Annotations", "0x18623E", nullptr},
+    {"Autotag", "0x1862C0", "autotag.png"},
 };
 
 // A finding let through: on `surface`, a component whose description starts with
@@ -167,18 +173,7 @@ TEST(ReadabilityChecks, ContrastAndBoundsFollowTheirDefinitions)
     EXPECT_TRUE(overlap);
 }
 
-// How many pixels of two pictures differ; every pixel when their sizes do.
-long Differing(const terntest::Picture& a, const terntest::Picture& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return long(a.Width()) * a.Height();
-    long n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) n += !(a.At(x, y) == b.At(x, y));
-    return n;
-}
-
-// A text caret's blink: a line of at most 2 x 40 pixels.
-constexpr long kCaretPixels = 80;
+using terntest::kCaretPixels;
 
 // Captures come as PPM of 8 or 16 bits a sample (ImageMagick's depth); a stray pixel is
 // no ink.
@@ -248,7 +243,7 @@ TEST_F(ReadablePalettesUi, EveryPaletteCanBeRead)
         long differing = -1;
         ASSERT_TRUE(terntest::AwaitState([&] {
             auto now = terntest::CaptureWindow(window, capture) ? terntest::Picture::ReadPpm(capture) : std::nullopt;
-            differing = now && picture ? Differing(*now, *picture) : -1;
+            differing = now && picture ? terntest::CountDiffering(*now, *picture) : -1;
             picture = std::move(now);
             return differing >= 0 && differing <= kCaretPixels;
         })) << differing << " pixels differ; captured: " << picture.has_value();
@@ -272,6 +267,13 @@ TEST_F(ReadablePalettesUi, EveryPaletteCanBeRead)
         ASSERT_TRUE(at);
         ExpectNoFindings(p.title, terntest::CheckReadable(components, *picture, at->x, at->y), used);
         if (HasFailure()) std::cout << listing << "kept in " << terntest::KeepUiFiles({capture}) << std::endl;
+        if (p.picture && !terntest::OutputFolder("pictures").empty()) {
+            const bfs::path png = mHome.Path() / p.picture;
+            int status = -1;
+            terntest::RunCapture("convert " + capture.string() + " -strip " + png.string() + " 2>&1", &status);
+            EXPECT_EQ(status, 0);
+            terntest::KeepOutputFile("pictures", p.picture, png);
+        }
         Open(id + "-read");
     }
     std::set<std::string> surfaces;
@@ -374,7 +376,7 @@ TEST_F(ReadableDialogsUi, EveryDialogCanBeRead)
                  const auto window = reinterpret_cast<uintptr_t>(modal.getPeer()->getNativeHandle());
                  auto now =
                      terntest::CaptureWindow(window, capture) ? terntest::Picture::ReadPpm(capture) : std::nullopt;
-                 const bool still = now && picture && Differing(*now, *picture) <= kCaretPixels;
+                 const bool still = now && picture && terntest::CountDiffering(*now, *picture) <= kCaretPixels;
                  picture = std::move(now);
                  return still;
              },

@@ -153,7 +153,7 @@ void TernItemsView::RemoveAllTabs()
 // ---------------------------------------------------------------- queries
 
 std::wstring TernItemsView::RunQuery(int32_t queryId, const std::wstring& values, int32_t page, bool pageFlag,
-                                     int32_t* total, const TernItemList* selection)
+                                     int32_t* total, const TernItemList* selection, const std::wstring& shown)
 {
     if (mStatusEnabled && mQueryId != 0)
         SaveAllStatus(); // under the old query's keys
@@ -166,6 +166,7 @@ std::wstring TernItemsView::RunQuery(int32_t queryId, const std::wstring& values
     const int32_t userId = TernLoginData::Instance().GetUserId();
     TernQueryExecuter executer(userId);
     executer.SetParameterValues(values);
+    executer.SetShownValues(shown);
     const int32_t result = executer.Execute(queryId, this, page, pageFlag, selection);
     if (total)
         *total = result;

@@ -50,9 +50,11 @@ public:
     // `values` into new tabs (one empty tab of the query's kind when nothing came);
     // returns the values text to pass next time; `total` gets the total the server
     // reports. The tabs' context id: the user's id for query 1, else the first value
-    // as an integer (0 when it is none).
+    // as an integer (0 when it is none). `shown`: the values the parameters dialog starts
+    // from when it asks.
     std::wstring RunQuery(int32_t queryId, const std::wstring& values, int32_t page, bool pageFlag,
-                          int32_t* total = nullptr, const TernItemList* selection = nullptr);
+                          int32_t* total = nullptr, const TernItemList* selection = nullptr,
+                          const std::wstring& shown = std::wstring());
     int32_t GetQueryId() const { return mQueryId; }
 
     // The current tab's first selected item, or null.

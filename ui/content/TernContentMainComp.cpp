@@ -142,7 +142,10 @@ bool TernContentMainComp::IsDocumentQuerySelected() const
 void TernContentMainComp::QuerySelected(int32_t queryId)
 {
     mQueryId = queryId;
-    mParameterText = mItemsView->RunQuery(queryId, std::wstring(), -1, false);
+    // Asked again, the query's dialog starts from the values it last ran with.
+    const std::wstring shown = queryId == mRanQuery ? mRanValues : std::wstring();
+    mParameterText = mItemsView->RunQuery(queryId, std::wstring(), -1, false, nullptr, nullptr, shown);
+    KeepRanValues(queryId);
     mContentView->SetContent(nullptr);
     TernDisplayStatusManager::GetInstance().SaveStatus(*this);
 }
@@ -396,4 +399,12 @@ void TernContentMainComp::RestoreStatus(const std::wstring& text)
     const int32_t queryId = state->getIntAttribute("queryId", 0);
     mQuerySelector->SetSelectedQuery(queryId);
     mParameterText = mItemsView->RunQuery(queryId, state->getAllSubText().toWideCharPointer(), -1, false);
+    KeepRanValues(queryId);
+}
+
+void TernContentMainComp::KeepRanValues(int32_t queryId)
+{
+    if (mParameterText.empty()) return; // cancelled, or nothing to ask: the last ones stay
+    mRanQuery = queryId;
+    mRanValues = mParameterText;
 }

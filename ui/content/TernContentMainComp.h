@@ -104,6 +104,8 @@ public:
 private:
     void MarkUsed(LxXMLContent* content);
     bool MayUnmark() const;
+    // Keeps the parameter text of a run of `queryId` for the next time it asks.
+    void KeepRanValues(int32_t queryId);
 
     juce::StretchableLayoutManager mLayout;
     std::unique_ptr<ContentView> mContentView;
@@ -116,5 +118,8 @@ private:
     TernContentDocumentImpl* mDocument = nullptr;
     std::wstring mParameterText;
     int32_t mQueryId = 0;
+    // The values a query last ran with, which its dialog shows when it asks again.
+    int32_t mRanQuery = 0;
+    std::wstring mRanValues;
     bool mRegistered = false;
 };

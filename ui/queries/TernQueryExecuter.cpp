@@ -33,6 +33,7 @@ bool TernQueryExecuter::PrepareParameters(int32_t queryId, std::vector<std::wstr
         if (!mValuesText.empty()) {
             query.SetParameterValuesText(mValuesText);
         } else {
+            query.SetParameterValuesText(mShownText);
             result = query.AskParameters();
             if (result)
                 mValuesText = query.GetParameterValuesText();

@@ -43,6 +43,9 @@ public:
     // preparation that needs values ask the user.
     void SetParameterValues(const std::wstring& text) { mValuesText = text; }
     const std::wstring& GetParameterValues() const { return mValuesText; }
+    // Values the parameters dialog starts from when it asks (those the query last ran
+    // with); they do not stop it from asking.
+    void SetShownValues(const std::wstring& text) { mShownText = text; }
     // Of the last prepared query.
     int32_t GetObjectKind() const { return mObjectKind; }
     bool UsesSelection() const { return mUsesSelection; }
@@ -75,6 +78,7 @@ private:
     int32_t mUserId;
     const TernQueryObjectManager* mCatalogue;
     std::wstring mValuesText;
+    std::wstring mShownText;
     std::set<int32_t> mMatchingIds;
     bool mFirstLineIsUser = false;
     int32_t mObjectKind = 0;
