@@ -9,7 +9,7 @@
 
 namespace {
 
-struct SelectionListener : TernSelectionListener {
+struct SelectionListener : TernSelectionSubscriber {
     void RefreshContentPalette() override
     {
         if (TernContentPalette* palette = TernContentPalette::GetInstance())
@@ -21,7 +21,7 @@ struct SelectionListener : TernSelectionListener {
             palette->SetTagInfo(info.hasTag, info.objectType, info.objectId, info.index, info.multiple, info.inUse);
     }
 };
-TernScopedSelectionListener<SelectionListener> gSelectionListener;
+TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
 
 const TernRoomText kTexts[] = {{L"0x186200kTernContentPaletteTitleKey", L"EI Content"}};
 TERN_REGISTER_ROOM_TEXTS(kTexts);

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct SelectionListener : TernSelectionListener {
+struct SelectionListener : TernSelectionSubscriber {
     void TemplateBoxSelectionChanged(host::SelectionManager* selection) override
     {
         if (TernTemplateBoxPalette* palette = TernTemplateBoxPalette::GetInstance())
@@ -31,7 +31,7 @@ struct SelectionListener : TernSelectionListener {
     }
     void MathSelectionChanged(ILxItemSuite* items) override { TernMathManager::Instance().SelectionChanged(items); }
 };
-TernScopedSelectionListener<SelectionListener> gSelectionListener;
+TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
 
 const TernRoomText kTexts[] = {
     {L"0x186200kTernTemplateBoxPaletteTitleKey", L"Template Box"},

@@ -12,14 +12,14 @@
 
 namespace {
 
-struct SelectionListener : TernSelectionListener {
+struct SelectionListener : TernSelectionSubscriber {
     void RefreshAutotagPalette() override
     {
         if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
             palette->SelectionChanged(host::LayoutSelection::Get());
     }
 };
-TernScopedSelectionListener<SelectionListener> gSelectionListener;
+TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
 
 const TernRoomText kTexts[] = {
     {L"0x186200kOvAnnotPaletteTitleKey", L"Annotations"},

@@ -9,14 +9,14 @@
 
 namespace {
 
-struct SelectionListener : TernSelectionListener {
+struct SelectionListener : TernSelectionSubscriber {
     void RefreshPropertyPalette() override
     {
         if (TernObjectPropertyPalette* palette = TernObjectPropertyPalette::GetInstance())
             palette->Refresh();
     }
 };
-TernScopedSelectionListener<SelectionListener> gSelectionListener;
+TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
 
 const TernRoomText kTexts[] = {{L"0x186200kTernObjectPropertyPaletteKey", L"Object Properties"}};
 TERN_REGISTER_ROOM_TEXTS(kTexts);

@@ -24,7 +24,7 @@
 // cleared.
 #pragma once
 #include "core/HostIds.h"
-#include "TernSelectionListener.h"
+#include "TernSelectionSubscriber.h"
 #include "ui/SelectionObserver.h"
 
 #include <cstdint>
@@ -33,12 +33,12 @@
 class COvLxSelectionObserver : public host::ActiveSelectionObserver {
 public:
     // The tag information handed to the content palette.
-    using TagInfo = TernSelectionListener::TagInfo;
+    using TagInfo = TernSelectionSubscriber::TagInfo;
 
     // What an update tells, in the order it tells it. The default tells the local login
     // of a new front document and publishes every other step to the palettes' listeners
     // (TernSelectionBroadcaster).
-    class Targets : public TernSelectionListener {
+    class Targets : public TernSelectionSubscriber {
     public:
         void RefreshAutotagPalette() override;
         void RefreshContentPalette() override;

@@ -8,13 +8,13 @@ TernSelectionBroadcaster& TernSelectionBroadcaster::Instance()
     return broadcaster;
 }
 
-void TernSelectionBroadcaster::Subscribe(TernSelectionListener* listener)
+void TernSelectionBroadcaster::Subscribe(TernSelectionSubscriber* listener)
 {
     if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
         mListeners.push_back(listener);
 }
 
-void TernSelectionBroadcaster::Unsubscribe(TernSelectionListener* listener)
+void TernSelectionBroadcaster::Unsubscribe(TernSelectionSubscriber* listener)
 {
     mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
 }
@@ -23,8 +23,8 @@ template <class Call>
 void TernSelectionBroadcaster::Each(Call call)
 {
     // A listener may subscribe or unsubscribe while it is told: the copy is told.
-    const std::vector<TernSelectionListener*> listeners = mListeners;
-    for (TernSelectionListener* listener : listeners)
+    const std::vector<TernSelectionSubscriber*> listeners = mListeners;
+    for (TernSelectionSubscriber* listener : listeners)
         if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
             call(*listener);
 }

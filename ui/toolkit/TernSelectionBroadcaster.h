@@ -1,18 +1,18 @@
-// The listeners of the selection (TernSelectionListener.h): a room subscribes its own at
+// The subscribers of the selection (TernSelectionSubscriber.h): a room subscribes its own at
 // start-up and unsubscribes it at shut-down; the selection observer publishes each step of
 // an update to every listener, in the order they subscribed. Main thread only.
 #pragma once
-#include "TernSelectionListener.h"
+#include "TernSelectionSubscriber.h"
 
 #include <vector>
 
-class TernSelectionBroadcaster final : public TernSelectionListener {
+class TernSelectionBroadcaster final : public TernSelectionSubscriber {
 public:
     static TernSelectionBroadcaster& Instance();
 
     // Adds `listener` (not owned) once; Unsubscribe removes it.
-    void Subscribe(TernSelectionListener* listener);
-    void Unsubscribe(TernSelectionListener* listener);
+    void Subscribe(TernSelectionSubscriber* listener);
+    void Unsubscribe(TernSelectionSubscriber* listener);
 
     void RefreshAutotagPalette() override;
     void RefreshContentPalette() override;
@@ -32,17 +32,17 @@ private:
     template <class Call>
     void Each(Call call);
 
-    std::vector<TernSelectionListener*> mListeners;
+    std::vector<TernSelectionSubscriber*> mListeners;
 };
 
 // A listener subscribed for its lifetime.
 template <class Listener>
-class TernScopedSelectionListener {
+class TernScopedSelectionSubscriber {
 public:
-    TernScopedSelectionListener() { TernSelectionBroadcaster::Instance().Subscribe(&mListener); }
-    ~TernScopedSelectionListener() { TernSelectionBroadcaster::Instance().Unsubscribe(&mListener); }
-    TernScopedSelectionListener(const TernScopedSelectionListener&) = delete;
-    TernScopedSelectionListener& operator=(const TernScopedSelectionListener&) = delete;
+    TernScopedSelectionSubscriber() { TernSelectionBroadcaster::Instance().Subscribe(&mListener); }
+    ~TernScopedSelectionSubscriber() { TernSelectionBroadcaster::Instance().Unsubscribe(&mListener); }
+    TernScopedSelectionSubscriber(const TernScopedSelectionSubscriber&) = delete;
+    TernScopedSelectionSubscriber& operator=(const TernScopedSelectionSubscriber&) = delete;
 
 private:
     Listener mListener;

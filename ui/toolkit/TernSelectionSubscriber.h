@@ -14,7 +14,7 @@ namespace host {
 class SelectionManager;
 }
 
-class TernSelectionListener {
+class TernSelectionSubscriber {
 public:
     // The tag information of the selection.
     struct TagInfo {
@@ -27,7 +27,7 @@ public:
         bool operator==(const TagInfo&) const = default;
     };
 
-    virtual ~TernSelectionListener() = default;
+    virtual ~TernSelectionSubscriber() = default;
 
     // The autotag palette's page items.
     virtual void RefreshAutotagPalette() {}
