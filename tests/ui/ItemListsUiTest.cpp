@@ -12,7 +12,7 @@
 #include "TernItem.h"
 #include "TernQueryExecuter.h"
 #include "TernPrivileges.h"
-#include "TernShellOrders.h"
+#include "TernOrderCalls.h"
 #include "TestOutput.h"
 #include "WaitUntil.h"
 #include "JucePump.h"
@@ -36,9 +36,9 @@ namespace item_lists_ui_test {
 
 namespace bfs = boost::filesystem;
 
-struct RecordingShell : TernShellOrders {
+struct RecordingShell : TernOrderCalls {
     std::vector<std::vector<int32_t>> pageCalls;
-    TernShellOrders* previous = Install(this);
+    TernOrderCalls* previous = Install(this);
     ~RecordingShell() override { Install(previous); }
     Result CheckOutPages(const std::vector<int32_t>& pages, bool) override
     {

@@ -7,7 +7,7 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
-#include "TernShellOrders.h"
+#include "TernOrderCalls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,10 +43,7 @@ void TernMenuActionDocument::Checkout(const std::vector<TernItem*>& items, bool 
         if (command.GetPage(i, page))
             pages.push_back(page.GetPageId());
     }
-    TernShellOrders* orders = TernShellOrders::Get();
-    if (!orders)
-        return;
-    const TernShellOrders::Result result = orders->CheckOutPages(pages, readOnly);
+    const TernOrderCalls::Result result = TernOrderCalls::Get().CheckOutPages(pages, readOnly);
     if (result.error)
         ShowMessage(kOvIconWarning, TernText(L"Tern"), TernJuce(result.text));
     else if (!result.text.empty())

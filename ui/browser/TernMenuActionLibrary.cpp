@@ -13,7 +13,7 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
-#include "TernShellOrders.h"
+#include "TernOrderCalls.h"
 #include "TernUpdateManager.h"
 #include "TernUserRepositoryPath.h"
 #include "document/TernLibrary.h"
@@ -50,8 +50,7 @@ bool IsOpen(int32_t id) { return OpenLibrary(id).GetUIDRef().GetDataBase() != nu
 
 void ShowError(int32_t code, const std::wstring& text)
 {
-    if (TernShellOrders* orders = TernShellOrders::Get())
-        orders->ShowServerErrorText(code, text);
+    TernOrderCalls::Get().ShowServerErrorText(code, text);
 }
 
 } // namespace
@@ -92,9 +91,8 @@ void TernMenuActionLibrary::Execute(int32_t id, const std::vector<TernItem*>& it
 void TernMenuActionLibrary::Checkout(const std::vector<TernItem*>& items, bool readOnly)
 {
     const std::vector<int32_t> ids = LibraryIds(items);
-    TernShellOrders* orders = TernShellOrders::Get();
-    if (!ids.empty() && orders)
-        orders->CheckOutLibraries(std::set<int32_t>(ids.begin(), ids.end()), readOnly, true);
+    if (!ids.empty())
+        TernOrderCalls::Get().CheckOutLibraries(std::set<int32_t>(ids.begin(), ids.end()), readOnly, true);
 }
 
 void TernMenuActionLibrary::CheckinLibrary(const TernItem* library, bool keepCheckedOut)

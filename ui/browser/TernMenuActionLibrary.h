@@ -1,8 +1,8 @@
 // The libraries' popup menu: "Check out" (1044, privilege 1088), "Check out read only"
 // (1045, privilege 1089), "Undo check out" (1048), "Check in" (1046) and "Check in
 // version" (1047), each of these three enabled when a selected library is open in the
-// host, and "Delete" (1049, privilege 1092). Check-outs and error messages go through
-// the shell (TernShellOrders); the server commands are run here. Main thread only.
+// host, and "Delete" (1049, privilege 1092). Check-outs and error messages go to the
+// orders (TernOrderCalls); the server commands are run here. Main thread only.
 #pragma once
 #include "TernMenuAction.h"
 

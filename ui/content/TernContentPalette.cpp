@@ -20,7 +20,7 @@
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
-#include "TernShellOrders.h"
+#include "TernOrderCalls.h"
 #include "TernUrlOpener.h"
 #include "TernUserRepositoryPath.h"
 #include "TernXMLTreeViewItem.h"
@@ -594,10 +594,7 @@ void TernContentPalette::PreviewEi()
     std::set<int32_t> eiIds;
     document.GetLayoutCheckedOutEiIds(eiIds);
     document.GetCheckedOutEiIds(eiIds);
-    TernShellOrders* orders = TernShellOrders::Get();
-    if (!orders)
-        return;
-    const TernShellOrders::Result checkIn = orders->CheckInKeepingCheckedOut(document.GetUIDRef(), eiIds);
+    const TernOrderCalls::Result checkIn = TernOrderCalls::Get().CheckInKeepingCheckedOut(document.GetUIDRef(), eiIds);
     if (checkIn.error) {
         ShowMessage(kOvIconWarning, ContentText(L"Tern"), juce::String(checkIn.text.c_str()));
         return;

@@ -9,15 +9,9 @@
 #include "document/LxTagInfo.h"
 #include "document/TernItemHelpers.h"
 #include "OvLocalLoginUtils.h"
-#include "TernAutotagPalette.h"
-#include "TernContentPalette.h"
-#include "TernImportPalette.h"
-#include "TernObjectPropertyPalette.h"
 #include "TernIDs.h"
-#include "TernMathManager.h"
+#include "TernSelectionBroadcaster.h"
 #include "TernSelectionContext.h"
-#include "TernTemplateBoxPalette.h"
-#include "TernToolInfoPalette.h"
 #include "app/LayoutSelection.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -25,62 +19,49 @@
 
 #include <set>
 
-void COvLxSelectionObserver::Targets::RefreshAutotagPalette()
-{
-    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
-        palette->SelectionChanged(host::LayoutSelection::Get());
-}
+namespace {
+TernSelectionBroadcaster& Listeners() { return TernSelectionBroadcaster::Instance(); }
+} // namespace
 
-void COvLxSelectionObserver::Targets::RefreshContentPalette()
-{
-    if (TernContentPalette* palette = TernContentPalette::GetInstance())
-        palette->Refresh();
-}
+void COvLxSelectionObserver::Targets::RefreshAutotagPalette() { Listeners().RefreshAutotagPalette(); }
 
-void COvLxSelectionObserver::Targets::RefreshPropertyPalette()
-{
-    if (TernObjectPropertyPalette* palette = TernObjectPropertyPalette::GetInstance())
-        palette->Refresh();
-}
+void COvLxSelectionObserver::Targets::RefreshContentPalette() { Listeners().RefreshContentPalette(); }
+
+void COvLxSelectionObserver::Targets::RefreshPropertyPalette() { Listeners().RefreshPropertyPalette(); }
 
 void COvLxSelectionObserver::Targets::CheckDocumentUser(const host::UIDRef& document)
 {
     OvLocalLoginUtils::GetInstance().CheckDocumentUser(document);
+    Listeners().CheckDocumentUser(document);
 }
 
-void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info)
-{
-    if (TernContentPalette* palette = TernContentPalette::GetInstance())
-        palette->SetTagInfo(info.hasTag, info.objectType, info.objectId, info.index, info.multiple, info.inUse);
-}
+void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info) { Listeners().SetContentTagInfo(info); }
 
 void COvLxSelectionObserver::Targets::TemplateBoxSelectionChanged(host::SelectionManager* selection)
 {
-    if (TernTemplateBoxPalette* palette = TernTemplateBoxPalette::GetInstance())
-        palette->SelectionChanged(selection);
+    Listeners().TemplateBoxSelectionChanged(selection);
 }
 
 void COvLxSelectionObserver::Targets::ToolInfoSelectionChanged(const host::UIDRef& front,
                                                                host::SelectionManager* selection)
 {
-    if (TernToolInfoPalette* palette = TernToolInfoPalette::GetInstance())
-        palette->SelectionChanged(front, selection);
+    Listeners().ToolInfoSelectionChanged(front, selection);
 }
 
-void COvLxSelectionObserver::Targets::ClearToolInfo() { TernToolInfoPalette::ClearText(); }
+void COvLxSelectionObserver::Targets::ClearToolInfo() { Listeners().ClearToolInfo(); }
 
-int32_t COvLxSelectionObserver::Targets::GetImportPaletteCE() { return ::GetImportPaletteCE(); }
+int32_t COvLxSelectionObserver::Targets::GetImportPaletteCE() { return Listeners().GetImportPaletteCE(); }
 
-void COvLxSelectionObserver::Targets::SetImportPaletteCE(int32_t ceId) { ::SetImportPaletteCE(ceId); }
+void COvLxSelectionObserver::Targets::SetImportPaletteCE(int32_t ceId) { Listeners().SetImportPaletteCE(ceId); }
 
 void COvLxSelectionObserver::Targets::UpdateImportPaletteFromDocument(const LxDocument& document)
 {
-    ::UpdateImportPaletteFromDocument(document);
+    Listeners().UpdateImportPaletteFromDocument(document);
 }
 
 void COvLxSelectionObserver::Targets::MathSelectionChanged(ILxItemSuite* items)
 {
-    TernMathManager::Instance().SelectionChanged(items);
+    Listeners().MathSelectionChanged(items);
 }
 
 COvLxSelectionObserver::COvLxSelectionObserver(std::unique_ptr<Targets> targets)

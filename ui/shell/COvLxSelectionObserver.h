@@ -1,5 +1,6 @@
 // Keeps TernDesk's palettes and the shared selection context (TernSelectionContext) in
-// step with the user's selection. Attached to the host's selection manager by the
+// step with the user's selection: it publishes each step to the palettes' listeners,
+// which their rooms subscribe (TernSelectionBroadcaster). Attached to the host's selection manager by the
 // start-up service in normal mode, detached at shut-down. Main thread only.
 //
 // A selection change stores the selected items' common EI in TernCore (-1 when they
@@ -23,55 +24,34 @@
 // cleared.
 #pragma once
 #include "core/HostIds.h"
+#include "TernSelectionSubscriber.h"
 #include "ui/SelectionObserver.h"
 
 #include <cstdint>
 #include <memory>
 
-class ILxItemSuite;
-class LxDocument;
-
-namespace host {
-class SelectionManager;
-}
-
 class COvLxSelectionObserver : public host::ActiveSelectionObserver {
 public:
     // The tag information handed to the content palette.
-    struct TagInfo {
-        bool hasTag = false;
-        int32_t objectType = 0;
-        int32_t objectId = 0; // an EI's id as the document maps it
-        int32_t index = 0;
-        bool multiple = false;
-        bool inUse = false;
-        bool operator==(const TagInfo&) const = default;
-    };
+    using TagInfo = TernSelectionSubscriber::TagInfo;
 
-    // What an update tells, in the order it tells it. The default calls the palettes
-    // that are open and the local login.
-    class Targets {
+    // What an update tells, in the order it tells it. The default tells the local login
+    // of a new front document and publishes every other step to the palettes' listeners
+    // (TernSelectionBroadcaster).
+    class Targets : public TernSelectionSubscriber {
     public:
-        virtual ~Targets() = default;
-        // The autotag palette's page items.
-        virtual void RefreshAutotagPalette();
-        virtual void RefreshContentPalette();
-        virtual void RefreshPropertyPalette();
-        virtual void CheckDocumentUser(const host::UIDRef& document);
-        virtual void SetContentTagInfo(const TagInfo& info);
-        // The template-box palette's boxes; `selection` null: no document is in front.
-        virtual void TemplateBoxSelectionChanged(host::SelectionManager* selection);
-        // The tool-info palette's text for `selection` in document `front`.
-        virtual void ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection);
-        // The tool-info palette's text emptied: no document is in front.
-        virtual void ClearToolInfo();
-        // The import palette: the CE id it last took, a new one, the front document (empty:
-        // none).
-        virtual int32_t GetImportPaletteCE();
-        virtual void SetImportPaletteCE(int32_t ceId);
-        virtual void UpdateImportPaletteFromDocument(const LxDocument& document);
-        // `items`: the selection's item suite, null when it has none.
-        virtual void MathSelectionChanged(ILxItemSuite* items);
+        void RefreshAutotagPalette() override;
+        void RefreshContentPalette() override;
+        void RefreshPropertyPalette() override;
+        void CheckDocumentUser(const host::UIDRef& document) override;
+        void SetContentTagInfo(const TagInfo& info) override;
+        void TemplateBoxSelectionChanged(host::SelectionManager* selection) override;
+        void ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection) override;
+        void ClearToolInfo() override;
+        int32_t GetImportPaletteCE() override;
+        void SetImportPaletteCE(int32_t ceId) override;
+        void UpdateImportPaletteFromDocument(const LxDocument& document) override;
+        void MathSelectionChanged(ILxItemSuite* items) override;
     };
 
     // `targets` null: the default ones.

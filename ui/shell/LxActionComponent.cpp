@@ -23,6 +23,7 @@
 #include "OvTranslate.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
+#include "TernActionRows.h"
 #include "TernAutotagEngine.h"
 #include "TernDAMImageUpdater.h"
 #include "TernDocStylesCheck.h"
@@ -61,8 +62,8 @@ void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
     ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
 }
 
-constexpr int32_t kActionPagesKind = 1;
-constexpr int32_t kActionStylesKind = 9;
+constexpr int32_t kActionPagesKind = TernActionScope::kPagesKind;
+constexpr int32_t kActionStylesKind = TernActionScope::kStylesKind;
 constexpr int32_t kActionKind3 = 3; // the document model's kind 3
 
 constexpr int32_t kPrivilegeCreateEi = 52;
@@ -166,9 +167,6 @@ bool TextToolActive()
     return tool && tool->IsActive();
 }
 
-// The state of a display toggle: 3 on, 1 off.
-int32_t ToggleState(bool on) { return on ? host::kActionEnabledChecked : host::kActionEnabled; }
-
 int32_t ProcessPreferenceCommand(host::ClassID boss, void (IOvLxPreferences::*set)(bool), bool on)
 {
     host::InterfacePtr<host::ICommand> command = host::CmdUtils::CreateCommand(boss);
@@ -200,6 +198,424 @@ std::vector<LxDocument> DocumentsWithCheckOuts()
     return out;
 }
 
+// The rules of the actions' states.
+
+TernActionState KeepState() { return {}; }
+TernActionState Disabled() { return {host::kActionDisabled}; }
+TernActionState Enabled() { return {host::kActionEnabled}; }
+
+// The check-ins of the front document: disabled offline; for a pages document enabled when
+// it has the EIs the action checks in (`layout`, `content`); else as they were.
+template <bool layout, bool content>
+TernActionState CheckInState(const TernActionScope& s)
+{
+    if (s.OffOrKilled()) return Disabled();
+    if (s.Pages()) return TernEnabledIf(FrontDocumentHasCheckOuts(layout, content));
+    return KeepState();
+}
+
+// The check-ins of all parts: also enabled for a styles document.
+TernActionState CheckInAllState(const TernActionScope& s)
+{
+    if (!s.OffOrKilled() && !s.Pages() && s.kind == kActionStylesKind) return Enabled();
+    return CheckInState<true, true>(s);
+}
+
+// Undo and merge: a pages document with EIs in use, a version and not read-only.
+TernActionState UndoState(const TernActionScope& s)
+{
+    if (s.OffOrKilled()) return Disabled();
+    if (s.Pages()) return TernEnabledIf(UndoAllowed(true, false) || UndoAllowed(false, true));
+    if (s.kind == kActionStylesKind) return Enabled();
+    return KeepState();
+}
+
+TernActionState TagMarksState(const TernActionScope& s)
+{
+    if (s.OffOrKilled()) return Disabled();
+    const auto tags = TagUtils();
+    return {host::kActionEnabled, tags && tags->GetTagHilited() ? L"0x186200kOvLx4IDCSDisableTagMarksMenuItemKey"
+                                                                 : L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey"};
+}
+
+TernActionState OnlineInPages(const TernActionScope& s) { return TernEnabledIf(!s.OffOrKilled() && s.Pages()); }
+
+// Disabled offline; enabled for a pages document; else as it was.
+TernActionState PagesTask(const TernActionScope& s)
+{
+    if (s.OffOrKilled()) return Disabled();
+    if (s.Pages()) return Enabled();
+    return KeepState();
+}
+
+TernActionState ContinueTagState(const TernActionScope& s)
+{
+    const auto tags = TagUtils();
+    return s.OffOrKilled() ? Disabled() : TernCheckedIf(tags && tags->GetContinueTag());
+}
+
+TernActionState UntaggedTextState(const TernActionScope& s)
+{
+    const auto tags = TagUtils();
+    return s.OffOrKilled() ? Disabled() : TernCheckedIf(tags && tags->GetShowUntaggedText());
+}
+
+TernActionState PresetsState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && TernPrivileges::Instance().HasPrivilege(kPrivilegePresets, 0, 0));
+}
+
+TernActionState RedPageState(const TernActionScope& s)
+{
+    const auto prefs = QuerySessionPreferences();
+    return s.OffOrKilled() ? Disabled() : TernCheckedIf(prefs && prefs->GetShowRedPage());
+}
+
+TernActionState AnnotLayerState(const TernActionScope&)
+{
+    const auto prefs = QuerySessionPreferences();
+    return TernCheckedIf(prefs && prefs->GetShowAnnotLayer());
+}
+
+TernActionState InsertionPointsState(const TernActionScope& s)
+{
+    const auto prefs = QuerySessionPreferences();
+    return s.OffOrKilled() ? Disabled() : TernCheckedIf(prefs && prefs->GetShowInsertionPoints());
+}
+
+TernActionState AutotagLayerState(const TernActionScope&)
+{
+    const auto prefs = QuerySessionPreferences();
+    return TernCheckedIf(prefs && prefs->GetShowAutotagLayer());
+}
+
+TernActionState LocalLoginState(const TernActionScope& s)
+{
+    return TernEnabledIf(s.offline && !OvLocalLoginUtils::GetInstance().IsLoggedIn() && !s.killed);
+}
+
+TernActionState LocalLogoutState(const TernActionScope& s)
+{
+    return TernEnabledIf(s.offline && OvLocalLoginUtils::GetInstance().IsLoggedIn() && !s.killed);
+}
+
+TernActionState CreateEIState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && s.Pages() && CanCreateEI(s.document));
+}
+
+TernActionState UpdateStylesState(const TernActionScope& s) { return TernEnabledIf(!s.offline && s.Pages() && !s.killed); }
+
+TernActionState ImportStylesState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && s.kind == 0 && HasPrivilege(kPrivilegeImportDocStyles, s.document));
+}
+
+TernActionState AliveInPages(const TernActionScope& s) { return TernEnabledIf(!s.killed && s.Pages()); }
+
+TernActionState InsertionPointState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && s.Pages() && TextToolActive() && LxEiActions::CurrentEi(s.documentId) != 0);
+}
+
+TernActionState RemoveBoxesState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && HasPrivilege(kPrivilegeRemoveBoxes, s.document) && s.Pages());
+}
+
+TernActionState SidecarState(const TernActionScope& s)
+{
+    std::wstring path;
+    return TernEnabledIf(s.document.IsValid() && s.document.GetFilePath(path));
+}
+
+TernActionState AllDocumentsState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() &&
+                         (AnyOpenDocumentHasCheckOuts(true, false) || AnyOpenDocumentHasCheckOuts(false, true)));
+}
+
+TernActionState DamImagesState(const TernActionScope& s)
+{
+    if (s.OffOrKilled()) return Disabled();
+    if (s.kind == kActionKind3) return Enabled();
+    if (s.Pages()) return TernEnabledIf(FrontDocumentHasCheckOuts(false, true));
+    return KeepState();
+}
+
+TernActionState AutotagRunState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && !TernLoginData::Instance().GetPrefBool52() && s.Pages());
+}
+
+// The handlers.
+
+void ShowAbout(const TernActionScope&)
+{
+    host::Alert about;
+    about.message = L"0x186200kOvLx4IDCSAboutBoxStringKey";
+    about.buttons = {L"OK"};
+    static_cast<void>(host::ModalAlert(about));
+}
+
+template <bool keep, bool layout, bool content>
+void CheckIn(const TernActionScope&)
+{
+    CheckInFrontDocument(keep, layout, content);
+}
+
+template <bool layout, bool content>
+void CheckOutSelection(const TernActionScope& s)
+{
+    LxEiActions::CheckOutSelection(s.documentRef, s.documentId, layout, content);
+}
+
+template <bool grouping>
+void RemoveBoxes(const TernActionScope& s)
+{
+    LxEiActions::RemoveBoxesFromEI(s.documentRef, grouping);
+}
+
+void ToggleTagMarks(const TernActionScope&)
+{
+    if (const auto tags = TagUtils())
+        static_cast<void>(tags->SetTagHilited(!tags->GetTagHilited()));
+}
+
+void ToggleContinueTag(const TernActionScope&)
+{
+    if (const auto tags = TagUtils())
+        static_cast<void>(tags->SetContinueTag(!tags->GetContinueTag()));
+}
+
+void ToggleUntaggedText(const TernActionScope&)
+{
+    if (const auto tags = TagUtils())
+        static_cast<void>(tags->SetShowUntaggedText(!tags->GetShowUntaggedText()));
+}
+
+void MarkPreviewsPending(const TernActionScope&)
+{
+    LxDocument front;
+    if (front.AttachToFrontDocument())
+        front.MarkPreviewsPending();
+}
+
+void ToggleRedPage(const TernActionScope&)
+{
+    if (const auto prefs = QuerySessionPreferences())
+        static_cast<void>(LxActionComponent::SetShowRedPage(!prefs->GetShowRedPage()));
+}
+
+void ToggleAnnotLayer(const TernActionScope&)
+{
+    if (const auto prefs = QuerySessionPreferences())
+        static_cast<void>(LxActionComponent::SetShowAnnotLayer(!prefs->GetShowAnnotLayer()));
+}
+
+void ToggleInsertionPoints(const TernActionScope&)
+{
+    if (const auto prefs = QuerySessionPreferences())
+        static_cast<void>(LxActionComponent::SetShowInsertionPoints(!prefs->GetShowInsertionPoints()));
+}
+
+void ToggleAutotagLayer(const TernActionScope&)
+{
+    if (const auto prefs = QuerySessionPreferences())
+        static_cast<void>(LxActionComponent::SetShowAutotagLayer(!prefs->GetShowAutotagLayer()));
+}
+
+void ProcessDamImages(const TernActionScope&)
+{
+    LxDocument front;
+    if (front.AttachToFrontDocument())
+        static_cast<void>(OvDAMImageProcess(front).Run(true)); // false: cancelled
+}
+
+void UpdateDamImages(const TernActionScope& s) { TernDAMImageUpdater(LxDocument(s.documentRef)).Run(); }
+
+void MergeLastVersion(const TernActionScope& s)
+{
+    if (!s.document.IsValid())
+        return;
+    TernMergeDoc merge;
+    static_cast<void>(merge.MergeLastVersion(s.documentId)); // reports its own failures
+}
+
+void ShowPresets(const TernActionScope&)
+{
+    OvPresetsDialog presets;
+    presets.setBounds(0, 0, 415, 300);
+    static_cast<void>(RunModalDialog(presets, L"Tern Presets", false)); // every end is the same
+}
+
+void LocalLogin(const TernActionScope&)
+{
+    static_cast<void>(OvLocalLoginUtils::GetInstance().Login()); // the dialog reports itself
+}
+
+void LocalLogout(const TernActionScope&)
+{
+    OvLocalLoginUtils::GetInstance().Logout();
+    host::ToolBox& tools = host::GetToolBox();
+    if (host::ITool* tool = tools.QueryTool(host::kTextSelectionSlot))
+        static_cast<void>(tools.SetActiveTool(tool, host::kTextSelectionSlot));
+}
+
+void RunAutotag(const TernActionScope&)
+{
+    LxDocument front;
+    if (front.AttachToFrontDocument())
+        TernAutotagEngine::RunOnDocument(front.GetUIDRef());
+}
+
+void CheckDeleted(const TernActionScope& s)
+{
+    LxDocument document(s.documentRef);
+    if (document.IsValid())
+        CheckDeletedObjects(document);
+}
+
+void UpdateStyles(const TernActionScope& s)
+{
+    if (s.document.IsValid())
+        LxActionComponent::UpdateDocumentStyles(s.documentRef);
+}
+
+void ImportStyles(const TernActionScope& s)
+{
+    if (s.document.IsValid())
+        ImportDocumentStyles(s.document);
+}
+
+void VerifyTags(const TernActionScope& s)
+{
+    if (!s.document.IsValid())
+        return;
+    LxTagVerifier verifier(s.documentRef);
+    verifier.Verify();
+}
+
+void CleanInsertionPoints(const TernActionScope& s)
+{
+    if (s.document.IsValid())
+        LxActionComponent::CleanInsertionPoints(s.documentRef);
+}
+
+using G = TernMenuGroup;
+
+// Every action of the component, by number.
+const TernActionRow kRows[] = {
+    {0, L"0x186200kTernAboutMenuKey", L"About Tern...", true, G::kAbout, false, nullptr, ShowAbout},
+    {2, L"0x186200kTernAbout2MenuKey", L"About Tern...", false, G::kAbout, false, nullptr, ShowAbout},
+    {12, L"0x186200kTernCheckInLayoutMenuKey", L"Check In Layout", true, G::kFrontDocument, true,
+     CheckInState<true, false>, CheckIn<false, true, false>},
+    {13, L"0x186200kTernCheckInContentMenuKey", L"Check In Content", true, G::kFrontDocument, true,
+     CheckInState<false, true>, CheckIn<false, false, true>},
+    {14, L"0x186200kTernCheckInAllMenuKey", L"Check In All", true, G::kFrontDocument, true, CheckInAllState,
+     CheckIn<false, true, true>},
+    {15, L"0x186200kTernCheckInLayoutKeepMenuKey", L"Check In Layout and Keep", true, G::kFrontDocument, true,
+     CheckInState<true, false>, CheckIn<true, true, false>},
+    {16, L"0x186200kTernCheckInContentKeepMenuKey", L"Check In Content and Keep", true, G::kFrontDocument, true,
+     CheckInState<false, true>, CheckIn<true, false, true>},
+    {17, L"0x186200kTernCheckInAllKeepMenuKey", L"Check In All and Keep", true, G::kFrontDocument, true,
+     CheckInAllState, CheckIn<true, true, true>},
+    {19, L"0x186200kTernUndoCheckOutMenuKey", L"Undo Check Out", true, G::kFrontDocument, true, UndoState,
+     [](const TernActionScope&) { UndoCheckOutFrontDocument(); }},
+    {21, L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey", L"Show Tag Marks", true, G::kTagDisplay, false,
+     TagMarksState, ToggleTagMarks},
+    {25, L"0x186200kTernCommitEIMenuKey", L"Commit EI", true, G::kSelection, false, OnlineInPages,
+     [](const TernActionScope& s) { LxEiActions::CommitEI(s.documentRef); }},
+    {27, L"0x186200kTernPreviewsPendingMenuKey", L"Mark Previews Pending", true, G::kDocumentTasks, true, PagesTask,
+     MarkPreviewsPending},
+    {34, L"0x186200kTernContinueTagMenuKey", L"Continue Tag", true, G::kTagDisplay, false, ContinueTagState,
+     ToggleContinueTag},
+    {35, L"0x186200kTernShowUntaggedTextMenuKey", L"Show Untagged Text", true, G::kTagDisplay, false,
+     UntaggedTextState, ToggleUntaggedText},
+    {49, L"0x186200kTernProcessDamImagesMenuKey", L"Process DAM Images", true, G::kDocumentTasks, true,
+     DamImagesState, ProcessDamImages},
+    // The DAM image update does not consult the offline state.
+    {57, L"0x186200kTernUpdateDamImagesMenuKey", L"Update DAM Images", true, G::kDocumentTasks, false, AliveInPages,
+     UpdateDamImages},
+    {58, L"0x186200kTernShowRedPageMenuKey", L"Show Red Page", true, G::kLayers, false, RedPageState, ToggleRedPage},
+    {63, L"0x186200kTernShowAnnotLayerMenuKey", L"Show Annotations Layer", true, G::kLayers, false, AnnotLayerState,
+     ToggleAnnotLayer},
+    {64, L"0x186200kTernMergeLastVersionMenuKey", L"Merge Last Version", true, G::kFrontDocument, true, UndoState,
+     MergeLastVersion},
+    {70, L"0x186200kTernPresetsMenuKey", L"PDF Presets...", true, G::kSession, false, PresetsState, ShowPresets},
+    {71, L"0x186200kTernLocalLoginMenuKey", L"Local Login...", true, G::kSession, false, LocalLoginState, LocalLogin},
+    {72, L"0x186200kTernLocalLogoutMenuKey", L"Local Logout", true, G::kSession, false, LocalLogoutState, LocalLogout},
+    {73, L"0x186200kTernCreateEIMenuKey", L"Create EI...", true, G::kSelection, false, CreateEIState,
+     [](const TernActionScope& s) { static_cast<void>(LxEiActions::CreateEIFromSelection(s.documentRef, s.documentId)); }},
+    {74, L"0x186200kTernSaveOwnCopyMenuKey", L"Save Own Copy", true, G::kDocumentTasks, false, OnlineInPages,
+     [](const TernActionScope& s) { SaveOwnCopy(s.documentRef); }},
+    {93, L"0x186200kTernShowInsertionPointsMenuKey", L"Show Insertion Points", true, G::kLayers, false,
+     InsertionPointsState, ToggleInsertionPoints},
+    {94, L"0x186200kTernCheckOutSelectionMenuKey", L"Check Out Selection", true, G::kSelection, false, OnlineInPages,
+     CheckOutSelection<true, true>},
+    {95, L"0x186200kTernCheckOutSelectionLayoutMenuKey", L"Check Out Selection Layout", true, G::kSelection, false,
+     OnlineInPages, CheckOutSelection<true, false>},
+    {96, L"0x186200kTernCheckOutSelectionContentMenuKey", L"Check Out Selection Content", true, G::kSelection, false,
+     OnlineInPages, CheckOutSelection<false, true>},
+    {97, L"0x186200kTernDetachEIMenuKey", L"Detach EI", true, G::kSelection, false, OnlineInPages,
+     [](const TernActionScope& s) { LxEiActions::DetachEI(s.documentRef, s.documentId); }},
+    {99, L"0x186200kTernShowAutotagLayerMenuKey", L"Show Autotag Layer", true, G::kLayers, false, AutotagLayerState,
+     ToggleAutotagLayer},
+    {102, L"0x186200kTernAutotagDocumentMenuKey", L"Autotag Document", true, G::kDocumentTasks, false, AutotagRunState,
+     RunAutotag},
+    {103, L"0x186200kTernUpdateDocumentStylesMenuKey", L"Update Document Styles", true, G::kDocumentTasks, false,
+     UpdateStylesState, UpdateStyles},
+    {104, L"0x186200kTernCheckDeletedObjectsMenuKey", L"Check Deleted Objects", true, G::kDocumentTasks, true, PagesTask,
+     CheckDeleted},
+    {108, L"0x186200kTernInertMenuKey", L"Tern", false, G::kNone, false, [](const TernActionScope&) { return Enabled(); },
+     nullptr},
+    {109, L"0x186200kTernImportDocumentStylesMenuKey", L"Import Document Styles", true, G::kDocumentTasks, false,
+     ImportStylesState, ImportStyles},
+    {110, L"0x186200kTernExportAndOpenMenuKey", L"Export and Open", true, G::kDocumentTasks, false, AliveInPages,
+     [](const TernActionScope& s) { LxEiActions::ExportAndOpen(s.documentRef); }},
+    {111, L"0x186200kTernSelectCurrentEIMenuKey", L"Select Current EI", true, G::kSelection, false, AliveInPages,
+     [](const TernActionScope& s) { LxEiActions::SelectCurrentEI(s.documentRef, s.documentId); }},
+    {112, L"0x186200kTernCreateInsertionPointMenuKey", L"Create Insertion Point", true, G::kSelection, false,
+     InsertionPointState, [](const TernActionScope& s) { LxEiActions::CreateInsertionPoint(s.documentRef, s.documentId); }},
+    {113, L"0x186200kTernRemoveBoxesMenuKey", L"Remove Boxes from EI", true, G::kSelection, false, RemoveBoxesState,
+     RemoveBoxes<false>},
+    {114, L"0x186200kTernRemoveGroupedBoxesMenuKey", L"Remove Grouped Boxes from EI", true, G::kSelection, false,
+     RemoveBoxesState, RemoveBoxes<true>},
+    {115, L"0x186200kTernSelectionTagInfoMenuKey", L"Selection Tag Info", true, G::kSelection, false, RemoveBoxesState,
+     [](const TernActionScope&) { static_cast<void>(TernGetSelectionTagInfo()); }},
+    {116, L"0x186200kTernCheckInAllDocumentsMenuKey", L"Check In All Documents", true, G::kAllDocuments, false,
+     AllDocumentsState, [](const TernActionScope&) { LxActionComponent::CheckInAllDocuments(); }},
+    {117, L"0x186200kTernUndoCheckOutAllDocumentsMenuKey", L"Undo Check Out of All Documents", true, G::kAllDocuments,
+     false, AllDocumentsState, [](const TernActionScope&) { LxActionComponent::UndoCheckOutAllDocuments(); }},
+    {120, L"0x186200kTernVerifyTagsMenuKey", L"Verify Tags", true, G::kDocumentTasks, true, PagesTask, VerifyTags},
+    {121, L"0x186200kTernCleanInsertionPointsMenuKey", L"Clean Insertion Points", true, G::kDocumentTasks, true,
+     PagesTask, CleanInsertionPoints},
+    {LxActionComponent::kSaveSidecarsNumber, L"0x186200kTernSaveSidecarsActionKey", L"Save Sidecar Files", false,
+     G::kNone, false, SidecarState,
+     [](const TernActionScope& s) { static_cast<void>(LxActionComponent::SaveSidecars(s.documentRef)); }},
+    {LxActionComponent::kLoadSidecarsNumber, L"0x186200kTernLoadSidecarsActionKey", L"Load Sidecar Files", false,
+     G::kNone, false, SidecarState,
+     [](const TernActionScope& s) { static_cast<void>(LxActionComponent::LoadSidecars(s.documentRef)); }},
+};
+TERN_REGISTER_ACTION_ROWS(kRows);
+
+// The scope of an action run or state in `context`.
+struct Scope {
+    LxDocument document;
+    TernActionScope scope;
+    Scope(const host::ActionContext& context, bool offline, bool killed)
+        : document(context.GetContextDocument()),
+          scope{context,
+                document,
+                context.GetContextDocument(),
+                document.IsValid() ? document.GetKind() : 0,
+                document.IsValid() ? document.GetDocumentId() : 0,
+                offline,
+                killed}
+    {
+    }
+};
+
 } // namespace
 
 void LxActionComponent::UpdateActionStates(const host::ActionContext& context, host::ActionStateList* list,
@@ -213,9 +629,7 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
 {
     if (!list)
         return;
-    const LxDocument document(context.GetContextDocument());
-    const int32_t kind = document.IsValid() ? document.GetKind() : 0;
-
+    const Scope scope(context, offline, killed);
     for (int32_t i = 0; i < list->Length(); ++i) {
         const host::ActionID action = list->GetNthAction(i);
         if (action == host::kOverrideAllMasterItemsAction) {
@@ -224,139 +638,20 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
                 host->UpdateActionStates(context, list, mousePoint, widget);
             continue;
         }
-        const bool offOrKilled = offline || killed;
-        const bool pages = kind == kActionPagesKind;
-        auto set = [&](int32_t state) { list->SetNthActionState(i, state); };
-        auto setIf = [&](bool on) { set(on ? host::kActionEnabled : host::kActionDisabled); };
-
-        switch (ActionNumber(action)) {
-        case 12: case 13: case 15: case 16: {
-            const bool layout = ActionNumber(action) % 3 == 0; // 12, 15: layout; 13, 16: content
-            if (offOrKilled) set(host::kActionDisabled);
-            else if (pages) setIf(FrontDocumentHasCheckOuts(layout, !layout));
-            break;
-        }
-        case 14: case 17:
-            if (offOrKilled) set(host::kActionDisabled);
-            else if (pages) setIf(FrontDocumentHasCheckOuts(true, true));
-            else if (kind == kActionStylesKind) set(host::kActionEnabled);
-            break;
-        case 19: case 64:
-            if (offOrKilled) set(host::kActionDisabled);
-            else if (pages) setIf(UndoAllowed(true, false) || UndoAllowed(false, true));
-            else if (kind == kActionStylesKind) set(host::kActionEnabled);
-            break;
-        case 21:
-            if (offOrKilled) {
-                set(host::kActionDisabled);
-            } else {
-                set(host::kActionEnabled);
-                const auto tags = TagUtils();
-                list->SetNthActionName(i, tags && tags->GetTagHilited()
-                                              ? L"0x186200kOvLx4IDCSDisableTagMarksMenuItemKey"
-                                              : L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey");
-            }
-            break;
-        case 25: case 74: case 94: case 95: case 96: case 97:
-            setIf(!offOrKilled && pages);
-            break;
-        case 27: case 104: case 120: case 121:
-            if (offOrKilled) set(host::kActionDisabled);
-            else if (pages) set(host::kActionEnabled);
-            break;
-        case 34: {
-            const auto tags = TagUtils();
-            set(offOrKilled ? host::kActionDisabled : ToggleState(tags && tags->GetContinueTag()));
-            break;
-        }
-        case 35: {
-            const auto tags = TagUtils();
-            set(offOrKilled ? host::kActionDisabled : ToggleState(tags && tags->GetShowUntaggedText()));
-            break;
-        }
-        case 102: // the autotag engine
-            setIf(!offOrKilled && !TernLoginData::Instance().GetPrefBool52() && pages);
-            break;
-        case 49: // document images into the DAM
-            if (offOrKilled) set(host::kActionDisabled);
-            else if (kind == kActionKind3) set(host::kActionEnabled);
-            else if (pages) setIf(FrontDocumentHasCheckOuts(false, true));
-            break;
-        case 57: // DAM image update: the offline state is not consulted
-            setIf(!killed && pages);
-            break;
-        case 70:
-            setIf(!offOrKilled && TernPrivileges::Instance().HasPrivilege(kPrivilegePresets, 0, 0));
-            break;
-        case 58: {
-            const auto prefs = QuerySessionPreferences();
-            set(offOrKilled ? host::kActionDisabled : ToggleState(prefs && prefs->GetShowRedPage()));
-            break;
-        }
-        case 63: {
-            const auto prefs = QuerySessionPreferences();
-            set(ToggleState(prefs && prefs->GetShowAnnotLayer()));
-            break;
-        }
-        case 93: {
-            const auto prefs = QuerySessionPreferences();
-            set(offOrKilled ? host::kActionDisabled : ToggleState(prefs && prefs->GetShowInsertionPoints()));
-            break;
-        }
-        case 99: {
-            const auto prefs = QuerySessionPreferences();
-            set(ToggleState(prefs && prefs->GetShowAutotagLayer()));
-            break;
-        }
-        case 71:
-            setIf(offline && !OvLocalLoginUtils::GetInstance().IsLoggedIn() && !killed);
-            break;
-        case 72:
-            setIf(offline && OvLocalLoginUtils::GetInstance().IsLoggedIn() && !killed);
-            break;
-        case 73:
-            setIf(!offOrKilled && pages && CanCreateEI(document));
-            break;
-        case 103:
-            setIf(!offline && pages && !killed);
-            break;
-        case 108:
-            set(host::kActionEnabled);
-            break;
-        case 109:
-            setIf(!offOrKilled && kind == 0 && HasPrivilege(kPrivilegeImportDocStyles, document));
-            break;
-        case 110: case 111:
-            setIf(!killed && pages);
-            break;
-        case 112:
-            setIf(!offOrKilled && pages && TextToolActive() &&
-                  LxEiActions::CurrentEi(document.IsValid() ? document.GetDocumentId() : 0) != 0);
-            break;
-        case 113: case 114: case 115:
-            setIf(!offOrKilled && HasPrivilege(kPrivilegeRemoveBoxes, document) && pages);
-            break;
-        case kSaveSidecarsNumber: case kLoadSidecarsNumber: {
-            std::wstring path;
-            setIf(document.IsValid() && document.GetFilePath(path));
-            break;
-        }
-        case 116: case 117:
-            setIf(!offOrKilled && (AnyOpenDocumentHasCheckOuts(true, false) || AnyOpenDocumentHasCheckOuts(false, true)));
-            break;
-        default: // 0, 2 and every other action keep their state
-            break;
-        }
+        const TernActionRow* row = FindTernActionRow(ActionNumber(action));
+        if (!row || !row->rule)
+            continue; // the action keeps its state
+        const TernActionState state = row->rule(scope.scope);
+        if (state.state)
+            list->SetNthActionState(i, *state.state);
+        if (state.key)
+            list->SetNthActionName(i, state.key);
     }
 }
 
 void LxActionComponent::DoAction(const host::ActionContext& context, host::ActionID action, host::PMPoint mousePoint,
                                  host::IPMUnknown* widget)
 {
-    const host::UIDRef contextDocument = context.GetContextDocument();
-    LxDocument document(contextDocument);
-    const int32_t documentId = document.IsValid() ? document.GetDocumentId() : 0;
-
     if (action == host::kOverrideAllMasterItemsAction) {
         // The host copies the master pages' items, then the master regions follow.
         auto boss = host::GetObjectModel().CreateObject(host::kHostActionComponentBoss);
@@ -367,142 +662,8 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
         static_cast<void>(TernCopyMasterRegions(pages));
         return;
     }
-
-    switch (ActionNumber(action)) {
-    case 0: case 2: {
-        host::Alert about;
-        about.message = L"0x186200kOvLx4IDCSAboutBoxStringKey";
-        about.buttons = {L"OK"};
-        static_cast<void>(host::ModalAlert(about));
-        break;
-    }
-    case 12: CheckInFrontDocument(false, true, false); break;
-    case 13: CheckInFrontDocument(false, false, true); break;
-    case 14: CheckInFrontDocument(false, true, true); break;
-    case 15: CheckInFrontDocument(true, true, false); break;
-    case 16: CheckInFrontDocument(true, false, true); break;
-    case 17: CheckInFrontDocument(true, true, true); break;
-    case 19: UndoCheckOutFrontDocument(); break;
-    case 25: LxEiActions::CommitEI(contextDocument); break;
-    case 21:
-        if (const auto tags = TagUtils())
-            static_cast<void>(tags->SetTagHilited(!tags->GetTagHilited()));
-        break;
-    case 27: {
-        LxDocument front;
-        if (front.AttachToFrontDocument())
-            front.MarkPreviewsPending();
-        break;
-    }
-    case 34:
-        if (const auto tags = TagUtils())
-            static_cast<void>(tags->SetContinueTag(!tags->GetContinueTag()));
-        break;
-    case 35:
-        if (const auto tags = TagUtils())
-            static_cast<void>(tags->SetShowUntaggedText(!tags->GetShowUntaggedText()));
-        break;
-    case 58:
-        if (const auto prefs = QuerySessionPreferences())
-            static_cast<void>(SetShowRedPage(!prefs->GetShowRedPage()));
-        break;
-    case 63:
-        if (const auto prefs = QuerySessionPreferences())
-            static_cast<void>(SetShowAnnotLayer(!prefs->GetShowAnnotLayer()));
-        break;
-    case 49: {
-        LxDocument front;
-        if (front.AttachToFrontDocument()) static_cast<void>(OvDAMImageProcess(front).Run(true)); // false: cancelled
-        break;
-    }
-    case 57:
-        TernDAMImageUpdater(document).Run();
-        break;
-    case 64:
-        if (document.IsValid()) {
-            TernMergeDoc merge;
-            static_cast<void>(merge.MergeLastVersion(documentId)); // reports its own failures
-        }
-        break;
-    case 70: {
-        OvPresetsDialog presets;
-        presets.setBounds(0, 0, 415, 300);
-        static_cast<void>(RunModalDialog(presets, L"Tern Presets", false)); // every end is the same
-        break;
-    }
-    case 71:
-        static_cast<void>(OvLocalLoginUtils::GetInstance().Login()); // the dialog reports itself
-        break;
-    case 72: {
-        OvLocalLoginUtils::GetInstance().Logout();
-        host::ToolBox& tools = host::GetToolBox();
-        if (host::ITool* tool = tools.QueryTool(host::kTextSelectionSlot))
-            static_cast<void>(tools.SetActiveTool(tool, host::kTextSelectionSlot));
-        break;
-    }
-    case 74:
-        SaveOwnCopy(contextDocument);
-        break;
-    case 93:
-        if (const auto prefs = QuerySessionPreferences())
-            static_cast<void>(SetShowInsertionPoints(!prefs->GetShowInsertionPoints()));
-        break;
-    case 99:
-        if (const auto prefs = QuerySessionPreferences())
-            static_cast<void>(SetShowAutotagLayer(!prefs->GetShowAutotagLayer()));
-        break;
-    case 94: LxEiActions::CheckOutSelection(contextDocument, documentId, true, true); break;
-    case 95: LxEiActions::CheckOutSelection(contextDocument, documentId, true, false); break;
-    case 96: LxEiActions::CheckOutSelection(contextDocument, documentId, false, true); break;
-    case 97: LxEiActions::DetachEI(contextDocument, documentId); break;
-    case 102: {
-        LxDocument front;
-        if (front.AttachToFrontDocument())
-            TernAutotagEngine::RunOnDocument(front.GetUIDRef());
-        break;
-    }
-    case 104:
-        if (document.IsValid())
-            CheckDeletedObjects(document);
-        break;
-    case 103:
-        if (document.IsValid())
-            UpdateDocumentStyles(contextDocument);
-        break;
-    case 109:
-        if (document.IsValid())
-            ImportDocumentStyles(document);
-        break;
-    case 73: static_cast<void>(LxEiActions::CreateEIFromSelection(contextDocument, documentId)); break;
-    case 110: LxEiActions::ExportAndOpen(contextDocument); break;
-    case 111: LxEiActions::SelectCurrentEI(contextDocument, documentId); break;
-    case 112: LxEiActions::CreateInsertionPoint(contextDocument, documentId); break;
-    case 113: LxEiActions::RemoveBoxesFromEI(contextDocument, false); break;
-    case 114: LxEiActions::RemoveBoxesFromEI(contextDocument, true); break;
-    case 115:
-        static_cast<void>(TernGetSelectionTagInfo());
-        break;
-    case 116: CheckInAllDocuments(); break;
-    case 117: UndoCheckOutAllDocuments(); break;
-    case 120:
-        if (document.IsValid()) {
-            LxTagVerifier verifier(contextDocument);
-            verifier.Verify();
-        }
-        break;
-    case 121:
-        if (document.IsValid())
-            CleanInsertionPoints(contextDocument);
-        break;
-    case kSaveSidecarsNumber:
-        static_cast<void>(SaveSidecars(contextDocument));
-        break;
-    case kLoadSidecarsNumber:
-        static_cast<void>(LoadSidecars(contextDocument));
-        break;
-    default:
-        break;
-    }
+    if (const TernActionRow* row = FindTernActionRow(ActionNumber(action)); row && row->run)
+        row->run(Scope(context, false, false).scope);
 }
 
 bool LxActionComponent::SaveSidecars(const host::UIDRef& document)

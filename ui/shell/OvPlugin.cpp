@@ -1,28 +1,14 @@
 #include "OvPlugin.h"
-#include "LxORetirarPagina.h"
-#include "LxTagVerifier.h"
-#include "OvContentView.h"
-#include "ImportRegistration.h"
-#include "OverlayRegistration.h"
-#include "TernContentPalette.h"
-#include "TernObjectPropertyPalette.h"
 
 #include "OvHostDialogBackend.h"
 #include "OvImplementationFactory.h"
-#include "OvDrawRegistration.h"
 #include "OvMessageBoxes.h"
-#include "OvOverlayTools.h"
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernIDs.h"
-#include "TernDeskBinaryActions.h"
-#include "TernDeskShellOrders.h"
 #include "TernMenuActions.h"
-#include "TernPalettes.h"
-#include "TernDAMRegistration.h"
-#include "TernTemplateBoxView.h"
-#include "TernToolInfoView.h"
+#include "TernRoomRegistration.h"
 #include "TernLog/TernLog.h"
 #include "ui/ActionComponent.h"
 #include "ui/ActionFilter.h"
@@ -92,44 +78,19 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
         mHeadlessDialogs = std::make_unique<OvHostDialogBackend>();
         mPreviousDialogs = SetDialogBackend(mHeadlessDialogs.get());
     }
-    // The tag verifier ends with the content palette's check of nodes without box or text.
-    LxTagVerifier::SetEmptyNodesCheck([](const std::function<bool(int32_t, int32_t)>& tagged) {
-        TernContentPalette* palette = TernContentPalette::GetInstance();
-        return palette && palette->CheckEmptyNodes(tagged);
-    });
-    // A check-out refreshes the content palette's tree and the property palette's search.
-    LxORetirarPagina::SetViewsRefresh([] {
-        if (TernContentPalette* content = TernContentPalette::GetInstance())
-            content->ReloadContent();
-        if (TernObjectPropertyPalette* properties = TernObjectPropertyPalette::GetInstance())
-            properties->RefreshAfterCheckOut();
-    });
-    mShellOrders = std::make_unique<TernDeskShellOrders>();
-    mPreviousShellOrders = TernShellOrders::Install(mShellOrders.get());
-    mBinaryActions = std::make_unique<TernDeskBinaryActions>();
-    mPreviousBinaryActions = TernBinaryActions::Install(mBinaryActions.get());
+    for (const TernRoomNode* room : TernRooms())
+        if (room->load)
+            room->load();
     return true;
 }
 
 bool OvPlugin::Unload()
 {
     DropAllProgress(); // no host progress bar outlives the plug-in
-    LxTagVerifier::SetEmptyNodesCheck(nullptr);
-    LxORetirarPagina::SetViewsRefresh(nullptr);
-    if (mShellOrders) {
-        // Puts back what was installed before, unless someone replaced ours meanwhile.
-        TernShellOrders* current = TernShellOrders::Install(mPreviousShellOrders);
-        if (current != mShellOrders.get()) static_cast<void>(TernShellOrders::Install(current));
-        mShellOrders.reset();
-        mPreviousShellOrders = nullptr;
-    }
-    if (mBinaryActions) {
-        // Puts back what was installed before, unless someone replaced ours meanwhile.
-        TernBinaryActions* current = TernBinaryActions::Install(mPreviousBinaryActions);
-        if (current != mBinaryActions.get()) static_cast<void>(TernBinaryActions::Install(current));
-        mBinaryActions.reset();
-        mPreviousBinaryActions = nullptr;
-    }
+    const std::vector<const TernRoomNode*> rooms = TernRooms();
+    for (auto room = rooms.rbegin(); room != rooms.rend(); ++room)
+        if ((*room)->unload)
+            (*room)->unload();
     if (mHeadlessDialogs) {
         // Puts back what was installed before, unless someone replaced ours meanwhile.
         OvDialogBackend* current = SetDialogBackend(mPreviousDialogs);
@@ -153,8 +114,6 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
     registrar.RegisterClass({tern::kOvLxStringServiceBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kOvLxStringServiceImpl}}});
     registrar.RegisterAddIn({host::kSessionBoss, {{tern::IID_IOVIDLETASK, tern::kOvIdleTaskImpl}}});
-    registrar.RegisterAddIn({host::kDocBoss,
-                             {{tern::IID_IOVANNOTDOC, tern::kOvAnnotDocImpl}, {tern::IID_ITERNAUTOTAGDOC, tern::kTernAutotagDocImpl}}});
     registrar.RegisterClass({tern::kDocWchResponderBoss, host::ClassID(),
                              {{host::IID_IK2SERVICEPROVIDER, tern::kDocWchServiceProviderImpl},
                               {host::IID_IRESPONDER, tern::kDocWchResponderImpl}}});
@@ -170,21 +129,10 @@ void OvPlugin::RegisterImplementations(host::PlugInRegistrar& registrar)
                              {{host::IID_IACTIONFILTER, tern::kTernActionFilterImpl}}});
     registrar.RegisterClass({tern::kSuppUISuppressedUIBoss, host::ClassID(),
                              {{host::IID_ISUPPRESSEDUI, tern::kSuppUISuppressedUIImpl}}});
-    RegisterOverlayDrawing(registrar);
-    for (const std::string& refused : RegisterTernDAMPalette(registrar))
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
-    if (const std::string refused = RegisterContentPalette(registrar); !refused.empty())
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content palette not registered: " << refused;
     for (const std::string& refused : RegisterTernMenuActions(registrar.GetPluginID()))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Menu action not registered: " << refused;
-    for (const std::string& refused : RegisterOverlayTools(registrar))
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Tool not registered: " << refused;
-    for (const std::string& refused : RegisterTernPalettes(registrar))
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
-    for (const std::string& refused : RegisterOverlayPalettes(registrar))
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
-    for (const std::string& refused :
-         {RegisterTemplateBoxPalette(registrar), RegisterToolInfoPalette(registrar), RegisterImportPalette(registrar)})
-        if (!refused.empty())
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Palette not registered: " << refused;
+    // Every room registers its own palettes, tools and classes.
+    for (const TernRoomNode* room : TernRooms())
+        for (const std::string& refused : room->registerRoom(registrar))
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Not registered (" << room->room << "): " << refused;
 }

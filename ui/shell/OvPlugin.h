@@ -5,11 +5,10 @@
 // library with the plug-in's resources folder, installs the "TernClient" message
 // catalogues in the UI language, registers the menu's string tables (TernMenuActions.h),
 // takes a counted hold on the host's JUCE and makes the look and feel of TernDesk's own
-// components. Headless, message boxes and modal dialogs go to the host's alerts. The
-// browser's shell services (TernShellOrders) and the binaries' menu actions
-// (TernDeskBinaryActions) are installed from load to unload.
+// components. Headless, message boxes and modal dialogs go to the host's alerts. Then each
+// room's load step runs (TernRoomRegistration.h); unload runs them backwards first.
 // Registering the implementations also registers the menu actions in the host's action
-// table. Unload undoes the JUCE, dialog and XML steps in reverse; the image library, the
+// table and runs every room's registration, by rank. Unload undoes the JUCE, dialog and XML steps in reverse; the image library, the
 // catalogues and the log stay until the process ends.
 #pragma once
 #include "app/Session.h"
@@ -23,8 +22,6 @@ class LookAndFeel;
 class ScopedJuceInitialiser_GUI;
 } // namespace juce
 class OvDialogBackend;
-class TernShellOrders;
-class TernBinaryActions;
 
 class OvPlugin : public host::IPlugIn {
 public:
@@ -53,12 +50,6 @@ private:
     std::unique_ptr<juce::LookAndFeel> mLookAndFeel;
     std::unique_ptr<OvDialogBackend> mHeadlessDialogs;
     OvDialogBackend* mPreviousDialogs = nullptr;
-    // The browser's shell services, installed from load to unload.
-    std::unique_ptr<TernShellOrders> mShellOrders;
-    TernShellOrders* mPreviousShellOrders = nullptr;
-    // The binaries' menu actions of the digital assets, installed from load to unload.
-    std::unique_ptr<TernBinaryActions> mBinaryActions;
-    TernBinaryActions* mPreviousBinaryActions = nullptr;
     bool mXmlUp = false;
 };
 

@@ -1,7 +1,7 @@
-// TernDesk's entries in the host's action table: every action of LxActionComponent, in
-// the "Main:&Tern" menu in groups by subject with a line between two groups, by number
-// within a group, each with a text key of the plug-in's string table. The actions whose
-// state the component leaves to the host without a checked-out document start disabled. The about action 0x186202 (a second about entry), the inert
+// TernDesk's entries in the host's action table: every row of TernActionRows, in the
+// "Main:&Tern" menu in its group with a line between two groups, by number within a
+// group, each with a text key of the plug-in's string table. The rows marked so start
+// disabled. The about action 0x186202 (a second about entry), the inert
 // action 0x18626C and the sidecar actions 0x1862E0 and 0x1862E1 have no menu entry: they
 // run from scripts only.
 //
@@ -15,15 +15,10 @@
 #include <string>
 #include <vector>
 
-struct TernMenuEntry {
-    int number;            // the action is 0x186200 + number
-    const wchar_t* key;    // the string table's key
-    const wchar_t* english;
-    bool inMenu;
-};
+struct TernActionRow;
 
-// Every action of the action component, by number.
-const std::vector<TernMenuEntry>& TernMenuActions();
+// Every action of the action component, by number (TernActionRows.h).
+std::vector<const TernActionRow*> TernMenuActions();
 
 // Registers the actions for `owner` with the action component's class, replacing those
 // it registered before. The refusals, one text each (empty when every one was taken).

@@ -1,5 +1,5 @@
 // Shared set-up of the kind displays' and menu actions' headless tests: the demo desk session with a
-// recording TernShellOrders installed, privileges granted by table, items made from
+// recording TernOrderCalls installed, privileges granted by table, items made from
 // records, and the entries of a filled popup menu.
 #pragma once
 #include "DemoDeskSession.h"
@@ -9,7 +9,7 @@
 #include "TernGlobalData.h"
 #include "TernItem.h"
 #include "TernPrivileges.h"
-#include "TernShellOrders.h"
+#include "TernOrderCalls.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +24,7 @@
 namespace displaystest {
 
 // Records every call; CheckOutPages answers `pagesResult`.
-struct RecordingShellOrders : TernShellOrders {
+struct RecordingShellOrders : TernOrderCalls {
     struct PagesCall {
         std::vector<int32_t> pages;
         bool readOnly = false;
@@ -56,7 +56,7 @@ struct RecordingShellOrders : TernShellOrders {
     void ShowServerErrorText(int32_t code, const std::wstring& text) override { errors.emplace_back(code, text); }
 
 private:
-    TernShellOrders* mPrevious;
+    TernOrderCalls* mPrevious;
 };
 
 // The demo desk, the recording shell and the privileges the test grants (in the groups of

@@ -1,11 +1,11 @@
-// The popup-menu actions by kind against the demo store and a recording TernShellOrders:
+// The popup-menu actions by kind against the demo store and a recording TernOrderCalls:
 // entries by privilege and item state, the document check-out, the EI rename and removal,
 // and the library check-out, check-in, undo and deletion.
 #include "DisplaysTestSupport.h"
 #include "LxLibraryCheckout.h"
 #include "LxRepositorioLocal.h"
 #include "OvPathConv.h"
-#include "TernDeskShellOrders.h"
+#include "TernOrderCalls.h"
 #include "TernItemKinds.h"
 #include "TernMenuAction.h"
 #include "TernMenuActionDocument.h"
@@ -227,8 +227,8 @@ TEST(MenuActionsByKind, EiRemovalClearsTheItemRecordsOfTheDocument)
 {
     BrowserDesk desk;
     ASSERT_TRUE(desk.demo.loggedIn);
-    TernDeskShellOrders shell;
-    const TernShellOrders::Result result = shell.CheckOutPages({11}, false);
+    TernOrderCalls orders;
+    const TernOrderCalls::Result result = orders.CheckOutPages({11}, false);
     ASSERT_FALSE(result.error) << result.text;
     LxDocument document;
     ASSERT_TRUE(document.AttachToFrontDocument());

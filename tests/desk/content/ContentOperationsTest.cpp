@@ -4,7 +4,7 @@
 #include "ContentTestSupport.h"
 #include "DemoDeskSession.h"
 #include "TernContentPalette.h"
-#include "TernShellOrders.h"
+#include "TernOrderCalls.h"
 #include "TernUserRepositoryPath.h"
 #include "LxRepositorioLocal.h"
 #include "ContentAnswer.h"
@@ -43,7 +43,7 @@ namespace contentoperationstest {
 
 constexpr int kDocId = 77;
 
-struct RecordingOrders : TernShellOrders {
+struct RecordingOrders : TernOrderCalls {
     std::vector<std::set<int32_t>> checkIns;
     Result CheckOutPages(const std::vector<int32_t>&, bool) override { return {}; }
     void CheckOutLibraries(const std::set<int32_t>&, bool, bool) override {}
@@ -73,14 +73,14 @@ protected:
         ASSERT_TRUE(document.IsValid());
         document.SetKind(1);
         ASSERT_TRUE(document.SetDocumentId(kDocId));
-        previousOrders = TernShellOrders::Install(&orders);
+        previousOrders = TernOrderCalls::Install(&orders);
         palette = std::make_unique<TernContentPalette>();
         palette->setSize(300, 620);
     }
     void TearDown() override
     {
         palette.reset();
-        TernShellOrders::Install(previousOrders);
+        TernOrderCalls::Install(previousOrders);
         if (host::LayoutSelection* selection = host::LayoutSelection::Get())
             selection->Deselect();
     }
@@ -119,7 +119,7 @@ protected:
     terntest::DemoDeskSession demo;
     LxDocument document;
     RecordingOrders orders;
-    TernShellOrders* previousOrders = nullptr;
+    TernOrderCalls* previousOrders = nullptr;
     std::unique_ptr<TernContentPalette> palette;
 };
 

@@ -17,7 +17,6 @@
 #include "TernObjectPropertyView.h"
 #include "TernPropertyComponent.h"
 #include "TernPropertyItemPanel.h"
-#include "TernDeskShellOrders.h"
 #include "TernItemKinds.h"
 #include "TernMenuActionDocument.h"
 #include "document/LxDocument.h"
@@ -377,10 +376,7 @@ TEST(ObjectPropertyPalette, CheckOutFromTheResultsRefreshesThemAtTheNextSelectio
     host::SelectionManager* selection = host::SelectionManager::Get();
     ASSERT_NE(selection, nullptr);
     selection->AttachObserver(&observer);
-    TernDeskShellOrders shell;
-    TernShellOrders* installed = TernShellOrders::Install(&shell);
     TernMenuActionDocument().Execute(TernMenuActionDocument::kCheckOut, {results.GetFirstSelectedItem()});
-    TernShellOrders::Install(installed);
     LxDocument opened;
     ASSERT_TRUE(opened.AttachToFrontDocument());
     EXPECT_FALSE(ListedCheckedOut(results, kFirstDocument)) << "nothing refreshed before the update";

@@ -4,6 +4,7 @@
 #include "LxActionComponent.h"
 #include "OvPresetsDialog.h"
 #include "PrivilegesAnswer.h"
+#include "TernActionRows.h"
 #include "TernIDs.h"
 #include "TernMenuActions.h"
 #include "TernPrivileges.h"
@@ -90,9 +91,9 @@ TEST(MenuActions, TernMenuGroupsAndEntriesThatWouldDoNothingGreyed)
     // The front document's check-ins, undo and merge form one group after "About" (the
     // test's session has no string tables: the entries show their keys).
     auto key = [](int n) {
-        for (const TernMenuEntry& e : TernMenuActions())
-            if (e.number == n)
-                return std::string(e.key, e.key + std::wcslen(e.key));
+        for (const TernActionRow* e : TernMenuActions())
+            if (e->number == n)
+                return std::string(e->key, e->key + std::wcslen(e->key));
         return std::string();
     };
     const std::vector<std::string> checkIns(shown.begin(), shown.begin() + std::min<size_t>(shown.size(), 11));

@@ -4,7 +4,6 @@
 #include "OvLxStringService.h"
 #include "OvMessageBoxes.h"
 #include "OvPlugin.h"
-#include "TernDeskShellOrders.h"
 #include "OvTranslate.h"
 #include "TempHome.h"
 #include "TernIDs.h"
@@ -171,8 +170,8 @@ TEST(DeskPlugIn, CommandInterceptorLetsEveryCommandThrough)
 
 // Load installs the catalogues of the session's UI language from the resources folder
 // beside the plug-in, makes a look and feel for TernDesk's own components only, and,
-// without a display, hands message boxes and dialogs to the host's alerts, and installs
-// the browser's shell services; Unload puts the dialog backend and the services back.
+// without a display, hands message boxes and dialogs to the host's alerts; Unload puts the dialog
+// backend back.
 TEST(DeskPlugIn, LoadTranslatesInTheHostLanguageAndShowsDialogsAsHostAlerts)
 {
     terntest::TempHome home;
@@ -182,7 +181,6 @@ TEST(DeskPlugIn, LoadTranslatesInTheHostLanguageAndShowsDialogsAsHostAlerts)
         host::Session session;
         session.SetUILanguage(spanish ? host::UILanguage::kSpanish : host::UILanguage::kEnglish);
         OvDialogBackend* before = &GetDialogBackend();
-        TernShellOrders* ordersBefore = TernShellOrders::Get();
         OvPlugin plugin;
         plugin.SetPluginID(host::PluginID(tern::kTernDeskPrefix));
         ASSERT_TRUE(plugin.LoadFrom(&session, file));
@@ -190,7 +188,6 @@ TEST(DeskPlugIn, LoadTranslatesInTheHostLanguageAndShowsDialogsAsHostAlerts)
         ASSERT_NE(plugin.GetLookAndFeel(), nullptr);
         EXPECT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), plugin.GetLookAndFeel());
         EXPECT_NE(&GetDialogBackend(), before);
-        EXPECT_NE(dynamic_cast<TernDeskShellOrders*>(TernShellOrders::Get()), nullptr);
 
         host::ScriptedAlerts alerts;
         alerts.answers = {2, 1};
@@ -211,6 +208,5 @@ TEST(DeskPlugIn, LoadTranslatesInTheHostLanguageAndShowsDialogsAsHostAlerts)
         EXPECT_TRUE(plugin.Unload());
         EXPECT_EQ(plugin.GetLookAndFeel(), nullptr);
         EXPECT_EQ(&GetDialogBackend(), before);
-        EXPECT_EQ(TernShellOrders::Get(), ordersBefore);
     }
 }

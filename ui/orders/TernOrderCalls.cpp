@@ -1,4 +1,4 @@
-#include "TernDeskShellOrders.h"
+#include "TernOrderCalls.h"
 
 #include "LxDocumentOperations.h"
 #include "LxLibraryCheckout.h"
@@ -7,7 +7,24 @@
 #include "LxTagVerifier.h"
 #include "TernErrorManager.h"
 
-TernShellOrders::Result TernDeskShellOrders::CheckOutPages(const std::vector<int32_t>& pageIds, bool readOnly)
+namespace {
+TernOrderCalls* gInstalled = nullptr;
+} // namespace
+
+TernOrderCalls& TernOrderCalls::Get()
+{
+    static TernOrderCalls orders;
+    return gInstalled ? *gInstalled : orders;
+}
+
+TernOrderCalls* TernOrderCalls::Install(TernOrderCalls* calls)
+{
+    TernOrderCalls* previous = gInstalled;
+    gInstalled = calls;
+    return previous;
+}
+
+TernOrderCalls::Result TernOrderCalls::CheckOutPages(const std::vector<int32_t>& pageIds, bool readOnly)
 {
     LxORetirarPagina order(false);
     order.SetCheckoutLayout(true);
@@ -20,17 +37,17 @@ TernShellOrders::Result TernDeskShellOrders::CheckOutPages(const std::vector<int
     return {order.HasError(), order.GetResultText()};
 }
 
-void TernDeskShellOrders::CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool showErrors)
+void TernOrderCalls::CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool showErrors)
 {
     ::CheckOutLibraries(ids, readOnly, false, showErrors);
 }
 
-void TernDeskShellOrders::ShowServerErrorText(int32_t code, const std::wstring& text)
+void TernOrderCalls::ShowServerErrorText(int32_t code, const std::wstring& text)
 {
     ::ShowServerErrorText(code, text);
 }
 
-TernShellOrders::Result TernDeskShellOrders::CheckInKeepingCheckedOut(const host::UIDRef& document,
+TernOrderCalls::Result TernOrderCalls::CheckInKeepingCheckedOut(const host::UIDRef& document,
                                                                       const std::set<int32_t>& eiIds)
 {
     LxTagVerifier verifier(document);

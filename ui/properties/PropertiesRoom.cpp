@@ -1,13 +1,31 @@
-#include "TernPalettes.h"
+#include "PropertiesRoom.h"
 
 #include "TernObjectPropertyIDs.h"
+#include "TernObjectPropertyPalette.h"
 #include "TernPaletteRegistration.h"
+#include "TernSelectionBroadcaster.h"
 
 #include "ui/ControlView.h"
 
-std::vector<std::string> RegisterTernPalettes(host::PlugInRegistrar& registrar)
+namespace {
+
+struct SelectionListener : TernSelectionSubscriber {
+    void RefreshPropertyPalette() override
+    {
+        if (TernObjectPropertyPalette* palette = TernObjectPropertyPalette::GetInstance())
+            palette->Refresh();
+    }
+};
+TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
+
+const TernRoomText kTexts[] = {{L"0x186200kTernObjectPropertyPaletteKey", L"Object Properties"}};
+TERN_REGISTER_ROOM_TEXTS(kTexts);
+
+} // namespace
+
+TernRoomRefusals RegisterProperties(host::PlugInRegistrar& registrar)
 {
-    std::vector<std::string> refused;
+    TernRoomRefusals refused;
     const TernPaletteSpec objectProperties{tern::kTernObjectPropertyPaletteWidget,
                                            L"0x186200kTernObjectPropertyPaletteKey",
                                            tern::kTernObjectPropertyPanelBoss,
@@ -19,3 +37,5 @@ std::vector<std::string> RegisterTernPalettes(host::PlugInRegistrar& registrar)
         refused.push_back(error);
     return refused;
 }
+
+TERN_REGISTER_ROOM("properties", 30, RegisterProperties);

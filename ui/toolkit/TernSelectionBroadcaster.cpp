@@ -1,0 +1,81 @@
+#include "TernSelectionBroadcaster.h"
+
+#include <algorithm>
+
+TernSelectionBroadcaster& TernSelectionBroadcaster::Instance()
+{
+    static TernSelectionBroadcaster broadcaster;
+    return broadcaster;
+}
+
+void TernSelectionBroadcaster::Subscribe(TernSelectionSubscriber* listener)
+{
+    if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void TernSelectionBroadcaster::Unsubscribe(TernSelectionSubscriber* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
+template <class Call>
+void TernSelectionBroadcaster::Each(Call call)
+{
+    // A listener may subscribe or unsubscribe while it is told: the copy is told.
+    const std::vector<TernSelectionSubscriber*> listeners = mListeners;
+    for (TernSelectionSubscriber* listener : listeners)
+        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+            call(*listener);
+}
+
+void TernSelectionBroadcaster::RefreshAutotagPalette() { Each([](auto& l) { l.RefreshAutotagPalette(); }); }
+void TernSelectionBroadcaster::RefreshContentPalette() { Each([](auto& l) { l.RefreshContentPalette(); }); }
+void TernSelectionBroadcaster::RefreshPropertyPalette() { Each([](auto& l) { l.RefreshPropertyPalette(); }); }
+
+void TernSelectionBroadcaster::CheckDocumentUser(const host::UIDRef& document)
+{
+    Each([&](auto& l) { l.CheckDocumentUser(document); });
+}
+
+void TernSelectionBroadcaster::SetContentTagInfo(const TagInfo& info)
+{
+    Each([&](auto& l) { l.SetContentTagInfo(info); });
+}
+
+void TernSelectionBroadcaster::TemplateBoxSelectionChanged(host::SelectionManager* selection)
+{
+    Each([&](auto& l) { l.TemplateBoxSelectionChanged(selection); });
+}
+
+void TernSelectionBroadcaster::ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection)
+{
+    Each([&](auto& l) { l.ToolInfoSelectionChanged(front, selection); });
+}
+
+void TernSelectionBroadcaster::ClearToolInfo() { Each([](auto& l) { l.ClearToolInfo(); }); }
+
+int32_t TernSelectionBroadcaster::GetImportPaletteCE()
+{
+    int32_t ce = 0;
+    Each([&](auto& l) {
+        if (ce == 0)
+            ce = l.GetImportPaletteCE();
+    });
+    return ce;
+}
+
+void TernSelectionBroadcaster::SetImportPaletteCE(int32_t ceId)
+{
+    Each([&](auto& l) { l.SetImportPaletteCE(ceId); });
+}
+
+void TernSelectionBroadcaster::UpdateImportPaletteFromDocument(const LxDocument& document)
+{
+    Each([&](auto& l) { l.UpdateImportPaletteFromDocument(document); });
+}
+
+void TernSelectionBroadcaster::MathSelectionChanged(ILxItemSuite* items)
+{
+    Each([&](auto& l) { l.MathSelectionChanged(items); });
+}
