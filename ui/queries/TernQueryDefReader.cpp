@@ -60,8 +60,8 @@ TernQueryDefReader::TernQueryDefReader(const SCGetQueryDef& answer)
         if (line.subId != 0)
             subId = line.subId;
         const bool range = IsParameter(line.value) && IsParameter(line.secondValue);
-        Declare(kind, subId, line.fieldId, line.value, range ? RangeEnd::From : RangeEnd::None);
-        Declare(kind, subId, line.fieldId, line.secondValue, range ? RangeEnd::To : RangeEnd::None);
+        Declare(kind, subId, line.fieldId, line.value, range ? RangeEnd::From : RangeEnd::Neither);
+        Declare(kind, subId, line.fieldId, line.secondValue, range ? RangeEnd::To : RangeEnd::Neither);
         mLines.push_back(std::move(line));
     }
 }

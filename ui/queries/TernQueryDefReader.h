@@ -39,7 +39,7 @@ public:
         std::wstring secondValue;
         std::wstring field9;
     };
-    enum class RangeEnd { None, From, To };
+    enum class RangeEnd { Neither, From, To }; // "None" is a macro of the X headers
     // A parameter a line declares, with the catalogue field (kind, sub id, field id) in
     // force on its line.
     struct Declaration {
@@ -48,7 +48,7 @@ public:
         int32_t kind = 0;
         int32_t subId = 0;
         int32_t fieldId = 0;
-        RangeEnd end = RangeEnd::None;
+        RangeEnd end = RangeEnd::Neither;
     };
 
     explicit TernQueryDefReader(const SCGetQueryDef& answer);
