@@ -56,7 +56,7 @@ void ThroughLayer()
     BenchCommand command;
     command.GetParams()->SetIntAt(0, 3);
     command.GetParams()->SetStringAt(1, L"Monday");
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         std::abort();
     benchmark::DoNotOptimize(command.GetData());
 }

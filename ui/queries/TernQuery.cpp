@@ -43,7 +43,7 @@ void TernQuery::Load()
     SCGetQueryDef command;
     command.SetQueryId(mQueryId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     mName = command.GetQueryName();
     mType = command.GetQueryType();

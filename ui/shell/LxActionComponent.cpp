@@ -1,4 +1,5 @@
 #include "LxActionComponent.h"
+#include "TernProtocol.h"
 
 #include "document/IOvLxPreferences.h"
 #include "document/IOvTransDocData.h"
@@ -61,14 +62,7 @@ void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
     ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
 }
 
-constexpr int32_t kActionPagesKind = 1;
-constexpr int32_t kActionStylesKind = 9;
-constexpr int32_t kActionKind3 = 3; // the document model's kind 3
 
-constexpr int32_t kPrivilegeCreateEi = 52;
-constexpr int32_t kPrivilegePresets = 620;
-constexpr int32_t kPrivilegeImportDocStyles = 1083;
-constexpr int32_t kPrivilegeRemoveBoxes = 1133;
 
 // The action's number n within TernDesk's prefix; -1 for another action.
 int32_t ActionNumber(host::ActionID action)
@@ -96,7 +90,7 @@ bool IsOffline() { return OvLocalLoginUtils::GetInstance().IsOfflineMode(); }
 // Whether the document is a pages document whose EI sets are non-empty as asked.
 bool HasCheckOuts(const LxDocument& document, bool layout, bool content)
 {
-    if (!document.IsValid() || document.GetKind() != kActionPagesKind || (!layout && !content))
+    if (!document.IsValid() || document.GetKind() != tern::doc::kPages || (!layout && !content))
         return false;
     std::set<int32_t> locked, checkedOut;
     document.GetLayoutCheckedOutEiIds(locked);
@@ -138,8 +132,8 @@ bool HasPrivilege(int32_t privilege, const LxDocument& document)
 // holds privilege 52 for its CE and stage.
 bool CanCreateEI(const LxDocument& document)
 {
-    return document.IsValid() && document.GetKind() == kActionPagesKind &&
-           HasPrivilege(kPrivilegeCreateEi, document) &&
+    return document.IsValid() && document.GetKind() == tern::doc::kPages &&
+           HasPrivilege(tern::priv::kCreateEi, document) &&
            (HasCheckOuts(document, true, false) || HasCheckOuts(document, false, true));
 }
 
@@ -225,7 +219,7 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             continue;
         }
         const bool offOrKilled = offline || killed;
-        const bool pages = kind == kActionPagesKind;
+        const bool pages = kind == tern::doc::kPages;
         auto set = [&](int32_t state) { list->SetNthActionState(i, state); };
         auto setIf = [&](bool on) { set(on ? host::kActionEnabled : host::kActionDisabled); };
 
@@ -239,12 +233,12 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
         case 14: case 17:
             if (offOrKilled) set(host::kActionDisabled);
             else if (pages) setIf(FrontDocumentHasCheckOuts(true, true));
-            else if (kind == kActionStylesKind) set(host::kActionEnabled);
+            else if (kind == tern::doc::kStyles) set(host::kActionEnabled);
             break;
         case 19: case 64:
             if (offOrKilled) set(host::kActionDisabled);
             else if (pages) setIf(UndoAllowed(true, false) || UndoAllowed(false, true));
-            else if (kind == kActionStylesKind) set(host::kActionEnabled);
+            else if (kind == tern::doc::kStyles) set(host::kActionEnabled);
             break;
         case 21:
             if (offOrKilled) {
@@ -279,14 +273,14 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             break;
         case 49: // document images into the DAM
             if (offOrKilled) set(host::kActionDisabled);
-            else if (kind == kActionKind3) set(host::kActionEnabled);
+            else if (kind == tern::doc::kKind3) set(host::kActionEnabled);
             else if (pages) setIf(FrontDocumentHasCheckOuts(false, true));
             break;
         case 57: // DAM image update: the offline state is not consulted
             setIf(!killed && pages);
             break;
         case 70:
-            setIf(!offOrKilled && TernPrivileges::Instance().HasPrivilege(kPrivilegePresets, 0, 0));
+            setIf(!offOrKilled && TernPrivileges::Instance().HasPrivilege(tern::priv::kPresets, 0, 0));
             break;
         case 58: {
             const auto prefs = QuerySessionPreferences();
@@ -324,7 +318,7 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
             set(host::kActionEnabled);
             break;
         case 109:
-            setIf(!offOrKilled && kind == 0 && HasPrivilege(kPrivilegeImportDocStyles, document));
+            setIf(!offOrKilled && kind == 0 && HasPrivilege(tern::priv::kImportDocStyles, document));
             break;
         case 110: case 111:
             setIf(!killed && pages);
@@ -334,7 +328,7 @@ void LxActionComponent::UpdateStates(const host::ActionContext& context, host::A
                   LxEiActions::CurrentEi(document.IsValid() ? document.GetDocumentId() : 0) != 0);
             break;
         case 113: case 114: case 115:
-            setIf(!offOrKilled && HasPrivilege(kPrivilegeRemoveBoxes, document) && pages);
+            setIf(!offOrKilled && HasPrivilege(tern::priv::kRemoveBoxes, document) && pages);
             break;
         case kSaveSidecarsNumber: case kLoadSidecarsNumber: {
             std::wstring path;
@@ -609,7 +603,7 @@ void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
         SDDocStyle master;
         std::wstring source;
         // The server names the file: used only as a bare name inside the two folders.
-        if (call.Execute(command, &context, true) && command.GetDocStyleCount() > 0 &&
+        if (call.Execute(command, &context, ShowErrors::Yes) && command.GetDocStyleCount() > 0 &&
             command.GetDocStyle(0, master) && MakeLocalPathFromServerName(temp, master.GetFileName(), source) &&
             MakeLocalPathFromServerName(repository.GetPagesPath(documentId), master.GetFileName(), stylesPath)) {
             try {
