@@ -54,13 +54,14 @@ private:
     std::variant<T, TernError> mState;
 };
 
-// A result without a value: success, or an error.
+// A result without a value: success (Done), or an error. (Not "Success": X11 defines
+// that name as a macro.)
 template <>
 class [[nodiscard]] TernResult<void> {
 public:
     TernResult() = default;
     TernResult(TernError error) : mError(std::move(error)) {}
-    static TernResult Success() { return {}; }
+    static TernResult Done() { return {}; }
 
     bool Ok() const { return !mError.has_value(); }
     explicit operator bool() const { return Ok(); }

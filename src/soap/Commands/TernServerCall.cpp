@@ -77,7 +77,7 @@ TernResult<> TernServerCall::Run(SoapCommand& command, SoapUserContext* context,
         LogFailure(command, TernErrorManager::Instance().GetErrorText(command.GetErrorCode(), command.GetErrorText()));
     if (command.HasError())
         return TernError{command.GetErrorCode(), command.GetErrorText()};
-    return TernResult<>::Success();
+    return TernResult<>::Done();
 }
 
 int TernServerCall::Send(ovs__CRequest* request, nslx__ExecCommandResponse& response, int sessionId, int userId,
