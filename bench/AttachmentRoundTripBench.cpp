@@ -86,7 +86,7 @@ bool Execute(const std::string& endpoint, SoapCommand& command, SoapUserContext*
     TernServerCall call;
     const char* configured = call.GetProxy()->soap_endpoint;
     call.GetProxy()->soap_endpoint = endpoint.c_str();
-    const bool ok = call.Execute(command, context, false);
+    const bool ok = call.Execute(command, context, ShowErrors::No);
     call.GetProxy()->soap_endpoint = configured;
     return ok;
 }

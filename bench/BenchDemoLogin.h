@@ -20,7 +20,7 @@
     login.SetPassword(L"demo");
     login.SetClientVersionNumbers();
     TernServerCall call;
-    if (!data || !call.Execute(login, nullptr, false))
+    if (!data || !call.Execute(login, nullptr, ShowErrors::No))
         return false;
     data->SetSessionId(login.GetSessionId());
     data->SetUserId(login.GetLoggedUserId());

@@ -96,7 +96,7 @@ struct FetchEnv : BenchStandinHome {
         login.SetUserName(L"demo");
         login.SetPassword(L"demo");
         login.SetClientVersionNumbers();
-        if (!call.Execute(login, nullptr, false))
+        if (!call.Execute(login, nullptr, ShowErrors::No))
             return false;
         auto* data = terntest::WorkspaceFake<terntest::FakeLoginData, ITernLoginData>(*session);
         data->SetSessionId(login.GetSessionId());

@@ -55,7 +55,7 @@ bool ThroughLayer()
     BenchCommand command;
     command.GetParams()->SetIntAt(0, 3);
     command.GetParams()->SetStringAt(1, L"Monday");
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         return false;
     benchmark::DoNotOptimize(command.GetData());
     return true;

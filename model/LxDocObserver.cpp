@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "LxDocObserver.h"
 
 #include "document/ITernModelUtils.h"
@@ -428,7 +429,7 @@ void LxDocObserver::ItemsBeingDeleted(const host::UIDList& items)
         }
         const bool editable = item.GetEiType() == 1 || ei == 0 || (checkedOut && layoutCheckedOut);
         if (!editable)
-            tags->NotifyProtectedItemsDeleted(tern::kEiObjectType, ei);
+            tags->NotifyProtectedItemsDeleted(kObjEi, ei);
     }
 }
 

@@ -40,7 +40,7 @@ int32_t ServerEiType(int32_t eiId)
     SCGetEiType command;
     command.SetEiId(eiId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, !TernLoginData::Instance().IsEngineMode()))
+    if (!call.Execute(command, nullptr, TernLoginData::Instance().IsEngineMode() ? ShowErrors::No : ShowErrors::Yes))
         return 0;
     return command.GetValue0();
 }
@@ -134,7 +134,7 @@ void LxDocObserver::LibraryEiUndone(NewEiFromLibraryCmdData& data)
     command.SetObjectType(6);
     command.AddObjectId(data.GetThirdValue());
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "EI " << data.GetThirdValue() << " not deleted on undo";
     NotifyContent();
 }

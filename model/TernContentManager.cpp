@@ -1,4 +1,5 @@
 #include "TernContentManager.h"
+#include "TernProtocol.h"
 #include "TernIDs.h"
 
 #include "ContentManager/LxXMLContent.h"
@@ -30,8 +31,6 @@ TERN_REGISTER_IMPLEMENTATION(TernContentManager, ITernContentManager, tern::kTer
 
 namespace {
 
-using tern::kEiObjectType;
-constexpr int32_t kObjectFunctionType = 4;
 const wchar_t kCacheFileName[] = L"SavedContext.bin";
 
 // A double as decimal text in the "C" locale, without exponent.
@@ -186,7 +185,7 @@ LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectI
     command.SetObjectId(objectId);
     command.SetObjectType(objectType);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return nullptr;
     int contentLength = 0;
     const unsigned char* xml = command.GetContent(contentLength);
@@ -194,9 +193,9 @@ LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectI
         return nullptr;
 
     int32_t eiRecordValue = 0;
-    if (objectType == kEiObjectType) {
+    if (objectType == kObjEi) {
         SOInfEntity entity(static_cast<ovs__array*>(nullptr));
-        if (command.GetServerObject(entity) && entity.GetObjectType() == kEiObjectType)
+        if (command.GetServerObject(entity) && entity.GetObjectType() == kObjEi)
             eiRecordValue = entity.GetEiTypeId();
     }
     auto* content = new LxXMLContent(objectType, objectId, eiRecordValue);
@@ -223,7 +222,7 @@ bool TernContentManager::SaveDocumentContents(int32_t documentId)
     // Copied: a save runs a server call, and nothing here may change the list meanwhile.
     const std::vector<LxXMLContent*> contents = mContents;
     for (LxXMLContent* content : contents)
-        if (content->GetObjectType() == kObjectFunctionType && content->HasDocumentId(documentId) &&
+        if (content->GetObjectType() == kObjObjFunc && content->HasDocumentId(documentId) &&
             !content->SaveToServer())
             allSaved = false;
     return allSaved;
@@ -335,7 +334,7 @@ void TernContentManager::PutContent(int32_t transactionMode, int32_t transaction
         }
 
         TernServerCall call;
-        if (call.Execute(command, nullptr, true)) {
+        if (call.Execute(command, nullptr, ShowErrors::Yes)) {
             for (LxXMLContentFile* file : group)
                 delete file;
         } else {
@@ -452,7 +451,7 @@ bool TernContentManager::ReadCache(OvSerializer& in)
 
 void TernContentManager::FillEiContent(int32_t eiId, SDInfoEI& record)
 {
-    LxXMLContent* content = Find(kEiObjectType, eiId);
+    LxXMLContent* content = Find(kObjEi, eiId);
     std::vector<uint8_t> bytes;
     if (content && content->Serialize(bytes))
         record.SetContent(std::string(bytes.begin(), bytes.end()));
@@ -461,7 +460,7 @@ void TernContentManager::FillEiContent(int32_t eiId, SDInfoEI& record)
 void TernContentManager::MarkDocumentEisModified(const LxDocument& document)
 {
     for (LxXMLContent* content : mContents) {
-        if (content->GetObjectType() != kEiObjectType)
+        if (content->GetObjectType() != kObjEi)
             continue;
         bool checkedOut = false;
         document.GetEiCheckedOut(content->GetObjectId(), checkedOut);

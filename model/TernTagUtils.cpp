@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "TernTagUtils.h"
 
 #include "content/COvLxTagIterator.h"
@@ -75,7 +76,6 @@ TERN_REGISTER_IMPLEMENTATION(TernTagUtils, ITernTagUtils, tern::kTernTagUtilsImp
 namespace {
 
 constexpr int32_t kNoCommand = 1;
-using tern::kEiObjectType;
 
 // The plug-in attribute of `cls` in a run's overrides; null when none.
 const host::PlugInAttr* RunAttr(const host::TextRun& run, host::ClassID cls)
@@ -321,7 +321,7 @@ void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_
     if (!db || db->GetRootUID() == host::kInvalidUID)
         return;
     const LxDocument document(host::UIDRef(db, db->GetRootUID()));
-    const int32_t contentId = objectType == kEiObjectType ? document.GetEiIdFromOriginalId(objectId) : objectId;
+    const int32_t contentId = objectType == kObjEi ? document.GetEiIdFromOriginalId(objectId) : objectId;
     host::InterfacePtr<ITernContentManager> contents = SessionContentManager();
     const LxXMLContentRef content(contents ? contents->GetContent(objectType, contentId, true, false) : nullptr);
     if (!content)
@@ -365,7 +365,7 @@ void TernTagUtils::ReportNode(int32_t objectType, int32_t objectId, int32_t node
     LxDocument document;
     if (!front.IsNull()) {
         document = LxDocument(front);
-        if (objectType == kEiObjectType)
+        if (objectType == kObjEi)
             objectId = document.GetEiIdFromOriginalId(objectId);
     }
     host::InterfacePtr<ITernContentManager> contents = SessionContentManager();
@@ -535,7 +535,7 @@ void TernTagUtils::RepairEiData(const host::UIDRef& documentRef)
         int32_t eiId = 0;
         COvLxTagIterator tags(host::TextRange(storyRef, 0, story->Length()));
         while (tags.Next())
-            if (tags.GetObjectType() == kEiObjectType && tags.GetObjectId() != 0) {
+            if (tags.GetObjectType() == kObjEi && tags.GetObjectId() != 0) {
                 eiId = tags.GetObjectId();
                 break;
             }

@@ -222,7 +222,7 @@ void LxDocument::PasteBoxes(const std::vector<LxPage>& sourcePages, int32_t firs
     command.SetClientKind(TernLoginData::Instance().GetClientKind());
     command.SetDocumentId(documentId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false)) {
+    if (!call.Execute(command, nullptr, ShowErrors::No)) {
         const std::wstring text = command.GetErrorText();
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, text.empty() ? L"No response from server" : text));
     }

@@ -147,7 +147,7 @@ bool LxServerClient::Login()
     TernServerCall call; // holds the answer while it is read
     call.SetLogFailures(false); // logged here, once per outage
     call.SetTimeout(mLoginTimeout);
-    if (!call.Execute(login, nullptr, false)) {
+    if (!call.Execute(login, nullptr, ShowErrors::No)) {
         // Refused credentials end the retries; an unreachable or busy server is
         // logged once per outage, not once per attempt.
         const bool refused = login.HasError() && login.GetErrorCode() == kSCErrorWrongCredentials;
@@ -176,7 +176,7 @@ bool LxServerClient::Login()
         SCGetPreferences preferences;
         TernServerCall preferencesCall;
         preferencesCall.SetTimeout(mLoginTimeout);
-        if (preferencesCall.Execute(preferences, nullptr, false)) {
+        if (preferencesCall.Execute(preferences, nullptr, ShowErrors::No)) {
             StorePreferences(preferences, *data);
             BOOST_LOG_SEV(Log(), ternlog::info) << L"Preferences loaded";
         }
@@ -190,7 +190,7 @@ bool LxServerClient::Login()
         TernServerCall logoutCall;
         logoutCall.SetLogFailures(false);
         logoutCall.SetTimeout(mLoginTimeout);
-        if (!logoutCall.Execute(logout, nullptr, false))
+        if (!logoutCall.Execute(logout, nullptr, ShowErrors::No))
             BOOST_LOG_SEV(Log(), ternlog::warning) << L"Logout after the refused push channel failed";
         return false;
     }
@@ -330,7 +330,7 @@ void LxServerClient::Stop()
         SCLogout command;
         TernServerCall call;
         // A failed logout is shown to the user by the call itself; the shut-down goes on.
-        if (!call.Execute(command, nullptr, true))
+        if (!call.Execute(command, nullptr, ShowErrors::Yes))
             BOOST_LOG_SEV(Log(), ternlog::warning) << L"Logout at stop failed";
     };
     logout();

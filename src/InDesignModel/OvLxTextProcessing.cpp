@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "OvLxTextProcessing.h"
 
 #include "content/COvLxTagIterator.h"
@@ -120,7 +121,7 @@ bool OvLxTextProcessing::IsEditLocked(const host::UIDRef& story)
     const LxDocument doc = TextProcDocumentOf(story);
     if (!doc.IsValid() || doc.GetDocumentId() == 0 || doc.IsReadOnly() || GetStoryEiId(story) == 0)
         return false;
-    return TernPrivileges::Instance().HasPrivilege(kEditLockPrivilege, doc.GetCeId(), doc.GetStageId());
+    return TernPrivileges::Instance().HasPrivilege(tern::priv::kEditLockedEi, doc.GetCeId(), doc.GetStageId());
 }
 
 host::PlugInAttr OvLxTextProcessing::TagAttrAt(const host::UIDRef& story, int32_t index)
@@ -184,7 +185,7 @@ bool OvLxTextProcessing::ResolvePastedTags(const host::UIDRef& story, int32_t po
         std::vector<host::RangeData> foreign;
         COvLxTagIterator tags(host::TextRange(story, position, end));
         while (tags.Next()) {
-            if (tags.GetObjectType() == kEiObjectType && tags.GetObjectId() != eiId)
+            if (tags.GetObjectType() == kObjEi && tags.GetObjectId() != eiId)
                 foreign.push_back(tags.GetRange());
             else
                 kept.push_back({tags.GetObjectType(), tags.GetObjectId(), tags.GetNodeId(), tags.GetRange(), false});

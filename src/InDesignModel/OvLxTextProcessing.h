@@ -3,6 +3,7 @@
 // thread only; the state between a pre- and a post-process lives in OvLxTextUpdateManager.
 #pragma once
 #include "core/HostIds.h"
+#include "TernProtocol.h"
 #include "model/TextAttributes.h"
 
 #include <cstdint>
@@ -15,8 +16,6 @@ class Story;
 class OvLxTextProcessing {
 public:
     // The privilege whose holder may not change the text of EIs.
-    static constexpr int kEditLockPrivilege = 1121;
-    static constexpr int32_t kEiObjectType = 6;
 
     static host::UIDRef StoryRef(host::Story* story);
     // The stored EI id of the story's first frame (0 without one).

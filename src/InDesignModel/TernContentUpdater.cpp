@@ -1,4 +1,5 @@
 #include "TernContentUpdater.h"
+#include "TernProtocol.h"
 
 #include "ITernContentManager.h"
 #include "document/ITernModelUtils.h"
@@ -46,8 +47,6 @@
 
 namespace {
 
-constexpr int32_t kEiObjectTypeOfTag = 6;
-constexpr int32_t kServerDocumentKind = 1;
 
 std::wstring WideOf(const XMLCh* text)
 {
@@ -242,7 +241,7 @@ void TernContentUpdater::InsertContent(xercesc::DOMElement* element, const host:
     if (!InsertChildren(element, story, start, count, paragraphStyle, inlines))
         return;
     const int32_t tagObjectId =
-        objectType == kEiObjectTypeOfTag ? LxDocument::FindEiOriginalId(objectId, kServerDocumentKind) : objectId;
+        objectType == kObjEi ? LxDocument::FindEiOriginalId(objectId, tern::doc::kPages) : objectId;
     host::InterfacePtr<ITernTagUtils> utils = TernQueryTagUtils();
     if (!utils)
         return;

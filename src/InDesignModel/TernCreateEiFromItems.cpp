@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "TernCreateEiFromItems.h"
 #include "TernIDs.h"
 
@@ -15,7 +16,6 @@
 #include "app/Session.h"
 
 namespace {
-using tern::kEiObjectType;
 } // namespace
 
 int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDList& items, bool copyContent,
@@ -38,7 +38,7 @@ int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDLi
     command.SetPageId(pageId);
     command.SetSourceEiId(source);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return 0;
     const int32_t eiId = command.GetNewEiId();
     const int32_t eiType = command.GetEiType();
@@ -52,12 +52,12 @@ int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDLi
 
     host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (contents) {
-        if (LxXMLContent* content = contents->GetContent(kEiObjectType, eiId, true, false)) {
+        if (LxXMLContent* content = contents->GetContent(kObjEi, eiId, true, false)) {
             content->AddDocumentId(document.GetDocumentId());
             content->Release();
         }
         if (copyContent)
-            contents->CopyContent(kEiObjectType, source, eiId);
+            contents->CopyContent(kObjEi, source, eiId);
     }
 
     for (host::UID uid : items) {
@@ -66,7 +66,7 @@ int32_t TernCreateEiFromItems(const host::UIDRef& documentRef, const host::UIDLi
             item.SetPreviewName(L"");
     }
     TernSetItemsEi(items, eiType, originalId);
-    if (!TernRetagItems(items, originalId, kEiObjectType, nullptr))
+    if (!TernRetagItems(items, originalId, kObjEi, nullptr))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "New EI " << eiId << ": some tags were not moved";
     return eiId;
 }

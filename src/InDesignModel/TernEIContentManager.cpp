@@ -1,4 +1,5 @@
 #include "TernEIContentManager.h"
+#include "TernProtocol.h"
 #include "TernIDs.h"
 
 #include "content/COvLxTagIterator.h"
@@ -45,9 +46,6 @@ TERN_REGISTER_IMPLEMENTATION(TernEIContentManager, ITernEIContentManager, tern::
 
 namespace eicontent {
 
-using tern::kEiObjectType;
-constexpr int32_t kEiDocumentKind = 1;
-constexpr int32_t kPackageDocumentType = 10;
 const wchar_t* const kInsPointTarget = L"TernINSPOINT";
 
 using xercesc::DOMDocument;
@@ -90,7 +88,7 @@ host::Story* EiStoryOf(const host::UIDRef& story)
 
 LxDocument OpenDocument(int32_t documentId)
 {
-    return LxDocument::ByDocumentId(documentId, kEiDocumentKind);
+    return LxDocument::ByDocumentId(documentId, tern::doc::kPages);
 }
 
 ITernContentManager* Contents()
@@ -190,7 +188,7 @@ void TernEIContentManager::ItemCreated(const host::UIDRef& item, int32_t nodeId)
 LxXMLContent* TernEIContentManager::GetEiContent(int32_t eiId)
 {
     ITernContentManager* contents = Contents();
-    return contents ? contents->GetContent(kEiObjectType, eiId, true, false) : nullptr;
+    return contents ? contents->GetContent(kObjEi, eiId, true, false) : nullptr;
 }
 
 void TernEIContentManager::FilterNodes(int32_t eiId, const std::set<int32_t>& nodeIds)
@@ -216,7 +214,7 @@ bool TernEIContentManager::UpdateEi(int32_t documentId, xercesc::DOMDocument* co
                                     int32_t eiId, int32_t eiRecordValue)
 {
     TernDBObserverLocker locker;
-    LxXMLContent* fresh = new LxXMLContent(kEiObjectType, eiId, eiRecordValue);
+    LxXMLContent* fresh = new LxXMLContent(kObjEi, eiId, eiRecordValue);
     fresh->SetDocument(content);
     LxXMLContentRef freshRef(fresh);
     LxDocument document = OpenDocument(documentId);
@@ -338,7 +336,7 @@ void TernEIContentManager::ApplyContent(LxDocument& document, LxXMLContent& cont
 {
     host::HostObject* workspace = host::TextModel::GetWorkspace(document.GetUIDRef().db);
     // The package updater for packages; the layout client's updater for the other types.
-    if (mDocumentType == kPackageDocumentType) {
+    if (mDocumentType == tern::doc::kPackage) {
         auto updater = std::make_unique<TernContentUpdater>(workspace);
         updater->SetPackage(mFromPackage, mPackagePath, mPreviewFolder);
         mUpdater = std::move(updater);
@@ -371,7 +369,7 @@ void TernEIContentManager::Walk(DOMElement* element)
         Place(element, nodeId);
     if ((HasAttributeValue(element, "nodeType", L"manual") || HasAttributeValue(element, "nodeType", L"external")) &&
         nodeId != 0 && mMatched.count(nodeId) != 0)
-        mUpdater->UpdateContentNode(element, nodeId, kEiObjectType, mEiId);
+        mUpdater->UpdateContentNode(element, nodeId, kObjEi, mEiId);
     for (DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling())
         if (child->getNodeType() == DOMNode::ELEMENT_NODE)
             Walk(static_cast<DOMElement*>(child));
@@ -389,10 +387,10 @@ void TernEIContentManager::Place(DOMElement* element, int32_t nodeId)
         const Placement target = placed->second;
         if (target.isText) {
             auto cleanup = mCleanup.find(target.target.uid);
-            mUpdater->InsertContent(element, target.target, target.paragraphStyle, nodeId, kEiObjectType, mEiId,
+            mUpdater->InsertContent(element, target.target, target.paragraphStyle, nodeId, kObjEi, mEiId,
                                     cleanup != mCleanup.end() ? cleanup->second.inlines : none);
         } else {
-            mUpdater->PlaceImage(target.target, element, nodeId, kEiObjectType, mEiId);
+            mUpdater->PlaceImage(target.target, element, nodeId, kObjEi, mEiId);
         }
         return;
     }
@@ -403,7 +401,7 @@ void TernEIContentManager::Place(DOMElement* element, int32_t nodeId)
     if (!anchor.isText) {
         const host::UIDRef copy = mUpdater->CopyItem(anchor.target);
         if (copy.db)
-            mUpdater->PlaceImage(copy, element, nodeId, kEiObjectType, mEiId);
+            mUpdater->PlaceImage(copy, element, nodeId, kObjEi, mEiId);
         return;
     }
     if (!mDuplicateGeometry.empty()) {
@@ -417,11 +415,11 @@ void TernEIContentManager::Place(DOMElement* element, int32_t nodeId)
                 return;
             copies.emplace_back(anchor.target, copy);
         }
-        mUpdater->InsertContent(element, copy, anchor.paragraphStyle, nodeId, kEiObjectType, mEiId, none);
+        mUpdater->InsertContent(element, copy, anchor.paragraphStyle, nodeId, kObjEi, mEiId, none);
         return;
     }
     auto cleanup = mCleanup.find(anchor.target.uid);
-    mUpdater->InsertContent(element, anchor.target, anchor.paragraphStyle, nodeId, kEiObjectType, mEiId,
+    mUpdater->InsertContent(element, anchor.target, anchor.paragraphStyle, nodeId, kObjEi, mEiId,
                             cleanup != mCleanup.end() ? cleanup->second.inlines : none);
 }
 
@@ -542,8 +540,8 @@ bool TernEIContentManager::PlaceEis(int32_t documentId, int32_t sourceEiId, int3
     while (!work.empty()) {
         std::vector<WorkPair> next;
         for (const WorkPair& pair : work) {
-            LxXMLContentRef fresh(contents->GetContent(kEiObjectType, pair.source, false, false));
-            LxXMLContentRef current(contents->GetContent(kEiObjectType, pair.target, true, false));
+            LxXMLContentRef fresh(contents->GetContent(kObjEi, pair.source, false, false));
+            LxXMLContentRef current(contents->GetContent(kObjEi, pair.target, true, false));
             if (!fresh || !current)
                 continue;
             CheckContentLock(document, pair.target);
@@ -633,8 +631,8 @@ void TernEIContentManager::CopyEiContent(int32_t sourceEiId, int32_t targetEiId,
     ITernContentManager* contents = Contents();
     if (!contents)
         return;
-    LxXMLContentRef source(contents->GetContent(kEiObjectType, sourceEiId, false, false));
-    LxXMLContentRef target(contents->GetContent(kEiObjectType, targetEiId, true, false));
+    LxXMLContentRef source(contents->GetContent(kObjEi, sourceEiId, false, false));
+    LxXMLContentRef target(contents->GetContent(kObjEi, targetEiId, true, false));
     if (!source || !target || !source->GetDocument() || !target->GetDocument() ||
         !source->GetDocument()->getDocumentElement() || !target->GetDocument()->getDocumentElement())
         return;
@@ -644,7 +642,7 @@ void TernEIContentManager::CopyEiContent(int32_t sourceEiId, int32_t targetEiId,
         target->AddDocumentId(document.GetDocumentId());
     }
     target->SetModified(true);
-    const int32_t originalId = LxDocument::FindEiOriginalId(targetEiId, kEiDocumentKind);
+    const int32_t originalId = LxDocument::FindEiOriginalId(targetEiId, tern::doc::kPages);
     std::map<int32_t, int32_t> idMap;
     CopyNodes(source->GetDocument()->getDocumentElement(), target->GetDocument()->getDocumentElement(),
               *target.get(), idMap, newNodeIds);
@@ -655,7 +653,7 @@ void TernEIContentManager::CopyEiContent(int32_t sourceEiId, int32_t targetEiId,
     for (host::UID uid : items)
         if (LxPageItem(host::UIDRef(db, uid)).GetTagObjectType() != 0 || TernHasDataTag(host::UIDRef(db, uid)))
             tagged.push_back(uid);
-    if (!tagged.empty() && !TernRetagItems(tagged, originalId, kEiObjectType, &idMap))
+    if (!tagged.empty() && !TernRetagItems(tagged, originalId, kObjEi, &idMap))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "EI copy: some tags were not moved to EI " << originalId;
 }
 
@@ -713,7 +711,7 @@ void TernEIContentManager::VisitBoxOverflows(int32_t documentId, const std::vect
     if (!document.IsValid()) {
         // Without the document an EI the server has content for cannot be reported.
         for (const int32_t eiId : distinct)
-            if (LxXMLContentRef(contents->GetContent(kEiObjectType, eiId, false, false)))
+            if (LxXMLContentRef(contents->GetContent(kObjEi, eiId, false, false)))
                 BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist),
                                                       L"Doc Id: " + std::to_wstring(documentId)));
         for (size_t i = 0; i < eiIds.size(); ++i)
@@ -727,7 +725,7 @@ void TernEIContentManager::VisitBoxOverflows(int32_t documentId, const std::vect
     document.GetPageItemsByEi(distinct, itemsByEi, true, true);
     std::map<int32_t, std::vector<overflow>> recordsByEi;
     for (const auto& [eiId, items] : itemsByEi)
-        if (LxXMLContentRef content(contents->GetContent(kEiObjectType, eiId, false, false)); content)
+        if (LxXMLContentRef content(contents->GetContent(kObjEi, eiId, false, false)); content)
             OverflowOfItems(items, recordsByEi[eiId]);
     const std::vector<overflow> none;
     for (size_t i = 0; i < eiIds.size(); ++i) {

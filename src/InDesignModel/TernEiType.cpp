@@ -11,7 +11,7 @@ int32_t EiTypeResult(int32_t eiId, int slot)
     SCGetEiType command;
     command.SetEiId(eiId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return 0;
     return slot == 0 ? command.GetValue0() : command.GetValue1();
 }

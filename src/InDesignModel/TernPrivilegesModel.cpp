@@ -78,7 +78,7 @@ void TernPrivilegeTable::Load()
     SCGetUserPrivileges command;
     command.SetPrivilegesUserId(TernLoginData::Instance().GetUserId());
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) return; // reported; the table stays as it was
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) return; // reported; the table stays as it was
     ovs__array* data = command.GetData();
     if (!data) return;
     // The answer is the whole set: a withdrawn privilege must not stay granted.

@@ -68,7 +68,7 @@ TEST(AttachmentRoundTrip, BytesEqualAroundBufferSizes)
                                           "File", L"payload.bin");
         {
             TernServerCall call;
-            ASSERT_TRUE(call.Execute(up, nullptr, false));
+            ASSERT_TRUE(call.Execute(up, nullptr, ShowErrors::No));
         }
         std::vector<ternpeers::StandinRequest> requests = env.standin->Requests();
         ASSERT_EQ(requests.size(), 1u);
@@ -86,7 +86,7 @@ TEST(AttachmentRoundTrip, BytesEqualAroundBufferSizes)
         context.SetFolder(target.path.wstring());
         {
             TernServerCall call;
-            ASSERT_TRUE(call.Execute(down, &context, false));
+            ASSERT_TRUE(call.Execute(down, &context, ShowErrors::No));
         }
         env.standin->Requests();
         EXPECT_EQ(context.GetTransferred(), static_cast<int64_t>(size));

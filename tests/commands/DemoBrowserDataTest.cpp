@@ -43,7 +43,7 @@ struct DemoLogin {
         login.SetClientKind(2);
         login.SetUserName(L"demo");
         login.SetPassword(L"demo");
-        loaded = loaded && call.Execute(login, nullptr, false);
+        loaded = loaded && call.Execute(login, nullptr, ShowErrors::No);
         Login()->SetSessionId(login.GetSessionId());
         Login()->SetUserId(login.GetLoggedUserId());
     }
@@ -62,7 +62,7 @@ std::wstring GetString(int type, const std::wstring& key)
     SDUserPref pref(type, 0, 0, key);
     get.AddPref(pref);
     TernServerCall call;
-    EXPECT_TRUE(call.Execute(get, nullptr, false));
+    EXPECT_TRUE(call.Execute(get, nullptr, ShowErrors::No));
     return get.GetStringPref(pref);
 }
 
@@ -71,7 +71,7 @@ bool SetString(int type, const std::wstring& key, const std::wstring& value)
     SCSetUserPref set;
     set.AddStringPref(type, key, value);
     TernServerCall call;
-    return call.Execute(set, nullptr, false);
+    return call.Execute(set, nullptr, ShowErrors::No);
 }
 
 // Panel layouts (type 39) are kept per user and key; a key never set reads empty; the
@@ -93,12 +93,12 @@ TEST(DemoBrowserData, UserPreferencesArePerUserTypeAndKey)
     numbers.AddDoublePref(23, 0, 0, 1.5);
     numbers.AddIntPref(25, 1, 2, 7);
     TernServerCall call;
-    ASSERT_TRUE(call.Execute(numbers, nullptr, false));
+    ASSERT_TRUE(call.Execute(numbers, nullptr, ShowErrors::No));
     SCGetUserPref get;
     SDUserPref width(23, 0, 0, L""), colour(25, 1, 2, L""), otherKeys(25, 2, 1, L"");
     for (SDUserPref* key : {&width, &colour, &otherKeys})
         get.AddPref(*key);
-    ASSERT_TRUE(call.Execute(get, nullptr, false));
+    ASSERT_TRUE(call.Execute(get, nullptr, ShowErrors::No));
     EXPECT_DOUBLE_EQ(get.GetDoublePref(width), 1.5);
     EXPECT_EQ(get.GetIntPref(colour), 7);
     EXPECT_EQ(get.GetIntPref(otherKeys), 0);
@@ -129,7 +129,7 @@ std::vector<TernItemRef> RunQuery(int queryId, int* total = nullptr)
     run.SetQueryId(queryId);
     run.SetSlot6(-1);
     TernServerCall call;
-    EXPECT_TRUE(call.Execute(run, nullptr, false));
+    EXPECT_TRUE(call.Execute(run, nullptr, ShowErrors::No));
     if (total)
         *total = run.GetTotal();
     std::vector<TernItemRef> items;
@@ -161,7 +161,7 @@ TEST(DemoBrowserData, StoredQueriesListEveryKind)
     for (int kind : {5, 7, 8, 12, 13, 16})
         list.AddObjectKind(kind);
     TernServerCall call;
-    ASSERT_TRUE(call.Execute(list, nullptr, false));
+    ASSERT_TRUE(call.Execute(list, nullptr, ShowErrors::No));
     std::set<std::pair<int, int>> listed;
     for (int i = 0; i < list.GetQueryCount(); ++i) {
         SDQuery query;
@@ -252,7 +252,7 @@ TEST(DemoBrowserData, BinariesAndTheirThumbnails)
         SoapUserContext context;
         context.SetFolder(folder.path.wstring());
         TernServerCall call;
-        EXPECT_EQ(call.Execute(download, &context, false), c.ok);
+        EXPECT_EQ(call.Execute(download, &context, ShowErrors::No), c.ok);
         std::vector<std::pair<std::string, int>> got;
         for (const auto& entry : fs::directory_iterator(folder.path))
             got.emplace_back(entry.path().filename().string(), width(entry.path()));

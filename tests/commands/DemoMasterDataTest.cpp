@@ -32,7 +32,7 @@ struct DemoLogin {
         login.SetClientKind(2);
         login.SetUserName(L"demo");
         login.SetPassword(L"demo");
-        loaded = loaded && call.Execute(login, nullptr, false);
+        loaded = loaded && call.Execute(login, nullptr, ShowErrors::No);
         Login()->SetSessionId(login.GetSessionId());
         Login()->SetUserId(login.GetLoggedUserId());
     }
@@ -52,7 +52,7 @@ std::pair<std::vector<std::pair<int, std::wstring>>, int> Schemas(int typeId)
     command.SetSchemaId(typeId);
     command.SetSchemaUserId(5);
     TernServerCall call;
-    EXPECT_TRUE(call.Execute(command, nullptr, false));
+    EXPECT_TRUE(call.Execute(command, nullptr, ShowErrors::No));
     std::vector<std::pair<int, std::wstring>> out;
     for (int i = 0; i < command.GetRecordCount(); ++i) {
         SDSchema schema;
@@ -69,7 +69,7 @@ std::vector<std::tuple<int, std::wstring, int>> Presets()
     command.SetPresetId(0);
     command.SetWithoutFiles(true);
     TernServerCall call;
-    EXPECT_TRUE(call.Execute(command, nullptr, false));
+    EXPECT_TRUE(call.Execute(command, nullptr, ShowErrors::No));
     std::vector<std::tuple<int, std::wstring, int>> out;
     for (int i = 0; i < command.GetPresetCount(); ++i) {
         SDPresetInfo preset;
@@ -85,7 +85,7 @@ TEST(DemoMasterData, EiTypesAndTheSchemasOfEachType)
     ASSERT_TRUE(demo.loaded);
     SCGetEITypes types;
     TernServerCall call;
-    ASSERT_TRUE(call.Execute(types, nullptr, false));
+    ASSERT_TRUE(call.Execute(types, nullptr, ShowErrors::No));
     std::vector<std::pair<int, std::wstring>> got;
     for (int i = 0; i < types.GetRecordCount(); ++i) {
         SDEIType type;
@@ -126,7 +126,7 @@ TEST(DemoMasterData, PresetUploadsAreKeptAndListed)
         command.SetPresetName(name);
         command.SetFileContents(bytes);
         TernServerCall call;
-        return call.Execute(command, nullptr, false);
+        return call.Execute(command, nullptr, ShowErrors::No);
     };
     ASSERT_TRUE(upload(0, L"Web", "<< /A 1 >>"));
     EXPECT_EQ(Presets(), (std::vector<Row>{{6, L"Press", 1}, {7, L"Web", 1}}));
@@ -139,7 +139,7 @@ TEST(DemoMasterData, PresetUploadsAreKeptAndListed)
     withFile.SetPresetId(7);
     withFile.SetWithoutFiles(false);
     TernServerCall call;
-    ASSERT_TRUE(call.Execute(withFile, nullptr, false));
+    ASSERT_TRUE(call.Execute(withFile, nullptr, ShowErrors::No));
     ASSERT_EQ(withFile.GetPresetCount(), 1);
     SDPresetInfo preset;
     ASSERT_TRUE(withFile.GetPreset(0, preset));

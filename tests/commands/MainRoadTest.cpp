@@ -57,7 +57,7 @@ void LoadDemoAndLogIn(ternpeers::DemoStore** store)
     login.SetClientKind(2);
     login.SetUserName(L"demo");
     login.SetPassword(L"demo");
-    ASSERT_TRUE(call.Execute(login, nullptr, false));
+    ASSERT_TRUE(call.Execute(login, nullptr, ShowErrors::No));
     Login()->SetSessionId(login.GetSessionId());
     Login()->SetUserId(login.GetLoggedUserId());
 }
@@ -79,7 +79,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         login.SetClientKind(2);
         login.SetUserName(L"demo");
         login.SetPassword(L"wrong");
-        EXPECT_FALSE(call.Execute(login, nullptr, false));
+        EXPECT_FALSE(call.Execute(login, nullptr, ShowErrors::No));
         EXPECT_EQ(login.GetErrorCode(), ternpeers::DemoStore::kLoginError);
     }
     {
@@ -90,7 +90,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         login.SetUserName(L"demo");
         login.SetPassword(L"demo");
         login.SetClientVersionNumbers();
-        ASSERT_TRUE(call.Execute(login, nullptr, false));
+        ASSERT_TRUE(call.Execute(login, nullptr, ShowErrors::No));
         EXPECT_EQ(login.GetSessionId(), store.SessionId());
         EXPECT_EQ(login.GetLoggedUserId(), 5);
         EXPECT_EQ(login.GetLoggedUserName(), L"Demo User");
@@ -99,7 +99,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         Login()->SetSessionId(login.GetSessionId() + 1);
         SCGetPreferences stray;
         TernServerCall other;
-        EXPECT_FALSE(other.Execute(stray, nullptr, false));
+        EXPECT_FALSE(other.Execute(stray, nullptr, ShowErrors::No));
         EXPECT_EQ(stray.GetErrorCode(), ternpeers::DemoStore::kSessionError);
         Login()->SetSessionId(login.GetSessionId());
         Login()->SetUserId(login.GetLoggedUserId());
@@ -107,7 +107,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
     {
         TernServerCall call;
         SCGetPreferences prefs;
-        ASSERT_TRUE(call.Execute(prefs, nullptr, false));
+        ASSERT_TRUE(call.Execute(prefs, nullptr, ShowErrors::No));
         EXPECT_EQ(prefs.GetInt(18), 10); // the row limit of stored queries
         EXPECT_EQ(prefs.GetString(22), L"http://%TernHOST%/web");
         // The formula address names the stand-in's own port after the host macro.
@@ -120,7 +120,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetUserPrivileges privileges;
         privileges.SetPrivilegesUserId(5);
-        ASSERT_TRUE(call.Execute(privileges, nullptr, false));
+        ASSERT_TRUE(call.Execute(privileges, nullptr, ShowErrors::No));
         // The same grants in group 0 (no object) and in the configuration's group 1: the
         // store's twenty-one and the content palette's two (1084, 1085) at every stage, then 104
         // and 1100 at some stages only.
@@ -154,7 +154,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetAutoloadLibrary libraries;
         libraries.SetUserId(5);
-        ASSERT_TRUE(call.Execute(libraries, nullptr, false));
+        ASSERT_TRUE(call.Execute(libraries, nullptr, ShowErrors::No));
         int id = 0;
         ASSERT_EQ(libraries.GetLibraryCount(), 1);
         ASSERT_TRUE(libraries.GetLibraryId(0, id));
@@ -165,14 +165,14 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetCEPageStages stages;
         stages.SetCEId(1);
-        ASSERT_TRUE(call.Execute(stages, nullptr, false));
+        ASSERT_TRUE(call.Execute(stages, nullptr, ShowErrors::No));
         SDCEPageStage stage(static_cast<ovs__array*>(nullptr));
         ASSERT_EQ(stages.GetRecordCount(), 2);
         ASSERT_TRUE(stages.GetRecord(1, stage));
         EXPECT_EQ(stage.GetName(), L"Closed");
         TernServerCall second;
         SCGetUsers users;
-        ASSERT_TRUE(second.Execute(users, nullptr, false));
+        ASSERT_TRUE(second.Execute(users, nullptr, ShowErrors::No));
         SOUser user(static_cast<ovs__array*>(nullptr));
         ASSERT_EQ(users.GetRecordCount(), 2);
         ASSERT_TRUE(users.GetRecord(0, user));
@@ -185,7 +185,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetPagesToCheckout pages;
         pages.AddObject(301, kObjDocument);
-        ASSERT_TRUE(call.Execute(pages, nullptr, false));
+        ASSERT_TRUE(call.Execute(pages, nullptr, ShowErrors::No));
         SDPagesToCheckout page(static_cast<ovs__array*>(nullptr));
         for (int i = 0; pages.GetPage(i, page); ++i)
             pageIds.push_back(page.GetPageId());
@@ -202,7 +202,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
             checkOut.AddPageId(id);
         checkOut.SetClientKind(2);
         checkOut.SetAllEis(true);
-        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+        ASSERT_TRUE(call.Execute(checkOut, nullptr, ShowErrors::No));
         ASSERT_EQ(checkOut.GetInfoDocCount(), 1);
         SDInfoDoc doc(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(checkOut.GetInfoDoc(0, doc));
@@ -233,7 +233,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         download.SetClientKind(2);
         SoapUserContext context;
         context.SetFolder(local.path.wstring());
-        ASSERT_TRUE(call.Execute(download, &context, false));
+        ASSERT_TRUE(call.Execute(download, &context, ShowErrors::No));
         EXPECT_EQ(context.GetAttachmentName(), L"p301.indd");
         EXPECT_EQ(ReadAll(local.path / "p301.indd"), ReadAll(store.DocumentFile(301)));
     }
@@ -244,7 +244,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCCheckDeletedObjects deleted;
         deleted.AddObject(21, kObjEi);
         deleted.AddObject(99, kObjEi);
-        ASSERT_TRUE(call.Execute(deleted, nullptr, false));
+        ASSERT_TRUE(call.Execute(deleted, nullptr, ShowErrors::No));
         SDObject gone(static_cast<ovs__array*>(nullptr));
         ASSERT_EQ(deleted.GetDeletedCount(), 1);
         ASSERT_TRUE(deleted.GetDeleted(0, gone));
@@ -256,7 +256,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SDObjectStageInfo page(11, kObjPage), ei(21, kObjEi);
         stages.AddObject(page);
         stages.AddObject(ei);
-        ASSERT_TRUE(call.Execute(stages, nullptr, false));
+        ASSERT_TRUE(call.Execute(stages, nullptr, ShowErrors::No));
         SDObjectStageInfo info(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(stages.GetInfo(1, info));
         EXPECT_EQ(info.GetStageId(), 4);
@@ -266,7 +266,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetDocImagesPref prefs;
         prefs.SetDocumentId(301);
-        ASSERT_TRUE(call.Execute(prefs, nullptr, false));
+        ASSERT_TRUE(call.Execute(prefs, nullptr, ShowErrors::No));
         EXPECT_EQ(prefs.GetResult0(), 72);   // ppi
         EXPECT_EQ(prefs.GetResult1(), 1000); // scale in thousandths
         EXPECT_EQ(prefs.GetResult2(), 0);
@@ -286,7 +286,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         }
         sync.SetClientKind(2);
         sync.SetReferenceNumber(11);
-        ASSERT_TRUE(call.Execute(sync, nullptr, false));
+        ASSERT_TRUE(call.Execute(sync, nullptr, ShowErrors::No));
         ASSERT_EQ(sync.GetPageCount(), 2);
         SDInfoSyncDocPages page(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(sync.GetPage(1, page));
@@ -299,7 +299,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall presetsCall;
         SCGetPresets presets;
         presets.SetWithoutFiles(true);
-        ASSERT_TRUE(presetsCall.Execute(presets, nullptr, false));
+        ASSERT_TRUE(presetsCall.Execute(presets, nullptr, ShowErrors::No));
         SDPresetInfo preset(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(presets.GetPreset(0, preset));
         EXPECT_EQ(preset.GetPresetId(), 6);
@@ -313,7 +313,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCUploadFile upload;
         upload.SetFile(new OvFile((local.path / "p301.indd").wstring(), std::ios::in | std::ios::binary, false),
                        TernFileType::kIndesignPage);
-        ASSERT_TRUE(call.Execute(upload, nullptr, false));
+        ASSERT_TRUE(call.Execute(upload, nullptr, ShowErrors::No));
     }
     {
         SDInfoDoc doc;
@@ -331,7 +331,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         checkIn.SetSlot14();
         checkIn.SetReferenceNumber(11);
         TernServerCall call;
-        ASSERT_TRUE(call.Execute(checkIn, nullptr, false));
+        ASSERT_TRUE(call.Execute(checkIn, nullptr, ShowErrors::No));
         SDInfoDoc result(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(checkIn.GetInfoDoc(result));
         EXPECT_EQ(result.GetVersion(), 2);
@@ -345,7 +345,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         SCUnlockDocument unlock;
         unlock.AddDocumentId(301);
         EXPECT_TRUE(store.DocumentLocked(301));
-        ASSERT_TRUE(call.Execute(unlock, nullptr, false));
+        ASSERT_TRUE(call.Execute(unlock, nullptr, ShowErrors::No));
         EXPECT_FALSE(store.DocumentLocked(301));
     }
     {
@@ -353,7 +353,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         TernServerCall call;
         SCGetDocumentInfo info;
         info.SetDocumentId(301);
-        ASSERT_TRUE(call.Execute(info, nullptr, false));
+        ASSERT_TRUE(call.Execute(info, nullptr, ShowErrors::No));
         EXPECT_EQ(info.GetDocumentKind(), 1);
         EXPECT_EQ(info.GetVersion(), 2);
         terntest::TempFolder newest;
@@ -363,7 +363,7 @@ TEST(MainRoad, ConversationWithTheDemoStore)
         last.SetVersion(1);
         SoapUserContext context;
         context.SetFolder(newest.path.wstring());
-        ASSERT_TRUE(second.Execute(last, &context, false));
+        ASSERT_TRUE(second.Execute(last, &context, ShowErrors::No));
         SDInfoDoc doc(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(last.GetInfoDoc(doc));
         EXPECT_EQ(doc.GetVersion(), 2);
@@ -390,7 +390,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
         download.SetFlag(false);
         SoapUserContext context;
         context.SetFolder(temp.path.wstring());
-        ASSERT_TRUE(call.Execute(download, &context, false)) << version;
+        ASSERT_TRUE(call.Execute(download, &context, ShowErrors::No)) << version;
         EXPECT_EQ(download.GetNameSuffix(), L"v" + std::to_wstring(version));
         const std::string held = store.VersionFile(301, version);
         ASSERT_FALSE(held.empty());
@@ -403,7 +403,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
         SCDownloadDocVersion download;
         download.SetDocumentId(document);
         download.SetVersion(version);
-        EXPECT_FALSE(call.Execute(download, nullptr, false));
+        EXPECT_FALSE(call.Execute(download, nullptr, ShowErrors::No));
         EXPECT_EQ(download.GetErrorCode(), ternpeers::DemoStore::kInternalError);
     }
 
@@ -415,7 +415,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
         checkOut.AddDocumentId(950);
         SoapUserContext context;
         context.SetFolder(local.path.wstring());
-        ASSERT_TRUE(call.Execute(checkOut, &context, false));
+        ASSERT_TRUE(call.Execute(checkOut, &context, ShowErrors::No));
         ASSERT_EQ(checkOut.GetDocStyleCount(), 1);
         SDDocStyle styles(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(checkOut.GetDocStyle(0, styles));
@@ -427,7 +427,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
         SCCheckoutDocStyles unknown;
         unknown.AddDocumentId(950);
         unknown.AddDocumentId(9);
-        EXPECT_FALSE(second.Execute(unknown, nullptr, false));
+        EXPECT_FALSE(second.Execute(unknown, nullptr, ShowErrors::No));
         EXPECT_EQ(unknown.GetErrorCode(), ternpeers::DemoStore::kInternalError);
     }
     // Check-in keeping it checked out: a new version with the file and styles sent;
@@ -446,7 +446,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
         checkIn.SetKeepCheckedOut(true);
         SDCharacterStyleInfo style({L"Group", L"Bold"});
         checkIn.AddStyle(style);
-        ASSERT_TRUE(call.Execute(checkIn, nullptr, false));
+        ASSERT_TRUE(call.Execute(checkIn, nullptr, ShowErrors::No));
     }
     ternpeers::DemoStore::DocStyles held = store.DocumentStyles(950);
     EXPECT_EQ(held.version, 2);
@@ -460,7 +460,7 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
         sent.SetDocumentId(950);
         undo.AddDocStyle(sent);
         undo.SetUndoCheckOut(true);
-        ASSERT_TRUE(call.Execute(undo, nullptr, false));
+        ASSERT_TRUE(call.Execute(undo, nullptr, ShowErrors::No));
     }
     EXPECT_FALSE(store.DocumentStyles(950).checkedOut);
     EXPECT_EQ(store.DocumentStyles(950).version, 2);
@@ -476,11 +476,11 @@ TEST(MainRoad, DocumentStylesAndVersionsFromTheDemoStore)
                        TernFileType::kIndesignPage);
         SDCharacterStyleInfo style({L"Caption"});
         import.AddStyle(style);
-        ASSERT_TRUE(call.Execute(import, nullptr, false));
+        ASSERT_TRUE(call.Execute(import, nullptr, ShowErrors::No));
         TernServerCall second;
         SCImportDocStyles empty;
         empty.SetFileName(L"Other.indd");
-        EXPECT_FALSE(second.Execute(empty, nullptr, false));
+        EXPECT_FALSE(second.Execute(empty, nullptr, ShowErrors::No));
         EXPECT_EQ(empty.GetErrorCode(), ternpeers::DemoStore::kInternalError);
     }
     const ternpeers::DemoStore::DocStyles imported = store.DocumentStylesNamed(L"House styles.indd");
@@ -503,7 +503,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
     {
         TernServerCall call;
         SCGetPreferences prefs;
-        ASSERT_TRUE(call.Execute(prefs, nullptr, false));
+        ASSERT_TRUE(call.Execute(prefs, nullptr, ShowErrors::No));
         EXPECT_TRUE(prefs.GetBool(3));      // page PDFs at check-in
         EXPECT_EQ(prefs.GetInt(14), 150);   // their optimised copies, at this resolution
     }
@@ -513,7 +513,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         SCGetPresets presets;
         presets.SetPresetId(6);
         presets.SetWithoutFiles(false);
-        ASSERT_TRUE(call.Execute(presets, nullptr, false));
+        ASSERT_TRUE(call.Execute(presets, nullptr, ShowErrors::No));
         ASSERT_EQ(presets.GetPresetCount(), 1);
         SDPresetInfo preset(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(presets.GetPreset(0, preset));
@@ -532,7 +532,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         TernServerCall call;
         SCDownloadDocStyles styles;
         styles.AddDocumentId(301);
-        ASSERT_TRUE(call.Execute(styles, nullptr, false));
+        ASSERT_TRUE(call.Execute(styles, nullptr, ShowErrors::No));
         EXPECT_EQ(styles.GetDocStyleCount(), 0);
     }
     {
@@ -541,14 +541,14 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         content.SetObjectId(23);
         content.SetObjectType(6);
         content.SetContent("<NEWS nodeid=\"1\"/>");
-        ASSERT_TRUE(call.Execute(content, nullptr, false));
+        ASSERT_TRUE(call.Execute(content, nullptr, ShowErrors::No));
         EXPECT_EQ(store.EiContent(23), "<NEWS nodeid=\"1\"/>");
         TernServerCall second;
         SCImportContent unknown;
         unknown.SetObjectId(99);
         unknown.SetObjectType(6);
         unknown.SetContent("<NEWS/>");
-        EXPECT_FALSE(second.Execute(unknown, nullptr, false));
+        EXPECT_FALSE(second.Execute(unknown, nullptr, ShowErrors::No));
     }
     std::ofstream((local.path / "p11.jpg").string(), std::ios::binary) << "preview";
     {
@@ -558,7 +558,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         files.SetObjectId(21);
         files.AddContentFile(new OvFile((local.path / "p11.jpg").wstring(), std::ios::in | std::ios::binary, false));
         files.AddContentName(L"p11.jpg");
-        ASSERT_TRUE(call.Execute(files, nullptr, false));
+        ASSERT_TRUE(call.Execute(files, nullptr, ShowErrors::No));
         const std::vector<std::string> kept = store.ContentFiles(6, 21);
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(ReadAll(kept[0]), "preview");
@@ -576,7 +576,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
         checkOut.AddPageId(11);
         checkOut.AddEiId(22);
         checkOut.SetClientKind(2);
-        ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+        ASSERT_TRUE(call.Execute(checkOut, nullptr, ShowErrors::No));
     }
     const std::string version1 = store.DocumentFile(301);
     const std::string content22 = store.EiContent(22);
@@ -599,7 +599,7 @@ TEST(MainRoad, CheckInAndPutAnswersOfTheDemoStore)
                        "DocumentoInDesign", std::wstring());
         put.SetInfoDoc(doc);
         put.SetClientKind(2);
-        ASSERT_TRUE(call.Execute(put, nullptr, false));
+        ASSERT_TRUE(call.Execute(put, nullptr, ShowErrors::No));
         SDInfoDoc result(static_cast<ovs__array*>(nullptr));
         ASSERT_TRUE(put.GetInfoDoc(result));
         EXPECT_EQ(result.GetVersion(), 3);

@@ -147,7 +147,7 @@ bool ExecuteAt(TernServerCall& call, const std::string& endpoint, SoapCommand& c
 {
     const char* configured = call.GetProxy()->soap_endpoint;
     call.GetProxy()->soap_endpoint = endpoint.c_str();
-    const bool ok = call.Execute(command, context, false);
+    const bool ok = call.Execute(command, context, ShowErrors::No);
     if (fault)
         *fault = TernGetSoapFault(call.GetProxy());
     call.GetProxy()->soap_endpoint = configured;
@@ -181,7 +181,7 @@ TEST(ServerCall, StampsTheSessionAndReadsTheScriptedAnswer)
     CallCommand command(48, 3);
     command.GetParams()->SetIntAt(0, 7);
     command.SetUserId(555);
-    EXPECT_FALSE(call.Execute(command, nullptr, false));
+    EXPECT_FALSE(call.Execute(command, nullptr, ShowErrors::No));
     EXPECT_EQ(command.GetErrorCode(), 5);
     EXPECT_EQ(command.GetErrorText(), L"Could not lock");
     ASSERT_EQ(command.GetInfoCount(), 2);
@@ -216,7 +216,7 @@ TEST(ServerCall, BeforeLoginRequestsCarryZeros)
     env.standin->Requests();
     TernServerCall call;
     CallCommand command(33, 0);
-    EXPECT_TRUE(call.Execute(command, nullptr, false));
+    EXPECT_TRUE(call.Execute(command, nullptr, ShowErrors::No));
     auto requests = env.standin->Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].sessionId, 0u);
@@ -251,11 +251,11 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
         env.standin->Queue(31, refusal);
         TernServerCall call;
         CallCommand first(30, 0), second(31, 0), silent(30, 0);
-        EXPECT_FALSE(call.Execute(first, nullptr, true));
-        EXPECT_FALSE(call.Execute(second, nullptr, true));
+        EXPECT_FALSE(call.Execute(first, nullptr, ShowErrors::Yes));
+        EXPECT_FALSE(call.Execute(second, nullptr, ShowErrors::Yes));
         fault.faultString = "Silent fault";
         env.standin->Queue(30, fault);
-        EXPECT_FALSE(call.Execute(silent, nullptr, false)); // logged, not shown
+        EXPECT_FALSE(call.Execute(silent, nullptr, ShowErrors::No)); // logged, not shown
         fault.faultString = "Session expired";
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_TRUE(labels[0].contains("Session expired")) << labels[0];
@@ -271,8 +271,8 @@ TEST(ServerCall, FaultsAndCommandErrorsReachTheErrorManager)
     {
         TernServerCall call;
         CallCommand first(30, 0), second(31, 0);
-        EXPECT_FALSE(call.Execute(first, nullptr, true));
-        EXPECT_FALSE(call.Execute(second, nullptr, true));
+        EXPECT_FALSE(call.Execute(first, nullptr, ShowErrors::Yes));
+        EXPECT_FALSE(call.Execute(second, nullptr, ShowErrors::Yes));
     }
     TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Dialog);
     std::string logs;
@@ -311,7 +311,7 @@ TEST(ServerCallAttachments, ReceivedIntoTheCallFolder)
     CallCommand command(83, 0);
     SoapUserContext context;
     context.SetFolder(target.Wide());
-    ASSERT_TRUE(call.Execute(command, &context, false));
+    ASSERT_TRUE(call.Execute(command, &context, ShowErrors::No));
     EXPECT_EQ(context.GetAttachmentName(), L"x.bin");
     EXPECT_EQ(context.GetAttachmentType(), L"File");
     EXPECT_EQ(context.GetAttachmentSize(), 1048576);
@@ -334,7 +334,7 @@ TEST(ServerCallAttachments, FailuresLeaveNoFile)
         env.standin->Queue(83, answer);
         TernServerCall call;
         CallCommand command(83, 0);
-        EXPECT_FALSE(call.Execute(command, nullptr, false));
+        EXPECT_FALSE(call.Execute(command, nullptr, ShowErrors::No));
         const TernSoapFault fault = TernGetSoapFault(call.GetProxy());
         EXPECT_EQ(fault.reason.value_or(""), "Cannot save to file, because no valid context");
     }
@@ -417,7 +417,7 @@ TEST(ServerCallAttachments, UploadThatCannotBeOpened)
     file->SetName(L"gone.bin");
     file->SetDataSize(10);
     command.GetParams()->At(0) = file;
-    EXPECT_FALSE(call.Execute(command, nullptr, false));
+    EXPECT_FALSE(call.Execute(command, nullptr, ShowErrors::No));
     const TernSoapFault fault = TernGetSoapFault(call.GetProxy());
     EXPECT_EQ(fault.reason.value_or(""), "Read error");
     EXPECT_NE(fault.detail.value_or("").find("Can not open " + fs::path(missing).string()), std::string::npos)
@@ -435,10 +435,10 @@ TEST(ServerCallPool, NestedCallsUseTwoProxies)
             TernServerCall second;
             EXPECT_NE(second.GetProxy(), primary);
             CallCommand inner(33, 0);
-            EXPECT_TRUE(second.Execute(inner, nullptr, false));
+            EXPECT_TRUE(second.Execute(inner, nullptr, ShowErrors::No));
         }
         CallCommand outer(33, 0);
-        EXPECT_TRUE(first.Execute(outer, nullptr, false));
+        EXPECT_TRUE(first.Execute(outer, nullptr, ShowErrors::No));
     }
     TernServerCall again;
     EXPECT_EQ(again.GetProxy(), primary);
@@ -471,7 +471,7 @@ TEST(ServerCallPool, EightThreadsAtOnce)
             together.arrive_and_wait(); // all eight calls hold a proxy now
             CallCommand command(200 + i, 1);
             command.GetParams()->SetIntAt(0, i);
-            if (call.Execute(command, nullptr, false))
+            if (call.Execute(command, nullptr, ShowErrors::No))
                 results[i] = command.GetData()->GetIntAt(0);
         });
     }
@@ -506,7 +506,7 @@ TEST(ServerCallKeepAlive, CommandsShareTheConnectionAndSurviveItsClosing)
         SCOPED_TRACE(c.name);
         TernServerCall call;
         CallCommand first(33, 0);
-        ASSERT_TRUE(call.Execute(first, nullptr, false));
+        ASSERT_TRUE(call.Execute(first, nullptr, ShowErrors::No));
         env.standin->Requests();
         const int accepted = env.standin->AcceptedConnections();
         c.between();
@@ -514,7 +514,7 @@ TEST(ServerCallKeepAlive, CommandsShareTheConnectionAndSurviveItsClosing)
         for (int i = 0; i < 500 && std::string(c.name) == "closed while idle" && env.standin->OpenConnections() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         CallCommand second(34, 0);
-        EXPECT_TRUE(call.Execute(second, nullptr, false));
+        EXPECT_TRUE(call.Execute(second, nullptr, ShowErrors::No));
         EXPECT_EQ(env.standin->AcceptedConnections() - accepted, c.newConnections);
         const auto requests = env.standin->Requests();
         ASSERT_EQ(requests.size(), 1u);
@@ -535,29 +535,29 @@ TEST(ServerCallKeepAlive, NoSecondSendOfAnUploadOrOfACommandThatTimedOut)
 
     TernServerCall call;
     CallCommand warm(33, 0);
-    ASSERT_TRUE(call.Execute(warm, nullptr, false));
+    ASSERT_TRUE(call.Execute(warm, nullptr, ShowErrors::No));
     env.standin->Requests();
 
     env.standin->HangUpNextRequest();
     CallCommand up(277, 1);
     up.GetParams()->SetAttachedFileAt(0, new OvFile(upload.wstring(), std::ios_base::in | std::ios_base::binary, false),
                                       "File", L"page.pdf");
-    EXPECT_FALSE(call.Execute(up, nullptr, false));
+    EXPECT_FALSE(call.Execute(up, nullptr, ShowErrors::No));
     EXPECT_TRUE(env.standin->Requests().empty());
 
     ternpeers::StandinAnswer slow;
     slow.fill = [](ovs__CResponseData&) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); };
     env.standin->Queue(35, slow);
     CallCommand late(35, 0);
-    ASSERT_TRUE(call.Execute(warm, nullptr, false)) << TernSoapFaultText(call.GetProxy()); // a kept connection again
+    ASSERT_TRUE(call.Execute(warm, nullptr, ShowErrors::No)) << TernSoapFaultText(call.GetProxy()); // a kept connection again
     env.standin->Requests();
     call.SetTimeout(1);
-    EXPECT_FALSE(call.Execute(late, nullptr, false));
+    EXPECT_FALSE(call.Execute(late, nullptr, ShowErrors::No));
     call.SetTimeout(0);
     EXPECT_EQ(env.standin->Requests().size(), 1u) << "sent once";
 
     CallCommand after(34, 0);
-    EXPECT_TRUE(call.Execute(after, nullptr, false));
+    EXPECT_TRUE(call.Execute(after, nullptr, ShowErrors::No));
 }
 
 TEST(LocalName, OnlyBareNamesInsideTheFolder)

@@ -55,7 +55,7 @@ protected:
         // The tolerance as the login reads it from the preferences.
         TernServerCall call;
         SCGetPreferences preferences;
-        ASSERT_TRUE(call.Execute(preferences, nullptr, false));
+        ASSERT_TRUE(call.Execute(preferences, nullptr, ShowErrors::No));
         host::InterfacePtr<ITernLoginData> data(session->GetWorkspace());
         ASSERT_TRUE(data);
         data->SetPref27(preferences.GetInt(27));

@@ -57,7 +57,7 @@ ServedContent FetchContent(int objectId, int objectType = 6)
     SCGetSchemaAndContent command;
     command.SetObjectId(objectId);
     command.SetObjectType(objectType);
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         return out;
     out.ok = true;
     int count = 0;
@@ -240,7 +240,7 @@ TEST_F(DemoEiContentsTest, StoredEditorDocumentDownloadsAndMerges)
         download.SetClientKind(2);
         SoapUserContext context;
         context.SetFolder(folder.wstring());
-        ASSERT_TRUE(call.Execute(download, &context, false));
+        ASSERT_TRUE(call.Execute(download, &context, ShowErrors::No));
         EXPECT_EQ(context.GetAttachmentName(), L"ed800.terne");
     }
     const fs::path package = folder / "ed800.terne";

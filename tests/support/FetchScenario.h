@@ -43,7 +43,7 @@ namespace fetchscenario {
     login.SetUserName(L"demo");
     login.SetPassword(L"demo");
     login.SetClientVersionNumbers();
-    if (!call.Execute(login, nullptr, false)) {
+    if (!call.Execute(login, nullptr, ShowErrors::No)) {
         error = "demo login failed";
         return false;
     }
@@ -62,7 +62,7 @@ inline void CheckOutEi24ForLayout()
     checkOut.SetCheckOutLayout(true);
     checkOut.AddPageId(31);
     checkOut.AddEiId(24);
-    ASSERT_TRUE(call.Execute(checkOut, nullptr, false));
+    ASSERT_TRUE(call.Execute(checkOut, nullptr, ShowErrors::No));
 }
 
 // Fetches documents 302 and 301 into `fetch`.

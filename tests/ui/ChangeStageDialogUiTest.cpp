@@ -89,7 +89,7 @@ int StoreStage(int port, int eiId)
         command.AddObject(info);
         TernServerCall call;
         SDObjectStageInfo answer(0, 0);
-        if (call.Execute(command, nullptr, false) && command.GetInfo(0, answer)) stage = answer.GetStageId();
+        if (call.Execute(command, nullptr, ShowErrors::No) && command.GetInfo(0, answer)) stage = answer.GetStageId();
     }
     TernLoginData::Instance().Close();
     return stage;

@@ -122,7 +122,7 @@ bool OvDAMAssignEditFileDlg::Save()
     command.AddBinary(record);
     command.SetGivenVersion(false);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return false;
     SDInfoBinaries result;
     const bool saved = command.GetBinaryCount() > 0 && command.GetBinary(0, result) && result.GetBinaryId() > 0;

@@ -51,7 +51,7 @@ bool OvDAMImageProcess::Run(bool showMessages)
     std::map<std::wstring, int32_t> confirmed;
     if (askServer) {
         TernServerCall call;
-        if (call.Execute(command, nullptr, true)) {
+        if (call.Execute(command, nullptr, ShowErrors::Yes)) {
             std::unordered_multimap<int32_t, size_t> boundById;
             for (size_t i = 0; i < mBoundFrames.size(); ++i) boundById.emplace(mBoundFrames[i].GetBinaryId(), i);
             std::vector<bool> released(mBoundFrames.size(), false);

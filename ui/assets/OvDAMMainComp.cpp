@@ -1,4 +1,5 @@
 #include "OvDAMMainComp.h"
+#include "TernProtocol.h"
 
 #include "OvImportBinaryDialog.h"
 #include "TernAssetsText.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kMainBinaryKind = 16;
 
 } // namespace
 
@@ -69,7 +69,7 @@ void OvDAMMainComp::LoadQueries()
     mQueries.SetSelectedQuery(0);
     SCGetQueriesBinaryData command;
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) return;
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) return;
     for (int i = 0; i < command.GetQueryCount(); ++i)
         combo.addItem(juce::String(command.GetQueryName(i).c_str()), command.GetQueryId(i));
 }
@@ -176,7 +176,7 @@ void OvDAMMainComp::ItemsModified(const std::vector<TernItem*>&) { mItems.Refres
 void OvDAMMainComp::ItemsAdded(const std::vector<TernItem*>& items)
 {
     for (TernItem* item : items)
-        if (item && item->GetKind() == kMainBinaryKind) static_cast<void>(mItems.AddItem(item));
+        if (item && item->GetKind() == kObjBinary) static_cast<void>(mItems.AddItem(item));
     mItems.Refresh();
 }
 

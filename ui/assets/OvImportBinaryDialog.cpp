@@ -171,7 +171,7 @@ void OvImportBinaryDialog::FillFromBinary()
     command.SetBinaryId(mBinaryId);
     command.SetVersion(-1);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // reported by the call; the fields stay empty
     mNameEditor.setText(Wide(command.GetAssetName()), false);
     // Names from the server count only as bare names inside the Binaries folder.

@@ -42,7 +42,7 @@ bool AskApplication(const std::wstring& extension, std::wstring& application)
 
 bool DAMEditBinary(TernItem* item, bool alwaysAsk, std::wstring* sharedApplication)
 {
-    auto* binary = dynamic_cast<TernItemBinary*>(item);
+    auto* binary = tern::dyn_cast<TernItemBinary>(item);
     if (!binary)
         return false;
     const int32_t holder = DAMGetBinaryInfo(binary);

@@ -17,7 +17,7 @@ const std::vector<TernBinaryFileType>& LoadBinaryFileTypes()
     gFileTypesLoaded = true;
     SCGetFileTypes command;
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return gFileTypes;
     const int count = command.GetFileTypeCount();
     for (int i = 0; i < count; ++i) {

@@ -30,7 +30,7 @@ bool Granted(int privilege) { return TernPrivileges::Instance().HasPrivilege(pri
 // The file name of a binary item (the "File name" column); empty for other items.
 std::wstring ItemFileName(TernItem* item)
 {
-    const auto* binary = dynamic_cast<TernItemBinary*>(item);
+    const auto* binary = tern::dyn_cast<TernItemBinary>(item);
     return binary ? binary->GetFileName() : std::wstring();
 }
 
@@ -105,7 +105,7 @@ int32_t DAMGetBinaryInfo(TernItem* binary)
     command.SetBinaryId(binary->GetId());
     command.SetVersion(-1);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return -1;
     return command.GetCheckoutUserId();
 }
@@ -129,7 +129,7 @@ bool DAMCheckOutBinaries(TernItem* binary, std::wstring& localFileName)
     SoapUserContext context;
     context.SetFolder(folder);
     TernServerCall call;
-    if (!call.Execute(command, &context, true))
+    if (!call.Execute(command, &context, ShowErrors::Yes))
         return false;
     if (command.GetBinaryCount() > 0) {
         SDInfoBinaries record;
@@ -159,7 +159,7 @@ bool DAMUndoCheckOutBinaries(TernItem* binary)
     command.AddBinaryId(binary->GetId());
     TernServerCall call;
     // A refused undo keeps the local copy and answers false: the check-out still stands.
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return false;
     std::wstring local;
     if (DAMLocalBinaryPath(ItemFileName(binary), local))
@@ -180,7 +180,7 @@ bool DAMDeleteBinaries(const std::vector<TernItem*>& binaries)
         SCDeleteBinaries command;
         command.SetBinaryId(binary->GetId());
         TernServerCall call;
-        if (!call.Execute(command, nullptr, true))
+        if (!call.Execute(command, nullptr, ShowErrors::Yes))
             return false;
         TernUpdateManager::Instance().Apply(command.GetUpdateGroup());
     }
@@ -220,7 +220,7 @@ int32_t DAMImportBinary(int32_t binaryId, const std::wstring& assetName, const s
     command.SetGivenVersion(false);
     int32_t result = 0;
     TernServerCall call;
-    if (call.Execute(command, nullptr, true)) {
+    if (call.Execute(command, nullptr, ShowErrors::Yes)) {
         SDInfoBinaries imported;
         if (command.GetBinaryCount() > 0 && command.GetBinary(0, imported))
             result = imported.GetBinaryId();

@@ -1,4 +1,5 @@
 #include "TernDAMPanel.h"
+#include "TernProtocol.h"
 
 #include "DamIDs.h"
 #include "IOvDAMScrapData.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kPanelPrivilege = 1114;
-constexpr int32_t kPanelBinaryKind = 16;
 
 } // namespace
 
@@ -33,7 +32,7 @@ TernDAMPanel::~TernDAMPanel() { OvPostInitManager::GetInstance().Unregister(this
 void TernDAMPanel::PostInit()
 {
     if (TernLoginData::Instance().IsOffline()) return;
-    if (TernPrivileges::Instance().HasPrivilege(kPanelPrivilege, 0, 0)) setEnabled(true);
+    if (TernPrivileges::Instance().HasPrivilege(tern::priv::kAssetPanel, 0, 0)) setEnabled(true);
 }
 
 juce::Point<int> TernDAMPanel::ConstrainDimensions(juce::Point<int> size) const
@@ -57,7 +56,7 @@ bool TernDAMPanel::AddDragContent(host::IDragDropController* controller)
     const TernItemList selected = mMain.GetSelectedItems();
     if (selected.empty()) return false;
     for (TernItem* item : selected)
-        if (item && item->GetKind() == kPanelBinaryKind) scrap->SetBinaryId(item->GetId());
+        if (item && item->GetKind() == kObjBinary) scrap->SetBinaryId(item->GetId());
     controller->SetSourceHandler(handler.get());
     return controller->AddDragItemFlavor(controller->NewDragItem(1), tern::kDAMFlavor);
 }

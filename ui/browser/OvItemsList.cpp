@@ -31,7 +31,7 @@ int32_t ObjFuncTypeOf(TernItem* item)
 {
     if (item->GetKind() != 4)
         return 0;
-    const auto* objFunc = dynamic_cast<const TernItemObjFunc*>(item);
+    const auto* objFunc = tern::dyn_cast<TernItemObjFunc>(item);
     return objFunc ? objFunc->GetObjFuncType() : 0;
 }
 

@@ -31,7 +31,7 @@ void TernDisplayStatusManager::LoadStatus(TernComponentStatus& status)
     SCGetUserPref command;
     command.AddPref(key);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     status.RestoreStatus(command.GetStringPref(key));
 }
@@ -44,5 +44,5 @@ void TernDisplayStatusManager::SaveStatus(TernComponentStatus& status)
     command.AddStringPref(kPanelStatePref, status.GetStatusKey(), status.SaveStatus());
     TernServerCall call;
     // A failure has been shown to the user; nothing is stored then.
-    (void)call.Execute(command, nullptr, true);
+    (void)call.Execute(command, nullptr, ShowErrors::Yes);
 }

@@ -13,7 +13,7 @@ namespace {
 
 const TernItemPublicity* AsAd(const TernItem* item)
 {
-    return item && item->GetKind() == kObjAd ? dynamic_cast<const TernItemPublicity*>(item) : nullptr;
+    return tern::dyn_cast<TernItemPublicity>(item);
 }
 
 ColumnTitles& AdTitles()

@@ -1,4 +1,5 @@
 #include "TernItemDisplayBinaries.h"
+#include "TernProtocol.h"
 
 #include "LxRepositorioLocal.h"
 #include "OvEmbeddedIcons.h"
@@ -22,7 +23,7 @@ namespace {
 
 TernItemBinary* AsBinary(TernItem* item)
 {
-    return item && item->GetKind() == kObjBinary ? dynamic_cast<TernItemBinary*>(item) : nullptr;
+    return tern::dyn_cast<TernItemBinary>(item);
 }
 
 ColumnTitles& BinariesTitles()
@@ -136,12 +137,12 @@ juce::PopupMenu TernItemDisplayBinaries::FillBinariesMenu(const TernItemList& se
     menu.addItem(kEdit, TernText(L"Check out and edit"), edit);
     menu.addItem(kEditWith, TernText(L"Check out and edit with..."), edit);
     menu.addSeparator();
-    menu.addItem(kCheckIn, TernText(L"Check in"), allMine && privileges.HasPrivilege(1051, 0, 0) && n == 1);
+    menu.addItem(kCheckIn, TernText(L"Check in"), allMine && privileges.HasPrivilege(tern::priv::kCheckInBinary, 0, 0) && n == 1);
     menu.addItem(kUndoCheckOut, TernText(L"Undo check out"),
-                 allCheckedOut && (allMine || privileges.HasPrivilege(1055, 0, 0)) && n == 1 && onlyBinaries);
+                 allCheckedOut && (allMine || privileges.HasPrivilege(tern::priv::kUndoOthersBinaryCheckOut, 0, 0)) && n == 1 && onlyBinaries);
     menu.addItem(kAssignFile, TernText(L"Assign editable file"), !allCheckedOut && !allWithFile && single);
     menu.addSeparator();
-    menu.addItem(kDelete, TernText(L"Delete"), onlyBinaries && !allCheckedOut && privileges.HasPrivilege(1052, 0, 0));
+    menu.addItem(kDelete, TernText(L"Delete"), onlyBinaries && !allCheckedOut && privileges.HasPrivilege(tern::priv::kDeleteBinary, 0, 0));
     return menu;
 }
 

@@ -1,4 +1,5 @@
 #include "TernItemDisplayEI.h"
+#include "TernProtocol.h"
 
 #include "OvEmbeddedIcons.h"
 #include "TernCEManager.h"
@@ -15,7 +16,7 @@ namespace {
 
 const TernItemEi* AsEi(const TernItem* item)
 {
-    return item && item->GetKind() == kObjEi ? dynamic_cast<const TernItemEi*>(item) : nullptr;
+    return tern::dyn_cast<TernItemEi>(item);
 }
 
 ColumnTitles& EITitles()
@@ -118,7 +119,7 @@ bool TernItemDisplayEI::CanReorder(int sortColumn, const TernItemList& selected)
     if (sortColumn != kContentsSequence || selected.size() != 1)
         return false;
     const TernItemEi* ei = AsEi(selected.front());
-    return ei && TernPrivileges::Instance().HasPrivilege(1116, ei->GetCEId(), ei->GetField7());
+    return ei && TernPrivileges::Instance().HasPrivilege(tern::priv::kReorderContents, ei->GetCEId(), ei->GetField7());
 }
 
 void TernItemDisplayEI::ShowPopupMenu(const TernItemList& selected)

@@ -1,20 +1,13 @@
-// The function objects' display (kind 4): four columns, the marked icon while record
-// field 33 is set, and rows reordered by a drag while sorted by "ContentsSequence" (one
-// selected, privilege 1116). Its menu is empty.
+// The function objects' display (kind 4): a table of four columns, the marked icon
+// while record field 33 is set, and rows reordered by a drag while sorted by
+// "ContentsSequence" (one selected, privilege 1116). Its menu is empty.
 #pragma once
-#include "TernItemDisplay.h"
+#include "TernTableDisplay.h"
 
-class TernItemDisplayObjFunc : public TernItemDisplay {
+class TernItemDisplayObjFunc : public TernTableDisplay {
 public:
-    int GetColumnCount(int32_t extraId) const override;
-    juce::String GetCellText(TernItem* item, int column) const override;
+    TernItemDisplayObjFunc();
     juce::Image GetItemIcon(TernItem* item) const override;
-    juce::String GetColumnTitle(int column, int32_t extraId) const override;
-    int CompareItems(TernItem* a, TernItem* b, int column) const override;
-    int GetColumnWidth(int column, int32_t extraId) const override;
-    juce::String GetDragDescription(OvItemsList& source) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details, OvItemsList& target) const override;
-    void ShowPopupMenu(const TernItemList& selected) override;
     bool CanReorder(int sortColumn, const TernItemList& selected) const override;
-    void ExecuteMenuCommand(int menuId, const TernItemList& items, juce::ModifierKeys modifiers) override;
 };

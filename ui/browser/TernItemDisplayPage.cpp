@@ -1,4 +1,5 @@
 #include "TernItemDisplayPage.h"
+#include "TernProtocol.h"
 
 #include "OvEmbeddedIcons.h"
 #include "SoapData.h"
@@ -16,7 +17,7 @@ namespace {
 
 const TernItemPage* AsPageItem(TernItem* item)
 {
-    return item && item->AsPage() ? dynamic_cast<const TernItemPage*>(item) : nullptr;
+    return tern::dyn_cast<TernItemPage>(item);
 }
 
 ColumnTitles& PageTitles()
@@ -127,7 +128,7 @@ bool TernItemDisplayPage::CanReorder(int sortColumn, const TernItemList& selecte
     if (sortColumn != 0 || selected.empty())
         return false;
     const TernItemPage* page = AsPageItem(selected.front());
-    return page && TernPrivileges::Instance().HasPrivilege(35, page->GetCEId(), page->GetField5());
+    return page && TernPrivileges::Instance().HasPrivilege(tern::priv::kReorderPages, page->GetCEId(), page->GetField5());
 }
 
 void TernItemDisplayPage::ShowPopupMenu(const TernItemList& selected)

@@ -17,7 +17,7 @@ namespace {
 
 const TernItemTask* AsTask(const TernItem* item)
 {
-    return item && item->GetKind() == kObjTask ? dynamic_cast<const TernItemTask*>(item) : nullptr;
+    return tern::dyn_cast<TernItemTask>(item);
 }
 
 ColumnTitles& TaskTitles()

@@ -19,7 +19,7 @@ const char* const kViewTag = "ITEMSVIEW";
 
 int32_t TabObjFuncType(const TernItem* item)
 {
-    const auto* objFunc = item->GetKind() == 4 ? dynamic_cast<const TernItemObjFunc*>(item) : nullptr;
+    const auto* objFunc = tern::dyn_cast<TernItemObjFunc>(item);
     return objFunc ? objFunc->GetObjFuncType() : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "TernMenuActionDocument.h"
+#include "TernProtocol.h"
 
 #include "OvMessageBoxes.h"
 #include "TernBrowserText.h"
@@ -14,8 +15,8 @@
 void TernMenuActionDocument::FillMenu(const std::vector<TernItem*>&, juce::PopupMenu& menu)
 {
     const TernPrivileges& privileges = TernPrivileges::Instance();
-    menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(10, 0, 0));
-    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(13, 0, 0));
+    menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(tern::priv::kCheckOutDocument, 0, 0));
+    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(tern::priv::kCheckOutDocumentReadOnly, 0, 0));
 }
 
 void TernMenuActionDocument::Execute(int32_t id, const std::vector<TernItem*>& items)
@@ -28,10 +29,10 @@ void TernMenuActionDocument::Checkout(const std::vector<TernItem*>& items, bool 
 {
     SCGetPagesToCheckout command;
     for (TernItem* item : items)
-        if (item && item->GetKind() == kObjDocument && dynamic_cast<TernItemDocument*>(item))
+        if (tern::isa<TernItemDocument>(item))
             command.AddObject(item->GetId(), kObjDocument);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     if (command.GetPageCount() < 1) {
         ShowMessage(kOvIconWarning, TernText(L"Tern"), TernText(L"The documents has no pages"));

@@ -1,4 +1,5 @@
 #include "TernMenuActionEI.h"
+#include "TernProtocol.h"
 
 #include "OvMessageBoxes.h"
 #include "TernBrowserText.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-bool IsEi(const TernItem* item) { return item && item->GetKind() == kObjEi && dynamic_cast<const TernItemEi*>(item); }
+bool IsEi(const TernItem* item) { return tern::isa<TernItemEi>(item); }
 
 } // namespace
 
@@ -50,7 +51,7 @@ void TernMenuActionEI::FillMenu(const std::vector<TernItem*>& items, juce::Popup
     bool canRemove = false;
     if (front) {
         const auto* first = static_cast<const TernItemEi*>(items.front());
-        canRemove = TernPrivileges::Instance().HasPrivilege(50, first->GetCEId(), first->GetField10());
+        canRemove = TernPrivileges::Instance().HasPrivilege(tern::priv::kRemoveEi, first->GetCEId(), first->GetField10());
     }
     menu.addItem(kRemove, TernText(L"Remove"), canRemove);
     menu.addItem(kRename, TernText(L"Rename"), front && items.size() == 1);
@@ -108,6 +109,6 @@ void TernMenuActionEI::Rename(const std::vector<TernItem*>& items)
     command.SetPropertyKey("Ei.ItemName");
     command.SetValue(1, name);
     TernServerCall call;
-    if (call.Execute(command, nullptr, true))
+    if (call.Execute(command, nullptr, ShowErrors::Yes))
         TernUpdateManager::Instance().Apply(command.GetUpdateGroup());
 }

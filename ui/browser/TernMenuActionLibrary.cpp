@@ -1,4 +1,5 @@
 #include "TernMenuActionLibrary.h"
+#include "TernProtocol.h"
 
 #include "LxRepositorioLocal.h"
 #include "TernLog/TernLog.h"
@@ -28,7 +29,7 @@ namespace {
 
 bool IsLibrary(const TernItem* item)
 {
-    return item && item->GetKind() == kObjLibrary && dynamic_cast<const TernItemLibrary*>(item);
+    return tern::isa<TernItemLibrary>(item);
 }
 
 // The selected libraries' ids, once each, in the order first seen.
@@ -61,14 +62,14 @@ void TernMenuActionLibrary::FillMenu(const std::vector<TernItem*>& items, juce::
     bool anyOpen = false;
     for (int32_t id : LibraryIds(items))
         anyOpen = anyOpen || IsOpen(id);
-    menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(1088, 0, 0));
-    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(1089, 0, 0));
+    menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(tern::priv::kCheckOutLibrary, 0, 0));
+    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(tern::priv::kCheckOutLibraryReadOnly, 0, 0));
     menu.addItem(kUndoCheckOut, TernText(L"Undo check out"), anyOpen);
     menu.addSeparator();
     menu.addItem(kCheckIn, TernText(L"Check in"), anyOpen);
     menu.addItem(kCheckInVersion, TernText(L"Check in version"), anyOpen);
     menu.addSeparator();
-    menu.addItem(kDelete, TernText(L"Delete"), privileges.HasPrivilege(1092, 0, 0));
+    menu.addItem(kDelete, TernText(L"Delete"), privileges.HasPrivilege(tern::priv::kDeleteLibrary, 0, 0));
 }
 
 void TernMenuActionLibrary::Execute(int32_t id, const std::vector<TernItem*>& items)
@@ -135,7 +136,7 @@ void TernMenuActionLibrary::CheckinLibrary(const TernItem* library, bool keepChe
     command.AddLibrary(record);
     command.SetNewVersion(keepCheckedOut);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     if (keepCheckedOut) {
         KdLibrary reopened;
@@ -161,7 +162,7 @@ void TernMenuActionLibrary::UndoCheckout(const std::vector<TernItem*>& items)
     }
     command.SetUndoCheckOut(true);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     for (int32_t id : ids) {
         TernLibrary open = OpenLibrary(id);
@@ -180,7 +181,7 @@ void TernMenuActionLibrary::Delete(const std::vector<TernItem*>& items)
         SCDeleteLibraries command;
         command.AddLibraryId(id);
         TernServerCall call;
-        if (!call.Execute(command, nullptr, true))
+        if (!call.Execute(command, nullptr, ShowErrors::Yes))
             continue;
         TernLibrary open = OpenLibrary(id);
         if (open.GetUIDRef().GetDataBase())

@@ -1,4 +1,5 @@
 #include "ThumbnailDownloader.h"
+#include "TernProtocol.h"
 
 #include "LxRepositorioLocal.h"
 #include "SCBinaryCommands.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kBinaryKind = 16;
 
 // The current download, under its lock; joined at the process's exit.
 struct Current {
@@ -45,7 +45,7 @@ bool OvItemsList::ThumbnailDownloader::Start(const OvItemsList* list, const Tern
     StopCurrent();
     TernItemList binaries;
     for (TernItem* item : items)
-        if (item && item->GetKind() == kBinaryKind)
+        if (item && item->GetKind() == kObjBinary)
             binaries.push_back(item);
     if (binaries.empty())
         return false;
@@ -144,7 +144,7 @@ bool OvItemsList::ThumbnailDownloader::Run()
         command.SetBinaryId(item->GetId());
         if (!LockItem(item))
             break;
-        const bool sent = call.Execute(command, &context, false);
+        const bool sent = call.Execute(command, &context, ShowErrors::No);
         item->Unlock();
         if (!sent)
             ok = false;

@@ -161,13 +161,13 @@ void ContentView::ForEachListener(Fn fn)
 
 bool ContentView::IsContentEditable() const
 {
-    const auto* ei = dynamic_cast<const TernItemEi*>(mEiItem);
+    const auto* ei = tern::dyn_cast<TernItemEi>(mEiItem);
     return ei && ei->GetKind() == kObjEi && ei->GetField34() != 0;
 }
 
 bool ContentView::IsBoxBindingAllowed() const
 {
-    const auto* ei = dynamic_cast<const TernItemEi*>(mEiItem);
+    const auto* ei = tern::dyn_cast<TernItemEi>(mEiItem);
     return ei && ei->GetKind() == kObjEi && ei->GetField12() != 0;
 }
 

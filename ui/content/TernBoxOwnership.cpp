@@ -1,4 +1,5 @@
 #include "TernBoxOwnership.h"
+#include "TernProtocol.h"
 
 #include "ContentManager/LxXMLContent.h"
 #include "OvMessageBoxes.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kEiObjectType = 6;
-constexpr int32_t kPagesDocumentKind = 1;
 
 class Collected {
 public:
@@ -50,9 +49,9 @@ void AddChildren(Collected& out, const LxPageItem& group)
 
 bool TernBoxOwnership::Check(const host::UIDRef& frame, const LxXMLContent* content, bool inlineCheck)
 {
-    if (!content || content->GetObjectType() != kEiObjectType || frame.IsNull())
+    if (!content || content->GetObjectType() != kObjEi || frame.IsNull())
         return false;
-    const int32_t eiId = LxDocument::FindEiOriginalId(content->GetObjectId(), kPagesDocumentKind);
+    const int32_t eiId = LxDocument::FindEiOriginalId(content->GetObjectId(), tern::doc::kPages);
     const LxDocument document(host::UIDRef(frame.db, 0));
     const int32_t eiType = document.GetEiStatus(content->GetObjectId());
 

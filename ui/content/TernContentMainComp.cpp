@@ -227,7 +227,7 @@ void TernContentMainComp::ItemSelected(TernItem* item)
 
 void TernContentMainComp::ItemDoubleClicked(TernItem* item)
 {
-    const auto* ei = dynamic_cast<const TernItemEi*>(item);
+    const auto* ei = tern::dyn_cast<TernItemEi>(item);
     if (!ei || ei->GetKind() != kObjEi || !mDocument)
         return;
     mDocument->MoveSelectionToEi(ei->GetId(), ei->GetField31() == 10 ? 10 : 0);

@@ -12,6 +12,7 @@
 // each query selection and loaded at post-initialisation (not offline). Main thread only.
 #pragma once
 
+#include "TernProtocol.h"
 #include "ContentView.h"
 #include "OvPostInit.h"
 #include "QuerySelectorComp.h"
@@ -35,7 +36,7 @@ class TernContentMainComp : public juce::Component,
                             public OvPostInit {
 public:
     static constexpr int32_t kDocumentQuery = 13;
-    static constexpr int32_t kUnmarkPrivilege = 1085;
+    static constexpr int32_t kUnmarkPrivilege = tern::priv::kUnmarkContent;
 
     // kSelf: the panel registers for post-initialisation itself (and post-initialises at
     // once when that already ran). kByOwner: the owner calls PostInit once it has named

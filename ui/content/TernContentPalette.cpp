@@ -1,4 +1,5 @@
 #include "TernContentPalette.h"
+#include "TernProtocol.h"
 
 #include "ContentManager/LxXMLContentRef.h"
 #include "LxRepositorioLocal.h"
@@ -53,8 +54,6 @@ using namespace xercesc;
 
 namespace {
 
-constexpr int32_t kEiType = 6;
-constexpr int32_t kPagesDocumentKind = 1;
 constexpr int32_t kNodeText = 2, kNodeImage = 3, kNodeGeometry = 8;
 TernContentPalette* gInstance = nullptr;
 
@@ -67,15 +66,15 @@ std::wstring AttributeText(const DOMElement* element, const char16_t* name)
 // The EI's id for a tag: the content's id, mapped to its original id for EIs.
 int32_t TagObjectId(const LxXMLContent* content)
 {
-    return content->GetObjectType() == kEiType
-               ? LxDocument::FindEiOriginalId(content->GetObjectId(), kPagesDocumentKind)
+    return content->GetObjectType() == kObjEi
+               ? LxDocument::FindEiOriginalId(content->GetObjectId(), tern::doc::kPages)
                : content->GetObjectId();
 }
 
 const TernItemEi* AsEi(const TernItem* item)
 {
-    const auto* ei = dynamic_cast<const TernItemEi*>(item);
-    return ei && ei->GetKind() == kEiType ? ei : nullptr;
+    const auto* ei = tern::dyn_cast<TernItemEi>(item);
+    return ei && ei->GetKind() == kObjEi ? ei : nullptr;
 }
 
 } // namespace
@@ -282,11 +281,11 @@ void TernContentPalette::SetTagInfo(bool hasTag, int32_t objectType, int32_t obj
 void TernContentPalette::SelectEiInList(int32_t eiId)
 {
     TernItem* selected = mItemsView->GetSelectedItem();
-    TernItem* cached = eiId > 0 ? TernCacheItems::Instance().Find(eiId, kEiType) : nullptr;
+    TernItem* cached = eiId > 0 ? TernCacheItems::Instance().Find(eiId, kObjEi) : nullptr;
     if (selected != cached) {
         mItemsView->ClearSelection();
         if (cached) {
-            mItemsView->SelectItem(kEiType, 0, cached->GetCEId(), eiId, false);
+            mItemsView->SelectItem(kObjEi, 0, cached->GetCEId(), eiId, false);
             ItemSelected(mItemsView->GetSelectedItem());
         }
     }
@@ -316,10 +315,10 @@ bool TernContentPalette::CheckEmptyNodes(const TaggedNode& tagged)
     host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!contents)
         return false;
-    const TernItemList eis = mItemsView->GetItemsOfKind(kEiType, 0); // a copy: selecting may re-run nothing, but stay safe
+    const TernItemList eis = mItemsView->GetItemsOfKind(kObjEi, 0); // a copy: selecting may re-run nothing, but stay safe
     for (TernItem* item : eis) {
         const int32_t eiId = item->GetId();
-        LxXMLContentRef content(contents->GetContent(kEiType, eiId, true, false));
+        LxXMLContentRef content(contents->GetContent(kObjEi, eiId, true, false));
         DOMDocument* document = content ? content->GetDocument() : nullptr;
         DOMElement* root = document ? document->getDocumentElement() : nullptr;
         if (root && ConfirmEmptyNode(tagged, eiId, root))
@@ -335,7 +334,7 @@ bool TernContentPalette::ConfirmEmptyNode(const TaggedNode& tagged, int32_t eiId
     if ((nodeType == kNodeText || nodeType == kNodeImage) &&
         !(tagged && tagged(eiId, nodeId))) {
         SelectEiInList(eiId);
-        mPanel->SelectNode(true, kEiType, eiId, nodeId, false, false);
+        mPanel->SelectNode(true, kObjEi, eiId, nodeId, false, false);
         if (AskYesNo(kOvIconWarning, ContentText(L"Tern"), ContentText(L"This node has no box or text.\nDo you want to continue?")) != 1)
             return true;
     }
@@ -509,7 +508,7 @@ void TernContentPalette::PlaceNodeContent(DOMElement* element, LxXMLContent* con
                 SoapUserContext context;
                 context.SetFolder(folder);
                 TernServerCall call;
-                if (call.Execute(command, &context, true)) {
+                if (call.Execute(command, &context, ShowErrors::Yes)) {
                     const std::filesystem::path file = std::filesystem::path(folder) / preview;
                     if (TernPlaceFileInFrame(selected.GetDataBase(), file, selected[0]) != 0)
                         return;
@@ -601,10 +600,10 @@ void TernContentPalette::PreviewEi()
     }
     SCExportGroup command;
     command.SetExportGroupId(group);
-    command.SetObjectType(kEiType);
+    command.SetObjectType(kObjEi);
     command.SetObjectId(eiId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // the server call has shown its error
     SDExportParam url;
     if (!command.FindExportParam(L"URL", url) || url.GetParamValue().empty())

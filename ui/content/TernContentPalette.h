@@ -12,6 +12,7 @@
 // privilege 1084 is held. Main thread only.
 #pragma once
 
+#include "TernProtocol.h"
 #include "ITernContentManager.h"
 #include "JuceIDPanel.h"
 #include "OvPostInit.h"
@@ -39,7 +40,7 @@ class TernContentPalette : public JuceIDPanel,
                            public juce::Button::Listener,
                            public OvPostInit {
 public:
-    static constexpr int32_t kPalettePrivilege = 1084;
+    static constexpr int32_t kPalettePrivilege = tern::priv::kContentPalette;
     static constexpr int kMinWidth = 165, kMinHeight = 325;
 
     // Whether (EI id, node id) has a box or text in the verified document.

@@ -1,4 +1,5 @@
 #include "TernEiFromBoxes.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kPageEiType = 1;
 constexpr int32_t kAnswerYes = 1;
 constexpr int32_t kDialogOk = 1;
 
@@ -36,7 +36,7 @@ bool NewEiCheckedOutAndLocked(const LxDocument& document, int32_t eiId)
 // A page-EI box that is not checked out on a page whose page EI is.
 bool OnCheckedOutPageOfOtherEi(const LxDocument& document, const LxPageItem& item)
 {
-    if (item.GetEiType() != kPageEiType || NewEiCheckedOutAndLocked(document, item.GetEiId()))
+    if (item.GetEiType() != tern::eitype::kPage || NewEiCheckedOutAndLocked(document, item.GetEiId()))
         return false;
     LxPage page;
     if (!item.GetPage(page))
@@ -86,7 +86,7 @@ void CollectBoxesForNewEI(host::UIDList& boxes, std::set<int32_t>* otherEiBoxIds
         if (ei == 0)
             return false;
         const int32_t type = item.GetEiType();
-        if ((type == 0 || type == kPageEiType) && NewEiCheckedOutAndLocked(document, ei))
+        if ((type == 0 || type == tern::eitype::kPage) && NewEiCheckedOutAndLocked(document, ei))
             return false;
         foreign.push_back(item);
         return true;
@@ -135,7 +135,7 @@ bool CreateEIFromBoxes(const host::UIDRef& documentRef, const host::UIDList& box
     command.SetAsTemplate(dialog.IsTemplate());
     command.SetFixedFlags();
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) {
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) {
         if (command.HasError())
             ShowMessage(kOvIconWarning, "Create EI",
                         ContentText(L"Error for creation information Item."));

@@ -42,7 +42,7 @@ std::wstring TernInsertionPointNavigator::LabelText(const host::UIDRef& story, i
     const int32_t eiId = point ? point->GetInsPoint() : 0;
     if (eiId == 0)
         return {};
-    const TernItemRef item(TernCacheItems::Instance().Find(eiId, tern::kEiObjectType));
+    const TernItemRef item(TernCacheItems::Instance().Find(eiId, kObjEi));
     if (!item)
         return {};
     wchar_t head[64];

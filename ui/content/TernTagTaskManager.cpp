@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "TernTagTaskManager.h"
 
 #include "document/KdDocument.h"
@@ -114,7 +115,7 @@ void TernTagTaskManager::OnProtectedItemsDeleted(int32_t objectType, int32_t obj
     Entry entry;
     if (!ActiveEntry(entry))
         return;
-    if (objectType == tern::kEiObjectType && LxDocument(entry.document).GetEiStatus(objectId) <= kProtectedEiStatus)
+    if (objectType == kObjEi && LxDocument(entry.document).GetEiStatus(objectId) <= kProtectedEiStatus)
         return; // only EIs above the protected value are kept from deletion
     if (!TaskHasPrivilege(kDeletePrivilege))
         Replace(mDeleted, entry);

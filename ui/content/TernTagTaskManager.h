@@ -8,6 +8,7 @@
 // goes back to its recorded level: the steps done since, none when the offending command
 // added none; a document closed since, or an undo the host refuses, is skipped.
 #pragma once
+#include "TernProtocol.h"
 #include "document/ITernTagUtils.h"
 #include "document/LxDocument.h"
 #include "core/HostIds.h"
@@ -21,8 +22,8 @@
 
 class TernTagTaskManager : public ITernTagUtils::Listener {
 public:
-    static constexpr int32_t kDeletePrivilege = 1085; // may delete tagged items
-    static constexpr int32_t kAddRefusedPrivilege = 1123; // held: adding items is refused
+    static constexpr int32_t kDeletePrivilege = tern::priv::kUnmarkContent; // may delete tagged items
+    static constexpr int32_t kAddRefusedPrivilege = tern::priv::kAddTaggedRefused; // held: adding items is refused
     // An EI whose value in the document's EI table is above this is protected from deletion.
     static constexpr int32_t kProtectedEiStatus = 100;
 

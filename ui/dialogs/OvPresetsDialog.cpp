@@ -63,7 +63,7 @@ void OvPresetsDialog::LoadPresets()
     command.SetPresetId(0);
     command.SetWithoutFiles(true);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // reported by the call
     for (int i = 0; i < command.GetPresetCount(); ++i) {
         SDPresetInfo preset;

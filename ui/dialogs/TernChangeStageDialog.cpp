@@ -1,4 +1,5 @@
 #include "TernChangeStageDialog.h"
+#include "TernProtocol.h"
 
 #include "OvDialogManager.h"
 #include "OvTranslate.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kPagesDocumentKind = 1;
 constexpr int kPageType = 5, kEiType = 6;
 constexpr int kMayChangePageStage = 104, kMayChangeEiStage = 1100;
 constexpr int kNumberColumn = 1, kStageColumn = 2, kNameColumn = 3;
@@ -280,7 +280,7 @@ void TernChangeStageDialog::BuildWindow()
 void TernChangeStageDialog::LoadRows(int32_t documentId, const std::set<int32_t>& pageIds,
                                      const std::set<int32_t>& eiIds)
 {
-    const LxDocument document = LxDocument::ByDocumentId(documentId, kPagesDocumentKind);
+    const LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!document.IsValid())
         return;
     const int32_t ceId = document.GetCeId();
@@ -297,7 +297,7 @@ void TernChangeStageDialog::LoadRows(int32_t documentId, const std::set<int32_t>
         command.AddObject(info);
     }
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // shown by the call
     mPagesModel.SetStructuralConfiguration(ceId);
     mEIsModel.SetStructuralConfiguration(ceId);
@@ -313,7 +313,7 @@ void TernChangeStageDialog::LoadRows(int32_t documentId, const std::set<int32_t>
         if (info.GetObjectType() == kPageType) {
             LxPage page;
             LxDocument holder;
-            LxDocument::FindPageInOpenDocuments(page, row.id, kPagesDocumentKind, holder);
+            LxDocument::FindPageInOpenDocuments(page, row.id, tern::doc::kPages, holder);
             if (!page.IsValid())
                 continue;
             row.name = std::to_wstring(page.GetPageIndex());

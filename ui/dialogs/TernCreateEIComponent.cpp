@@ -1,4 +1,5 @@
 #include "TernCreateEIComponent.h"
+#include "TernProtocol.h"
 
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kHighestInternalType = 100; // types up to this id are never offered
 
 juce::String Tr(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
@@ -92,11 +92,11 @@ void TernCreateEIComponent::LoadTypes()
 {
     SCGetEITypes command;
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // reported by the call
     for (int i = 0; i < command.GetRecordCount(); ++i) {
         SDEIType type;
-        if (command.GetRecord(i, type) && type.GetEiTypeId() > kHighestInternalType)
+        if (command.GetRecord(i, type) && type.GetEiTypeId() > tern::eitype::kHighestInternal)
             mTypeCombo.AddItem(juce::String(type.GetName().c_str()), type.GetEiTypeId(), 0);
     }
 }
@@ -107,7 +107,7 @@ void TernCreateEIComponent::LoadSchemas(int32_t typeId)
     command.SetSchemaId(typeId); // slot 0: the EI type whose schemas are asked
     command.SetSchemaUserId(TernLoginData::Instance().GetUserId());
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // reported by the call
     bool hasDefault = false;
     for (int i = 0; i < command.GetRecordCount(); ++i) {

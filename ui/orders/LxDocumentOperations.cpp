@@ -1,4 +1,5 @@
 #include "LxDocumentOperations.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "LxOCheckinDocStyles.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t kPagesKind = 1;
-constexpr int32_t kStylesKind = 9;
 
 std::set<int32_t> EisInUse(const LxDocument& document)
 {
@@ -107,10 +106,10 @@ void CheckInFrontDocument(bool keepCheckedOut, bool layout, bool content)
     if (!document.AttachToFrontDocument())
         return;
     switch (document.GetKind()) {
-    case kPagesKind:
+    case tern::doc::kPages:
         static_cast<void>(CheckInDocument(document, keepCheckedOut, layout, content));
         break;
-    case kStylesKind:
+    case tern::doc::kStyles:
         RunDocStylesCheckin(document, false, keepCheckedOut);
         break;
     default:
@@ -123,7 +122,7 @@ void UndoCheckOutFrontDocument()
     LxDocument document;
     if (!document.AttachToFrontDocument())
         return;
-    if (document.GetKind() == kPagesKind) {
+    if (document.GetKind() == tern::doc::kPages) {
         const std::set<int32_t> inUse = EisInUse(document);
         if (inUse.empty())
             return;
@@ -132,7 +131,7 @@ void UndoCheckOutFrontDocument()
             order.AddEi(eiId);
         order.Ejecutar();
         ShowOrderResult(order);
-    } else if (document.GetKind() == kStylesKind) {
+    } else if (document.GetKind() == tern::doc::kStyles) {
         RunDocStylesCheckin(document, true, false);
     }
 }
@@ -150,9 +149,9 @@ void CheckDeletedObjects(LxDocument& document)
     document.GetEiIds(ids);
     SCCheckDeletedObjects command;
     for (int32_t id : ids)
-        command.AddObject(id, tern::kEiObjectType);
+        command.AddObject(id, kObjEi);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     std::set<int32_t> deleted;
     for (int i = 0; i < command.GetDeletedCount(); ++i) {

@@ -53,7 +53,7 @@ void LoadAutoloadLibraries(std::set<int32_t>& ids)
     SCGetAutoloadLibrary command;
     command.SetUserId(TernLoginData::Instance().GetUserId());
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     const int count = command.GetLibraryCount();
     for (int i = 0; i < count; ++i) {
@@ -100,7 +100,7 @@ void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool sho
 
     // The call reports its own transport fault or command error when asked to.
     TernServerCall call;
-    if (!call.Execute(command, &context, showErrors))
+    if (!call.Execute(command, &context, showErrors ? ShowErrors::Yes : ShowErrors::No))
         return;
 
     bool stop = ids.empty();

@@ -1,4 +1,5 @@
 #include "LxOBookIndesign.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kPagesDocument = 1;
 
 std::wstring UpperCase(std::wstring text)
 {
@@ -39,7 +39,7 @@ struct BookEntry {
 
 } // namespace
 
-LxOBookIndesign::LxOBookIndesign(bool remote) : LxOrden(31, remote) {}
+LxOBookIndesign::LxOBookIndesign(bool remote) : LxOrden(tern::order::kBookDocument, remote) {}
 
 host::Book* LxOBookIndesign::FindOpenBook(const std::wstring& name)
 {
@@ -110,7 +110,7 @@ void LxOBookIndesign::Run()
     for (const auto& [documentId, pageIds] : mDocuments) {
         SetTaskProgressStatus((boost::wformat(Translate(L"Processing the document with Id: %d")) % documentId).str());
         AdvanceTaskProgress();
-        const LxDocument document = LxDocument::ByDocumentId(documentId, kPagesDocument);
+        const LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
         BookEntry entry;
         if (!document.IsValid() || !document.GetFilePath(entry.file))
             continue;

@@ -44,7 +44,7 @@ void LxOCheckinDocStyles::Run()
         command.AddDocStyle(record);
         command.SetUndoCheckOut(true);
         // A refusal has been shown by the server call.
-        if (call.Execute(command, nullptr, true))
+        if (call.Execute(command, nullptr, ShowErrors::Yes))
             document.CloseAndDeleteFolder();
         return;
     }
@@ -88,7 +88,7 @@ void LxOCheckinDocStyles::Run()
     record.SetFile(file.release(), "");
     command.AddDocStyle(record);
     command.SetKeepCheckedOut(mKeepCheckedOut);
-    if (!call.Execute(command, nullptr, true) || mKeepCheckedOut)
+    if (!call.Execute(command, nullptr, ShowErrors::Yes) || mKeepCheckedOut)
         return;
     // Pruned before the folder goes, so that pruning does not make it again.
     PruneDocStylesVersions(mDocumentId);

@@ -7,12 +7,13 @@
 // 2 the file is missing).
 #pragma once
 #include "LxOrden.h"
+#include "TernProtocol.h"
 
 #include <cstdint>
 
 class LxOCheckinDocStyles : public LxOrden {
 public:
-    static constexpr int32_t kType = 28;
+    static constexpr int32_t kType = tern::order::kCheckInDocStyles;
 
     explicit LxOCheckinDocStyles(bool remote);
 

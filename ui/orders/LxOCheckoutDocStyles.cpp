@@ -33,7 +33,7 @@ void LxOCheckoutDocStyles::Run()
     context.SetFolder(temp);
 
     TernServerCall call;
-    if (!call.Execute(command, &context, true)) {
+    if (!call.Execute(command, &context, ShowErrors::Yes)) {
         if (command.HasError())
             SetResult(command.GetErrorCode(), command.GetErrorText());
         else

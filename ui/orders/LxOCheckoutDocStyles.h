@@ -7,13 +7,14 @@
 // not open. The documents opened before a failure stay open.
 #pragma once
 #include "LxOrden.h"
+#include "TernProtocol.h"
 
 #include <cstdint>
 #include <vector>
 
 class LxOCheckoutDocStyles : public LxOrden {
 public:
-    static constexpr int32_t kType = 23;
+    static constexpr int32_t kType = tern::order::kCheckOutDocStyles;
 
     explicit LxOCheckoutDocStyles(bool remote);
 

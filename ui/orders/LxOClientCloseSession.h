@@ -5,10 +5,11 @@
 // is the first failure's. Main thread only (LxOrden's contract).
 #pragma once
 #include "LxOrden.h"
+#include "TernProtocol.h"
 
 class LxOClientCloseSession : public LxOrden {
 public:
-    static constexpr int32_t kType = 30;
+    static constexpr int32_t kType = tern::order::kCloseSession;
 
     explicit LxOClientCloseSession(bool remote);
 

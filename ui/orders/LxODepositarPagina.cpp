@@ -1,4 +1,5 @@
 #include "LxODepositarPagina.h"
+#include "TernProtocol.h"
 
 #include "annotations/IOvAnnotDoc.h"
 
@@ -47,9 +48,6 @@ namespace checkin {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kObjectPage = 5;
-constexpr int32_t kObjectEi = 6;
-constexpr int32_t kObjectDocument = 7;
 constexpr int32_t kMayCheckInWithProblems = 1122;
 constexpr int32_t kMayUnlock = 57;
 
@@ -152,7 +150,7 @@ void LxODepositarPagina::Ejecutar()
             SCUnlockDocument unlock;
             unlock.AddDocumentId(mDocumentId);
             TernServerCall unlockCall;
-            if (!unlockCall.Execute(unlock, nullptr, false))
+            if (!unlockCall.Execute(unlock, nullptr, ShowErrors::No))
                 BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Unlock of document " << mDocumentId << " refused";
             mUnlockNeeded = false;
         }
@@ -211,7 +209,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     status(L"Making previews");
     SCGetDocImagesPref imagePrefs;
     imagePrefs.SetDocumentId(mDocumentId);
-    if (!call.Execute(imagePrefs, nullptr, true)) {
+    if (!call.Execute(imagePrefs, nullptr, ShowErrors::Yes)) {
         SetResult(kInternalError, GetResultText());
         return false;
     }
@@ -270,7 +268,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     if (!contents) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No content package for document " << mDocumentId;
     } else if (mDocument.ExportContent(packagePath)) {
-        contents->SetContentFile(kObjectDocument, mDocumentId, packageName);
+        contents->SetContentFile(kObjDocument, mDocumentId, packageName);
     } else {
         // Nothing goes up without its content package (the export has logged why).
         SetResult(kInternalError, Translate(L"Error writing content package") + L" " + packageName);
@@ -295,9 +293,9 @@ bool LxODepositarPagina::Run(TernServerCall& call)
         bool failed = false;
         for (size_t i = 0; i < files.size(); ++i) {
             const LxXMLContentFile* file = files[i];
-            if (file->GetKind() != 1 && file->GetKind() != 2)
+            if (file->GetKind() != LxXMLContentFile::kTempFile && file->GetKind() != LxXMLContentFile::kPathText)
                 continue;
-            if (file->GetKind() == 1) {
+            if (file->GetKind() == LxXMLContentFile::kTempFile) {
                 SetRangeProgressValue(static_cast<int32_t>(i + 1));
                 const std::wstring path = (fs::path(Repository().GetTempPath()) / file->GetPath()).wstring();
                 if (!failed && IsPathInsideFolder(file->GetPath()) && Exists(path) &&
@@ -365,7 +363,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     }
 
     status(L"Contacting the server");
-    if (!call.Execute(checkIn, nullptr, true)) {
+    if (!call.Execute(checkIn, nullptr, ShowErrors::Yes)) {
         SetResult(kInternalError, GetResultText());
         return false;
     }
@@ -393,7 +391,7 @@ bool LxODepositarPagina::UploadFile(TernServerCall& call, const std::wstring& pa
     SCUploadFile upload;
     if (file) {
         upload.SetFile(file.release(), attachment);
-        if (call.Execute(upload, nullptr, true))
+        if (call.Execute(upload, nullptr, ShowErrors::Yes))
             return true;
     }
     // A failed upload ends the check-in naming the attachment; SCCheckIn is not sent.
@@ -409,18 +407,18 @@ bool LxODepositarPagina::CollectStageInfo(TernServerCall& call)
         return false;
     SCGetObjectStageInfo stages;
     for (int32_t id : mPageIds) {
-        SDObjectStageInfo info(id, kObjectPage);
+        SDObjectStageInfo info(id, kObjPage);
         if (auto it = mPageStages.find(id); it != mPageStages.end())
             info.SetStageId(it->second);
         stages.AddObject(info);
     }
     for (int32_t id : mEiIds) {
-        SDObjectStageInfo info(id, kObjectEi);
+        SDObjectStageInfo info(id, kObjEi);
         if (auto it = mEiStages.find(id); it != mEiStages.end())
             info.SetStageId(it->second);
         stages.AddObject(info);
     }
-    if (!call.Execute(stages, nullptr, true)) {
+    if (!call.Execute(stages, nullptr, ShowErrors::Yes)) {
         SetResult(kInternalError, stages.GetErrorText());
         return false;
     }
@@ -428,7 +426,7 @@ bool LxODepositarPagina::CollectStageInfo(TernServerCall& call)
         SDObjectStageInfo info(0, 0);
         if (!stages.GetInfo(i, info))
             continue;
-        if (info.GetObjectType() == kObjectPage && info.GetVerify())
+        if (info.GetObjectType() == kObjPage && info.GetVerify())
             mPagesToCheck.insert(info.GetObjectId());
         if (info.GetRefuseBadStyles())
             mStylesMandatory = true;
@@ -463,7 +461,7 @@ bool LxODepositarPagina::CheckLinksAndBinaries(TernServerCall& call, bool& binar
     }
     if (!anyBinary)
         return true;
-    if (!call.Execute(verify, nullptr, true)) {
+    if (!call.Execute(verify, nullptr, ShowErrors::Yes)) {
         binariesProblem = true;
         return false;
     }
@@ -512,7 +510,7 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
     styles.AddDocumentId(mDocumentId);
     SoapUserContext context;
     context.SetFolder(Repository().GetTempPath());
-    if (!call.Execute(styles, &context, true)) {
+    if (!call.Execute(styles, &context, ShowErrors::Yes)) {
         SetResult(kInternalError, styles.GetErrorText());
         return false;
     }
@@ -599,7 +597,7 @@ bool LxODepositarPagina::SyncPages(TernServerCall& call, SCSyncDocPages& sync, S
         sync.AddStage(record);
     }
 
-    if (!call.Execute(sync, nullptr, false)) {
+    if (!call.Execute(sync, nullptr, ShowErrors::No)) {
         if (sync.GetErrorCode() == 0)
             SetResult(kInternalError, std::wstring());
         else

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/LxDocument.h"
+#include "TernProtocol.h"
 #include "LxOrden.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class TernServerCall;
 
 class LxODepositarPagina : public LxOrden {
 public:
-    static constexpr int32_t kType = 2;
+    static constexpr int32_t kType = tern::order::kCheckIn;
 
     // A PDF preset a page is exported with, as the synchronisation names it.
     struct PresetEntry {

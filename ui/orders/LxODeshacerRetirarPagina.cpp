@@ -89,7 +89,7 @@ void LxODeshacerRetirarPagina::Run()
     command.SetContentCheckedOut(content);
     command.SetLayoutCheckedOut(layout);
 
-    if (!call.Execute(command, nullptr, true)) {
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) {
         if (IsRemote()) {
             if (command.HasError())
                 SetResult(command.GetErrorCode(), command.GetErrorText());

@@ -9,6 +9,7 @@
 // response), a direct one leaves its result at 0.
 #pragma once
 #include "document/LxDocument.h"
+#include "TernProtocol.h"
 #include "LxOrden.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 class LxODeshacerRetirarPagina : public LxOrden {
 public:
-    static constexpr int32_t kType = 18;
+    static constexpr int32_t kType = tern::order::kUndoCheckOut;
 
     explicit LxODeshacerRetirarPagina(bool remote);
 

@@ -1,4 +1,5 @@
 #include "LxOGetInfoDoc.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "OvTranslate.h"
@@ -9,7 +10,7 @@
 #include <exception>
 
 LxOGetInfoDoc::LxOGetInfoDoc(mlx__GetInfoCurDoc_Response& response, bool remote)
-    : LxOrden(23, remote), mResponse(response)
+    : LxOrden(tern::order::kGetInfoDoc, remote), mResponse(response)
 {
 }
 

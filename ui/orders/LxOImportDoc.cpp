@@ -1,4 +1,5 @@
 #include "LxOImportDoc.h"
+#include "TernProtocol.h"
 #include "document/TernRegisterEis.h"
 #include "LxDocumentOperations.h"
 
@@ -76,7 +77,7 @@ void ImportWarn(const std::wstring& text)
 using namespace lxoimportdoc;
 
 LxOImportDoc::LxOImportDoc(const mlx__ImportDocument_Request& request, bool remote)
-    : LxOrden(24, remote), mRequest(request)
+    : LxOrden(tern::order::kImportDoc, remote), mRequest(request)
 {
 }
 
@@ -172,7 +173,7 @@ void LxOImportDoc::Run()
     AdvanceTaskProgress();
     command.SetPubInstanceId(mRequest.m_idInstPub);
     command.SetObjFuncId(mRequest.mIdObjFunc);
-    if (!call.Execute(command, nullptr, false)) {
+    if (!call.Execute(command, nullptr, ShowErrors::No)) {
         if (command.GetErrorCode() != 0)
             SetResult(command.GetErrorCode(), command.GetErrorText());
         else

@@ -54,6 +54,6 @@ void LxOImportDocStyles::Run()
     command.SetFileName(boost::filesystem::path(path).filename().wstring());
     TernServerCall call;
     // A refusal has been shown by the server call; the document stays open.
-    if (call.Execute(command, nullptr, true))
+    if (call.Execute(command, nullptr, ShowErrors::Yes))
         mDocument.Close();
 }

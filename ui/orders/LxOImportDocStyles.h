@@ -7,13 +7,14 @@
 // path, 2 the file is missing).
 #pragma once
 #include "document/LxDocument.h"
+#include "TernProtocol.h"
 #include "LxOrden.h"
 
 #include <cstdint>
 
 class LxOImportDocStyles : public LxOrden {
 public:
-    static constexpr int32_t kType = 29;
+    static constexpr int32_t kType = tern::order::kImportDocStyles;
 
     LxOImportDocStyles(const LxDocument& document, bool remote);
 

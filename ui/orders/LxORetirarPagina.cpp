@@ -1,4 +1,5 @@
 #include "LxORetirarPagina.h"
+#include "TernProtocol.h"
 
 #include "document/ITernTagUtils.h"
 #include "document/LxDocument.h"
@@ -35,8 +36,6 @@
 namespace {
 
 constexpr int32_t kDownloadPages = 1;
-constexpr int32_t kDownloadStyles = 9;
-constexpr int kContinueTagPrivilege = 1125;
 
 struct RetirarDownload {
     std::wstring fileName;
@@ -102,7 +101,7 @@ void RetirarShow(const wchar_t* text)
 
 } // namespace
 
-LxORetirarPagina::LxORetirarPagina(bool remote) : LxOrden(1, remote) {}
+LxORetirarPagina::LxORetirarPagina(bool remote) : LxOrden(tern::order::kCheckOut, remote) {}
 
 void LxORetirarPagina::SetViewsRefresh(ViewsRefresh refresh)
 {
@@ -188,7 +187,7 @@ void LxORetirarPagina::Run()
 
     SetTaskProgressStatus(Translate(L"Contacting the server"));
     AdvanceTaskProgress();
-    if (!call.Execute(command, nullptr, true)) {
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) {
         if (command.HasError())
             Fail(command.GetErrorCode(), command.GetErrorText());
         else
@@ -229,7 +228,7 @@ void LxORetirarPagina::Run()
             }
             const std::wstring styles = info.GetSecondFileName();
             if (!styles.empty() && listedStyles.insert(info.GetSecondDocumentId()).second)
-                downloads.push_back({styles, kDownloadStyles});
+                downloads.push_back({styles, tern::doc::kStyles});
         }
 
         const LxRepositorioLocal repository(TernUserRepositoryPath());
@@ -245,7 +244,7 @@ void LxORetirarPagina::Run()
             download.SetFileName(downloads[i].fileName);
             download.SetDownloadKind(downloads[i].kind);
             download.SetClientKind(TernLoginData::Instance().GetClientKind());
-            if (!call.Execute(download, &context, true)) {
+            if (!call.Execute(download, &context, ShowErrors::Yes)) {
                 RetirarShow(L"Error downloading document");
                 Fail(kInternalError, Translate(L"Error downloading document"));
                 downloaded = false;
@@ -414,7 +413,7 @@ void LxORetirarPagina::StoreDocumentInfo(LxDocument& document, const SDInfoDoc& 
     document.UpdateEiTableFromLayout();
     document.SaveData();
 
-    if (TernPrivileges::Instance().HasPrivilege(kContinueTagPrivilege, document.GetCeId(), document.GetStageId())) {
+    if (TernPrivileges::Instance().HasPrivilege(tern::priv::kContinueTag, document.GetCeId(), document.GetStageId())) {
         host::InterfacePtr<ITernTagUtils> tags(host::Session::CurrentWorkspace());
         if (tags && tags->SetContinueTag(true) != 0)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the continue-tag option was not set";

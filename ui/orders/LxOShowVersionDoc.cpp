@@ -1,4 +1,5 @@
 #include "LxOShowVersionDoc.h"
+#include "TernProtocol.h"
 
 #include "annotations/IOvAnnotDoc.h"
 #include "ITernContentManager.h"
@@ -70,7 +71,7 @@ void VersionsClearAnnotations(const LxDocument& document)
 
 } // namespace
 
-LxOShowVersionDoc::LxOShowVersionDoc(bool remote) : LxOrden(27, remote) {}
+LxOShowVersionDoc::LxOShowVersionDoc(bool remote) : LxOrden(tern::order::kShowVersionDoc, remote) {}
 
 void LxOShowVersionDoc::AddVersion(int32_t documentId, int32_t version, bool local, const std::wstring& fileName)
 {
@@ -131,7 +132,7 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
     SoapUserContext context;
     context.SetFolder(temp);
     TernServerCall call;
-    if (!call.Execute(command, &context, true)) {
+    if (!call.Execute(command, &context, ShowErrors::Yes)) {
         if (command.HasError())
             Fail(command.GetErrorCode(), command.GetErrorText());
         else

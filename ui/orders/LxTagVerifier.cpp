@@ -1,4 +1,5 @@
 #include "LxTagVerifier.h"
+#include "TernProtocol.h"
 
 #include "content/COvLxTagIterator.h"
 #include "ContentManager/LxXMLContent.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTagVerifierEiType = 6;
 constexpr int32_t kNodeText = 2, kNodeImage = 3, kNodeGeometry = 8;
 
 // The node type of an element; -1 without a "nodeType" attribute.
@@ -97,7 +97,7 @@ bool LxTagVerifier::GetTagContentNode(int32_t objectType, int32_t objectId, int3
 {
     *node = nullptr;
     int32_t id = objectId;
-    if (objectType == kTagVerifierEiType)
+    if (objectType == kObjEi)
         id = LxDocument(host::UIDRef(item.db, 0)).GetEiIdFromOriginalId(objectId);
     host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!contents)

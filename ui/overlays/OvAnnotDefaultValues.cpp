@@ -134,7 +134,7 @@ void OvAnnotDefaultValues::LoadFromServer()
     for (SDUserPref& key : keys)
         command.AddPref(key);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     mLineWidth = command.GetDoublePref(keys[0]);
     mTextSize = command.GetDoublePref(keys[1]);
@@ -162,7 +162,7 @@ void OvAnnotDefaultValues::SaveToServer()
             command.AddIntPref(type++, 0, 0, static_cast<int>((w >> shift) & 0xFF));
     TernServerCall call;
     // A failure has been shown to the user; the values stay as they are.
-    (void)call.Execute(command, nullptr, true);
+    (void)call.Execute(command, nullptr, ShowErrors::Yes);
 }
 
 void OvAnnotDefaultValuesHostImpl::Load(OvAnnotDefaultValues& defaults)

@@ -1,4 +1,5 @@
 #include "TernAutotagEngine.h"
+#include "TernProtocol.h"
 
 #include "ContentManager/LxXMLContent.h"
 #include "ContentManager/LxXMLContentRef.h"
@@ -39,9 +40,6 @@
 
 namespace {
 
-constexpr int32_t kEiObjectType = 6;
-constexpr int32_t kAutotagEiType = 2;
-constexpr int32_t kPagesDocumentKind = 1;
 
 template <class T>
 host::InterfacePtr<T> EngineWorkspace()
@@ -109,7 +107,7 @@ void TernAutotagEngine::Run()
         mTypes.clear();
         SCGetAutotagTypes command;
         TernServerCall call;
-        if (call.Execute(command, nullptr, true))
+        if (call.Execute(command, nullptr, ShowErrors::Yes))
             for (int i = 0; i < command.GetRecordCount(); ++i) {
                 SDAutotagType type;
                 if (command.GetRecord(i, type))
@@ -293,7 +291,7 @@ void TernAutotagEngine::EnsureAutotagEi()
     ReleaseContent();
     host::InterfacePtr<ITernContentManager> contents = EngineWorkspace<ITernContentManager>();
     if (const uint32_t eiId = mLayer->GetEiId(); eiId != 0 && contents)
-        mContent = contents->GetContent(kEiObjectType, static_cast<int32_t>(eiId), true, false);
+        mContent = contents->GetContent(kObjEi, static_cast<int32_t>(eiId), true, false);
     // The layer's EI is kept while its content can be had; a new one only replaces an EI
     // that is missing or whose content the server no longer gives.
     if (mContent || mItems.empty())
@@ -309,7 +307,7 @@ void TernAutotagEngine::EnsureAutotagEi()
     if (!mLayer->SaveToBlackBox())
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Autotag: the layer of EI " << newId << L" was not saved";
     if (contents)
-        mContent = contents->GetContent(kEiObjectType, newId, true, false);
+        mContent = contents->GetContent(kObjEi, newId, true, false);
 }
 
 void TernAutotagEngine::ClearPreviousTags(host::UID spread)
@@ -373,7 +371,7 @@ void TernAutotagEngine::TagItem(const LxPageItem& constItem)
     ++mStats.nodesWritten;
     mContent->AddDocumentId(mDocumentId);
     const int32_t eiOriginal =
-        LxDocument::FindEiOriginalId(static_cast<int32_t>(mLayer ? mLayer->GetEiId() : 0), kPagesDocumentKind);
+        LxDocument::FindEiOriginalId(static_cast<int32_t>(mLayer ? mLayer->GetEiId() : 0), tern::doc::kPages);
 
     if (item.IsTextFrame()) {
         const host::UIDRef story = TernGetStoryOfFrame(item.GetUIDRef());
@@ -384,21 +382,21 @@ void TernAutotagEngine::TagItem(const LxPageItem& constItem)
             return; // an empty story keeps an empty node
         host::InterfacePtr<ITernTagUtils> tags = EngineWorkspace<ITernTagUtils>();
         if (tags) {
-            const host::PlugInAttr attr = tags->CreateDataTagAttr(name->second, nodeId, kEiObjectType, eiOriginal);
+            const host::PlugInAttr attr = tags->CreateDataTagAttr(name->second, nodeId, kObjEi, eiOriginal);
             int32_t start = 0;
             if (tags->ApplyTagAttr(story, start, text, attr) != 0)
                 BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
                     << L"Autotag: the tag of node " << nodeId << L" was not applied";
         }
         COvLxXMLGenerator writer(mContent->GetDocument());
-        writer.WriteTextRange(story, 0, text, node, kEiObjectType, eiOriginal);
+        writer.WriteTextRange(story, 0, text, node, kObjEi, eiOriginal);
         return;
     }
     if (item.IsGraphicFrame()) {
         COvLxXMLGenerator writer(mContent->GetDocument());
         static_cast<void>(writer.WriteGraphic(item.GetUIDRef(), node, mDocumentId, mContent->GetObjectType(),
                                               mContent->GetObjectId(), true));
-        item.SetTagObjectType(kEiObjectType);
+        item.SetTagObjectType(kObjEi);
         item.SetTagObjectId(eiOriginal);
         item.SetTagIndex(nodeId);
         item.SetTagName(name->second);

@@ -95,7 +95,7 @@ void TernAutotagMainComp::LoadTypes()
     mTypeCombo.addItem(OverlayText(L"none"), 1);
     SCGetAutotagTypes command;
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // reported by the call
     for (int i = 0; i < command.GetRecordCount(); ++i) {
         SDAutotagType type;

@@ -39,7 +39,7 @@ bool FilterManager::Load(int32_t user, int32_t kind, int32_t* defaultId)
     command.SetObjectKind(kind);
     command.SetFlag(false);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         return false;
     for (int i = 0; i < command.GetFilterCount(); ++i) {
         SDFilter record;
@@ -74,7 +74,7 @@ int32_t FilterManager::SaveFilter(int32_t user, int32_t kind, bool hidden, const
     SCSaveFilter command;
     command.AddFilter(record);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         return 0;
     int32_t id = 0;
     for (int i = 0; i < command.GetFilterCount(); ++i) {
@@ -118,7 +118,7 @@ bool FilterManager::DeleteFilter(int32_t id)
     SCDeleteFilter command;
     command.SetFilterId(id);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         return false;
     mFilters.erase(id);
     return true;

@@ -32,7 +32,7 @@ void RunFilteredSearch(SoapCommand& command, const std::vector<TernFilterConditi
     }
     list.Clear();
     TernServerCall call;
-    if (call.Execute(command, nullptr, true)) {
+    if (call.Execute(command, nullptr, ShowErrors::Yes)) {
         ovs__array* objects = command.GetData() ? command.GetData()->GetArrayAt(0) : nullptr;
         for (int i = 0; objects && i < objects->__size; ++i) {
             const std::unique_ptr<SOBase> record(

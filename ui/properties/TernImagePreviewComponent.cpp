@@ -126,7 +126,7 @@ void TernImagePreviewComponent::SetItem(TernItem* item, bool loadNow)
     mObjectKind = item->GetKind();
     // A new object never inherits the previous one's file, version or name.
     ResetObject();
-    if (const auto* document = dynamic_cast<const TernItemDocument*>(item)) {
+    if (const auto* document = tern::dyn_cast<TernItemDocument>(item)) {
         mObjectName = document->GetName();
         mVersion = document->GetVersion();
         const std::wstring folder = GetPreviewFolder();
@@ -182,7 +182,7 @@ void TernImagePreviewComponent::DownloadPreview()
     if (mObjectKind == kObjDocument) {
         SCGetObjectPages pages;
         pages.AddObject(mObjectId, mObjectKind);
-        if (call.Execute(pages, nullptr, true)) {
+        if (call.Execute(pages, nullptr, ShowErrors::Yes)) {
             for (int i = 0; i < pages.GetPageCount(); ++i) {
                 SOPage page;
                 if (pages.GetPage(i, page))
@@ -197,7 +197,7 @@ void TernImagePreviewComponent::DownloadPreview()
         SCGetObjectVersion version;
         version.SetObjectId(mObjectId);
         version.SetObjectType(mObjectKind);
-        if (call.Execute(version, nullptr, false)) {
+        if (call.Execute(version, nullptr, ShowErrors::No)) {
             if (version.GetVersion() == mVersion)
                 return; // the local copy is current
             mVersion = version.GetVersion();
@@ -213,7 +213,7 @@ void TernImagePreviewComponent::DownloadPreview()
     download.SetPreviewName(mObjectName);
     SoapUserContext context;
     context.SetFolder(tempFolder);
-    if (!call.Execute(download, &context, false))
+    if (!call.Execute(download, &context, ShowErrors::No))
         return;
     std::wstring received;
     std::wstring target;
@@ -455,7 +455,7 @@ void TernImagePreviewComponent::ItemsModified(const std::vector<TernItem*>& item
     for (TernItem* item : items) {
         if (!item || item->GetKind() != mObjectKind || item->GetId() != mObjectId)
             continue;
-        if (const auto* document = dynamic_cast<const TernItemDocument*>(item)) {
+        if (const auto* document = tern::dyn_cast<TernItemDocument>(item)) {
             const int32_t version = document->GetVersion();
             if (version == mVersion)
                 return;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kEditPrivilege = 1007;
 
 // The aux-data records of the item's list (elements that are not records skipped).
 template <class Visit>
@@ -86,7 +85,7 @@ bool TernObjectProperty::IsPropertyEditable(const std::string& key, const TernIt
     const std::string type = item->GetTypeKey();
     if (key == type + ".ItemId")
         return false;
-    if (!TernPrivileges::Instance().HasPrivilege(kEditPrivilege, 0, 0))
+    if (!TernPrivileges::Instance().HasPrivilege(tern::priv::kEditProperties, 0, 0))
         return false;
     const std::string auxPrefix = type + ".AuxData";
     if (!item->GetAuxData() || key.compare(0, auxPrefix.size(), auxPrefix) != 0)
@@ -111,7 +110,7 @@ bool TernObjectProperty::IsPropertyEditable(const std::string& key, const TernIt
 void TernObjectProperty::AddAuxDataFilterFields(SoapCommand& definitions, const std::string& key)
 {
     TernServerCall call;
-    if (!call.Execute(definitions, nullptr, false))
+    if (!call.Execute(definitions, nullptr, ShowErrors::No))
         return; // the form keeps its fixed fields
     for (int i = 0, count = definitions.GetResultCount(0); i < count; ++i) {
         SDDefAuxData definition;

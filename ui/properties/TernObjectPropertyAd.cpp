@@ -11,7 +11,7 @@ std::wstring TernObjectPropertyAd::GetTitle() const { return Translate(L"Advert"
 
 void TernObjectPropertyAd::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* ad = dynamic_cast<const TernItemPublicity*>(item);
+    const auto* ad = tern::dyn_cast<TernItemPublicity>(item);
     if (!ad || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);

@@ -1,4 +1,5 @@
 #include "TernObjectPropertyBinary.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernGlobalData.h"
@@ -12,7 +13,7 @@ std::wstring TernObjectPropertyBinary::GetTitle() const { return Translate(L"Bin
 
 void TernObjectPropertyBinary::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* binary = dynamic_cast<const TernItemBinary*>(item);
+    const auto* binary = tern::dyn_cast<TernItemBinary>(item);
     if (!binary || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -36,14 +37,14 @@ bool TernObjectPropertyBinary::IsPropertyEditable(const std::string& key, const 
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    if (!dynamic_cast<const TernItemBinary*>(item) || item->GetKind() != GetObjectKind())
+    if (!tern::isa<TernItemBinary>(item) || item->GetKind() != GetObjectKind())
         return true;
     if (key == "Binary.Checkoutby" || key == "Binary.FileName")
         return false;
     if (key == "Binary.Stage")
-        return TernPrivileges::Instance().HasPrivilege(1129, 0, 0);
+        return TernPrivileges::Instance().HasPrivilege(tern::priv::kBinaryStage, 0, 0);
     if (key == "Binary.ID_BINFILETYPE")
-        return TernPrivileges::Instance().HasPrivilege(1130, 0, 0);
+        return TernPrivileges::Instance().HasPrivilege(tern::priv::kBinaryFileType, 0, 0);
     return true;
 }
 

@@ -10,6 +10,7 @@
 // widths of both property grids and the divider's position. Message thread only.
 #pragma once
 
+#include "TernProtocol.h"
 #include "OvItemsList.h"
 #include "TernComponentStatus.h"
 #include "TernObjectFilterComponent.h"
@@ -43,7 +44,7 @@ public:
     // `owner`: the first ancestor of the result list's state key (null: its parent).
     // The privilege of the palette: the kind combo is filled, and the panel state kept,
     // only with it.
-    static constexpr int kPalettePrivilege = 1087;
+    static constexpr int kPalettePrivilege = tern::priv::kObjectPropertyPalette;
 
     explicit TernObjectPropertyComponent(juce::Component* owner = nullptr);
     // With the status enabled, saves its own and the result list's state first.

@@ -1,4 +1,5 @@
 #include "TernObjectPropertyDocument.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "SCMasterDataCommands.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kDocumentPrivilege = 1095;
 
 } // namespace
 
@@ -20,15 +20,15 @@ std::wstring TernObjectPropertyDocument::GetTitle() const { return Translate(L"D
 
 void TernObjectPropertyDocument::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* document = dynamic_cast<const TernItemDocument*>(item);
+    const auto* document = tern::dyn_cast<TernItemDocument>(item);
     if (!document || item->GetKind() != GetObjectKind())
         return;
-    const bool privileged = TernPrivileges::Instance().HasPrivilege(kDocumentPrivilege, 0, 0);
+    const bool privileged = TernPrivileges::Instance().HasPrivilege(tern::priv::kEditDocument, 0, 0);
     list.emplace_back(TernProperty::kText, Label(L"Name"), "documentos.ItemName", privileged, item->GetName(), true,
                       false);
     list.emplace_back(TernProperty::kBoolean, Label(L"Checked Out"), "documentos.Checkedout", false,
                       document->GetCheckedOut(), true, false);
-    AddAuxDataProperties(list, item, "documentos.AuxData", kDocumentPrivilege);
+    AddAuxDataProperties(list, item, "documentos.AuxData", tern::priv::kEditDocument);
 }
 
 void TernObjectPropertyDocument::BuildFilterFields()

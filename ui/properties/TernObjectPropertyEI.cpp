@@ -1,4 +1,5 @@
 #include "TernObjectPropertyEI.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "SCMasterDataCommands.h"
@@ -39,7 +40,7 @@ std::vector<TernPropertyChoice> ReachableStages(int32_t ce, int32_t current)
 
 void TernObjectPropertyEI::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* ei = dynamic_cast<const TernItemEi*>(item);
+    const auto* ei = tern::dyn_cast<TernItemEi>(item);
     if (!ei || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -72,7 +73,7 @@ void TernObjectPropertyEI::GetProperties(std::vector<TernProperty>& list, const 
 bool TernObjectPropertyEI::IsPropertyEditable(const std::string& key, const TernItem* item)
 {
     const bool common = TernObjectProperty::IsPropertyEditable(key, item);
-    const auto* ei = dynamic_cast<const TernItemEi*>(item);
+    const auto* ei = tern::dyn_cast<TernItemEi>(item);
     if (!ei)
         return common;
     const int ce = ei->GetCEId(), scope = ei->GetField10();
@@ -81,9 +82,9 @@ bool TernObjectPropertyEI::IsPropertyEditable(const std::string& key, const Tern
         return false;
     // The stage and channels need their own privilege alone.
     if (key.rfind("Ei.Channel", 0) == 0)
-        return TernPrivileges::Instance().HasPrivilege(1093, ce, scope);
+        return TernPrivileges::Instance().HasPrivilege(tern::priv::kChannels, ce, scope);
     if (key == "Ei.Stage")
-        return TernPrivileges::Instance().HasStagePrivilege(1100, ei->GetStageId(), ce, scope);
+        return TernPrivileges::Instance().HasStagePrivilege(tern::priv::kEiStage, ei->GetStageId(), ce, scope);
     return common;
 }
 

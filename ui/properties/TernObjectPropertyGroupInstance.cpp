@@ -1,4 +1,5 @@
 #include "TernObjectPropertyGroupInstance.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernCEManager.h"
@@ -12,7 +13,7 @@ std::wstring TernObjectPropertyGroupInstance::GetTitle() const { return Translat
 
 void TernObjectPropertyGroupInstance::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* group = dynamic_cast<const TernItemInstanceGroup*>(item);
+    const auto* group = tern::dyn_cast<TernItemInstanceGroup>(item);
     if (!group || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -35,7 +36,7 @@ bool TernObjectPropertyGroupInstance::IsPropertyEditable(const std::string& key,
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    const auto* group = dynamic_cast<const TernItemInstanceGroup*>(item);
+    const auto* group = tern::dyn_cast<TernItemInstanceGroup>(item);
     if (!group || item->GetKind() != GetObjectKind())
         return true;
     const TernPrivileges& privileges = TernPrivileges::Instance();
@@ -43,10 +44,10 @@ bool TernObjectPropertyGroupInstance::IsPropertyEditable(const std::string& key,
     if (key == "InstanceGroup.Template" || key == "InstanceGroup.DocStylesName")
         return false;
     if (key == "InstanceGroup.Stage")
-        return privileges.HasPrivilege(19, ce, scope);
+        return privileges.HasPrivilege(tern::priv::kInstanceGroupStage, ce, scope);
     if (key == "InstanceGroup.ManualNumeration")
-        return privileges.HasPrivilege(1106, ce, scope);
+        return privileges.HasPrivilege(tern::priv::kManualNumbering, ce, scope);
     if (key == "InstanceGroup.CopyNumber")
-        return privileges.HasPrivilege(1107, ce, scope) && group->GetManualNumbering();
+        return privileges.HasPrivilege(tern::priv::kCopyNumber, ce, scope) && group->GetManualNumbering();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "TernObjectPropertyLibrary.h"
+#include "TernProtocol.h"
 
 #include "TernPropertiesText.h"
 #include "LxRepositorioLocal.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kLibraryPrivilege = 1091;
-constexpr int kImportPrivilege = 1090;
 
 bool ChooseWithJuce(std::vector<std::wstring>& files)
 {
@@ -70,15 +69,15 @@ std::wstring TernObjectPropertyLibrary::GetTitle() const { return Translate(L"Li
 
 void TernObjectPropertyLibrary::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* library = dynamic_cast<const TernItemLibrary*>(item);
+    const auto* library = tern::dyn_cast<TernItemLibrary>(item);
     if (!library || item->GetKind() != GetObjectKind())
         return;
-    const bool privileged = TernPrivileges::Instance().HasPrivilege(kLibraryPrivilege, 0, 0);
+    const bool privileged = TernPrivileges::Instance().HasPrivilege(tern::priv::kEditLibrary, 0, 0);
     list.emplace_back(TernProperty::kText, Label(L"Name"), "Library.ItemName", privileged, item->GetName(), true,
                       false);
     list.emplace_back(Users(), TernProperty::kChoice, Label(L"Checked Out By"), "Library.CheckedoutBy", false,
                       library->GetCheckedoutBy(), true, false);
-    AddAuxDataProperties(list, item, "Library.AuxData", kLibraryPrivilege);
+    AddAuxDataProperties(list, item, "Library.AuxData", tern::priv::kEditLibrary);
 }
 
 void TernObjectPropertyLibrary::BuildFilterFields()
@@ -98,7 +97,7 @@ void TernObjectPropertyLibrary::Search(const std::vector<TernFilterCondition>& c
 
 bool TernObjectPropertyLibrary::CanImport() const
 {
-    return TernPrivileges::Instance().HasPrivilege(kImportPrivilege, 0, 0);
+    return TernPrivileges::Instance().HasPrivilege(tern::priv::kImportLibrary, 0, 0);
 }
 
 void TernObjectPropertyLibrary::Import()
@@ -117,7 +116,7 @@ void TernObjectPropertyLibrary::Import()
         command.AddLibrary(record);
     }
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) // shown to the user by the call
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) // shown to the user by the call
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Library import: " << files.size() << " files not imported";
     // An answer names what it made in its update group, an error answer too; no answer
     // has none.

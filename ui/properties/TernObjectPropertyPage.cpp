@@ -1,4 +1,5 @@
 #include "TernObjectPropertyPage.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernCEManager.h"
@@ -43,7 +44,7 @@ std::vector<TernPropertyChoice> ReachablePageStages(int32_t ce, int32_t current)
 
 void TernObjectPropertyPage::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* page = dynamic_cast<const TernItemPage*>(item);
+    const auto* page = tern::dyn_cast<TernItemPage>(item);
     if (!page || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -81,7 +82,7 @@ bool TernObjectPropertyPage::IsPropertyEditable(const std::string& key, const Te
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    const auto* page = dynamic_cast<const TernItemPage*>(item);
+    const auto* page = tern::dyn_cast<TernItemPage>(item);
     if (!page || item->GetKind() != GetObjectKind())
         return true;
     const int ce = page->GetCEId(), scope = page->GetField11();
@@ -92,9 +93,9 @@ bool TernObjectPropertyPage::IsPropertyEditable(const std::string& key, const Te
     if (key == "Page.Template")
         return !TernCEManager::Instance().IsCEFlag3Set(ce);
     if (key == "Page.Stage")
-        return TernPrivileges::Instance().HasStagePrivilege(104, page->GetStageId(), ce, scope) &&
+        return TernPrivileges::Instance().HasStagePrivilege(tern::priv::kPageStage, page->GetStageId(), ce, scope) &&
                page->GetField14() == 0 && page->GetField33() == 0;
     if (key.rfind("Page.Channel", 0) == 0)
-        return TernPrivileges::Instance().HasPrivilege(1093, ce, scope);
+        return TernPrivileges::Instance().HasPrivilege(tern::priv::kChannels, ce, scope);
     return true;
 }

@@ -10,7 +10,7 @@ std::wstring TernObjectPropertyPublication::GetTitle() const { return Translate(
 
 void TernObjectPropertyPublication::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* publication = dynamic_cast<const TernItemPublication*>(item);
+    const auto* publication = tern::dyn_cast<TernItemPublication>(item);
     if (!publication || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);

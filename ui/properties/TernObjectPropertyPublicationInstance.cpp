@@ -28,7 +28,7 @@ std::wstring TernObjectPropertyPublicationInstance::GetTitle() const { return Tr
 
 void TernObjectPropertyPublicationInstance::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* instance = dynamic_cast<const TernItemPubInstance*>(item);
+    const auto* instance = tern::dyn_cast<TernItemPubInstance>(item);
     if (!instance || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -88,7 +88,7 @@ void TernObjectPropertyPublicationInstance::GetProperties(std::vector<TernProper
 bool TernObjectPropertyPublicationInstance::IsPropertyEditable(const std::string& key, const TernItem* item)
 {
     const bool common = TernObjectProperty::IsPropertyEditable(key, item);
-    const auto* instance = dynamic_cast<const TernItemPubInstance*>(item);
+    const auto* instance = tern::dyn_cast<TernItemPubInstance>(item);
     if (!instance || !common)
         return common;
     if (key == "InstancePub.DocStylesName" || key == "InstancePub.ClosedDate" || key == "InstancePub.ClosedBy" ||

@@ -1,4 +1,5 @@
 #include "TernObjectPropertyRealFunctionObject.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernCEManager.h"
@@ -13,7 +14,7 @@ std::wstring TernObjectPropertyRealFunctionObject::GetTitle() const { return Tra
 
 void TernObjectPropertyRealFunctionObject::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* function = dynamic_cast<const TernItemObjFunc*>(item);
+    const auto* function = tern::dyn_cast<TernItemObjFunc>(item);
     if (!function || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -49,7 +50,7 @@ bool TernObjectPropertyRealFunctionObject::IsPropertyEditable(const std::string&
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    const auto* function = dynamic_cast<const TernItemObjFunc*>(item);
+    const auto* function = tern::dyn_cast<TernItemObjFunc>(item);
     if (!function || item->GetKind() != GetObjectKind())
         return true;
     const TernPrivileges& privileges = TernPrivileges::Instance();
@@ -57,10 +58,10 @@ bool TernObjectPropertyRealFunctionObject::IsPropertyEditable(const std::string&
     if (key == "ObjFunc.ContentsSequence" || key == "ObjFunc.DocStylesName")
         return false;
     if (key == "ObjFunc.Stage")
-        return privileges.HasPrivilege(27, ce, scope);
+        return privileges.HasPrivilege(tern::priv::kObjFuncStage, ce, scope);
     if (key == "ObjFunc.TrackChanges")
-        return privileges.HasPrivilege(1086, ce, scope);
+        return privileges.HasPrivilege(tern::priv::kObjFuncTrackChanges, ce, scope);
     if (key.rfind("ObjFunc.Channel", 0) == 0)
-        return privileges.HasPrivilege(1093, ce, scope);
+        return privileges.HasPrivilege(tern::priv::kChannels, ce, scope);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "TernObjectPropertySketch.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernItemKinds.h"
@@ -12,7 +13,7 @@ std::wstring TernObjectPropertySketch::GetTitle() const { return Translate(L"Ske
 
 void TernObjectPropertySketch::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* sketch = dynamic_cast<const TernItemSketch*>(item);
+    const auto* sketch = tern::dyn_cast<TernItemSketch>(item);
     if (!sketch || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -21,10 +22,10 @@ void TernObjectPropertySketch::GetProperties(std::vector<TernProperty>& list, co
 
 bool TernObjectPropertySketch::IsPropertyEditable(const std::string& key, const TernItem* item)
 {
-    const auto* sketch = dynamic_cast<const TernItemSketch*>(item);
+    const auto* sketch = tern::dyn_cast<TernItemSketch>(item);
     if (!sketch || key != "Sketch.ItemName")
         return TernObjectProperty::IsPropertyEditable(key, item);
     // Its owner renames a sketch without further privilege.
-    return TernPrivileges::Instance().HasPrivilege(1103, 0, 0) ||
+    return TernPrivileges::Instance().HasPrivilege(tern::priv::kRenameSketch, 0, 0) ||
            TernLoginData::Instance().GetUserId() == sketch->GetField4();
 }

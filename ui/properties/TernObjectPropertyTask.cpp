@@ -1,4 +1,5 @@
 #include "TernObjectPropertyTask.h"
+#include "TernProtocol.h"
 
 #include "OvDateUtils.h"
 #include "OvTranslate.h"
@@ -13,7 +14,7 @@ std::wstring TernObjectPropertyTask::GetTitle() const { return Translate(L"Task"
 
 void TernObjectPropertyTask::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* task = dynamic_cast<const TernItemTask*>(item);
+    const auto* task = tern::dyn_cast<TernItemTask>(item);
     if (!task || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);
@@ -49,7 +50,7 @@ bool TernObjectPropertyTask::IsPropertyEditable(const std::string& key, const Te
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    if (!dynamic_cast<const TernItemTask*>(item) || item->GetKind() != GetObjectKind())
+    if (!tern::isa<TernItemTask>(item) || item->GetKind() != GetObjectKind())
         return true;
     // The generator names the task: it is read-only like the name it makes.
     if (key == "Task.ItemName" || key == "Task.AssignationDate" || key == "Task.ReceptionDate" ||
@@ -57,6 +58,6 @@ bool TernObjectPropertyTask::IsPropertyEditable(const std::string& key, const Te
         key == "Task.Generator")
         return false;
     if (key == "Task.Obsolete")
-        return TernPrivileges::Instance().HasPrivilege(605, 0, 0);
+        return TernPrivileges::Instance().HasPrivilege(tern::priv::kTaskObsolete, 0, 0);
     return true;
 }

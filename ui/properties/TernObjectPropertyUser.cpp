@@ -10,7 +10,7 @@ std::wstring TernObjectPropertyUser::GetTitle() const { return Translate(L"User"
 
 void TernObjectPropertyUser::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* user = dynamic_cast<const TernItemUser*>(item);
+    const auto* user = tern::dyn_cast<TernItemUser>(item);
     if (!user || item->GetKind() != GetObjectKind())
         return;
     TernObjectProperty::GetProperties(list, item);

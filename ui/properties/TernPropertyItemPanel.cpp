@@ -184,7 +184,7 @@ void TernPropertyItemPanel::CommitRow(const std::vector<TernItem*>& items, TernP
     const juce::Component::SafePointer<juce::Component> self(this);
     const juce::Component::SafePointer<TernPropertyComponent> alive(row);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) {
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) {
         if (alive)
             row->RevertValue(); // the server call has shown the error
         return;

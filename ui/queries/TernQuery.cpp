@@ -32,7 +32,7 @@ void TernQuery::Load()
     SCGetQueryDef command;
     command.SetQueryId(mQueryId);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     const TernQueryDefReader definition(command);
     mName = definition.GetName();

@@ -5,21 +5,19 @@
 #pragma once
 
 #include "TernCQueryObject.h"
+#include "TernProtocol.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace querycatalogue {
 
-// Kinds whose catalogue object is made from the server's data.
-constexpr int32_t kObjFuncKind = 4;
-constexpr int32_t kAuxDataInstPubKind = 15;
-constexpr int32_t kAuxDataBinaryKind = 17;
-
 // The fixed kinds, in building order: those before the function objects (1, 2, 3),
 // then those after them.
-constexpr int32_t kKindsBeforeObjFuncs[] = {1, 2, 3};
-constexpr int32_t kKindsAfterObjFuncs[] = {5, 6, 7, 8, 10, 11, 12, 13, 14, 16};
+constexpr int32_t kKindsBeforeObjFuncs[] = {kObjPublication, kObjInstanceGroup, kObjInstancePub};
+constexpr int32_t kKindsAfterObjFuncs[] = {kObjPage,      kObjEi,          kObjDocument, kObjLibrary,
+                                           kObjFolder,    kObjAdvancePage, kObjTask,     kObjUser,
+                                           kObjDepartment, kObjBinary};
 
 // A new catalogue object of a fixed kind with its fields (name translated); null for a
 // kind without a fixed table.

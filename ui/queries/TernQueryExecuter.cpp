@@ -89,7 +89,7 @@ int32_t TernQueryExecuter::Execute(int32_t queryId, TernQueryExecuterListener* l
     }
 
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return 0;
     const int32_t total = command.GetTotal();
     for (int i = 0; i < command.GetFoundCount(); ++i) {
@@ -133,7 +133,7 @@ void TernQueryExecuter::FillQueriesCombo(juce::ComboBox& combo, const std::vecto
 
     TernQuerySorter sorter;
     TernServerCall call;
-    if (call.Execute(command, nullptr, true))
+    if (call.Execute(command, nullptr, ShowErrors::Yes))
         for (int i = 0; i < command.GetQueryCount(); ++i) {
             SDQuery record;
             if (!command.GetQuery(i, record))

@@ -92,13 +92,13 @@ void TernQueryObjectManager::AddObjFuncs()
 {
     SCGetPossibleObjectFunction command;
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     for (int i = 0; i < command.GetRecordCount(); ++i) {
         SDObjFunc record;
         if (!command.GetRecord(i, record))
             continue;
-        auto object = std::make_unique<TernCQueryObject>(querycatalogue::kObjFuncKind, record.GetObjFuncId(),
+        auto object = std::make_unique<TernCQueryObject>(kObjObjFunc, record.GetObjFuncId(),
                                                          record.GetName());
         querycatalogue::AddObjFuncFields(*object);
         Store(std::move(object));
@@ -108,12 +108,12 @@ void TernQueryObjectManager::AddObjFuncs()
 void TernQueryObjectManager::AddAuxDataInstPub()
 {
     for (const auto& [ceId, data] : TernCEManager::Instance().GetCEs()) {
-        auto object = std::make_unique<TernCQueryObject>(querycatalogue::kAuxDataInstPubKind, ceId,
+        auto object = std::make_unique<TernCQueryObject>(kObjAuxDataInstPut, ceId,
                                                          Translate(L"CE ") + (data ? data->GetNameRef() : L""));
         SCGetDefAuxDataInstPub command;
         command.SetParam(ceId);
         TernServerCall call;
-        if (call.Execute(command, nullptr, true))
+        if (call.Execute(command, nullptr, ShowErrors::Yes))
             for (int i = 0; i < command.GetEntryCount(); ++i)
                 object->AddField(MakeDefinedField(command.GetEntryId(i), command.GetEntryType(i),
                                                   command.GetEntryName(i), command.GetEntryValue(i), 14, true));
@@ -125,19 +125,19 @@ void TernQueryObjectManager::AddAuxDataBinaries()
 {
     SCGetFileTypes types;
     TernServerCall call;
-    if (!call.Execute(types, nullptr, true))
+    if (!call.Execute(types, nullptr, ShowErrors::Yes))
         return;
     for (int i = 0; i < types.GetFileTypeCount(); ++i) {
         SDInfoBinaries type;
         if (!types.GetFileType(i, type))
             continue;
         const int32_t typeId = type.GetFileTypeId();
-        auto object = std::make_unique<TernCQueryObject>(querycatalogue::kAuxDataBinaryKind, typeId,
+        auto object = std::make_unique<TernCQueryObject>(kObjAuxDataBinary, typeId,
                                                          BinaryTypeName(type.GetFileTypeText()));
         SCGetBinFileProperties properties;
         properties.SetFileTypeId(typeId);
         TernServerCall propertiesCall;
-        if (propertiesCall.Execute(properties, nullptr, true))
+        if (propertiesCall.Execute(properties, nullptr, ShowErrors::Yes))
             for (int p = 0; p < properties.GetPropertyCount(); ++p) {
                 SDBinFileProperty property;
                 if (properties.GetProperty(p, property))

@@ -161,7 +161,7 @@ void COvLxSelectionObserver::Update()
     mTargets->TemplateBoxSelectionChanged(selection);
     mTargets->ToolInfoSelectionChanged(TernSelectionContext::FrontDocument(), selection);
 
-    if (tag.objectType == tern::kEiObjectType && tag.objectId != 0) {
+    if (tag.objectType == kObjEi && tag.objectId != 0) {
         tag.objectId = document.GetEiIdFromOriginalId(tag.objectId);
         std::set<int32_t> checkedOut;
         document.GetCheckedOutEiIds(checkedOut);

@@ -1,4 +1,5 @@
 #include "LxActionComponent.h"
+#include "TernProtocol.h"
 
 #include "document/IOvLxPreferences.h"
 #include "document/IOvTransDocData.h"
@@ -62,14 +63,7 @@ void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
     ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
 }
 
-constexpr int32_t kActionPagesKind = TernActionScope::kPagesKind;
-constexpr int32_t kActionStylesKind = TernActionScope::kStylesKind;
-constexpr int32_t kActionKind3 = 3; // the document model's kind 3
 
-constexpr int32_t kPrivilegeCreateEi = 52;
-constexpr int32_t kPrivilegePresets = 620;
-constexpr int32_t kPrivilegeImportDocStyles = 1083;
-constexpr int32_t kPrivilegeRemoveBoxes = 1133;
 
 // The action's number n within TernDesk's prefix; -1 for another action.
 int32_t ActionNumber(host::ActionID action)
@@ -97,7 +91,7 @@ bool IsOffline() { return OvLocalLoginUtils::GetInstance().IsOfflineMode(); }
 // Whether the document is a pages document whose EI sets are non-empty as asked.
 bool HasCheckOuts(const LxDocument& document, bool layout, bool content)
 {
-    if (!document.IsValid() || document.GetKind() != kActionPagesKind || (!layout && !content))
+    if (!document.IsValid() || document.GetKind() != tern::doc::kPages || (!layout && !content))
         return false;
     std::set<int32_t> locked, checkedOut;
     document.GetLayoutCheckedOutEiIds(locked);
@@ -139,8 +133,8 @@ bool HasPrivilege(int32_t privilege, const LxDocument& document)
 // holds privilege 52 for its CE and stage.
 bool CanCreateEI(const LxDocument& document)
 {
-    return document.IsValid() && document.GetKind() == kActionPagesKind &&
-           HasPrivilege(kPrivilegeCreateEi, document) &&
+    return document.IsValid() && document.GetKind() == tern::doc::kPages &&
+           HasPrivilege(tern::priv::kCreateEi, document) &&
            (HasCheckOuts(document, true, false) || HasCheckOuts(document, false, true));
 }
 
@@ -217,7 +211,7 @@ TernActionState CheckInState(const TernActionScope& s)
 // The check-ins of all parts: also enabled for a styles document.
 TernActionState CheckInAllState(const TernActionScope& s)
 {
-    if (!s.OffOrKilled() && !s.Pages() && s.kind == kActionStylesKind) return Enabled();
+    if (!s.OffOrKilled() && !s.Pages() && s.kind == tern::doc::kStyles) return Enabled();
     return CheckInState<true, true>(s);
 }
 
@@ -226,7 +220,7 @@ TernActionState UndoState(const TernActionScope& s)
 {
     if (s.OffOrKilled()) return Disabled();
     if (s.Pages()) return TernEnabledIf(UndoAllowed(true, false) || UndoAllowed(false, true));
-    if (s.kind == kActionStylesKind) return Enabled();
+    if (s.kind == tern::doc::kStyles) return Enabled();
     return KeepState();
 }
 
@@ -262,7 +256,7 @@ TernActionState UntaggedTextState(const TernActionScope& s)
 
 TernActionState PresetsState(const TernActionScope& s)
 {
-    return TernEnabledIf(!s.OffOrKilled() && TernPrivileges::Instance().HasPrivilege(kPrivilegePresets, 0, 0));
+    return TernEnabledIf(!s.OffOrKilled() && TernPrivileges::Instance().HasPrivilege(tern::priv::kPresets, 0, 0));
 }
 
 TernActionState RedPageState(const TernActionScope& s)
@@ -308,7 +302,7 @@ TernActionState UpdateStylesState(const TernActionScope& s) { return TernEnabled
 
 TernActionState ImportStylesState(const TernActionScope& s)
 {
-    return TernEnabledIf(!s.OffOrKilled() && s.kind == 0 && HasPrivilege(kPrivilegeImportDocStyles, s.document));
+    return TernEnabledIf(!s.OffOrKilled() && s.kind == 0 && HasPrivilege(tern::priv::kImportDocStyles, s.document));
 }
 
 TernActionState AliveInPages(const TernActionScope& s) { return TernEnabledIf(!s.killed && s.Pages()); }
@@ -320,7 +314,7 @@ TernActionState InsertionPointState(const TernActionScope& s)
 
 TernActionState RemoveBoxesState(const TernActionScope& s)
 {
-    return TernEnabledIf(!s.OffOrKilled() && HasPrivilege(kPrivilegeRemoveBoxes, s.document) && s.Pages());
+    return TernEnabledIf(!s.OffOrKilled() && HasPrivilege(tern::priv::kRemoveBoxes, s.document) && s.Pages());
 }
 
 TernActionState SidecarState(const TernActionScope& s)
@@ -338,7 +332,7 @@ TernActionState AllDocumentsState(const TernActionScope& s)
 TernActionState DamImagesState(const TernActionScope& s)
 {
     if (s.OffOrKilled()) return Disabled();
-    if (s.kind == kActionKind3) return Enabled();
+    if (s.kind == tern::doc::kKind3) return Enabled();
     if (s.Pages()) return TernEnabledIf(FrontDocumentHasCheckOuts(false, true));
     return KeepState();
 }
@@ -770,7 +764,7 @@ void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
         SDDocStyle master;
         std::wstring source;
         // The server names the file: used only as a bare name inside the two folders.
-        if (call.Execute(command, &context, true) && command.GetDocStyleCount() > 0 &&
+        if (call.Execute(command, &context, ShowErrors::Yes) && command.GetDocStyleCount() > 0 &&
             command.GetDocStyle(0, master) && MakeLocalPathFromServerName(temp, master.GetFileName(), source) &&
             MakeLocalPathFromServerName(repository.GetPagesPath(documentId), master.GetFileName(), stylesPath)) {
             try {

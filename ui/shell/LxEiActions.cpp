@@ -295,7 +295,7 @@ void LxEiActions::ExportAndOpen(const host::UIDRef& documentRef)
     command.SetObjectId(document.GetPubInstanceId());
     command.SetModelValue(model ? model->GetSelectedEi() : 0);
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return; // the server call reported it
     SDExportParam url;
     if (!command.FindExportParam(L"URL", url) || url.GetParamValue().empty())

@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "OvIdleTask.h"
 
 #include "ITernMessages.h"
@@ -105,9 +106,9 @@ void OvIdleTask::HandleCheckinMessage()
     SCGetDocumentInfo info;
     info.SetDocumentId(message.documentId);
     TernServerCall call;
-    if (!call.Execute(info, nullptr, false)) return;
-    if (info.GetDocumentKind() != TernMergeDoc::kDocumentKind) return;
-    LxDocument document = LxDocument::ByDocumentId(message.documentId, TernMergeDoc::kDocumentKind);
+    if (!call.Execute(info, nullptr, ShowErrors::No)) return;
+    if (info.GetDocumentKind() != tern::doc::kPages) return;
+    LxDocument document = LxDocument::ByDocumentId(message.documentId, tern::doc::kPages);
     if (!document.IsValid() || document.GetDocumentVersion() >= info.GetVersion()) return;
     if (AskYesNo(kOvIconQuestion, "Tern",
                  "The document you are editing has been modified. Do you want to merge them?") != kAnswerYes)

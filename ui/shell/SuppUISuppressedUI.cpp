@@ -1,4 +1,5 @@
 #include "SuppUISuppressedUI.h"
+#include "TernProtocol.h"
 
 #include "document/IOvLxTextSuite.h"
 #include "document/LxDocument.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int32_t kLayoutPrivilege = 54;
 constexpr int32_t kTextFormatPrivilege = 55;
 constexpr int32_t kPagePrivilege = 56;
-constexpr int32_t kSelectedEiPrivilege = 1121;
-constexpr int32_t kEiStatePrivilege = 1124;
 
 // The front document, when there is one.
 struct Front {
@@ -210,14 +209,14 @@ bool SuppUISuppressedUI::SelectedEiPrivilege()
     host::UIDRef frame;
     static_cast<void>(text->GetSelectionFrame(frame)); // always 0; `frame` stays null without one
     if (frame.IsNull() || LxPageItem(frame).GetEiId() == 0) return true;
-    return !front.HasPrivilege(kSelectedEiPrivilege);
+    return !front.HasPrivilege(tern::priv::kEditLockedEi);
 }
 
 bool SuppUISuppressedUI::EiStateTest()
 {
     const Front front;
     if (!front.Writable() || front.doc.GetKind() != 1) return false;
-    if (front.HasPrivilege(kEiStatePrivilege)) return true;
+    if (front.HasPrivilege(tern::priv::kEiState)) return true;
     std::set<int32_t> eis;
     front.doc.GetEiIds(eis);
     return std::any_of(eis.begin(), eis.end(), [&](int32_t ei) { return !LockedAndCheckedOut(front.doc, ei); });

@@ -4,6 +4,7 @@
 // linked into one list at library initialisation; the shell's action component runs the
 // rows and its menu registration lists them. Main thread only.
 #pragma once
+#include "TernProtocol.h"
 #include "core/HostIds.h"
 
 #include <cstddef>
@@ -19,8 +20,6 @@ class ActionContext;
 
 // What a rule and a handler see of the action's context.
 struct TernActionScope {
-    static constexpr int32_t kPagesKind = 1;  // a document of pages
-    static constexpr int32_t kStylesKind = 9; // a styles document
 
     const host::ActionContext& context;
     const LxDocument& document; // the context document; not valid without one
@@ -31,7 +30,7 @@ struct TernActionScope {
     bool killed = false;        // the server ended the user's session
 
     bool OffOrKilled() const { return offline || killed; }
-    bool Pages() const { return kind == kPagesKind; }
+    bool Pages() const { return kind == tern::doc::kPages; }
 };
 
 // A rule's answer: the state to set (none: the action keeps the state it had) and a text

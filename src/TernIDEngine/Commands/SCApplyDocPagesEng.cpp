@@ -1,4 +1,5 @@
 #include "SCApplyDocPagesEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
@@ -12,7 +13,6 @@
 
 namespace applydocpages {
 
-constexpr int32_t kServerDocumentKind = 1;
 
 } // namespace applydocpages
 
@@ -65,7 +65,7 @@ void SCApplyDocPagesEng::Execute()
             if (record.GetTemplateDocumentId() != 0) {
                 LxPage templatePage;
                 // GetPage fails with its own text when the template is not open.
-                if (!LxDocument::ByDocumentId(record.GetTemplateDocumentId(), kServerDocumentKind).IsValid())
+                if (!LxDocument::ByDocumentId(record.GetTemplateDocumentId(), tern::doc::kPages).IsValid())
                     enginejob::Fail(L"Template page not found");
                 templates.GetPage(record.GetTemplateDocumentId(), record.GetPageOrder(), templatePage);
                 if (!templatePage.IsValid()) enginejob::Fail(L"Template page not found");
@@ -81,7 +81,7 @@ void SCApplyDocPagesEng::Execute()
             changed.insert(document.GetDocumentId());
         }
         for (int32_t id : toSort) {
-            LxDocument document = LxDocument::ByDocumentId(id, kServerDocumentKind);
+            LxDocument document = LxDocument::ByDocumentId(id, tern::doc::kPages);
             if (document.IsValid()) document.SortPages();
         }
     }
@@ -99,7 +99,7 @@ void SCApplyDocPagesEng::Execute()
         workSet.PutAll();
     } else {
         for (int32_t id : changed) {
-            LxDocument document = LxDocument::ByDocumentId(id, kServerDocumentKind);
+            LxDocument document = LxDocument::ByDocumentId(id, tern::doc::kPages);
             if (!document.IsValid()) enginejob::Fail(L"Document not found");
             workSet.PutDocument(document, true, true);
         }

@@ -1,11 +1,11 @@
 #include "SCApplyPasteDocBoxesEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "TernEngineJobParams.h"
 
 void SCApplyPasteDocBoxesEng::Execute()
 {
-    constexpr int32_t kServerDocumentKind = 1;
     const SoapData params = enginejob::Params(*this);
     const int32_t sourceId = params.GetInt(0);
     const int32_t targetId = params.GetInt(1);
@@ -15,7 +15,7 @@ void SCApplyPasteDocBoxesEng::Execute()
     sources.GetDocuments(false, false, false, false);
 
     std::vector<LxPage> sourcePages;
-    LxDocument source = LxDocument::ByDocumentId(sourceId, kServerDocumentKind);
+    LxDocument source = LxDocument::ByDocumentId(sourceId, tern::doc::kPages);
     if (source.IsValid()) source.GetPages(sourcePages);
     if (static_cast<int>(sourcePages.size()) != params.GetListCount(3)) enginejob::Fail(L"Invalid data");
     const std::vector<int32_t> targetPages = enginejob::IntList(params, 2);
@@ -26,7 +26,7 @@ void SCApplyPasteDocBoxesEng::Execute()
     workSet.GetDocuments(true, true, true, true);
 
     // Nothing pasted is no success: a target that did not arrive fails the job.
-    LxDocument target = LxDocument::ByDocumentId(targetId, kServerDocumentKind);
+    LxDocument target = LxDocument::ByDocumentId(targetId, tern::doc::kPages);
     if (!target.IsValid()) enginejob::Fail(L"Document not found");
     target.PasteBoxes(sourcePages, targetPages.front());
     workSet.PutAll();

@@ -1,4 +1,5 @@
 #include "SCCreateDocPagesEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
@@ -18,7 +19,6 @@ namespace createdocpages {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kServerDocumentKind = 1;
 constexpr int32_t kRightPage = 2;
 constexpr int32_t kLeftPage = 3;
 // CloseDocument's variant that deletes the document's file (not its folder).
@@ -155,7 +155,7 @@ void AppendMissingPages(LxDocument& document, const std::vector<SDApplyDocPage>&
             continue;
         }
         const int32_t templateId = record.GetTemplateDocumentId();
-        const LxDocument templ = LxDocument::ByDocumentId(templateId, kServerDocumentKind);
+        const LxDocument templ = LxDocument::ByDocumentId(templateId, tern::doc::kPages);
         if (!templ.IsValid()) {
             ++next;
             continue;
@@ -214,14 +214,14 @@ void SCCreateDocPagesEng::Execute()
     LxDocument document;
     size_t placed = 0;
     if (!newDocument) {
-        document = LxDocument::ByDocumentId(existingId, kServerDocumentKind);
+        document = LxDocument::ByDocumentId(existingId, tern::doc::kPages);
         if (!document.IsValid()) {
             workSet.AddDocument(existingId);
             workSet.GetDocuments(true, true, false, false);
-            document = LxDocument::ByDocumentId(existingId, kServerDocumentKind);
+            document = LxDocument::ByDocumentId(existingId, tern::doc::kPages);
         }
     } else {
-        const LxDocument templ = LxDocument::ByDocumentId(records[0].GetTemplateDocumentId(), kServerDocumentKind);
+        const LxDocument templ = LxDocument::ByDocumentId(records[0].GetTemplateDocumentId(), tern::doc::kPages);
         if (templ.IsValid()) {
             std::wstring templateFile;
             if (!templ.GetFilePath(templateFile) || templateFile.empty())

@@ -1,4 +1,5 @@
 #include "SCMakeDocumentPdfEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "LxRepositorioLocal.h"
@@ -20,7 +21,6 @@ namespace makedocpdfjob {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kServerDocumentKind = 1;
 constexpr int32_t kFolderRemovingClose = 1;
 
 // The repository's Temp folder of the logged-in user.
@@ -82,7 +82,7 @@ void SCMakeDocumentPdfEng::Run(int32_t documentId)
     SoapData params(GetParams());
     TernEngineWorkSet& set = GetWorkSet();
     TernMergeDoc merge;
-    LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);
+    LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!document.IsValid())
         ternjob::Fail(L"Invalid indesign document");
 

@@ -1,4 +1,5 @@
 #include "SCMakePdfEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "document/LxPage.h"
@@ -9,7 +10,6 @@
 
 namespace makepdfjob {
 
-constexpr int32_t kServerDocumentKind = 1;
 
 // Whether the document holds one of the pages: fetched for them, or a page of it has one of their ids.
 bool HoldsAnyPage(const LxDocument& document, const std::set<int32_t>& pageIds, const TernDocFromServer& set)
@@ -63,7 +63,7 @@ void SCMakePdfEng::Execute()
 
     const bool engine = ternjob::IsEngineMode();
     std::vector<LxDocument> open;
-    LxDocument::GetOpenDocumentsOfKind(kServerDocumentKind, open);
+    LxDocument::GetOpenDocumentsOfKind(tern::doc::kPages, open);
     for (LxDocument& document : open) {
         if (!engine && !HoldsAnyPage(document, pageIds, set))
             continue;

@@ -1,4 +1,5 @@
 #include "SCMakeRelatedEditorEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "SoapData.h"
@@ -12,13 +13,12 @@ SCMakeRelatedEditorEng::SCMakeRelatedEditorEng(ovs__CRequest* request)
 
 void SCMakeRelatedEditorEng::Execute()
 {
-    constexpr int32_t kServerDocumentKind = 1;
     SoapData params(GetParams());
     const int32_t documentId = params.GetInt(0);
     TernEngineWorkSet& set = GetWorkSet();
     set.AddDocument(documentId);
     set.GetDocuments(true, true, true, true);
-    LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);
+    LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!document.IsValid()) {
         set.UndoGetAll();
         ternjob::Fail(L"Document not found");

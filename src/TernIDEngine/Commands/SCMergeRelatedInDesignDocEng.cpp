@@ -1,4 +1,5 @@
 #include "SCMergeRelatedInDesignDocEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "SoapData.h"
@@ -15,7 +16,6 @@ SCMergeRelatedInDesignDocEng::SCMergeRelatedInDesignDocEng(ovs__CRequest* reques
 
 void SCMergeRelatedInDesignDocEng::Execute()
 {
-    constexpr int32_t kServerDocumentKind = 1;
     SoapData params(GetParams());
     const int32_t documentId = params.GetInt(1);
     const std::wstring editorDocument = params.GetString(3);
@@ -33,7 +33,7 @@ void SCMergeRelatedInDesignDocEng::Execute()
     set.AddDocument(documentId);
     set.SetUserId(userId);
     set.GetDocuments(false, false, true, false);
-    LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);
+    LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!document.IsValid()) {
         set.UndoGetAll();
         ternjob::Fail(L"Document not found");

@@ -1,4 +1,5 @@
 #include "SCPlaceEisEng.h"
+#include "TernProtocol.h"
 
 #include "document/LxDocument.h"
 #include "SoapData.h"
@@ -10,7 +11,6 @@ SCPlaceEisEng::SCPlaceEisEng(ovs__CRequest* request) : SCPlaceEis(request), Soap
 
 void SCPlaceEisEng::Execute()
 {
-    constexpr int32_t kServerDocumentKind = 1;
     SoapData params(GetParams());
     std::vector<SDAdjustEi> records;
     const int count = params.GetListCount(0);
@@ -28,7 +28,7 @@ void SCPlaceEisEng::Execute()
     if (!manager)
         ternjob::Fail(L"No EI content manager");
     for (const SDAdjustEi& record : records) {
-        const LxDocument document = LxDocument::ByDocumentId(record.GetSecondId(), kServerDocumentKind);
+        const LxDocument document = LxDocument::ByDocumentId(record.GetSecondId(), tern::doc::kPages);
         if (!document.IsValid())
             continue;
         (void)manager->PlaceEis(document.GetDocumentId(), record.GetEiId(), record.GetValue2(), record.GetSecondId());

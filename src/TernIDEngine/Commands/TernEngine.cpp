@@ -140,7 +140,7 @@ bool TernEngine::RegisterEngine()
     command.SetHost(mSettings.host);
     command.SetPort(mSettings.port != 0 ? mSettings.port : mListening->BoundPort());
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true)) return false;
+    if (!call.Execute(command, nullptr, ShowErrors::Yes)) return false;
     mEngineId = command.GetEngineId();
     BOOST_LOG_SEV(Log(), ternlog::info) << L"Registered engine id: " << mEngineId.load();
     return true;
@@ -151,7 +151,7 @@ bool TernEngine::UnregisterEngine()
     SCUnregisterEngine command;
     if (mSettings.listening) command.SetEngineId(mEngineId);
     TernServerCall call;
-    const bool ok = call.Execute(command, nullptr, true);
+    const bool ok = call.Execute(command, nullptr, ShowErrors::Yes);
     if (ok && mSettings.listening)
         BOOST_LOG_SEV(Log(), ternlog::info) << L"Unregistered engine id: " << mEngineId.load();
     else if (ok)

@@ -1,4 +1,5 @@
 #include "TernEngineJobSupport.h"
+#include "TernProtocol.h"
 
 #include "OvException.h"
 #include "OvTranslate.h"
@@ -31,9 +32,8 @@ void FailWithId(const wchar_t* format, int32_t id, int32_t code)
 
 LxPage RequirePage(int32_t pageId, LxDocument& document)
 {
-    constexpr int32_t kServerDocumentKind = 1;
     LxPage page;
-    LxDocument::FindPageInOpenDocuments(page, pageId, kServerDocumentKind, document);
+    LxDocument::FindPageInOpenDocuments(page, pageId, tern::doc::kPages, document);
     if (!page.IsValid())
         FailWithId(L"Page not found: %d", pageId, kPageDoesNotExist);
     return page;

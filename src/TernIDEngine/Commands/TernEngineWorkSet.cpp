@@ -1,5 +1,6 @@
 // TernEngineWorkSet: undo of a fetch, page PDFs and the preview of a whole document.
 #include "TernEngineWorkSet.h"
+#include "TernProtocol.h"
 
 #include "ITernContentManager.h"
 #include "document/KdPage.h"
@@ -24,7 +25,6 @@ namespace docworkset {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kWorkSetDocumentKind = 1;
 
 [[noreturn]] void ThrowRefused(const SoapCommand& command)
 {
@@ -76,7 +76,7 @@ void TernEngineWorkSet::UndoGetDocument(LxDocument& document)
     command.SetAnyCheckedOut(!checkedOut.empty());
     command.SetAnyFlag13(!locked.empty());
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false))
+    if (!call.Execute(command, nullptr, ShowErrors::No))
         ThrowRefused(command);
     CloseDocument(document.GetDocumentId(), 1);
 }
@@ -115,7 +115,7 @@ std::wstring TernEngineWorkSet::MakePdfName(const LxPage& page, const std::wstri
 std::wstring TernEngineWorkSet::MakeDocumentPreviewToUser(int32_t documentId, int32_t userId)
 {
     using namespace docworkset;
-    LxDocument document = LxDocument::ByDocumentId(documentId, kWorkSetDocumentKind);
+    LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!document.IsValid())
         BOOST_THROW_EXCEPTION(
             OvSoapException(static_cast<SCErrorTypes>(kFileDoesNotExist), Format(L"Doc Id: %d", documentId, 0)));
@@ -133,7 +133,7 @@ std::wstring TernEngineWorkSet::MakeDocumentPreviewToUser(int32_t documentId, in
         if (GetTransactionId() != 0)
             preset.ContinueTransaction(GetTransactionId());
         TernServerCall call;
-        if (!call.Execute(preset, nullptr, false))
+        if (!call.Execute(preset, nullptr, ShowErrors::No))
             ThrowRefused(preset);
         const int32_t presetId = preset.GetPresetId();
         if (!mPresetFilter.empty() && !mPresetFilter.count(presetId))
@@ -169,7 +169,7 @@ std::wstring TernEngineWorkSet::MakeDocumentPreviewToUser(int32_t documentId, in
     if (GetTransactionId() != 0)
         upload.ContinueTransaction(GetTransactionId());
     TernServerCall call;
-    if (!call.Execute(upload, nullptr, false))
+    if (!call.Execute(upload, nullptr, ShowErrors::No))
         ThrowRefused(upload);
     return name;
 }

@@ -77,7 +77,7 @@ void TernEngineWorkSet::ImportDocument(LxDocument& document, int32_t pubInstance
     const std::map<int32_t, host::UIDList> groups = TernCollectEisToRegister(document, command, false);
 
     TernServerCall call;
-    if (!call.Execute(command, nullptr, false)) {
+    if (!call.Execute(command, nullptr, ShowErrors::No)) {
         // A call that got no answer carries no code: it is still a failure.
         const int32_t code = command.GetErrorCode();
         std::wstring text = command.GetErrorText();

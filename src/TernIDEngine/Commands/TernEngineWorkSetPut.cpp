@@ -220,7 +220,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
         }
         mRelatedEditorDocumentId = 0;
         TernServerCall syncCall; // holds the answer read below
-        if (!syncCall.Execute(sync, nullptr, false))
+        if (!syncCall.Execute(sync, nullptr, ShowErrors::No))
             ThrowRefused(sync);
         synchronised = true;
         mRelatedEditorDocumentId = sync.GetRelatedEditorDocumentId();
@@ -281,7 +281,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
                 for (int32_t id : binaries)
                     verify.AddBinaryId(id);
                 TernServerCall call;
-                if (!call.Execute(verify, nullptr, docput::ShowServerErrors()))
+                if (!call.Execute(verify, nullptr, docput::ShowServerErrors() ? ShowErrors::Yes : ShowErrors::No))
                     ThrowRefused(verify);
                 if (!verify.GetValid())
                     Fail(kSCErrorInternal, Translate(L"Binaries not in clossing stage"));
@@ -383,7 +383,7 @@ void TernEngineWorkSet::PutDocument(LxDocument& document, bool keep, bool packag
         }
 
         TernServerCall putCall;
-        if (!putCall.Execute(put, nullptr, false))
+        if (!putCall.Execute(put, nullptr, ShowErrors::No))
             ThrowRefused(put);
         synchronised = false;
 
@@ -423,7 +423,7 @@ void TernEngineWorkSet::UnlockAfterFailure(int32_t documentId)
     unlock.AddDocumentId(documentId);
     docput::ApplyTransaction(unlock, IsNonOwnedTransaction(), GetTransactionId());
     TernServerCall call;
-    if (!call.Execute(unlock, nullptr, false))
+    if (!call.Execute(unlock, nullptr, ShowErrors::No))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Unlock of document " << documentId << " refused";
 }
 

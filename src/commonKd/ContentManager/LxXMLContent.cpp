@@ -261,7 +261,7 @@ bool LxXMLContent::SaveToServer()
     command.SetObjectType(mObjectType);
     command.SetContent(std::string(bytes.begin(), bytes.end()));
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return false; // the edits stay to be sent again
     mModified = false;
     return true;

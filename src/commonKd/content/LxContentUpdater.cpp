@@ -198,7 +198,7 @@ void LxContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMElement
         SoapUserContext context;
         context.SetFolder(folder);
         TernServerCall call;
-        if (!call.Execute(command, &context, true))
+        if (!call.Execute(command, &context, ShowErrors::Yes))
             return;
     }
     (void)TernPlaceFileInFrame(frame.db, file, frame.uid);

@@ -1,4 +1,5 @@
 #include "content/TernContentProcess.h"
+#include "TernProtocol.h"
 
 #include "content/COvLxTagIterator.h"
 #include "ContentManager/LxXMLContent.h"
@@ -28,7 +29,6 @@ using namespace xercesc;
 
 namespace {
 
-constexpr int32_t kEiObjectType = 6;
 
 std::u16string Attr(const DOMElement* e, const char16_t* name)
 {
@@ -205,7 +205,7 @@ void TernContentProcess::Process()
         document.GetEiLayoutCheckedOut(eiId, locked);
         if (!locked)
             continue;
-        LxXMLContent* content = contents->GetContent(kEiObjectType, eiId, true, false);
+        LxXMLContent* content = contents->GetContent(kObjEi, eiId, true, false);
         if (!content)
             continue;
         DOMDocument* dom = content->GetDocument();

@@ -1,6 +1,7 @@
 // Removing the references of EIs deleted on the server.
 
 #include "document/LxDocument.h"
+#include "TernProtocol.h"
 
 #include "content/COvLxTagIterator.h"
 #include "SCObjectCommands.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kEiObjectType = 6;
 
 // The stories of the document that have a text model.
 std::vector<std::pair<host::UIDRef, host::Story*>> DocumentStories(const KdDocument& document)
@@ -44,9 +44,9 @@ void LxDocument::RemoveEisDeletedOnServer()
     if (!ids.empty()) {
         SCCheckDeletedObjects command;
         for (int32_t id : ids)
-            command.AddObject(id, kEiObjectType);
+            command.AddObject(id, kObjEi);
         TernServerCall call;
-        if (call.Execute(command, nullptr, true)) {
+        if (call.Execute(command, nullptr, ShowErrors::Yes)) {
             std::set<int32_t> deleted;
             for (int i = 0; i < command.GetDeletedCount(); ++i) {
                 SDObject object;
@@ -86,7 +86,7 @@ void LxDocument::RemoveDeletedEis(const std::set<int32_t>& eiIds)
     for (const auto& [ref, story] : DocumentStories(*this)) {
         COvLxTagIterator tags(host::TextRange(ref, 0, story->Length()));
         while (tags.Next()) {
-            if (tags.GetObjectType() == kEiObjectType && eiIds.count(tags.GetObjectId()) && !tags.RemoveTag())
+            if (tags.GetObjectType() == kObjEi && eiIds.count(tags.GetObjectId()) && !tags.RemoveTag())
                 BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
                     << L"Tag of deleted EI " << tags.GetObjectId() << L" not removed";
         }

@@ -134,7 +134,7 @@ bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstri
     command.SetVirtualPathId(virtualPathId);
     command.SetPath(name);
     TernServerCall call;
-    if (!call.Execute(command, &context, showErrors))
+    if (!call.Execute(command, &context, showErrors ? ShowErrors::Yes : ShowErrors::No))
         return false;
     std::wstring path;
     if (!ReceivedPath(context, command.GetFileName(), path)) {
@@ -167,7 +167,7 @@ bool LxDocument::DownloadBinaryInterchange(int32_t binaryId, std::wstring& path,
     SCGetBinaryInterchange command;
     command.SetBinaryId(binaryId);
     TernServerCall call;
-    if (!call.Execute(command, &context, showErrors))
+    if (!call.Execute(command, &context, showErrors ? ShowErrors::Yes : ShowErrors::No))
         return false;
     const std::wstring name = command.GetFileName();
     if (name.empty())

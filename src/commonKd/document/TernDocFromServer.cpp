@@ -1,4 +1,5 @@
 #include "document/TernDocFromServer.h"
+#include "TernProtocol.h"
 
 #include "ITernContentManager.h"
 #include "LxRepositorioLocal.h"
@@ -33,7 +34,6 @@ bool ShowServerErrors()
     }
 }
 
-constexpr int32_t kServerDocumentKind = 1;
 constexpr int32_t kRightPage = 2;
 constexpr int32_t kLeftPage = 3;
 
@@ -135,7 +135,7 @@ void TernDocFromServer::GetDocuments(bool flag1, bool flag2, bool flag3, bool fl
     const std::wstring folder = repository.GetPagesPath(keyId);
     SoapUserContext context;
     context.SetFolder(folder);
-    if (!call.Execute(command, &context, docfromserver::ShowServerErrors()))
+    if (!call.Execute(command, &context, docfromserver::ShowServerErrors() ? ShowErrors::Yes : ShowErrors::No))
         BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(command.GetErrorCode()), command.GetErrorText()));
 
     mAnsweredPageIds.clear();
@@ -158,7 +158,7 @@ void TernDocFromServer::GetDocuments(bool flag1, bool flag2, bool flag3, bool fl
         mDocuments[documentId] = document;
         LxDocument& fetched = mDocuments[documentId];
         (void)fetched.SetDocumentId(documentId); // false only without record; the rest then do nothing
-        fetched.SetKind(kServerDocumentKind);
+        fetched.SetKind(tern::doc::kPages);
         fetched.SetDocumentVersion(info.GetVersion());
         fetched.SetServerRef(info.GetReferenceNumber());
         fetched.ClearEiTable();
@@ -187,7 +187,7 @@ std::vector<int32_t> TernDocFromServer::GetMissingPages(const std::vector<int32_
             continue;
         LxPage page;
         LxDocument holder;
-        LxDocument::FindPageInOpenDocuments(page, id, kServerDocumentKind, holder);
+        LxDocument::FindPageInOpenDocuments(page, id, tern::doc::kPages, holder);
         if (!page.IsValid())
             missing.push_back(id);
     }
@@ -197,7 +197,7 @@ std::vector<int32_t> TernDocFromServer::GetMissingPages(const std::vector<int32_
 void TernDocFromServer::GetPage(int32_t documentId, int32_t pageNumber, LxPage& page) const
 {
     using namespace docfromserver;
-    LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);
+    LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!document.IsValid())
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(L"Document page not found")));
     std::vector<LxPage> pages;
@@ -223,7 +223,7 @@ void TernDocFromServer::CloseDocuments(int32_t variant)
 void TernDocFromServer::CloseDocument(int32_t documentId, int32_t variant)
 {
     using namespace docfromserver;
-    LxDocument document = LxDocument::ByDocumentId(documentId, kServerDocumentKind);
+    LxDocument document = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (document.IsValid()) {
         // Fetched documents share a download folder: it goes only with its last document.
         if (variant == 1 && MayDeleteFolder(document))

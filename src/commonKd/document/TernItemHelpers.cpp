@@ -308,7 +308,7 @@ bool TernCreateAutotagEi(const UIDRef& documentRef, const UIDList& items, int32_
     command.SetPageId(pageId);
     command.SetFixedFlags();
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return false;
     eiId = command.GetNewEiId();
     secondResult = command.GetResult1();

@@ -1,3 +1,4 @@
+#include "TernProtocol.h"
 #include "document/TernMergeDoc.h"
 
 #include "document/TernDocObserverSuspender.h"
@@ -133,11 +134,11 @@ bool TernMergeDoc::MergeServerVersion(const SDInfoDoc& version, LxDocument& curr
         command.SetClientKind(TernLoginData::Instance().GetClientKind());
         SoapUserContext context;
         context.SetFolder(folder);
-        if (!call.Execute(command, &context, ShowServerErrors()))
+        if (!call.Execute(command, &context, ShowServerErrors() ? ShowErrors::Yes : ShowErrors::No))
             return false;
     }
     switch (version.GetDocumentKind()) {
-    case kDocumentKind: {
+    case tern::doc::kPages: {
         LxDocument opened;
         if (!opened.Open(path, true))
             return false;
@@ -148,7 +149,7 @@ bool TernMergeDoc::MergeServerVersion(const SDInfoDoc& version, LxDocument& curr
         opened.CloseAndDeleteFile();
         return merged;
     }
-    case kPackageKind: {
+    case tern::doc::kPackage: {
         TernMergeDoc merge;
         return merge.Merge(path, current);
     }
@@ -173,12 +174,12 @@ bool TernMergeDoc::MergeEditorDocument(int32_t userId, const std::wstring& name,
         TernServerCall call;
         SCDownloadDoc command;
         command.SetFileName(name);
-        command.SetDownloadKind(kPackageKind);
+        command.SetDownloadKind(tern::doc::kPackage);
         command.SetClientKind(TernLoginData::Instance().GetClientKind());
         command.SetUserId(userId);
         SoapUserContext context;
         context.SetFolder(folder);
-        if (!call.Execute(command, &context, ShowServerErrors()))
+        if (!call.Execute(command, &context, ShowServerErrors() ? ShowErrors::Yes : ShowErrors::No))
             return false;
     }
     // The download goes whatever the merge does.
@@ -195,7 +196,7 @@ bool TernMergeDoc::MergeEditorDocument(int32_t userId, const std::wstring& name,
 
 bool TernMergeDoc::MergeLastVersion(int32_t documentId)
 {
-    LxDocument current = LxDocument::ByDocumentId(documentId, kDocumentKind);
+    LxDocument current = LxDocument::ByDocumentId(documentId, tern::doc::kPages);
     if (!current.IsValid())
         return false;
     LxDocument downloaded;
@@ -221,7 +222,7 @@ bool TernMergeDoc::DownloadLastVersion(LxDocument& downloaded, const LxDocument&
     command.SetFlag(false);
     SoapUserContext context;
     context.SetFolder(mDownloadFolder);
-    if (!call.Execute(command, &context, false))
+    if (!call.Execute(command, &context, ShowErrors::No))
         return false;
     SDInfoDoc record;
     if (!command.GetInfoDoc(record))

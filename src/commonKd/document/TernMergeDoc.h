@@ -64,9 +64,6 @@ public:
         mMergeText = folder;
     }
 
-    static constexpr int32_t kDocumentKind = 1;
-    static constexpr int32_t kPackageKind = 10;
-
 private:
     bool mMergeFlag = false;
     std::wstring mMergeText;

@@ -44,7 +44,7 @@ bool RunCommand(SoapCommand& command, std::wstring& error, Read read)
 {
     try {
         TernServerCall call;
-        if (!call.Execute(command, nullptr, false)) {
+        if (!call.Execute(command, nullptr, ShowErrors::No)) {
             error = CallError(command);
             return false;
         }

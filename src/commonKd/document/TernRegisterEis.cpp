@@ -1,12 +1,11 @@
 #include "document/TernRegisterEis.h"
+#include "TernProtocol.h"
 
 #include "document/LxPageItem.h"
 #include "document/TernItemHelpers.h"
 #include "document/TernRetag.h"
 
 namespace {
-constexpr int32_t kRegisteredEiObjectType = 6;
-constexpr int32_t kLowestCreatedEiType = 101;
 } // namespace
 
 std::map<int32_t, host::UIDList> TernCollectEisToRegister(LxDocument& document, SCRegisterDocPages& command,
@@ -17,7 +16,7 @@ std::map<int32_t, host::UIDList> TernCollectEisToRegister(LxDocument& document, 
     document.GetPageItems(items, true, false, true, inline2);
     for (LxPageItem& item : items) {
         const int32_t eiId = item.GetEiId();
-        if (eiId != 0 && item.GetEiType() >= kLowestCreatedEiType) {
+        if (eiId != 0 && item.GetEiType() >= (tern::eitype::kHighestInternal + 1)) {
             auto [group, first] = groups.try_emplace(eiId, host::UIDList(item.GetUIDRef().db));
             group->second.push_back(item.GetUIDRef().uid);
             if (first) {
@@ -56,7 +55,7 @@ std::vector<int32_t> TernRenumberRegisteredItems(const std::map<int32_t, host::U
         if (it == created.end())
             continue;
         TernSetItemsEi(group, it->second.type, it->second.itemId);
-        if (!TernRetagItems(group, it->second.itemId, kRegisteredEiObjectType, nullptr))
+        if (!TernRetagItems(group, it->second.itemId, kObjEi, nullptr))
             untagged.push_back(it->second.itemId);
     }
     return untagged;

@@ -42,7 +42,7 @@ bool TernRelatedEditorDocument::Create(const PackageWriter& writePackage)
     create.SetDocumentId(mDocument.GetDocumentId());
     create.SetPageWidth(static_cast<float>(width));
     create.SetPageHeight(static_cast<float>(height));
-    if (!call.Execute(create, nullptr, showErrors)) {
+    if (!call.Execute(create, nullptr, showErrors ? ShowErrors::Yes : ShowErrors::No)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
             << L"Related editor document: creation refused for document " << mDocument.GetDocumentId();
         return false;
@@ -63,7 +63,7 @@ bool TernRelatedEditorDocument::Create(const PackageWriter& writePackage)
         upload.SetPackage(new OvFile(mPackagePath, std::ios::in | std::ios::binary, false));
         upload.SetEditorDocumentId(mRelatedDocumentId);
         upload.SetSlot1(create.GetResult1());
-        uploaded = call.Execute(upload, nullptr, showErrors);
+        uploaded = call.Execute(upload, nullptr, showErrors ? ShowErrors::Yes : ShowErrors::No);
     } // the command lets go of the package file here
     if (!uploaded)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)

@@ -1,6 +1,7 @@
 // Positional records over ovs:array: field N is slot N. SD records carry the
 // request and result data of commands, SO records one server object each.
 #pragma once
+#include "TernProtocol.h"
 #include "soapH.h"
 
 #include <cstddef>
@@ -100,28 +101,6 @@ private:
     bool InRange(size_t field) const { return mArray && field < static_cast<size_t>(mArray->__size); }
 };
 
-// Object type codes of server objects.
-enum TernObjectType {
-    kObjNone = 0,
-    kObjPublication = 1,
-    kObjInstanceGroup = 2,
-    kObjInstancePub = 3,
-    kObjObjFunc = 4,
-    kObjPage = 5,
-    kObjEi = 6,
-    kObjDocument = 7,
-    kObjLibrary = 8,
-    kObjAd = 9,
-    kObjFolder = 10,
-    kObjAdvancePage = 11,
-    kObjTask = 12,
-    kObjUser = 13,
-    kObjDepartment = 14,
-    kObjAuxDataInstPut = 15,
-    kObjBinary = 16,
-    kObjAuxDataBinary = 17,
-    kObjSketch = 18,
-};
 
 // Internal type names by object type code (the item model's type keys).
 extern const std::map<int, std::string> kObjectTypeNames;

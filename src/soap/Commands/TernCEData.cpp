@@ -8,7 +8,7 @@ namespace {
 template <class Command>
 bool Run(Command& command, TernServerCall& call)
 {
-    return call.Execute(command, nullptr, true);
+    return call.Execute(command, nullptr, ShowErrors::Yes);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void TernCEManager::EnsureLoaded()
     mLoaded = true;
     TernServerCall call;
     SCGetCE command;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     const int count = command.GetRecordCount();
     for (int i = 0; i < count; ++i) {

@@ -14,7 +14,7 @@ template <class Record, class Command, class Add>
 bool LoadRecords(Command& command, Add add)
 {
     TernServerCall call;
-    if (!call.Execute(command, nullptr, true))
+    if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return false;
     const int count = command.GetRecordCount();
     for (int i = 0; i < count; ++i) {

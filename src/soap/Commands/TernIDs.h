@@ -193,7 +193,5 @@ constexpr host::ImplementationID kTernAutotagDocImpl{kTernDeskPrefix + 0x7E};
 constexpr host::ClassID kOvLxTagMarkAdornmentBoss{kTernDeskPrefix + 0x0A};
 constexpr host::ClassID kTernInsPointAdornmentBoss{kTernDeskPrefix + 0x5D};
 
-// The object type of editorial items (EIs) in tags, records and content keys.
-constexpr int32_t kEiObjectType = 6;
 
 } // namespace tern

@@ -9,6 +9,7 @@
 #include "SoapData.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -178,6 +179,45 @@ public:
 private:
     TernItem* mItem = nullptr;
 };
+
+namespace tern {
+
+// LLVM-style kind tests of items: `T` is an item class naming its object kind in
+// T::kKind (TernItemKinds.h). isa is false for null; cast requires isa; dyn_cast
+// answers null where isa is false.
+template <class T>
+bool isa(const TernItem* item)
+{
+    return item && item->GetKind() == T::kKind;
+}
+
+template <class T>
+T* cast(TernItem* item)
+{
+    assert(isa<T>(item));
+    return static_cast<T*>(item);
+}
+
+template <class T>
+const T* cast(const TernItem* item)
+{
+    assert(isa<T>(item));
+    return static_cast<const T*>(item);
+}
+
+template <class T>
+T* dyn_cast(TernItem* item)
+{
+    return isa<T>(item) ? static_cast<T*>(item) : nullptr;
+}
+
+template <class T>
+const T* dyn_cast(const TernItem* item)
+{
+    return isa<T>(item) ? static_cast<const T*>(item) : nullptr;
+}
+
+} // namespace tern
 
 // Process-wide lookup of the living items by key. The map holds no reference;
 // the last Release removes an item under the same lock that FindByKey takes, so a

@@ -1,4 +1,6 @@
-// The item classes, one per kind of server object that has items.
+// The item classes, one per kind of server object that has items. Each names its
+// object kind in kKind; tern::isa, tern::cast and tern::dyn_cast (TernItem.h) test and
+// convert an item by that kind, without RTTI.
 #pragma once
 #include "TernItem.h"
 
@@ -32,6 +34,7 @@ private:
 
 class TernItemPublication : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjPublication;
     TernItemPublication();
     explicit TernItemPublication(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -49,6 +52,7 @@ private:
 
 class TernItemInstanceGroup : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjInstanceGroup;
     TernItemInstanceGroup();
     explicit TernItemInstanceGroup(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -77,6 +81,7 @@ private:
 
 class TernItemPubInstance : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjInstancePub;
     TernItemPubInstance();
     explicit TernItemPubInstance(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -121,6 +126,7 @@ private:
 
 class TernItemObjFunc : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjObjFunc;
     TernItemObjFunc();
     explicit TernItemObjFunc(const SOBase& record);
     // The object function's own kind text, untranslated.
@@ -163,6 +169,7 @@ private:
 
 class TernItemPage : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjPage;
     TernItemPage();
     explicit TernItemPage(const SOBase& record);
     // The page number as decimal text.
@@ -218,6 +225,7 @@ private:
 
 class TernItemEi : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjEi;
     TernItemEi();
     explicit TernItemEi(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -264,6 +272,7 @@ private:
 
 class TernItemDocument : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjDocument;
     TernItemDocument();
     explicit TernItemDocument(const SOBase& record);
     // Deletes the document's preview file from the user's repository.
@@ -281,6 +290,7 @@ private:
 
 class TernItemLibrary : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjLibrary;
     TernItemLibrary();
     explicit TernItemLibrary(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -296,6 +306,7 @@ private:
 
 class TernItemPublicity : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjAd;
     class AuxValue {
     public:
         AuxValue() = default;
@@ -348,6 +359,7 @@ private:
 
 class TernItemTask : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjTask;
     TernItemTask();
     explicit TernItemTask(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -388,6 +400,7 @@ private:
 
 class TernItemUser : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjUser;
     TernItemUser();
     explicit TernItemUser(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -401,6 +414,7 @@ private:
 
 class TernItemDepartment : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjDepartment;
     TernItemDepartment();
     explicit TernItemDepartment(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -413,6 +427,7 @@ private:
 
 class TernItemBinary : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjBinary;
     TernItemBinary();
     explicit TernItemBinary(const SOBase& record);
     std::wstring GetKindName() const override;
@@ -435,6 +450,7 @@ private:
 
 class TernItemSketch : public TernItem {
 public:
+    static constexpr int32_t kKind = kObjSketch;
     class ModuleManager {
     public:
         class ModulePage {

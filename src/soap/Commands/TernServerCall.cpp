@@ -32,11 +32,17 @@ TernServerCall::TernServerCall() : mProxy(AcquireProxy(GetProxyPool())) {}
 
 TernServerCall::~TernServerCall() { GetProxyPool().Release(mProxy); }
 
-bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, bool showErrors)
+bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, ShowErrors show)
 {
+    return Run(command, context, show).Ok();
+}
+
+TernResult<> TernServerCall::Run(SoapCommand& command, SoapUserContext* context, ShowErrors show)
+{
+    const bool showErrors = show == ShowErrors::Yes;
     ovs__CRequest* request = command.PrepareRequest();
     if (!request)
-        return false;
+        return TernError{0, L"The command has no request"};
     const TernLoginData& login = TernLoginData::Instance();
     const int sessionId = login.GetSessionId();
     const int userId = login.GetUserId();
@@ -62,14 +68,16 @@ bool TernServerCall::Execute(SoapCommand& command, SoapUserContext* context, boo
             TernErrorManager::Instance().ShowSoapFault(&fault);
         else if (mLogFailures)
             LogFailure(command, TernErrorManager::GetSoapFaultText(&fault, {}).value_or(std::wstring()));
-        return false;
+        return TernError{kTransportFaultCode, TernErrorManager::GetSoapFaultText(&fault, {}).value_or(std::wstring())};
     }
     command.SetResponse(response.data);
     if (showErrors)
         TernErrorManager::Instance().ShowCommandError(command);
     else if (command.HasError() && mLogFailures)
         LogFailure(command, TernErrorManager::Instance().GetErrorText(command.GetErrorCode(), command.GetErrorText()));
-    return !command.HasError();
+    if (command.HasError())
+        return TernError{command.GetErrorCode(), command.GetErrorText()};
+    return TernResult<>::Done();
 }
 
 int TernServerCall::Send(ovs__CRequest* request, nslx__ExecCommandResponse& response, int sessionId, int userId,

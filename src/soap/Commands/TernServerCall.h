@@ -6,6 +6,7 @@
 #include "SoapUserContext.h"
 #include "TernErrorManager.h"
 #include "TernProxyPool.h"
+#include "TernResult.h"
 
 class TernServerCall {
 public:
@@ -14,12 +15,18 @@ public:
     TernServerCall(const TernServerCall&) = delete;
     TernServerCall& operator=(const TernServerCall&) = delete;
 
-    // Stamps the session and sends the command. True when the server answered without
-    // a command error. A command whose kept connection the server had closed meanwhile
-    // is sent once more on a new connection (not one that sends attachments: their
-    // files are read once). With showErrors a transport fault or a command error is reported
-    // through the error manager.
-    [[nodiscard]] bool Execute(SoapCommand& command, SoapUserContext* context, bool showErrors);
+    // The error code of a transport fault (the error manager reports it so).
+    static constexpr int kTransportFaultCode = 7;
+
+    // Stamps the session and sends the command. Success when the server answered without
+    // a command error; otherwise the command's error code and text, or a transport fault
+    // (kTransportFaultCode). A command whose kept connection the server had closed
+    // meanwhile is sent once more on a new connection (not one that sends attachments:
+    // their files are read once). With ShowErrors::Yes a transport fault or a command
+    // error is reported through the error manager; otherwise it is logged.
+    TernResult<> Run(SoapCommand& command, SoapUserContext* context, ShowErrors show);
+    // Run's answer in the shape of the older callers: true on success.
+    [[nodiscard]] bool Execute(SoapCommand& command, SoapUserContext* context, ShowErrors show);
 
     // The call's proxy; it stays the pool's.
     TernServerAccess::LxSSvrProxyConnect* GetProxy() const { return mProxy; }

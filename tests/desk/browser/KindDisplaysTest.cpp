@@ -8,16 +8,10 @@
 #include "TernBinaryActions.h"
 #include "TernItemDisplayAd.h"
 #include "TernItemDisplayBinaries.h"
-#include "TernItemDisplayDocument.h"
 #include "TernItemDisplayEI.h"
-#include "TernItemDisplayInstGroup.h"
-#include "TernItemDisplayInstPub.h"
-#include "TernItemDisplayLibrary.h"
 #include "TernItemDisplayObjFunc.h"
 #include "TernItemDisplayPage.h"
-#include "TernItemDisplayPublication.h"
 #include "TernItemDisplayTask.h"
-#include "TernItemDisplayUser.h"
 #include "TernItemKinds.h"
 #include "TernKindMenu.h"
 #include "TernMenuActionDocument.h"
@@ -203,8 +197,8 @@ TEST(KindDisplays, TextsAndOrdersOfSmallRecords)
         r.GetArray()->SetDateAt(8, "2024-03-05");
         r.GetArray()->SetDateAt(11, "garbage");
     });
-    EXPECT_EQ(TernItemDisplayInstGroup().GetCellText(group.Get(), 1).toStdString(), "05-03-2024");
-    EXPECT_EQ(TernItemDisplayInstGroup().GetCellText(group.Get(), 2).toStdString(), "");
+    EXPECT_EQ(TernItemDisplay::GetDisplay(kObjInstanceGroup)->GetCellText(group.Get(), 1).toStdString(), "05-03-2024");
+    EXPECT_EQ(TernItemDisplay::GetDisplay(kObjInstanceGroup)->GetCellText(group.Get(), 2).toStdString(), "");
 
     // Acceptance -1, 0, 1, 2 in that order; 2 shows nothing.
     std::vector<TernItemRef> refs;
@@ -240,8 +234,8 @@ TEST(KindDisplays, TextsAndOrdersOfSmallRecords)
 
     const TernItemRef out = MakeItem(kObjDocument, 51, [](SOBase& r) { r.SetBool(7, true); });
     const TernItemRef in = MakeItem(kObjDocument, 52, [](SOBase& r) { r.SetBool(7, false); });
-    EXPECT_EQ(TernItemDisplayDocument().GetCellText(out.Get(), 3).toStdString(), "Yes");
-    EXPECT_LT(TernItemDisplayDocument().CompareItems(in.Get(), out.Get(), 3), 0);
+    EXPECT_EQ(TernItemDisplay::GetDisplay(kObjDocument)->GetCellText(out.Get(), 3).toStdString(), "Yes");
+    EXPECT_LT(TernItemDisplay::GetDisplay(kObjDocument)->CompareItems(in.Get(), out.Get(), 3), 0);
 
     // Adverts: each shows its own configuration's definitions; across configurations, or
     // without a value, no order.

@@ -321,7 +321,7 @@ int StoreStage(int eiId)
     command.AddObject(info);
     TernServerCall call;
     SDObjectStageInfo answer(0, 0);
-    return call.Execute(command, nullptr, false) && command.GetInfo(0, answer) ? answer.GetStageId() : -1;
+    return call.Execute(command, nullptr, ShowErrors::No) && command.GetInfo(0, answer) ? answer.GetStageId() : -1;
 }
 
 // The document check-in shows the dialog with the EIs in use; "Ok" after picking "Ready"

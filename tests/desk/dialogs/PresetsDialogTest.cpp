@@ -171,7 +171,7 @@ TEST(PresetsDialog, AddUploadsThePresetAndReloadsWithoutSelection)
     uploaded.SetPresetId(7);
     uploaded.SetWithoutFiles(false);
     TernServerCall call;
-    ASSERT_TRUE(call.Execute(uploaded, nullptr, false));
+    ASSERT_TRUE(call.Execute(uploaded, nullptr, ShowErrors::No));
     SDPresetInfo preset;
     ASSERT_TRUE(uploaded.GetPreset(0, preset));
     int count = 0;
