@@ -1,4 +1,5 @@
 #include "COvLxSelectionObserver.h"
+#include "TernProtocol.h"
 
 #include "document/ILxItemSuite.h"
 #include "document/IOvLxTextSuite.h"
