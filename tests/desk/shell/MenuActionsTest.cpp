@@ -88,12 +88,16 @@ TEST(MenuActions, TernMenuGroupsAndEntriesThatWouldDoNothingGreyed)
     EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end(),
                                  [](const std::string& a, const std::string& b) { return a == "---" && b == "---"; }),
               shown.end());
-    // The front document's check-ins, undo and merge form one group after "About" (the
-    // test's session has no string tables: the entries show their keys).
+    // The front document's check-ins, undo and merge form one group after "About". An
+    // entry shows its key's text in whatever string tables the process holds (none, or
+    // those an earlier test's plug-in load left), without the menu's '&' marks.
     auto key = [](int n) {
         for (const TernActionRow* e : TernMenuActions())
-            if (e->number == n)
-                return std::string(e->key, e->key + std::wcslen(e->key));
+            if (e->number == n) {
+                std::wstring shown = host::TranslateKey(e->key);
+                shown.erase(std::remove(shown.begin(), shown.end(), L'&'), shown.end());
+                return juce::String(shown.c_str()).toStdString();
+            }
         return std::string();
     };
     const std::vector<std::string> checkIns(shown.begin(), shown.begin() + std::min<size_t>(shown.size(), 11));
