@@ -2,6 +2,7 @@
 #include "TernAnnotPanel.h"
 
 #include "OvAnnotOwnership.h"
+#include "TernLocalLoginHook.h"
 #include "OvImplementationFactory.h"
 #include "OvOverlayToolIDs.h"
 #include "OvSelectToolHandler.h"
@@ -21,7 +22,7 @@ void AnnotSelectTool::Select()
 {
     OvOverlayTool::Select();
     OvPushSelectToolHandler(GetBoss(), tern::IID_IOVANNOTSELECTKEYHANDLER, mHandlerPushed);
-    OvRequestLocalLogin();
+    TernRequestLocalLogin();
 }
 
 void AnnotSelectTool::Deselect()

@@ -6,7 +6,6 @@
 // time. Main thread only.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class OvAnnotShape;
@@ -23,15 +22,6 @@ bool CanUserModify(const OvAnnotShape& shape, const OvAnnotLogin& login);
 // The same against the current login (OvCurrentAnnotLogin).
 bool CanUserModify(const OvAnnotShape& shape);
 
-// The current login: the server login's user id from the login data, or the local login
-// the shell reports through the provider it installs; without a provider, a server login.
+// The current login: the local login in force (TernLocalLoginHook.h), else the server
+// login's user id from the login data.
 OvAnnotLogin OvCurrentAnnotLogin();
-// Installs (or, with an empty function, removes) the shell's report of the local login:
-// true and the login when one is in force.
-void OvSetLocalLoginProvider(std::function<bool(OvAnnotLogin&)> provider);
-
-// Asks the shell for a local login: its idle task then shows the login dialog when the
-// session is offline and nobody is logged in locally. Nothing without a requester.
-void OvRequestLocalLogin();
-// Installs (or, with an empty function, removes) the shell's login request.
-void OvSetLocalLoginRequester(std::function<void()> requester);

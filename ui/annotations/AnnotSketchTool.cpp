@@ -1,6 +1,7 @@
 #include "AnnotSketchTool.h"
 
 #include "OvAnnotOwnership.h"
+#include "TernLocalLoginHook.h"
 #include "OvImplementationFactory.h"
 #include "OvOverlayToolIDs.h"
 
@@ -14,5 +15,5 @@ AnnotSketchTool::AnnotSketchTool(host::HostObject* boss)
 void AnnotSketchTool::Select()
 {
     OvOverlayTool::Select();
-    OvRequestLocalLogin();
+    TernRequestLocalLogin();
 }

@@ -1,6 +1,7 @@
 #include "AnnotTextTool.h"
 
 #include "OvAnnotOwnership.h"
+#include "TernLocalLoginHook.h"
 #include "OvImplementationFactory.h"
 #include "OvOverlayToolIDs.h"
 
@@ -14,5 +15,5 @@ AnnotTextTool::AnnotTextTool(host::HostObject* boss)
 void AnnotTextTool::Select()
 {
     OvOverlayTool::Select();
-    OvRequestLocalLogin();
+    TernRequestLocalLogin();
 }

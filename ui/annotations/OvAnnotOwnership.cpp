@@ -1,20 +1,16 @@
 #include "OvAnnotOwnership.h"
 
 #include "OvPasswordVerifier.h"
+#include "TernLocalLoginHook.h"
 #include "TernLoginData.h"
 #include "annotations/OvAnnotShape.h"
 
 #include <openssl/crypto.h>
 
 #include <map>
+#include <utility>
 
 namespace {
-
-std::function<bool(OvAnnotLogin&)>& Provider()
-{
-    static std::function<bool(OvAnnotLogin&)> provider;
-    return provider;
-}
 
 // The verifiers checked under one local login, with their answers.
 struct VerifierAnswers {
@@ -66,29 +62,12 @@ bool CanUserModify(const OvAnnotShape& shape) { return CanUserModify(shape, OvCu
 OvAnnotLogin OvCurrentAnnotLogin()
 {
     OvAnnotLogin login;
-    if (Provider() && Provider()(login) && login.local)
+    if (TernLocalLogin local; TernCurrentLocalLogin(local)) {
+        login.local = true;
+        login.userName = std::move(local.userName);
+        login.password = std::move(local.password);
         return login;
-    login = OvAnnotLogin();
+    }
     login.userId = static_cast<uint32_t>(TernLoginData::Instance().GetUserId());
     return login;
 }
-
-void OvSetLocalLoginProvider(std::function<bool(OvAnnotLogin&)> provider) { Provider() = std::move(provider); }
-
-namespace {
-
-std::function<void()>& Requester()
-{
-    static std::function<void()> requester;
-    return requester;
-}
-
-} // namespace
-
-void OvRequestLocalLogin()
-{
-    if (Requester())
-        Requester()();
-}
-
-void OvSetLocalLoginRequester(std::function<void()> requester) { Requester() = std::move(requester); }
