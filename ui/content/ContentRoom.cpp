@@ -3,9 +3,14 @@
 #include "LxORetirarPagina.h"
 #include "LxTagVerifier.h"
 #include "OvContentView.h"
+#include "TernActionRows.h"
 #include "TernContentPalette.h"
+#include "TernEiFromBoxes.h"
 #include "TernObjectPropertyPalette.h"
 #include "TernSelectionBroadcaster.h"
+#include "TernTagTaskManager.h"
+
+#include <memory>
 
 namespace {
 
@@ -22,6 +27,22 @@ struct SelectionListener : TernSelectionSubscriber {
     }
 };
 TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
+
+// "Create EI...": off offline or for a killed user; in a pages document where a new EI may
+// be made.
+TernActionState CreateEIState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.OffOrKilled() && s.Pages() && CanCreateEI(s.document));
+}
+
+const TernActionRow kRows[] = {
+    {73, L"0x186200kTernCreateEIMenuKey", L"Create EI...", true, TernMenuGroup::kSelection, false, CreateEIState,
+     [](const TernActionScope& s) { static_cast<void>(CreateEIFromSelection(s.documentRef)); }},
+};
+TERN_REGISTER_ACTION_ROWS(kRows);
+
+// The tag tasks run in the idle round.
+TERN_REGISTER_IDLE_STEP([]() -> std::unique_ptr<TernIdleStep> { return std::make_unique<TernTagTaskManager>(); });
 
 const TernRoomText kTexts[] = {{L"0x186200kTernContentPaletteTitleKey", L"EI Content"}};
 TERN_REGISTER_ROOM_TEXTS(kTexts);

@@ -5,7 +5,11 @@
 #include "document/LxPage.h"
 #include "document/LxPageItem.h"
 #include "document/TernItemHelpers.h"
+#include "LxDocumentOperations.h"
+#include "LxODepositarPagina.h"
+#include "LxORetirarPagina.h"
 #include "OvMessageBoxes.h"
+#include "TernContentPalette.h"
 #include "TernContentText.h"
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
@@ -16,6 +20,7 @@
 #include "core/Database.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -153,4 +158,82 @@ bool CreateEIFromBoxes(const host::UIDRef& documentRef, const host::UIDList& box
     if (newEiId)
         *newEiId = eiId;
     return true;
+}
+
+int32_t CreateEIFromSelection(const host::UIDRef& documentRef)
+{
+    LxDocument document(documentRef);
+    if (!document.IsValid())
+        return 0;
+    host::UIDList boxes(documentRef.db);
+    std::set<int32_t> otherEiBoxIds;
+    CollectBoxesForNewEI(boxes, &otherEiBoxIds);
+
+    // Boxes of page EIs on pages whose page EI is checked out: their pages are checked
+    // out for the time of the creation, and their boxes join.
+    std::set<int32_t> pageIds;
+    bool failed = false;
+    if (!otherEiBoxIds.empty()) {
+        LxORetirarPagina checkOut(false);
+        checkOut.SetCheckoutLayout(true);
+        checkOut.SetCheckoutContent(true);
+        std::vector<LxPage> pages;
+        document.GetPages(pages);
+        for (const LxPage& page : pages) {
+            const int32_t pageEi = page.GetExtraEiId();
+            if (pageEi == 0)
+                continue; // a page without page EI has nothing to check out
+            bool checkedOut = false, locked = false;
+            document.GetEiCheckedOut(pageEi, checkedOut);
+            document.GetEiLayoutCheckedOut(pageEi, locked);
+            if (checkedOut && locked)
+                continue;
+            pageIds.insert(page.GetPageId());
+            checkOut.AddEi(pageEi);
+        }
+        checkOut.Ejecutar();
+        if (checkOut.HasError()) {
+            ShowOrderResult(checkOut);
+            failed = true;
+        } else {
+            std::vector<LxPageItem> items;
+            document.GetPageItems(items, true, false, true, false);
+            for (const LxPageItem& item : items)
+                if (otherEiBoxIds.count(item.GetBoxId()) && !boxes.Contains(item.GetUIDRef().GetUID()))
+                    boxes.push_back(item.GetUIDRef().GetUID());
+        }
+    }
+
+    std::vector<LxPageItem> items, grouped;
+    for (host::UID uid : boxes)
+        items.emplace_back(host::UIDRef(documentRef.db, uid));
+    TernGroupItemsByEi(items, grouped, true);
+    host::UIDList chosen(documentRef.db);
+    for (const LxPageItem& item : grouped)
+        chosen.push_back(item.GetUIDRef().GetUID());
+
+    int32_t newEiId = 0;
+    if (!chosen.empty() && !failed && !CreateEIFromBoxes(documentRef, chosen, &newEiId))
+        newEiId = 0;
+    if (newEiId != 0)
+        if (TernContentPalette* palette = TernContentPalette::GetInstance())
+            palette->ShowNewEi(newEiId);
+    document.ApplyEiLockStates();
+
+    if (!pageIds.empty() && !failed) {
+        LxODepositarPagina checkIn(false, false, true, true);
+        checkIn.SetSkipChecks(true);
+        for (int32_t pageId : pageIds)
+            checkIn.AddRequestedPage(pageId);
+        checkIn.Ejecutar();
+        ShowOrderResult(checkIn);
+    }
+    return newEiId;
+}
+
+bool CanCreateEI(const LxDocument& document)
+{
+    return document.IsValid() && document.GetKind() == tern::doc::kPages &&
+           HasPrivilege(tern::priv::kCreateEi, document) &&
+           (HasCheckOuts(document, true, false) || HasCheckOuts(document, false, true));
 }

@@ -1,6 +1,6 @@
 // A new EI made from the boxes the user selected: the selection is filtered first
 // (CollectBoxesForNewEI), then the create-EI dialog runs and the server makes the EI
-// (CreateEIFromBoxes). The create-EI action of the shell runs both; the content palette
+// (CreateEIFromBoxes). The create-EI action (CreateEIFromSelection) runs both; the content palette
 // runs the filter. Messages are titled "Tern" (the filter) or "Create EI" (the creation).
 // Main thread only.
 #pragma once
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <set>
+
+class LxDocument;
 
 // Fills `boxes` (whose database names the document) with the selected page items, groups
 // descended, that a new EI may take: items without EI, and items of an EI of type 0 or 1
@@ -24,3 +26,15 @@ void CollectBoxesForNewEI(host::UIDList& boxes, std::set<int32_t>* otherEiBoxIds
 // its status, the user is told, `newEiId` (when given) gets the id, and the result is
 // true. False, with nothing changed, when the dialog is cancelled or the server refuses.
 [[nodiscard]] bool CreateEIFromBoxes(const host::UIDRef& document, const host::UIDList& boxes, int32_t* newEiId);
+
+// Makes a new EI of the selected boxes (CollectBoxesForNewEI, then CreateEIFromBoxes).
+// Boxes of page EIs lying on pages whose page EI is checked out while theirs is not are
+// taken too: the pages not checked out are checked out first, and checked in again
+// (keeping nothing) once the EI is made; a failed check-out is shown and ends it before
+// the dialog. The content palette, when open, shows the new EI; the items' locks follow
+// the document's EI table afterwards. The new EI's id; 0 when none was made.
+int32_t CreateEIFromSelection(const host::UIDRef& document);
+
+// A new EI may be made in the document: a pages document with EIs in use, whose user
+// holds privilege 52 for its CE and stage.
+bool CanCreateEI(const LxDocument& document);

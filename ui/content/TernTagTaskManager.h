@@ -1,13 +1,15 @@
 // Watches the user's edits of tagged content through TernCore's tag utilities and acts on
 // them on the next idle cycle: a refused deletion, an anchored EI deleted and items added
 // without the right are reported once and undone; queued text changes of tagged ranges
-// are written back into the EI contents. Owned by TernDesk's idle task. Main thread only.
+// are written back into the EI contents. A step of TernDesk's idle task (TernIdleStep.h),
+// made and owned by it. Main thread only.
 //
 // Reports are kept per document as (document, undo level when the report came); nothing
 // is kept without an active document that has a server document id. Undoing an entry
 // goes back to its recorded level: the steps done since, none when the offending command
 // added none; a document closed since, or an undo the host refuses, is skipped.
 #pragma once
+#include "TernIdleStep.h"
 #include "TernProtocol.h"
 #include "document/ITernTagUtils.h"
 #include "document/LxDocument.h"
@@ -20,7 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
-class TernTagTaskManager : public ITernTagUtils::Listener {
+class TernTagTaskManager : public ITernTagUtils::Listener, public TernIdleStep {
 public:
     static constexpr int32_t kDeletePrivilege = tern::priv::kUnmarkContent; // may delete tagged items
     static constexpr int32_t kAddRefusedPrivilege = tern::priv::kAddTaggedRefused; // held: adding items is refused
@@ -38,7 +40,7 @@ public:
     // One idle cycle: reports and undoes refused deletions; then either the anchored-EI
     // deletions (added items wait for a later cycle), or drops the add reports of a system
     // placement, or reports and undoes added items; last FlushTextUpdates.
-    void Run();
+    void Run() override;
 
     // Forgets what was queued for `document`: the orders call it (LxDocument::RefreshTagTasks)
     // once they have changed a document's check-outs themselves, so that their own edits

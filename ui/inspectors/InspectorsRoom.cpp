@@ -4,6 +4,7 @@
 #include "TernImportPalette.h"
 #include "TernMathManager.h"
 #include "TernSelectionBroadcaster.h"
+#include "TernSessionSteps.h"
 #include "TernTemplateBoxPalette.h"
 #include "TernTemplateBoxView.h"
 #include "TernToolInfoPalette.h"
@@ -32,6 +33,11 @@ struct SelectionListener : TernSelectionSubscriber {
     void MathSelectionChanged(ILxItemSuite* items) override { TernMathManager::Instance().SelectionChanged(items); }
 };
 TernScopedSelectionSubscriber<SelectionListener> gSelectionListener;
+
+// The math-editor bridge runs with the session.
+void StartMath() { TernMathManager::Instance().Start(); }
+void StopMath() { TernMathManager::Instance().Stop(); }
+TERN_REGISTER_SESSION_STEP(10, StartMath, StopMath);
 
 const TernRoomText kTexts[] = {
     {L"0x186200kTernTemplateBoxPaletteTitleKey", L"Template Box"},

@@ -1,6 +1,7 @@
 #include "LxDocumentOperations.h"
 #include "TernProtocol.h"
 
+#include "document/KdDocument.h"
 #include "document/LxDocument.h"
 #include "LxOCheckinDocStyles.h"
 #include "LxODepositarPagina.h"
@@ -15,6 +16,7 @@
 #include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernLoginData.h"
+#include "TernPrivileges.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
 
@@ -181,4 +183,37 @@ std::wstring MakeTempDocumentPath(int32_t id, const std::wstring& extension)
     const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring name = L"p" + std::to_wstring(id) + L"(00000)." + extension;
     return (boost::filesystem::path(repository.GetTempPath()) / boost::filesystem::path(name)).wstring();
+}
+
+bool HasCheckOuts(const LxDocument& document, bool layout, bool content)
+{
+    if (!document.IsValid() || document.GetKind() != tern::doc::kPages || (!layout && !content))
+        return false;
+    std::set<int32_t> locked, checkedOut;
+    document.GetLayoutCheckedOutEiIds(locked);
+    document.GetCheckedOutEiIds(checkedOut);
+    return (!layout || !locked.empty()) && (!content || !checkedOut.empty());
+}
+
+bool FrontDocumentHasCheckOuts(bool layout, bool content)
+{
+    LxDocument front;
+    return front.AttachToFrontDocument() && HasCheckOuts(front, layout, content);
+}
+
+bool AnyOpenDocumentHasCheckOuts(bool layout, bool content)
+{
+    std::vector<KdDocument> open;
+    KdDocument::GetOpenDocuments(open);
+    for (const KdDocument& document : open)
+        if (HasCheckOuts(LxDocument(document), layout, content))
+            return true;
+    return false;
+}
+
+bool HasPrivilege(int32_t privilege, const LxDocument& document)
+{
+    const bool valid = document.IsValid();
+    return TernPrivileges::Instance().HasPrivilege(privilege, valid ? document.GetCeId() : 0,
+                                                   valid ? document.GetStageId() : 0);
 }

@@ -40,6 +40,19 @@ void CheckInFrontDocument(bool keepCheckedOut, bool layout, bool content);
 // when there is none), for kind 9 the styles check-out. Failures are shown.
 void UndoCheckOutFrontDocument();
 
+// Whether the document is a pages document whose EI sets are non-empty as asked: the EIs
+// locked for layout (`layout`) and those checked out for content (`content`); false when
+// neither is asked.
+bool HasCheckOuts(const LxDocument& document, bool layout, bool content);
+// The same of the front document; false without one.
+bool FrontDocumentHasCheckOuts(bool layout, bool content);
+// The same of any open document.
+bool AnyOpenDocumentHasCheckOuts(bool layout, bool content);
+
+// Whether the user holds `privilege` for the document's CE and stage (group and scope 0
+// without a valid document).
+bool HasPrivilege(int32_t privilege, const LxDocument& document);
+
 // Imports the document's styles from the server (LxOImportDocStyles), showing a failure.
 void ImportDocumentStyles(const LxDocument& document);
 

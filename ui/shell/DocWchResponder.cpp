@@ -10,9 +10,8 @@
 #include "OvLocalLoginUtils.h"
 #include "TernClientConfig.h"
 #include "TernIDs.h"
-#include "TernAnnotPanel.h"
-#include "TernAutotagPalette.h"
 #include "TernLog/TernLog.h"
+#include "TernSelectionBroadcaster.h"
 
 #include "app/Session.h"
 #include "core/HostConstants.h"
@@ -97,11 +96,7 @@ void DocWchResponder::Respond(host::SignalMgr* signal)
                 OvLocalLoginUtils::GetInstance().SaveDocumentUsers(signal->GetDocument());
             CopyWriting(*signal);
         } else if (id == kClosingSignal) {
-            if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
-                panel->SetSelection({}, false);
-            // The palette borrows the document's items and regions: they go with it.
-            if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
-                palette->DocumentClosing(signal->GetDocument().db);
+            TernSelectionBroadcaster::Instance().DocumentClosing(signal->GetDocument());
         }
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document signal " << signal->GetServiceID().value << ": "

@@ -11,22 +11,19 @@
 #include "LxEiActions.h"
 #include "LxRepositorioLocal.h"
 #include "LxTagVerifier.h"
-#include "TernMasterRegions.h"
 #include "annotations/IOvAnnotDoc.h"
 #include "annotations/ITernAutotagDoc.h"
 #include "ui/PageListUtils.h"
 #include "OvFile.h"
 #include "OvImplementationFactory.h"
 #include "OvLocalLoginUtils.h"
-#include "OvDAMImageProcess.h"
 #include "OvMessageBoxes.h"
 #include "OvPresetsDialog.h"
 #include "OvTranslate.h"
 #include "SCLibraryCommands.h"
 #include "SoapUserContext.h"
 #include "TernActionRows.h"
-#include "TernAutotagEngine.h"
-#include "TernDAMImageUpdater.h"
+#include "TernMasterOverrideSteps.h"
 #include "TernDocStylesCheck.h"
 #include "TernIDs.h"
 #include "document/TernItemHelpers.h"
@@ -88,54 +85,11 @@ host::InterfacePtr<ITernTagUtils> TagUtils() { return host::QueryAs<ITernTagUtil
 
 bool IsOffline() { return OvLocalLoginUtils::GetInstance().IsOfflineMode(); }
 
-// Whether the document is a pages document whose EI sets are non-empty as asked.
-bool HasCheckOuts(const LxDocument& document, bool layout, bool content)
-{
-    if (!document.IsValid() || document.GetKind() != tern::doc::kPages || (!layout && !content))
-        return false;
-    std::set<int32_t> locked, checkedOut;
-    document.GetLayoutCheckedOutEiIds(locked);
-    document.GetCheckedOutEiIds(checkedOut);
-    return (!layout || !locked.empty()) && (!content || !checkedOut.empty());
-}
-
-bool FrontDocumentHasCheckOuts(bool layout, bool content)
-{
-    LxDocument front;
-    return front.AttachToFrontDocument() && HasCheckOuts(front, layout, content);
-}
-
-bool AnyOpenDocumentHasCheckOuts(bool layout, bool content)
-{
-    std::vector<KdDocument> open;
-    KdDocument::GetOpenDocuments(open);
-    for (const KdDocument& document : open)
-        if (HasCheckOuts(LxDocument(document), layout, content))
-            return true;
-    return false;
-}
-
 bool UndoAllowed(bool layout, bool content)
 {
     LxDocument front;
     return front.AttachToFrontDocument() && HasCheckOuts(front, layout, content) &&
            front.GetDocumentVersion() != 0 && !front.IsReadOnly();
-}
-
-bool HasPrivilege(int32_t privilege, const LxDocument& document)
-{
-    const bool valid = document.IsValid();
-    return TernPrivileges::Instance().HasPrivilege(privilege, valid ? document.GetCeId() : 0,
-                                                   valid ? document.GetStageId() : 0);
-}
-
-// A new EI may be made in the document: a pages document with EIs in use, whose user
-// holds privilege 52 for its CE and stage.
-bool CanCreateEI(const LxDocument& document)
-{
-    return document.IsValid() && document.GetKind() == tern::doc::kPages &&
-           HasPrivilege(tern::priv::kCreateEi, document) &&
-           (HasCheckOuts(document, true, false) || HasCheckOuts(document, false, true));
 }
 
 // Writes a copy of the document with its transient copy flag raised, so that the document
@@ -293,11 +247,6 @@ TernActionState LocalLogoutState(const TernActionScope& s)
     return TernEnabledIf(s.offline && OvLocalLoginUtils::GetInstance().IsLoggedIn() && !s.killed);
 }
 
-TernActionState CreateEIState(const TernActionScope& s)
-{
-    return TernEnabledIf(!s.OffOrKilled() && s.Pages() && CanCreateEI(s.document));
-}
-
 TernActionState UpdateStylesState(const TernActionScope& s) { return TernEnabledIf(!s.offline && s.Pages() && !s.killed); }
 
 TernActionState ImportStylesState(const TernActionScope& s)
@@ -327,19 +276,6 @@ TernActionState AllDocumentsState(const TernActionScope& s)
 {
     return TernEnabledIf(!s.OffOrKilled() &&
                          (AnyOpenDocumentHasCheckOuts(true, false) || AnyOpenDocumentHasCheckOuts(false, true)));
-}
-
-TernActionState DamImagesState(const TernActionScope& s)
-{
-    if (s.OffOrKilled()) return Disabled();
-    if (s.kind == tern::doc::kKind3) return Enabled();
-    if (s.Pages()) return TernEnabledIf(FrontDocumentHasCheckOuts(false, true));
-    return KeepState();
-}
-
-TernActionState AutotagRunState(const TernActionScope& s)
-{
-    return TernEnabledIf(!s.OffOrKilled() && !TernLoginData::Instance().GetPrefBool52() && s.Pages());
 }
 
 // The handlers.
@@ -419,15 +355,6 @@ void ToggleAutotagLayer(const TernActionScope&)
         static_cast<void>(LxActionComponent::SetShowAutotagLayer(!prefs->GetShowAutotagLayer()));
 }
 
-void ProcessDamImages(const TernActionScope&)
-{
-    LxDocument front;
-    if (front.AttachToFrontDocument())
-        static_cast<void>(OvDAMImageProcess(front).Run(true)); // false: cancelled
-}
-
-void UpdateDamImages(const TernActionScope& s) { TernDAMImageUpdater(LxDocument(s.documentRef)).Run(); }
-
 void MergeLastVersion(const TernActionScope& s)
 {
     if (!s.document.IsValid())
@@ -454,13 +381,6 @@ void LocalLogout(const TernActionScope&)
     host::ToolBox& tools = host::GetToolBox();
     if (host::ITool* tool = tools.QueryTool(host::kTextSelectionSlot))
         static_cast<void>(tools.SetActiveTool(tool, host::kTextSelectionSlot));
-}
-
-void RunAutotag(const TernActionScope&)
-{
-    LxDocument front;
-    if (front.AttachToFrontDocument())
-        TernAutotagEngine::RunOnDocument(front.GetUIDRef());
 }
 
 void CheckDeleted(const TernActionScope& s)
@@ -526,11 +446,6 @@ const TernActionRow kRows[] = {
      ToggleContinueTag},
     {35, L"0x186200kTernShowUntaggedTextMenuKey", L"Show Untagged Text", true, G::kTagDisplay, false,
      UntaggedTextState, ToggleUntaggedText},
-    {49, L"0x186200kTernProcessDamImagesMenuKey", L"Process DAM Images", true, G::kDocumentTasks, true,
-     DamImagesState, ProcessDamImages},
-    // The DAM image update does not consult the offline state.
-    {57, L"0x186200kTernUpdateDamImagesMenuKey", L"Update DAM Images", true, G::kDocumentTasks, false, AliveInPages,
-     UpdateDamImages},
     {58, L"0x186200kTernShowRedPageMenuKey", L"Show Red Page", true, G::kLayers, false, RedPageState, ToggleRedPage},
     {63, L"0x186200kTernShowAnnotLayerMenuKey", L"Show Annotations Layer", true, G::kLayers, false, AnnotLayerState,
      ToggleAnnotLayer},
@@ -539,8 +454,6 @@ const TernActionRow kRows[] = {
     {70, L"0x186200kTernPresetsMenuKey", L"PDF Presets...", true, G::kSession, false, PresetsState, ShowPresets},
     {71, L"0x186200kTernLocalLoginMenuKey", L"Local Login...", true, G::kSession, false, LocalLoginState, LocalLogin},
     {72, L"0x186200kTernLocalLogoutMenuKey", L"Local Logout", true, G::kSession, false, LocalLogoutState, LocalLogout},
-    {73, L"0x186200kTernCreateEIMenuKey", L"Create EI...", true, G::kSelection, false, CreateEIState,
-     [](const TernActionScope& s) { static_cast<void>(LxEiActions::CreateEIFromSelection(s.documentRef, s.documentId)); }},
     {74, L"0x186200kTernSaveOwnCopyMenuKey", L"Save Own Copy", true, G::kDocumentTasks, false, OnlineInPages,
      [](const TernActionScope& s) { SaveOwnCopy(s.documentRef); }},
     {93, L"0x186200kTernShowInsertionPointsMenuKey", L"Show Insertion Points", true, G::kLayers, false,
@@ -555,8 +468,6 @@ const TernActionRow kRows[] = {
      [](const TernActionScope& s) { LxEiActions::DetachEI(s.documentRef, s.documentId); }},
     {99, L"0x186200kTernShowAutotagLayerMenuKey", L"Show Autotag Layer", true, G::kLayers, false, AutotagLayerState,
      ToggleAutotagLayer},
-    {102, L"0x186200kTernAutotagDocumentMenuKey", L"Autotag Document", true, G::kDocumentTasks, false, AutotagRunState,
-     RunAutotag},
     {103, L"0x186200kTernUpdateDocumentStylesMenuKey", L"Update Document Styles", true, G::kDocumentTasks, false,
      UpdateStylesState, UpdateStyles},
     {104, L"0x186200kTernCheckDeletedObjectsMenuKey", L"Check Deleted Objects", true, G::kDocumentTasks, true, PagesTask,
@@ -653,7 +564,7 @@ void LxActionComponent::DoAction(const host::ActionContext& context, host::Actio
             host->DoAction(context, action, mousePoint, widget);
         host::UIDList pages;
         host::PageListUtils::GetActionPages(&pages);
-        static_cast<void>(TernCopyMasterRegions(pages));
+        TernRunMasterOverrideSteps(pages);
         return;
     }
     if (const TernActionRow* row = FindTernActionRow(ActionNumber(action)); row && row->run)

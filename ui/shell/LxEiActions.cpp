@@ -5,7 +5,6 @@
 #include "document/ITernTagUtils.h"
 #include "document/LxDocument.h"
 #include "LxDocumentOperations.h"
-#include "LxODepositarPagina.h"
 #include "LxORetirarPagina.h"
 #include "document/LxPageItem.h"
 #include "LxTagVerifier.h"
@@ -13,10 +12,9 @@
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
 #include "TernCEManager.h"
-#include "TernContentPalette.h"
-#include "TernEiFromBoxes.h"
 #include "document/TernItemHelpers.h"
 #include "TernLog/TernLog.h"
+#include "TernOrderCalls.h"
 #include "TernServerCall.h"
 #include "TernUrlOpener.h"
 
@@ -95,77 +93,6 @@ void LxEiActions::CheckOutSelection(const host::UIDRef& documentRef, int32_t /*d
         order.AddEi(eiId);
     order.Ejecutar();
     ShowOrderResult(order);
-}
-
-int32_t LxEiActions::CreateEIFromSelection(const host::UIDRef& documentRef, int32_t /*documentId*/)
-{
-    LxDocument document(documentRef);
-    if (!document.IsValid())
-        return 0;
-    host::UIDList boxes(documentRef.db);
-    std::set<int32_t> otherEiBoxIds;
-    CollectBoxesForNewEI(boxes, &otherEiBoxIds);
-
-    // Boxes of page EIs on pages whose page EI is checked out: their pages are checked
-    // out for the time of the creation, and their boxes join.
-    std::set<int32_t> pageIds;
-    bool failed = false;
-    if (!otherEiBoxIds.empty()) {
-        LxORetirarPagina checkOut(false);
-        checkOut.SetCheckoutLayout(true);
-        checkOut.SetCheckoutContent(true);
-        std::vector<LxPage> pages;
-        document.GetPages(pages);
-        for (const LxPage& page : pages) {
-            const int32_t pageEi = page.GetExtraEiId();
-            if (pageEi == 0)
-                continue; // a page without page EI has nothing to check out
-            bool checkedOut = false, locked = false;
-            document.GetEiCheckedOut(pageEi, checkedOut);
-            document.GetEiLayoutCheckedOut(pageEi, locked);
-            if (checkedOut && locked)
-                continue;
-            pageIds.insert(page.GetPageId());
-            checkOut.AddEi(pageEi);
-        }
-        checkOut.Ejecutar();
-        if (checkOut.HasError()) {
-            ShowOrderResult(checkOut);
-            failed = true;
-        } else {
-            std::vector<LxPageItem> items;
-            document.GetPageItems(items, true, false, true, false);
-            for (const LxPageItem& item : items)
-                if (otherEiBoxIds.count(item.GetBoxId()) && !boxes.Contains(item.GetUIDRef().GetUID()))
-                    boxes.push_back(item.GetUIDRef().GetUID());
-        }
-    }
-
-    std::vector<LxPageItem> items, grouped;
-    for (host::UID uid : boxes)
-        items.emplace_back(host::UIDRef(documentRef.db, uid));
-    TernGroupItemsByEi(items, grouped, true);
-    host::UIDList chosen(documentRef.db);
-    for (const LxPageItem& item : grouped)
-        chosen.push_back(item.GetUIDRef().GetUID());
-
-    int32_t newEiId = 0;
-    if (!chosen.empty() && !failed && !CreateEIFromBoxes(documentRef, chosen, &newEiId))
-        newEiId = 0;
-    if (newEiId != 0)
-        if (TernContentPalette* palette = TernContentPalette::GetInstance())
-            palette->ShowNewEi(newEiId);
-    document.ApplyEiLockStates();
-
-    if (!pageIds.empty() && !failed) {
-        LxODepositarPagina checkIn(false, false, true, true);
-        checkIn.SetSkipChecks(true);
-        for (int32_t pageId : pageIds)
-            checkIn.AddRequestedPage(pageId);
-        checkIn.Ejecutar();
-        ShowOrderResult(checkIn);
-    }
-    return newEiId;
 }
 
 void LxEiActions::CommitEI(const host::UIDRef& documentRef)
@@ -270,18 +197,12 @@ void LxEiActions::ExportAndOpen(const host::UIDRef& documentRef)
 {
     LxDocument document(documentRef);
     document.MarkPreviewsPending();
-    LxTagVerifier verifier(documentRef);
-    (void)verifier.PushTagTexts(); // always 0
-
-    LxODepositarPagina order(false, true, true, true);
     std::set<int32_t> eiIds;
     document.GetLayoutCheckedOutEiIds(eiIds);
     document.GetCheckedOutEiIds(eiIds);
-    for (int32_t eiId : eiIds)
-        order.AddEi(eiId);
-    order.Ejecutar();
-    if (order.HasError()) {
-        ShowOrderResult(order);
+    if (const TernOrderCalls::Result checkIn = TernOrderCalls::Get().CheckInKeepingCheckedOut(documentRef, eiIds);
+        checkIn.error) {
+        ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(checkIn.text.c_str()));
         return;
     }
 

@@ -24,13 +24,6 @@ public:
     // Makes an insertion point of the document's current EI at the text caret (documents
     // of kind 1 only). Once a current EI was found its entry is erased, whatever happens.
     static void CreateInsertionPoint(const host::UIDRef& document, int32_t documentId);
-    // Makes a new EI of the selected boxes (CollectBoxesForNewEI, then CreateEIFromBoxes).
-    // Boxes of page EIs lying on pages whose page EI is checked out while theirs is not
-    // are taken too: the pages not checked out are checked out first, and checked in again
-    // (keeping nothing) once the EI is made; a failed check-out is shown and ends it before
-    // the dialog. The content palette, when open, shows the new EI; the items' locks follow
-    // the document's EI table afterwards. The new EI's id; 0 when none was made.
-    static int32_t CreateEIFromSelection(const host::UIDRef& document, int32_t documentId);
     // Detaches the selected boxes' EIs (type > 1) from their boxes on the master spreads:
     // unlocked, item data reset, data tags removed. Every selected box must lie on a
     // master page; the first that does not ends the action with nothing changed.

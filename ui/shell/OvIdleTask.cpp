@@ -16,7 +16,6 @@
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
 #include "TernServerCall.h"
-#include "TernTagTaskManager.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "OvImplementationFactory.h"
@@ -50,7 +49,7 @@ private:
 } // namespace
 
 OvIdleTask::OvIdleTask(host::HostObject* boss)
-    : CPMUnknown(boss), mLastSaveMs(LoopNowMs()), mTagTasks(std::make_unique<TernTagTaskManager>())
+    : CPMUnknown(boss), mLastSaveMs(LoopNowMs()), mSteps(TernMakeIdleSteps())
 {
 }
 
@@ -64,7 +63,8 @@ uint32_t OvIdleTask::RunTask(uint32_t flags)
         BusyScope busy(mBusy);
         AutoSaveOpenDocuments();
         ReportLinkError();
-        mTagTasks->Run();
+        for (const std::unique_ptr<TernIdleStep>& step : mSteps)
+            step->Run();
         HandleCheckinMessage();
         static_cast<void>(LxOrdenManager::Instance().RunNext());
     }

@@ -1,22 +1,22 @@
 // TernDesk's idle task on the main thread: each run saves open documents every few
-// minutes, reports a link error, runs the tag tasks (TernTagTaskManager), offers to merge
+// minutes, reports a link error, runs the rooms' idle steps (TernIdleStep.h: the tag tasks), offers to merge
 // a document checked in by somebody else, runs at most one queued order, offers the local
 // login when one was requested, and tells the user when the server disconnected them.
 // An add-in of the session (IID_IOVIDLETASK); installed by the start-up service.
 #pragma once
+#include "TernIdleStep.h"
 #include "app/MainLoop.h"
 #include "core/HostIds.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class TernTagTaskManager;
+#include <vector>
 
 class OvIdleTask : public host::CPMUnknown<host::IIdleTask> {
 public:
-    // The time of the last automatic save starts at the loop clock's now; the tag task
-    // manager is made with the task and lives as long as it.
+    // The time of the last automatic save starts at the loop clock's now; the rooms' idle
+    // steps are made with the task and live as long as it.
     explicit OvIdleTask(host::HostObject* boss);
     ~OvIdleTask() override;
 
@@ -31,7 +31,15 @@ public:
     void AutoSaveOpenDocuments();
 
     bool IsBusy() const { return mBusy; }
-    TernTagTaskManager& GetTagTaskManager() { return *mTagTasks; }
+    // The idle step of type T made with the task; null when none is.
+    template <class T>
+    T* GetStep() const
+    {
+        for (const std::unique_ptr<TernIdleStep>& step : mSteps)
+            if (T* found = dynamic_cast<T*>(step.get()))
+                return found;
+        return nullptr;
+    }
 
 private:
     void ReportLinkError();
@@ -40,5 +48,5 @@ private:
 
     bool mBusy = false;
     uint64_t mLastSaveMs = 0; // on the session loop's clock
-    std::unique_ptr<TernTagTaskManager> mTagTasks;
+    std::vector<std::unique_ptr<TernIdleStep>> mSteps;
 };

@@ -1,10 +1,9 @@
 #include "OvLocalLoginUtils.h"
 
-#include "OvAnnotOwnership.h"
-
 #include "OvLocalLoginDialog.h"
 #include "OvMessageBoxes.h"
 #include "OvPasswordVerifier.h"
+#include "TernLocalLoginHook.h"
 #include "OvTranslate.h"
 #include "TernLoginData.h"
 
@@ -12,16 +11,15 @@
 
 OvLocalLoginUtils::OvLocalLoginUtils()
 {
-    OvSetLocalLoginProvider([](OvAnnotLogin& login) {
+    TernSetLocalLoginProvider([](TernLocalLogin& login) {
         const OvLocalLoginUtils& self = GetInstance();
         if (!self.IsLoggedIn())
             return false;
-        login.local = true;
         login.userName = TernLoginData::Instance().GetUserName();
         login.password = self.mPassword;
         return true;
     });
-    OvSetLocalLoginRequester([] { GetInstance().RequestLogin(); });
+    TernSetLocalLoginRequester([] { GetInstance().RequestLogin(); });
 }
 
 OvLocalLoginUtils& OvLocalLoginUtils::GetInstance()

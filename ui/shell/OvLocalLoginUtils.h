@@ -51,7 +51,7 @@ public:
     const OvLocalUsers& KnownUsers() const { return mUsers; }
 
 private:
-    // Reports the local login to the annotations' ownership test (OvSetLocalLoginProvider).
+    // Reports the local login to the annotations' ownership test (TernLocalLoginHook.h).
     OvLocalLoginUtils();
     void Merge(const OvLocalUsers& users);
 

@@ -3,7 +3,6 @@
 #include "COvLxSelectionObserver.h"
 #include "ITernContentManager.h"
 #include "document/LxDocument.h"
-#include "LxDocumentOperations.h"
 #include "LxLibraryCheckout.h"
 #include "LxMiniSSvrImpl.h"
 #include "LxMiniSSvrOrders.h"
@@ -14,12 +13,11 @@
 #include "OvUTF8Conv.h"
 #include "TernClientConfig.h"
 #include "TernCurrentSelection.h"
-#include "TernAutotagEngine.h"
 #include "TernDisplayStatusManager.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
-#include "TernMathManager.h"
+#include "TernSessionSteps.h"
 #include "TernPrivileges.h"
 #include "TernUserRepositoryPath.h"
 #include "app/MainLoop.h"
@@ -138,8 +136,7 @@ void OvStartupShutdown::Startup()
                 mSelectionObserver = std::make_unique<COvLxSelectionObserver>();
                 selection->AttachObserver(mSelectionObserver.get());
             }
-            TernMathManager::Instance().Start();
-            SetCheckInPreparation(&TernAutotagEngine::RunOnDocument);
+            TernStartSessionSteps();
             StartLocalService();
         }
     }
@@ -188,8 +185,7 @@ void OvStartupShutdown::Shutdown()
             selection->DetachObserver(mSelectionObserver.get());
         mSelectionObserver.reset();
     }
-    TernMathManager::Instance().Stop();
-    SetCheckInPreparation(nullptr);
+    TernStopSessionSteps();
     TernPrivileges::Instance().Close();
     TernCurrentSelection::Instance().Clear();
     login.Close();

@@ -79,3 +79,8 @@ void TernSelectionBroadcaster::MathSelectionChanged(ILxItemSuite* items)
 {
     Each([&](auto& l) { l.MathSelectionChanged(items); });
 }
+
+void TernSelectionBroadcaster::DocumentClosing(const host::UIDRef& document)
+{
+    Each([&](auto& l) { l.DocumentClosing(document); });
+}

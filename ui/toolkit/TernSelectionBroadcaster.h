@@ -27,6 +27,7 @@ public:
     void SetImportPaletteCE(int32_t ceId) override;
     void UpdateImportPaletteFromDocument(const LxDocument& document) override;
     void MathSelectionChanged(ILxItemSuite* items) override;
+    void DocumentClosing(const host::UIDRef& document) override;
 
 private:
     template <class Call>

@@ -49,4 +49,7 @@ public:
     virtual void UpdateImportPaletteFromDocument(const LxDocument& /*document*/) {}
     // `items`: the selection's item suite, null when it has none.
     virtual void MathSelectionChanged(ILxItemSuite* /*items*/) {}
+    // The document is closing (the document responder tells it): a palette drops what it
+    // borrowed of it.
+    virtual void DocumentClosing(const host::UIDRef& /*document*/) {}
 };

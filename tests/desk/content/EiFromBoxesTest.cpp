@@ -5,7 +5,6 @@
 #include "PrivilegesAnswer.h"
 
 #include "LxActionComponent.h"
-#include "LxEiActions.h"
 #include "document/LxPage.h"
 #include "document/LxPageItem.h"
 #include "document/OvKdPageData.h"
@@ -264,7 +263,7 @@ TEST(CreateEIAction, EnabledByKindPrivilegeAndCheckOutsAndMakesTheEi)
     LxPageItem box = doc.Box(0, 0, 1);
     doc.Select({box});
     demo.desk.dialogs.OnDialog = ChooseNewsAndAccept;
-    const int32_t eiId = LxEiActions::CreateEIFromSelection(doc.document.GetUIDRef(), 301);
+    const int32_t eiId = CreateEIFromSelection(doc.document.GetUIDRef());
     EXPECT_GE(eiId, 2000);
     EXPECT_EQ(box.GetEiId(), eiId);
 }
@@ -284,7 +283,7 @@ TEST(CreateEIAction, ARefusedPageCheckOutEndsItBeforeTheDialog)
     terntest::DeskServer().Queue(48, refusal);
     static_cast<void>(terntest::DeskCommandsReceived());
 
-    EXPECT_EQ(LxEiActions::CreateEIFromSelection(doc.document.GetUIDRef(), 301), 0);
+    EXPECT_EQ(CreateEIFromSelection(doc.document.GetUIDRef()), 0);
     const auto requests = terntest::DeskServer().Requests();
     EXPECT_EQ(terntest::IntList(terntest::LastParams(requests, 48) ? terntest::LastParams(requests, 48)->GetArrayAt(4)
                                                                     : nullptr),

@@ -319,7 +319,8 @@ TEST_F(IdleTaskTest, TagTasksRunInTheRoundAndTheRefreshReachesThem)
     EXPECT_TRUE(desk->Messages().empty());
 
     tags->NotifyProtectedItemsDeleted(6, 21);
-    EXPECT_EQ(Task().GetTagTaskManager().PendingDeletions(), 1u);
+    ASSERT_NE(Task().GetStep<TernTagTaskManager>(), nullptr);
+    EXPECT_EQ(Task().GetStep<TernTagTaskManager>()->PendingDeletions(), 1u);
     Cycle();
     Cycle();
     EXPECT_EQ(desk->Messages(), std::vector<std::wstring>{Translate(
