@@ -15,7 +15,7 @@ namespace {
 struct SelectionListener : TernSelectionSubscriber {
     void RefreshAutotagPalette() override
     {
-        if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
             palette->SelectionChanged(host::LayoutSelection::Get());
     }
 };

@@ -97,10 +97,10 @@ void DocWchResponder::Respond(host::SignalMgr* signal)
                 OvLocalLoginUtils::GetInstance().SaveDocumentUsers(signal->GetDocument());
             CopyWriting(*signal);
         } else if (id == kClosingSignal) {
-            if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+            if (TernAnnotPanel* panel = TernAnnotPanel::GetInstance())
                 panel->SetSelection({}, false);
             // The palette borrows the document's items and regions: they go with it.
-            if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+            if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
                 palette->DocumentClosing(signal->GetDocument().db);
         }
     } catch (const std::exception& e) {
