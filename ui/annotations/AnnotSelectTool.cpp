@@ -38,6 +38,6 @@ void AnnotSelectTool::Deselect()
         if (annotations)
             annotations->DeselectAll();
     }
-    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+    if (TernAnnotPanel* panel = TernAnnotPanel::GetInstance())
         panel->SetSelection({}, false);
 }

@@ -35,6 +35,6 @@ void AnnotSelectTracker::DragEnded(const std::vector<OvAnnotShape*>& shapes)
 
 void AnnotSelectTracker::ShowSelection(OvAnnotLayer& layer)
 {
-    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+    if (TernAnnotPanel* panel = TernAnnotPanel::GetInstance())
         panel->SetSelection(layer.GetSelection(), false);
 }

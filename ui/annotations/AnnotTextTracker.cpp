@@ -88,12 +88,12 @@ TernAnnotPanel* AnnotTextTracker::ShowAnnotPalette()
     if (host::PaletteManager* palettes = host::PaletteManager::Get()) {
         if (!palettes->IsShown(tern::kAnnotPaletteWidget)) {
             if (!palettes->Show(tern::kAnnotPaletteWidget))
-                return TernAnnotPanel::Instance();
+                return TernAnnotPanel::GetInstance();
         }
         if (!palettes->IsVisible(tern::kAnnotPaletteWidget))
             palettes->ShowTab(tern::kAnnotPaletteWidget);
     }
-    return TernAnnotPanel::Instance();
+    return TernAnnotPanel::GetInstance();
 }
 
 void AnnotTextTracker::FocusNoteEditor()

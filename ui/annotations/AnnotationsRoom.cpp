@@ -21,7 +21,7 @@ namespace {
 struct SelectionListener : TernSelectionSubscriber {
     void DocumentClosing(const host::UIDRef&) override
     {
-        if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+        if (TernAnnotPanel* panel = TernAnnotPanel::GetInstance())
             panel->SetSelection({}, false);
     }
 };

@@ -74,7 +74,7 @@ void OvAnnotDoc::DeleteSelected()
         for (OvAnnotShape* s : selected)
             InvalidateShape(s);
     }
-    if (TernAnnotPanel* panel = TernAnnotPanel::Instance())
+    if (TernAnnotPanel* panel = TernAnnotPanel::GetInstance())
         panel->SetSelection({}, false);
 }
 

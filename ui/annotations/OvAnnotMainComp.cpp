@@ -5,7 +5,6 @@
 #include "OvColourSelectorDialog.h"
 #include "OvMessageBoxes.h"
 #include "OvOverlayText.h"
-#include "OvPostInitManager.h"
 #include "annotations/OvAnnotTextShape.h"
 
 #include <algorithm>
@@ -72,15 +71,11 @@ OvAnnotMainComp::OvAnnotMainComp(OvAnnotDefaultValues* defaults)
         addAndMakeVisible(*b);
     }
     RefreshLabels();
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        LoadDefaults();
+    PostInitAfterStartup();
 }
 
 OvAnnotMainComp::~OvAnnotMainComp()
 {
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
     mEditor.removeListener(this);
     mLineWidth.removeListener(this);
     mTextSize.removeListener(this);

@@ -99,5 +99,4 @@ private:
     bool mEditingDefaults = true;
     std::vector<OvAnnotMainCompListener*> mListeners;
     std::vector<OvAnnotShape*> mShapes;
-    bool mRegistered = false;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-TernAnnotPanel* gAnnotPanel = nullptr;
-
 OvAnnotColour ComponentsOf(juce::Colour c)
 {
     return {c.getRed() / 255.0, c.getGreen() / 255.0, c.getBlue() / 255.0, c.getAlpha() / 255.0};
@@ -26,21 +24,18 @@ void ForEachNote(const std::vector<OvAnnotShape*>& shapes, Apply apply)
 
 } // namespace
 
-TernAnnotPanel* TernAnnotPanel::Instance() { return gAnnotPanel; }
-
 TernAnnotPanel::TernAnnotPanel(OvAnnotDefaultValues* defaults) : mContent(defaults)
 {
     setName("TernAnnotPanel");
     setOpaque(true);
     mContent.AddListener(this);
     addAndMakeVisible(mContent);
-    gAnnotPanel = this;
+    StartPalette();
 }
 
 TernAnnotPanel::~TernAnnotPanel()
 {
-    if (gAnnotPanel == this)
-        gAnnotPanel = nullptr;
+    EndPalette();
     mContent.RemoveListener(this);
 }
 

@@ -1,27 +1,27 @@
 // The annotation palette's panel: holds the shapes being edited (the layers own them) and
 // applies the content's edits to them; each changed shape is touched (its modified time),
 // redrawn through the front document's annotation service, the document marked modified
-// and the content's labels refreshed. One panel at most is open (Instance). The tools,
+// and the content's labels refreshed. One panel at most is open (GetInstance). The tools,
 // trackers and the document services hand it the selection. Main thread only.
 #pragma once
 
 #include "JuceIDPanel.h"
 #include "OvAnnotMainComp.h"
+#include "TernSingleInstancePalette.h"
 
 #include <vector>
 
 class OvAnnotShape;
 
-class TernAnnotPanel : public JuceIDPanel, public OvAnnotMainComp::OvAnnotMainCompListener {
+class TernAnnotPanel : public JuceIDPanel,
+                       public TernSingleInstancePalette<TernAnnotPanel>,
+                       public OvAnnotMainComp::OvAnnotMainCompListener {
 public:
     static constexpr int kMinWidth = 390, kMinHeight = 250;
 
     // Over the process's annotation defaults unless `defaults` is given.
     explicit TernAnnotPanel(OvAnnotDefaultValues* defaults = nullptr);
     ~TernAnnotPanel() override;
-
-    // The open panel; null while none is.
-    static TernAnnotPanel* Instance();
 
     // Keeps a copy of `shapes` and shows them; `focusEditor`: a note's editor takes the
     // keyboard focus.

@@ -5,7 +5,6 @@
 #include "TernAssetsText.h"
 #include "TernBinaryServerActions.h"
 
-#include "OvPostInitManager.h"
 #include "SCBinaryCommands.h"
 #include "TernCurrentSelection.h"
 #include "TernDisplayStatusManager.h"
@@ -37,7 +36,7 @@ OvDAMMainComp::OvDAMMainComp() : TernComponentStatus(this)
     mImport.setButtonText(AssetText(L"Import"));
     mImport.addListener(this);
     mImport.setEnabled(DAMMayImportBinaries());
-    if (!OvPostInitManager::GetInstance().Register(this)) PostInit();
+    PostInitAfterStartup();
 }
 
 OvDAMMainComp::~OvDAMMainComp()
@@ -45,7 +44,6 @@ OvDAMMainComp::~OvDAMMainComp()
     mItems.RemoveListener(this);
     if (mItems.GetViewMode() == 0) mListState = mItems.SaveStatus();
     TernDisplayStatusManager::GetInstance().SaveStatus(*this);
-    OvPostInitManager::GetInstance().Unregister(this);
     ForgetSelection();
 }
 

@@ -4,7 +4,6 @@
 #include "DamIDs.h"
 #include "IOvDAMScrapData.h"
 
-#include "OvPostInitManager.h"
 #include "TernItem.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
@@ -24,10 +23,8 @@ TernDAMPanel::TernDAMPanel()
     setOpaque(true);
     setEnabled(false);
     addAndMakeVisible(mMain);
-    if (!OvPostInitManager::GetInstance().Register(this)) PostInit();
+    PostInitAfterStartup();
 }
-
-TernDAMPanel::~TernDAMPanel() { OvPostInitManager::GetInstance().Unregister(this); }
 
 void TernDAMPanel::PostInit()
 {

@@ -13,7 +13,6 @@
 class TernDAMPanel : public JuceIDPanel, public OvPostInit {
 public:
     TernDAMPanel();
-    ~TernDAMPanel() override;
 
     OvDAMMainComp& GetMainComp() { return mMain; }
 

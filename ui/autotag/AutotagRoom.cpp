@@ -30,13 +30,13 @@ namespace {
 struct SelectionListener : TernSelectionSubscriber {
     void RefreshAutotagPalette() override
     {
-        if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
             palette->SelectionChanged(host::LayoutSelection::Get());
     }
     // The palette borrows the document's items and regions: they go with it.
     void DocumentClosing(const host::UIDRef& document) override
     {
-        if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
             palette->DocumentClosing(document.db);
     }
 };

@@ -91,7 +91,7 @@ void TernAutotagDoc::DeleteSelected()
     }
     if (host::Database* db = GetDataBase())
         db->SetModified(true);
-    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+    if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
         palette->RegionSelectionChanged(nullptr);
 }
 

@@ -4,7 +4,6 @@
 #include "OvColourSelectorDialog.h"
 #include "OvMessageBoxes.h"
 #include "OvOverlayText.h"
-#include "OvPostInitManager.h"
 #include "SCMasterDataCommands.h"
 #include "TernAutotagDefaultValues.h"
 #include "TernLoginData.h"
@@ -67,15 +66,11 @@ TernAutotagMainComp::TernAutotagMainComp(TernAutotagDefaultValues* defaults)
              &mOrder, &mColourLabel, &mSwatch, &mColourButton})
         addAndMakeVisible(*c);
     ShowDefaults();
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        PostInit();
+    PostInitAfterStartup();
 }
 
 TernAutotagMainComp::~TernAutotagMainComp()
 {
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
     mTypeCombo.removeListener(this);
     for (juce::Button* b : std::initializer_list<juce::Button*>{&mHorizontal, &mVertical, &mColourButton})
         b->removeListener(this);

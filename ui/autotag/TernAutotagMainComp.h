@@ -86,5 +86,4 @@ private:
     std::vector<TernAutotagRegionShape*> mRegions;
     bool mEditingDefaults = true;
     TernAutotagLayer* mLayer = nullptr;
-    bool mRegistered = false;
 };

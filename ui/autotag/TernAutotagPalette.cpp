@@ -1,6 +1,5 @@
 #include "TernAutotagPalette.h"
 
-#include "OvPostInitManager.h"
 #include "TernLoginData.h"
 #include "document/ILxItemSuite.h"
 
@@ -9,30 +8,13 @@
 
 #include <algorithm>
 
-namespace {
-TernAutotagPalette* gAutotagPalette = nullptr;
-}
-
-TernAutotagPalette* TernAutotagPalette::Instance() { return gAutotagPalette; }
-
 TernAutotagPalette::TernAutotagPalette(TernAutotagDefaultValues* defaults) : mContent(defaults)
 {
     setName("TernAutotagPalette");
     setOpaque(true);
     setEnabled(false);
     addAndMakeVisible(mContent);
-    gAutotagPalette = this;
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        UpdateEnabledState();
-}
-
-TernAutotagPalette::~TernAutotagPalette()
-{
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
-    if (gAutotagPalette == this)
-        gAutotagPalette = nullptr;
+    StartPalette();
 }
 
 void TernAutotagPalette::SelectionChanged(const host::LayoutSelection* selection)

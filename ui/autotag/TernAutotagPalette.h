@@ -2,27 +2,23 @@
 // items of the layout selection (the selection observer calls SelectionChanged) and the
 // region selection (the region trackers and the autotag document call
 // RegionSelectionChanged). It starts disabled and is enabled after start-up unless the
-// session is offline. One palette at most is open (Instance). Main thread only.
+// session is offline. One palette at most is open (GetInstance). Main thread only.
 #pragma once
 
 #include "JuceIDPanel.h"
-#include "OvPostInit.h"
 #include "TernAutotagMainComp.h"
+#include "TernSingleInstancePalette.h"
 
 namespace host {
 class LayoutSelection;
 }
 
-class TernAutotagPalette : public JuceIDPanel, public OvPostInit {
+class TernAutotagPalette : public JuceIDPanel, public TernSingleInstancePalette<TernAutotagPalette> {
 public:
     static constexpr int kMinWidth = 250, kMinHeight = 225;
 
     // Over the process's region defaults unless `defaults` is given.
     explicit TernAutotagPalette(TernAutotagDefaultValues* defaults = nullptr);
-    ~TernAutotagPalette() override;
-
-    // The open palette; null while none is.
-    static TernAutotagPalette* Instance();
 
     // The page items selected in `selection` (none when it is null, has no item suite or
     // selects nothing).
@@ -44,5 +40,4 @@ public:
 
 private:
     TernAutotagMainComp mContent;
-    bool mRegistered = false;
 };

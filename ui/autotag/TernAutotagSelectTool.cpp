@@ -36,6 +36,6 @@ void TernAutotagSelectTool::Deselect()
         if (regions)
             regions->DeselectAll();
     }
-    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+    if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
         palette->RegionSelectionChanged(nullptr);
 }

@@ -36,6 +36,6 @@ void TernAutotagSelectTracker::ChangeLayer(TernAutotagLayer& layer, const std::f
 
 void TernAutotagSelectTracker::ShowSelection(TernAutotagLayer& layer)
 {
-    if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+    if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
         palette->RegionSelectionChanged(&layer);
 }

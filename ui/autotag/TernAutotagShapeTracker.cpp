@@ -72,7 +72,7 @@ void TernAutotagShapeTracker::CommitShapes()
         InvalidateShape(region);
         static_cast<void>(mRegion.release()); // the layer owns it now
         mFeedback.clear();
-        if (TernAutotagPalette* palette = TernAutotagPalette::Instance())
+        if (TernAutotagPalette* palette = TernAutotagPalette::GetInstance())
             palette->RegionSelectionChanged(layer);
     }
     host::ToolBox& tools = host::GetToolBox();

@@ -2,7 +2,6 @@
 
 #include "OvEmbeddedIcons.h"
 #include "OvMessageBoxes.h"
-#include "OvPostInitManager.h"
 #include "TernContentText.h"
 #include "SoapData.h"
 #include "TernContentDocumentImpl.h"
@@ -92,15 +91,11 @@ TernContentMainComp::TernContentMainComp(PostInitBy postInit) : TernComponentSta
 
     if (postInit == PostInitBy::kByOwner)
         return;
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        PostInit();
+    PostInitAfterStartup();
 }
 
 TernContentMainComp::~TernContentMainComp()
 {
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
     for (juce::ImageButton* button : {mTrash.get(), mAdd.get(), mRemove.get()})
         button->removeListener(this);
     mItemsView->RemoveListener(this);

@@ -122,5 +122,4 @@ private:
     // The values a query last ran with, which its dialog shows when it asks again.
     int32_t mRanQuery = 0;
     std::wstring mRanValues;
-    bool mRegistered = false;
 };

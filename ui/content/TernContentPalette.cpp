@@ -4,7 +4,6 @@
 #include "ContentManager/LxXMLContentRef.h"
 #include "LxRepositorioLocal.h"
 #include "OvMessageBoxes.h"
-#include "OvPostInitManager.h"
 #include "TernContentText.h"
 #include "OvUTF8Conv.h"
 #include "SCCheckOutCommands.h"
@@ -55,7 +54,6 @@ using namespace xercesc;
 namespace {
 
 constexpr int32_t kNodeText = 2, kNodeImage = 3, kNodeGeometry = 8;
-TernContentPalette* gInstance = nullptr;
 
 std::wstring AttributeText(const DOMElement* element, const char16_t* name)
 {
@@ -79,11 +77,6 @@ const TernItemEi* AsEi(const TernItem* item)
 
 } // namespace
 
-TernContentPalette* TernContentPalette::GetInstance()
-{
-    return gInstance;
-}
-
 TernContentPalette::TernContentPalette()
 {
     setName("TernContentPalette");
@@ -99,8 +92,6 @@ TernContentPalette::TernContentPalette()
     setOpaque(true);
     setEnabled(false);
     setWantsKeyboardFocus(false);
-    gInstance = this;
-
     for (juce::TextButton* button : {mCopy.get(), mPaste.get(), mPreview.get()}) {
         button->setWantsKeyboardFocus(false);
         button->setMouseClickGrabsKeyboardFocus(false);
@@ -129,15 +120,12 @@ TernContentPalette::TernContentPalette()
         contents->AddListener(this);
         mContentListening = true;
     }
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        PostInit();
+    StartPalette();
 }
 
 TernContentPalette::~TernContentPalette()
 {
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
+    EndPalette();
     mItemsView->RemoveListener(this);
     mNavigator->RemoveListener(this);
     if (mTagListening)
@@ -146,8 +134,6 @@ TernContentPalette::~TernContentPalette()
     if (mContentListening)
         if (host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace()); contents)
             contents->RemoveListener(this);
-    if (gInstance == this)
-        gInstance = nullptr;
     for (juce::TextButton* button : {mCopy.get(), mPaste.get(), mPreview.get()})
         button->removeListener(this);
     mPanel.reset();

@@ -15,11 +15,11 @@
 #include "TernProtocol.h"
 #include "ITernContentManager.h"
 #include "JuceIDPanel.h"
-#include "OvPostInit.h"
 #include "TernContentDocumentImpl.h"
 #include "TernContentMainComp.h"
 #include "TernInsertionPointsMainComp.h"
 #include "TernItemsView.h"
+#include "TernSingleInstancePalette.h"
 #include "document/ITernTagUtils.h"
 
 #include "core/HostIds.h"
@@ -38,7 +38,7 @@ class TernContentPalette : public JuceIDPanel,
                            public ITernTagUtils::Listener,
                            public ITernContentManager::Listener,
                            public juce::Button::Listener,
-                           public OvPostInit {
+                           public TernSingleInstancePalette<TernContentPalette> {
 public:
     static constexpr int32_t kPalettePrivilege = tern::priv::kContentPalette;
     static constexpr int kMinWidth = 165, kMinHeight = 325;
@@ -49,8 +49,6 @@ public:
     // Named "TernContentPalette"; its panel "IDContentComp".
     TernContentPalette();
     ~TernContentPalette() override;
-
-    static TernContentPalette* GetInstance();
 
     // The selection changed: the EI of the selected items in the list, the add and
     // remove buttons, the navigator; a new front document re-runs the document query.
@@ -126,7 +124,6 @@ private:
     TernItem* mSelectedItem = nullptr;
     host::UIDRef mFrontDocument;
     TernItemsView* mItemsView = nullptr;
-    bool mRegistered = false;
     bool mTagListening = false;
     bool mContentListening = false;
 };

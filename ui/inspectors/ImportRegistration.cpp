@@ -8,11 +8,7 @@
 
 std::string RegisterImportPalette(host::PlugInRegistrar& registrar)
 {
-    return RegisterJucePanelPalette(registrar, {tern::kImportPaletteWidget,
-                                                tern::kImportPaletteTitleKey,
-                                                tern::kImportPanelBoss,
-                                                tern::kTernImportViewBoss,
-                                                {{host::IID_ICONTROLVIEW, tern::kTernImportViewImpl}},
-                                                tern::kImportViewWidget,
-                                                {250, 200}});
+    const TernPaletteSpec spec = NumberedPaletteSpec(tern::kImportPaletteWidget, tern::kImportPaletteTitleKey,
+                                                     tern::kTernImportViewImpl, tern::kImportViewWidget, {250, 200});
+    return RegisterJucePanelPalette(registrar, spec);
 }

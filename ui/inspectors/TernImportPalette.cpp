@@ -1,15 +1,11 @@
 #include "TernImportPalette.h"
 
-#include "OvPostInitManager.h"
 #include "TernLoginData.h"
 #include "document/LxDocument.h"
 
 namespace {
-TernImportPalette* gImportPalette = nullptr;
 int32_t gImportCe = 0;
 } // namespace
-
-TernImportPalette* TernImportPalette::Instance() { return gImportPalette; }
 
 TernImportPalette::TernImportPalette()
 {
@@ -19,18 +15,7 @@ TernImportPalette::TernImportPalette()
     setEnabled(false);
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
-    gImportPalette = this;
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        UpdateEnabledState();
-}
-
-TernImportPalette::~TernImportPalette()
-{
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
-    if (gImportPalette == this)
-        gImportPalette = nullptr;
+    StartPalette();
 }
 
 void TernImportPalette::UpdateEnabledState()
@@ -47,15 +32,16 @@ void TernImportPalette::resized() { mContent.setBounds(getLocalBounds()); }
 
 void UpdateImportPaletteFromDocument(const LxDocument& document)
 {
-    if (gImportPalette)
-        gImportPalette->GetContent().UpdateFromDocument(document);
+    if (TernImportPalette* palette = TernImportPalette::GetInstance())
+        palette->GetContent().UpdateFromDocument(document);
 }
 
 void SetImportPaletteCE(int32_t ceId)
 {
-    if (!gImportPalette)
+    TernImportPalette* palette = TernImportPalette::GetInstance();
+    if (!palette)
         return;
-    gImportPalette->GetContent().LoadVirtualPaths(ceId);
+    palette->GetContent().LoadVirtualPaths(ceId);
     gImportCe = ceId;
 }
 

@@ -5,20 +5,17 @@
 #pragma once
 
 #include "JuceIDPanel.h"
-#include "OvPostInit.h"
 #include "TernImportComponent.h"
+#include "TernSingleInstancePalette.h"
 
 #include <cstdint>
 
 class LxDocument;
 
-class TernImportPalette : public JuceIDPanel, public OvPostInit {
+class TernImportPalette : public JuceIDPanel, public TernSingleInstancePalette<TernImportPalette> {
 public:
     TernImportPalette();
-    ~TernImportPalette() override;
 
-    // The live palette; null while none is.
-    static TernImportPalette* Instance();
     TernImportComponent& GetContent() { return mContent; }
 
     // Enabled unless the session is offline.
@@ -30,7 +27,6 @@ public:
 
 private:
     TernImportComponent mContent;
-    bool mRegistered = false;
 };
 
 // The live palette's TernImportComponent::UpdateFromDocument; `document` may be empty.

@@ -1,6 +1,5 @@
 #include "TernTemplateBoxPalette.h"
 
-#include "OvPostInitManager.h"
 #include "OvTranslate.h"
 #include "TernLoginData.h"
 #include "document/ILxItemSuite.h"
@@ -12,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-TernTemplateBoxPalette* gTemplateBoxPalette = nullptr;
-
 juce::String Text(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
 
 // `db` is the database of a document the session has open.
@@ -26,8 +23,6 @@ bool IsOpen(const host::Database* db)
     return std::find(open.begin(), open.end(), db) != open.end();
 }
 } // namespace
-
-TernTemplateBoxPalette* TernTemplateBoxPalette::GetInstance() { return gTemplateBoxPalette; }
 
 TernTemplateBoxPalette::TernTemplateBoxPalette()
     : mTemplate(Text(L"Template box")), mReplaceTags(Text(L"Replace tags"))
@@ -43,18 +38,7 @@ TernTemplateBoxPalette::TernTemplateBoxPalette()
     mReplaceTags.setName("Replace tags");
     mTemplate.setBounds(5, 5, 120, 20);
     mReplaceTags.setBounds(5, 25, 120, 20);
-    gTemplateBoxPalette = this;
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        UpdateEnabledState();
-}
-
-TernTemplateBoxPalette::~TernTemplateBoxPalette()
-{
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
-    if (gTemplateBoxPalette == this)
-        gTemplateBoxPalette = nullptr;
+    StartPalette();
 }
 
 void TernTemplateBoxPalette::SelectionChanged(host::SelectionManager* selection)

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "JuceIDPanel.h"
-#include "OvPostInit.h"
+#include "TernSingleInstancePalette.h"
 #include "document/LxPageItem.h"
 
 #include <vector>
@@ -18,17 +18,15 @@ namespace host {
 class SelectionManager;
 }
 
-class TernTemplateBoxPalette : public JuceIDPanel, public OvPostInit, private juce::Button::Listener {
+class TernTemplateBoxPalette : public JuceIDPanel,
+                               public TernSingleInstancePalette<TernTemplateBoxPalette>,
+                               private juce::Button::Listener {
 public:
     static constexpr int kMinWidth = 140, kMinHeight = 50;
     // The mixed state's colour of a toggle (ARGB), under juce::TextButton::buttonColourId.
     static constexpr juce::uint32 kMixedColour = 0xFFFF0000;
 
     TernTemplateBoxPalette();
-    ~TernTemplateBoxPalette() override;
-
-    // The open palette; null while none is.
-    static TernTemplateBoxPalette* GetInstance();
 
     // The boxes the layout selection of `selection` holds; none when it is null, has no
     // item suite or selects nothing.
@@ -61,5 +59,4 @@ private:
 
     Toggle mTemplate, mReplaceTags;
     std::vector<LxPageItem> mBoxes;
-    bool mRegistered = false;
 };

@@ -14,11 +14,8 @@ JuceIDPanel* TernTemplateBoxView::CreateComponent() { return new TernTemplateBox
 
 std::string RegisterTemplateBoxPalette(host::PlugInRegistrar& registrar)
 {
-    return RegisterJucePanelPalette(registrar, {tern::kTemplateBoxPaletteWidget,
-                                                tern::kTemplateBoxPaletteTitleKey,
-                                                tern::kTemplateBoxPanelBoss,
-                                                tern::kTernTemplateBoxViewBoss,
-                                                {{host::IID_ICONTROLVIEW, tern::kTernTemplateBoxViewImpl}},
-                                                tern::kTemplateBoxViewWidget,
-                                                {150, 50}});
+    const TernPaletteSpec spec = NumberedPaletteSpec(tern::kTemplateBoxPaletteWidget, tern::kTemplateBoxPaletteTitleKey,
+                                                     tern::kTernTemplateBoxViewImpl, tern::kTemplateBoxViewWidget,
+                                                     {150, 50});
+    return RegisterJucePanelPalette(registrar, spec);
 }

@@ -1,6 +1,5 @@
 #include "TernToolInfoPalette.h"
 
-#include "OvPostInitManager.h"
 #include "TernLoginData.h"
 #include "document/ILxItemSuite.h"
 #include "document/IOvLxTextSuite.h"
@@ -14,16 +13,10 @@
 
 #include <algorithm>
 
-namespace {
-TernToolInfoPalette* gToolInfoPalette = nullptr;
-}
-
-TernToolInfoPalette* TernToolInfoPalette::GetInstance() { return gToolInfoPalette; }
-
 void TernToolInfoPalette::ClearText()
 {
-    if (gToolInfoPalette)
-        gToolInfoPalette->mText.setText({}, juce::sendNotification);
+    if (TernToolInfoPalette* palette = GetInstance())
+        palette->mText.setText({}, juce::sendNotification);
 }
 
 TernToolInfoPalette::TernToolInfoPalette()
@@ -37,18 +30,7 @@ TernToolInfoPalette::TernToolInfoPalette()
     mText.setCaretVisible(true);
     mText.setEnabled(false);
     addAndMakeVisible(mText);
-    gToolInfoPalette = this;
-    mRegistered = OvPostInitManager::GetInstance().Register(this);
-    if (!mRegistered)
-        UpdateEnabledState();
-}
-
-TernToolInfoPalette::~TernToolInfoPalette()
-{
-    if (mRegistered)
-        OvPostInitManager::GetInstance().Unregister(this);
-    if (gToolInfoPalette == this)
-        gToolInfoPalette = nullptr;
+    StartPalette();
 }
 
 std::wstring TernToolInfoPalette::Describe(const host::UIDRef& front, host::SelectionManager* selection)

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "JuceIDPanel.h"
-#include "OvPostInit.h"
+#include "TernSingleInstancePalette.h"
 
 #include "core/HostIds.h"
 
@@ -17,15 +17,12 @@ namespace host {
 class SelectionManager;
 }
 
-class TernToolInfoPalette : public JuceIDPanel, public OvPostInit {
+class TernToolInfoPalette : public JuceIDPanel, public TernSingleInstancePalette<TernToolInfoPalette> {
 public:
     static constexpr int kMinWidth = 140, kMinHeight = 50;
 
     TernToolInfoPalette();
-    ~TernToolInfoPalette() override;
 
-    // The open palette; null while none is.
-    static TernToolInfoPalette* GetInstance();
     // Empties the open palette's text; nothing without one.
     static void ClearText();
 
@@ -47,5 +44,4 @@ public:
 
 private:
     juce::TextEditor mText{"Text Info"};
-    bool mRegistered = false;
 };

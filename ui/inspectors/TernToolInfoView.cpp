@@ -14,11 +14,8 @@ JuceIDPanel* TernToolInfoView::CreateComponent() { return new TernToolInfoPalett
 
 std::string RegisterToolInfoPalette(host::PlugInRegistrar& registrar)
 {
-    return RegisterJucePanelPalette(registrar, {tern::kToolInfoPaletteWidget,
-                                                tern::kToolInfoPaletteTitleKey,
-                                                tern::kToolInfoPanelBoss,
-                                                tern::kTernToolInfoViewBoss,
-                                                {{host::IID_ICONTROLVIEW, tern::kTernToolInfoViewImpl}},
-                                                tern::kToolInfoViewWidget,
-                                                {300, 400}});
+    const TernPaletteSpec spec = NumberedPaletteSpec(tern::kToolInfoPaletteWidget, tern::kToolInfoPaletteTitleKey,
+                                                     tern::kTernToolInfoViewImpl, tern::kToolInfoViewWidget,
+                                                     {300, 400});
+    return RegisterJucePanelPalette(registrar, spec);
 }

@@ -1,6 +1,6 @@
 #include "LxOCheckinDocStyles.h"
 
-#include "document/LxDocument.h"
+#include "LxDocStylesUpload.h"
 #include "LxRepositorioLocal.h"
 #include "OvControlVersionUtil.h"
 #include "OvFile.h"
@@ -49,23 +49,9 @@ void LxOCheckinDocStyles::Run()
         return;
     }
 
-    if (!document.Save()) {
-        SetResult(kCouldNotSaveDocument, GetResultText());
-        return;
-    }
     std::wstring path;
-    if (!document.GetFilePath(path)) {
-        SetResult(kInternalError, L"LxOCheckinDocStyles::Ejecutar");
+    if (!AddDocumentStyles(*this, document, command, L"LxOCheckinDocStyles::Ejecutar", path))
         return;
-    }
-    std::vector<LxDocument::StylePath> styles;
-    document.GetStylePaths(styles);
-    for (const LxDocument::StylePath& style : styles) {
-        SDCharacterStyleInfo info;
-        info.SetString(0, style.first);
-        info.SetString(1, style.second);
-        command.AddStyle(info);
-    }
 
     const LxRepositorioLocal repository(TernUserRepositoryPath());
     // The local copy is kept whatever the upload does.

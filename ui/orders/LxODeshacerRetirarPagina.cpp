@@ -17,7 +17,6 @@
 
 #include <boost/filesystem.hpp>
 
-#include <exception>
 #include <string>
 
 namespace undocheckout {
@@ -36,16 +35,7 @@ LxODeshacerRetirarPagina::LxODeshacerRetirarPagina(bool remote) : LxOrden(kType,
 
 void LxODeshacerRetirarPagina::Ejecutar()
 {
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Undo check-out: " << e.what();
-        SetResult(kInternalError, Translate(L"Internal error"));
-    } catch (...) {
-        SetResult(kInternalError, Translate(L"Internal error"));
-    }
-    if (IsRemote())
-        Signal();
+    RunContained("Undo check-out", [this] { Run(); }, Translate(L"Internal error"));
 }
 
 void LxODeshacerRetirarPagina::CollectEis()

@@ -4,10 +4,7 @@
 #include "document/LxDocument.h"
 #include "OvTranslate.h"
 #include "TernErrorCode.h"
-#include "TernLog/TernLog.h"
 #include "soapH.h"
-
-#include <exception>
 
 LxOGetInfoDoc::LxOGetInfoDoc(mlx__GetInfoCurDoc_Response& response, bool remote)
     : LxOrden(tern::order::kGetInfoDoc, remote), mResponse(response)
@@ -16,16 +13,7 @@ LxOGetInfoDoc::LxOGetInfoDoc(mlx__GetInfoCurDoc_Response& response, bool remote)
 
 void LxOGetInfoDoc::Ejecutar()
 {
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document information: " << e.what();
-        SetResult(kInternalError, Translate(L"Internal error"));
-    } catch (...) {
-        SetResult(kInternalError, Translate(L"Internal error"));
-    }
-    if (IsRemote())
-        Signal();
+    RunContained("Document information", [this] { Run(); }, Translate(L"Internal error"));
 }
 
 void LxOGetInfoDoc::Run()

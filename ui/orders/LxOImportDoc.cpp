@@ -34,7 +34,6 @@
 #include <boost/filesystem.hpp>
 
 #include <cstdio>
-#include <exception>
 #include <map>
 #include <vector>
 
@@ -83,16 +82,7 @@ LxOImportDoc::LxOImportDoc(const mlx__ImportDocument_Request& request, bool remo
 
 void LxOImportDoc::Ejecutar()
 {
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import: " << e.what();
-        SetResult(kInternalError, Translate(L"Internal error"));
-    } catch (...) {
-        SetResult(kInternalError, Translate(L"Internal error"));
-    }
-    if (IsRemote())
-        Signal();
+    RunContained("Import", [this] { Run(); }, Translate(L"Internal error"));
 }
 
 void LxOImportDoc::Run()

@@ -1,5 +1,6 @@
 #include "LxOImportDocStyles.h"
 
+#include "LxDocStylesUpload.h"
 #include "LxRepositorioLocal.h"
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
@@ -26,24 +27,10 @@ void LxOImportDocStyles::Ejecutar()
 
 void LxOImportDocStyles::Run()
 {
-    if (!mDocument.Save()) {
-        SetResult(kCouldNotSaveDocument, GetResultText());
-        return;
-    }
-    std::wstring path;
-    if (!mDocument.GetFilePath(path)) {
-        SetResult(kInternalError, L"LxOImportDocStyles::Ejecutar");
-        return;
-    }
     SCImportDocStyles command;
-    std::vector<LxDocument::StylePath> styles;
-    mDocument.GetStylePaths(styles);
-    for (const LxDocument::StylePath& style : styles) {
-        SDCharacterStyleInfo info;
-        info.SetString(0, style.first);
-        info.SetString(1, style.second);
-        command.AddStyle(info);
-    }
+    std::wstring path;
+    if (!AddDocumentStyles(*this, mDocument, command, L"LxOImportDocStyles::Ejecutar", path))
+        return;
     const LxRepositorioLocal repository(TernUserRepositoryPath());
     std::unique_ptr<OvFile> file = repository.OpenFile(path);
     if (!file) {

@@ -17,15 +17,15 @@ void LxOrden::CopyResultTo(mlx__Command_Response& response) const
     if (mResultCode != 0) response.SetError(mResultCode, mResultText);
 }
 
-void LxOrden::RunContained(const char* what, const std::function<void()>& run)
+void LxOrden::RunContained(const char* what, const std::function<void()>& run, const std::wstring& failureText)
 {
     try {
         run();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << what << ": " << e.what();
-        SetResult(kInternalError, L"Internal error");
+        SetResult(kInternalError, failureText);
     } catch (...) {
-        SetResult(kInternalError, L"Internal error");
+        SetResult(kInternalError, failureText);
     }
     if (IsRemote())
         Signal();

@@ -48,8 +48,9 @@ public:
 
 protected:
     // The contract of Ejecutar in one place: runs `run`; a failure escaping it is logged
-    // with `what` and becomes 36 "Internal error"; then signals when remote.
-    void RunContained(const char* what, const std::function<void()>& run);
+    // with `what` and becomes 36 with `failureText`; then signals when remote.
+    void RunContained(const char* what, const std::function<void()>& run,
+                      const std::wstring& failureText = L"Internal error");
 
 private:
     const bool mRemote;

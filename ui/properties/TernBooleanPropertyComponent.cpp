@@ -18,7 +18,6 @@ TernBooleanPropertyComponent::InternalWrapperComponent::InternalWrapperComponent
     addAndMakeVisible(mToggle);
     if (filterMode)
         AddOperator(ternfilter::kBooleanBits, &mToggle, nullptr);
-    mAccepted = mToggle.getToggleState();
 }
 
 TernBooleanPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mToggle.removeListener(this); }
@@ -36,35 +35,25 @@ void TernBooleanPropertyComponent::InternalWrapperComponent::buttonClicked(juce:
 }
 
 TernBooleanPropertyComponent::TernBooleanPropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
 
-TernBooleanPropertyComponent::~TernBooleanPropertyComponent() = default;
+void TernBooleanPropertyComponent::StoreValue() { GetProperty().SetBoolValue(GetWrapper().mToggle.getToggleState()); }
 
-void TernBooleanPropertyComponent::StoreValue() { GetProperty().SetBoolValue(mWrapper->mToggle.getToggleState()); }
+bool TernBooleanPropertyComponent::ShownValue() const { return GetWrapper().mToggle.getToggleState(); }
 
-bool TernBooleanPropertyComponent::IsModified() const
+void TernBooleanPropertyComponent::ShowValue(const bool& value)
 {
-    return mWrapper->mToggle.getToggleState() != mWrapper->mAccepted;
-}
-
-void TernBooleanPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mToggle.getToggleState(); }
-
-void TernBooleanPropertyComponent::RevertValue()
-{
-    mWrapper->mToggle.setToggleState(mWrapper->mAccepted, juce::dontSendNotification);
-    StoreValue();
-    AcceptValue();
+    GetWrapper().mToggle.setToggleState(value, juce::dontSendNotification);
 }
 
 void TernBooleanPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
     bool value = false;
     if (text.empty() || terneditor::ReadWholeBool(text, value)) {
-        mWrapper->mToggle.setToggleState(value, juce::dontSendNotification);
+        GetWrapper().mToggle.setToggleState(value, juce::dontSendNotification);
         GetProperty().SetBoolValue(value);
     }
     AcceptValue();

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernBooleanPropertyComponent : public TernPropertyComponent {
+class TernBooleanPropertyComponent : public TernWrappedPropertyComponent<TernBooleanPropertyComponent, bool> {
 public:
     class InternalWrapperComponent : public TernEditorHolder, public juce::Button::Listener {
     public:
@@ -23,20 +23,14 @@ public:
         friend class TernBooleanPropertyComponent;
         TernBooleanPropertyComponent& mRow;
         juce::ToggleButton mToggle;
-        bool mAccepted = false;
     };
 
     TernBooleanPropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernBooleanPropertyComponent() override;
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    bool ShownValue() const override;
+    void ShowValue(const bool& value) override;
 };

@@ -50,7 +50,6 @@ TernColourPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(
     addAndMakeVisible(mSwatch);
     if (filterMode)
         AddOperator(ternfilter::kDateBits, &mSwatch, nullptr);
-    mAccepted = mSwatch.GetValue();
 }
 
 TernColourPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { CloseBox(); }
@@ -94,34 +93,24 @@ void TernColourPropertyComponent::InternalWrapperComponent::resized()
 }
 
 TernColourPropertyComponent::TernColourPropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
 
-TernColourPropertyComponent::~TernColourPropertyComponent() = default;
+void TernColourPropertyComponent::StoreValue() { GetProperty().SetIntValue(GetWrapper().mSwatch.GetValue()); }
 
-void TernColourPropertyComponent::StoreValue() { GetProperty().SetIntValue(mWrapper->mSwatch.GetValue()); }
+int32_t TernColourPropertyComponent::ShownValue() const { return GetWrapper().mSwatch.GetValue(); }
 
-bool TernColourPropertyComponent::IsModified() const { return mWrapper->mSwatch.GetValue() != mWrapper->mAccepted; }
-
-void TernColourPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mSwatch.GetValue(); }
-
-void TernColourPropertyComponent::RevertValue()
-{
-    mWrapper->mSwatch.SetColour(mWrapper->mAccepted);
-    StoreValue();
-    AcceptValue();
-}
+void TernColourPropertyComponent::ShowValue(const int32_t& value) { GetWrapper().mSwatch.SetColour(value); }
 
 void TernColourPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
     int32_t value = 0;
     if (text.empty())
-        mWrapper->mSwatch.SetColour(0);
+        GetWrapper().mSwatch.SetColour(0);
     else if (terneditor::ReadWholeInt(text, value))
-        mWrapper->mSwatch.SetColour(value);
+        GetWrapper().mSwatch.SetColour(value);
     StoreValue();
     AcceptValue();
 }

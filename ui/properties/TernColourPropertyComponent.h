@@ -5,9 +5,9 @@
 
 #include "TernColourSelector.h"
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernColourPropertyComponent : public TernPropertyComponent {
+class TernColourPropertyComponent : public TernWrappedPropertyComponent<TernColourPropertyComponent, int32_t> {
 public:
     class InternalWrapperComponent : public TernEditorHolder, public TernColourSelector::Listener {
     public:
@@ -45,20 +45,14 @@ public:
         ColourPropertyComponent mSwatch;
         juce::Component::SafePointer<juce::CallOutBox> mBox;
         juce::Component::SafePointer<TernColourSelector> mSelector; // owned by the box
-        int32_t mAccepted = 0;
     };
 
     TernColourPropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernColourPropertyComponent() override;
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    int32_t ShownValue() const override;
+    void ShowValue(const int32_t& value) override;
 };

@@ -17,7 +17,6 @@ TernDatePropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     addAndMakeVisible(mDate);
     if (filterMode)
         AddOperator(ternfilter::kDateBits, &mDate, nullptr);
-    mAccepted = GetDateText();
 }
 
 TernDatePropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mDate.RemoveListener(this); }
@@ -49,30 +48,20 @@ void TernDatePropertyComponent::InternalWrapperComponent::DateChanged(OvJuceDate
 }
 
 TernDatePropertyComponent::TernDatePropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
 
-TernDatePropertyComponent::~TernDatePropertyComponent() = default;
+void TernDatePropertyComponent::StoreValue() { GetProperty().SetDateValue(GetWrapper().GetDateText()); }
 
-void TernDatePropertyComponent::StoreValue() { GetProperty().SetDateValue(mWrapper->GetDateText()); }
+std::string TernDatePropertyComponent::ShownValue() const { return GetWrapper().GetDateText(); }
 
-bool TernDatePropertyComponent::IsModified() const { return mWrapper->GetDateText() != mWrapper->mAccepted; }
-
-void TernDatePropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->GetDateText(); }
-
-void TernDatePropertyComponent::RevertValue()
-{
-    mWrapper->ShowText(mWrapper->mAccepted);
-    StoreValue();
-    AcceptValue();
-}
+void TernDatePropertyComponent::ShowValue(const std::string& value) { GetWrapper().ShowText(value); }
 
 void TernDatePropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
-    mWrapper->ShowText(WideToUtf8(text));
+    GetWrapper().ShowText(WideToUtf8(text));
     StoreValue(); // an empty text empties the date text too
     AcceptValue();
 }

@@ -6,9 +6,9 @@
 
 #include "OvJuceDateComponent.h"
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernDatePropertyComponent : public TernPropertyComponent {
+class TernDatePropertyComponent : public TernWrappedPropertyComponent<TernDatePropertyComponent, std::string> {
 public:
     class InternalWrapperComponent : public TernEditorHolder, public OvJuceDateComponent::Listener {
     public:
@@ -29,20 +29,14 @@ public:
         friend class TernDatePropertyComponent;
         TernDatePropertyComponent& mRow;
         OvJuceDateComponent mDate;
-        std::string mAccepted;
     };
 
     TernDatePropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernDatePropertyComponent() override;
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    std::string ShownValue() const override;
+    void ShowValue(const std::string& value) override;
 };

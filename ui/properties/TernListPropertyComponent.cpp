@@ -30,7 +30,6 @@ TernListPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     addAndMakeVisible(mCombo);
     if (filterMode)
         AddOperator(ternfilter::kChoiceBits, &mCombo, nullptr);
-    mAccepted = GetChoiceValue();
 }
 
 TernListPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent()
@@ -67,34 +66,24 @@ void TernListPropertyComponent::InternalWrapperComponent::comboBoxChanged(juce::
 }
 
 TernListPropertyComponent::TernListPropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
 
-TernListPropertyComponent::~TernListPropertyComponent() = default;
+void TernListPropertyComponent::StoreValue() { GetProperty().SetIntValue(GetWrapper().GetChoiceValue()); }
 
-void TernListPropertyComponent::StoreValue() { GetProperty().SetIntValue(mWrapper->GetChoiceValue()); }
+int32_t TernListPropertyComponent::ShownValue() const { return GetWrapper().GetChoiceValue(); }
 
-bool TernListPropertyComponent::IsModified() const { return mWrapper->GetChoiceValue() != mWrapper->mAccepted; }
-
-void TernListPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->GetChoiceValue(); }
-
-void TernListPropertyComponent::RevertValue()
-{
-    mWrapper->SelectValue(mWrapper->mAccepted);
-    StoreValue();
-    AcceptValue();
-}
+void TernListPropertyComponent::ShowValue(const int32_t& value) { GetWrapper().SelectValue(value); }
 
 void TernListPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
     int32_t value = 0;
     if (text.empty())
-        mWrapper->mCombo.setSelectedId(0, juce::dontSendNotification);
+        GetWrapper().mCombo.setSelectedId(0, juce::dontSendNotification);
     else if (terneditor::ReadWholeInt(text, value))
-        mWrapper->SelectValue(value);
+        GetWrapper().SelectValue(value);
     StoreValue();
     AcceptValue();
 }

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernListPropertyComponent : public TernPropertyComponent {
+class TernListPropertyComponent : public TernWrappedPropertyComponent<TernListPropertyComponent, int32_t> {
 public:
     // Item ids of own choices are the choice ids plus this.
     static constexpr int kOwnChoiceOffset = 3;
@@ -32,20 +32,14 @@ public:
         TernListPropertyComponent& mRow;
         juce::ComboBox mCombo;
         bool mOwnChoices = false;
-        int32_t mAccepted = 0;
     };
 
     TernListPropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernListPropertyComponent() override;
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    int32_t ShownValue() const override;
+    void ShowValue(const int32_t& value) override;
 };

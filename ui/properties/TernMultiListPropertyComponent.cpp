@@ -143,7 +143,6 @@ TernMultiListPropertyComponent::InternalWrapperComponent::InternalWrapperCompone
     if (filterMode)
         AddOperator(ternfilter::kTextBits, &mText, nullptr);
     SetIdText(property.GetTextValue());
-    mAccepted = mIdText;
 }
 
 TernMultiListPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mButton.removeListener(this); }
@@ -176,30 +175,20 @@ void TernMultiListPropertyComponent::InternalWrapperComponent::buttonClicked(juc
 }
 
 TernMultiListPropertyComponent::TernMultiListPropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
 
-TernMultiListPropertyComponent::~TernMultiListPropertyComponent() = default;
+void TernMultiListPropertyComponent::StoreValue() { GetProperty().SetTextValue(GetWrapper().mIdText); }
 
-void TernMultiListPropertyComponent::StoreValue() { GetProperty().SetTextValue(mWrapper->mIdText); }
+std::wstring TernMultiListPropertyComponent::ShownValue() const { return GetWrapper().mIdText; }
 
-bool TernMultiListPropertyComponent::IsModified() const { return mWrapper->mIdText != mWrapper->mAccepted; }
-
-void TernMultiListPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mIdText; }
-
-void TernMultiListPropertyComponent::RevertValue()
-{
-    mWrapper->SetIdText(mWrapper->mAccepted);
-    StoreValue();
-    AcceptValue();
-}
+void TernMultiListPropertyComponent::ShowValue(const std::wstring& value) { GetWrapper().SetIdText(value); }
 
 void TernMultiListPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
-    mWrapper->SetIdText(text);
+    GetWrapper().SetIdText(text);
     StoreValue();
     AcceptValue();
 }

@@ -6,7 +6,7 @@
 
 #include "OvJuceDialogComponent.h"
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,8 @@
 class TernCheckListBoxModel;
 class TernListBox;
 
-class TernMultiListPropertyComponent : public TernPropertyComponent {
+class TernMultiListPropertyComponent
+    : public TernWrappedPropertyComponent<TernMultiListPropertyComponent, std::wstring> {
 public:
     // The check-box dialog (395 x 285): Ok ends with 1 and the checked ids joined with
     // ",", Cancel with 0.
@@ -58,24 +59,18 @@ public:
         juce::TextEditor mText;
         juce::TextButton mButton;
         std::wstring mIdText;
-        std::wstring mAccepted;
     };
 
     TernMultiListPropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernMultiListPropertyComponent() override;
 
     // The texts of the ids in `idText` that read whole as integers and have an entry in
     // the value list, joined with "," in the text's order.
     static std::wstring GetDisplayText(int32_t choiceListId, const std::wstring& idText);
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    std::wstring ShownValue() const override;
+    void ShowValue(const std::wstring& value) override;
 };

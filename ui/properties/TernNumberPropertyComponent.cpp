@@ -35,7 +35,6 @@ TernNumberPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(
         addAndMakeVisible(*mSecond);
         AddOperator(ternfilter::kNumberBits, &mEditor, mSecond.get());
     }
-    mAccepted = mEditor.getText();
 }
 
 TernNumberPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent()
@@ -72,13 +71,10 @@ void TernNumberPropertyComponent::InternalWrapperComponent::Finish(juce::TextEdi
 }
 
 TernNumberPropertyComponent::TernNumberPropertyComponent(const TernProperty& property, bool filterMode, bool decimal)
-    : TernPropertyComponent(property, 22), mDecimal(decimal)
+    : TernWrappedPropertyComponent(property, 22), mDecimal(decimal)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
-
-TernNumberPropertyComponent::~TernNumberPropertyComponent() = default;
 
 juce::String TernNumberPropertyComponent::ValueAsText() const
 {
@@ -108,29 +104,25 @@ void TernNumberPropertyComponent::StoreSecond(const juce::String& text)
 
 void TernNumberPropertyComponent::StoreValue()
 {
-    StoreFirst(mWrapper->mEditor.getText());
-    if (mWrapper->mSecond)
-        StoreSecond(mWrapper->mSecond->getText());
+    StoreFirst(GetWrapper().mEditor.getText());
+    if (GetWrapper().mSecond)
+        StoreSecond(GetWrapper().mSecond->getText());
 }
 
-bool TernNumberPropertyComponent::IsModified() const { return mWrapper->mEditor.getText() != mWrapper->mAccepted; }
+juce::String TernNumberPropertyComponent::ShownValue() const { return GetWrapper().mEditor.getText(); }
 
-void TernNumberPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->mEditor.getText(); }
-
-void TernNumberPropertyComponent::RevertValue()
+void TernNumberPropertyComponent::ShowValue(const juce::String& value)
 {
-    mWrapper->mEditor.setText(mWrapper->mAccepted, juce::dontSendNotification);
-    StoreValue();
-    AcceptValue();
+    GetWrapper().mEditor.setText(value, juce::dontSendNotification);
 }
 
 void TernNumberPropertyComponent::SetValueText(const std::wstring& text, const std::wstring& text2)
 {
-    mWrapper->mEditor.setText(juce::String(text.c_str()), juce::dontSendNotification);
+    GetWrapper().mEditor.setText(juce::String(text.c_str()), juce::dontSendNotification);
     StoreValue();
-    if (mWrapper->mSecond) {
-        mWrapper->mSecond->setText(juce::String(text2.c_str()), juce::dontSendNotification);
-        StoreSecond(mWrapper->mSecond->getText());
+    if (GetWrapper().mSecond) {
+        GetWrapper().mSecond->setText(juce::String(text2.c_str()), juce::dontSendNotification);
+        StoreSecond(GetWrapper().mSecond->getText());
     }
     AcceptValue();
 }

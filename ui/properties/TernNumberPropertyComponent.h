@@ -7,9 +7,9 @@
 #pragma once
 
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernNumberPropertyComponent : public TernPropertyComponent {
+class TernNumberPropertyComponent : public TernWrappedPropertyComponent<TernNumberPropertyComponent, juce::String> {
 public:
     class InternalWrapperComponent : public TernEditorHolder, public juce::TextEditor::Listener {
     public:
@@ -31,24 +31,19 @@ public:
         TernNumberPropertyComponent& mRow;
         juce::TextEditor mEditor;
         std::unique_ptr<juce::TextEditor> mSecond;
-        juce::String mAccepted;
     };
 
-    ~TernNumberPropertyComponent() override;
-
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
     bool IsDecimal() const { return mDecimal; }
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
 
 protected:
     TernNumberPropertyComponent(const TernProperty& property, bool filterMode, bool decimal);
 
 private:
+    juce::String ShownValue() const override;
+    void ShowValue(const juce::String& value) override;
     // The first (second) value of the property from an editor's text.
     void StoreFirst(const juce::String& text);
     void StoreSecond(const juce::String& text);
@@ -56,5 +51,4 @@ private:
     juce::String ValueAsText() const;
 
     bool mDecimal;
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
 };

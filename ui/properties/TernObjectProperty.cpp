@@ -28,6 +28,14 @@ void ForEachAuxRecord(const TernItem* item, Visit visit)
 
 TernObjectProperty::~TernObjectProperty() = default;
 
+std::wstring TernObjectProperty::GetTitle() const { return mTitle ? Translate(mTitle) : std::wstring(); }
+
+void TernObjectProperty::Search(const std::vector<TernFilterCondition>&, OvItemsList&) {}
+
+bool TernObjectProperty::CanImport() const { return false; }
+
+void TernObjectProperty::Import() {}
+
 std::wstring TernObjectProperty::Label(const wchar_t* english) { return Translate(english); }
 
 void TernObjectProperty::BuildFilterFields() {}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "TernFilterCondition.h"
+#include "TernItem.h"
 #include "TernProperty.h"
 
 #include <cstdint>
@@ -16,28 +17,30 @@
 
 class OvItemsList;
 class SoapCommand;
-class TernItem;
 
 class TernObjectProperty {
 public:
     TernObjectProperty() = default;
+    // The kind of object type `kind`, titled `title` (English, translated when asked).
+    TernObjectProperty(int32_t kind, const wchar_t* title) : mKind(kind), mTitle(title) {}
     virtual ~TernObjectProperty();
     TernObjectProperty(const TernObjectProperty&) = delete;
     TernObjectProperty& operator=(const TernObjectProperty&) = delete;
 
     // The object type code of the kind.
-    virtual int32_t GetObjectKind() const = 0;
+    virtual int32_t GetObjectKind() const { return mKind; }
     // The kind's translated display title.
-    virtual std::wstring GetTitle() const = 0;
+    virtual std::wstring GetTitle() const;
     // Runs the kind's filtered search into `list`; kinds without one do nothing.
-    virtual void Search(const std::vector<TernFilterCondition>& conditions, OvItemsList& list) = 0;
+    virtual void Search(const std::vector<TernFilterCondition>& conditions, OvItemsList& list);
     // Appends the item's properties to `list`; the base appends the common ones (nothing
     // for a null item).
     virtual void GetProperties(std::vector<TernProperty>& list, const TernItem* item);
     // Fills the filter form; run once by the constructors of the kinds that have one.
     virtual void BuildFilterFields();
-    virtual bool CanImport() const = 0;
-    virtual void Import() = 0;
+    // Whether the kind imports, and its import; by default it does not.
+    virtual bool CanImport() const;
+    virtual void Import();
     // Whether the user may edit the property `key` of `item` (false for a null item).
     virtual bool IsPropertyEditable(const std::string& key, const TernItem* item);
     virtual bool HasObservations() const;
@@ -46,6 +49,23 @@ public:
     const std::vector<TernProperty>& GetFilterFields() const { return mFilterFields; }
 
 protected:
+    // `item` as an `Item` when it is one of this kind; null otherwise.
+    template <class Item>
+    const Item* ItemOfKind(const TernItem* item) const
+    {
+        const Item* of = tern::dyn_cast<Item>(item);
+        return of && item->GetKind() == GetObjectKind() ? of : nullptr;
+    }
+    // With an `Item` of this kind: appends the common properties and returns it; null
+    // otherwise, with nothing appended.
+    template <class Item>
+    const Item* AddCommonRows(std::vector<TernProperty>& list, const TernItem* item)
+    {
+        const Item* of = ItemOfKind<Item>(item);
+        if (of)
+            TernObjectProperty::GetProperties(list, item);
+        return of;
+    }
     void AddFilterField(const TernProperty& field) { mFilterFields.push_back(field); }
     // Appends a filter field (key `key`) for each definition the aux-data definitions
     // command answers with its filter flag set; a failed command adds nothing.
@@ -69,5 +89,7 @@ protected:
     static std::wstring Label(const wchar_t* english);
 
 private:
+    int32_t mKind = 0;
+    const wchar_t* mTitle = nullptr;
     std::vector<TernProperty> mFilterFields;
 };

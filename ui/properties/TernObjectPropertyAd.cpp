@@ -1,20 +1,21 @@
 #include "TernObjectPropertyAd.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernCEManager.h"
 #include "TernItemKinds.h"
 
-TernObjectPropertyAd::TernObjectPropertyAd() { TernObjectPropertyAd::BuildFilterFields(); }
-TernObjectPropertyAd::~TernObjectPropertyAd() = default;
-
-std::wstring TernObjectPropertyAd::GetTitle() const { return Translate(L"Advert"); }
+TernObjectPropertyAd::TernObjectPropertyAd()
+    : TernObjectProperty(kObjAd, L"Advert")
+{
+    TernObjectPropertyAd::BuildFilterFields();
+}
 
 void TernObjectPropertyAd::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* ad = tern::dyn_cast<TernItemPublicity>(item);
-    if (!ad || item->GetKind() != GetObjectKind())
+    const auto* ad = AddCommonRows<TernItemPublicity>(list, item);
+    if (!ad)
         return;
-    TernObjectProperty::GetProperties(list, item);
     AddRow(list, item, TernProperty::kText, L"Code", "Ad.Code", ad->GetCode());
     AddRow(list, item, TernProperty::kInteger, L"Horizontal Unit", "Ad.HUnit", ad->GetHUnit());
     AddRow(list, item, TernProperty::kInteger, L"Width", "Ad.Width", ad->GetWidth());

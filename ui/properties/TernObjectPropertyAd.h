@@ -8,13 +8,7 @@
 class TernObjectPropertyAd : public TernObjectProperty {
 public:
     TernObjectPropertyAd();
-    ~TernObjectPropertyAd() override;
 
-    int32_t GetObjectKind() const override { return 9; }
-    std::wstring GetTitle() const override;
-    void Search(const std::vector<TernFilterCondition>&, OvItemsList&) override {}
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     void BuildFilterFields() override;
-    bool CanImport() const override { return false; }
-    void Import() override {}
 };

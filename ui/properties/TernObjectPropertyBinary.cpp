@@ -6,17 +6,17 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertyBinary::TernObjectPropertyBinary() { TernObjectPropertyBinary::BuildFilterFields(); }
-TernObjectPropertyBinary::~TernObjectPropertyBinary() = default;
-
-std::wstring TernObjectPropertyBinary::GetTitle() const { return Translate(L"Binary"); }
+TernObjectPropertyBinary::TernObjectPropertyBinary()
+    : TernObjectProperty(kObjBinary, L"Binary")
+{
+    TernObjectPropertyBinary::BuildFilterFields();
+}
 
 void TernObjectPropertyBinary::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* binary = tern::dyn_cast<TernItemBinary>(item);
-    if (!binary || item->GetKind() != GetObjectKind())
+    const auto* binary = AddCommonRows<TernItemBinary>(list, item);
+    if (!binary)
         return;
-    TernObjectProperty::GetProperties(list, item);
     TernGlobalData& global = TernGlobalData::Instance();
     AddRow(list, item, TernProperty::kText, L"Checked out by", "Binary.Checkoutby", binary->GetCheckedoutBy());
     AddRow(list, item, TernProperty::kText, L"File name", "Binary.FileName", binary->GetFileName());
@@ -37,7 +37,7 @@ bool TernObjectPropertyBinary::IsPropertyEditable(const std::string& key, const 
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    if (!tern::isa<TernItemBinary>(item) || item->GetKind() != GetObjectKind())
+    if (!ItemOfKind<TernItemBinary>(item))
         return true;
     if (key == "Binary.Checkoutby" || key == "Binary.FileName")
         return false;

@@ -1,9 +1,7 @@
 #include "TernObjectPropertyDepartment.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 
-TernObjectPropertyDepartment::TernObjectPropertyDepartment() = default;
-TernObjectPropertyDepartment::~TernObjectPropertyDepartment() = default;
-
+TernObjectPropertyDepartment::TernObjectPropertyDepartment() : TernObjectProperty(kObjDepartment, L"Deparment") {}
 // The server's text has this spelling; it is the catalogue's key.
-std::wstring TernObjectPropertyDepartment::GetTitle() const { return Translate(L"Deparment"); }

@@ -13,15 +13,16 @@ namespace {
 
 } // namespace
 
-TernObjectPropertyDocument::TernObjectPropertyDocument() { TernObjectPropertyDocument::BuildFilterFields(); }
-TernObjectPropertyDocument::~TernObjectPropertyDocument() = default;
-
-std::wstring TernObjectPropertyDocument::GetTitle() const { return Translate(L"Document"); }
+TernObjectPropertyDocument::TernObjectPropertyDocument()
+    : TernObjectProperty(kObjDocument, L"Document")
+{
+    TernObjectPropertyDocument::BuildFilterFields();
+}
 
 void TernObjectPropertyDocument::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* document = tern::dyn_cast<TernItemDocument>(item);
-    if (!document || item->GetKind() != GetObjectKind())
+    const auto* document = ItemOfKind<TernItemDocument>(item);
+    if (!document)
         return;
     const bool privileged = TernPrivileges::Instance().HasPrivilege(tern::priv::kEditDocument, 0, 0);
     list.emplace_back(TernProperty::kText, Label(L"Name"), "documentos.ItemName", privileged, item->GetName(), true,

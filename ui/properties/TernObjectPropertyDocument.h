@@ -8,13 +8,8 @@
 class TernObjectPropertyDocument : public TernObjectProperty {
 public:
     TernObjectPropertyDocument();
-    ~TernObjectPropertyDocument() override;
 
-    int32_t GetObjectKind() const override { return 7; }
-    std::wstring GetTitle() const override;
     void Search(const std::vector<TernFilterCondition>& conditions, OvItemsList& list) override;
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     void BuildFilterFields() override;
-    bool CanImport() const override { return false; }
-    void Import() override {}
 };

@@ -12,10 +12,11 @@
 
 #include <algorithm>
 
-TernObjectPropertyEI::TernObjectPropertyEI() { TernObjectPropertyEI::BuildFilterFields(); }
-TernObjectPropertyEI::~TernObjectPropertyEI() = default;
-
-std::wstring TernObjectPropertyEI::GetTitle() const { return Translate(L"Entity Information"); }
+TernObjectPropertyEI::TernObjectPropertyEI()
+    : TernObjectProperty(kObjEi, L"Entity Information")
+{
+    TernObjectPropertyEI::BuildFilterFields();
+}
 
 namespace {
 
@@ -40,10 +41,9 @@ std::vector<TernPropertyChoice> ReachableStages(int32_t ce, int32_t current)
 
 void TernObjectPropertyEI::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* ei = tern::dyn_cast<TernItemEi>(item);
-    if (!ei || item->GetKind() != GetObjectKind())
+    const auto* ei = AddCommonRows<TernItemEi>(list, item);
+    if (!ei)
         return;
-    TernObjectProperty::GetProperties(list, item);
     const int32_t ce = ei->GetCEId();
     if (ce != 0) {
         TernGlobalData& global = TernGlobalData::Instance();

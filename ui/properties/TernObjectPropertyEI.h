@@ -8,14 +8,9 @@
 class TernObjectPropertyEI : public TernObjectProperty {
 public:
     TernObjectPropertyEI();
-    ~TernObjectPropertyEI() override;
 
-    int32_t GetObjectKind() const override { return 6; }
-    std::wstring GetTitle() const override;
     void Search(const std::vector<TernFilterCondition>& conditions, OvItemsList& list) override;
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     void BuildFilterFields() override;
-    bool CanImport() const override { return false; }
-    void Import() override {}
     bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
 };

@@ -1,10 +1,8 @@
 #include "TernObjectPropertyFolder.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 
-TernObjectPropertyFolder::TernObjectPropertyFolder() = default;
-TernObjectPropertyFolder::~TernObjectPropertyFolder() = default;
-
-std::wstring TernObjectPropertyFolder::GetTitle() const { return Translate(L"Folder"); }
+TernObjectPropertyFolder::TernObjectPropertyFolder() : TernObjectProperty(kObjFolder, L"Folder") {}
 
 void TernObjectPropertyFolder::GetProperties(std::vector<TernProperty>&, const TernItem*) {}

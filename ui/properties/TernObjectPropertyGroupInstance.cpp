@@ -6,17 +6,16 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertyGroupInstance::TernObjectPropertyGroupInstance() = default;
-TernObjectPropertyGroupInstance::~TernObjectPropertyGroupInstance() = default;
-
-std::wstring TernObjectPropertyGroupInstance::GetTitle() const { return Translate(L"Group Instance"); }
+TernObjectPropertyGroupInstance::TernObjectPropertyGroupInstance()
+    : TernObjectProperty(kObjInstanceGroup, L"Group Instance")
+{
+}
 
 void TernObjectPropertyGroupInstance::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* group = tern::dyn_cast<TernItemInstanceGroup>(item);
-    if (!group || item->GetKind() != GetObjectKind())
+    const auto* group = AddCommonRows<TernItemInstanceGroup>(list, item);
+    if (!group)
         return;
-    TernObjectProperty::GetProperties(list, item);
     AddRow(list, item, TernProperty::kDate, L"Wanted initial date", "InstanceGroup.WIDate", group->GetWantedStart());
     AddRow(list, item, TernProperty::kDate, L"Wanted final date", "InstanceGroup.WFDate", group->GetWantedEnd());
     std::vector<TernPropertyChoice> stages;
@@ -36,8 +35,8 @@ bool TernObjectPropertyGroupInstance::IsPropertyEditable(const std::string& key,
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    const auto* group = tern::dyn_cast<TernItemInstanceGroup>(item);
-    if (!group || item->GetKind() != GetObjectKind())
+    const auto* group = ItemOfKind<TernItemInstanceGroup>(item);
+    if (!group)
         return true;
     const TernPrivileges& privileges = TernPrivileges::Instance();
     const int ce = group->GetCEId(), scope = group->GetField3();

@@ -62,15 +62,16 @@ void TernObjectPropertyLibrary::SetChooser(Chooser chooser)
     CurrentChooser() = chooser ? std::move(chooser) : Chooser(ChooseWithJuce);
 }
 
-TernObjectPropertyLibrary::TernObjectPropertyLibrary() { TernObjectPropertyLibrary::BuildFilterFields(); }
-TernObjectPropertyLibrary::~TernObjectPropertyLibrary() = default;
-
-std::wstring TernObjectPropertyLibrary::GetTitle() const { return Translate(L"Library"); }
+TernObjectPropertyLibrary::TernObjectPropertyLibrary()
+    : TernObjectProperty(kObjLibrary, L"Library")
+{
+    TernObjectPropertyLibrary::BuildFilterFields();
+}
 
 void TernObjectPropertyLibrary::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* library = tern::dyn_cast<TernItemLibrary>(item);
-    if (!library || item->GetKind() != GetObjectKind())
+    const auto* library = ItemOfKind<TernItemLibrary>(item);
+    if (!library)
         return;
     const bool privileged = TernPrivileges::Instance().HasPrivilege(tern::priv::kEditLibrary, 0, 0);
     list.emplace_back(TernProperty::kText, Label(L"Name"), "Library.ItemName", privileged, item->GetName(), true,

@@ -16,10 +16,7 @@ public:
     static void SetChooser(Chooser chooser);
 
     TernObjectPropertyLibrary();
-    ~TernObjectPropertyLibrary() override;
 
-    int32_t GetObjectKind() const override { return 8; }
-    std::wstring GetTitle() const override;
     void Search(const std::vector<TernFilterCondition>& conditions, OvItemsList& list) override;
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     void BuildFilterFields() override;

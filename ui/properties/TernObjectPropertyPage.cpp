@@ -8,10 +8,7 @@
 
 #include <algorithm>
 
-TernObjectPropertyPage::TernObjectPropertyPage() = default;
-TernObjectPropertyPage::~TernObjectPropertyPage() = default;
-
-std::wstring TernObjectPropertyPage::GetTitle() const { return Translate(L"Page"); }
+TernObjectPropertyPage::TernObjectPropertyPage() : TernObjectProperty(kObjPage, L"Page") {}
 
 namespace {
 
@@ -44,10 +41,9 @@ std::vector<TernPropertyChoice> ReachablePageStages(int32_t ce, int32_t current)
 
 void TernObjectPropertyPage::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* page = tern::dyn_cast<TernItemPage>(item);
-    if (!page || item->GetKind() != GetObjectKind())
+    const auto* page = AddCommonRows<TernItemPage>(list, item);
+    if (!page)
         return;
-    TernObjectProperty::GetProperties(list, item);
     const int32_t ce = page->GetCEId();
     AddRow(list, item, TernProperty::kText, L"Document Name", "Page.DocumentName", page->GetDocumentName());
     if (ce != 0) {
@@ -82,8 +78,8 @@ bool TernObjectPropertyPage::IsPropertyEditable(const std::string& key, const Te
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    const auto* page = tern::dyn_cast<TernItemPage>(item);
-    if (!page || item->GetKind() != GetObjectKind())
+    const auto* page = ItemOfKind<TernItemPage>(item);
+    if (!page)
         return true;
     const int ce = page->GetCEId(), scope = page->GetField11();
     if (key == "Page.DocId" || key == "Page.NumPagDoc" || key == "Page.LayoutCheckedoutBy" ||

@@ -1,7 +1,6 @@
 #include "TernObjectPropertyPalette.h"
 
 #include "TernPropertiesText.h"
-#include "OvPostInitManager.h"
 #include "OvTranslate.h"
 #include "TernLoginData.h"
 #include "TernObjectProperty.h"
@@ -10,8 +9,6 @@
 #include "ui/SelectionManager.h"
 
 namespace {
-TernObjectPropertyPalette* gInstance = nullptr;
-
 host::UIDRef FrontDocument()
 {
     const host::SelectionManager* selection = host::SelectionManager::Get();
@@ -25,23 +22,17 @@ TernObjectPropertyPalette::TernObjectPropertyPalette()
     setEnabled(false);
     setComponentID("SelectorPalette");
     mFrontDocument = FrontDocument();
-    gInstance = this;
-    if (!OvPostInitManager::GetInstance().Register(this))
-        PostInit();
+    StartPalette();
 }
 
 TernObjectPropertyPalette::~TernObjectPropertyPalette()
 {
-    if (gInstance == this)
-        gInstance = nullptr;
-    OvPostInitManager::GetInstance().Unregister(this);
+    EndPalette();
     if (mImport)
         mImport->removeListener(this);
     mImport.reset();
     mContent.reset();
 }
-
-TernObjectPropertyPalette* TernObjectPropertyPalette::GetInstance() { return gInstance; }
 
 void TernObjectPropertyPalette::Refresh()
 {

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "JuceIDPanel.h"
-#include "OvPostInit.h"
 #include "TernObjectPropertyComponent.h"
+#include "TernSingleInstancePalette.h"
 
 #include "core/HostIds.h"
 
@@ -24,15 +24,13 @@
 class TernObjectProperty;
 
 class TernObjectPropertyPalette : public JuceIDPanel,
-                                  public OvPostInit,
+                                  public TernSingleInstancePalette<TernObjectPropertyPalette>,
                                   public TernObjectPropertyComponent::ObjectPropertyListener,
                                   private juce::Button::Listener {
 public:
     TernObjectPropertyPalette();
     ~TernObjectPropertyPalette() override;
 
-    // The palette last built and not yet destroyed; null when none.
-    static TernObjectPropertyPalette* GetInstance();
     // After a selection update: with another front document than at the last call (or at
     // construction), TernObjectPropertyComponent::RefreshResults.
     void Refresh();

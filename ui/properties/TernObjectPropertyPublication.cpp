@@ -1,19 +1,16 @@
 #include "TernObjectPropertyPublication.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernItemKinds.h"
 
-TernObjectPropertyPublication::TernObjectPropertyPublication() = default;
-TernObjectPropertyPublication::~TernObjectPropertyPublication() = default;
-
-std::wstring TernObjectPropertyPublication::GetTitle() const { return Translate(L"Publication"); }
+TernObjectPropertyPublication::TernObjectPropertyPublication() : TernObjectProperty(kObjPublication, L"Publication") {}
 
 void TernObjectPropertyPublication::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* publication = tern::dyn_cast<TernItemPublication>(item);
-    if (!publication || item->GetKind() != GetObjectKind())
+    const auto* publication = AddCommonRows<TernItemPublication>(list, item);
+    if (!publication)
         return;
-    TernObjectProperty::GetProperties(list, item);
     AddRow(list, item, TernProperty::kText, L"Styles doc", "Publication.DocStylesName",
            publication->GetStylesDocument());
     AddRow(list, item, TernProperty::kText, L"Short name", "Publication.ShortName", publication->GetShortName());

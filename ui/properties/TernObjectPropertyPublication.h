@@ -6,13 +6,7 @@
 class TernObjectPropertyPublication : public TernObjectProperty {
 public:
     TernObjectPropertyPublication();
-    ~TernObjectPropertyPublication() override;
 
-    int32_t GetObjectKind() const override { return 1; }
-    std::wstring GetTitle() const override;
-    void Search(const std::vector<TernFilterCondition>&, OvItemsList&) override {}
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool CanImport() const override { return false; }
-    void Import() override {}
     bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
 };

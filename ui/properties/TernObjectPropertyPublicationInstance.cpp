@@ -1,4 +1,5 @@
 #include "TernObjectPropertyPublicationInstance.h"
+#include "TernProtocol.h"
 
 #include "OvTranslate.h"
 #include "TernCEManager.h"
@@ -21,17 +22,16 @@ std::vector<TernPropertyChoice> Generators(int32_t kind)
 
 } // namespace
 
-TernObjectPropertyPublicationInstance::TernObjectPropertyPublicationInstance() = default;
-TernObjectPropertyPublicationInstance::~TernObjectPropertyPublicationInstance() = default;
-
-std::wstring TernObjectPropertyPublicationInstance::GetTitle() const { return Translate(L"Publication Instance"); }
+TernObjectPropertyPublicationInstance::TernObjectPropertyPublicationInstance()
+    : TernObjectProperty(kObjInstancePub, L"Publication Instance")
+{
+}
 
 void TernObjectPropertyPublicationInstance::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* instance = tern::dyn_cast<TernItemPubInstance>(item);
-    if (!instance || item->GetKind() != GetObjectKind())
+    const auto* instance = AddCommonRows<TernItemPubInstance>(list, item);
+    if (!instance)
         return;
-    TernObjectProperty::GetProperties(list, item);
     TernGlobalData& global = TernGlobalData::Instance();
 
     std::vector<TernPropertyChoice> stages;

@@ -7,17 +7,16 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertyRealFunctionObject::TernObjectPropertyRealFunctionObject() = default;
-TernObjectPropertyRealFunctionObject::~TernObjectPropertyRealFunctionObject() = default;
-
-std::wstring TernObjectPropertyRealFunctionObject::GetTitle() const { return Translate(L"Real Function Object"); }
+TernObjectPropertyRealFunctionObject::TernObjectPropertyRealFunctionObject()
+    : TernObjectProperty(kObjObjFunc, L"Real Function Object")
+{
+}
 
 void TernObjectPropertyRealFunctionObject::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* function = tern::dyn_cast<TernItemObjFunc>(item);
-    if (!function || item->GetKind() != GetObjectKind())
+    const auto* function = AddCommonRows<TernItemObjFunc>(list, item);
+    if (!function)
         return;
-    TernObjectProperty::GetProperties(list, item);
     TernGlobalData& global = TernGlobalData::Instance();
     const int32_t type = function->GetObjFuncType();
     AddRow(list, item, TernProperty::kColour, L"Color", "ObjFunc.Color", function->GetColor());
@@ -50,8 +49,8 @@ bool TernObjectPropertyRealFunctionObject::IsPropertyEditable(const std::string&
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    const auto* function = tern::dyn_cast<TernItemObjFunc>(item);
-    if (!function || item->GetKind() != GetObjectKind())
+    const auto* function = ItemOfKind<TernItemObjFunc>(item);
+    if (!function)
         return true;
     const TernPrivileges& privileges = TernPrivileges::Instance();
     const int ce = function->GetCEId(), scope = function->GetField11();

@@ -7,14 +7,8 @@
 class TernObjectPropertyRealFunctionObject : public TernObjectProperty {
 public:
     TernObjectPropertyRealFunctionObject();
-    ~TernObjectPropertyRealFunctionObject() override;
 
-    int32_t GetObjectKind() const override { return 4; }
-    std::wstring GetTitle() const override;
-    void Search(const std::vector<TernFilterCondition>&, OvItemsList&) override {}
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool CanImport() const override { return false; }
-    void Import() override {}
     bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
     bool HasObservations() const override { return true; }
 };

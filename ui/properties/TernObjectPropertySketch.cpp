@@ -6,17 +6,13 @@
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertySketch::TernObjectPropertySketch() = default;
-TernObjectPropertySketch::~TernObjectPropertySketch() = default;
-
-std::wstring TernObjectPropertySketch::GetTitle() const { return Translate(L"Sketch"); }
+TernObjectPropertySketch::TernObjectPropertySketch() : TernObjectProperty(kObjSketch, L"Sketch") {}
 
 void TernObjectPropertySketch::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* sketch = tern::dyn_cast<TernItemSketch>(item);
-    if (!sketch || item->GetKind() != GetObjectKind())
+    const auto* sketch = AddCommonRows<TernItemSketch>(list, item);
+    if (!sketch)
         return;
-    TernObjectProperty::GetProperties(list, item);
     AddRow(list, item, TernProperty::kText, L"Propietary", "Sketch.Propietary", sketch->GetProprietor());
 }
 

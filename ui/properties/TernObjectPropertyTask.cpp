@@ -7,17 +7,13 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertyTask::TernObjectPropertyTask() = default;
-TernObjectPropertyTask::~TernObjectPropertyTask() = default;
-
-std::wstring TernObjectPropertyTask::GetTitle() const { return Translate(L"Task"); }
+TernObjectPropertyTask::TernObjectPropertyTask() : TernObjectProperty(kObjTask, L"Task") {}
 
 void TernObjectPropertyTask::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
 {
-    const auto* task = tern::dyn_cast<TernItemTask>(item);
-    if (!task || item->GetKind() != GetObjectKind())
+    const auto* task = AddCommonRows<TernItemTask>(list, item);
+    if (!task)
         return;
-    TernObjectProperty::GetProperties(list, item);
     const auto eventDate = [](const std::string& text) { return FormatServerDateTime(text, L"%d/%m/%Y %H:%M"); };
     AddRow(list, item, TernProperty::kText, L"Name extension", "Task.NameText", task->GetNameText());
     std::vector<TernPropertyChoice> generators;
@@ -50,7 +46,7 @@ bool TernObjectPropertyTask::IsPropertyEditable(const std::string& key, const Te
 {
     if (!TernObjectProperty::IsPropertyEditable(key, item))
         return false;
-    if (!tern::isa<TernItemTask>(item) || item->GetKind() != GetObjectKind())
+    if (!ItemOfKind<TernItemTask>(item))
         return true;
     // The generator names the task: it is read-only like the name it makes.
     if (key == "Task.ItemName" || key == "Task.AssignationDate" || key == "Task.ReceptionDate" ||

@@ -6,12 +6,6 @@
 class TernObjectPropertyUser : public TernObjectProperty {
 public:
     TernObjectPropertyUser();
-    ~TernObjectPropertyUser() override;
 
-    int32_t GetObjectKind() const override { return 13; }
-    std::wstring GetTitle() const override;
-    void Search(const std::vector<TernFilterCondition>&, OvItemsList&) override {}
     void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool CanImport() const override { return false; }
-    void Import() override {}
 };

@@ -23,7 +23,6 @@ TernPathPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     addAndMakeVisible(mChooser);
     if (filterMode)
         AddOperator(ternfilter::kPathBits, &mChooser, nullptr);
-    mAccepted = GetPathText();
 }
 
 TernPathPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mChooser.removeListener(this); }
@@ -46,31 +45,27 @@ void TernPathPropertyComponent::InternalWrapperComponent::filenameComponentChang
 }
 
 TernPathPropertyComponent::TernPathPropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
 
-TernPathPropertyComponent::~TernPathPropertyComponent() = default;
-
-void TernPathPropertyComponent::StoreValue() { GetProperty().SetTextValue(mWrapper->GetPathText().toWideCharPointer()); }
-
-bool TernPathPropertyComponent::IsModified() const { return mWrapper->GetPathText() != mWrapper->mAccepted; }
-
-void TernPathPropertyComponent::AcceptValue() { mWrapper->mAccepted = mWrapper->GetPathText(); }
-
-void TernPathPropertyComponent::RevertValue()
+void TernPathPropertyComponent::StoreValue()
 {
-    // Listeners hear of the revert later, as of a user's change.
-    mWrapper->mChooser.setCurrentFile(PathFileOf(mWrapper->mAccepted), false, juce::sendNotificationAsync);
-    StoreValue();
-    AcceptValue();
+    GetProperty().SetTextValue(GetWrapper().GetPathText().toWideCharPointer());
+}
+
+juce::String TernPathPropertyComponent::ShownValue() const { return GetWrapper().GetPathText(); }
+
+void TernPathPropertyComponent::ShowValue(const juce::String& value)
+{
+    // Listeners hear of a revert later, as of a user's change.
+    GetWrapper().mChooser.setCurrentFile(PathFileOf(value), false, juce::sendNotificationAsync);
 }
 
 void TernPathPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
-    mWrapper->mChooser.setCurrentFile(PathFileOf(juce::String(text.c_str())), false, juce::dontSendNotification);
+    GetWrapper().mChooser.setCurrentFile(PathFileOf(juce::String(text.c_str())), false, juce::dontSendNotification);
     AcceptValue();
     StoreValue();
 }

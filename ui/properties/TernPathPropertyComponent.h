@@ -4,9 +4,9 @@
 #pragma once
 
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernPathPropertyComponent : public TernPropertyComponent {
+class TernPathPropertyComponent : public TernWrappedPropertyComponent<TernPathPropertyComponent, juce::String> {
 public:
     class InternalWrapperComponent : public TernEditorHolder, public juce::FilenameComponentListener {
     public:
@@ -25,20 +25,14 @@ public:
         friend class TernPathPropertyComponent;
         TernPathPropertyComponent& mRow;
         juce::FilenameComponent mChooser;
-        juce::String mAccepted;
     };
 
     TernPathPropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernPathPropertyComponent() override;
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    juce::String ShownValue() const override;
+    void ShowValue(const juce::String& value) override;
 };

@@ -33,8 +33,6 @@ TernTextPropertyComponent::InternalWrapperComponent::InternalWrapperComponent(Te
     addAndMakeVisible(mEditor);
     if (filterMode)
         AddOperator(ternfilter::kTextBits, &mEditor, nullptr);
-    mAccepted = mEditor.getText();
-    mRevert = mAccepted;
 }
 
 TernTextPropertyComponent::InternalWrapperComponent::~InternalWrapperComponent() { mEditor.removeListener(this); }
@@ -55,48 +53,36 @@ void TernTextPropertyComponent::InternalWrapperComponent::textEditorFocusLost(ju
 
 void TernTextPropertyComponent::InternalWrapperComponent::Finish()
 {
-    mRevert = mAccepted;
     mRow.StoreValue();
     mRow.NotifyListeners();
 }
 
 TernTextPropertyComponent::TernTextPropertyComponent(const TernProperty& property, bool filterMode)
-    : TernPropertyComponent(property, 22)
+    : TernWrappedPropertyComponent(property, 22)
 {
-    mWrapper = std::make_unique<InternalWrapperComponent>(*this, filterMode);
-    SetEditorHolder(mWrapper.get());
+    MakeWrapper(filterMode);
 }
-
-TernTextPropertyComponent::~TernTextPropertyComponent() = default;
 
 void TernTextPropertyComponent::StoreValue()
 {
     TernProperty& property = GetProperty();
-    const juce::String text = mWrapper->mEditor.getText();
+    const juce::String text = GetWrapper().mEditor.getText();
     if (property.GetType() == TernProperty::kText)
         property.SetTextValue(text.toWideCharPointer());
     else if (property.GetType() == TernProperty::kUtf8Text)
         property.SetDateValue(text.toStdString());
 }
 
-bool TernTextPropertyComponent::IsModified() const { return mWrapper->mEditor.getText() != mWrapper->mAccepted; }
+juce::String TernTextPropertyComponent::ShownValue() const { return GetWrapper().mEditor.getText(); }
 
-void TernTextPropertyComponent::AcceptValue()
+void TernTextPropertyComponent::ShowValue(const juce::String& value)
 {
-    mWrapper->mAccepted = mWrapper->mEditor.getText();
-    mWrapper->mRevert = mWrapper->mAccepted;
-}
-
-void TernTextPropertyComponent::RevertValue()
-{
-    mWrapper->mEditor.setText(mWrapper->mRevert, juce::dontSendNotification);
-    StoreValue();
-    AcceptValue();
+    GetWrapper().mEditor.setText(value, juce::dontSendNotification);
 }
 
 void TernTextPropertyComponent::SetValueText(const std::wstring& text, const std::wstring&)
 {
-    mWrapper->mEditor.setText(juce::String(text.c_str()), juce::dontSendNotification);
+    GetWrapper().mEditor.setText(juce::String(text.c_str()), juce::dontSendNotification);
     StoreValue();
     AcceptValue();
 }

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "TernEditorHolder.h"
-#include "TernPropertyComponent.h"
+#include "TernWrappedPropertyComponent.h"
 
-class TernTextPropertyComponent : public TernPropertyComponent {
+class TernTextPropertyComponent : public TernWrappedPropertyComponent<TernTextPropertyComponent, juce::String> {
 public:
     class InternalWrapperComponent : public TernEditorHolder, public juce::TextEditor::Listener {
     public:
@@ -27,21 +27,14 @@ public:
         friend class TernTextPropertyComponent;
         TernTextPropertyComponent& mRow;
         juce::TextEditor mEditor;
-        juce::String mAccepted;
-        juce::String mRevert;
     };
 
     TernTextPropertyComponent(const TernProperty& property, bool filterMode);
-    ~TernTextPropertyComponent() override;
 
     void StoreValue() override;
-    bool IsModified() const override;
-    void AcceptValue() override;
-    void RevertValue() override;
     void SetValueText(const std::wstring& text, const std::wstring& text2) override;
 
-    InternalWrapperComponent& GetWrapper() { return *mWrapper; }
-
 private:
-    std::unique_ptr<InternalWrapperComponent> mWrapper;
+    juce::String ShownValue() const override;
+    void ShowValue(const juce::String& value) override;
 };

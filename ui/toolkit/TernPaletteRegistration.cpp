@@ -8,6 +8,20 @@
 
 #include <algorithm>
 
+TernPaletteSpec NumberedPaletteSpec(host::WidgetID id, const wchar_t* titleKey, host::ImplementationID view,
+                                    host::WidgetID viewWidget, host::PMPoint size)
+{
+    TernPaletteSpec spec;
+    spec.id = id;
+    spec.titleKey = titleKey;
+    spec.panelClass = host::ClassID{id.Get()};
+    spec.viewClass = host::ClassID{view.Get()};
+    spec.viewInterfaces = {{host::IID_ICONTROLVIEW, view}};
+    spec.viewWidget = viewWidget;
+    spec.size = size;
+    return spec;
+}
+
 std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteSpec& spec)
 {
     registrar.RegisterClass({spec.panelClass, host::kPalettePanelBoss, {{host::IID_ICONTROLVIEW, tern::kJucePanelViewImpl}}});

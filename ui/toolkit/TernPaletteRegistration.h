@@ -25,3 +25,9 @@ struct TernPaletteSpec {
 // Registers the classes with `registrar` and the palette for its plug-in; the host's
 // refusal, empty when the palette was taken.
 [[nodiscard]] std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteSpec& spec);
+
+// The spec of a palette numbered the usual way: its panel's class numbered after the
+// palette's widget `id`, its view's class after the view's implementation `view` (a
+// control view, the view's one interface).
+TernPaletteSpec NumberedPaletteSpec(host::WidgetID id, const wchar_t* titleKey, host::ImplementationID view,
+                                    host::WidgetID viewWidget, host::PMPoint size);

@@ -262,9 +262,9 @@ TEST_F(OverlayPalettesTest, DefaultsEditedInModeZeroAreSaved)
 // empties it.
 TEST_F(OverlayPalettesTest, DeletionAndClosingEmptyTheAnnotationPanel)
 {
-    EXPECT_EQ(TernAnnotPanel::Instance(), nullptr);
+    EXPECT_EQ(TernAnnotPanel::GetInstance(), nullptr);
     auto panel = std::make_unique<TernAnnotPanel>();
-    EXPECT_EQ(TernAnnotPanel::Instance(), panel.get());
+    EXPECT_EQ(TernAnnotPanel::GetInstance(), panel.get());
     OvAnnotTextShape* note = AddNote();
     AnnotLayer()->Select(note);
     panel->SetSelection({note}, false);
@@ -281,7 +281,7 @@ TEST_F(OverlayPalettesTest, DeletionAndClosingEmptyTheAnnotationPanel)
     desk.session.Signal(host::ServiceID(3609), document.GetUIDRef());
     EXPECT_TRUE(panel->GetSelection().empty());
     panel.reset();
-    EXPECT_EQ(TernAnnotPanel::Instance(), nullptr);
+    EXPECT_EQ(TernAnnotPanel::GetInstance(), nullptr);
 }
 
 TEST_F(OverlayPalettesTest, PalettesRefuseSizesBelowTheirMinimum)

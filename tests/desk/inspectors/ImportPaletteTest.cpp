@@ -278,14 +278,14 @@ TEST(ImportPaletteEntryPoints, ReachTheLivePaletteOnly)
     EXPECT_EQ(GetImportPaletteCE(), 0);
     {
         TernImportPalette palette;
-        EXPECT_EQ(TernImportPalette::Instance(), &palette);
+        EXPECT_EQ(TernImportPalette::GetInstance(), &palette);
         SetImportPaletteCE(0);
         EXPECT_EQ(palette.GetContent().GetCeId(), 0);
         EXPECT_EQ(GetImportPaletteCE(), 0);
         UpdateImportPaletteFromDocument(LxDocument());
         EXPECT_FALSE(palette.GetContent().GetImportButton().isEnabled());
     }
-    EXPECT_EQ(TernImportPalette::Instance(), nullptr);
+    EXPECT_EQ(TernImportPalette::GetInstance(), nullptr);
     UpdateImportPaletteFromDocument(LxDocument()); // nothing to reach
 }
 
