@@ -404,7 +404,9 @@ TEST_F(ItemsBrowserUi, ThumbnailGridSelectsAndPreviews)
 }
 
 // The items view of query 65, whose EIs lie in two configurations: two tabs, each titled
-// with its configuration (its picture); a click on the second tab's title shows its list.
+// with its configuration (its picture); as narrow as the content palette, each title on one
+// line, cut before its configuration, the whole title its tip (that picture); a click on
+// the second tab's title shows its list.
 TEST_F(ItemsBrowserUi, ItemsViewSwitchesTabs)
 {
     TernItemsView view;
@@ -418,6 +420,18 @@ TEST_F(ItemsBrowserUi, ItemsViewSwitchesTabs)
     Show(view, 360, 160);
     ASSERT_EQ(view.getCurrentTabIndex(), 0);
     ExpectPicture("items-view.png");
+
+    ASSERT_NO_FATAL_FAILURE(Show(view, 300, 160));
+    const juce::StringArray names = view.getTabNames();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        juce::TabBarButton& tab = *view.getTabbedButtonBar().getTabButton(i);
+        EXPECT_NE(tab.getButtonText(), names[i]);
+        EXPECT_EQ(tab.getTooltip(), names[i]);
+    }
+    EXPECT_TRUE(view.getTabbedButtonBar().getTabButton(0)->getButtonText().endsWith(" (Daily CE)"));
+    EXPECT_TRUE(view.getTabbedButtonBar().getTabButton(1)->getButtonText().endsWith(" (2)"));
+    ExpectPicture("items-view-narrow.png");
 
     juce::TabBarButton& second = *view.getTabbedButtonBar().getTabButton(1);
     ClickAt(InWindow(second, second.getLocalBounds().getCentre()));

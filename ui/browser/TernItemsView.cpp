@@ -32,6 +32,68 @@ int32_t FirstValue(const std::wstring& values)
     return value;
 }
 
+// A tab that shows its title on one line. The bar's tab names keep the whole titles; the
+// button shows the title fitted to its text area at the font the look draws it in (half
+// the area's depth), cut before a bracketed configuration at its end so that twins stay
+// apart, and asks for the length the whole title needs.
+class OneLineTab : public juce::TabBarButton {
+public:
+    OneLineTab(const juce::String& name, juce::TabbedButtonBar& bar) : juce::TabBarButton(name, bar) {}
+
+    juce::String WholeTitle() const
+    {
+        const int index = getIndex();
+        const juce::StringArray names = getTabbedButtonBar().getTabNames();
+        return index >= 0 && index < names.size() ? names[index] : getButtonText();
+    }
+
+    void Fit()
+    {
+        const juce::String whole = WholeTitle();
+        const juce::Rectangle<int> area = getTextArea();
+        const int length = getTabbedButtonBar().isVertical() ? area.getHeight() : area.getWidth();
+        const int depth = getTabbedButtonBar().isVertical() ? area.getWidth() : area.getHeight();
+        constexpr int kMargin = 4; // each side, so that a cut title does not touch the tab's edges
+        setButtonText(Fitted(whole, juce::Font(static_cast<float>(depth) * 0.5f),
+                             static_cast<float>(length - 2 * kMargin)));
+        setTooltip(getButtonText() == whole ? juce::String() : whole);
+    }
+
+    int getBestTabLength(int depth) override
+    {
+        // As the look measures a tab (its text at 0.6 of the depth, within 2 to 8 depths),
+        // for the whole title.
+        const int text = juce::Font(static_cast<float>(depth) * 0.6f).getStringWidth(WholeTitle().trim());
+        return juce::jlimit(depth * 2, depth * 8, text + getLookAndFeel().getTabButtonOverlap(depth) * 2);
+    }
+
+    void resized() override
+    {
+        juce::TabBarButton::resized();
+        Fit();
+    }
+
+private:
+    static juce::String Fitted(const juce::String& whole, const juce::Font& font, float length)
+    {
+        const juce::String title = whole.trim();
+        auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= length; };
+        if (fits(title))
+            return title;
+        const juce::String ellipsis = juce::String::charToString(0x2026);
+        const int bracket = title.endsWithChar(')') ? title.lastIndexOf(" (") : -1;
+        const juce::String head = bracket > 0 ? title.substring(0, bracket) : title;
+        const juce::String tail = bracket > 0 ? title.substring(bracket) : juce::String();
+        for (const juce::String& end : {tail, juce::String()})
+            for (int n = head.length() - 1; n > 0; --n) {
+                const juce::String cut = head.substring(0, n).trimEnd() + ellipsis + end;
+                if (fits(cut))
+                    return cut;
+            }
+        return ellipsis;
+    }
+};
+
 } // namespace
 
 void TernItemsView::TernItemsViewListener::ItemDoubleClicked(TernItem*) {}
@@ -111,6 +173,7 @@ OvItemsList& TernItemsView::GetOrCreateTab(int32_t kind, int32_t objFuncType, co
             twin = true;
         }
     addTab(twin ? shown + ConfigurationSuffix(extraId) : shown, juce::Colour(240, 240, 240), list, true);
+    FitTabTitles();
     mBuilding = false;
     list->AddListener(this);
     list->SetStatusParent(this);
@@ -120,6 +183,18 @@ OvItemsList& TernItemsView::GetOrCreateTab(int32_t kind, int32_t objFuncType, co
     if (mFixedSorts.Find(kind, keys))
         list->SetFixedSort(keys);
     return *list;
+}
+
+juce::TabBarButton* TernItemsView::createTabButton(const juce::String& name, int)
+{
+    return new OneLineTab(name, getTabbedButtonBar());
+}
+
+void TernItemsView::FitTabTitles()
+{
+    for (int i = 0; i < getNumTabs(); ++i)
+        if (auto* tab = dynamic_cast<OneLineTab*>(getTabbedButtonBar().getTabButton(i)))
+            tab->Fit();
 }
 
 std::wstring TernItemsView::KindTitle(int32_t kind, int32_t objFuncType)

@@ -90,6 +90,9 @@ public:
 
     // juce::TabbedComponent
     void currentTabChanged(int index, const juce::String& name) override;
+    // Tabs whose titles keep to one line, cut with "…" where the bar is too narrow for
+    // them (the look would wrap them onto two), the whole title their tip.
+    juce::TabBarButton* createTabButton(const juce::String& name, int index) override;
     // OvItemsList::OvItemsListListener: forwarded to the view's listeners.
     void ItemSelected(TernItem* item) override;
     void ItemDoubleClicked(TernItem* item) override;
@@ -111,6 +114,8 @@ private:
     OvItemsList* CurrentList() const;
     void RemoveAllTabs();
     bool ShowsAny(const std::vector<TernItem*>& items) const;
+    // Fits every tab's shown title to its width again, after a tab was named or added.
+    void FitTabTitles();
 
     std::vector<TernItemsViewListener*> mListeners;
     bool mBuilding = false;
