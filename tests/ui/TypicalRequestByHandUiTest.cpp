@@ -1,7 +1,7 @@
 // A person's typical request, in ternhost --ui with TernCore and TernDesk against the demo
 // stand-ins, driven by nothing but X input (xdotool clicks, drags and keys): the Window
-// menu opens the palettes; "Document" and "Apply Filter" in Object Properties find the
-// documents; a right click on p301.indd and "Check out" open it; the tool strip's "T", a
+// menu opens the palettes; "Document", p301.indd typed into the "Name" row (operator
+// "Equal") and "Apply Filter" in Object Properties find it; a right click on p301.indd and "Check out" open it; the tool strip's "T", a
 // click at the end of EI 21's body line and typed words edit its story; a drag over
 // "ships" selects it, and NEWS then BODY in the EI content palette bind it to a new node;
 // Photo 1 dragged from Digital Assets onto EI 22's photo frame is placed; the tool box's
@@ -11,8 +11,8 @@
 // step waits for its effect in that output, the store's record or the user's folders, and
 // the check-in is checked in what the store received: the edited story and the placed link
 // in the uploaded document (`ternhost --dump`), the bound node and the placed binary in
-// the EI contents, the note in the uploaded document. A second test checks p301 out read
-// only and closes it with File > Close.
+// the EI contents, the note in the uploaded document; the EI list then shows EI 21 "Ready"
+// with no refresh. A second test checks p301 out read only and closes it with File > Close.
 //
 // Screen places (the 1280 x 1024 test display, the main window at 0, 0) are those of the
 // host's layout: the menu bar's File, Window and Tern at x 20, 215 and 283 (y 31), the
@@ -20,7 +20,8 @@
 // Annotations), the File menu's "Close" at (45, 101), the Tern menu's "Check In All" at
 // (315, 133), the tool strip's "T" at (15, 89) and "N" at (15, 178). In a palette, from
 // its panel's top left (20 below its window's): Object Properties' "Object:" combo (238,
-// 20), "Apply Filter" (77, 275), its first row (108, 333); the EI content palette's tab in
+// 20), the "Name" row's operator (190, 89) and field (320, 89), "Apply Filter" (77, 275),
+// its first row (108, 333); the EI content palette's tab in
 // the frame's title strip, EI 21's row (40, 376), NEWS (80, 62) and BODY in the names list
 // (250, 85); Digital Assets' query combo (80, 17) and Photo 1's row (40, 123). On p301's
 // first page, from the main window's top left: "ships" in EI 21's body from (120, 230) to
@@ -67,6 +68,9 @@ constexpr Point kTextTool{15, 89}, kNoteTool{15, 178};
 constexpr int kDigitalAssets = 0, kEIContent = 1, kObjectProperties = 2, kAnnotations = 3;
 // In Object Properties' panel.
 constexpr Point kObjectCombo{238, 20}, kApplyFilter{77, 275}, kFirstDocument{108, 333};
+// The filter form's "Name" row: its operator combo and its value field.
+constexpr Point kNameOperator{190, 89}, kNameValue{320, 89};
+const std::string kNameOperatorCrop = "80x16+150+101"; // in its window
 const std::string kFirstRow = "400x18+10+344"; // in its window
 // In the EI content palette's panel.
 constexpr Point kEI21Row{40, 376}, kNewsNode{80, 62}, kBodyName{250, 85};
@@ -108,18 +112,20 @@ std::string LastLine(const std::string& output, const std::string& prefix)
     return last;
 }
 
-// The change-stage dialog's window: viewable, untitled, 550 to 554 wide, at least 340 high.
-std::optional<XPlacement> StageDialog()
+// A viewable untitled window from `minWidth` to `minWidth` + 4 wide and at least `minHeight`
+// high.
+std::optional<XPlacement> UntitledDialog(int minWidth, int minHeight)
 {
     int status = -1;
     std::istringstream lines(terntest::RunCapture("xdotool search --onlyvisible --name '^$' 2>/dev/null", &status));
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
         const auto at = terntest::ViewablePlacement(std::stoul(line));
-        if (at && at->width >= 550 && at->width <= 554 && at->height >= 340) return at;
+        if (at && at->width >= minWidth && at->width <= minWidth + 4 && at->height >= minHeight) return at;
     }
     return std::nullopt;
 }
+std::optional<XPlacement> StageDialog() { return UntitledDialog(550, 340); }
 
 class TypicalRequestByHand : public ::testing::Test {
 protected:
@@ -193,18 +199,24 @@ protected:
             effect);
     }
 
-    // Window > Object Properties, "Document" in "Object:" and "Apply Filter": the panel once
-    // its list shows the store's documents.
+    // Window > Object Properties, "Document" in "Object:", "Equal" in the "Name" row and
+    // p301.indd typed into its field, "Apply Filter": the panel once its list shows what the
+    // store found.
     std::optional<XPlacement> FindDocuments()
     {
         const auto properties = OpenPalette("Object Properties", kObjectProperties);
         EXPECT_TRUE(properties) << Output();
         const int filters = mDemo.Received(191), searches = mDemo.Received(173);
         const unsigned long palette = terntest::PaletteWindow(Output(), "Object Properties");
-        const bfs::path empty = mHome.Path() / "no-documents.png";
+        const bfs::path empty = mHome.Path() / "no-documents.png", unused = mHome.Path() / "name-unused.png";
         const bool found =
             properties && terntest::AwaitState([&] { return Received(95, 0); }) &&
             PopupKeys("\"Object:\"", *properties, kObjectCombo, 1, "Down Return", [&] { return Received(191, filters); }) &&
+            terntest::CaptureCrop(palette, kNameOperatorCrop, unused, mHome.Path()) &&
+            // The operator list opens on "Unused"; Down and Return pick "Equal".
+            PopupKeys("the name's operator", *properties, kNameOperator, 1, "Down Return",
+                      [&] { return terntest::CropDiffers(palette, unused, kNameOperatorCrop, mHome.Path()) > 0; }) &&
+            Click(*properties, kNameValue).empty() && terntest::Xdotool("type --delay 40 'p301.indd'").empty() &&
             terntest::CaptureCrop(palette, kFirstRow, empty, mHome.Path()) &&
             terntest::InputUntil("\"Apply Filter\"", [&] { return Click(*properties, kApplyFilter); },
                                  [&] { return Received(173, searches); }) &&
@@ -214,6 +226,12 @@ protected:
                        terntest::CropDiffers(palette, mListed, kFirstRow, mHome.Path()) == 0;
             });
         EXPECT_TRUE(found) << mDemo.Commands();
+        // The search asked for the typed name.
+        std::string search;
+        std::istringstream lines(mDemo.Requests());
+        for (std::string l; std::getline(lines, l);)
+            if (l.rfind("{\"command\": 173,", 0) == 0) search = l;
+        EXPECT_NE(search.find("p301.indd"), std::string::npos) << search;
         return found ? properties : std::nullopt;
     }
 
@@ -400,6 +418,12 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     std::string note16;
     for (char c : kNote) note16 += std::string{c, '\0'};
     EXPECT_NE(Recorded(document).find(note16), std::string::npos);
+    EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
+
+    // The EI list shows EI 21 "Ready" without a refresh.
+    terntest::ExpectWindowPicture(contentWindow, "typical-request-ei-ready.png", mHome.Path(),
+                                  terntest::Crop{10, 386, 280, 80});
+
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
 }
 

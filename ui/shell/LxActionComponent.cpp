@@ -115,6 +115,16 @@ bool TextToolActive()
     return tool && tool->IsActive();
 }
 
+// What the view draws follows the display options: after a change it is drawn again whole
+// (an option changes no content, so nothing else has it drawn).
+int32_t DrawnAgainAfter(int32_t error)
+{
+    if (error == 0)
+        if (host::LayoutView* view = host::LayoutView::Front())
+            view->InvalidateAll();
+    return error;
+}
+
 int32_t ProcessPreferenceCommand(host::ClassID boss, void (IOvLxPreferences::*set)(bool), bool on)
 {
     host::InterfacePtr<host::ICommand> command = host::CmdUtils::CreateCommand(boss);
@@ -124,12 +134,7 @@ int32_t ProcessPreferenceCommand(host::ClassID boss, void (IOvLxPreferences::*se
     if (!data)
         return 1;
     (data.get()->*set)(on);
-    const int32_t error = host::CmdUtils::ProcessCommand(command.get());
-    // What the view draws follows these options: it is drawn again at once.
-    if (error == 0)
-        if (host::LayoutView* view = host::LayoutView::Front())
-            view->InvalidateAll();
-    return error;
+    return DrawnAgainAfter(host::CmdUtils::ProcessCommand(command.get()));
 }
 
 // The open pages documents with EIs in use, in the host's order.
@@ -309,7 +314,7 @@ void RemoveBoxes(const TernActionScope& s)
 void ToggleTagMarks(const TernActionScope&)
 {
     if (const auto tags = TagUtils())
-        static_cast<void>(tags->SetTagHilited(!tags->GetTagHilited()));
+        static_cast<void>(DrawnAgainAfter(tags->SetTagHilited(!tags->GetTagHilited())));
 }
 
 void ToggleContinueTag(const TernActionScope&)
@@ -321,7 +326,7 @@ void ToggleContinueTag(const TernActionScope&)
 void ToggleUntaggedText(const TernActionScope&)
 {
     if (const auto tags = TagUtils())
-        static_cast<void>(tags->SetShowUntaggedText(!tags->GetShowUntaggedText()));
+        static_cast<void>(DrawnAgainAfter(tags->SetShowUntaggedText(!tags->GetShowUntaggedText())));
 }
 
 void MarkPreviewsPending(const TernActionScope&)

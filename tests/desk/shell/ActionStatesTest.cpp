@@ -229,14 +229,19 @@ TEST(ActionStates, TogglesFlipThePreferencesThroughCommands)
         ASSERT_TRUE(list.HasNthActionName(0));
         EXPECT_EQ(list.GetNthActionName(0).Text(), on ? L"0x186200kOvLx4IDCSDisableTagMarksMenuItemKey"
                                                          : L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey");
+        view.ClearInvalidRects();
         component.DoAction(context, Action(21), {}, nullptr);
         EXPECT_EQ(tags->GetTagHilited(), !on);
+        EXPECT_EQ(view.InvalidRects(), (std::vector<host::PMRect>{view.GetBounds()}));
     }
     for (const auto& [n, get] : {std::pair{34, &ITernTagUtils::GetContinueTag},
                                  std::pair{35, &ITernTagUtils::GetShowUntaggedText}}) {
         const bool before = (tags.get()->*get)();
+        view.ClearInvalidRects();
         component.DoAction(context, Action(n), {}, nullptr);
         EXPECT_EQ((tags.get()->*get)(), !before) << n;
+        // Untagged text's band is drawn; tagging on typing is not.
+        EXPECT_EQ(view.InvalidRects().empty(), n == 34) << n;
         EXPECT_EQ(States(document, {n}, false, false), (std::vector<int>{!before ? 3 : 1})) << n;
     }
 }
