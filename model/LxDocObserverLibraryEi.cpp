@@ -19,6 +19,7 @@
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 #include "TernServerCall.h"
 
 #include "app/Session.h"
@@ -26,8 +27,6 @@
 #include "model/Change.h"
 
 namespace lxdoclibraryei {
-
-constexpr int kCreateEiPrivilege = 52;
 
 void Fail(const wchar_t* message)
 {
@@ -95,7 +94,7 @@ void LxDocObserver::LibraryEiPlaced(NewEiFromLibraryCmdData& data)
         return Fail(L"This element is not properly configured.");
     if (creating) {
         const LxDocument document(data.GetDocument());
-        if (!TernPrivileges::Instance().HasPrivilege(kCreateEiPrivilege, document.GetCeId(), document.GetStageId()))
+        if (!TernPrivileges::Instance().HasPrivilege(tern::priv::kCreateEi, document.GetCeId(), document.GetStageId()))
             return Fail(L"You do not have permission to create eis");
         const int32_t made = TernCreateEiFromItems(data.GetDocument(), data.GetItems(), false, 0, 0);
         data.SetThirdValue(made);

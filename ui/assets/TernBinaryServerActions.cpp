@@ -15,6 +15,7 @@
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 #include "TernServerCall.h"
 #include "TernUpdateManager.h"
 #include "TernUserRepositoryPath.h"
@@ -71,11 +72,11 @@ void DAMShowInfo(const wchar_t* message)
     ShowMessage(kOvIconInformation, "Tern", AssetText(message));
 }
 
-bool DAMMayImportBinaries() { return Granted(1050); }
-bool DAMMayCheckInBinaries() { return Granted(1051); }
-bool DAMMayDeleteBinaries() { return Granted(1052); }
-bool DAMMayUndoOtherUsersCheckOut() { return Granted(1055); }
-bool DAMMayChooseBinaryStage() { return Granted(1129); }
+bool DAMMayImportBinaries() { return Granted(tern::priv::kImportBinary); }
+bool DAMMayCheckInBinaries() { return Granted(tern::priv::kCheckInBinary); }
+bool DAMMayDeleteBinaries() { return Granted(tern::priv::kDeleteBinary); }
+bool DAMMayUndoOtherUsersCheckOut() { return Granted(tern::priv::kUndoOthersBinaryCheckOut); }
+bool DAMMayChooseBinaryStage() { return Granted(tern::priv::kBinaryStage); }
 
 std::wstring DAMBinariesFolder()
 {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kPageType = 5, kEiType = 6;
-constexpr int kMayChangePageStage = 104, kMayChangeEiStage = 1100;
 constexpr int kNumberColumn = 1, kStageColumn = 2, kNameColumn = 3;
 
 juce::String Tr(const wchar_t* english) { return juce::String(Translate(english).c_str()); }
@@ -289,11 +287,11 @@ void TernChangeStageDialog::LoadRows(int32_t documentId, const std::set<int32_t>
         return;
     SCGetObjectStageInfo command;
     for (int32_t id : pageIds) {
-        SDObjectStageInfo info(id, kPageType);
+        SDObjectStageInfo info(id, kObjPage);
         command.AddObject(info);
     }
     for (int32_t id : eiIds) {
-        SDObjectStageInfo info(id, kEiType);
+        SDObjectStageInfo info(id, kObjEi);
         command.AddObject(info);
     }
     TernServerCall call;
@@ -310,18 +308,18 @@ void TernChangeStageDialog::LoadRows(int32_t documentId, const std::set<int32_t>
         DataInfo row;
         row.id = info.GetObjectId();
         row.serverStage = row.chosenStage = info.GetStageId();
-        if (info.GetObjectType() == kPageType) {
+        if (info.GetObjectType() == kObjPage) {
             LxPage page;
             LxDocument holder;
             LxDocument::FindPageInOpenDocuments(page, row.id, tern::doc::kPages, holder);
             if (!page.IsValid())
                 continue;
             row.name = std::to_wstring(page.GetPageIndex());
-            if (privileges.HasStagePrivilege(kMayChangePageStage, row.serverStage, ceId, documentStage))
+            if (privileges.HasStagePrivilege(tern::priv::kPageStage, row.serverStage, ceId, documentStage))
                 mPageRows.push_back(row);
-        } else if (info.GetObjectType() == kEiType) {
+        } else if (info.GetObjectType() == kObjEi) {
             row.name = info.GetName();
-            if (privileges.HasStagePrivilege(kMayChangeEiStage, row.serverStage, ceId, documentStage))
+            if (privileges.HasStagePrivilege(tern::priv::kEiStage, row.serverStage, ceId, documentStage))
                 mEiRows.push_back(row);
         }
     }

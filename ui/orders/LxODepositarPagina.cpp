@@ -48,9 +48,6 @@ namespace checkin {
 
 namespace fs = boost::filesystem;
 
-constexpr int32_t kMayCheckInWithProblems = 1122;
-constexpr int32_t kMayUnlock = 57;
-
 LxRepositorioLocal Repository()
 {
     return LxRepositorioLocal(TernUserRepositoryPath());
@@ -493,7 +490,8 @@ bool LxODepositarPagina::CheckProblems(TernServerCall& call)
     }
     if (!problems)
         return true;
-    if (TernPrivileges::Instance().HasPrivilege(kMayCheckInWithProblems, mDocument.GetCeId(), mDocument.GetStageId())) {
+    const TernPrivileges& privileges = TernPrivileges::Instance();
+    if (privileges.HasPrivilege(tern::priv::kCheckInWithProblems, mDocument.GetCeId(), mDocument.GetStageId())) {
         text += Translate(L"Do you want to check in anyway?");
         return AskYesNo(3, "Tern", juce::String(text.c_str())) == 1;
     }
@@ -817,7 +815,8 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
 void LxODepositarPagina::UpdateAfterCheckIn(const SCCheckIn& checkIn)
 {
     // Without the privilege the item locks are only tightened, never lifted.
-    const bool mayUnlock = TernPrivileges::Instance().HasPrivilege(kMayUnlock, mDocument.GetCeId(), mDocument.GetStageId());
+    const bool mayUnlock = TernPrivileges::Instance().HasPrivilege(tern::priv::kUnlockOnCheckIn, mDocument.GetCeId(),
+                                                                   mDocument.GetStageId());
     const int count = checkIn.GetSentInfoEICount();
     for (int i = 0; i < count; ++i) {
         SDInfoEI ei;

@@ -6,6 +6,7 @@
 #include "TernGlobalData.h"
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 
 namespace {
 
@@ -98,17 +99,17 @@ bool TernObjectPropertyPublicationInstance::IsPropertyEditable(const std::string
         return true;
     int privilege = 0;
     if (key == "InstancePub.Stage")
-        privilege = 24;
+        privilege = tern::priv::kInstancePubStage;
     else if (key == "InstancePub.TrackChanges")
-        privilege = 1086;
+        privilege = tern::priv::kObjFuncTrackChanges;
     else if (key.rfind("InstancePub.Channel", 0) == 0)
-        privilege = 1093;
+        privilege = tern::priv::kChannels;
     else if (key == "InstancePub.Price")
-        privilege = 1105;
+        privilege = tern::priv::kInstancePubPrice;
     else if (key == "InstancePub.UseNumFolio")
-        privilege = 1108;
+        privilege = tern::priv::kInstancePubNumFolio;
     else if (key == "InstancePub.DummyLayoutId")
-        privilege = 1136;
+        privilege = tern::priv::kInstancePubDummyLayout;
     if (privilege == 0)
         return true;
     return TernPrivileges::Instance().HasPrivilege(privilege, instance->GetCEId(), instance->GetField8());

@@ -22,10 +22,6 @@ OV_REGISTER_IMPLEMENTATION(SuppUISuppressedUI, host::ISuppressedUI, tern::kSuppU
 
 namespace {
 
-constexpr int32_t kLayoutPrivilege = 54;
-constexpr int32_t kTextFormatPrivilege = 55;
-constexpr int32_t kPagePrivilege = 56;
-
 // The front document, when there is one.
 struct Front {
     Front() : present(doc.AttachToFrontDocument()) {}
@@ -143,9 +139,9 @@ bool Applies(Rule rule)
 {
     switch (rule) {
     case Rule::FrontWithDocumentId: return Front().WithDocumentId();
-    case Rule::Lacks54: return SuppUISuppressedUI::Lacks(kLayoutPrivilege);
-    case Rule::Lacks55: return SuppUISuppressedUI::Lacks(kTextFormatPrivilege);
-    case Rule::Lacks56: return SuppUISuppressedUI::Lacks(kPagePrivilege);
+    case Rule::Lacks54: return SuppUISuppressedUI::Lacks(tern::priv::kEditLayout);
+    case Rule::Lacks55: return SuppUISuppressedUI::Lacks(tern::priv::kFormatText);
+    case Rule::Lacks56: return SuppUISuppressedUI::Lacks(tern::priv::kEditPages);
     case Rule::SelectedEiPrivilegeFalse: return !SuppUISuppressedUI::SelectedEiPrivilege();
     case Rule::EiState: return SuppUISuppressedUI::EiStateTest();
     case Rule::PagesNotReady: return !SuppUISuppressedUI::PagesEisReady();
@@ -244,7 +240,7 @@ bool SuppUISuppressedUI::IsActionHidden(host::ActionID action)
 {
     const uint32_t id = action.Get();
     return std::find(std::begin(kHiddenActions), std::end(kHiddenActions), id) != std::end(kHiddenActions) &&
-           Lacks(kTextFormatPrivilege);
+           Lacks(tern::priv::kFormatText);
 }
 
 bool SuppUISuppressedUI::IsMenuPathDisabled(const std::wstring& path)
@@ -253,7 +249,7 @@ bool SuppUISuppressedUI::IsMenuPathDisabled(const std::wstring& path)
                                                 L"RtMouseText:Size"};
     const bool listed = std::find(std::begin(kFontAndSize), std::end(kFontAndSize), path) != std::end(kFontAndSize) ||
                         path.find(L"CharPanelPopup") != std::wstring::npos;
-    return listed && Lacks(kLayoutPrivilege);
+    return listed && Lacks(tern::priv::kEditLayout);
 }
 
 bool SuppUISuppressedUI::IsMenuPathHidden(const std::wstring& path) { return IsMenuPathDisabled(path); }
@@ -265,8 +261,8 @@ bool SuppUISuppressedUI::IsWidgetDisabled(host::IPMUnknown* widget)
     switch (InnerWidgetIdOf(widget)) {
     case 8513:
     case 23506:
-    case 23514: return Lacks(kTextFormatPrivilege);
-    case 16534: return Lacks(kPagePrivilege);
+    case 23514: return Lacks(tern::priv::kFormatText);
+    case 16534: return Lacks(tern::priv::kEditPages);
     default: return false;
     }
 }
@@ -277,8 +273,8 @@ bool SuppUISuppressedUI::IsWidgetHidden(host::IPMUnknown* widget)
     switch (InnerWidgetIdOf(widget)) {
     case 8513:
     case 23506:
-    case 23514: return Lacks(kTextFormatPrivilege);
-    case 16404: return Lacks(kPagePrivilege);
+    case 23514: return Lacks(tern::priv::kFormatText);
+    case 16404: return Lacks(tern::priv::kEditPages);
     default: return false;
     }
 }

@@ -49,14 +49,20 @@ namespace priv {
 constexpr int kCheckOutDocument = 10;
 constexpr int kCheckOutDocumentReadOnly = 13;
 constexpr int kInstanceGroupStage = 19;
+constexpr int kInstancePubStage = 24;
 constexpr int kObjFuncStage = 27;
 constexpr int kReorderPages = 35;
 constexpr int kRemoveEi = 50;
 constexpr int kCreateEi = 52;
+constexpr int kEditLayout = 54;      // layout commands of a managed document
+constexpr int kFormatText = 55;      // text formatting of a managed document
+constexpr int kEditPages = 56;       // page commands of a managed document
+constexpr int kUnlockOnCheckIn = 57;
 constexpr int kPageStage = 104;
 constexpr int kTaskObsolete = 605;
 constexpr int kPresets = 620;
 constexpr int kEditProperties = 1007;
+constexpr int kImportBinary = 1050;
 constexpr int kCheckInBinary = 1051;
 constexpr int kDeleteBinary = 1052;
 constexpr int kUndoOthersBinaryCheckOut = 1055;
@@ -74,17 +80,21 @@ constexpr int kChannels = 1093;
 constexpr int kEditDocument = 1095;
 constexpr int kEiStage = 1100;
 constexpr int kRenameSketch = 1103;
+constexpr int kInstancePubPrice = 1105;
 constexpr int kManualNumbering = 1106;
 constexpr int kCopyNumber = 1107;
+constexpr int kInstancePubNumFolio = 1108;
 constexpr int kAssetPanel = 1114;
 constexpr int kReorderContents = 1116;
 constexpr int kEditLockedEi = 1121;
+constexpr int kCheckInWithProblems = 1122;
 constexpr int kAddTaggedRefused = 1123;
 constexpr int kEiState = 1124;
 constexpr int kContinueTag = 1125;
 constexpr int kBinaryStage = 1129;
 constexpr int kBinaryFileType = 1130;
 constexpr int kRemoveBoxes = 1133;
+constexpr int kInstancePubDummyLayout = 1136;
 } // namespace priv
 
 // Order ids of the local service (an order's type).
