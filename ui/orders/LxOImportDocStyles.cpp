@@ -7,6 +7,7 @@
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -51,7 +52,7 @@ void LxOImportDocStyles::Run()
         return;
     }
     command.SetFile(file.release(), "");
-    command.SetFileName(boost::filesystem::path(path).filename().wstring());
+    command.SetFileName(OvPathToWide(OvWideToPath(path).filename()));
     TernServerCall call;
     // A refusal has been shown by the server call; the document stays open.
     if (call.Execute(command, nullptr, ShowErrors::Yes))
