@@ -25,6 +25,7 @@
 #include "model/Story.h"
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
+#include "OvPathConv.h"
 
 #include <exception>
 #include <filesystem>
@@ -45,7 +46,7 @@ host::InterfacePtr<host::IObserver> DocObserver(const host::UIDRef& document)
 bool InsideRepository(const fs::path& path)
 {
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(fs::path(TernUserRepositoryPath()), ec);
+    const fs::path root = fs::weakly_canonical(OvWideToFsPath(TernUserRepositoryPath()), ec);
     if (ec || root.empty())
         return false;
     const fs::path target = fs::weakly_canonical(path, ec);
@@ -228,15 +229,15 @@ void ModelDocWchResponder::DeleteRequested()
     FoldersToDelete().clear();
     for (const std::wstring& file : files) {
         std::error_code ec;
-        if (!InsideRepository(file)) {
+        if (!InsideRepository(OvWideToFsPath(file))) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Not deleted (outside the local repository): "
-                                                            << fs::path(file).string();
+                                                            << OvWideToFsPath(file).string();
             continue;
         }
-        fs::remove(file, ec);
+        fs::remove(OvWideToFsPath(file), ec);
     }
     for (const std::wstring& file : folders) {
-        const fs::path folder = fs::path(file).parent_path();
+        const fs::path folder = OvWideToFsPath(file).parent_path();
         if (folder.empty() || !InsideRepository(folder)) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Not deleted (outside the local repository): "
                                                             << folder.string();

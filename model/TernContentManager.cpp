@@ -326,7 +326,7 @@ void TernContentManager::PutContent(int32_t transactionMode, int32_t transaction
                         << "Content file left out: not a name in the Temp folder";
                     continue;
                 }
-                const std::wstring path = (fs::path(tempFolder) / OvWideToPath(file->GetPath())).wstring();
+                const std::wstring path = OvPathToWide(OvWideToPath(tempFolder) / OvWideToPath(file->GetPath()));
                 if (!fs::is_regular_file(OvWideToPath(path)))
                     continue; // cannot be opened: skipped
                 command.AddContentFile(new OvFile(path, std::ios::in | std::ios::binary, false));
@@ -370,7 +370,7 @@ void TernContentManager::UpdateGraphicSize(int32_t objectType, int32_t objectId,
 std::wstring TernContentManager::CacheFilePath()
 {
     try {
-        return (fs::path(TernUserRepositoryPath()) / kCacheFileName).wstring();
+        return OvPathToWide(OvWideToPath(TernUserRepositoryPath()) / kCacheFileName);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local data folder for the cache: "
                                                                    << e.what();

@@ -51,7 +51,7 @@ void WriteItem(Database* db, const PMMatrix& spreadToPage, UID uid, int depth, s
     if (item->IsGraphicFrame())
         for (UID content : item->Children())
             if (const std::filesystem::path file = Links::FileOf(db, content); !file.empty()) {
-                out << " link " << DocumentDump::Quote(file.filename().wstring());
+                out << " link " << DocumentDump::Quote(WideFromPath(file.filename()));
                 break;
             }
     out << " ei " << (ei ? std::to_string(*ei) : std::string("-")) << '\n';

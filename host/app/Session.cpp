@@ -6,6 +6,7 @@
 #include "model/Compose.h"
 #include "model/DocumentFile.h"
 #include "core/private/Hex.h"
+#include "core/Utf8.h"
 #include "model/Footnotes.h"
 #include "model/Hyperlinks.h"
 #include "model/DocumentPrefs.h"
@@ -503,7 +504,7 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
         GetDocument(db.get())->SetName(UntitledName());
     } else {
         db->SetFile(file);
-        GetDocument(db.get())->SetName(file.filename().wstring());
+        GetDocument(db.get())->SetName(WideFromPath(file.filename()));
     }
     db->SetModified(false);
     Database* raw = db.get();
@@ -534,7 +535,7 @@ ErrorCode Session::WriteFile(Database* db, const std::filesystem::path& file)
         if (!out.flush()) {
             std::error_code ec;
             std::filesystem::remove(tmp, ec);
-            ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The document cannot be written: " + file.wstring());
+            ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The document cannot be written: " + WideFromPath(file));
             return kFileIOError;
         }
     }
@@ -542,7 +543,7 @@ ErrorCode Session::WriteFile(Database* db, const std::filesystem::path& file)
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
         std::filesystem::remove(tmp, ec);
-        ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The document cannot be written: " + file.wstring());
+        ErrorUtils::PMSetGlobalErrorCode(kFileIOError, L"The document cannot be written: " + WideFromPath(file));
         return kFileIOError;
     }
     return kSuccess;
@@ -573,7 +574,7 @@ ErrorCode Session::SaveDocumentAs(Database* db, const std::filesystem::path& fil
     {
         // The document takes the file's name before it is written.
         std::wstring oldName = GetDocument(db)->GetName();
-        GetDocument(db)->SetName(file.filename().wstring());
+        GetDocument(db)->SetName(WideFromPath(file.filename()));
         if (ErrorCode e = WriteFile(db, file)) {
             GetDocument(db)->SetName(oldName);
             return e;

@@ -1,5 +1,6 @@
 #include "model/DocumentFile.h"
 #include "core/ConversionProvider.h"
+#include "core/Utf8.h"
 #include "model/Story.h"
 #include "core/private/Hex.h"
 #include "model/Layout.h"
@@ -181,7 +182,7 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         code = kFileNotFoundError;
-        error = L"The file cannot be found: " + file.wstring();
+        error = L"The file cannot be found: " + WideFromPath(file);
         return false;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -190,7 +191,7 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8
         ::close(fd);
         code = kFileIOError;
         error = L"The document is too large to open (" + std::to_wstring(size) + L" bytes; the limit is " +
-                std::to_wstring(limit) + L" bytes): " + file.wstring();
+                std::to_wstring(limit) + L" bytes): " + WideFromPath(file);
         return false;
     }
     bool ok = true;
@@ -215,7 +216,7 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8
         bytes.clear();
         bytes.shrink_to_fit();
         code = kFileIOError;
-        error = L"The file cannot be read: " + file.wstring();
+        error = L"The file cannot be read: " + WideFromPath(file);
         return false;
     }
     bytes.resize(done);

@@ -3,6 +3,7 @@
 #include "core/HostObject.h"
 #include "core/InterfacePtr.h"
 #include "core/SessionServices.h"
+#include "core/Utf8.h"
 
 #include <zlib.h>
 
@@ -48,18 +49,18 @@ bool ReadBookFile(const fs::path& file, std::vector<uint8_t>& bytes, std::wstrin
 {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        error = L"The book cannot be found: " + file.wstring();
+        error = L"The book cannot be found: " + WideFromPath(file);
         return false;
     }
     const uint64_t size = fs::file_size(file, ec);
     if (ec || size > kMaxBookPayload + kBookHeaderSize) {
-        error = L"The file is not a book: " + file.wstring();
+        error = L"The file is not a book: " + WideFromPath(file);
         return false;
     }
     std::ifstream in(file, std::ios::binary);
     bytes.resize(static_cast<size_t>(size));
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = L"The book cannot be read: " + file.wstring();
+        error = L"The book cannot be read: " + WideFromPath(file);
         return false;
     }
     return true;
@@ -204,11 +205,11 @@ Book* Books::Create(const fs::path& fileIn, std::wstring& error)
     const fs::path file = BookPath(fileIn);
     for (auto& b : list->open)
         if (b->GetFile() == file) {
-            error = L"The book is open: " + file.wstring();
+            error = L"The book is open: " + WideFromPath(file);
             return nullptr;
         }
     if (WriteBookFile(file, {}) != kSuccess) {
-        error = L"The book cannot be written: " + file.wstring();
+        error = L"The book cannot be written: " + WideFromPath(file);
         return nullptr;
     }
     list->open.push_back(BookAccess::Make(file, {}));

@@ -2,6 +2,7 @@
 
 #include "output/Scrap.h"
 #include "core/SessionServices.h"
+#include "core/Utf8.h"
 #include "model/DocumentFile.h"
 #include "model/TextCmds.h"
 
@@ -141,13 +142,13 @@ struct LibraryAccess {
             }
         } else {
             if (readOnly) {
-                error = L"File not found: " + file.wstring();
+                error = L"File not found: " + WideFromPath(file);
                 return nullptr;
             }
             lib->mDb = ItemCopy::NewHolder();
             lib->mAssets = lib->mDb->NewUID(kLibraryAssetsBoss);
             if (lib->Save() != kSuccess) {
-                error = L"Cannot write " + file.wstring();
+                error = L"Cannot write " + WideFromPath(file);
                 return nullptr;
             }
         }

@@ -1,6 +1,7 @@
 #include "output/PdfPresets.h"
 
 #include "core/SessionServices.h"
+#include "core/Utf8.h"
 #include "model/TextCmds.h"
 
 #include <algorithm>
@@ -376,7 +377,7 @@ bool PdfExportSettings::Load(const fs::path& file, std::wstring& error)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = L"Cannot open " + file.wstring();
+        error = L"Cannot open " + WideFromPath(file);
         return false;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -418,7 +419,7 @@ bool PdfExportSettings::Save(const fs::path& file, std::wstring& error) const
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) {
-        error = L"Cannot write " + file.wstring();
+        error = L"Cannot write " + WideFromPath(file);
         return false;
     }
     return true;
@@ -527,7 +528,7 @@ const PdfExportPreset* PdfPresets::Find(const std::wstring& name)
 bool PdfPresets::LoadFile(const fs::path& file, PdfExportPreset& out, std::wstring& error, const std::wstring& name)
 {
     out = {};
-    out.name = name.empty() ? file.stem().wstring() : name;
+    out.name = name.empty() ? WideFromPath(file.stem()) : name;
     return out.settings.Load(file, error);
 }
 

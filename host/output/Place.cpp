@@ -2,6 +2,7 @@
 #include "model/private/Fail.h"
 #include "core/HostConstants.h"
 #include "core/SessionServices.h"
+#include "core/Utf8.h"
 
 #include "output/Ghostscript.h"
 #include "model/TextCmds.h"
@@ -92,7 +93,7 @@ std::vector<UID> LinksUsing(Database* db, UID resource)
 namespace {
 
 
-std::wstring Widen(const std::string& s) { return fs::path(s).wstring(); }
+std::wstring Widen(const std::string& s) { return FromUtf8(s); }
 
 void InitMagick()
 {
@@ -344,12 +345,12 @@ struct PlaceCmd : Command {
     {
         Database* db = GetTarget();
         UID frameUid = Data().GetOr<UIDRef>(IID_IUIDDATA, {}).uid;
-        fs::path file(Data().GetOr<std::wstring>(IID_ISTRINGDATA, {}));
+        const fs::path file = PathFromWide(Data().GetOr<std::wstring>(IID_ISTRINGDATA, {}));
         PageItem* frame = Item(db, frameUid);
         if (!frame || frame->IsGroup() || frame->IsPlacedContent()) return Fail(kInvalidItemError);
         if (frame->IsLocked()) return Fail(kItemLockedError);
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) return Fail(kFileNotFoundError, L"File not found: " + file.wstring());
+        if (!fs::is_regular_file(file, ec)) return Fail(kFileNotFoundError, L"File not found: " + WideFromPath(file));
         if (frame->IsTextFrame()) {
             if (!IsTextFile(file)) return Fail(kFailure, L"A text frame takes text files only.");
             bool ok = false;
@@ -737,7 +738,7 @@ bool Place::Inspect(const fs::path& file, PlacedInfo& info, std::wstring& error)
     info = {};
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        error = L"File not found: " + file.wstring();
+        error = L"File not found: " + WideFromPath(file);
         return false;
     }
     if (IsTextFile(file)) {
@@ -760,7 +761,7 @@ ErrorCode Place::PlaceFileInFrame(Database* db, const fs::path& file, UID frame,
     if (!cmd) return kFailure;
     cmd->SetTarget(db);
     cmd->Data().Set<UIDRef>(IID_IUIDDATA, UIDRef(db, frame));
-    cmd->Data().Set<std::wstring>(IID_ISTRINGDATA, file.wstring());
+    cmd->Data().Set<std::wstring>(IID_ISTRINGDATA, WideFromPath(file));
     cmd->Data().Set<int64_t>(IID_IINTDATA, pdfPage);
     ErrorCode e = CmdUtils::ProcessCommand(cmd.get());
     if (!e && content) *content = cmd->GetItemList().empty() ? kInvalidUID : cmd->GetItemList()[0];

@@ -513,7 +513,7 @@ void WritePageLabels(fz_context* ctx, pdf_document* pdf, Database* db, const std
 }
 
 
-std::wstring Wide(const char* s) { return fs::path(s ? s : "").wstring(); }
+std::wstring Wide(const char* s) { return FromUtf8(s ? s : ""); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/ScrapSuite.h"
 #include "app/Session.h"
 #include "core/Database.h"
+#include "core/Utf8.h"
 #include "model/Change.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
@@ -141,7 +142,7 @@ void EditClose()
     Database* db = EditFront();
     if (!s || !db) return;
     if (db->IsModified()) {
-        const std::wstring name = db->GetFile().empty() ? L"this document" : db->GetFile().filename().wstring();
+        const std::wstring name = db->GetFile().empty() ? L"this document" : WideFromPath(db->GetFile().filename());
         Alert ask;
         ask.icon = AlertIcon::kQuestion;
         ask.message = PMString(L"Save the changes to " + name + L" before closing?");

@@ -13,6 +13,7 @@
 #include "TernLayerHolders.h"
 #include "TernLog/TernLog.h"
 #include "ui/Alerts.h"
+#include "OvPathConv.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -56,7 +57,7 @@ bool OvModelPlugin::Load(host::Session* session)
     gSymboliser.reset();
     gSymboliser = std::make_unique<TernCrashReportSymboliser>(crashes, [](const std::filesystem::path& report) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
-            << L"Crash report of an earlier run: " << report.wstring();
+            << L"Crash report of an earlier run: " << OvFsPathToWide(report);
     });
 
     try {

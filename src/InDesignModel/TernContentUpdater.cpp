@@ -31,6 +31,7 @@
 #include "model/TextCmds.h"
 #include "model/LayoutCmds.h"
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -183,7 +184,7 @@ std::filesystem::path SafePreviewPath(const std::wstring& name)
         if (part == L"..")
             return {};
         if (!part.empty() && part != L".")
-            out /= part;
+            out /= OvWideToFsPath(part);
         from = to + 1;
     }
     return out;
@@ -408,7 +409,7 @@ bool TernContentUpdater::PlaceImageSource(const host::UIDRef& frame, int32_t bin
             LxDocument(host::UIDRef(frame.db, frame.db->GetRootUID())).DownloadBinaryInterchange(binaryId);
         if (path.empty())
             return true;
-        if (TernPlaceFileInFrame(frame.db, path, frame.uid) == host::kInvalidUID)
+        if (TernPlaceFileInFrame(frame.db, OvWideToFsPath(path), frame.uid) == host::kInvalidUID)
             ThrowPlacing(path);
         placed = true;
         return true;
@@ -417,9 +418,9 @@ bool TernContentUpdater::PlaceImageSource(const host::UIDRef& frame, int32_t bin
         return false;
     const std::wstring path = ExtractPreview(frame);
     std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec))
+    if (path.empty() || !std::filesystem::exists(OvWideToFsPath(path), ec))
         return true;
-    if (TernPlaceFileInFrame(frame.db, path, frame.uid) == host::kInvalidUID) {
+    if (TernPlaceFileInFrame(frame.db, OvWideToFsPath(path), frame.uid) == host::kInvalidUID) {
         if (raisePreviewFailure)
             ThrowPlacing(path);
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Content update: preview not placed: " << path;
@@ -480,7 +481,7 @@ void TernContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMEleme
     if (const host::PageItem* pageItem = frame.db->Get<host::PageItem>(frame.uid);
         pageItem && pageItem->Children().size() == 1) {
         const std::filesystem::path linked = host::Links::FileOf(frame.db, pageItem->Children().front());
-        SetAttribute(graphic, "src", linked.empty() ? std::wstring() : L"file://" + linked.wstring());
+        SetAttribute(graphic, "src", linked.empty() ? std::wstring() : L"file://" + OvFsPathToWide(linked));
     }
     SetAttribute(graphic, "preview", previewName);
     item.SetPreviewName(previewName);
@@ -544,7 +545,7 @@ std::wstring TernContentUpdater::ExtractPreview(const host::UIDRef& item)
         return std::wstring();
     const std::wstring name = LxPageItem(item).GetPreviewName();
     const std::filesystem::path relative = SafePreviewPath(name);
-    const std::filesystem::path folder(mPreviewFolder);
+    const std::filesystem::path folder = OvWideToFsPath(mPreviewFolder);
     const std::filesystem::path destination = folder / relative;
     if (relative.empty() || mPreviewFolder.empty() || !IsInsideFolder(folder, destination)) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Content update: preview name refused: " << name;
@@ -564,11 +565,11 @@ std::wstring TernContentUpdater::ExtractPreview(const host::UIDRef& item)
         TernCompression package(mPackagePath);
         if (!package.OpenForRead())
             return std::wstring();
-        const bool extracted = package.ExtractEntry(entry, destination.wstring());
+        const bool extracted = package.ExtractEntry(entry, OvFsPathToWide(destination));
         if (!package.Close())
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Content update: the package did not close cleanly";
         if (extracted)
-            return destination.wstring();
+            return OvFsPathToWide(destination);
     }
     return std::wstring();
 }

@@ -2,6 +2,7 @@
 
 #include "OvSerializer.h"
 #include "OvUTF8Conv.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -21,9 +22,9 @@ std::wstring SidecarPath(const std::wstring& documentPath, const std::wstring& e
 {
     if (documentPath.empty())
         return {};
-    fs::path path(documentPath);
-    path.replace_extension(fs::path(extension));
-    return path.wstring();
+    fs::path path = OvWideToPath(documentPath);
+    path.replace_extension(OvWideToPath(extension));
+    return OvPathToWide(path);
 }
 
 namespace {
@@ -151,7 +152,7 @@ private:
 
 bool ReplaceFile(const std::wstring& path, const std::function<bool(OvSerializer&)>& write)
 {
-    const fs::path target(path);
+    const fs::path target = OvWideToPath(path);
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data()); // O_CREAT | O_EXCL, mode 0600
@@ -172,7 +173,7 @@ bool ReplaceFile(const std::wstring& path, const std::function<bool(OvSerializer
 
 bool ReadFile(const std::wstring& path, const std::function<bool(OvSerializer&)>& read)
 {
-    const std::string name = fs::path(path).string();
+    const std::string name = OvWideToPath(path).string();
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;

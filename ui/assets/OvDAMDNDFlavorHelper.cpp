@@ -12,6 +12,7 @@
 
 #include "core/InterfacePtr.h"
 #include "ui/DragDropController.h"
+#include "OvPathConv.h"
 
 #include <filesystem>
 
@@ -55,10 +56,10 @@ host::ErrorCode OvDAMDNDFlavorHelper::ProcessDragDropCommand(host::IDragDropTarg
     const std::wstring path = document.DownloadBinaryInterchange(binaryId);
     if (path.empty()) return host::kFailure;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(path), ec)) return host::kFailure;
+    if (!std::filesystem::exists(OvWideToFsPath(path), ec)) return host::kFailure;
 
     const host::UIDRef frame = target->GetTargetRef();
-    if (TernPlaceFileInFrame(frame.db, std::filesystem::path(path), frame.uid) == host::kInvalidUID)
+    if (TernPlaceFileInFrame(frame.db, OvWideToFsPath(path), frame.uid) == host::kInvalidUID)
         return host::kFailure;
     LxPageItem(frame).SetBinaryId(binaryId);
     return host::kSuccess;

@@ -9,6 +9,7 @@
 #include "SCBinaryCommands.h"
 #include "TernServerCall.h"
 #include "document/TernPlacedFileUri.h"
+#include "OvPathConv.h"
 
 #include <filesystem>
 #include <set>
@@ -107,7 +108,7 @@ void OvDAMImageProcess::CollectImages(const std::vector<LxPageItem>& frames)
         LxPageItem item(frame);
         if (!record.Collect(mDocument, item)) continue;
         std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(record.GetLocalPath()), ec)) continue;
+        if (!std::filesystem::exists(OvWideToFsPath(record.GetLocalPath()), ec)) continue;
         if (listed.insert(record.GetLinkUri()).second) mRecords.push_back(record);
         mFramesByUri.emplace(record.GetLinkUri(), record);
     }

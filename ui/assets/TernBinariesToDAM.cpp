@@ -6,6 +6,7 @@
 #include "document/TernPlacedFileUri.h"
 
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ bool TernBinariesToDAM::Collect(LxDocument& document, LxPageItem& frame)
     const host::UIDRef ref = frame.GetUIDRef();
     if (!ref.db) return false;
 
-    mExchangeFileName = file.filename().wstring();
+    mExchangeFileName = OvFsPathToWide(file.filename());
     mLinkUri = uri;
-    mLocalPath = file.wstring();
+    mLocalPath = OvFsPathToWide(file);
     const host::UID page = frame.GetOwnerPageUid();
     mPageNumber = page != 0 ? KdPage(host::UIDRef(ref.db, page)).GetPageName() : std::wstring();
     mFrame = frame;

@@ -42,12 +42,12 @@ TernBinaryFileChooser::ChooseFunction TernBinaryFileChooser::SetChooseFunction(C
 
 std::wstring TernBinaryFileChooser::FolderOf(const std::wstring& path)
 {
-    return OvWideToPath(path).parent_path().wstring();
+    return OvPathToWide(OvWideToPath(path).parent_path());
 }
 
 std::wstring TernBinaryFileChooser::NameOf(const std::wstring& path)
 {
-    return OvWideToPath(path).filename().wstring();
+    return OvPathToWide(OvWideToPath(path).filename());
 }
 
 std::wstring TernBinaryFileChooser::StemOf(const std::wstring& path)

@@ -91,7 +91,7 @@ juce::Image TernItemDisplayBinaries::Thumbnail(TernItem* item, const std::wstrin
     try {
         const LxRepositorioLocal repository(TernUserRepositoryPath());
         const boost::filesystem::path file = OvWideToPath(repository.GetBinariesPath(true)) / OvWideToPath(fileName);
-        image = TernThumbnailCache::Instance().Get(file.wstring());
+        image = TernThumbnailCache::Instance().Get(OvPathToWide(file));
     } catch (const std::exception&) {
         // no repository folder: the placeholder
     }

@@ -117,7 +117,7 @@ void TernMenuActionLibrary::CheckinLibrary(const TernItem* library, bool keepChe
         const LxRepositorioLocal repository(TernUserRepositoryPath());
         const boost::filesystem::path copy =
             OvWideToPath(repository.GetLibrariesCopyPath(id)) / OvWideToPath(path).filename();
-        copied = CopyFileTo(path, copy.wstring(), true);
+        copied = CopyFileTo(path, OvPathToWide(copy), true);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Library check-in: " << e.what();
     }

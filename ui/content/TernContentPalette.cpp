@@ -42,6 +42,7 @@
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
 #include "ui/SelectionManager.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -495,7 +496,7 @@ void TernContentPalette::PlaceNodeContent(DOMElement* element, LxXMLContent* con
                 context.SetFolder(folder);
                 TernServerCall call;
                 if (call.Execute(command, &context, ShowErrors::Yes)) {
-                    const std::filesystem::path file = std::filesystem::path(folder) / preview;
+                    const std::filesystem::path file = OvWideToFsPath(folder) / OvWideToFsPath(preview);
                     if (TernPlaceFileInFrame(selected.GetDataBase(), file, selected[0]) != 0)
                         return;
                 }

@@ -19,6 +19,7 @@
 #include "output/Place.h"
 #include "ui/EventBus.h"
 #include "ui/SelectionManager.h"
+#include "OvPathConv.h"
 
 #include <juce_core/juce_core.h>
 
@@ -195,7 +196,7 @@ void TernMathManager::ApplyFormula(const std::string& mathML)
     std::wstring documentPath;
     std::filesystem::path folder;
     if (document.GetFilePath(documentPath) && !documentPath.empty())
-        folder = std::filesystem::path(documentPath).parent_path();
+        folder = OvWideToFsPath(documentPath).parent_path();
     const std::string prefix = WideToUtf8(TernLoginData::Instance().GetPrefText58());
     if (folder.empty() || !IsWebAddress(prefix)) {
         BOOST_LOG_SEV(Log(), ternlog::error) << (folder.empty() ? L"Math bridge: the document has no folder"
@@ -204,7 +205,7 @@ void TernMathManager::ApplyFormula(const std::string& mathML)
         return;
     }
 
-    std::filesystem::path target = folder / (NewUuidString() + L".eps");
+    std::filesystem::path target = folder / OvWideToFsPath(NewUuidString() + L".eps");
     if (!Download(prefix + EscapeQueryValue(mathML), target)) {
         Message(L"Error downloading image.");
         return;
@@ -213,7 +214,7 @@ void TernMathManager::ApplyFormula(const std::string& mathML)
     std::filesystem::path previous;
     if (const std::wstring uri = TernGetPlacedFileUri(box); !uri.empty())
         previous = host::LinkUtils::URIToFile(uri);
-    if (!box.PlaceFile(target.wstring(), false, true)) {
+    if (!box.PlaceFile(OvFsPathToWide(target), false, true)) {
         BOOST_LOG_SEV(Log(), ternlog::error) << L"Math bridge: placing failed: " << box.GetLastError(true);
         RemoveFile(target);
         Message(L"Error placing image.");

@@ -19,6 +19,7 @@
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -182,7 +183,7 @@ std::wstring MakeTempDocumentPath(int32_t id, const std::wstring& extension)
 {
     const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::wstring name = L"p" + std::to_wstring(id) + L"(00000)." + extension;
-    return (boost::filesystem::path(repository.GetTempPath()) / boost::filesystem::path(name)).wstring();
+    return OvPathToWide(OvWideToPath(repository.GetTempPath()) / OvWideToPath(name));
 }
 
 bool HasCheckOuts(const LxDocument& document, bool layout, bool content)

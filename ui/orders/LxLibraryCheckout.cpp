@@ -15,6 +15,7 @@
 #include "TernUserRepositoryPath.h"
 
 #include "output/Library.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -115,7 +116,7 @@ void CheckOut(const std::set<int32_t>& ids, bool readOnly, bool reopen, bool sho
         const int32_t id = record.GetLibraryId();
         const std::wstring folder = repository.GetLibrariesPath(id);
         boost::system::error_code error;
-        boost::filesystem::create_directories(folder, error);
+        boost::filesystem::create_directories(OvWideToPath(folder), error);
         std::wstring name, source, destination;
         if (!ReduceToBareLocalName(record.GetFileName(), name) || !MakeLocalPathFromServerName(temp, name, source) ||
             !MakeLocalPathFromServerName(folder, LibraryLocalFileName(name, id), destination)) {

@@ -13,6 +13,7 @@
 #include "TernUserRepositoryPath.h"
 
 #include "output/Book.h"
+#include "OvPathConv.h"
 
 #include <boost/format.hpp>
 
@@ -45,7 +46,7 @@ host::Book* LxOBookIndesign::FindOpenBook(const std::wstring& name)
 {
     const std::wstring wanted = UpperCase(name);
     for (host::Book* book : host::Books::OpenBooks())
-        if (UpperCase(book->GetFile().stem().wstring()) == wanted)
+        if (UpperCase(OvFsPathToWide(book->GetFile().stem())) == wanted)
             return book;
     return nullptr;
 }
@@ -82,7 +83,7 @@ void LxOBookIndesign::Run()
     }
     const LxRepositorioLocal repository(TernUserRepositoryPath());
     const std::filesystem::path path =
-        (std::filesystem::path(repository.GetTempPath()) / bare).replace_extension(L"indb");
+        (OvWideToFsPath(repository.GetTempPath()) / OvWideToFsPath(bare)).replace_extension(L"indb");
 
     std::wstring error;
     host::Book* book = FindOpenBook(bare);
@@ -127,9 +128,9 @@ void LxOBookIndesign::Run()
     std::stable_sort(entries.begin(), entries.end(),
                      [](const BookEntry& a, const BookEntry& b) { return a.key < b.key; });
     for (const BookEntry& entry : entries)
-        if (book->AddEntries({std::filesystem::path(entry.file)}) != host::kSuccess)
+        if (book->AddEntries({OvWideToFsPath(entry.file)}) != host::kSuccess)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Book: no entry for " << WideToUtf8(entry.file);
 
     if (book->Save() != host::kSuccess)
-        SetResult(kInternalError, Translate(L"The book cannot be saved") + L": " + book->GetFile().wstring());
+        SetResult(kInternalError, Translate(L"The book cannot be saved") + L": " + OvFsPathToWide(book->GetFile()));
 }

@@ -9,6 +9,7 @@
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -57,8 +58,8 @@ void LxOCheckinDocStyles::Run()
     // The local copy is kept whatever the upload does.
     bool copied = false;
     try {
-        const fs::path copy = fs::path(repository.GetDocStylesCopyPath(mDocumentId)) / fs::path(path).filename();
-        copied = CopyFileTo(path, copy.wstring(), true);
+        const fs::path copy = OvWideToPath(repository.GetDocStylesCopyPath(mDocumentId)) / OvWideToPath(path).filename();
+        copied = CopyFileTo(path, OvPathToWide(copy), true);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: " << e.what();
     }

@@ -38,6 +38,7 @@
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -85,7 +86,7 @@ bool IsPathInsideFolder(const std::wstring& path)
 {
     if (path.empty() || path.front() == L'/' || path.front() == L'\\')
         return false;
-    for (const fs::path& part : fs::path(path))
+    for (const fs::path& part : OvWideToPath(path))
         if (part == "..")
             return false;
     return true;
@@ -94,14 +95,14 @@ bool IsPathInsideFolder(const std::wstring& path)
 bool Exists(const std::wstring& path)
 {
     boost::system::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(OvWideToPath(path), ec);
 }
 
 void RemoveIfExists(const std::wstring& path)
 {
     boost::system::error_code ec;
-    if (fs::status(fs::path(path), ec).type() != fs::file_not_found)
-        fs::remove(fs::path(path), ec);
+    if (fs::status(OvWideToPath(path), ec).type() != fs::file_not_found)
+        fs::remove(OvWideToPath(path), ec);
 }
 
 } // namespace checkin
@@ -258,9 +259,9 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     host::InterfacePtr<ITernContentManager> holder;
     ITernContentManager* contents = ContentManager(holder);
     // The content package goes up with the content files, as kind 1 file of the document.
-    const std::wstring stem = fs::path(mDocumentPath).stem().wstring();
+    const std::wstring stem = OvPathToWide(OvWideToPath(mDocumentPath).stem());
     const std::wstring packageName = stem + L".zip";
-    const std::wstring packagePath = (fs::path(Repository().GetTempPath()) / packageName).wstring();
+    const std::wstring packagePath = OvPathToWide(OvWideToPath(Repository().GetTempPath()) / OvWideToPath(packageName));
     mContentPackagePath = packagePath;
     if (!contents) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No content package for document " << mDocumentId;
@@ -294,7 +295,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
                 continue;
             if (file->GetKind() == LxXMLContentFile::kTempFile) {
                 SetRangeProgressValue(static_cast<int32_t>(i + 1));
-                const std::wstring path = (fs::path(Repository().GetTempPath()) / file->GetPath()).wstring();
+                const std::wstring path = OvPathToWide(OvWideToPath(Repository().GetTempPath()) / OvWideToPath(file->GetPath()));
                 if (!failed && IsPathInsideFolder(file->GetPath()) && Exists(path) &&
                     !UploadFile(call, path, TernFileType::kContentFile))
                     failed = true;
@@ -343,7 +344,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
 
     SDInfoDoc doc;
     doc.SetDocumentId(mDocumentId);
-    doc.SetFileName(fs::path(mDocumentPath).filename().wstring());
+    doc.SetFileName(OvPathToWide(OvWideToPath(mDocumentPath).filename()));
     doc.SetSecondDocumentId(mDocument.GetCheckoutValue1());
     doc.SetSecondDocumentValue(mDocument.GetCheckoutValue2());
     doc.SetDocumentKind(1);
@@ -394,7 +395,7 @@ bool LxODepositarPagina::UploadFile(TernServerCall& call, const std::wstring& pa
     // A failed upload ends the check-in naming the attachment; SCCheckIn is not sent.
     SetResult(kInternalError, Translate(L"Error uploading file") + L" " +
                                   std::wstring(attachment, attachment + std::char_traits<char>::length(attachment)) +
-                                  L": " + fs::path(path).filename().wstring());
+                                  L": " + OvPathToWide(OvWideToPath(path).filename()));
     return false;
 }
 
@@ -518,8 +519,8 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
     const std::wstring name = master.GetFileName();
     bool verified = false;
     if (IsBareName(name)) {
-        const std::wstring target = (fs::path(Repository().GetPagesPath(mDocumentId)) / name).wstring();
-        const std::wstring source = (fs::path(Repository().GetTempPath()) / name).wstring();
+        const std::wstring target = OvPathToWide(OvWideToPath(Repository().GetPagesPath(mDocumentId)) / OvWideToPath(name));
+        const std::wstring source = OvPathToWide(OvWideToPath(Repository().GetTempPath()) / OvWideToPath(name));
         if (MoveFileTo(source, target, true) && Exists(target)) {
             TernDocStylesCheck check(mDocument.GetUIDRef());
             verified = check.Compare(target, true);
@@ -716,17 +717,17 @@ bool LxODepositarPagina::KeepLocalCopy()
         return false;
     if (!mDocument.GetFilePath(mDocumentPath) || mDocumentPath.empty())
         return false;
-    const fs::path file(mDocumentPath);
-    const fs::path folder(Repository().GetPagesCopyPath(mDocumentId));
+    const fs::path file = OvWideToPath(mDocumentPath);
+    const fs::path folder = OvWideToPath(Repository().GetPagesCopyPath(mDocumentId));
     boost::system::error_code ec;
     fs::create_directories(folder, ec);
     fs::path candidate;
     for (int n = 1;; ++n) {
-        candidate = folder / (file.stem().wstring() + L"-" + std::to_wstring(n) + file.extension().wstring());
-        if (!Exists(candidate.wstring()))
+        candidate = folder / OvWideToPath(OvPathToWide(file.stem()) + L"-" + std::to_wstring(n) + OvPathToWide(file.extension()));
+        if (!Exists(OvPathToWide(candidate)))
             break;
     }
-    return CopyFileTo(mDocumentPath, candidate.wstring(), true);
+    return CopyFileTo(mDocumentPath, OvPathToWide(candidate), true);
 }
 
 bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
@@ -734,10 +735,10 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
     if (!TernLoginData::Instance().IsEngineMode())
         return true;
     bool warned = false;
-    const fs::path pdfFolder(Repository().GetPdfPath());
+    const fs::path pdfFolder = OvWideToPath(Repository().GetPdfPath());
     boost::system::error_code ec;
     fs::create_directories(pdfFolder, ec);
-    const std::wstring stem = fs::path(mDocumentPath).stem().wstring();
+    const std::wstring stem = OvPathToWide(OvWideToPath(mDocumentPath).stem());
     std::vector<LxPage> pages;
     mDocument.GetPages(pages);
     auto record = [&](const LxPage& page, double width, double height, int32_t kind, int32_t presetId,
@@ -749,7 +750,7 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
         preview.SetHeight(static_cast<int>(height * 100));
         preview.SetKind(kind);
         preview.SetPresetId(presetId);
-        preview.SetFileName(path.filename().wstring());
+        preview.SetFileName(OvPathToWide(path.filename()));
         checkIn.AddPagePreview(preview);
     };
     auto fail = [&](const LxPage& page, const std::wstring& preset) {
@@ -779,19 +780,19 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
                 }
                 presetName = TernPdfPresetManager::GetFirstPresetName();
             }
-            const fs::path pdf = pdfFolder / (base + L".pdf");
+            const fs::path pdf = pdfFolder / OvWideToPath(base + L".pdf");
             double width = 0, height = 0;
-            if (!KdPage::ExportPdf(page, pdf.wstring(), presetName, &width, &height, nullptr, label))
+            if (!KdPage::ExportPdf(page, OvPathToWide(pdf), presetName, &width, &height, nullptr, label))
                 return fail(page, presetName);
             record(page, width, height, 1, main.id, pdf);
-            mTemporaryFiles.push_back(pdf.wstring());
+            mTemporaryFiles.push_back(OvPathToWide(pdf));
             if (const int resolution = TernLoginData::Instance().GetPrefInt18(); resolution != 0) {
-                const fs::path copy = pdfFolder / (base + L"LR.pdf");
+                const fs::path copy = pdfFolder / OvWideToPath(base + L"LR.pdf");
                 if (!optimizer)
                     optimizer = std::make_unique<OvPDFOptimizer>(resolution, kOvReducedCopyQuality);
                 // The optimised copy and its record exist only when the optimiser wrote it.
-                if (optimizer->Open(pdf.wstring()) && optimizer->Optimize(copy.wstring()) && Exists(copy.wstring())) {
-                    mTemporaryFiles.push_back(copy.wstring());
+                if (optimizer->Open(OvPathToWide(pdf)) && optimizer->Optimize(OvPathToWide(copy)) && Exists(OvPathToWide(copy))) {
+                    mTemporaryFiles.push_back(OvPathToWide(copy));
                     record(page, width, height, 3, main.id, copy);
                 }
             }
@@ -800,10 +801,10 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
             for (const PresetEntry& further : alt->second) {
                 wchar_t suffix[64];
                 std::swprintf(suffix, 64, L"OP_(P%d)", static_cast<int>(further.id));
-                const fs::path pdf = pdfFolder / (base + suffix + L".pdf");
-                mTemporaryFiles.push_back(pdf.wstring());
+                const fs::path pdf = pdfFolder / OvWideToPath(base + suffix + L".pdf");
+                mTemporaryFiles.push_back(OvPathToWide(pdf));
                 double width = 0, height = 0;
-                if (!KdPage::ExportPdf(page, pdf.wstring(), further.name, &width, &height, nullptr, label))
+                if (!KdPage::ExportPdf(page, OvPathToWide(pdf), further.name, &width, &height, nullptr, label))
                     return fail(page, further.name);
                 record(page, width, height, 2, further.id, pdf);
             }

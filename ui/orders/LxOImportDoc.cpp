@@ -30,6 +30,7 @@
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -49,7 +50,7 @@ bool ImportSaveAs(LxDocument& document, const std::wstring& path)
     (void)document.SaveAs(path); // always true: the document's file tells
     std::wstring saved;
     boost::system::error_code error;
-    return document.GetFilePath(saved) && fs::path(saved) == fs::path(path) && fs::exists(fs::path(path), error);
+    return document.GetFilePath(saved) && OvWideToPath(saved) == OvWideToPath(path) && fs::exists(OvWideToPath(path), error);
 }
 
 // KdPage::GetPagePosition (2 right, 3 left) as the server's page side (3 right, 2 left,
@@ -63,7 +64,7 @@ void ImportRemoveIfPresent(const fs::path& file)
 {
     boost::system::error_code error;
     if (fs::exists(file, error) && !fs::remove(file, error))
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Import: " << file.wstring() << L" was not removed";
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << L"Import: " << OvPathToWide(file) << L" was not removed";
 }
 
 void ImportWarn(const std::wstring& text)
@@ -105,7 +106,7 @@ void LxOImportDoc::Run()
     // A name with a control character names no document.
     LxDocument document(HasControlCharacter(requestedName) ? LxDocument()
                                                            : LxDocument(TernFindOpenDocumentByName(requestedName)));
-    const std::wstring extension = fs::path(requestedName).extension().wstring();
+    const std::wstring extension = OvPathToWide(OvWideToPath(requestedName).extension());
 
     command.SetClientKind(TernLoginData::Instance().GetClientKind());
     command.SetFileName(requestedName);
@@ -313,6 +314,6 @@ void LxOImportDoc::Run()
     document.RefreshTagTasks(); // nor are the templates, adverts and the editor document
     SetTaskProgressStatus(L"Finalizando");
     AdvanceTaskProgress();
-    ImportRemoveIfPresent(fs::path(mTempPath));
-    ImportRemoveIfPresent(fs::path(mTempPath).replace_extension(L".wmx"));
+    ImportRemoveIfPresent(OvWideToPath(mTempPath));
+    ImportRemoveIfPresent(OvWideToPath(mTempPath).replace_extension(L".wmx"));
 }

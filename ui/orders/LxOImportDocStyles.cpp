@@ -8,6 +8,7 @@
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -38,7 +39,7 @@ void LxOImportDocStyles::Run()
         return;
     }
     command.SetFile(file.release(), "");
-    command.SetFileName(boost::filesystem::path(path).filename().wstring());
+    command.SetFileName(OvPathToWide(OvWideToPath(path).filename()));
     TernServerCall call;
     // A refusal has been shown by the server call; the document stays open.
     if (call.Execute(command, nullptr, ShowErrors::Yes))

@@ -27,6 +27,7 @@
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -56,7 +57,7 @@ bool HasUsableNames(const SDInfoDoc& info)
 bool RetirarFileExists(const std::wstring& path)
 {
     boost::system::error_code error;
-    return !path.empty() && boost::filesystem::exists(boost::filesystem::path(path), error) && !error;
+    return !path.empty() && boost::filesystem::exists(OvWideToPath(path), error) && !error;
 }
 
 // Whether one of the answer's documents holds the page.
@@ -114,8 +115,7 @@ std::wstring LxORetirarPagina::GetLocalCopyPath(const SDInfoDoc& info)
     if (!ReduceToBareLocalName(info.GetUserCopyFileName(), name))
         return {};
     const LxRepositorioLocal repository(TernUserRepositoryPath());
-    return (boost::filesystem::path(repository.GetPagesPath(info.GetDocumentId())) / boost::filesystem::path(name))
-        .wstring();
+    return OvPathToWide(OvWideToPath(repository.GetPagesPath(info.GetDocumentId())) / OvWideToPath(name));
 }
 
 void LxORetirarPagina::Fail(int32_t code, const std::wstring& text)
@@ -319,16 +319,16 @@ std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, c
     if (named.empty())
         local = downloaded;
     else if (ReduceToBareLocalName(named, local))
-        local += fs::path(downloaded).extension().wstring();
+        local += OvPathToWide(OvWideToPath(downloaded).extension());
     else
         return {};
     try {
         const LxRepositorioLocal repository(TernUserRepositoryPath());
-        const fs::path folder(mReadOnly ? repository.GetReadOnlyPath(info.GetDocumentId())
+        const fs::path folder = OvWideToPath(mReadOnly ? repository.GetReadOnlyPath(info.GetDocumentId())
                                         : repository.GetPagesPath(info.GetDocumentId()));
-        const std::wstring target = (folder / fs::path(local)).wstring();
+        const std::wstring target = OvPathToWide(folder / OvWideToPath(local));
         // A missing source is not reported here: the open that follows fails.
-        (void)MoveFileTo((fs::path(tempFolder) / fs::path(downloaded)).wstring(), target, true);
+        (void)MoveFileTo(OvPathToWide(OvWideToPath(tempFolder) / OvWideToPath(downloaded)), target, true);
         return target;
     } catch (const std::exception& e) {
         ShowMessage(2, juce::String(Translate(L"Tern").c_str()), juce::String::fromUTF8(e.what()));
@@ -428,7 +428,7 @@ void LxORetirarPagina::CheckDocumentStyles(LxDocument& document, const SDInfoDoc
     std::wstring bare;
     if (ReduceToBareLocalName(styles, bare)) {
         TernDocStylesCheck check(document.GetUIDRef());
-        if (!check.Compare((boost::filesystem::path(tempFolder) / boost::filesystem::path(bare)).wstring(), true))
+        if (!check.Compare(OvPathToWide(OvWideToPath(tempFolder) / OvWideToPath(bare)), true))
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Check-out: the styles of document " << info.GetDocumentId() << " were not verified";
         if (check.HasObsoleteStyles() || check.HasModifiedStyles()) {
             mStylesReport += Translate(L"Document ") + document.GetName() + L":\n" + check.BuildReport();

@@ -25,6 +25,7 @@
 #include "model/Layout.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -146,19 +147,19 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
         Fail(kInternalError, L"Invalid file name");
         return;
     }
-    const std::wstring download = (fs::path(temp) / fs::path(downloaded)).wstring();
+    const std::wstring download = OvPathToWide(OvWideToPath(temp) / OvWideToPath(downloaded));
     std::wstring name = downloaded;
     if (const std::wstring documentName = command.GetNameSuffix(); !documentName.empty()) {
         std::wstring bare;
-        if (!ReduceToBareLocalName(documentName, bare) || !IsBareLocalName(bare + fs::path(downloaded).extension().wstring())) {
+        if (!ReduceToBareLocalName(documentName, bare) || !IsBareLocalName(bare + OvPathToWide(OvWideToPath(downloaded).extension()))) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << " has an unusable name";
             DeleteFileIfExists(download);
             Fail(kInternalError, L"Invalid file name");
             return;
         }
-        name = bare + fs::path(downloaded).extension().wstring();
+        name = bare + OvPathToWide(OvWideToPath(downloaded).extension());
     }
-    const std::wstring target = (fs::path(repository.GetVersionControlPath(documentId)) / fs::path(name)).wstring();
+    const std::wstring target = OvPathToWide(OvWideToPath(repository.GetVersionControlPath(documentId)) / OvWideToPath(name));
     if (LxDocument(target).IsValid()) {
         // The open version stays as it is.
         DeleteFileIfExists(download);
@@ -180,15 +181,15 @@ void LxOShowVersionDoc::OpenLocalVersion(int32_t documentId, const std::wstring&
         return;
     }
     const LxRepositorioLocal repository = VersionsRepository();
-    const std::wstring sourceName = fs::path(name).has_extension() ? name : name + L".indd";
-    const fs::path source = fs::path(repository.GetPagesCopyPath(documentId)) / fs::path(sourceName);
+    const std::wstring sourceName = OvWideToPath(name).has_extension() ? name : name + L".indd";
+    const fs::path source = OvWideToPath(repository.GetPagesCopyPath(documentId)) / OvWideToPath(sourceName);
     boost::system::error_code error;
     if (!IsBareLocalName(sourceName) || !fs::is_regular_file(source, error))
         return; // no copy: skipped without a message
-    const std::wstring target = (fs::path(repository.GetVersionControlPath(documentId)) / fs::path(name)).wstring();
+    const std::wstring target = OvPathToWide(OvWideToPath(repository.GetVersionControlPath(documentId)) / OvWideToPath(name));
     if (LxDocument(target).IsValid())
         return;
-    if (!CopyFileTo(source.wstring(), target, true))
+    if (!CopyFileTo(OvPathToWide(source), target, true))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: the copy of document " << documentId << " was not copied";
     OpenVersionFile(target);
 }

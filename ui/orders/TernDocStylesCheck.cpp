@@ -8,6 +8,7 @@
 #include "model/FontFamily.h"
 #include "model/Swatch.h"
 #include "model/TextCmds.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -150,7 +151,7 @@ bool TernDocStylesCheck::Compare(const std::wstring& masterPath, bool deleteMast
     mObsoleteCharacter.clear();
     mModifiedCharacter.clear();
     boost::system::error_code error;
-    if (masterPath.empty() || !boost::filesystem::is_regular_file(boost::filesystem::path(masterPath), error))
+    if (masterPath.empty() || !boost::filesystem::is_regular_file(OvWideToPath(masterPath), error))
         return false;
     LxDocument master;
     if (!master.Open(masterPath, false))
@@ -196,7 +197,7 @@ bool TernDocStylesCheck::ReplaceStylesFromMaster(const std::wstring& masterPath,
 {
     boost::system::error_code error;
     if (!mDocument.db || masterPath.empty() ||
-        !boost::filesystem::is_regular_file(boost::filesystem::path(masterPath), error))
+        !boost::filesystem::is_regular_file(OvWideToPath(masterPath), error))
         return false;
     LxDocument master;
     if (!master.Open(masterPath, false))

@@ -20,6 +20,7 @@
 #include "model/Story.h"
 #include "model/TextModel.h"
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 #include <exception>
 #include <vector>
@@ -58,7 +59,7 @@ std::wstring DocumentFileURL(const host::UIDRef& document)
     std::wstring path;
     if (!KdDocument(document).GetFilePath(path) || path.empty())
         return {};
-    return host::LinkUtils::FileToURI(path);
+    return host::LinkUtils::FileToURI(OvWideToFsPath(path));
 }
 
 } // namespace

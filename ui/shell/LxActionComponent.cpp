@@ -41,6 +41,7 @@
 #include "ui/LayoutView.h"
 #include "ui/Alerts.h"
 #include "ui/ToolBox.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -54,7 +55,7 @@ namespace {
 void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
 {
     std::wstring text = Translate(format);
-    const std::wstring name = boost::filesystem::path(path).filename().wstring();
+    const std::wstring name = OvPathToWide(OvWideToPath(path).filename());
     if (const size_t at = text.find(L"%s"); at != std::wstring::npos)
         text.replace(at, 2, name);
     ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
@@ -602,12 +603,12 @@ bool LxActionComponent::LoadSidecars(const host::UIDRef& document)
         return false;
     bool ok = true;
     const std::wstring annotPath = annot->GetFilePath();
-    if (!annotPath.empty() && boost::filesystem::exists(annotPath) && !annot->Load()) {
+    if (!annotPath.empty() && boost::filesystem::exists(OvWideToPath(annotPath)) && !annot->Load()) {
         ShowSidecarFailure(L"Could not read %s.", annotPath);
         ok = false;
     }
     const std::wstring autotagPath = autotag->GetFilePath();
-    if (!autotagPath.empty() && boost::filesystem::exists(autotagPath) && !autotag->Load()) {
+    if (!autotagPath.empty() && boost::filesystem::exists(OvWideToPath(autotagPath)) && !autotag->Load()) {
         ShowSidecarFailure(L"Could not read %s.", autotagPath);
         ok = false;
     }
@@ -694,7 +695,7 @@ void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
     }
     const juce::String title(Translate(L"Document styles").c_str());
     boost::system::error_code error;
-    if (stylesPath.empty() || !boost::filesystem::exists(boost::filesystem::path(stylesPath), error)) {
+    if (stylesPath.empty() || !boost::filesystem::exists(OvWideToPath(stylesPath), error)) {
         ShowMessage(kOvIconWarning, title, juce::String(Translate(L"Error: styles document does not exists.").c_str()));
         return;
     }

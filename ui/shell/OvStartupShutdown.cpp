@@ -28,6 +28,7 @@
 #include "ui/Alerts.h"
 #include "ui/MainWindow.h"
 #include "ui/SelectionManager.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -84,7 +85,7 @@ uint64_t RequestBudgetBytes()
 void EmptyFolder(const std::wstring& folder)
 {
     boost::system::error_code error;
-    boost::filesystem::create_directories(folder, error);
+    boost::filesystem::create_directories(OvWideToPath(folder), error);
     EmptyDirectory(folder);
 }
 

@@ -10,6 +10,7 @@
 #include "TernLog/TernLog.h"
 #include "document/TernTagNotifyLocker.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <filesystem>
 #include <system_error>
@@ -30,7 +31,7 @@ int32_t PositionOfNumber(int32_t pageNumber) { return pageNumber % 2 != 0 ? kRig
 // The Temp folder of the user's local repository (created when missing).
 fs::path TempFolder()
 {
-    return fs::path(LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath());
+    return OvWideToFsPath(LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath());
 }
 
 // The next free "newdoc-<n>.indd" of the Temp folder. The number comes from one counter
@@ -51,7 +52,7 @@ fs::path NewDocumentPath(const fs::path& folder)
 void DeleteNewDocumentFiles(const std::wstring& file)
 {
     std::error_code ec;
-    const fs::path path(file);
+    const fs::path path = OvWideToFsPath(file);
     const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
     fs::path temp;
     try {
@@ -69,7 +70,7 @@ void DeleteNewDocumentFiles(const std::wstring& file)
     for (const fs::path& p : {path, sidecar})
         if (!fs::remove(p, ec) && ec)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
-                << L"Create document: cannot delete " << p.wstring() << L": " << ec.message().c_str();
+                << L"Create document: cannot delete " << OvFsPathToWide(p) << L": " << ec.message().c_str();
 }
 
 // Whether the reference names a document that is still open.
@@ -234,13 +235,13 @@ void SCCreateDocPagesEng::Execute()
                 enginejob::Fail(L"Creating new doc");
             }
             std::error_code ec;
-            fs::copy_file(templateFile, path, fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(OvWideToFsPath(templateFile), path, fs::copy_options::overwrite_existing, ec);
             // Recorded at once: a failure from here on leaves nothing behind (Cleanup).
             if (!ec)
-                mNewDocumentPath = path.wstring();
+                mNewDocumentPath = OvFsPathToWide(path);
             // The file itself, not an untitled copy: the registration sends its name and
             // the saved document takes its extension.
-            if (ec || !document.Open(path.wstring(), false))
+            if (ec || !document.Open(OvFsPathToWide(path), false))
                 enginejob::Fail(L"Creating new doc");
             mNewDocument = document.GetUIDRef();
             document.Reload();

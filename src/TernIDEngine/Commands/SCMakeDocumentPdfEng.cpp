@@ -9,6 +9,7 @@
 #include "TernLog/TernLog.h"
 #include "document/TernMergeDoc.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -33,7 +34,7 @@ std::wstring RepositoryTempFolder()
 bool IsInsideTemp(const fs::path& folder)
 {
     boost::system::error_code error;
-    const fs::path temp = fs::canonical(fs::path(RepositoryTempFolder()), error);
+    const fs::path temp = fs::canonical(OvWideToPath(RepositoryTempFolder()), error);
     if (error)
         return false;
     if (fs::is_symlink(fs::symlink_status(folder, error)))
@@ -96,8 +97,8 @@ void SCMakeDocumentPdfEng::Run(int32_t documentId)
         merge.SetEiMapping(pair.GetEiId(), pair.GetSecondId());
     }
 
-    const fs::path folder = fs::path(RepositoryTempFolder()) / boost::uuids::to_string(boost::uuids::random_generator()());
-    mTempFolder = folder.wstring();
+    const fs::path folder = OvWideToPath(RepositoryTempFolder()) / boost::uuids::to_string(boost::uuids::random_generator()());
+    mTempFolder = OvPathToWide(folder);
     boost::system::error_code error;
     fs::create_directories(folder, error);
     merge.SetWorkFolder(true, mTempFolder);
@@ -157,11 +158,11 @@ void SCMakeDocumentPdfEng::RemoveTempFolder()
     using namespace makedocpdfjob;
     if (mTempFolder.empty())
         return;
-    const fs::path folder(mTempFolder);
+    const fs::path folder = OvWideToPath(mTempFolder);
     mTempFolder.clear();
     try {
         if (!IsInsideTemp(folder)) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Make document pdf: not removed, outside Temp: " << folder.wstring();
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Make document pdf: not removed, outside Temp: " << OvPathToWide(folder);
             return;
         }
         boost::system::error_code error;

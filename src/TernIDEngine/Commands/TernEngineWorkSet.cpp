@@ -15,6 +15,7 @@
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -100,12 +101,12 @@ std::wstring TernEngineWorkSet::MakePdfName(const LxPage& page, const std::wstri
                                             int32_t presetId, bool furtherPreset) const
 {
     using namespace docworkset;
-    const fs::path folder(Repository().GetPdfPath());
+    const fs::path folder = OvWideToPath(Repository().GetPdfPath());
     const int32_t user = TernLoginData::Instance().GetUserId();
-    std::wstring name = folder.filename().stem().wstring() + Format(L"_%d_%d", user, page.GetPageId());
+    std::wstring name = OvPathToWide(folder.filename().stem()) + Format(L"_%d_%d", user, page.GetPageId());
     if (furtherPreset)
         name += L"OP_(P" + std::to_wstring(presetId) + L")";
-    const std::wstring path = (folder / (name + L".pdf")).wstring();
+    const std::wstring path = OvPathToWide(folder / OvWideToPath(name + L".pdf"));
     const std::wstring preset = presetName.empty() ? TernPdfPresetManager::GetFirstPresetName() : presetName;
     if (!KdPage::ExportPdf(page, path, preset, &width, &height, nullptr, exportText))
         return {};
@@ -125,7 +126,7 @@ std::wstring TernEngineWorkSet::MakeDocumentPreviewToUser(int32_t documentId, in
     document.GetPages(pages);
     OvPDFDocument joined;
     bool first = true;
-    const fs::path folder(Repository().GetPdfPath());
+    const fs::path folder = OvWideToPath(Repository().GetPdfPath());
     for (const LxPage& page : pages) {
         SCGetPagePrintPreset preset;
         preset.SetPageId(page.GetPageId());
@@ -153,9 +154,9 @@ std::wstring TernEngineWorkSet::MakeDocumentPreviewToUser(int32_t documentId, in
         AddTemporaryPath(pdf);
     }
 
-    const std::wstring name = folder.filename().stem().wstring() +
+    const std::wstring name = OvPathToWide(folder.filename().stem()) +
                               Format(L"_U%d_D%d", TernLoginData::Instance().GetUserId(), documentId) + L".pdf";
-    const std::wstring path = (folder / name).wstring();
+    const std::wstring path = OvPathToWide(folder / OvWideToPath(name));
     if (!joined.Save(path))
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, path));
 

@@ -14,6 +14,7 @@
 #include "document/TernRegisterEis.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <filesystem>
 #include <map>
@@ -45,7 +46,7 @@ void TernEngineWorkSet::ImportDocument(LxDocument& document, int32_t pubInstance
 {
     using namespace terndocimport;
     const std::wstring hostName = document.GetName();
-    const std::wstring extension = std::filesystem::path(hostName).extension().wstring();
+    const std::wstring extension = OvFsPathToWide(OvWideToFsPath(hostName).extension());
 
     SCRegisterDocPages command;
     command.SetClientKind(TernLoginData::Instance().GetClientKind());
@@ -146,7 +147,7 @@ void TernEngineWorkSet::ImportDocument(LxDocument& document, int32_t pubInstance
         BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kCouldNotSaveDocument),
                                               L"Invalid document name \"" + name + L"\""));
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(OvWideToFsPath(folder), ec);
     if (!document.SaveAs(path))
         BOOST_THROW_EXCEPTION(OvSoapException(static_cast<SCErrorTypes>(kCouldNotSaveDocument)));
     document.SaveData();

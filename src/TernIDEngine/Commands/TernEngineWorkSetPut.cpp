@@ -31,6 +31,7 @@
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -168,12 +169,12 @@ void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t do
     const int resolution = TernLoginData::Instance().GetPrefInt18();
     if (furtherPreset || resolution == 0)
         return;
-    const fs::path source(pdf);
-    const std::wstring copy = (source.parent_path() / (source.stem().wstring() + L"LR" + source.extension().wstring())).wstring();
+    const fs::path source = OvWideToPath(pdf);
+    const std::wstring copy = OvPathToWide(source.parent_path() / OvWideToPath(OvPathToWide(source.stem()) + L"LR" + OvPathToWide(source.extension())));
     if (!optimizer)
         optimizer = std::make_unique<OvPDFOptimizer>(resolution, kOvReducedCopyQuality);
     // The optimised copy is listed only when the optimiser wrote it.
-    if (optimizer->Open(pdf) && optimizer->Optimize(copy) && fs::is_regular_file(copy))
+    if (optimizer->Open(pdf) && optimizer->Optimize(copy) && fs::is_regular_file(OvWideToPath(copy)))
         addRecord(copy, kOptimisedCopy);
     else
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "No optimised copy of page " << page.GetPageId();

@@ -14,6 +14,16 @@ std::wstring OvPathToWide(const boost::filesystem::path& path)
     return Utf8ToWide(path.string());
 }
 
+std::filesystem::path OvWideToFsPath(const std::wstring& path)
+{
+    return std::filesystem::path(WideToUtf8(path));
+}
+
+std::wstring OvFsPathToWide(const std::filesystem::path& path)
+{
+    return Utf8ToWide(path.native());
+}
+
 std::wstring OvProfileFolderWide()
 {
     return Utf8ToWide(GetUserProfileFolder());

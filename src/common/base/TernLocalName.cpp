@@ -1,6 +1,7 @@
 #include "TernLocalName.h"
 
 #include "OvUTF8Conv.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -61,10 +62,10 @@ bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring&
     if (!IsBareLocalName(name) || folder.empty())
         return false;
     boost::system::error_code ec;
-    const fs::path base = fs::weakly_canonical(fs::path(folder), ec);
+    const fs::path base = fs::weakly_canonical(OvWideToPath(folder), ec);
     if (ec)
         return false;
-    const fs::path candidate = fs::path(folder) / fs::path(name);
+    const fs::path candidate = OvWideToPath(folder) / OvWideToPath(name);
     fs::path resolved = fs::weakly_canonical(candidate, ec);
     // A dangling link is not resolved above, but writing through it would follow it.
     boost::system::error_code statusError;
@@ -75,6 +76,6 @@ bool MakeLocalPathFromServerName(const std::wstring& folder, const std::wstring&
     }
     if (ec || resolved.parent_path() != base)
         return false;
-    path = candidate.wstring();
+    path = OvPathToWide(candidate);
     return true;
 }

@@ -101,8 +101,8 @@ void ReserveTargets(const std::wstring& folder, const std::wstring& stem, std::w
     std::lock_guard<std::mutex> lock(mutex);
     for (int k = 1;; ++k) {
         const std::wstring base = k == 1 ? stem : stem + L"-" + std::to_wstring(k);
-        small = (OvWideToPath(folder) / OvWideToPath(base + kSmallSuffix)).wstring();
-        medium = (OvWideToPath(folder) / OvWideToPath(base + kMediumSuffix)).wstring();
+        small = OvPathToWide(OvWideToPath(folder) / OvWideToPath(base + kSmallSuffix));
+        medium = OvPathToWide(OvWideToPath(folder) / OvWideToPath(base + kMediumSuffix));
         const fs::path smallPath = OvWideToPath(small);
         const fs::path mediumPath = OvWideToPath(medium);
         if (!CreateExclusive(smallPath))

@@ -6,6 +6,7 @@
 
 #include "app/Session.h"
 #include "model/TextModel.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -231,7 +232,7 @@ void COvLxXMLGenerator::DeleteTempFiles()
 {
     for (const std::wstring& path : mTempFiles) {
         std::error_code ec;
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(OvWideToFsPath(path), ec);
     }
     mTempFiles.clear();
 }

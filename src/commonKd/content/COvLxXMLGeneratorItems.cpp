@@ -18,6 +18,7 @@
 #include "model/Story.h"
 #include "model/Tables.h"
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -447,7 +448,7 @@ DOMElement* COvLxXMLGenerator::WriteGraphic(const host::UIDRef& item, DOMElement
     if (pi->ChildCount() == 1) {
         const std::filesystem::path file = host::Links::FileOf(item.db, pi->ChildUID(0));
         if (!file.empty())
-            src = L"file://" + file.wstring();
+            src = L"file://" + OvFsPathToWide(file);
     }
 
     DOMElement* graphic = nullptr;

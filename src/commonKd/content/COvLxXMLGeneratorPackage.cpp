@@ -8,6 +8,7 @@
 #include "content/MlMemBufFormatTarget.h"
 #include "OvZip.h"
 #include "TernLog/TernLog.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -24,7 +25,7 @@ namespace {
 void RemovePartial(const std::wstring& path)
 {
     std::error_code ec;
-    fs::remove(path, ec);
+    fs::remove(OvWideToFsPath(path), ec);
 }
 
 } // namespace
@@ -42,7 +43,7 @@ bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std:
         FlushPiece();
         if (mStreamFailed || !mStream->Finish()) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
-                << L"Content package: content.xml could not be written to " << mStream->Path().wstring();
+                << L"Content package: content.xml could not be written to " << OvFsPathToWide(mStream->Path());
             return false;
         }
     } else if (!SerializeContent(content)) {
@@ -64,13 +65,13 @@ bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std:
         OvZip zip(packagePath, true);
         ok = zip.IsOpen() && zip.AddBuffer(L"character.xml", characterStyles) &&
              zip.AddBuffer(L"paragraph.xml", paragraphStyles) &&
-             (mStream ? zip.AddFile(mStream->Path().wstring(), L"content.xml", true)
+             (mStream ? zip.AddFile(OvFsPathToWide(mStream->Path()), L"content.xml", true)
                       : zip.AddBuffer(L"content.xml", content));
         std::error_code ec;
-        if (ok && fs::exists(pdfPath, ec))
+        if (ok && fs::exists(OvWideToFsPath(pdfPath), ec))
             ok = zip.AddFile(pdfPath, L"content.pdf", true);
         for (const std::wstring& path : mTempFiles)
-            if (ok && fs::exists(path, ec))
+            if (ok && fs::exists(OvWideToFsPath(path), ec))
                 ok = zip.AddFile(path, L"", true);
         ok = ok && zip.Close();
     } catch (const std::exception& e) {

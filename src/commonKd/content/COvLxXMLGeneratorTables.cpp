@@ -14,6 +14,7 @@
 #include "model/Tables.h"
 #include "output/Place.h"
 #include "output/Render.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -88,7 +89,7 @@ void COvLxXMLGenerator::WriteTableAnchor(DOMElement* parent, const host::UIDRef&
         // The package carries the snapshot the name promises.
         const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
         if (SnapshotTablePiece(model.db, table.uid, piece, file))
-            AddTempFile(file.wstring());
+            AddTempFile(OvFsPathToWide(file));
     }
     WriteTable(parent, table);
 }
@@ -164,7 +165,7 @@ void COvLxXMLGenerator::WriteCellGraphic(DOMElement* parent, const host::UIDRef&
     if (frame->ChildCount() == 1) {
         const std::filesystem::path file = host::Links::FileOf(frameRef.db, frame->ChildUID(0));
         if (!file.empty())
-            src = L"file://" + file.wstring();
+            src = L"file://" + OvFsPathToWide(file);
     }
     SetAttr(graphic, u"src", src);
     SetAttr(graphic, u"preview", preview);

@@ -22,6 +22,7 @@
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -201,7 +202,7 @@ void LxContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMElement
         if (!call.Execute(command, &context, ShowErrors::Yes))
             return;
     }
-    (void)TernPlaceFileInFrame(frame.db, file, frame.uid);
+    (void)TernPlaceFileInFrame(frame.db, OvWideToFsPath(file), frame.uid);
 
     const host::PMMatrix matrix{MatrixValue(graphic, "mat00", 1), MatrixValue(graphic, "mat10", 0),
                                 MatrixValue(graphic, "mat01", 0), MatrixValue(graphic, "mat11", 1),

@@ -19,6 +19,7 @@
 #include "model/Story.h"
 #include "model/Tables.h"
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 #include <boost/uuid/random_generator.hpp>
 #include <xercesc/dom/DOM.hpp>
@@ -95,7 +96,7 @@ std::wstring TernContentManagerUtil::MakeTempPackageName()
             c = kHex[nibble % 2 ? byte & 0xF : byte >> 4];
             ++nibble;
         }
-    return (fs::path(TempFolder()) / (name + L".terne")).wstring();
+    return OvFsPathToWide(OvWideToFsPath(TempFolder()) / OvWideToFsPath(name + L".terne"));
 }
 
 void TernContentManagerUtil::AddEntry(const std::wstring& name, const std::vector<uint8_t>& bytes)
@@ -116,7 +117,7 @@ bool TernContentManagerUtil::WriteEiPackage()
     if (mArchiveFailed) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"EI package: cannot open " << mPackagePath;
         std::error_code ec;
-        fs::remove(fs::path(mPackagePath), ec);
+        fs::remove(OvWideToFsPath(mPackagePath), ec);
         return false;
     }
     mArchive = &archive;
@@ -189,7 +190,7 @@ bool TernContentManagerUtil::WriteEiPackage()
     if (mArchiveFailed || !result) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"EI package: " << mPackagePath << L" not written";
         std::error_code ec;
-        fs::remove(fs::path(mPackagePath), ec);
+        fs::remove(OvWideToFsPath(mPackagePath), ec);
         return false;
     }
     return true;
@@ -354,7 +355,7 @@ std::wstring TernContentManagerUtil::EnsurePreviewName(LxPageItem& item)
 
 bool TernContentManagerUtil::AddPreviewFile(const std::wstring& name)
 {
-    const fs::path file = fs::path(TempFolder()) / name;
+    const fs::path file = OvWideToFsPath(TempFolder()) / OvWideToFsPath(name);
     std::vector<uint8_t> bytes;
     const bool read = ternei::ReadRegularFile(file, bytes);
     if (read)
@@ -399,8 +400,8 @@ void TernContentManagerUtil::WriteStoryOwnedItems(const LxPageItem& frame, DOMEl
             if (!eipackage::Item(item.GetUIDRef()))
                 continue;
             const std::wstring name = EnsurePreviewName(item);
-            const fs::path file = fs::path(TempFolder()) / name;
-            if (item.RenderImagePreview(file.wstring(), nullptr, nullptr, nullptr, nullptr))
+            const fs::path file = OvWideToFsPath(TempFolder()) / OvWideToFsPath(name);
+            if (item.RenderImagePreview(OvFsPathToWide(file), nullptr, nullptr, nullptr, nullptr))
                 (void)AddPreviewFile(name);
         }
     }
@@ -455,7 +456,7 @@ void TernContentManagerUtil::WriteRangeTables(const LxPageItem& frame, const hos
             if (pi->ChildCount() == 1) {
                 const fs::path file = host::Links::FileOf(story.db, pi->ChildUID(0));
                 if (!file.empty())
-                    path = L"file://" + file.wstring();
+                    path = L"file://" + OvFsPathToWide(file);
             }
             ternei::SetText(cellElement, u"PATH", path);
             ternei::SetInt(cellElement, u"virtualpathid", item.GetVirtualPathId());

@@ -17,6 +17,7 @@
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"
 #include "model/Story.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/NumberFormatException.hpp>
@@ -344,13 +345,13 @@ void TernContentManagerUtil::OnXMLNode(const host::UIDRef& item, DOMElement* gra
         noPreview();
         return;
     }
-    const fs::path file = fs::path(TempFolder()) / name;
+    const fs::path file = OvWideToFsPath(TempFolder()) / OvWideToFsPath(name);
     host::PMMatrix matrix; // identity
     bool made = false;
     if (pageItem.IsGraphicFrame()) {
         int32_t width = 0, height = 0;
         double xResolution = 72, yResolution = 72;
-        made = pageItem.RenderImagePreview(file.wstring(), &width, &height, &xResolution, &yResolution);
+        made = pageItem.RenderImagePreview(OvFsPathToWide(file), &width, &height, &xResolution, &yResolution);
         host::PageItem* frame = item.db->Get<host::PageItem>(item.uid);
         if (made && graphic) {
             if (!frame) {
@@ -368,7 +369,7 @@ void TernContentManagerUtil::OnXMLNode(const host::UIDRef& item, DOMElement* gra
             }
         }
     } else {
-        made = pageItem.WriteSnapshotPng(file.wstring(), 1, 1, 72, 72);
+        made = pageItem.WriteSnapshotPng(OvFsPathToWide(file), 1, 1, 72, 72);
     }
     std::vector<uint8_t> bytes;
     std::error_code ec;

@@ -12,6 +12,7 @@
 #include "XercesArchiveInput.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "OvPathConv.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -202,7 +203,7 @@ void TernEiPackageMerger::MakeMerge(const std::wstring& packagePath)
 {
     using namespace ternpkgmerge;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(packagePath), ec))
+    if (!std::filesystem::is_regular_file(OvWideToFsPath(packagePath), ec))
         BOOST_THROW_EXCEPTION(OvException(Translate(L"Invalid file: ") + packagePath));
     std::unique_ptr<DOMDocument, DocumentRelease> index(ParseEntry(packagePath, L"document.xml"));
     if (!index) {

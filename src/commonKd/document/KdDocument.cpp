@@ -19,6 +19,7 @@
 #include "output/Graphics.h"
 #include "output/Render.h"
 #include "output/Scrap.h"
+#include "OvPathConv.h"
 
 #include <filesystem>
 
@@ -103,7 +104,7 @@ bool KdDocument::Open(const std::wstring& path, bool flags)
 {
     UIDRef opened;
     if (Session* session = Session::Get())
-        opened = session->OpenDocument(std::filesystem::path(path), flags ? kOpenCopy : kOpenDefault);
+        opened = session->OpenDocument(OvWideToFsPath(path), flags ? kOpenCopy : kOpenDefault);
     if (opened.IsNull())
         ErrorUtils::PMSetGlobalErrorCode(kSuccess); // no alert follows a failed open
     else if (GetDocument(opened.db))
@@ -123,7 +124,7 @@ bool KdDocument::AttachToFrontDocument()
 bool KdDocument::SaveAs(const std::wstring& path)
 {
     Session* session = Session::Get();
-    if (session && mDocument.db) static_cast<void>(session->SaveDocumentAs(mDocument.db, path)); // caller tests the error code
+    if (session && mDocument.db) static_cast<void>(session->SaveDocumentAs(mDocument.db, OvWideToFsPath(path))); // caller tests the error code
     return true;
 }
 
@@ -167,7 +168,7 @@ bool KdDocument::GetFilePath(std::wstring& path) const
     if (file.empty()) file = db->GetFile();
     if (file.empty()) file = db->GetSourceFile();
     if (file.empty()) return false;
-    path = file.wstring();
+    path = OvFsPathToWide(file);
     return true;
 }
 
@@ -308,7 +309,7 @@ bool KdDocument::ExportPdf(const std::wstring& path, const std::wstring& presetN
 
     // The listed items are made non-printing for the export, then given back their own state.
     KdExportHiddenItems hidden(db, items);
-    const ErrorCode exported = Output::ExportPDF(db, pageList, path, settings, GetName());
+    const ErrorCode exported = Output::ExportPDF(db, pageList, OvWideToFsPath(path), settings, GetName());
     const bool shown = hidden.Restore();
     return exported == kSuccess && shown;
 }

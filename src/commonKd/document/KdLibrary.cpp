@@ -4,6 +4,7 @@
 #include "OvLocaleNumbers.h"
 
 #include "output/Library.h"
+#include "OvPathConv.h"
 
 #include <exception>
 
@@ -18,7 +19,7 @@ Library* OpenLibrary(const UIDRef& ref) { return ref.db ? Libraries::Find(ref.db
 bool KdLibrary::Open(const std::wstring& path, bool readOnly)
 {
     std::wstring error;
-    Library* library = Libraries::Open(path, readOnly, error);
+    Library* library = Libraries::Open(OvWideToFsPath(path), readOnly, error);
     if (!library) return false;
     Database* db = library->GetDatabase();
     mLibrary = UIDRef(db, db->GetRootUID());
@@ -42,7 +43,7 @@ bool KdLibrary::GetFilePath(std::wstring& path) const
     const Database* db = library->GetDatabase();
     const auto& file = !db->GetFile().empty() ? db->GetFile() : db->GetSourceFile();
     if (file.empty()) return false;
-    path = file.wstring();
+    path = OvFsPathToWide(file);
     return true;
 }
 

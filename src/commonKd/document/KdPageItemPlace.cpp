@@ -10,6 +10,7 @@
 #include "model/TextModel.h"
 #include "model/TextWorkspace.h"
 #include "output/Place.h"
+#include "OvPathConv.h"
 
 #include <filesystem>
 #include <system_error>
@@ -80,7 +81,7 @@ bool KdPageItem::PlaceFile(const std::wstring& path, bool keepTextStyle, bool up
     if (!mItem.db || !mItem.db->IsValidUID(mItem.uid) || !mItem.db->Get<PageItem>(mItem.uid)) return false;
     if (IsContentLocked()) return false;
     const UID style = keepTextStyle ? GetLeadingTextStyle() : kInvalidUID;
-    if (TernPlaceFileInFrame(mItem.db, fs::path(path), mItem.uid) == kInvalidUID) return false;
+    if (TernPlaceFileInFrame(mItem.db, OvWideToFsPath(path), mItem.uid) == kInvalidUID) return false;
     if (style != kInvalidUID) RestoreTextStyle(style);
     if (updateLink) {
         const kdpageitemplace::ContentLink found = kdpageitemplace::FindContentLink(mItem);
@@ -136,7 +137,7 @@ bool KdPageItem::Relink(const std::wstring& text, bool fullPath)
     const UID oldResource = found.data->GetResource();
     const fs::path currentPath = LinkUtils::URIToFile(currentUri);
 
-    const fs::path newPath = fullPath ? fs::path(text) : fs::path(text) / currentPath.filename();
+    const fs::path newPath = fullPath ? OvWideToFsPath(text) : OvWideToFsPath(text) / currentPath.filename();
     if (!newPath.empty()) {
         std::error_code ec;
         const fs::file_status status = fs::status(newPath, ec);

@@ -8,6 +8,7 @@
 #include "model/LayoutCmds.h"
 #include "output/Graphics.h"
 #include "output/Render.h"
+#include "OvPathConv.h"
 
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ bool KdPage::ExportPdf(const KdPage& page, const std::wstring& pdfPath, const st
     }
 
     KdExportHiddenItems hidden(db, items);
-    const ErrorCode exported = Output::ExportPDF(db, {ref.uid}, pdfPath, settings, documentText);
+    const ErrorCode exported = Output::ExportPDF(db, {ref.uid}, OvWideToFsPath(pdfPath), settings, documentText);
     const bool shown = hidden.Restore();
     return exported == kSuccess && shown;
 }

@@ -9,6 +9,7 @@
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
+#include "OvPathConv.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -79,12 +80,12 @@ LxDocument::LxDocument(const KdDocument& document) : KdDocument(document.GetUIDR
 
 LxDocument::LxDocument(const std::wstring& path)
 {
-    const std::filesystem::path wanted(path);
+    const std::filesystem::path wanted = OvWideToFsPath(path);
     for (const host::UIDRef& ref : OpenDocumentRefs()) {
         std::wstring file;
         if (!KdDocument(ref).GetFilePath(file))
             continue;
-        if (SameFile(wanted, std::filesystem::path(file))) {
+        if (SameFile(wanted, OvWideToFsPath(file))) {
             mDocument = ref;
             AcquireData();
             return;

@@ -12,6 +12,7 @@
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "output/PdfPresets.h"
+#include "OvPathConv.h"
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -47,13 +48,13 @@ bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackage
 
     // The stories first: writing them empties the hidden-item list and fills the list of
     // written stories that the layout consults.
-    const fs::path pdfPath = fs::path(packagePath).replace_extension(L".pdf");
+    const fs::path pdfPath = OvWideToFsPath(packagePath).replace_extension(L".pdf");
     writer.CollectItems(*this);
-    writer.WriteLayout(pdfPath.filename().wstring());
+    writer.WriteLayout(OvFsPathToWide(pdfPath.filename()));
     std::error_code ec;
     bool written = false;
-    if (ExportPdf(pdfPath.wstring(), kContentPdfPreset, &writer.GetHiddenItems(), nullptr)) {
-        written = writer.WritePackage(packagePath, pdfPath.wstring());
+    if (ExportPdf(OvFsPathToWide(pdfPath), kContentPdfPreset, &writer.GetHiddenItems(), nullptr)) {
+        written = writer.WritePackage(packagePath, OvFsPathToWide(pdfPath));
         if (!written)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package \"" << packagePath << L"\" not written";
     } else {
@@ -68,7 +69,7 @@ bool LxDocument::ExportContent(const std::wstring& packagePath, LxContentPackage
     writer.DeleteTempFiles();
     // A failed export leaves no package behind, neither a partial one nor an older one.
     if (!written)
-        fs::remove(packagePath, ec);
+        fs::remove(OvWideToFsPath(packagePath), ec);
     return written;
 }
 
@@ -80,7 +81,7 @@ bool LxDocument::ExportContent(const std::wstring& packagePath)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
             << L"Content package \"" << packagePath << L"\" not written: no temporary file for content.xml";
         std::error_code ec;
-        fs::remove(packagePath, ec);
+        fs::remove(OvWideToFsPath(packagePath), ec);
         return false;
     }
     return ExportContent(packagePath, generator);
@@ -96,7 +97,7 @@ void ProtectDocumentFiles(SoapUserContext& context, const std::wstring& document
         return;
     context.Protect(documentPath);
     for (const wchar_t* sidecar : {L".wmx", L".wmu"})
-        context.Protect(fs::path(documentPath).replace_extension(sidecar).wstring());
+        context.Protect(OvFsPathToWide(OvWideToFsPath(documentPath).replace_extension(sidecar)));
 }
 
 // Where the file the server named is: where the attachment of that name was written (a
@@ -125,7 +126,7 @@ bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstri
     std::wstring documentPath;
     if (!GetFilePath(documentPath) || documentPath.empty())
         BOOST_THROW_EXCEPTION(OvSoapException(kSCErrorInternal, Translate(L"Invalid doc path")));
-    const std::wstring folder = fs::path(documentPath).parent_path().wstring();
+    const std::wstring folder = OvFsPathToWide(OvWideToFsPath(documentPath).parent_path());
 
     SoapUserContext context;
     context.SetFolder(folder);
@@ -143,7 +144,7 @@ bool LxDocument::DownloadVirtualPathFile(int32_t virtualPathId, const std::wstri
         return false;
     }
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    if (!fs::is_regular_file(OvWideToFsPath(path), ec))
         return false;
     localPath = path;
     return true;
@@ -160,7 +161,7 @@ bool LxDocument::DownloadBinaryInterchange(int32_t binaryId, std::wstring& path,
     std::wstring documentPath;
     std::wstring folder;
     if (GetFilePath(documentPath))
-        folder = fs::path(documentPath).parent_path().wstring();
+        folder = OvFsPathToWide(OvWideToFsPath(documentPath).parent_path());
     SoapUserContext context;
     context.SetFolder(folder);
     ProtectDocumentFiles(context, documentPath);

@@ -13,6 +13,7 @@
 #include "model/ItemFlags.h"
 #include "model/ItemLocks.h"
 #include "model/LayoutCmds.h"
+#include "OvPathConv.h"
 
 #include <algorithm>
 #include <climits>
@@ -63,7 +64,7 @@ bool IsBareFileName(const std::wstring& name)
 
 std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
 {
-    return (std::filesystem::path(folder) / std::filesystem::path(name)).wstring();
+    return OvFsPathToWide(OvWideToFsPath(folder) / OvWideToFsPath(name));
 }
 
 int32_t Hundredths(double value, double dimension)

@@ -15,6 +15,7 @@
 #include "TernUserRepositoryPath.h"
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -50,7 +51,7 @@ std::wstring RepositoryRoot()
 bfs::path Canonical(const std::wstring& path)
 {
     boost::system::error_code ec;
-    bfs::path out = bfs::weakly_canonical(bfs::path(path), ec);
+    bfs::path out = bfs::weakly_canonical(OvWideToPath(path), ec);
     return ec ? bfs::path() : out;
 }
 
@@ -245,7 +246,8 @@ void TernDocFromServer::ClearDocuments()
 
 void TernDocFromServer::RemoveTemporaryPaths(std::vector<std::wstring>& paths)
 {
-    for (const std::wstring& path : paths) {
+    for (const std::wstring& wide : paths) {
+        const bfs::path path = OvWideToPath(wide);
         boost::system::error_code ec;
         if (!bfs::exists(path, ec))
             continue;
@@ -255,7 +257,7 @@ void TernDocFromServer::RemoveTemporaryPaths(std::vector<std::wstring>& paths)
             bfs::remove(path, ec);
         if (ec)
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
-                << L"Temporary path not removed: \"" << path << L"\" (" << ec.message().c_str() << L")";
+                << L"Temporary path not removed: \"" << wide << L"\" (" << ec.message().c_str() << L")";
     }
     paths.clear();
 }

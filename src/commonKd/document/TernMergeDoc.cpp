@@ -18,6 +18,7 @@
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
 #include "model/Change.h"
+#include "OvPathConv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -188,7 +189,7 @@ bool TernMergeDoc::MergeEditorDocument(int32_t userId, const std::wstring& name,
         ~Remove()
         {
             boost::system::error_code ignored;
-            boost::filesystem::remove(boost::filesystem::path(file), ignored);
+            boost::filesystem::remove(OvWideToPath(file), ignored);
         }
     } remove{path};
     return Merge(path, current);

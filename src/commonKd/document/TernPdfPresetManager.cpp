@@ -8,6 +8,7 @@
 #include "TernServerCall.h"
 #include "output/PdfPresets.h"
 #include "TernUserRepositoryPath.h"
+#include "OvPathConv.h"
 
 #include <climits>
 #include <exception>
@@ -119,7 +120,7 @@ int TernPdfPresetManager::AddPreset(const std::wstring& file, int version)
     }
     PdfExportPreset preset;
     std::wstring why;
-    if (!PdfPresets::LoadFile(file, preset, why, mName)) {
+    if (!PdfPresets::LoadFile(OvWideToFsPath(file), preset, why, mName)) {
         mErrorText = L"Error leyendo archivo JobOptions del disco.";
         return 1;
     }
@@ -163,7 +164,7 @@ bool TernPdfPresetManager::InstallPreset(int id, const std::wstring& name, int v
             (void)command.GetPreset(0, info); // none: an empty record, an empty file
             int count = 0;
             const unsigned char* bytes = info.GetFileContents(count);
-            std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
+            std::ofstream out(OvWideToFsPath(file), std::ios::binary | std::ios::trunc);
             if (bytes && count > 0) out.write(reinterpret_cast<const char*>(bytes), count);
             out.close();
             written = static_cast<bool>(out);
@@ -175,7 +176,7 @@ bool TernPdfPresetManager::InstallPreset(int id, const std::wstring& name, int v
     bool result = false;
     PdfExportPreset probe;
     std::wstring why;
-    if (!written || !PdfPresets::LoadFile(file, probe, why, name)) {
+    if (!written || !PdfPresets::LoadFile(OvWideToFsPath(file), probe, why, name)) {
         mErrorText = L"Error leyendo archivo JobOptions del disco.";
     } else if (const int index = FindPreset(); index != -1 && PdfPresets::RemovePreset(index) != kSuccess) {
         mErrorText = L"Error procesando comando para borrar preset en InDesign";
@@ -227,7 +228,7 @@ bool TernPdfPresetManager::UploadPreset(int index, int id, const std::wstring& n
 
     std::string bytes;
     {
-        std::ifstream in(std::filesystem::path(file), std::ios::binary);
+        std::ifstream in(OvWideToFsPath(file), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     SCSetPresets command;

@@ -2,6 +2,8 @@
 // go to, the files they must never replace, and what the last attachment declared and
 // delivered.
 #pragma once
+#include "OvPathConv.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -46,9 +48,10 @@ public:
 private:
     static std::filesystem::path Canonical(const std::wstring& path)
     {
+        const std::filesystem::path given = OvWideToFsPath(path);
         std::error_code ec;
-        std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-        return ec ? std::filesystem::path(path).lexically_normal() : canonical;
+        std::filesystem::path canonical = std::filesystem::weakly_canonical(given, ec);
+        return ec ? given.lexically_normal() : canonical;
     }
 
     std::wstring mFolder;

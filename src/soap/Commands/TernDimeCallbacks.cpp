@@ -6,6 +6,7 @@
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
 #include "stdsoap2.h"
+#include "OvPathConv.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,11 +48,11 @@ void LogWarning(const std::wstring& text)
 bool ClaimFreshName(const SoapUserContext& context, const std::wstring& given, std::wstring& fresh)
 {
     constexpr int kMaxTries = 1000;
-    const std::filesystem::path path(given);
+    const std::filesystem::path path = OvWideToFsPath(given);
     for (int n = 2; n < 2 + kMaxTries; ++n) {
         const std::filesystem::path candidate =
             path.parent_path() / (path.stem().native() + "-" + std::to_string(n) + path.extension().native());
-        if (context.IsProtected(candidate.wstring()))
+        if (context.IsProtected(OvFsPathToWide(candidate)))
             continue;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -60,7 +61,7 @@ bool ClaimFreshName(const SoapUserContext& context, const std::wstring& given, s
             return false;
         }
         ::close(fd);
-        fresh = candidate.wstring();
+        fresh = OvFsPathToWide(candidate);
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 #include "DeskSession.h"
 #include "LxOBookIndesign.h"
 #include "document/LxPage.h"
+#include "OvPathConv.h"
 
 #include "output/Book.h"
 
@@ -16,9 +17,11 @@ using Paths = std::vector<std::filesystem::path>;
 
 struct BookDesk : ::testing::Test {
     // A saved system document (kind 1) whose pages get the ids and server orders given.
-    std::filesystem::path Document(int id, const std::vector<std::pair<int, int>>& pageIdsAndOrders)
+    std::filesystem::path Document(int id, const std::vector<std::pair<int, int>>& pageIdsAndOrders,
+                                   const std::wstring& name = L"")
     {
-        const fs::path file = fs::path(desk.Repository().GetPagesPath(id)) / ("Doc " + std::to_string(id) + ".indd");
+        const fs::path file = OvWideToPath(desk.Repository().GetPagesPath(id)) /
+                              OvWideToPath(name.empty() ? L"Doc " + std::to_wstring(id) + L".indd" : name);
         LxDocument document = desk.NewSavedDocument(file, static_cast<int>(pageIdsAndOrders.size()));
         EXPECT_TRUE(document.IsValid());
         EXPECT_TRUE(document.SetDocumentId(id));
@@ -30,10 +33,10 @@ struct BookDesk : ::testing::Test {
             pages[i].SetOrder(pageIdsAndOrders[i].second);
         }
         EXPECT_TRUE(document.Save());
-        return std::filesystem::path(file.wstring());
+        return std::filesystem::path(file.string());
     }
 
-    std::filesystem::path Temp() const { return std::filesystem::path(desk.Repository().GetTempPath()); }
+    std::filesystem::path Temp() const { return OvWideToFsPath(desk.Repository().GetTempPath()); }
 
     // Runs the order directly, as a menu action would.
     int Run(const std::wstring& name, const std::vector<std::pair<int, std::vector<int>>>& request)
@@ -128,6 +131,22 @@ TEST_F(BookDesk, ABookThatCannotBeCreatedOpenedOrSavedGives36)
     ASSERT_EQ(Run(L"../../Elsewhere", {{10, {101}}}), 0) << text;
     ASSERT_EQ(host::Books::OpenBooks().size(), 1u);
     EXPECT_EQ(host::Books::OpenBooks().front()->GetFile(), Temp() / "Elsewhere.indb");
+}
+
+// File names are UTF-8 on disk: a book and its documents named with accents.
+TEST_F(BookDesk, ABookAndDocumentsNamedWithAccentsAreBuilt)
+{
+    const auto ten = Document(10, {{101, 2}}, L"P\u00e1gina \u00fcber.indd");
+    const auto twenty = Document(20, {{201, 1}});
+    ASSERT_EQ(Run(L"\u00c9dici\u00f3n", {{10, {101}}, {20, {201}}}), 0) << text;
+    const std::filesystem::path file = Temp() / OvWideToFsPath(L"\u00c9dici\u00f3n.indb");
+    ASSERT_EQ(host::Books::OpenBooks().size(), 1u);
+    EXPECT_EQ(host::Books::OpenBooks().front()->GetFile(), file);
+    EXPECT_EQ(OnDisk(file), (Paths{twenty, ten}));
+    // The open book of the name is found again and refilled.
+    ASSERT_EQ(Run(L"\u00c9dici\u00f3n", {{10, {101}}}), 0) << text;
+    EXPECT_EQ(host::Books::OpenBooks().size(), 1u);
+    EXPECT_EQ(OnDisk(file), Paths{ten});
 }
 
 } // namespace deskbooktest

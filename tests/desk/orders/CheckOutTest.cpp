@@ -7,6 +7,7 @@
 #include "document/OvKdPageData.h"
 #include "SCCheckOutCommands.h"
 #include "SCObjectCommands.h"
+#include "OvPathConv.h"
 #include "TernErrorCode.h"
 
 #include "model/ItemLocks.h"
@@ -121,7 +122,7 @@ protected:
     // A document file of `pages` pages in the staging folder, named as the server sends it.
     std::string Staged(const std::wstring& name, int pages)
     {
-        const fs::path file = desk.home.Path() / "staging" / fs::path(name);
+        const fs::path file = desk.home.Path() / "staging" / OvWideToPath(name);
         LxDocument doc = desk.NewSavedDocument(file, pages);
         EXPECT_TRUE(doc.IsValid());
         doc.Close();
@@ -198,6 +199,32 @@ TEST_F(CheckOutTest, DownloadsOpensStoresTheRecordsAndSavesInPlace)
     EXPECT_EQ(record.GetOrder(), 7);
     EXPECT_EQ(record.GetPageNumber(), 1); // zero-based
     EXPECT_TRUE(fs::exists(plain));
+}
+
+// File names are UTF-8 on disk: a document whose server file name, local name and styles
+// document carry accents is downloaded, opened, saved in place and found by its id.
+TEST_F(CheckOutTest, ADocumentNamedWithAccentsIsCheckedOut)
+{
+    DocRecord record{1240, 2, 0, 901, L"\u00dcber.indd", L"\u00c9dici\u00f3n", L"estilos \u00f1.indd", 511, 1, 1, 24};
+    terntest::DeskServer().Queue(kCheckOut, CheckOutAnswer({record}));
+    QueueDownload(Staged(record.file, 1));
+    QueueDownload(Staged(record.styles, 1));
+
+    LxORetirarPagina order(false);
+    order.AddPage(511);
+    order.SetCheckoutLayout(true);
+    order.Ejecutar();
+    ASSERT_FALSE(order.HasError()) << order.GetResultText();
+    EXPECT_TRUE(desk.Messages().empty());
+
+    LxDocument opened = LxDocument::ByDocumentId(1240, 1);
+    ASSERT_TRUE(opened.IsValid());
+    std::wstring path;
+    ASSERT_TRUE(opened.GetFilePath(path));
+    const fs::path expected = OvWideToPath(desk.Repository().GetPagesPath(1240)) / OvWideToPath(L"\u00c9dici\u00f3n.indd");
+    EXPECT_EQ(OvWideToPath(path), expected);
+    EXPECT_TRUE(fs::exists(expected));
+    EXPECT_EQ(opened.GetDocumentVersion(), 2);
 }
 
 // The records a check-out stores are in the saved file: a fresh host session that opens a
