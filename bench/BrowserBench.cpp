@@ -206,7 +206,8 @@ void BM_BrowserListAnswer(benchmark::State& state)
         list.setSize(400, 300);
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < answer.list->__size; ++i) {
-            const std::unique_ptr<SOBase> record(SOBase::CreateServerObject(answer.list->GetArrayAt(static_cast<size_t>(i))));
+            const std::unique_ptr<SOBase> record(
+                SOBase::CreateServerObject(answer.list->GetArrayAt(static_cast<size_t>(i))));
             const TernItemRef item(record ? record->GetItem() : nullptr);
             if (item)
                 static_cast<void>(list.AddItem(item.Get(), false));

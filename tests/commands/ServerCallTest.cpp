@@ -549,7 +549,8 @@ TEST(ServerCallKeepAlive, NoSecondSendOfAnUploadOrOfACommandThatTimedOut)
     slow.fill = [](ovs__CResponseData&) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); };
     env.standin->Queue(35, slow);
     CallCommand late(35, 0);
-    ASSERT_TRUE(call.Execute(warm, nullptr, ShowErrors::No)) << TernSoapFaultText(call.GetProxy()); // a kept connection again
+    ASSERT_TRUE(call.Execute(warm, nullptr, ShowErrors::No))
+        << TernSoapFaultText(call.GetProxy()); // a kept connection again
     env.standin->Requests();
     call.SetTimeout(1);
     EXPECT_FALSE(call.Execute(late, nullptr, ShowErrors::No));

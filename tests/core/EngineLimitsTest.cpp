@@ -298,7 +298,9 @@ TEST(EngineLimits, ConnectionsOverTheCapCloseAPlaceHolderOrAreClosed)
         static_cast<void>(ReadUntilClosed(fd, 5s, closed));
         return closed;
     };
-    auto call = [&] { return terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, terntest::kStuckBound); };
+    auto call = [&] {
+        return terntest::WaitUntil([&] { return Call(e.Endpoint(), 555) == SOAP_OK; }, terntest::kStuckBound);
+    };
     // Both jobs' requests are read and wait for their jobs: taken off the queue meanwhile.
     std::vector<std::future<int>> jobs;
     std::vector<SoapCommandEng*> taken;

@@ -25,7 +25,8 @@ TEST(JuceGraphicsPort, WidthZeroStrokesAOnePixelLineAtAnyScale)
         }
         // Each side shows, along its whole length, and no more than a pixel or two across.
         for (int along = 12; along <= 68; along += 8) {
-            for (const auto& [x, y] : {std::pair{along, 10}, std::pair{along, 70}, std::pair{10, along}, std::pair{70, along}}) {
+            for (const auto& [x, y] :
+                 {std::pair{along, 10}, std::pair{along, 70}, std::pair{10, along}, std::pair{70, along}}) {
                 const juce::Colour c = image.getPixelAt(x, y);
                 EXPECT_LT(c.getRed(), 200) << x << "," << y;
             }

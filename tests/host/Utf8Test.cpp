@@ -16,8 +16,12 @@ TEST(HostUtf8, PathsAndWideTextMeetThroughUtf8)
     };
     const Case cases[] = {
         {L"plain.indd", "plain.indd"},
-        {L"\u00dcber.indd", "\xc3\x9c" "ber.indd"},
-        {L"/tmp/t\u00ebrn/\u00c9dici\u00f3n \u4e66.indb", "/tmp/t\xc3\xabrn/\xc3\x89" "dici\xc3\xb3n \xe4\xb9\xa6.indb"},
+        {L"\u00dcber.indd",
+         "\xc3\x9c"
+         "ber.indd"},
+        {L"/tmp/t\u00ebrn/\u00c9dici\u00f3n \u4e66.indb",
+         "/tmp/t\xc3\xabrn/\xc3\x89"
+         "dici\xc3\xb3n \xe4\xb9\xa6.indb"},
         {L"\U0001F4D6", "\xf0\x9f\x93\x96"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // A person's typical request, in ternhost --ui with TernCore and TernDesk against the demo
 // stand-ins, driven by nothing but X input (xdotool clicks, drags and keys): the Window
 // menu opens the palettes; "Document", p301.indd typed into the "Name" row (operator
-// "Equal") and "Apply Filter" in Object Properties find it; a right click on p301.indd and "Check out" open it; the tool strip's "T", a
-// click at the end of EI 21's body line and typed words edit its story; a drag over
+// "Equal") and "Apply Filter" in Object Properties find it; a right click on p301.indd and
+// "Check out" open it; the tool strip's "T", a click at the end of EI 21's body line and
+// typed words edit its story; a drag over
 // "ships" selects it, and NEWS then BODY in the EI content palette bind it to a new node;
 // Photo 1 dragged from Digital Assets onto EI 22's photo frame is placed; the tool box's
 // "N", a drag and typed text make a note (the note and the photo on the page: their
@@ -211,15 +212,17 @@ protected:
         const bfs::path empty = mHome.Path() / "no-documents.png", unused = mHome.Path() / "name-unused.png";
         const bool found =
             properties && terntest::AwaitState([&] { return Received(95, 0); }) &&
-            PopupKeys("\"Object:\"", *properties, kObjectCombo, 1, "Down Return", [&] { return Received(191, filters); }) &&
+            PopupKeys("\"Object:\"", *properties, kObjectCombo, 1, "Down Return",
+                      [&] { return Received(191, filters); }) &&
             terntest::CaptureCrop(palette, kNameOperatorCrop, unused, mHome.Path()) &&
             // The operator list opens on "Unused"; Down and Return pick "Equal".
             PopupKeys("the name's operator", *properties, kNameOperator, 1, "Down Return",
                       [&] { return terntest::CropDiffers(palette, unused, kNameOperatorCrop, mHome.Path()) > 0; }) &&
             Click(*properties, kNameValue).empty() && terntest::Xdotool("type --delay 40 'p301.indd'").empty() &&
             terntest::CaptureCrop(palette, kFirstRow, empty, mHome.Path()) &&
-            terntest::InputUntil("\"Apply Filter\"", [&] { return Click(*properties, kApplyFilter); },
-                                 [&] { return Received(173, searches); }) &&
+            terntest::InputUntil(
+                "\"Apply Filter\"", [&] { return Click(*properties, kApplyFilter); },
+                [&] { return Received(173, searches); }) &&
             terntest::AwaitState([&] { return terntest::CropDiffers(palette, empty, kFirstRow, mHome.Path()) > 0; }) &&
             terntest::AwaitState([&] {
                 return terntest::CaptureCrop(palette, kFirstRow, mListed, mHome.Path()) &&
@@ -294,11 +297,17 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
             const std::string tool = Click(screen, kTextTool);
             return tool.empty() ? Click(*main, kBodyLineEnd) : tool;
         },
-        [&] { return std::regex_search(LastLine(Output(), "now selection"), std::regex("^now selection text 34 (\\d+) \\1$")); }))
+        [&] {
+            return std::regex_search(LastLine(Output(), "now selection"),
+                                     std::regex("^now selection text 34 (\\d+) \\1$"));
+        }))
         << Output();
     ASSERT_EQ(terntest::Xdotool("type --delay 40 '" + kTyped + "'"), "");
-    ASSERT_TRUE(terntest::AwaitState([&] { return LastLine(Output(), "now story 34 ").find(kTyped) != std::string::npos; }))
-        << story << "\n" << Output();
+    ASSERT_TRUE(terntest::AwaitState([&] {
+        return LastLine(Output(), "now story 34 ").find(kTyped) != std::string::npos;
+    })) << story
+        << "\n"
+        << Output();
 
     // Bind: "ships" selected by a drag; EI 21's tree, then NEWS and BODY in the names list.
     ASSERT_TRUE(terntest::InputUntil(
@@ -353,8 +362,9 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     };
     ASSERT_EQ(Click(*assets, kPhoto1Row), "");
     std::string drag = "mousemove " + at(*assets, kPhoto1Row) + " mousedown 1";
-    for (const std::string& to : {at(*assets, kPhoto1Row, -10), at(*assets, kPhoto1Row, -40, 10),
-                                  at(*main, kPhotoFrame, 300, -100), at(*main, kPhotoFrame, 10, 5), at(*main, kPhotoFrame)})
+    for (const std::string& to :
+         {at(*assets, kPhoto1Row, -10), at(*assets, kPhoto1Row, -40, 10), at(*main, kPhotoFrame, 300, -100),
+          at(*main, kPhotoFrame, 10, 5), at(*main, kPhotoFrame)})
         drag += " mousemove " + to;
     drag += " mouseup 1";
     ASSERT_TRUE(terntest::InputUntil("the drag of Photo 1", [&] { return terntest::Xdotool(drag); }, [&] {
@@ -368,23 +378,29 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     const bfs::path ownerless = mHome.Path() / "no-note.png", toolStrip = mHome.Path() / "text-tool.png";
     ASSERT_TRUE(terntest::CaptureCrop(mainWindow, kToolStrip, toolStrip, mHome.Path()));
     ASSERT_TRUE(terntest::CaptureCrop(notes, kNoteOwner, ownerless, mHome.Path()));
-    ASSERT_TRUE(terntest::InputUntil("the note tool", [&] { return Click(screen, kNoteTool); },
-                                     [&] { return terntest::CropDiffers(mainWindow, toolStrip, kToolStrip, mHome.Path()) > 0; }));
-    ASSERT_EQ(terntest::Xdotool("mousemove 70 300 mousedown 1 mousemove 100 320 mousemove 160 360 mousemove 200 380 mouseup 1"), "");
-    ASSERT_TRUE(terntest::AwaitState([&] { return terntest::CropDiffers(notes, ownerless, kNoteOwner, mHome.Path()) > 0; }));
+    ASSERT_TRUE(terntest::InputUntil(
+        "the note tool", [&] { return Click(screen, kNoteTool); },
+        [&] { return terntest::CropDiffers(mainWindow, toolStrip, kToolStrip, mHome.Path()) > 0; }));
+    ASSERT_EQ(terntest::Xdotool(
+                  "mousemove 70 300 mousedown 1 mousemove 100 320 mousemove 160 360 mousemove 200 380 mouseup 1"),
+              "");
+    ASSERT_TRUE(
+        terntest::AwaitState([&] { return terntest::CropDiffers(notes, ownerless, kNoteOwner, mHome.Path()) > 0; }));
     ASSERT_EQ(terntest::Xdotool("type --delay 40 '" + kNote + "'"), "");
     Park();
     terntest::ExpectWindowPicture(mainWindow, "typical-request-note-photo.png", mHome.Path(), kNoteAndPhoto);
 
     // Check in: Tern > Check In All, EI 21's stage to "Ready" with the keys, "Ok".
     before = mDemo.Received(50);
-    ASSERT_TRUE(FromMenuBar("Tern > Check In All", kTernMenuX, kCheckInAll, [] { return StageDialog().has_value(); }, 30s));
+    ASSERT_TRUE(FromMenuBar(
+        "Tern > Check In All", kTernMenuX, kCheckInAll, [] { return StageDialog().has_value(); }, 30s));
     const auto dialog = StageDialog();
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(PopupKeys("EI 21's stage", *dialog, kStageCombo, 1, "Down Return",
                           [] { return !MenuOpen(); }));
     Park();
-    ASSERT_TRUE(terntest::InputUntil("\"Ok\"", [&] { return Click(*dialog, kOk); }, [&] { return Received(50, before); }))
+    ASSERT_TRUE(terntest::InputUntil(
+        "\"Ok\"", [&] { return Click(*dialog, kOk); }, [&] { return Received(50, before); }))
         << mDemo.Commands();
     ASSERT_TRUE(terntest::AwaitState([&] { return !bfs::exists(mPages); }));
     ASSERT_TRUE(terntest::AwaitState([] { return terntest::WindowNamed("Check in") == 0; }));
@@ -440,8 +456,9 @@ TEST_F(TypicalRequestByHand, ReadOnlyCheckOutClosesFromTheFileMenu)
         << mDemo.Commands();
     // The check-out (48) asks for the pages read only.
     EXPECT_NE(mDemo.Requests().find(R"({"command": 48, "params": ["b:true",)"), std::string::npos) << mDemo.Requests();
-    ASSERT_TRUE(terntest::AwaitState([&] { return LastLine(Output(), "now story 34 ").find("ships") != std::string::npos; }))
-        << Output();
+    ASSERT_TRUE(terntest::AwaitState([&] {
+        return LastLine(Output(), "now story 34 ").find("ships") != std::string::npos;
+    })) << Output();
     EXPECT_TRUE(bfs::exists(readOnly));
 
     ASSERT_TRUE(FromMenuBar("File > Close", kFileMenuX, kFileClose,

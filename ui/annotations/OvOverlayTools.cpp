@@ -7,7 +7,8 @@
 #include "ui/UIRegistrations.h"
 
 std::vector<std::string> RegisterOverlayTools(host::PlugInRegistrar& registrar,
-                                              std::span<const OvOverlayToolClasses> tools, const OvOverlayToolKind& kind)
+                                              std::span<const OvOverlayToolClasses> tools,
+                                              const OvOverlayToolKind& kind)
 {
     std::vector<std::string> refused;
     for (const OvOverlayToolClasses& t : tools) {
@@ -23,7 +24,8 @@ std::vector<std::string> RegisterOverlayTools(host::PlugInRegistrar& registrar,
     registrar.RegisterClass(
         {kind.trackerRegister, host::ClassID(), {{host::IID_ITRACKERREGISTER, kind.trackerRegisterImpl}}});
     for (const OvOverlayToolClasses& t : tools)
-        if (std::string error = host::RegisterTool(registrar.GetPluginID(), {t.tool, t.tool, host::PMString(t.nameKey)});
+        if (std::string error =
+                host::RegisterTool(registrar.GetPluginID(), {t.tool, t.tool, host::PMString(t.nameKey)});
             !error.empty())
             refused.push_back(std::move(error));
     return refused;

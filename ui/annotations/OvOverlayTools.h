@@ -34,4 +34,5 @@ struct OvOverlayToolKind {
 // Registers the classes and tools, in the table's order; the errors of tools the host
 // refused.
 std::vector<std::string> RegisterOverlayTools(host::PlugInRegistrar& registrar,
-                                              std::span<const OvOverlayToolClasses> tools, const OvOverlayToolKind& kind);
+                                              std::span<const OvOverlayToolClasses> tools,
+                                              const OvOverlayToolKind& kind);

@@ -137,12 +137,15 @@ juce::PopupMenu TernItemDisplayBinaries::FillBinariesMenu(const TernItemList& se
     menu.addItem(kEdit, TernText(L"Check out and edit"), edit);
     menu.addItem(kEditWith, TernText(L"Check out and edit with..."), edit);
     menu.addSeparator();
-    menu.addItem(kCheckIn, TernText(L"Check in"), allMine && privileges.HasPrivilege(tern::priv::kCheckInBinary, 0, 0) && n == 1);
+    menu.addItem(kCheckIn, TernText(L"Check in"),
+                 allMine && privileges.HasPrivilege(tern::priv::kCheckInBinary, 0, 0) && n == 1);
     menu.addItem(kUndoCheckOut, TernText(L"Undo check out"),
-                 allCheckedOut && (allMine || privileges.HasPrivilege(tern::priv::kUndoOthersBinaryCheckOut, 0, 0)) && n == 1 && onlyBinaries);
+                 allCheckedOut && (allMine || privileges.HasPrivilege(tern::priv::kUndoOthersBinaryCheckOut, 0, 0)) &&
+                     n == 1 && onlyBinaries);
     menu.addItem(kAssignFile, TernText(L"Assign editable file"), !allCheckedOut && !allWithFile && single);
     menu.addSeparator();
-    menu.addItem(kDelete, TernText(L"Delete"), onlyBinaries && !allCheckedOut && privileges.HasPrivilege(tern::priv::kDeleteBinary, 0, 0));
+    menu.addItem(kDelete, TernText(L"Delete"),
+                 onlyBinaries && !allCheckedOut && privileges.HasPrivilege(tern::priv::kDeleteBinary, 0, 0));
     return menu;
 }
 

@@ -128,7 +128,8 @@ bool TernItemDisplayPage::CanReorder(int sortColumn, const TernItemList& selecte
     if (sortColumn != 0 || selected.empty())
         return false;
     const TernItemPage* page = AsPageItem(selected.front());
-    return page && TernPrivileges::Instance().HasPrivilege(tern::priv::kReorderPages, page->GetCEId(), page->GetField5());
+    return page &&
+        TernPrivileges::Instance().HasPrivilege(tern::priv::kReorderPages, page->GetCEId(), page->GetField5());
 }
 
 void TernItemDisplayPage::ShowPopupMenu(const TernItemList& selected)

@@ -16,7 +16,8 @@ void TernMenuActionDocument::FillMenu(const std::vector<TernItem*>&, juce::Popup
 {
     const TernPrivileges& privileges = TernPrivileges::Instance();
     menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(tern::priv::kCheckOutDocument, 0, 0));
-    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(tern::priv::kCheckOutDocumentReadOnly, 0, 0));
+    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"),
+                 privileges.HasPrivilege(tern::priv::kCheckOutDocumentReadOnly, 0, 0));
 }
 
 void TernMenuActionDocument::Execute(int32_t id, const std::vector<TernItem*>& items)

@@ -51,7 +51,8 @@ void TernMenuActionEI::FillMenu(const std::vector<TernItem*>& items, juce::Popup
     bool canRemove = false;
     if (front) {
         const auto* first = static_cast<const TernItemEi*>(items.front());
-        canRemove = TernPrivileges::Instance().HasPrivilege(tern::priv::kRemoveEi, first->GetCEId(), first->GetField10());
+        canRemove =
+            TernPrivileges::Instance().HasPrivilege(tern::priv::kRemoveEi, first->GetCEId(), first->GetField10());
     }
     menu.addItem(kRemove, TernText(L"Remove"), canRemove);
     menu.addItem(kRename, TernText(L"Rename"), front && items.size() == 1);

@@ -63,7 +63,8 @@ void TernMenuActionLibrary::FillMenu(const std::vector<TernItem*>& items, juce::
     for (int32_t id : LibraryIds(items))
         anyOpen = anyOpen || IsOpen(id);
     menu.addItem(kCheckOut, TernText(L"Check out"), privileges.HasPrivilege(tern::priv::kCheckOutLibrary, 0, 0));
-    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"), privileges.HasPrivilege(tern::priv::kCheckOutLibraryReadOnly, 0, 0));
+    menu.addItem(kCheckOutReadOnly, TernText(L"Check out read only"),
+                 privileges.HasPrivilege(tern::priv::kCheckOutLibraryReadOnly, 0, 0));
     menu.addItem(kUndoCheckOut, TernText(L"Undo check out"), anyOpen);
     menu.addSeparator();
     menu.addItem(kCheckIn, TernText(L"Check in"), anyOpen);

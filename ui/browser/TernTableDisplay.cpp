@@ -27,13 +27,15 @@ TernTableDisplay::MenuFactory Menu()
 }
 
 // The kinds that are only their columns.
-TernTableDisplay gPublicationDisplay({kObjPublication, {Name<TernItemPublication>(), Id<TernItemPublication>()}, true, nullptr, nullptr, 0});
+TernTableDisplay gPublicationDisplay(
+    {kObjPublication, {Name<TernItemPublication>(), Id<TernItemPublication>()}, true, nullptr, nullptr, 0});
 
 TernTableDisplay gUserDisplay({kObjUser, {Name<TernItemUser>(), Id<TernItemUser>()}, true, nullptr, nullptr, 0});
 
 TernTableDisplay gInstGroupDisplay(
     {kObjInstanceGroup,
-     {Name<TernItemInstanceGroup>(), Day<TernItemInstanceGroup>(L"Date Init", 0, &TernItemInstanceGroup::GetWantedStart),
+     {Name<TernItemInstanceGroup>(),
+      Day<TernItemInstanceGroup>(L"Date Init", 0, &TernItemInstanceGroup::GetWantedStart),
       Day<TernItemInstanceGroup>(L"Date End", 0, &TernItemInstanceGroup::GetWantedEnd),
       Number<TernItemInstanceGroup>(L"Stage", 0, &TernItemInstanceGroup::GetStageId),
       Word<TernItemInstanceGroup>(L"Template", 0, &TernItemInstanceGroup::GetTemplate, L"True", L"false"),
@@ -43,33 +45,36 @@ TernTableDisplay gInstGroupDisplay(
      nullptr,
      0});
 
-TernTableDisplay gInstPubDisplay({kObjInstancePub,
-                                  {Name<TernItemPubInstance>(200), Id<TernItemPubInstance>(),
-                                   Text<TernItemPubInstance>(L"Stage", 0, &TernItemPubInstance::GetStageName),
-                                   Text<TernItemPubInstance>(L"Identity code", 0, &TernItemPubInstance::GetIdentityCode)},
-                                  true,
-                                  nullptr,
-                                  "InstPub_OvItemsList",
-                                  kObjInstancePub});
+TernTableDisplay
+    gInstPubDisplay({kObjInstancePub,
+                     {Name<TernItemPubInstance>(200), Id<TernItemPubInstance>(),
+                      Text<TernItemPubInstance>(L"Stage", 0, &TernItemPubInstance::GetStageName),
+                      Text<TernItemPubInstance>(L"Identity code", 0, &TernItemPubInstance::GetIdentityCode)},
+                     true,
+                     nullptr,
+                     "InstPub_OvItemsList",
+                     kObjInstancePub});
 
 // Documents and libraries share their widths.
-TernTableDisplay gDocumentDisplay({kObjDocument,
-                                   {Name<TernItemDocument>(165), Id<TernItemDocument>(60),
-                                    Number<TernItemDocument>(L"Version", 60, &TernItemDocument::GetVersion),
-                                    Word<TernItemDocument>(L"Checked Out", 185, &TernItemDocument::GetCheckedOut, L"Yes", L"No")},
-                                   false,
-                                   Menu<TernMenuActionDocument>(),
-                                   nullptr,
-                                   0});
+TernTableDisplay
+    gDocumentDisplay({kObjDocument,
+                      {Name<TernItemDocument>(165), Id<TernItemDocument>(60),
+                       Number<TernItemDocument>(L"Version", 60, &TernItemDocument::GetVersion),
+                       Word<TernItemDocument>(L"Checked Out", 185, &TernItemDocument::GetCheckedOut, L"Yes", L"No")},
+                      false,
+                      Menu<TernMenuActionDocument>(),
+                      nullptr,
+                      0});
 
-TernTableDisplay gLibraryDisplay({kObjLibrary,
-                                  {Name<TernItemLibrary>(165), Id<TernItemLibrary>(60),
-                                   Number<TernItemLibrary>(L"Version", 60, &TernItemLibrary::GetVersion),
-                                   Text<TernItemLibrary>(L"Checked Out By", 185, &TernItemLibrary::GetCheckedOutByName)},
-                                  false,
-                                  Menu<TernMenuActionLibrary>(),
-                                  nullptr,
-                                  0});
+TernTableDisplay
+    gLibraryDisplay({kObjLibrary,
+                     {Name<TernItemLibrary>(165), Id<TernItemLibrary>(60),
+                      Number<TernItemLibrary>(L"Version", 60, &TernItemLibrary::GetVersion),
+                      Text<TernItemLibrary>(L"Checked Out By", 185, &TernItemLibrary::GetCheckedOutByName)},
+                     false,
+                     Menu<TernMenuActionLibrary>(),
+                     nullptr,
+                     0});
 
 const TernItemDisplayFiling gPublicationFiling(kObjPublication, gPublicationDisplay);
 const TernItemDisplayFiling gUserFiling(kObjUser, gUserDisplay);

@@ -40,7 +40,9 @@ template <class T, class Get>
 TernDisplayColumn Text(const wchar_t* title, int width, Get get)
 {
     return {title, width,
-            [get](const TernItem& i) { return juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str()); },
+            [get](const TernItem& i) {
+                return juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str());
+            },
             [get](const TernItem& a, const TernItem& b) {
                 return terndisplay::CompareTexts(std::wstring(std::invoke(get, *tern::cast<T>(&a))),
                                                  std::wstring(std::invoke(get, *tern::cast<T>(&b))));
@@ -64,7 +66,9 @@ template <class T, class Get>
 TernDisplayColumn Word(const wchar_t* title, int width, Get get, const wchar_t* yes, const wchar_t* no)
 {
     return {title, width,
-            [get, yes, no](const TernItem& i) { return terndisplay::Word(std::invoke(get, *tern::cast<T>(&i)), yes, no); },
+            [get, yes, no](const TernItem& i) {
+                return terndisplay::Word(std::invoke(get, *tern::cast<T>(&i)), yes, no);
+            },
             [get](const TernItem& a, const TernItem& b) {
                 return terndisplay::CompareNumbers(std::invoke(get, *tern::cast<T>(&a)),
                                                    std::invoke(get, *tern::cast<T>(&b)));

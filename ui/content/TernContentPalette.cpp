@@ -302,7 +302,8 @@ bool TernContentPalette::CheckEmptyNodes(const TaggedNode& tagged)
     host::InterfacePtr<ITernContentManager> contents(host::Session::CurrentWorkspace());
     if (!contents)
         return false;
-    const TernItemList eis = mItemsView->GetItemsOfKind(kObjEi, 0); // a copy: selecting may re-run nothing, but stay safe
+    const TernItemList eis =
+        mItemsView->GetItemsOfKind(kObjEi, 0); // a copy: selecting may re-run nothing, but stay safe
     for (TernItem* item : eis) {
         const int32_t eiId = item->GetId();
         LxXMLContentRef content(contents->GetContent(kObjEi, eiId, true, false));

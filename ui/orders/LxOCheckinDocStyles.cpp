@@ -58,7 +58,8 @@ void LxOCheckinDocStyles::Run()
     // The local copy is kept whatever the upload does.
     bool copied = false;
     try {
-        const fs::path copy = OvWideToPath(repository.GetDocStylesCopyPath(mDocumentId)) / OvWideToPath(path).filename();
+        const fs::path copy =
+            OvWideToPath(repository.GetDocStylesCopyPath(mDocumentId)) / OvWideToPath(path).filename();
         copied = CopyFileTo(path, OvPathToWide(copy), true);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: " << e.what();

@@ -295,7 +295,8 @@ bool LxODepositarPagina::Run(TernServerCall& call)
                 continue;
             if (file->GetKind() == LxXMLContentFile::kTempFile) {
                 SetRangeProgressValue(static_cast<int32_t>(i + 1));
-                const std::wstring path = OvPathToWide(OvWideToPath(Repository().GetTempPath()) / OvWideToPath(file->GetPath()));
+                const std::wstring path =
+                    OvPathToWide(OvWideToPath(Repository().GetTempPath()) / OvWideToPath(file->GetPath()));
                 if (!failed && IsPathInsideFolder(file->GetPath()) && Exists(path) &&
                     !UploadFile(call, path, TernFileType::kContentFile))
                     failed = true;
@@ -519,7 +520,8 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
     const std::wstring name = master.GetFileName();
     bool verified = false;
     if (IsBareName(name)) {
-        const std::wstring target = OvPathToWide(OvWideToPath(Repository().GetPagesPath(mDocumentId)) / OvWideToPath(name));
+        const std::wstring target =
+            OvPathToWide(OvWideToPath(Repository().GetPagesPath(mDocumentId)) / OvWideToPath(name));
         const std::wstring source = OvPathToWide(OvWideToPath(Repository().GetTempPath()) / OvWideToPath(name));
         if (MoveFileTo(source, target, true) && Exists(target)) {
             TernDocStylesCheck check(mDocument.GetUIDRef());
@@ -723,7 +725,8 @@ bool LxODepositarPagina::KeepLocalCopy()
     fs::create_directories(folder, ec);
     fs::path candidate;
     for (int n = 1;; ++n) {
-        candidate = folder / OvWideToPath(OvPathToWide(file.stem()) + L"-" + std::to_wstring(n) + OvPathToWide(file.extension()));
+        candidate = folder /
+            OvWideToPath(OvPathToWide(file.stem()) + L"-" + std::to_wstring(n) + OvPathToWide(file.extension()));
         if (!Exists(OvPathToWide(candidate)))
             break;
     }
@@ -791,7 +794,8 @@ bool LxODepositarPagina::MakePdfsAndPreviews(SCCheckIn& checkIn)
                 if (!optimizer)
                     optimizer = std::make_unique<OvPDFOptimizer>(resolution, kOvReducedCopyQuality);
                 // The optimised copy and its record exist only when the optimiser wrote it.
-                if (optimizer->Open(OvPathToWide(pdf)) && optimizer->Optimize(OvPathToWide(copy)) && Exists(OvPathToWide(copy))) {
+                if (optimizer->Open(OvPathToWide(pdf)) && optimizer->Optimize(OvPathToWide(copy)) &&
+                    Exists(OvPathToWide(copy))) {
                     mTemporaryFiles.push_back(OvPathToWide(copy));
                     record(page, width, height, 3, main.id, copy);
                 }

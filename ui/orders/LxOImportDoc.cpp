@@ -50,7 +50,8 @@ bool ImportSaveAs(LxDocument& document, const std::wstring& path)
     (void)document.SaveAs(path); // always true: the document's file tells
     std::wstring saved;
     boost::system::error_code error;
-    return document.GetFilePath(saved) && OvWideToPath(saved) == OvWideToPath(path) && fs::exists(OvWideToPath(path), error);
+    return document.GetFilePath(saved) && OvWideToPath(saved) == OvWideToPath(path) &&
+        fs::exists(OvWideToPath(path), error);
 }
 
 // KdPage::GetPagePosition (2 right, 3 left) as the server's page side (3 right, 2 left,

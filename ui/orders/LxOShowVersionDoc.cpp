@@ -151,7 +151,8 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
     std::wstring name = downloaded;
     if (const std::wstring documentName = command.GetNameSuffix(); !documentName.empty()) {
         std::wstring bare;
-        if (!ReduceToBareLocalName(documentName, bare) || !IsBareLocalName(bare + OvPathToWide(OvWideToPath(downloaded).extension()))) {
+        if (!ReduceToBareLocalName(documentName, bare) ||
+            !IsBareLocalName(bare + OvPathToWide(OvWideToPath(downloaded).extension()))) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << documentId << " has an unusable name";
             DeleteFileIfExists(download);
             Fail(kInternalError, L"Invalid file name");
@@ -159,7 +160,8 @@ void LxOShowVersionDoc::FetchVersion(int32_t documentId, int32_t version)
         }
         name = bare + OvPathToWide(OvWideToPath(downloaded).extension());
     }
-    const std::wstring target = OvPathToWide(OvWideToPath(repository.GetVersionControlPath(documentId)) / OvWideToPath(name));
+    const std::wstring target =
+        OvPathToWide(OvWideToPath(repository.GetVersionControlPath(documentId)) / OvWideToPath(name));
     if (LxDocument(target).IsValid()) {
         // The open version stays as it is.
         DeleteFileIfExists(download);
@@ -186,7 +188,8 @@ void LxOShowVersionDoc::OpenLocalVersion(int32_t documentId, const std::wstring&
     boost::system::error_code error;
     if (!IsBareLocalName(sourceName) || !fs::is_regular_file(source, error))
         return; // no copy: skipped without a message
-    const std::wstring target = OvPathToWide(OvWideToPath(repository.GetVersionControlPath(documentId)) / OvWideToPath(name));
+    const std::wstring target =
+        OvPathToWide(OvWideToPath(repository.GetVersionControlPath(documentId)) / OvWideToPath(name));
     if (LxDocument(target).IsValid())
         return;
     if (!CopyFileTo(OvPathToWide(source), target, true))

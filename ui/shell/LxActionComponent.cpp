@@ -253,7 +253,10 @@ TernActionState LocalLogoutState(const TernActionScope& s)
     return TernEnabledIf(s.offline && OvLocalLoginUtils::GetInstance().IsLoggedIn() && !s.killed);
 }
 
-TernActionState UpdateStylesState(const TernActionScope& s) { return TernEnabledIf(!s.offline && s.Pages() && !s.killed); }
+TernActionState UpdateStylesState(const TernActionScope& s)
+{
+    return TernEnabledIf(!s.offline && s.Pages() && !s.killed);
+}
 
 TernActionState ImportStylesState(const TernActionScope& s)
 {
@@ -264,7 +267,8 @@ TernActionState AliveInPages(const TernActionScope& s) { return TernEnabledIf(!s
 
 TernActionState InsertionPointState(const TernActionScope& s)
 {
-    return TernEnabledIf(!s.OffOrKilled() && s.Pages() && TextToolActive() && LxEiActions::CurrentEi(s.documentId) != 0);
+    return TernEnabledIf(!s.OffOrKilled() && s.Pages() && TextToolActive() &&
+                         LxEiActions::CurrentEi(s.documentId) != 0);
 }
 
 TernActionState RemoveBoxesState(const TernActionScope& s)
@@ -442,16 +446,16 @@ const TernActionRow kRows[] = {
      CheckInAllState, CheckIn<true, true, true>},
     {19, L"0x186200kTernUndoCheckOutMenuKey", L"Undo Check Out", true, G::kFrontDocument, true, UndoState,
      [](const TernActionScope&) { UndoCheckOutFrontDocument(); }},
-    {21, L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey", L"Show Tag Marks", true, G::kTagDisplay, false,
-     TagMarksState, ToggleTagMarks},
+    {21, L"0x186200kOvLx4IDCSEnableTagMarksMenuItemKey", L"Show Tag Marks", true, G::kTagDisplay, false, TagMarksState,
+     ToggleTagMarks},
     {25, L"0x186200kTernCommitEIMenuKey", L"Commit EI", true, G::kSelection, false, OnlineInPages,
      [](const TernActionScope& s) { LxEiActions::CommitEI(s.documentRef); }},
     {27, L"0x186200kTernPreviewsPendingMenuKey", L"Mark Previews Pending", true, G::kDocumentTasks, true, PagesTask,
      MarkPreviewsPending},
     {34, L"0x186200kTernContinueTagMenuKey", L"Continue Tag", true, G::kTagDisplay, false, ContinueTagState,
      ToggleContinueTag},
-    {35, L"0x186200kTernShowUntaggedTextMenuKey", L"Show Untagged Text", true, G::kTagDisplay, false,
-     UntaggedTextState, ToggleUntaggedText},
+    {35, L"0x186200kTernShowUntaggedTextMenuKey", L"Show Untagged Text", true, G::kTagDisplay, false, UntaggedTextState,
+     ToggleUntaggedText},
     {58, L"0x186200kTernShowRedPageMenuKey", L"Show Red Page", true, G::kLayers, false, RedPageState, ToggleRedPage},
     {63, L"0x186200kTernShowAnnotLayerMenuKey", L"Show Annotations Layer", true, G::kLayers, false, AnnotLayerState,
      ToggleAnnotLayer},
@@ -476,10 +480,10 @@ const TernActionRow kRows[] = {
      ToggleAutotagLayer},
     {103, L"0x186200kTernUpdateDocumentStylesMenuKey", L"Update Document Styles", true, G::kDocumentTasks, false,
      UpdateStylesState, UpdateStyles},
-    {104, L"0x186200kTernCheckDeletedObjectsMenuKey", L"Check Deleted Objects", true, G::kDocumentTasks, true, PagesTask,
-     CheckDeleted},
-    {108, L"0x186200kTernInertMenuKey", L"Tern", false, G::kNone, false, [](const TernActionScope&) { return Enabled(); },
-     nullptr},
+    {104, L"0x186200kTernCheckDeletedObjectsMenuKey", L"Check Deleted Objects", true, G::kDocumentTasks, true,
+     PagesTask, CheckDeleted},
+    {108, L"0x186200kTernInertMenuKey", L"Tern", false, G::kNone, false,
+     [](const TernActionScope&) { return Enabled(); }, nullptr},
     {109, L"0x186200kTernImportDocumentStylesMenuKey", L"Import Document Styles", true, G::kDocumentTasks, false,
      ImportStylesState, ImportStyles},
     {110, L"0x186200kTernExportAndOpenMenuKey", L"Export and Open", true, G::kDocumentTasks, false, AliveInPages,
@@ -487,7 +491,8 @@ const TernActionRow kRows[] = {
     {111, L"0x186200kTernSelectCurrentEIMenuKey", L"Select Current EI", true, G::kSelection, false, AliveInPages,
      [](const TernActionScope& s) { LxEiActions::SelectCurrentEI(s.documentRef, s.documentId); }},
     {112, L"0x186200kTernCreateInsertionPointMenuKey", L"Create Insertion Point", true, G::kSelection, false,
-     InsertionPointState, [](const TernActionScope& s) { LxEiActions::CreateInsertionPoint(s.documentRef, s.documentId); }},
+     InsertionPointState,
+     [](const TernActionScope& s) { LxEiActions::CreateInsertionPoint(s.documentRef, s.documentId); }},
     {113, L"0x186200kTernRemoveBoxesMenuKey", L"Remove Boxes from EI", true, G::kSelection, false, RemoveBoxesState,
      RemoveBoxes<false>},
     {114, L"0x186200kTernRemoveGroupedBoxesMenuKey", L"Remove Grouped Boxes from EI", true, G::kSelection, false,

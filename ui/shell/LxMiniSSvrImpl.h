@@ -3,8 +3,9 @@
 // process's user is served on a MiniSoapThread (others are closed unanswered, with a
 // reset; a peer refused repeatedly is closed before its owner is looked up, see
 // LxRefusedPeers). With every place taken, a new connection of the user closes one that
-// holds its place without a request (see MakeRoom). Its requests become orders that the connection thread queues and waits for (see
-// LxMiniSSvrOrders); AreYouReady is answered on the connection thread.
+// holds its place without a request (see MakeRoom). Its requests become orders that the
+// connection thread queues and waits for (see LxMiniSSvrOrders); AreYouReady is answered on
+// the connection thread.
 #pragma once
 #include "LxRefusedPeers.h"
 #include "TernRepeatedError.h"

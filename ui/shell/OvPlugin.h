@@ -8,8 +8,9 @@
 // components. Headless, message boxes and modal dialogs go to the host's alerts. Then each
 // room's load step runs (TernRoomRegistration.h); unload runs them backwards first.
 // Registering the implementations also registers the menu actions in the host's action
-// table and runs every room's registration, by rank. Unload undoes the JUCE, dialog and XML steps in reverse; the image library, the
-// catalogues and the log stay until the process ends.
+// table and runs every room's registration, by rank. Unload undoes the JUCE, dialog and XML
+// steps in reverse; the image library, the catalogues and the log stay until the process
+// ends.
 #pragma once
 #include "app/Session.h"
 

@@ -72,7 +72,8 @@ std::vector<std::pair<std::wstring, std::wstring>> TernMenuTexts()
     std::vector<std::pair<std::wstring, std::wstring>> texts;
     for (const TernActionRow* action : TernActionRows())
         texts.emplace_back(action->key, action->english);
-    std::vector<std::pair<const wchar_t*, const wchar_t*>> others(std::begin(kComponentTexts), std::end(kComponentTexts));
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> others(std::begin(kComponentTexts),
+                                                                  std::end(kComponentTexts));
     for (const TernRoomText& text : TernRoomTexts()) // the rooms' palette titles and tool names
         others.emplace_back(text.key, text.english);
     for (const auto& [key, english] : others)

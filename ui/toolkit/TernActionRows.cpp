@@ -26,7 +26,8 @@ std::vector<const TernActionRow*> TernActionRows()
     for (const TernActionRowsNode* node = RowsHead(); node; node = node->next)
         for (size_t i = 0; i < node->count; ++i)
             rows.push_back(&node->rows[i]);
-    std::sort(rows.begin(), rows.end(), [](const TernActionRow* a, const TernActionRow* b) { return a->number < b->number; });
+    std::sort(rows.begin(), rows.end(),
+              [](const TernActionRow* a, const TernActionRow* b) { return a->number < b->number; });
     return rows;
 }
 

@@ -48,6 +48,7 @@ std::vector<const TernRoomNode*> TernRooms()
     std::vector<const TernRoomNode*> rooms;
     for (const TernRoomNode* node = RoomsHead(); node; node = node->next)
         rooms.push_back(node);
-    std::stable_sort(rooms.begin(), rooms.end(), [](const TernRoomNode* a, const TernRoomNode* b) { return a->rank < b->rank; });
+    std::stable_sort(rooms.begin(), rooms.end(),
+                     [](const TernRoomNode* a, const TernRoomNode* b) { return a->rank < b->rank; });
     return rooms;
 }

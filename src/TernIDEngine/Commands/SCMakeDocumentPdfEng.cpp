@@ -97,7 +97,8 @@ void SCMakeDocumentPdfEng::Run(int32_t documentId)
         merge.SetEiMapping(pair.GetEiId(), pair.GetSecondId());
     }
 
-    const fs::path folder = OvWideToPath(RepositoryTempFolder()) / boost::uuids::to_string(boost::uuids::random_generator()());
+    const fs::path folder =
+        OvWideToPath(RepositoryTempFolder()) / boost::uuids::to_string(boost::uuids::random_generator()());
     mTempFolder = OvPathToWide(folder);
     boost::system::error_code error;
     fs::create_directories(folder, error);
@@ -162,7 +163,8 @@ void SCMakeDocumentPdfEng::RemoveTempFolder()
     mTempFolder.clear();
     try {
         if (!IsInsideTemp(folder)) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Make document pdf: not removed, outside Temp: " << OvPathToWide(folder);
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+                << L"Make document pdf: not removed, outside Temp: " << OvPathToWide(folder);
             return;
         }
         boost::system::error_code error;

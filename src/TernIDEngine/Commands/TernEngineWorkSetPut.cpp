@@ -170,7 +170,8 @@ void AddPagePdf(const TernEngineWorkSet& set, SCPutDocument& command, int32_t do
     if (furtherPreset || resolution == 0)
         return;
     const fs::path source = OvWideToPath(pdf);
-    const std::wstring copy = OvPathToWide(source.parent_path() / OvWideToPath(OvPathToWide(source.stem()) + L"LR" + OvPathToWide(source.extension())));
+    const std::wstring copy = OvPathToWide(
+        source.parent_path() / OvWideToPath(OvPathToWide(source.stem()) + L"LR" + OvPathToWide(source.extension())));
     if (!optimizer)
         optimizer = std::make_unique<OvPDFOptimizer>(resolution, kOvReducedCopyQuality);
     // The optimised copy is listed only when the optimiser wrote it.

@@ -31,8 +31,9 @@ public:
     // server (or of loopback, for a server on this machine) on a thread of its own
     // until stopped. Connections of other peers are closed at once; with every place
     // taken, a new connection closes one that holds its place without a request
-    // (TernServeLimits::ChooseToClose), and is closed itself when all are serving. After a failed accept it pauses (kAcceptBackoffMs when out of
-    // descriptors or memory) and logs the failure at most once per second.
+    // (TernServeLimits::ChooseToClose), and is closed itself when all are serving. After a
+    // failed accept it pauses (kAcceptBackoffMs when out of descriptors or memory) and logs
+    // the failure at most once per second.
     void Run();
 
     // The pause after an accept failed for want of descriptors or memory, and after

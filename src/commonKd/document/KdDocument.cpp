@@ -124,7 +124,8 @@ bool KdDocument::AttachToFrontDocument()
 bool KdDocument::SaveAs(const std::wstring& path)
 {
     Session* session = Session::Get();
-    if (session && mDocument.db) static_cast<void>(session->SaveDocumentAs(mDocument.db, OvWideToFsPath(path))); // caller tests the error code
+    if (session && mDocument.db)
+        static_cast<void>(session->SaveDocumentAs(mDocument.db, OvWideToFsPath(path))); // caller tests the error code
     return true;
 }
 

@@ -221,7 +221,8 @@ TEST_F(CheckOutTest, ADocumentNamedWithAccentsIsCheckedOut)
     ASSERT_TRUE(opened.IsValid());
     std::wstring path;
     ASSERT_TRUE(opened.GetFilePath(path));
-    const fs::path expected = OvWideToPath(desk.Repository().GetPagesPath(1240)) / OvWideToPath(L"\u00c9dici\u00f3n.indd");
+    const fs::path expected =
+        OvWideToPath(desk.Repository().GetPagesPath(1240)) / OvWideToPath(L"\u00c9dici\u00f3n.indd");
     EXPECT_EQ(OvWideToPath(path), expected);
     EXPECT_TRUE(fs::exists(expected));
     EXPECT_EQ(opened.GetDocumentVersion(), 2);

@@ -788,7 +788,8 @@ TEST_F(LocalServiceTest, CallsAreAnsweredWhileIdleConnectionsHoldEveryPlace)
     auto waiting = LocalCallAsync(port, deposit);
     ASSERT_NE(WaitForOrder(), nullptr);
     const long closedBefore = flood.ClosedByService();
-    ASSERT_TRUE(terntest::AwaitState([&] { return flood.ClosedByService() >= closedBefore + 2 * TernServeLimits::kMaxConnections; }));
+    ASSERT_TRUE(terntest::AwaitState(
+        [&] { return flood.ClosedByService() >= closedBefore + 2 * TernServeLimits::kMaxConnections; }));
     ASSERT_TRUE(AnswerNext([](LxOrden& order) { order.SetResult(12, L"not now"); }));
     ASSERT_EQ(waiting.wait_for(kBound), std::future_status::ready);
     const LocalCallResult result = waiting.get();

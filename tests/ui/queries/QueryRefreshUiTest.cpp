@@ -65,9 +65,10 @@ TEST_F(QueryRefreshUi, RefreshAsksAgainWithTheValuesLastSent)
                            R"(<QUERYDATA queryId=\"23\">)" + kValues + R"(</QUERYDATA>)");
         std::ofstream(json.string()) << text;
     });
-    ASSERT_NO_FATAL_FAILURE(mDemo.Start({"palette show 0x1862B0", "modal components " + Gate("list"),
-                                         "run until " + Gate("shown") + " 60000", "palette components 0x1862B0", "run 1"},
-                                        240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
+    ASSERT_NO_FATAL_FAILURE(
+        mDemo.Start({"palette show 0x1862B0", "modal components " + Gate("list"),
+                     "run until " + Gate("shown") + " 60000", "palette components 0x1862B0", "run 1"},
+                    240, true, [] { terntest::Xdotool("mousemove 1270 1010"); }));
     ASSERT_TRUE(Panel("EI Content")) << mDemo.Host().Output();
     ASSERT_TRUE(terntest::WaitUntil([&] { return QueryRuns(mDemo.Requests()).size() == 1; }, terntest::kStuckBound))
         << mDemo.Requests();
@@ -110,7 +111,8 @@ TEST_F(QueryRefreshUi, RefreshAsksAgainWithTheValuesLastSent)
                                  terntest::PictureCapture(mHome.Path(), "query-parameters-again.png"));
 
     ASSERT_TRUE(terntest::InputUntil(
-        "Return in the dialog", [&] { return terntest::Xdotool("windowfocus --sync " + std::to_string(dialog) + " key Return"); },
+        "Return in the dialog",
+        [&] { return terntest::Xdotool("windowfocus --sync " + std::to_string(dialog) + " key Return"); },
         [&] { return terntest::WindowNamed("Query parameters") == 0; }));
     ASSERT_TRUE(terntest::WaitUntil([&] { return QueryRuns(mDemo.Requests()).size() == 2; }, terntest::kStuckBound))
         << mDemo.Requests();
