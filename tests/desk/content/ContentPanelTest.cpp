@@ -2,6 +2,7 @@
 // tree turned into content changes through the document operations.
 #include "ContentTestSupport.h"
 #include "DemoDeskSession.h"
+#include "IconButtonTips.h"
 #include "ITernLoginData.h"
 #include "TernContentMainComp.h"
 #include "TernDisplayStatusManager.h"
@@ -91,6 +92,7 @@ TEST_F(ContentPanelTest, QueriesAndTheStoredStateComeOnlyOnline)
     panel->PostInit();
     juce::ComboBox& combo = panel->GetQuerySelector().GetComboBox();
     EXPECT_GT(combo.getNumItems(), 0);
+    EXPECT_EQ(terntest::UntippedIconButtons(*panel), std::vector<std::string>{});
     EXPECT_EQ(combo.getSelectedId(), 13);
     EXPECT_EQ(panel->GetQueryId(), 0);
     const std::vector<int> sent = terntest::DeskCommandsReceived();

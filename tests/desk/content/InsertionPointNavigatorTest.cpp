@@ -1,6 +1,7 @@
 // The insertion-point navigator: the label of the point before the caret and the moves
 // from point to point across the front document's stories.
 #include "DeskSession.h"
+#include "IconButtonTips.h"
 #include "browser/BrowserTestSupport.h"
 
 #include "document/ITernTagUtils.h"
@@ -82,6 +83,7 @@ TEST_F(NavigatorTest, LabelNamesTheCachedEiOfThePointBeforeTheCaret)
     EXPECT_EQ(view.GetLabel().getText(), "EI 21 Lead story");
     EXPECT_FALSE(view.GetLeftArrow().isEnabled());
     EXPECT_FALSE(view.GetRightArrow().isEnabled());
+    EXPECT_EQ(terntest::UntippedIconButtons(view), std::vector<std::string>{});
 }
 
 // One point in the whole document: both directions go round every story and land on it.

@@ -8,6 +8,7 @@
 #include "TernDisplayStatusManager.h"
 #include "TernFilterOperators.h"
 #include "TernObjectFilterComponent.h"
+#include "IconButtonTips.h"
 #include "TernObjectPropertyDocument.h"
 #include "TernObjectPropertyLibrary.h"
 #include "TernPropertyComponent.h"
@@ -97,6 +98,7 @@ TEST(FilterPanel, ComboListsNamedFiltersByAscendingIdAndTheDefault)
     static_cast<void>(terntest::DeskServer().Requests());
 
     desk.panel->SetObjectProperty(&desk.documents);
+    EXPECT_EQ(terntest::UntippedIconButtons(*desk.panel), std::vector<std::string>{}) << "G and D say what they do";
     const auto requests1 = terntest::DeskServer().Requests();
     const auto load = terntest::LastParams(requests1, 191);
     ASSERT_NE(load, nullptr);

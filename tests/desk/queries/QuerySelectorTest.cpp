@@ -1,6 +1,7 @@
 // The query selector strip: layout, the refresh button's pictures and who is told what.
 #include "OvEmbeddedIcons.h"
 #include "QuerySelectorComp.h"
+#include "IconButtonTips.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,10 @@ TEST(QuerySelector, LayoutPicturesAndListeners)
     EXPECT_EQ(selector.GetComboBox().getBounds(), juce::Rectangle<int>(0, 0, 176, 24));
     EXPECT_EQ(selector.GetRefreshButton().getBounds(), juce::Rectangle<int>(176, 0, 24, 24));
     EXPECT_EQ(selector.GetComboBox().getName(), "Queries");
+    // An empty combo says what to do; the picture button says what it does.
+    EXPECT_EQ(selector.GetComboBox().getTextWhenNothingSelected(), "Choose a query");
+    EXPECT_EQ(selector.GetComboBox().getTextWhenNoChoicesAvailable(), "No stored queries");
+    EXPECT_EQ(terntest::UntippedIconButtons(selector), std::vector<std::string>{});
     EXPECT_EQ(selector.GetRefreshButton().getButtonText(), "Refresh");
     EXPECT_TRUE(selector.GetRefreshButton().isEnabled());
     EXPECT_TRUE(selector.GetRefreshButton().getNormalImage().isValid());

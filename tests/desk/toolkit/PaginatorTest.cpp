@@ -1,6 +1,7 @@
 // The paginator's page arithmetic, indicator and enabled buttons, the page size of 0
 // or less, and who is told of what.
 #include "TernPaginatorComponent.h"
+#include "IconButtonTips.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -104,6 +105,7 @@ TEST(ToolkitPaginator, NoPageSizeIsOnePage)
     // Read anew on each refresh: the limit arriving later makes pages.
     int32_t size = 0;
     TernPaginatorComponent bar([&] { return size; });
+    EXPECT_EQ(terntest::UntippedIconButtons(bar), std::vector<std::string>{});
     bar.SetTotalCount(45);
     size = 20;
     bar.Refresh();
