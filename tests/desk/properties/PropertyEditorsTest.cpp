@@ -20,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +294,27 @@ TEST_F(PropertyEditors, BetweenGivesNumbersASecondFieldAndDatesAndColoursNone)
             EXPECT_EQ(row->GetProperty().GetSecondIntValue(), 0);
         }
     }
+}
+
+// The operator and choice combos are drawn flat on the light rows, but their lists open
+// in the popup colours every other list of the palettes has.
+TEST_F(PropertyEditors, OperatorListsOpenInThePalettesPopupColours)
+{
+    TernProperty property(2, L"Field", "K.Field", true, 0, true, false);
+    std::unique_ptr<TernPropertyComponent> row = property.CreateComponent(true);
+    std::function<juce::ComboBox*(juce::Component&)> firstCombo = [&](juce::Component& c) -> juce::ComboBox* {
+        if (auto* combo = dynamic_cast<juce::ComboBox*>(&c)) return combo;
+        for (juce::Component* child : c.getChildren())
+            if (juce::ComboBox* combo = firstCombo(*child)) return combo;
+        return nullptr;
+    };
+    juce::ComboBox* operators = firstCombo(*row);
+    ASSERT_NE(operators, nullptr);
+    juce::LookAndFeel& palettes = juce::LookAndFeel::getDefaultLookAndFeel();
+    ASSERT_NE(&operators->getLookAndFeel(), &palettes); // the rows' own look
+    for (int id : {juce::PopupMenu::backgroundColourId, juce::PopupMenu::textColourId,
+                   juce::PopupMenu::highlightedBackgroundColourId, juce::PopupMenu::highlightedTextColourId})
+        EXPECT_EQ(operators->getLookAndFeel().findColour(id), palettes.findColour(id)) << std::hex << id;
 }
 
 TEST_F(PropertyEditors, EmptyDateFieldGivesAnEmptyDateText)
