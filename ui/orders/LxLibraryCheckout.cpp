@@ -16,6 +16,7 @@
 
 #include "output/Library.h"
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 
 #include <boost/filesystem.hpp>
 
@@ -80,7 +81,8 @@ void CheckOutLibraries(const std::set<int32_t>& ids, bool readOnly, bool reopen,
     try {
         CheckOut(ids, readOnly, reopen, showErrors);
     } catch (const std::exception& e) { // a user name that is no folder name, a file system error
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Library check-out: " << e.what();
+        // A file system error names its paths in UTF-8: decoded here, not by the log's C locale.
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Library check-out: " << Utf8ToWide(e.what());
         ShowErrorIf(showErrors, kInternalError, L"");
     }
 }

@@ -265,5 +265,5 @@ bool TernExportPdfPreset(int index, const std::wstring& file)
     const PdfExportPreset* preset = list ? list->At(index) : nullptr;
     if (!preset) return true;
     std::wstring why;
-    return !preset->settings.Save(file, why);
+    return !preset->settings.Save(OvWideToFsPath(file), why);
 }

@@ -1,5 +1,6 @@
 // The demo store's document 303, the inspector palettes' document: its frames as
 // `ternhost --dump` lists them, and the records the palettes read (document, items).
+#include "OvPathConv.h"
 #include "DeskSession.h"
 
 #include "document/LxDocument.h"
@@ -77,7 +78,7 @@ TEST(DemoDocument303, RecordsAsCheckedOut)
     const fs::path copy = fs::path(desk.home.Path().string()) / "p303.indd";
     fs::copy_file(kDocument, copy);
     LxDocument document;
-    ASSERT_TRUE(document.Open(copy.wstring(), true));
+    ASSERT_TRUE(document.Open(OvFsPathToWide(copy), true));
     EXPECT_EQ(document.GetDocumentId(), 303);
     EXPECT_EQ(document.GetKind(), 1);
     std::vector<LxPage> pages;

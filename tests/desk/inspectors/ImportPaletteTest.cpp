@@ -1,6 +1,7 @@
 // The import palette on the demo store's document 303 (its virtual paths from 188, their
 // files from 187): what a selection shows, the edits that reach every selected item, the
 // import's questions and messages, and the selection observer's calls to it.
+#include "OvPathConv.h"
 #include "DemoDeskSession.h"
 #include "FramedBoxes.h"
 
@@ -42,7 +43,7 @@ protected:
         const fs::path folder = fs::path(demo.desk.home.Path().string()) / "doc";
         fs::create_directories(folder);
         fs::copy_file(fs::path(TERN_BINARY_DIR) / "demo" / "files" / "p303.indd", folder / "p303.indd");
-        ASSERT_TRUE(document.Open((folder / "p303.indd").wstring(), true));
+        ASSERT_TRUE(document.Open(OvFsPathToWide(folder / "p303.indd"), true));
         document.SetCeId(1);
         document.GetPageItems(frames, false, false, false, false); // A to G, E in its group
         ASSERT_EQ(frames.size(), 7u);

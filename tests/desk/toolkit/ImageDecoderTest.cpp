@@ -1,5 +1,6 @@
 // Server images whose headers claim more pixels than the bound never reach JUCE's decoder:
 // not through the decoder, not through the thumbnail cache of the lists.
+#include "OvPathConv.h"
 #include "PngBytes.h"
 #include "TempHome.h"
 #include "TernImageDecoder.h"
@@ -31,8 +32,8 @@ TEST(TernImageDecoder, DecodesWithinTheBoundAndRefusesClaimsBeyondIt)
     for (const Case& c : cases) {
         const std::filesystem::path file = dir / c.name;
         terntest::WriteBytes(file, c.bytes);
-        const juce::Image decoded = TernImageDecoder::Decode(file.wstring());
-        const juce::Image listed = cache.Get(file.wstring());
+        const juce::Image decoded = TernImageDecoder::Decode(OvFsPathToWide(file));
+        const juce::Image listed = cache.Get(OvFsPathToWide(file));
         EXPECT_EQ(decoded.isValid() ? decoded.getWidth() : 0, c.width) << c.name;
         EXPECT_EQ(listed.isValid() ? listed.getWidth() : 0, c.width) << c.name;
     }
