@@ -26,7 +26,7 @@ struct TernPaletteSpec {
 // refusal, empty when the palette was taken.
 [[nodiscard]] std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteSpec& spec);
 
-// The spec of a palette numbered the usual way: its panel's class numbered after the
+// The TernPaletteSpec of a palette numbered the usual way: its panel's class numbered after the
 // palette's widget `id`, its view's class after the view's implementation `view` (a
 // control view, the view's one interface).
 TernPaletteSpec NumberedPaletteSpec(host::WidgetID id, const wchar_t* titleKey, host::ImplementationID view,
