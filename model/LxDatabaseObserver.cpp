@@ -16,6 +16,7 @@
 #include "model/Layout.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 
@@ -71,7 +72,7 @@ void LxDatabaseObserver::Changing(host::Database* db, host::UID uid, host::Class
         }
         ReportFrame(*tags.get(), host::UIDRef(db, uid));
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Database observer: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Database observer: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Database observer: unknown exception";
     }

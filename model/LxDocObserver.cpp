@@ -22,6 +22,7 @@
 #include "model/Anchors.h"
 #include "model/Layout.h"
 #include "model/TextModel.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 #include <map>
@@ -153,7 +154,7 @@ void LxDocObserver::Update(host::ClassID theChange, host::Subject*, host::Interf
             cmd->GetCommandState() != host::ICommand::kDone && !cmd->GetItemList().empty())
             mPageMover.DeletePageShapes(cmd->GetItemList()); // pages about to go
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: unknown exception";
     }
@@ -167,7 +168,7 @@ void LxDocObserver::LazyUpdate(host::Subject*, host::InterfaceID protocol, const
         else if (protocol == tern::IID_ITERNIDCOMMANDSNOTIFY)
             LibraryEiCommand(data);
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document observer: unknown exception";
     }

@@ -26,6 +26,7 @@
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 #include <filesystem>
@@ -107,7 +108,7 @@ void ModelDocWchResponder::Respond(host::SignalMgr* signal)
                         observer->AutoDetach();
         }
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document responder: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document responder: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document responder: unknown exception";
     }
@@ -231,7 +232,7 @@ void ModelDocWchResponder::DeleteRequested()
         std::error_code ec;
         if (!InsideRepository(OvWideToFsPath(file))) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Not deleted (outside the local repository): "
-                                                            << OvWideToFsPath(file).string();
+                                                            << file;
             continue;
         }
         fs::remove(OvWideToFsPath(file), ec);
@@ -240,7 +241,7 @@ void ModelDocWchResponder::DeleteRequested()
         const fs::path folder = OvWideToFsPath(file).parent_path();
         if (folder.empty() || !InsideRepository(folder)) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Not deleted (outside the local repository): "
-                                                            << folder.string();
+                                                            << OvFsPathToWide(folder);
             continue;
         }
         std::error_code ec;

@@ -13,6 +13,7 @@
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
+#include "OvUTF8Conv.h"
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -294,7 +295,7 @@ void TernContentManager::PutContent(int32_t transactionMode, int32_t transaction
         tempFolder = LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local Temp folder for content files: "
-                                                                   << e.what();
+                                                                   << Utf8ToWide(e.what());
     }
 
     while (!waiting.empty()) {
@@ -373,7 +374,7 @@ std::wstring TernContentManager::CacheFilePath()
         return OvPathToWide(OvWideToPath(TernUserRepositoryPath()) / kCacheFileName);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "No local data folder for the cache: "
-                                                                   << e.what();
+                                                                   << Utf8ToWide(e.what());
         return std::wstring();
     }
 }

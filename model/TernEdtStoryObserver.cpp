@@ -7,6 +7,7 @@
 
 #include "core/InterfacePtr.h"
 #include "model/TextModel.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 
@@ -52,7 +53,7 @@ void TernEdtStoryObserver::Update(host::ClassID, host::Subject*, host::Interface
         if (log)
             log->Commit();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Story observer: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Story observer: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Story observer: unknown exception";
     }
@@ -65,7 +66,7 @@ void TernEdtStoryObserver::LazyUpdate(host::Subject*, host::InterfaceID, const h
         if (log)
             log->Apply();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Story observer: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Story observer: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Story observer: unknown exception";
     }

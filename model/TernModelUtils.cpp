@@ -18,6 +18,7 @@
 #include "app/Session.h"
 #include "core/Database.h"
 #include "model/LayoutCmds.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 #include <map>
@@ -56,7 +57,7 @@ void EiClipGuard(const wchar_t* what, F&& body)
     try {
         body();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << what << L": " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << what << L": " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << what << L": unknown error";
     }

@@ -25,6 +25,7 @@
 #include "model/Story.h"
 #include "model/Tables.h"
 #include "model/TextCmds.h"
+#include "OvUTF8Conv.h"
 
 #include <algorithm>
 #include <set>
@@ -343,7 +344,7 @@ void TernTagUtils::UpdateTaggedText(int32_t objectType, int32_t objectId, int32_
         } catch (const std::exception& e) {
             BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
                 << L"Write-back of node " << objectType << L'/' << objectId << L'/' << nodeId << L" failed: "
-                << e.what();
+                << Utf8ToWide(e.what());
         }
         Notify([&](Listener& l) { l.OnTagChanged(objectType, contentId, nodeId); });
     }

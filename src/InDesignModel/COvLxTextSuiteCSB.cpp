@@ -19,6 +19,7 @@
 #include "model/TextCmds.h"
 #include "model/TextModel.h"
 #include "model/TextSelection.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 
@@ -61,7 +62,8 @@ R CsbGuard(const char* what, R fallback, F&& body)
     try {
         return body();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Text suite " << what << L": " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
+            << L"Text suite " << what << L": " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Text suite " << what << L": unknown error";
     }

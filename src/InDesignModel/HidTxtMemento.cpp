@@ -5,6 +5,7 @@
 #include "TernLog/TernLog.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "OvUTF8Conv.h"
 
 namespace {
 TernRegisteredImplementation<HidTxtMemento, host::ITextModelMemento> gHidTxtMemento(tern::kHidTxtMementoImpl);
@@ -17,7 +18,7 @@ host::Story* HidTxtMementoStory(const host::InterfacePtr<IHidTxtModel>& model)
 
 void HidTxtMementoLog(const char* step, const std::exception& e)
 {
-    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Hidden text " << step << ": " << e.what();
+    BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Hidden text " << step << ": " << Utf8ToWide(e.what());
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "TernLog/TernLog.h"
 #include "model/Story.h"
 #include "model/TextModel.h"
+#include "OvUTF8Conv.h"
 
 namespace {
 TernRegisteredImplementation<HidTxtModel, IHidTxtModel> gHidTxtModel(tern::kHidTxtModelImpl, &HidTxtModel::ReadWrite);
@@ -156,7 +157,7 @@ host::InterfacePtr<host::ITextModelMemento> HidTxtOwnedItem::NewMemento()
         if (memento) static_cast<HidTxtMemento*>(memento.get())->SetObject(GetBoss()->GetRef());
         return memento;
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Hidden text memento: " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Hidden text memento: " << Utf8ToWide(e.what());
         return {};
     }
 }

@@ -5,6 +5,7 @@
 #include "TernLog/TernLog.h"
 
 #include "app/LayoutSelection.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 #include <vector>
@@ -28,7 +29,8 @@ R ItemAsbForward(const char* what, R none, F&& call)
             result = call(*it->get());
         return result;
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Item suite " << what << L": " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
+            << L"Item suite " << what << L": " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Item suite " << what << L": unknown error";
     }

@@ -17,6 +17,7 @@
 #include "model/ItemFlags.h"
 #include "model/Layout.h"
 #include "output/Place.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 
@@ -35,7 +36,8 @@ R ItemCsbGuard(const char* what, R fallback, F&& body)
     try {
         return body();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Item suite " << what << L": " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error)
+            << L"Item suite " << what << L": " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Item suite " << what << L": unknown error";
     }

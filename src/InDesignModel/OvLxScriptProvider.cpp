@@ -8,6 +8,7 @@
 #include "TernScriptAccessGuard.h"
 
 #include "core/InterfacePtr.h"
+#include "OvUTF8Conv.h"
 
 #include <charconv>
 #include <string>
@@ -55,7 +56,8 @@ void OvLxScriptProvider::PreAccessProperty(host::ScriptID, host::ScriptRequest& 
         mUtility = std::make_unique<host::TextAttrScriptUtility>(object, request);
     } catch (const std::exception& e) {
         mUtility.reset();
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "OvLxScriptProvider: pre-access failed: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << "OvLxScriptProvider: pre-access failed: " << Utf8ToWide(e.what());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/InterfacePtr.h"
 #include "model/Story.h"
 #include "ui/ProgressBars.h"
+#include "OvUTF8Conv.h"
 
 #include <algorithm>
 #include <exception>
@@ -76,7 +77,7 @@ void OvLxTextUpdateManager::Tick()
         if (now > last && now - last > kQuietPeriodMs)
             Flush();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Tagged-text update: " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Tagged-text update: " << Utf8ToWide(e.what());
     }
 }
 
@@ -105,7 +106,7 @@ void OvLxTextUpdateManager::Flush()
         if (!records.empty())
             WriteBack(std::move(records));
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Tagged-text flush: " << e.what();
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << L"Tagged-text flush: " << Utf8ToWide(e.what());
     }
     mFlushing = false;
 }

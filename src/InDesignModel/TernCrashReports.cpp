@@ -2,6 +2,7 @@
 
 #include "TernLog/TernLog.h"
 #include "TernSignalStack.h"
+#include "OvUTF8Conv.h"
 
 #define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
@@ -418,7 +419,7 @@ TernCrashReportSymboliser::TernCrashReportSymboliser(std::filesystem::path folde
             for (const auto& report : TernSymboliseCrashReports(folder, &mStop))
                 if (onReport) onReport(report);
         } catch (const std::exception& e) { // a damaged report never stops the plug-in
-            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Crash reports: " << e.what();
+            BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << "Crash reports: " << Utf8ToWide(e.what());
         }
     });
 }

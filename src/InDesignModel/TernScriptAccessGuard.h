@@ -4,6 +4,7 @@
 
 #include "TernLog/TernLog.h"
 #include "core/HostIds.h"
+#include "OvUTF8Conv.h"
 
 #include <exception>
 
@@ -13,7 +14,8 @@ host::ErrorCode TernGuardedScriptAccess(const char* provider, Body&& body)
     try {
         return body();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << provider << ": script property access failed: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << provider << ": script property access failed: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << provider << ": script property access failed";
     }

@@ -10,6 +10,7 @@
 #include "TernBinaryFileChooser.h"
 #include "TernBinaryFileType.h"
 #include "TernClientConfig.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUpdateManager.h"
@@ -112,7 +113,7 @@ bool OvDAMAssignEditFileDlg::Save()
         try {
             file = LxRepositorioLocal(TernUserRepositoryPath()).OpenFile(mChosenFile);
         } catch (const std::exception& e) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Assign edit file: " << e.what();
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Assign edit file: " << Utf8ToWide(e.what());
         }
         if (!file)
             return false;

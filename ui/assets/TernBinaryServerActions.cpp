@@ -12,6 +12,7 @@
 #include "TernBinaryFileChooser.h"
 #include "TernItemKinds.h"
 #include "TernLocalName.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
@@ -43,7 +44,7 @@ std::unique_ptr<OvFile> OpenForSending(const std::wstring& path)
     try {
         return LxRepositorioLocal(TernUserRepositoryPath()).OpenFile(path);
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Binary import: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Binary import: " << Utf8ToWide(e.what());
         return nullptr;
     }
 }
@@ -83,7 +84,7 @@ std::wstring DAMBinariesFolder()
     try {
         return LxRepositorioLocal(TernUserRepositoryPath()).GetBinariesPath(false);
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Binaries folder: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Binaries folder: " << Utf8ToWide(e.what());
         return {};
     }
 }

@@ -6,6 +6,7 @@
 #include "ITernContentManager.h"
 #include "SCMasterDataCommands.h"
 #include "TernContentPalette.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "annotations/ITernSpreadAutotagData.h"
@@ -114,7 +115,8 @@ void TernAutotagEngine::Run()
                     mTypes[type.GetAutotagTypeId()] = type.GetString(2);
             }
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Autotag: the types could not be read: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << L"Autotag: the types could not be read: " << Utf8ToWide(e.what());
     }
     host::Document* document = mDb ? host::GetDocument(mDb) : nullptr;
     if (!document)
@@ -124,7 +126,8 @@ void TernAutotagEngine::Run()
         try {
             ProcessSpread(spread);
         } catch (const std::exception& e) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Autotag: spread " << spread << L" failed: " << e.what();
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+                << L"Autotag: spread " << spread << L" failed: " << Utf8ToWide(e.what());
         } catch (...) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Autotag: spread " << spread << L" failed";
         }

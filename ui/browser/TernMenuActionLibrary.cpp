@@ -2,6 +2,7 @@
 #include "TernProtocol.h"
 
 #include "LxRepositorioLocal.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "OvControlVersionUtil.h"
 #include "OvFile.h"
@@ -120,7 +121,7 @@ void TernMenuActionLibrary::CheckinLibrary(const TernItem* library, bool keepChe
             OvWideToPath(repository.GetLibrariesCopyPath(id)) / OvWideToPath(path).filename();
         copied = CopyFileTo(path, OvPathToWide(copy), true);
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Library check-in: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Library check-in: " << Utf8ToWide(e.what());
     }
     if (!copied)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Library check-in: no local copy of library " << id;

@@ -4,6 +4,7 @@
 #include "LxRepositorioLocal.h"
 #include "SCBinaryCommands.h"
 #include "TernItem.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
@@ -53,7 +54,7 @@ bool OvItemsList::ThumbnailDownloader::Start(const OvItemsList* list, const Tern
     try {
         folder = LxRepositorioLocal(TernUserRepositoryPath()).GetBinariesPath(true);
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Thumbnails are not downloaded: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Thumbnails are not downloaded: " << Utf8ToWide(e.what());
         return false;
     }
     Current& current = TheCurrent();

@@ -4,6 +4,7 @@
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "TernCEManager.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "document/LxDocument.h"
 
@@ -180,7 +181,7 @@ void TernImportComponent::Import()
                                                       " item(s) could not be placed.";
         ShowMessage(kOvIconInformation, "Tern", juce::String(done));
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import stopped: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import stopped: " << Utf8ToWide(e.what());
     }
 }
 

@@ -56,7 +56,7 @@ void LxOBookIndesign::Ejecutar()
     try {
         Run();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Book: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Book: " << Utf8ToWide(e.what());
         if (!HasError())
             SetResult(kInternalError, L"Internal error");
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "OvFile.h"
 #include "SCLibraryCommands.h"
 #include "TernErrorCode.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "TernUserRepositoryPath.h"
@@ -62,7 +63,7 @@ void LxOCheckinDocStyles::Run()
             OvWideToPath(repository.GetDocStylesCopyPath(mDocumentId)) / OvWideToPath(path).filename();
         copied = CopyFileTo(path, OvPathToWide(copy), true);
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: " << Utf8ToWide(e.what());
     }
     if (!copied)
         BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles check-in: no local copy of document "

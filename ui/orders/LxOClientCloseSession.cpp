@@ -5,6 +5,7 @@
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "TernErrorCode.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 
 #include <exception>
@@ -17,7 +18,7 @@ void LxOClientCloseSession::Ejecutar()
     try {
         Run();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Client close: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Client close: " << Utf8ToWide(e.what());
         if (!HasError())
             SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {

@@ -27,6 +27,7 @@
 #include "document/TernDBObserverLocker.h"
 #include "TernErrorCode.h"
 #include "document/TernEiRecord.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
@@ -155,7 +156,7 @@ void LxODepositarPagina::Ejecutar()
         if (mDocument.IsValid())
             mDocument.SaveData();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-in failed: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-in failed: " << Utf8ToWide(e.what());
         SetResult(kInternalError, Translate(L"Internal error"));
     } catch (...) {
         SetResult(kInternalError, Translate(L"Internal error"));

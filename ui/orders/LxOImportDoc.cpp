@@ -22,6 +22,7 @@
 #include "document/TernFindOpenDocumentByName.h"
 #include "document/TernItemHelpers.h"
 #include "TernLocalName.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
@@ -283,7 +284,8 @@ void LxOImportDoc::Run()
             if (TernCEManager::Instance().IsCEFlag3Set(document.GetCeId()))
                 document.SortPages();
         } catch (const OvSoapException& e) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Import: templates and adverts not applied: " << e.what();
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
+                << "Import: templates and adverts not applied: " << Utf8ToWide(e.what());
         }
     }
 

@@ -18,6 +18,7 @@
 #include "TernDocStylesCheck.h"
 #include "TernErrorCode.h"
 #include "TernLocalName.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
@@ -129,7 +130,7 @@ void LxORetirarPagina::Ejecutar()
     try {
         Run();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: " << Utf8ToWide(e.what());
         Fail(kInternalError, L"Internal error");
     } catch (...) {
         Fail(kInternalError, L"Internal error");
@@ -138,7 +139,7 @@ void LxORetirarPagina::Ejecutar()
         try {
             refresh();
         } catch (const std::exception& e) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: views not refreshed: " << e.what();
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Check-out: views not refreshed: " << Utf8ToWide(e.what());
         }
     }
     if (IsRemote())

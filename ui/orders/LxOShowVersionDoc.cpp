@@ -15,6 +15,7 @@
 #include "SoapUserContext.h"
 #include "TernErrorCode.h"
 #include "TernLocalName.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernServerCall.h"
 #include "document/TernStoryLookup.h"
@@ -90,7 +91,7 @@ void LxOShowVersionDoc::Ejecutar()
     try {
         Run();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: " << Utf8ToWide(e.what());
         Fail(kInternalError, L"Internal error");
     } catch (...) {
         Fail(kInternalError, L"Internal error");
@@ -115,7 +116,8 @@ void LxOShowVersionDoc::Run()
             else
                 FetchVersion(entry.documentId, entry.version);
         } catch (const std::exception& e) {
-            BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Versions: document " << entry.documentId << ": " << e.what();
+            BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+                << "Versions: document " << entry.documentId << ": " << Utf8ToWide(e.what());
             Fail(kInternalError, L"Internal error");
         }
         AdvanceTaskProgress();

@@ -1,6 +1,7 @@
 #include "LxOrden.h"
 
 #include "TernErrorCode.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "soapH.h"
 
@@ -22,7 +23,7 @@ void LxOrden::RunContained(const char* what, const std::function<void()>& run, c
     try {
         run();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << what << ": " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << what << ": " << Utf8ToWide(e.what());
         SetResult(kInternalError, failureText);
     } catch (...) {
         SetResult(kInternalError, failureText);

@@ -4,6 +4,7 @@
 #include "document/LxPageItem.h"
 #include "OvImplementationFactory.h"
 #include "TernIDs.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 
 #include "app/Session.h"
@@ -38,7 +39,7 @@ void CusDtLnkLinkResponder::Respond(host::SignalMgr* signal)
                 tags->NodeContentChanged(item.GetTagObjectType(), item.GetTagObjectId(), index);
         }
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Link signal: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Link signal: " << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Link signal: unknown exception";
     }

@@ -1,6 +1,7 @@
 #include "DocWchResponder.h"
 
 #include "document/IOvTransDocData.h"
+#include "OvUTF8Conv.h"
 #include "ITernLoginData.h"
 #include "document/ITernTagUtils.h"
 #include "document/KdPageItem.h"
@@ -101,7 +102,7 @@ void DocWchResponder::Respond(host::SignalMgr* signal)
         }
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document signal " << signal->GetServiceID().value << ": "
-                                                      << e.what();
+                                                      << Utf8ToWide(e.what());
     } catch (...) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Document signal " << signal->GetServiceID().value
                                                       << ": unknown exception";

@@ -28,6 +28,7 @@
 #include "TernIDs.h"
 #include "document/TernItemHelpers.h"
 #include "document/TernMergeDoc.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernLocalName.h"
 #include "TernLoginData.h"
@@ -694,7 +695,8 @@ void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
                     BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "The styles master of document " << documentId
                                                                     << " did not arrive";
             } catch (const std::exception& e) {
-                BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "The styles master was not moved: " << e.what();
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+                    << "The styles master was not moved: " << Utf8ToWide(e.what());
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "LxOrdenManager.h"
 #include "MiniSoapThread.h"
 #include "TernErrorCode.h"
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 #include "TernNulReferenceGuard.h"
 #include "TernRepeatedError.h"
@@ -143,7 +144,8 @@ void LxMiniSSvrImpl::ListenLoop()
         try {
             connection->Start();
         } catch (const std::exception& e) {
-            BOOST_LOG_SEV(Log(), ternlog::error) << L"Local service: no thread for a connection: " << e.what();
+            BOOST_LOG_SEV(Log(), ternlog::error)
+                << L"Local service: no thread for a connection: " << Utf8ToWide(e.what());
             continue; // the connection's destructor closes the socket
         }
         mConnections.push_back(std::move(connection));

@@ -11,6 +11,7 @@
 #include "document/TernTagNotifyLocker.h"
 #include "TernUserRepositoryPath.h"
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 
 #include <filesystem>
 #include <system_error>
@@ -231,7 +232,8 @@ void SCCreateDocPagesEng::Execute()
             try {
                 path = NewDocumentPath(TempFolder());
             } catch (const std::exception& e) {
-                BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Create document: no Temp folder: " << e.what();
+                BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+                    << L"Create document: no Temp folder: " << Utf8ToWide(e.what());
                 enginejob::Fail(L"Creating new doc");
             }
             std::error_code ec;

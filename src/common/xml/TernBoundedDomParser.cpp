@@ -1,5 +1,6 @@
 #include "TernBoundedDomParser.h"
 
+#include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
 
 #include <xercesc/framework/XMLValidator.hpp>
@@ -28,7 +29,7 @@ void TernBoundedDomParser::Refuse(const std::string& what) const
     const Locator* where = getScanner() ? getScanner()->getLocator() : nullptr;
     const std::string text = "XML refused: " + what +
                              (where ? " (line " + std::to_string(where->getLineNumber()) + ")" : std::string());
-    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << text.c_str();
+    BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << Utf8ToWide(text);
     throw Refused(text);
 }
 

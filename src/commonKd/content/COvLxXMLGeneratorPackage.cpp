@@ -9,6 +9,7 @@
 #include "OvZip.h"
 #include "TernLog/TernLog.h"
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -75,7 +76,7 @@ bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std:
                 ok = zip.AddFile(path, L"", true);
         ok = ok && zip.Close();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Content package: " << Utf8ToWide(e.what());
         ok = false;
     }
     if (!ok) {

@@ -23,6 +23,7 @@
 #include "model/TextModel.h"
 #include "output/Place.h"
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -184,7 +185,7 @@ void LxContentUpdater::PlaceImage(const host::UIDRef& frame, xercesc::DOMElement
     try {
         folder = LxRepositorioLocal(TernUserRepositoryPath()).GetTempPath();
     } catch (const std::exception& e) {
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Place image: no local Temp folder: " << e.what();
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Place image: no local Temp folder: " << Utf8ToWide(e.what());
         return;
     }
     std::wstring file;

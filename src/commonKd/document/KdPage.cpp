@@ -9,6 +9,7 @@
 #include "model/LayoutCmds.h"
 #include "model/TextModel.h"
 #include "model/Tables.h"
+#include "OvUTF8Conv.h"
 
 #include <algorithm>
 #include <exception>
@@ -106,7 +107,7 @@ int32_t KdPage::GetFolioNumber() const
         return ParseIntInLocale(folio.c_str(), "C");
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
-            << L"Page folio \"" << folio << L"\" is not a number: " << e.what();
+            << L"Page folio \"" << folio << L"\" is not a number: " << Utf8ToWide(e.what());
         return 0;
     }
 }
