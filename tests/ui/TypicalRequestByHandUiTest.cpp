@@ -63,7 +63,7 @@ struct Point {
 
 constexpr int kMenuBarY = 31, kFileMenuX = 20, kWindowMenuX = 215, kTernMenuX = 283;
 // Rows of the File and Tern menus (the Tern menu shows in two columns).
-constexpr Point kFileClose{45, 101}, kCheckInAll{315, 133};
+constexpr Point kFileClose{45, 101}, kCheckInAll{315, 133}, kShowTagMarks{624, 319};
 constexpr Point kTextTool{15, 89}, kNoteTool{15, 178};
 // The Window menu's rows.
 constexpr int kDigitalAssets = 0, kEIContent = 1, kObjectProperties = 2, kAnnotations = 3;
@@ -81,6 +81,8 @@ constexpr Point kQueryCombo{80, 17}, kPhoto1Row{40, 123};
 // In the main window.
 constexpr Point kShipsStart{120, 230}, kShipsEnd{147, 230}, kBodyLineEnd{400, 230}, kPhotoFrame{132, 494};
 const terntest::Crop kNoteAndPhoto{60, 290, 200, 250};
+// EI 21's body line.
+const terntest::Crop kBodyLine{80, 216, 360, 28};
 // The annotation palette's owner and dates, from its panel's top left.
 const std::string kNoteOwner = "300x50+0+20";
 // The tool strip in the main window.
@@ -339,7 +341,19 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     ASSERT_TRUE(terntest::AwaitState([&] { return LastLine(Output(), "now undo ") != undo; })) << Output();
     EXPECT_EQ(LastLine(Output(), "now selection"), "now selection text 34 4 9");
 
+    // Tern > Show Tag Marks: red brackets around the bound "ships" (a click in the page's
+    // empty part first takes the selection's highlight off it).
     const unsigned long mainWindow = terntest::PaletteWindow(Output(), "ternhost");
+    ASSERT_TRUE(terntest::InputUntil(
+        "a click beside the text", [&] { return Click(*main, {300, 700}); },
+        [&] { return LastLine(Output(), "now selection") != "now selection text 34 4 9"; }));
+    const bfs::path unmarked = mHome.Path() / "unmarked.png";
+    ASSERT_TRUE(terntest::CaptureCrop(mainWindow, kBodyLine.Geometry(), unmarked, mHome.Path()));
+    ASSERT_TRUE(FromMenuBar("Tern > Show Tag Marks", kTernMenuX, kShowTagMarks, [&] {
+        return terntest::CropDiffers(mainWindow, unmarked, kBodyLine.Geometry(), mHome.Path()) > 0;
+    }));
+    Park();
+    terntest::ExpectWindowPicture(mainWindow, "typical-request-tag-marks.png", mHome.Path(), kBodyLine);
 
     // Place: "All binaries" in Digital Assets, Photo 1's row dragged onto EI 22's photo frame.
     before = mDemo.Received(267);
