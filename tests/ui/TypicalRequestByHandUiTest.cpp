@@ -21,7 +21,8 @@
 // host's layout: the menu bar's File, Window and Tern at x 20, 215 and 283 (y 31), the
 // Window menu's rows 22 apart from y 57 (Digital Assets, EI Content, Object Properties,
 // Annotations), the File menu's "Close" at (45, 101), the Tern menu's "Check In All" at
-// (315, 133), "Show Tag Marks" at (624, 319) and "Update DAM Images" at (641, 111), the tool strip's "T" at (15, 89) and "N" at (15, 178). In a palette, from
+// (315, 133), "Show Tag Marks" at (624, 319) and "Update DAM Images" at (641, 111), the
+// tool strip's "T" at (15, 89) and "N" at (15, 178). In a palette, from
 // its panel's top left (20 below its window's): Object Properties' "Object:" combo (238,
 // 20), the "Name" row's operator (190, 89) and field (320, 89), "Apply Filter" (77, 275),
 // its first row (108, 333); the EI content palette's tab in
@@ -30,7 +31,8 @@
 // first page, from the main window's top left: "ships" in EI 21's body from (120, 230) to
 // (147, 230), the end of that line at (400, 230), EI 22's photo frame at (132, 494). The
 // change-stage dialog (550 x 340, untitled): EI 21's stage combo at (415, 222), "Ok" at
-// (526, 320).
+// (526, 320); the Update DAM Images dialog's "Ok" at (286, 133). The check-out's notice is
+// the message box titled "Tern"; its "Ok" is 27 above its bottom edge.
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ReadAll.h"
