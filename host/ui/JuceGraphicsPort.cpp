@@ -48,7 +48,19 @@ struct JuceGraphicsPort::Impl {
     State s;
     std::vector<State> stack;
     juce::Path path;
+    // The path has a current point: a line or curve continues from it. (A path of moves
+    // alone is "empty" to JUCE, so its emptiness cannot tell.)
     bool open = false;
+    void StartIfNone(double x, double y)
+    {
+        if (!open) path.startNewSubPath(float(x), float(y));
+        open = true;
+    }
+    void Clear()
+    {
+        path.clear();
+        open = false;
+    }
 };
 
 JuceGraphicsPort::JuceGraphicsPort(juce::Graphics& g) : mImpl(std::make_unique<Impl>(g)) {}
@@ -70,24 +82,32 @@ void JuceGraphicsPort::SetRGBColor(double r, double g, double b)
 }
 void JuceGraphicsPort::SetOpacity(double alpha) { mImpl->s.alpha = alpha; }
 void JuceGraphicsPort::SetLineWidth(double width) { mImpl->s.width = width; }
-void JuceGraphicsPort::NewPath() { mImpl->path.clear(); }
-void JuceGraphicsPort::MoveTo(double x, double y) { mImpl->path.startNewSubPath(float(x), float(y)); }
+void JuceGraphicsPort::NewPath() { mImpl->Clear(); }
+
+void JuceGraphicsPort::MoveTo(double x, double y)
+{
+    mImpl->path.startNewSubPath(float(x), float(y));
+    mImpl->open = true;
+}
 
 void JuceGraphicsPort::LineTo(double x, double y)
 {
-    if (mImpl->path.isEmpty()) mImpl->path.startNewSubPath(float(x), float(y));
-    else mImpl->path.lineTo(float(x), float(y));
+    if (!mImpl->open) {
+        mImpl->StartIfNone(x, y);
+        return;
+    }
+    mImpl->path.lineTo(float(x), float(y));
 }
 
 void JuceGraphicsPort::CurveTo(double cx, double cy, double x, double y)
 {
-    if (mImpl->path.isEmpty()) mImpl->path.startNewSubPath(float(cx), float(cy));
+    mImpl->StartIfNone(cx, cy);
     mImpl->path.quadraticTo(float(cx), float(cy), float(x), float(y));
 }
 
 void JuceGraphicsPort::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
 {
-    if (mImpl->path.isEmpty()) mImpl->path.startNewSubPath(float(c1x), float(c1y));
+    mImpl->StartIfNone(c1x, c1y);
     mImpl->path.cubicTo(float(c1x), float(c1y), float(c2x), float(c2y), float(x), float(y));
 }
 
@@ -97,7 +117,7 @@ void JuceGraphicsPort::Stroke()
 {
     auto& d = *mImpl;
     d.StrokePath(d.path);
-    d.path.clear();
+    d.Clear();
 }
 
 void JuceGraphicsPort::Fill()
@@ -105,7 +125,7 @@ void JuceGraphicsPort::Fill()
     auto& d = *mImpl;
     d.g.setColour(d.Colour());
     d.g.fillPath(d.path, PortTransform(d.s.ctm));
-    d.path.clear();
+    d.Clear();
 }
 
 void JuceGraphicsPort::StrokeRect(const PMRect& r)

@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/run-check.sh" || exit 1
 expected=(
   '^run ui: 01 palettes: Object Properties 3 documents, Digital Assets 10 binaries, EI Content 4 EIs, Annotations open \(<s>\); <out>/01-palettes\.png$'
   '^run ui: 02 check-out: commands 133 Get pages to checkout, 48 Checkout, 49 Download documents, 143 Check deleted object; progress window "Check out" shown and closed; p301\.indd in the layout view \(<s>\); <out>/02-check-out\.png$'
-  '^run ui: 03 content: EI 21.s tree \(1 fetch of its content\); Photo 1 \(903\) on EI 22.s photo frame, photo-1\.jpg beside the page; a note typed \(<s>\); <out>/03-content\.png$'
+  '^run ui: 03 content: EI 21.s tree \(1 fetch of its content\); Photo 1 \(903\) on EI 22.s photo frame, photo-1\.jpg beside the page; "ships" bound, with tag marks; a note typed \(<s>\); <out>/03-content\.png$'
   '^run ui: 04 check-in: EI 21 Writing -> Ready \(53 Synchronize document pages\), check-in \(50 Checkin\) with p301\.indd \(PaginaInDesign\), .*p301\.zip \(AdjuntoContenido\), p301_11\.pdf \(PrevioPDF\), .*p301_12\.pdf \(PrevioPDF\).*; document closed, no progress window left \(<s>\); <out>/04-check-in\.png$'
   '^run ui: 05 sent-files: unzip: character\.xml paragraph\.xml content\.xml content\.pdf; content\.pdf [0-9]+ page\(s\); p301_11\.pdf 1 page with EI 21.s body; 3 previews \(gm\); 3 EI contents \(xmllint\); EI 21 BODY "ships", EI 22 photo binary 903; dump of p301\.indd: "ships" in EI 21.s text, EI 22.s graphic frame linked to photo-1\.jpg, the note.s text; the screen after the check-in beside p301_11\.pdf.s page \(<s>\); <out>/05-sent-files\.png$'
   '^run ui: done$'

@@ -13,13 +13,16 @@
 // the check-in is checked in what the store received: the edited story and the placed link
 // in the uploaded document (`ternhost --dump`), the bound node and the placed binary in
 // the EI contents, the note in the uploaded document; the EI list then shows EI 21 "Ready"
-// with no refresh. A second test checks p301 out read only and closes it with File > Close.
+// with no refresh; a second check-out, its notice's "Ok", Tern > Update DAM Images and
+// "Ok" show the photo again. A second test checks p301 out read only and closes it with
+// File > Close.
 //
 // Screen places (the 1280 x 1024 test display, the main window at 0, 0) are those of the
 // host's layout: the menu bar's File, Window and Tern at x 20, 215 and 283 (y 31), the
 // Window menu's rows 22 apart from y 57 (Digital Assets, EI Content, Object Properties,
 // Annotations), the File menu's "Close" at (45, 101), the Tern menu's "Check In All" at
-// (315, 133), the tool strip's "T" at (15, 89) and "N" at (15, 178). In a palette, from
+// (315, 133), "Show Tag Marks" at (624, 319) and "Update DAM Images" at (641, 111), the
+// tool strip's "T" at (15, 89) and "N" at (15, 178). In a palette, from
 // its panel's top left (20 below its window's): Object Properties' "Object:" combo (238,
 // 20), the "Name" row's operator (190, 89) and field (320, 89), "Apply Filter" (77, 275),
 // its first row (108, 333); the EI content palette's tab in
@@ -28,7 +31,8 @@
 // first page, from the main window's top left: "ships" in EI 21's body from (120, 230) to
 // (147, 230), the end of that line at (400, 230), EI 22's photo frame at (132, 494). The
 // change-stage dialog (550 x 340, untitled): EI 21's stage combo at (415, 222), "Ok" at
-// (526, 320).
+// (526, 320); the Update DAM Images dialog's "Ok" at (286, 133). The check-out's notice is
+// the message box titled "Tern"; its "Ok" is 27 above its bottom edge.
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ReadAll.h"
@@ -63,7 +67,7 @@ struct Point {
 
 constexpr int kMenuBarY = 31, kFileMenuX = 20, kWindowMenuX = 215, kTernMenuX = 283;
 // Rows of the File and Tern menus (the Tern menu shows in two columns).
-constexpr Point kFileClose{45, 101}, kCheckInAll{315, 133};
+constexpr Point kFileClose{45, 101}, kCheckInAll{315, 133}, kShowTagMarks{624, 319}, kUpdateDamImages{641, 111};
 constexpr Point kTextTool{15, 89}, kNoteTool{15, 178};
 // The Window menu's rows.
 constexpr int kDigitalAssets = 0, kEIContent = 1, kObjectProperties = 2, kAnnotations = 3;
@@ -81,12 +85,18 @@ constexpr Point kQueryCombo{80, 17}, kPhoto1Row{40, 123};
 // In the main window.
 constexpr Point kShipsStart{120, 230}, kShipsEnd{147, 230}, kBodyLineEnd{400, 230}, kPhotoFrame{132, 494};
 const terntest::Crop kNoteAndPhoto{60, 290, 200, 250};
+// EI 21's body line.
+const terntest::Crop kBodyLine{80, 216, 360, 28};
+// The top left of EI 22's photo frame.
+const terntest::Crop kPhoto{80, 450, 120, 125};
 // The annotation palette's owner and dates, from its panel's top left.
 const std::string kNoteOwner = "300x50+0+20";
 // The tool strip in the main window.
 const std::string kToolStrip = "30x200+0+44";
 // In the change-stage dialog.
 constexpr Point kStageCombo{415, 222}, kOk{526, 320};
+// In the Update DAM Images dialog.
+constexpr Point kDamUpdateOk{286, 133};
 
 const std::string kTyped = " Calm seas";
 const std::string kNote = "Check the caption";
@@ -127,6 +137,13 @@ std::optional<XPlacement> UntitledDialog(int minWidth, int minHeight)
     return std::nullopt;
 }
 std::optional<XPlacement> StageDialog() { return UntitledDialog(550, 340); }
+// The check-out's notice (a message box titled "Tern") and the Update DAM Images dialog.
+std::optional<XPlacement> NoticeWindow()
+{
+    const unsigned long window = terntest::WindowNamed("Tern");
+    return window ? terntest::ViewablePlacement(window) : std::nullopt;
+}
+std::optional<XPlacement> DamUpdateDialog() { return UntitledDialog(445, 150); }
 
 class TypicalRequestByHand : public ::testing::Test {
 protected:
@@ -339,7 +356,19 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     ASSERT_TRUE(terntest::AwaitState([&] { return LastLine(Output(), "now undo ") != undo; })) << Output();
     EXPECT_EQ(LastLine(Output(), "now selection"), "now selection text 34 4 9");
 
+    // Tern > Show Tag Marks: red brackets around the bound "ships" (a click in the page's
+    // empty part first takes the selection's highlight off it).
     const unsigned long mainWindow = terntest::PaletteWindow(Output(), "ternhost");
+    ASSERT_TRUE(terntest::InputUntil(
+        "a click beside the text", [&] { return Click(*main, {300, 700}); },
+        [&] { return LastLine(Output(), "now selection") != "now selection text 34 4 9"; }));
+    const bfs::path unmarked = mHome.Path() / "unmarked.png";
+    ASSERT_TRUE(terntest::CaptureCrop(mainWindow, kBodyLine.Geometry(), unmarked, mHome.Path()));
+    ASSERT_TRUE(FromMenuBar("Tern > Show Tag Marks", kTernMenuX, kShowTagMarks, [&] {
+        return terntest::CropDiffers(mainWindow, unmarked, kBodyLine.Geometry(), mHome.Path()) > 0;
+    }));
+    Park();
+    terntest::ExpectWindowPicture(mainWindow, "typical-request-tag-marks.png", mHome.Path(), kBodyLine);
 
     // Place: "All binaries" in Digital Assets, Photo 1's row dragged onto EI 22's photo frame.
     before = mDemo.Received(267);
@@ -439,6 +468,36 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     // The EI list shows EI 21 "Ready" without a refresh.
     terntest::ExpectWindowPicture(contentWindow, "typical-request-ei-ready.png", mHome.Path(),
                                   terntest::Crop{10, 386, 280, 80});
+
+    // A second check-out: p301.indd's row (version 2 now) and "Check out". The photo's
+    // file is not in the new page folder, which the check-out's notice says; its "Ok", then
+    // Tern > Update DAM Images and "Ok" fetch it, and the frame shows the photo again.
+    ASSERT_TRUE(terntest::InputUntil("the property palette's tab", [&] { return Click(*properties, {60, -10}); }, [&] {
+        return terntest::ViewablePlacement(propertiesWindow).has_value();
+    }));
+    const int checkOuts = mDemo.Received(48), downloads = mDemo.Received(99);
+    ASSERT_TRUE(PopupKeys("\"Check out\" again", *properties, kFirstDocument, 3, "Down Return",
+                          [&] { return Received(48, checkOuts); }))
+        << mDemo.Commands();
+    ASSERT_TRUE(terntest::AwaitState([] { return NoticeWindow().has_value(); }));
+    const auto notice = NoticeWindow();
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(terntest::InputUntil(
+        "the notice's \"Ok\"", [&] { return Click(*notice, {notice->width / 2, notice->height - 27}); },
+        [] { return !NoticeWindow().has_value(); }));
+    ASSERT_TRUE(terntest::AwaitState([&] { return bfs::exists(mPages / "p301.indd"); }));
+    EXPECT_FALSE(bfs::exists(mPages / "photo-1.jpg"));
+    ASSERT_TRUE(FromMenuBar("Tern > Update DAM Images", kTernMenuX, kUpdateDamImages,
+                            [] { return DamUpdateDialog().has_value(); }));
+    const auto update = DamUpdateDialog();
+    ASSERT_TRUE(update);
+    ASSERT_TRUE(terntest::InputUntil(
+        "\"Ok\" in Update DAM Images", [&] { return Click(*update, kDamUpdateOk); },
+        [&] { return Received(99, downloads); }))
+        << mDemo.Commands();
+    EXPECT_TRUE(terntest::AwaitState([&] { return bfs::exists(mPages / "photo-1.jpg"); }));
+    Park();
+    terntest::ExpectWindowPicture(mainWindow, "typical-request-photo-again.png", mHome.Path(), kPhoto);
 
     EXPECT_EQ(terntest::WindowNamed("Tern Error"), 0u);
 }
