@@ -36,8 +36,21 @@ struct EiList {
     }
 };
 
-// Counters: the wall time of the whole run (building the response included) against
-// its timed iterations (goal <= 2).
+// The fields TernItemEi::Fill reads, copied out of a record as plain values: the
+// reference an item is measured against.
+struct PlainRow {
+    std::wstring texts[7];
+    int numbers[24];
+};
+constexpr int kRowTexts[7] = {8, 2, 14, 15, 16, 17, 35};
+constexpr int kRowNumbers[24] = {3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 21, 22,
+                                 23, 24, 29, 30, 31, 32, 33, 34, 36, 37, 1,  0};
+
+// Items made from a list response of `count` EI records, against a plain copy of the
+// same rows' fields into a vector (`vs_plain_copy`, goal 2: an item is that copy plus
+// its own object and its entry in the process's item cache), each the fastest of the
+// runs. `wall_vs_timed` is the whole run's wall time (making the response and
+// releasing the items included) over the items' time, without a goal.
 void BM_ItemsFromListResponse(benchmark::State& state)
 {
     const auto start = Clock::now();
@@ -45,24 +58,43 @@ void BM_ItemsFromListResponse(benchmark::State& state)
     EiList response(count);
     std::vector<TernItem*> items;
     items.reserve(static_cast<size_t>(count));
-    double timed = 0;
+    std::vector<PlainRow> rows;
+    rows.reserve(static_cast<size_t>(count));
+    double timed = 0, fastest = 1e9, fastestCopy = 1e9;
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<SOBase> record(SOBase::CreateServerObject(response.list->GetArrayAt(static_cast<size_t>(i))));
             items.push_back(record->GetItem());
         }
-        timed += std::chrono::duration<double>(Clock::now() - t0).count();
+        const double made = std::chrono::duration<double>(Clock::now() - t0).count();
+        timed += made;
+        fastest = std::min(fastest, made);
         state.PauseTiming();
+        t0 = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const ovs__array* record = response.list->GetArrayAt(static_cast<size_t>(i));
+            PlainRow& row = rows.emplace_back();
+            for (int f = 0; f < 7; ++f)
+                row.texts[f] = record->GetStringAt(static_cast<size_t>(kRowTexts[f]));
+            for (int f = 0; f < 24; ++f)
+                row.numbers[f] = record->GetIntAt(static_cast<size_t>(kRowNumbers[f]));
+        }
+        benchmark::DoNotOptimize(rows.data());
+        fastestCopy = std::min(fastestCopy, std::chrono::duration<double>(Clock::now() - t0).count());
+        rows.clear();
         TernItem::ReleaseAll(items);
         items.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["wall_vs_timed"] = std::chrono::duration<double>(Clock::now() - start).count() / timed;
-    state.counters["wall_goal"] = 2.0;
+    state.counters["items_ms"] = fastest * 1e3;
+    state.counters["plain_copy_ms"] = fastestCopy * 1e3;
+    state.counters["vs_plain_copy"] = fastest / std::max(fastestCopy, 1e-12);
+    state.counters["vs_plain_copy_goal"] = 2.0;
 }
-BENCHMARK(BM_ItemsFromListResponse)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsFromListResponse)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 class CountingContainer : public TernItemContainer {
 public:

@@ -175,6 +175,8 @@ bool DemoStore::Load(const std::string &folder, std::string *error)
     }
     mNextDocStylesId = 960;
     mEis.clear();
+    mEiAt.clear(); // a store loaded again may hold as many EIs, with other ids
+    mEiIndexed = 0;
     for (const auto &item : tree.get_child("eis")) {
         Ei ei;
         ei.id = Int(item.second, "id");
@@ -480,10 +482,15 @@ DemoStore::Document *DemoStore::DocumentOfPage(int pageId)
 
 DemoStore::Ei *DemoStore::FindEi(int eiId)
 {
-    for (auto &ei : mEis)
-        if (ei.id == eiId)
-            return &ei;
-    return nullptr;
+    // A scan per request made a scaled store's check-in quadratic (one content fetch per EI).
+    if (mEiIndexed != mEis.size()) {
+        mEiAt.clear();
+        for (size_t i = 0; i < mEis.size(); ++i)
+            mEiAt.emplace(mEis[i].id, i);
+        mEiIndexed = mEis.size();
+    }
+    auto at = mEiAt.find(eiId);
+    return at != mEiAt.end() && mEis[at->second].id == eiId ? &mEis[at->second] : nullptr;
 }
 
 int DemoStore::SessionId() const

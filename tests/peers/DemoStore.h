@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace ternpeers {
@@ -180,6 +181,7 @@ class DemoStore
     void LoadBrowserData(const boost::property_tree::ptree &tree);
     Document *DocumentOfPage(int pageId);
     Document *FindDocument(int documentId);
+    // The first EI of the id; an index by id, made again whenever the list's size changed.
     Ei *FindEi(int eiId);
 
     mutable std::mutex mMutex;
@@ -192,6 +194,8 @@ class DemoStore
     std::vector<DocStyles> mDocStyles;
     int mNextDocStylesId = 960;
     std::vector<Ei> mEis;
+    std::unordered_map<int, size_t> mEiAt; // FindEi's index: the first EI of each id
+    size_t mEiIndexed = 0;                 // the size of mEis when mEiAt was made
     std::vector<int> mBinaries;
     std::vector<int> mLibraries;
     std::map<std::pair<int, std::wstring>, std::string> mVirtualPathFiles; // (virtual path, tag) -> file
