@@ -76,11 +76,13 @@ fuzz: deps
 # the sanitizer cannot see the barriers that hand a region's data to the pool threads and
 # reports the pool threads' first accesses as races. With one OpenMP thread a region
 # runs on its caller: no pool, no false report, and no suppression that could hide a
-# race of ours.
+# race of ours. tests/tsan.supp holds the suppressions for third-party code, each with its
+# reason.
 tsan: deps
 	cmake -S . -B $(TSAN) -G Ninja -DTERN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(TSAN) -j $(JOBS) --target test_commands test_core test_desk test_host
-	cd $(TSAN) && OMP_NUM_THREADS=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd $(TSAN) && OMP_NUM_THREADS=1 \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --output-on-failure --no-tests=error -L "commands|core|desk|host" -j $(JOBS)
 
 clean:

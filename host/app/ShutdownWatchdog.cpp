@@ -32,14 +32,23 @@ void ShutdownWatchdog::Request()
         sem_post(&mRequested);
 }
 
+void ShutdownWatchdog::EndCallbacks()
+{
+    std::lock_guard lock(mCallback);
+    mCallbacksEnded = true;
+}
+
 void ShutdownWatchdog::Watch()
 {
     while (sem_wait(&mRequested) != 0 && errno == EINTR) {
     }
     if (!mRequestedOnce.load())
         return; // destroyed without a request
-    if (mOnRequest)
-        mOnRequest();
+    {
+        std::lock_guard lock(mCallback);
+        if (mOnRequest && !mCallbacksEnded)
+            mOnRequest();
+    }
     timespec deadline{};
     clock_gettime(CLOCK_REALTIME, &deadline);
     const auto grace = std::chrono::duration_cast<std::chrono::nanoseconds>(mGrace).count();

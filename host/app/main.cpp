@@ -284,7 +284,8 @@ int main(int argc, char** argv)
     mainWindow.reset();
     session.Finish(); // shut-down services, the plug-ins' Unload
     loop.reset();
-    ui.Release(); // JUCE shuts down
+    watchdog.EndCallbacks(); // its callback posts to JUCE's queue
+    ui.Release();            // JUCE shuts down
     if (windowService) host::SetWindowService(nullptr);
     session.ClosePlugInLibraries();
     std::cout << "ternhost: shut down" << std::endl;

@@ -95,14 +95,19 @@ TEST_F(JuceLoopTest, WorkTasksAndTimersRunInTheLoopAndInANestedOne)
         record("a:start");
         ++depth;
         std::thread([&] { session.Loop().Post([&] { record("thread"), maybeEnd(); }); }).join();
-        session.Loop().Install(&task, 20);
-        nestedTimer.startTimer(5);
         modal.enterModalState(false);
         modal.runModalLoop();
         --depth;
         record("a:end");
     });
-    session.Loop().Post([&] { record("b"), maybeEnd(); });
+    // The nested task and timer start with b, so that however slow the machine, neither is
+    // due before b.
+    session.Loop().Post([&] {
+        record("b");
+        session.Loop().Install(&task, 20);
+        nestedTimer.startTimer(5);
+        maybeEnd();
+    });
     ASSERT_TRUE(loop.RunUntil([&] { return !ran.empty() && ran.back() == "a:end"; }, std::chrono::seconds(10)))
         << ran.size();
     ASSERT_EQ(ran.size(), 6u);
@@ -127,8 +132,9 @@ TEST_F(JuceLoopTest, StopEndsRunAndEveryCycleTaskIsPaced)
         int runs = 0;
     } task(&boss);
     session.Loop().Install(&task, 0);
-    std::thread([&] { session.Loop().Post([&] { loop.Stop(); }); }).detach();
+    std::thread poster([&] { session.Loop().Post([&] { loop.Stop(); }); });
     loop.Run(std::chrono::seconds(10)); // ends by Stop, not by the duration
+    poster.join(); // its Post may still be waking the loop when Stop has run
     ASSERT_TRUE(loop.RunUntil([&] { return task.runs == 5; }, std::chrono::seconds(10)));
     EXPECT_FALSE(session.Loop().IsInstalled(&task));
 }
