@@ -61,6 +61,21 @@ TernDisplayColumn Day(const wchar_t* title, int width, Get get)
             }};
 }
 
+// A server date shown in `format`, ordered as CompareItemDates orders the items' dates
+// of `slot`.
+template <class T, class Get>
+TernDisplayColumn Date(const wchar_t* title, int width, Get get, const wchar_t* format, int slot)
+{
+    return {title, width,
+            [get, format](const TernItem& i) {
+                return terndisplay::DateText(std::invoke(get, *tern::cast<T>(&i)), format);
+            },
+            [get, slot](const TernItem& a, const TernItem& b) {
+                return terndisplay::CompareItemDates(a.GetKey(), std::invoke(get, *tern::cast<T>(&a)), b.GetKey(),
+                                                     std::invoke(get, *tern::cast<T>(&b)), slot);
+            }};
+}
+
 // A flag shown as one of two translated words, ordered false before true.
 template <class T, class Get>
 TernDisplayColumn Word(const wchar_t* title, int width, Get get, const wchar_t* yes, const wchar_t* no)
