@@ -4,28 +4,13 @@
 
 #include <algorithm>
 
-namespace {
-
-TernActionRowsNode*& RowsHead()
-{
-    static TernActionRowsNode* head = nullptr;
-    return head;
-}
-
-} // namespace
-
-TernActionRowsRegistration::TernActionRowsRegistration(const TernActionRow* rows, size_t count)
-    : mNode{rows, count, RowsHead()}
-{
-    RowsHead() = &mNode;
-}
-
 std::vector<const TernActionRow*> TernActionRows()
 {
     std::vector<const TernActionRow*> rows;
-    for (const TernActionRowsNode* node = RowsHead(); node; node = node->next)
-        for (size_t i = 0; i < node->count; ++i)
-            rows.push_back(&node->rows[i]);
+    TernActionRowsRegistration::ForEach([&rows](const TernActionRow& row) {
+        rows.push_back(&row);
+        return true;
+    });
     std::sort(rows.begin(), rows.end(),
               [](const TernActionRow* a, const TernActionRow* b) { return a->number < b->number; });
     return rows;
@@ -33,11 +18,13 @@ std::vector<const TernActionRow*> TernActionRows()
 
 const TernActionRow* FindTernActionRow(int32_t number)
 {
-    for (const TernActionRowsNode* node = RowsHead(); node; node = node->next)
-        for (size_t i = 0; i < node->count; ++i)
-            if (node->rows[i].number == number)
-                return &node->rows[i];
-    return nullptr;
+    const TernActionRow* found = nullptr;
+    TernActionRowsRegistration::ForEach([&](const TernActionRow& row) {
+        if (row.number == number)
+            found = &row;
+        return !found;
+    });
+    return found;
 }
 
 TernActionState TernEnabledIf(bool on) { return {on ? host::kActionEnabled : host::kActionDisabled}; }

@@ -5,6 +5,7 @@
 // rows and its menu registration lists them. Main thread only.
 #pragma once
 #include "TernProtocol.h"
+#include "TernStaticArrays.h"
 #include "core/HostIds.h"
 
 #include <cstddef>
@@ -75,21 +76,7 @@ const TernActionRow* FindTernActionRow(int32_t number);
 TernActionState TernEnabledIf(bool on);
 TernActionState TernCheckedIf(bool on);
 
-struct TernActionRowsNode {
-    const TernActionRow* rows;
-    size_t count;
-    TernActionRowsNode* next = nullptr;
-};
-
-class TernActionRowsRegistration {
-public:
-    TernActionRowsRegistration(const TernActionRow* rows, size_t count);
-    TernActionRowsRegistration(const TernActionRowsRegistration&) = delete;
-    TernActionRowsRegistration& operator=(const TernActionRowsRegistration&) = delete;
-
-private:
-    TernActionRowsNode mNode;
-};
+using TernActionRowsRegistration = TernStaticArrays<TernActionRow>;
 
 #define TERN_ACTION_ROWS_CONCAT_(a, b) a##b
 #define TERN_ACTION_ROWS_CONCAT(a, b) TERN_ACTION_ROWS_CONCAT_(a, b)

@@ -5,6 +5,8 @@
 // lists palettes in its Window menu in registration order), without naming a room.
 #pragma once
 
+#include "TernStaticArrays.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,20 +54,7 @@ struct TernRoomText {
     const wchar_t* english;
 };
 
-class TernRoomTextsRegistration {
-public:
-    TernRoomTextsRegistration(const TernRoomText* texts, size_t count);
-    TernRoomTextsRegistration(const TernRoomTextsRegistration&) = delete;
-    TernRoomTextsRegistration& operator=(const TernRoomTextsRegistration&) = delete;
-
-private:
-    struct Node {
-        const TernRoomText* texts;
-        size_t count;
-        Node* next;
-    } mNode;
-    friend std::vector<TernRoomText> TernRoomTexts();
-};
+using TernRoomTextsRegistration = TernStaticArrays<TernRoomText>;
 
 // Every room's texts.
 std::vector<TernRoomText> TernRoomTexts();
