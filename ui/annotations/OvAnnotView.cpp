@@ -4,7 +4,7 @@
 #include "OverlayPaletteIDs.h"
 #include "TernAnnotPanel.h"
 
-OV_REGISTER_IMPLEMENTATION(OvAnnotView, host::IControlView, tern::kOvAnnotViewImpl);
+OV_REGISTER_IMPLEMENTATION(OvAnnotView, host::IControlView, tern::kAnnotPalette.viewImpl);
 
 OvAnnotView::~OvAnnotView() = default;
 

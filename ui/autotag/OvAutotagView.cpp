@@ -4,7 +4,7 @@
 #include "OverlayPaletteIDs.h"
 #include "TernAutotagPalette.h"
 
-OV_REGISTER_IMPLEMENTATION(OvAutotagView, host::IControlView, tern::kOvAutotagViewImpl);
+OV_REGISTER_IMPLEMENTATION(OvAutotagView, host::IControlView, tern::kAutotagPalette.viewImpl);
 
 OvAutotagView::~OvAutotagView() = default;
 

@@ -16,9 +16,7 @@
 
 #include <boost/filesystem.hpp>
 
-using terncolumns::Id;
-using terncolumns::Name;
-using terncolumns::Text;
+using namespace terncolumns;
 
 namespace {
 

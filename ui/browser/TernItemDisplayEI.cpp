@@ -10,10 +10,7 @@
 #include "TernPrivileges.h"
 
 using namespace terndisplay;
-using terncolumns::Id;
-using terncolumns::Name;
-using terncolumns::Number;
-using terncolumns::Text;
+using namespace terncolumns;
 
 namespace {
 
@@ -32,24 +29,22 @@ const TernItemDisplayFiling gEiFiling(kObjEi, gEiDisplay);
 } // namespace
 
 TernItemDisplayEI::TernItemDisplayEI()
-    : TernTableDisplay({kObjEi,
-                        {Name<TernItemEi>(), Text<TernItemEi>(L"Type", 0, &TernItemEi::GetTypeName),
-                         Text<TernItemEi>(L"Stage", 0, &EiStageName),
-                         Text<TernItemEi>(L"Publication Instance", 0, &TernItemEi::GetPubInstance),
-                         Text<TernItemEi>(L"Checked out layout by", 0, &TernItemEi::GetCheckedoutBy),
-                         Text<TernItemEi>(L"Checked out content by", 0, &TernItemEi::GetContentCheckedoutBy),
-                         terncolumns::Date<TernItemEi>(L"Last check in date", 0, &TernItemEi::GetLastCheckinDate,
-                                                       L"%d/%m/%Y", 0),
-                         Text<TernItemEi>(L"Created by", 0, &TernItemEi::GetCreatedBy),
-                         terncolumns::Date<TernItemEi>(L"Creation date", 0, &TernItemEi::GetCreationDate,
-                                                       L"%d/%m/%Y", 1),
-                         Id<TernItemEi>(),
-                         Number<TernItemEi>(L"Contents sequence", 0, &TernItemEi::GetContentsSequence),
-                         Number<TernItemEi>(L"Page Indesign", 0, &TernItemEi::GetInDesignPage)},
-                        false,
-                        [] { return std::make_unique<TernMenuActionEI>(); },
-                        "ei_OvItemsList",
-                        0})
+    : TernTableDisplay(
+          {kObjEi,
+           {Name<TernItemEi>(), Text<TernItemEi>(L"Type", 0, &TernItemEi::GetTypeName),
+            Text<TernItemEi>(L"Stage", 0, &EiStageName),
+            Text<TernItemEi>(L"Publication Instance", 0, &TernItemEi::GetPubInstance),
+            Text<TernItemEi>(L"Checked out layout by", 0, &TernItemEi::GetCheckedoutBy),
+            Text<TernItemEi>(L"Checked out content by", 0, &TernItemEi::GetContentCheckedoutBy),
+            Date<TernItemEi>(L"Last check in date", 0, &TernItemEi::GetLastCheckinDate, L"%d/%m/%Y", 0),
+            Text<TernItemEi>(L"Created by", 0, &TernItemEi::GetCreatedBy),
+            Date<TernItemEi>(L"Creation date", 0, &TernItemEi::GetCreationDate, L"%d/%m/%Y", 1), Id<TernItemEi>(),
+            Number<TernItemEi>(L"Contents sequence", 0, &TernItemEi::GetContentsSequence),
+            Number<TernItemEi>(L"Page Indesign", 0, &TernItemEi::GetInDesignPage)},
+           false,
+           [] { return std::make_unique<TernMenuActionEI>(); },
+           "ei_OvItemsList",
+           0})
 {
 }
 

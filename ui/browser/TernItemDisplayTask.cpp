@@ -11,11 +11,7 @@
 #include <sstream>
 
 using namespace terndisplay;
-using terncolumns::Id;
-using terncolumns::Name;
-using terncolumns::Number;
-using terncolumns::Text;
-using terncolumns::Word;
+using namespace terncolumns;
 
 namespace {
 
@@ -53,21 +49,19 @@ const TernItemDisplayFiling gTaskFiling(kObjTask, gTaskDisplay);
 } // namespace
 
 TernItemDisplayTask::TernItemDisplayTask()
-    : TernTableDisplay({kObjTask,
-                        {Name<TernItemTask>(), Text<TernItemTask>(L"Identity code", 0, &TernItemTask::GetIdentityCode),
-                         Number<TernItemTask>(L"Realization (%)", 0, &TernItemTask::GetRealizationPercent),
-                         AcceptanceColumn(), Text<TernItemTask>(L"Assigner", 0, &TernItemTask::GetAssignerText),
-                         Text<TernItemTask>(L"Receptor", 0, &TernItemTask::GetReceptorText),
-                         terncolumns::Date<TernItemTask>(L"Wanted initial date/time", 0, &TernItemTask::GetInitialDate,
-                                                         L"%d/%m/%Y %H:%M", 0),
-                         terncolumns::Date<TernItemTask>(L"End date/time", 0, &TernItemTask::GetFinalDate,
-                                                         L"%d/%m/%Y %H:%M", 1),
-                         Word<TernItemTask>(L"Is obsolete", 0, &TernItemTask::GetObsolete, L"True", L"False"),
-                         Id<TernItemTask>()},
-                        true,
-                        nullptr,
-                        nullptr,
-                        0})
+    : TernTableDisplay(
+          {kObjTask,
+           {Name<TernItemTask>(), Text<TernItemTask>(L"Identity code", 0, &TernItemTask::GetIdentityCode),
+            Number<TernItemTask>(L"Realization (%)", 0, &TernItemTask::GetRealizationPercent), AcceptanceColumn(),
+            Text<TernItemTask>(L"Assigner", 0, &TernItemTask::GetAssignerText),
+            Text<TernItemTask>(L"Receptor", 0, &TernItemTask::GetReceptorText),
+            Date<TernItemTask>(L"Wanted initial date/time", 0, &TernItemTask::GetInitialDate, L"%d/%m/%Y %H:%M", 0),
+            Date<TernItemTask>(L"End date/time", 0, &TernItemTask::GetFinalDate, L"%d/%m/%Y %H:%M", 1),
+            Word<TernItemTask>(L"Is obsolete", 0, &TernItemTask::GetObsolete, L"True", L"False"), Id<TernItemTask>()},
+           true,
+           nullptr,
+           nullptr,
+           0})
 {
 }
 

@@ -5,8 +5,7 @@
 #include "TernPaletteRegistration.h"
 #include "ToolkitIDs.h"
 
-
-OV_REGISTER_IMPLEMENTATION(OvContentView, host::IControlView, tern::kOvContentViewImpl);
+OV_REGISTER_IMPLEMENTATION(OvContentView, host::IControlView, tern::kContentPalette.viewImpl);
 
 OvContentView::~OvContentView() = default;
 
@@ -17,11 +16,5 @@ JuceIDPanel* OvContentView::CreateComponent()
 
 std::string RegisterContentPalette(host::PlugInRegistrar& registrar)
 {
-    return RegisterJucePanelPalette(registrar, {tern::kContentPaletteWidget,
-                                                tern::kContentPaletteTitleKey,
-                                                tern::kOvContentPanelBoss,
-                                                tern::kOvContentViewBoss,
-                                                {{host::IID_ICONTROLVIEW, tern::kOvContentViewImpl}},
-                                                tern::kContentViewWidget,
-                                                {300, 620}});
+    return RegisterJucePanelPalette(registrar, tern::kContentPalette, {300, 620});
 }

@@ -4,19 +4,13 @@
 #pragma once
 
 #include "JuceView.h"
-
-#include "core/HostIds.h"
+#include "TernPaletteIds.h"
 
 #include <string>
 
 namespace tern {
-constexpr host::ImplementationID kOvContentViewImpl{0x186246};
-constexpr host::ClassID kOvContentViewBoss{0x1862B1};
-constexpr host::ClassID kOvContentPanelBoss{0x1862B0};
-constexpr host::WidgetID kContentPaletteWidget{0x1862B0};
-constexpr host::WidgetID kContentViewWidget{0x1862B1};
-// The string-table key of the palette's title.
-inline constexpr const wchar_t* kContentPaletteTitleKey = L"0x186200kTernContentPaletteTitleKey";
+inline constexpr TernPaletteIds kContentPalette = NumberedPaletteIds(
+    0x1862B0, 0x1862B1, 0x186246, L"0x186200kTernContentPaletteTitleKey", TernViewClassNumber::kAfterWidget);
 } // namespace tern
 
 class OvContentView : public JuceView {

@@ -5,7 +5,7 @@
 #include "TernImportPalette.h"
 #include "TernLoginData.h"
 
-OV_REGISTER_IMPLEMENTATION(TernImportView, host::IControlView, tern::kTernImportViewImpl);
+OV_REGISTER_IMPLEMENTATION(TernImportView, host::IControlView, tern::kImportPalette.viewImpl);
 
 TernImportView::~TernImportView() = default;
 

@@ -6,7 +6,7 @@
 
 #include "ui/ControlView.h"
 
-OV_REGISTER_IMPLEMENTATION(TernTemplateBoxView, host::IControlView, tern::kTernTemplateBoxViewImpl);
+OV_REGISTER_IMPLEMENTATION(TernTemplateBoxView, host::IControlView, tern::kTemplateBoxPalette.viewImpl);
 
 TernTemplateBoxView::~TernTemplateBoxView() = default;
 
@@ -14,8 +14,5 @@ JuceIDPanel* TernTemplateBoxView::CreateComponent() { return new TernTemplateBox
 
 std::string RegisterTemplateBoxPalette(host::PlugInRegistrar& registrar)
 {
-    const TernPaletteSpec spec = NumberedPaletteSpec(tern::kTemplateBoxPaletteWidget, tern::kTemplateBoxPaletteTitleKey,
-                                                     tern::kTernTemplateBoxViewImpl, tern::kTemplateBoxViewWidget,
-                                                     {150, 50});
-    return RegisterJucePanelPalette(registrar, spec);
+    return RegisterJucePanelPalette(registrar, tern::kTemplateBoxPalette, {150, 50});
 }

@@ -4,19 +4,13 @@
 #pragma once
 
 #include "JuceView.h"
-
-#include "core/HostIds.h"
+#include "TernPaletteIds.h"
 
 #include <string>
 
 namespace tern {
-constexpr host::WidgetID kTemplateBoxPaletteWidget{0x1862C2};
-constexpr host::WidgetID kTemplateBoxViewWidget{0x1862C3};
-constexpr host::ImplementationID kTernTemplateBoxViewImpl{0x186284};
-constexpr host::ClassID kTemplateBoxPanelBoss{0x1862C2};
-constexpr host::ClassID kTernTemplateBoxViewBoss{0x186284};
-// The string-table key of the palette's title.
-inline constexpr const wchar_t* kTemplateBoxPaletteTitleKey = L"0x186200kTernTemplateBoxPaletteTitleKey";
+inline constexpr TernPaletteIds kTemplateBoxPalette =
+    NumberedPaletteIds(0x1862C2, 0x1862C3, 0x186284, L"0x186200kTernTemplateBoxPaletteTitleKey");
 } // namespace tern
 
 class TernTemplateBoxView : public JuceView {

@@ -6,7 +6,7 @@
 
 #include "ui/ControlView.h"
 
-OV_REGISTER_IMPLEMENTATION(TernToolInfoView, host::IControlView, tern::kTernToolInfoViewImpl);
+OV_REGISTER_IMPLEMENTATION(TernToolInfoView, host::IControlView, tern::kToolInfoPalette.viewImpl);
 
 TernToolInfoView::~TernToolInfoView() = default;
 
@@ -14,8 +14,5 @@ JuceIDPanel* TernToolInfoView::CreateComponent() { return new TernToolInfoPalett
 
 std::string RegisterToolInfoPalette(host::PlugInRegistrar& registrar)
 {
-    const TernPaletteSpec spec = NumberedPaletteSpec(tern::kToolInfoPaletteWidget, tern::kToolInfoPaletteTitleKey,
-                                                     tern::kTernToolInfoViewImpl, tern::kToolInfoViewWidget,
-                                                     {300, 400});
-    return RegisterJucePanelPalette(registrar, spec);
+    return RegisterJucePanelPalette(registrar, tern::kToolInfoPalette, {300, 400});
 }

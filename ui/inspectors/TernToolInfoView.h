@@ -4,19 +4,13 @@
 #pragma once
 
 #include "JuceView.h"
-
-#include "core/HostIds.h"
+#include "TernPaletteIds.h"
 
 #include <string>
 
 namespace tern {
-constexpr host::WidgetID kToolInfoPaletteWidget{0x1862C4};
-constexpr host::WidgetID kToolInfoViewWidget{0x1862C5};
-constexpr host::ImplementationID kTernToolInfoViewImpl{0x186285};
-constexpr host::ClassID kToolInfoPanelBoss{0x1862C4};
-constexpr host::ClassID kTernToolInfoViewBoss{0x186285};
-// The string-table key of the palette's title.
-inline constexpr const wchar_t* kToolInfoPaletteTitleKey = L"0x186200kTernToolInfoPaletteTitleKey";
+inline constexpr TernPaletteIds kToolInfoPalette =
+    NumberedPaletteIds(0x1862C4, 0x1862C5, 0x186285, L"0x186200kTernToolInfoPaletteTitleKey");
 } // namespace tern
 
 class TernToolInfoView : public JuceView {
