@@ -7,10 +7,9 @@
 std::vector<const TernActionRow*> TernActionRows()
 {
     std::vector<const TernActionRow*> rows;
-    TernActionRowsRegistration::ForEach([&rows](const TernActionRow& row) {
-        rows.push_back(&row);
-        return true;
-    });
+    for (std::span<const TernActionRow> array : TernActionRowList::All())
+        for (const TernActionRow& row : array)
+            rows.push_back(&row);
     std::sort(rows.begin(), rows.end(),
               [](const TernActionRow* a, const TernActionRow* b) { return a->number < b->number; });
     return rows;
@@ -18,13 +17,11 @@ std::vector<const TernActionRow*> TernActionRows()
 
 const TernActionRow* FindTernActionRow(int32_t number)
 {
-    const TernActionRow* found = nullptr;
-    TernActionRowsRegistration::ForEach([&](const TernActionRow& row) {
-        if (row.number == number)
-            found = &row;
-        return !found;
-    });
-    return found;
+    for (std::span<const TernActionRow> array : TernActionRowList::All())
+        for (const TernActionRow& row : array)
+            if (row.number == number)
+                return &row;
+    return nullptr;
 }
 
 TernActionState TernEnabledIf(bool on) { return {on ? host::kActionEnabled : host::kActionDisabled}; }

@@ -15,10 +15,8 @@ TernRoomNode*& RoomsHead()
 std::vector<TernRoomText> TernRoomTexts()
 {
     std::vector<TernRoomText> texts;
-    TernRoomTextsRegistration::ForEach([&texts](const TernRoomText& text) {
-        texts.push_back(text);
-        return true;
-    });
+    for (std::span<const TernRoomText> array : TernRoomTextList::All())
+        texts.insert(texts.end(), array.begin(), array.end());
     return texts;
 }
 

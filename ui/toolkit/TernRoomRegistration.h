@@ -5,10 +5,11 @@
 // lists palettes in its Window menu in registration order), without naming a room.
 #pragma once
 
-#include "TernStaticArrays.h"
+#include "TernStaticList.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ struct TernRoomText {
     const wchar_t* english;
 };
 
-using TernRoomTextsRegistration = TernStaticArrays<TernRoomText>;
+// The arrays of texts the rooms list (TERN_REGISTER_ROOM_TEXTS).
+using TernRoomTextList = TernStaticList<std::span<const TernRoomText>>;
 
 // Every room's texts.
 std::vector<TernRoomText> TernRoomTexts();
@@ -66,5 +68,5 @@ std::vector<TernRoomText> TernRoomTexts();
     static TernRoomRegistration TERN_ROOM_CONCAT(gTernRoom_, __COUNTER__)(room, rank, __VA_ARGS__)
 // Adds the array `texts` to the string table.
 #define TERN_REGISTER_ROOM_TEXTS(texts)                                                                  \
-    static TernRoomTextsRegistration TERN_ROOM_CONCAT(gTernRoomTexts_, __COUNTER__)(                      \
-        texts, sizeof(texts) / sizeof((texts)[0]))
+    static TernRoomTextList::Entry TERN_ROOM_CONCAT(gTernRoomTexts_, __COUNTER__){                        \
+        std::span<const TernRoomText>(texts)}
