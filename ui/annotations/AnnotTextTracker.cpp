@@ -19,7 +19,7 @@
 
 OV_REGISTER_IMPLEMENTATION(AnnotTextTracker, host::ITracker, tern::kAnnotTextTrackerImpl);
 
-AnnotTextTracker::AnnotTextTracker(host::HostObject* boss) : AnnotTracker(boss) {}
+AnnotTextTracker::AnnotTextTracker(host::HostObject* boss) : OvCreationTracker(boss) {}
 
 AnnotTextTracker::~AnnotTextTracker() = default;
 

@@ -5,7 +5,3 @@
 #include "TernAnnotPanel.h"
 
 OV_REGISTER_IMPLEMENTATION(OvAnnotView, host::IControlView, tern::kAnnotPalette.viewImpl);
-
-OvAnnotView::~OvAnnotView() = default;
-
-JuceIDPanel* OvAnnotView::CreateComponent() { return new TernAnnotPanel; }

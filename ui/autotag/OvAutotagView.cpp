@@ -5,7 +5,3 @@
 #include "TernAutotagPalette.h"
 
 OV_REGISTER_IMPLEMENTATION(OvAutotagView, host::IControlView, tern::kAutotagPalette.viewImpl);
-
-OvAutotagView::~OvAutotagView() = default;
-
-JuceIDPanel* OvAutotagView::CreateComponent() { return new TernAutotagPalette; }

@@ -51,13 +51,15 @@ TernItemDisplayEI::TernItemDisplayEI()
 juce::Colour TernItemDisplayEI::GetCellBackgroundColour(TernItem* item, int column) const
 {
     const TernItemEi* ei = AsEi(item);
-    return ei && column == kEiStageColumn ? StageBackground(ei->GetField5()) : TernItemDisplay::GetCellBackgroundColour(item, column);
+    return ei && column == kEiStageColumn ? StageBackground(ei->GetField5())
+                                          : TernItemDisplay::GetCellBackgroundColour(item, column);
 }
 
 juce::Colour TernItemDisplayEI::GetCellTextColour(TernItem* item, int column) const
 {
     const TernItemEi* ei = AsEi(item);
-    return ei && column == kEiStageColumn ? StageTextColour(ei->GetField5()) : TernItemDisplay::GetCellTextColour(item, column);
+    return ei && column == kEiStageColumn ? StageTextColour(ei->GetField5())
+                                          : TernItemDisplay::GetCellTextColour(item, column);
 }
 
 juce::Image TernItemDisplayEI::GetItemIcon(TernItem* item) const

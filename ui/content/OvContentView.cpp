@@ -7,13 +7,6 @@
 
 OV_REGISTER_IMPLEMENTATION(OvContentView, host::IControlView, tern::kContentPalette.viewImpl);
 
-OvContentView::~OvContentView() = default;
-
-JuceIDPanel* OvContentView::CreateComponent()
-{
-    return new TernContentPalette;
-}
-
 std::string RegisterContentPalette(host::PlugInRegistrar& registrar)
 {
     return RegisterJucePanelPalette(registrar, tern::kContentPalette, {300, 620});

@@ -1,6 +1,6 @@
 #include "ImportRegistration.h"
 
-#include "ImportPaletteIDs.h"
+#include "InspectorPaletteIDs.h"
 #include "TernPaletteRegistration.h"
 
 #include "app/PlugIn.h"

@@ -1,6 +1,6 @@
 #include "TernImportView.h"
 
-#include "ImportPaletteIDs.h"
+#include "InspectorPaletteIDs.h"
 #include "OvImplementationFactory.h"
 #include "TernImportPalette.h"
 #include "TernLoginData.h"
