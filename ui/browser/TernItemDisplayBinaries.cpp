@@ -1,5 +1,4 @@
 #include "TernItemDisplayBinaries.h"
-#include "TernProtocol.h"
 
 #include "LxRepositorioLocal.h"
 #include "OvEmbeddedIcons.h"
@@ -11,6 +10,7 @@
 #include "TernKindMenu.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 #include "TernThumbnailCache.h"
 #include "TernUserRepositoryPath.h"
 

@@ -1,5 +1,4 @@
 #include "TernItemDisplayEI.h"
-#include "TernProtocol.h"
 
 #include "OvEmbeddedIcons.h"
 #include "TernCEManager.h"
@@ -8,6 +7,7 @@
 #include "TernItemKinds.h"
 #include "TernMenuActionEI.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 
 using namespace terndisplay;
 using namespace terncolumns;
@@ -44,22 +44,9 @@ TernItemDisplayEI::TernItemDisplayEI()
            false,
            [] { return std::make_unique<TernMenuActionEI>(); },
            "ei_OvItemsList",
-           0})
+           0},
+          {kEiStageColumn, [](const TernItem& item) { return tern::cast<TernItemEi>(&item)->GetField5(); }})
 {
-}
-
-juce::Colour TernItemDisplayEI::GetCellBackgroundColour(TernItem* item, int column) const
-{
-    const TernItemEi* ei = AsEi(item);
-    return ei && column == kEiStageColumn ? StageBackground(ei->GetField5())
-                                          : TernItemDisplay::GetCellBackgroundColour(item, column);
-}
-
-juce::Colour TernItemDisplayEI::GetCellTextColour(TernItem* item, int column) const
-{
-    const TernItemEi* ei = AsEi(item);
-    return ei && column == kEiStageColumn ? StageTextColour(ei->GetField5())
-                                          : TernItemDisplay::GetCellTextColour(item, column);
 }
 
 juce::Image TernItemDisplayEI::GetItemIcon(TernItem* item) const

@@ -10,8 +10,6 @@ public:
     static constexpr int kContentsSequence = 10;
 
     TernItemDisplayEI();
-    juce::Colour GetCellBackgroundColour(TernItem* item, int column) const override;
-    juce::Colour GetCellTextColour(TernItem* item, int column) const override;
     juce::Image GetItemIcon(TernItem* item) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details, OvItemsList& target) const override;
     bool CanReorder(int sortColumn, const TernItemList& selected) const override;

@@ -1,11 +1,11 @@
 #include "TernItemDisplayPage.h"
-#include "TernProtocol.h"
 
 #include "TernCEManager.h"
 #include "TernDisplayDrags.h"
 #include "TernDisplayRules.h"
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 
 using namespace terndisplay;
 using namespace terncolumns;
@@ -49,22 +49,9 @@ TernItemDisplayPage::TernItemDisplayPage()
            true,
            nullptr,
            "page_OvItemsList",
-           kObjPage})
+           kObjPage},
+          {kPageStageColumn, [](const TernItem& item) { return tern::cast<TernItemPage>(&item)->GetColor(); }})
 {
-}
-
-juce::Colour TernItemDisplayPage::GetCellBackgroundColour(TernItem* item, int column) const
-{
-    const TernItemPage* page = AsPageItem(item);
-    return page && column == kPageStageColumn ? StageBackground(page->GetColor())
-                                          : TernItemDisplay::GetCellBackgroundColour(item, column);
-}
-
-juce::Colour TernItemDisplayPage::GetCellTextColour(TernItem* item, int column) const
-{
-    const TernItemPage* page = AsPageItem(item);
-    return page && column == kPageStageColumn ? StageTextColour(page->GetColor())
-                                          : TernItemDisplay::GetCellTextColour(item, column);
 }
 
 bool TernItemDisplayPage::IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details,

@@ -7,8 +7,6 @@
 class TernItemDisplayPage : public TernTableDisplay {
 public:
     TernItemDisplayPage();
-    juce::Colour GetCellBackgroundColour(TernItem* item, int column) const override;
-    juce::Colour GetCellTextColour(TernItem* item, int column) const override;
     bool IsInterestedInDrag(const juce::DragAndDropTarget::SourceDetails& details, OvItemsList& target) const override;
     bool CanReorder(int sortColumn, const TernItemList& selected) const override;
 };

@@ -1,5 +1,4 @@
 #include "TernItemDisplayTask.h"
-#include "TernProtocol.h"
 
 #include "OvEmbeddedIcons.h"
 #include "OvItemsList.h"
@@ -7,6 +6,7 @@
 #include "TernDisplayDrags.h"
 #include "TernDisplayRules.h"
 #include "TernItemKinds.h"
+#include "TernProtocol.h"
 
 #include <sstream>
 
