@@ -4,6 +4,16 @@ function(tern_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TERN_UNITY}>:-Wno-subobject-linkage>)
 endfunction()
 
+# A TernDesk room's object library, built into the plug-in: the project's warnings, the
+# room's folder as its include root, position-independent code and hidden symbols. The
+# room names its own links (its row in cmake/Layers.txt).
+function(tern_desk_room target)
+  tern_warnings(${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # A GoogleTest executable of one area, registered with ctest under the area's label.
 # Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ... [ENV change...] [LOCK name])
 # ENV: ctest environment changes of every test (ENVIRONMENT_MODIFICATION, e.g. DISPLAY=unset:).

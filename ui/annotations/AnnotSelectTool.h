@@ -3,15 +3,13 @@
 // tool's object) once, and asks for a local login; deselecting it removes the handler and
 // clears the annotation selection of every open document.
 #pragma once
-#include "OvOverlayTool.h"
+#include "OvOverlaySelectTool.h"
 
-class AnnotSelectTool : public OvOverlayTool {
+class AnnotSelectTool : public OvOverlaySelectTool {
 public:
     explicit AnnotSelectTool(host::HostObject* boss);
     void Select() override;
-    void Deselect() override;
-    bool IsHandlerPushed() const { return mHandlerPushed; }
 
-private:
-    bool mHandlerPushed = false;
+protected:
+    void ClearSelection() override;
 };

@@ -1,10 +1,8 @@
-// The sketch tool of annotations (implementation 0x186255), a creation tool: selecting it asks for
-// a local login.
+// The sketch tool of annotations (implementation 0x186255), a creation tool (AnnotCreationTool).
 #pragma once
-#include "OvOverlayTool.h"
+#include "AnnotCreationTool.h"
 
-class AnnotSketchTool : public OvOverlayTool {
+class AnnotSketchTool : public AnnotCreationTool {
 public:
     explicit AnnotSketchTool(host::HostObject* boss);
-    void Select() override;
 };

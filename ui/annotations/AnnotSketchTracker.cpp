@@ -12,7 +12,7 @@
 
 OV_REGISTER_IMPLEMENTATION(AnnotSketchTracker, host::ITracker, tern::kAnnotSketchTrackerImpl);
 
-AnnotSketchTracker::AnnotSketchTracker(host::HostObject* boss) : AnnotTracker(boss) {}
+AnnotSketchTracker::AnnotSketchTracker(host::HostObject* boss) : OvCreationTracker(boss) {}
 
 AnnotSketchTracker::~AnnotSketchTracker() = default;
 

@@ -4,13 +4,14 @@
 // mouse. The new sketch goes to the spread's layer unselected.
 #pragma once
 #include "AnnotTracker.h"
+#include "OvCreationTracker.h"
 
 #include <memory>
 #include <vector>
 
 class OvAnnotBezier;
 
-class AnnotSketchTracker : public AnnotTracker {
+class AnnotSketchTracker : public OvCreationTracker<AnnotTracker, OvAnnotShape> {
 public:
     explicit AnnotSketchTracker(host::HostObject* boss);
     // An uncommitted sketch goes with the tracker.
@@ -20,15 +21,12 @@ protected:
     void TrackTo(host::PMPoint start, host::PMPoint current) override;
     void Finish(host::PMPoint start, host::PMPoint end) override;
     void CommitShapes() override;
-    bool CanTrack() override { return true; }
     // False while the session is offline and nobody is logged in locally.
     bool CanCreate() override;
-    const std::vector<OvAnnotShape*>& GetFeedbackShapes() override { return mFeedback; }
 
 private:
     void DropSketch();
 
     host::PMPoint mRemembered;
     std::unique_ptr<OvAnnotBezier> mSketch;
-    std::vector<OvAnnotShape*> mFeedback;
 };

@@ -1,10 +1,8 @@
-// The text tool of annotations (implementation 0x186250), a creation tool: selecting it asks for
-// a local login.
+// The text tool of annotations (implementation 0x186250), a creation tool (AnnotCreationTool).
 #pragma once
-#include "OvOverlayTool.h"
+#include "AnnotCreationTool.h"
 
-class AnnotTextTool : public OvOverlayTool {
+class AnnotTextTool : public AnnotCreationTool {
 public:
     explicit AnnotTextTool(host::HostObject* boss);
-    void Select() override;
 };

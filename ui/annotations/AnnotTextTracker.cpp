@@ -19,7 +19,7 @@
 
 OV_REGISTER_IMPLEMENTATION(AnnotTextTracker, host::ITracker, tern::kAnnotTextTrackerImpl);
 
-AnnotTextTracker::AnnotTextTracker(host::HostObject* boss) : AnnotTracker(boss) {}
+AnnotTextTracker::AnnotTextTracker(host::HostObject* boss) : OvCreationTracker(boss) {}
 
 AnnotTextTracker::~AnnotTextTracker() = default;
 
@@ -86,12 +86,12 @@ void AnnotTextTracker::CommitShapes()
 TernAnnotPanel* AnnotTextTracker::ShowAnnotPalette()
 {
     if (host::PaletteManager* palettes = host::PaletteManager::Get()) {
-        if (!palettes->IsShown(tern::kAnnotPaletteWidget)) {
-            if (!palettes->Show(tern::kAnnotPaletteWidget))
+        if (!palettes->IsShown(tern::kAnnotPalette.widget)) {
+            if (!palettes->Show(tern::kAnnotPalette.widget))
                 return TernAnnotPanel::GetInstance();
         }
-        if (!palettes->IsVisible(tern::kAnnotPaletteWidget))
-            palettes->ShowTab(tern::kAnnotPaletteWidget);
+        if (!palettes->IsVisible(tern::kAnnotPalette.widget))
+            palettes->ShowTab(tern::kAnnotPalette.widget);
     }
     return TernAnnotPanel::GetInstance();
 }
@@ -99,10 +99,10 @@ TernAnnotPanel* AnnotTextTracker::ShowAnnotPalette()
 void AnnotTextTracker::FocusNoteEditor()
 {
     host::PaletteManager* palettes = host::PaletteManager::Get();
-    auto panel = palettes ? host::QueryAs<host::IPanelControlData>(palettes->GetPanel(tern::kAnnotPaletteWidget))
+    auto panel = palettes ? host::QueryAs<host::IPanelControlData>(palettes->GetPanel(tern::kAnnotPalette.widget))
                           : host::InterfacePtr<host::IPanelControlData>();
-    host::ObjRef<host::HostObject> editor = panel ? panel->FindWidget(tern::kAnnotViewWidget, 9999)
-                                                  : host::ObjRef<host::HostObject>();
+    host::ObjRef<host::HostObject> editor =
+        panel ? panel->FindWidget(tern::kAnnotPalette.viewWidget, 9999) : host::ObjRef<host::HostObject>();
     auto handler = editor ? host::QueryAs<host::IEventHandler>(editor.get()) : host::InterfacePtr<host::IEventHandler>();
     if (handler && host::GetKeyFocus() != handler.get())
         host::SetKeyFocus(handler.get());

@@ -6,6 +6,7 @@
 // and the annotation select tool becomes the active tool.
 #pragma once
 #include "AnnotTracker.h"
+#include "OvCreationTracker.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@
 class OvAnnotTextShape;
 class TernAnnotPanel;
 
-class AnnotTextTracker : public AnnotTracker {
+class AnnotTextTracker : public OvCreationTracker<AnnotTracker, OvAnnotShape> {
 public:
     explicit AnnotTextTracker(host::HostObject* boss);
     // An uncommitted note goes with the tracker.
@@ -23,10 +24,8 @@ protected:
     void TrackTo(host::PMPoint start, host::PMPoint current) override { SizeNote(start, current); }
     void Finish(host::PMPoint start, host::PMPoint end) override;
     void CommitShapes() override;
-    bool CanTrack() override { return true; }
     // False while the session is offline and nobody is logged in locally.
     bool CanCreate() override;
-    const std::vector<OvAnnotShape*>& GetFeedbackShapes() override { return mFeedback; }
 
 private:
     // Gives the host's key focus to the annotation palette's note view (its JUCE panel
@@ -37,6 +36,5 @@ private:
     static TernAnnotPanel* ShowAnnotPalette();
     void SizeNote(host::PMPoint a, host::PMPoint b);
 
-    std::vector<OvAnnotShape*> mFeedback;
     std::unique_ptr<OvAnnotTextShape> mNote;
 };

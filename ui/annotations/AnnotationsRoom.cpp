@@ -55,14 +55,7 @@ TernRoomRefusals RegisterAnnotations(host::PlugInRegistrar& registrar)
         registrar, tools,
         {kAnnotSpriteImpl, IID_IOVANNOTSHAPEDATA, kOvAnnotShapeDataImpl, kAnnotTrackerRegisterBoss,
          kAnnotTrackerRegisterImpl});
-    const TernPaletteSpec palette{kAnnotPaletteWidget,
-                                  kAnnotPaletteTitleKey,
-                                  kAnnotPanelBoss,
-                                  kOvAnnotViewBoss,
-                                  {{host::IID_ICONTROLVIEW, kOvAnnotViewImpl}},
-                                  kAnnotViewWidget,
-                                  {390, 250}};
-    if (std::string error = RegisterJucePanelPalette(registrar, palette); !error.empty())
+    if (std::string error = RegisterJucePanelPalette(registrar, kAnnotPalette, {390, 250}); !error.empty())
         refused.push_back(std::move(error));
     return refused;
 }

@@ -1,17 +1,8 @@
-// The annotation shapes a tracker shows as feedback, on the tracker's object, where its
-// sprite reads them. The holder does not own the shapes.
+// The annotation shapes a tracker shows as feedback (OvShapeData.h).
 #pragma once
 #include "OvOverlayToolIDs.h"
-#include "core/ObjectModel.h"
-
-#include <vector>
+#include "OvShapeData.h"
 
 class OvAnnotShape;
 
-class IOvAnnotShapeData : public host::IPMUnknown {
-public:
-    static constexpr host::InterfaceID kDefaultIID = tern::IID_IOVANNOTSHAPEDATA;
-    // Replaces the held shapes by a copy of `shapes` (nothing when it is the held vector).
-    virtual void SetShapes(const std::vector<OvAnnotShape*>& shapes) = 0;
-    virtual const std::vector<OvAnnotShape*>& GetShapes() const = 0;
-};
+using IOvAnnotShapeData = IOvShapeData<OvAnnotShape, tern::IID_IOVANNOTSHAPEDATA>;

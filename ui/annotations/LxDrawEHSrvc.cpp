@@ -6,4 +6,7 @@
 
 OV_REGISTER_IMPLEMENTATION(LxDrawEHSrvc, host::IK2ServiceProvider, tern::kLxDrawEHSrvcImpl);
 
-std::vector<host::ServiceID> LxDrawEHSrvc::GetServiceIDs() const { return {host::kDrawEventService}; }
+LxDrawEHSrvc::LxDrawEHSrvc(host::HostObject* boss)
+    : TernServiceProvider(boss, L"LxDrawEHSrvc", {host::kDrawEventService})
+{
+}

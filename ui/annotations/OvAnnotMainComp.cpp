@@ -5,6 +5,7 @@
 #include "OvColourSelectorDialog.h"
 #include "OvMessageBoxes.h"
 #include "OvOverlayText.h"
+#include "TernListenerLists.h"
 #include "annotations/OvAnnotTextShape.h"
 
 #include <algorithm>
@@ -83,16 +84,9 @@ OvAnnotMainComp::~OvAnnotMainComp()
         b->removeListener(this);
 }
 
-void OvAnnotMainComp::AddListener(OvAnnotMainCompListener* listener)
-{
-    if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-        mListeners.push_back(listener);
-}
+void OvAnnotMainComp::AddListener(OvAnnotMainCompListener* listener) { ternlisteners::AddOnce(mListeners, listener); }
 
-void OvAnnotMainComp::RemoveListener(OvAnnotMainCompListener* listener)
-{
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
-}
+void OvAnnotMainComp::RemoveListener(OvAnnotMainCompListener* listener) { ternlisteners::Remove(mListeners, listener); }
 
 template <class Call>
 void OvAnnotMainComp::Tell(Call call)

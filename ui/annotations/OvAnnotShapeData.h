@@ -2,16 +2,4 @@
 #pragma once
 #include "IOvAnnotShapeData.h"
 
-class OvAnnotShapeData : public host::CPMUnknown<IOvAnnotShapeData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void SetShapes(const std::vector<OvAnnotShape*>& shapes) override
-    {
-        if (&shapes != &mShapes)
-            mShapes = shapes;
-    }
-    const std::vector<OvAnnotShape*>& GetShapes() const override { return mShapes; }
-
-private:
-    std::vector<OvAnnotShape*> mShapes;
-};
+using OvAnnotShapeData = OvShapeData<IOvAnnotShapeData, OvAnnotShape>;

@@ -4,8 +4,4 @@
 #include "OverlayPaletteIDs.h"
 #include "TernAnnotPanel.h"
 
-OV_REGISTER_IMPLEMENTATION(OvAnnotView, host::IControlView, tern::kOvAnnotViewImpl);
-
-OvAnnotView::~OvAnnotView() = default;
-
-JuceIDPanel* OvAnnotView::CreateComponent() { return new TernAnnotPanel; }
+OV_REGISTER_IMPLEMENTATION(OvAnnotView, host::IControlView, tern::kAnnotPalette.viewImpl);

@@ -1,13 +1,7 @@
-// The annotation palette's host view: a JuceView that makes a TernAnnotPanel.
+// The annotation palette's host view: a TernPaletteView making a TernAnnotPanel.
 #pragma once
 
-#include "JuceView.h"
+#include "TernPaletteView.h"
 
-class OvAnnotView : public JuceView {
-public:
-    using JuceView::JuceView;
-    ~OvAnnotView() override;
-
-protected:
-    JuceIDPanel* CreateComponent() override;
-};
+class TernAnnotPanel;
+using OvAnnotView = TernPaletteView<TernAnnotPanel>;

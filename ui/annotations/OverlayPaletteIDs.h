@@ -2,23 +2,15 @@
 // palette and view widgets, the views' implementations and the classes that carry them
 // (a view's class numbered after its implementation, a panel's after its palette).
 #pragma once
+#include "TernPaletteIds.h"
 #include "core/HostIds.h"
 
 namespace tern {
 
-constexpr host::WidgetID kAnnotPaletteWidget{0x18623E};
-constexpr host::WidgetID kAnnotViewWidget{0x186225};
-constexpr host::ImplementationID kOvAnnotViewImpl{0x18625C};
-constexpr host::ClassID kAnnotPanelBoss{0x18623E};
-constexpr host::ClassID kOvAnnotViewBoss{0x18625C};
-inline constexpr const wchar_t* kAnnotPaletteTitleKey = L"0x186200kOvAnnotPaletteTitleKey";
-
-constexpr host::WidgetID kAutotagPaletteWidget{0x1862C0};
-constexpr host::WidgetID kAutotagViewWidget{0x1862C1};
-constexpr host::ImplementationID kOvAutotagViewImpl{0x186274};
-constexpr host::ClassID kAutotagPanelBoss{0x1862C0};
-constexpr host::ClassID kOvAutotagViewBoss{0x186274};
-inline constexpr const wchar_t* kAutotagPaletteTitleKey = L"0x186200kTernAutotagPaletteTitleKey";
+inline constexpr TernPaletteIds kAnnotPalette =
+    NumberedPaletteIds(0x18623E, 0x186225, 0x18625C, L"0x186200kOvAnnotPaletteTitleKey");
+inline constexpr TernPaletteIds kAutotagPalette =
+    NumberedPaletteIds(0x1862C0, 0x1862C1, 0x186274, L"0x186200kTernAutotagPaletteTitleKey");
 
 constexpr host::ImplementationID kTernAutotagLayoutActionImpl{0x186281};
 constexpr host::ClassID kTernAutotagLayoutActionBoss{0x186281};

@@ -6,7 +6,7 @@
 
 OV_REGISTER_IMPLEMENTATION(TernGTAServiceProvider, host::IK2ServiceProvider, tern::kTernGTAServiceProviderImpl);
 
-std::vector<host::ServiceID> TernGTAServiceProvider::GetServiceIDs() const
+TernGTAServiceProvider::TernGTAServiceProvider(host::HostObject* boss)
+    : TernServiceProvider(boss, L"TernGTAServiceProvider", {host::kGlobalTextAdornmentService})
 {
-    return {host::kGlobalTextAdornmentService};
 }

@@ -2,14 +2,9 @@
 // text adornment service, 525. The adornment (TernGlobalTextAdornment) is on the same
 // class.
 #pragma once
-#include "app/Signals.h"
+#include "TernServiceProvider.h"
 
-#include <string>
-#include <vector>
-
-class TernGTAServiceProvider : public host::CPMUnknown<host::IK2ServiceProvider> {
+class TernGTAServiceProvider : public TernServiceProvider {
 public:
-    using CPMUnknown::CPMUnknown;
-    std::vector<host::ServiceID> GetServiceIDs() const override;
-    std::wstring GetName() const override { return L"TernGTAServiceProvider"; }
+    explicit TernGTAServiceProvider(host::HostObject* boss);
 };

@@ -6,5 +6,3 @@
 #include "OvImplementationFactory.h"
 
 OV_REGISTER_IMPLEMENTATION(TernDAMView, host::IControlView, tern::kTernDAMViewImpl);
-
-JuceIDPanel* TernDAMView::CreateComponent() { return new TernDAMPanel; }

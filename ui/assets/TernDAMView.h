@@ -1,12 +1,7 @@
-// The host view of the digital-asset palette: shows a TernDAMPanel.
+// The host view of the digital-asset palette: a TernPaletteView making a TernDAMPanel.
 #pragma once
-#include "JuceView.h"
 
-class TernDAMView : public JuceView {
-public:
-    using JuceView::JuceView;
-    ~TernDAMView() override = default;
+#include "TernPaletteView.h"
 
-protected:
-    JuceIDPanel* CreateComponent() override;
-};
+class TernDAMPanel;
+using TernDAMView = TernPaletteView<TernDAMPanel>;

@@ -96,14 +96,7 @@ TernRoomRefusals RegisterAutotag(host::PlugInRegistrar& registrar)
         registrar, tools,
         {kTernAutotagSpriteImpl, IID_ITERNAUTOTAGSHAPEDATA, kTernAutotagShapeDataImpl, kTernAutotagTrackerRegisterBoss,
          kTernAutotagTrackerRegisterImpl});
-    const TernPaletteSpec palette{kAutotagPaletteWidget,
-                                  kAutotagPaletteTitleKey,
-                                  kAutotagPanelBoss,
-                                  kOvAutotagViewBoss,
-                                  {{host::IID_ICONTROLVIEW, kOvAutotagViewImpl}},
-                                  kAutotagViewWidget,
-                                  {250, 225}};
-    if (std::string error = RegisterJucePanelPalette(registrar, palette); !error.empty())
+    if (std::string error = RegisterJucePanelPalette(registrar, kAutotagPalette, {250, 225}); !error.empty())
         refused.push_back(std::move(error));
     registrar.RegisterClass({kTernAutotagLayoutActionBoss, host::ClassID(),
                              {{host::IID_ILAYOUTACTION, kTernAutotagLayoutActionImpl}}});

@@ -4,8 +4,4 @@
 #include "OverlayPaletteIDs.h"
 #include "TernAutotagPalette.h"
 
-OV_REGISTER_IMPLEMENTATION(OvAutotagView, host::IControlView, tern::kOvAutotagViewImpl);
-
-OvAutotagView::~OvAutotagView() = default;
-
-JuceIDPanel* OvAutotagView::CreateComponent() { return new TernAutotagPalette; }
+OV_REGISTER_IMPLEMENTATION(OvAutotagView, host::IControlView, tern::kAutotagPalette.viewImpl);

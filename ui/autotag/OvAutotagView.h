@@ -1,13 +1,7 @@
-// The autotag palette's host view: a JuceView that makes a TernAutotagPalette.
+// The autotag palette's host view: a TernPaletteView making a TernAutotagPalette.
 #pragma once
 
-#include "JuceView.h"
+#include "TernPaletteView.h"
 
-class OvAutotagView : public JuceView {
-public:
-    using JuceView::JuceView;
-    ~OvAutotagView() override;
-
-protected:
-    JuceIDPanel* CreateComponent() override;
-};
+class TernAutotagPalette;
+using OvAutotagView = TernPaletteView<TernAutotagPalette>;

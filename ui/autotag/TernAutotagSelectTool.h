@@ -3,15 +3,12 @@
 // on the tool's object) once; deselecting it removes the handler and clears the region
 // selection of every open document.
 #pragma once
-#include "OvOverlayTool.h"
+#include "OvOverlaySelectTool.h"
 
-class TernAutotagSelectTool : public OvOverlayTool {
+class TernAutotagSelectTool : public OvOverlaySelectTool {
 public:
     explicit TernAutotagSelectTool(host::HostObject* boss);
-    void Select() override;
-    void Deselect() override;
-    bool IsHandlerPushed() const { return mHandlerPushed; }
 
-private:
-    bool mHandlerPushed = false;
+protected:
+    void ClearSelection() override;
 };

@@ -2,16 +2,4 @@
 #pragma once
 #include "ITernAutotagShapeData.h"
 
-class TernAutotagShapeData : public host::CPMUnknown<ITernAutotagShapeData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void SetShapes(const std::vector<TernAutotagShape*>& shapes) override
-    {
-        if (&shapes != &mShapes)
-            mShapes = shapes;
-    }
-    const std::vector<TernAutotagShape*>& GetShapes() const override { return mShapes; }
-
-private:
-    std::vector<TernAutotagShape*> mShapes;
-};
+using TernAutotagShapeData = OvShapeData<ITernAutotagShapeData, TernAutotagShape>;

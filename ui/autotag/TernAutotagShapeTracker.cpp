@@ -16,7 +16,7 @@
 
 OV_REGISTER_IMPLEMENTATION(TernAutotagShapeTracker, host::ITracker, tern::kTernAutotagShapeTrackerImpl);
 
-TernAutotagShapeTracker::TernAutotagShapeTracker(host::HostObject* boss) : TernAutotagTracker(boss) {}
+TernAutotagShapeTracker::TernAutotagShapeTracker(host::HostObject* boss) : OvCreationTracker(boss) {}
 
 TernAutotagShapeTracker::~TernAutotagShapeTracker() = default;
 

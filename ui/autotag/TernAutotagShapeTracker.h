@@ -6,13 +6,14 @@
 // tool.
 #pragma once
 #include "TernAutotagTracker.h"
+#include "OvCreationTracker.h"
 
 #include <memory>
 #include <vector>
 
 class TernAutotagRegionShape;
 
-class TernAutotagShapeTracker : public TernAutotagTracker {
+class TernAutotagShapeTracker : public OvCreationTracker<TernAutotagTracker, TernAutotagShape> {
 public:
     explicit TernAutotagShapeTracker(host::HostObject* boss);
     // An uncommitted region goes with the tracker.
@@ -22,12 +23,9 @@ protected:
     void TrackTo(host::PMPoint start, host::PMPoint current) override { SizeRegion(start, current); }
     void Finish(host::PMPoint start, host::PMPoint end) override;
     void CommitShapes() override;
-    bool CanTrack() override { return true; }
-    const std::vector<TernAutotagShape*>& GetFeedbackShapes() override { return mFeedback; }
 
 private:
     void SizeRegion(host::PMPoint a, host::PMPoint b);
 
-    std::vector<TernAutotagShape*> mFeedback;
     std::unique_ptr<TernAutotagRegionShape> mRegion;
 };

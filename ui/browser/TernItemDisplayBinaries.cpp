@@ -1,35 +1,28 @@
 #include "TernItemDisplayBinaries.h"
-#include "TernProtocol.h"
 
 #include "LxRepositorioLocal.h"
 #include "OvEmbeddedIcons.h"
 #include "OvPathConv.h"
 #include "TernBinaryActions.h"
 #include "TernBrowserText.h"
-#include "TernDisplayRules.h"
 #include "TernGlobalData.h"
 #include "TernItemKinds.h"
 #include "TernKindMenu.h"
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
+#include "TernProtocol.h"
 #include "TernThumbnailCache.h"
 #include "TernUserRepositoryPath.h"
 
 #include <boost/filesystem.hpp>
 
-using namespace terndisplay;
+using namespace terncolumns;
 
 namespace {
 
 TernItemBinary* AsBinary(TernItem* item)
 {
     return tern::dyn_cast<TernItemBinary>(item);
-}
-
-ColumnTitles& BinariesTitles()
-{
-    static ColumnTitles titles({L"Name", L"ID", L"Checked out by", L"File name", L"File type", L"Stage"});
-    return titles;
 }
 
 std::wstring BinaryStageName(const TernItemBinary& binary)
@@ -42,40 +35,18 @@ const TernItemDisplayFiling gBinariesFiling(kObjBinary, gBinariesDisplay);
 
 } // namespace
 
-int TernItemDisplayBinaries::GetColumnCount(int32_t) const { return BinariesTitles().Count(); }
-
-juce::String TernItemDisplayBinaries::GetColumnTitle(int column, int32_t) const { return BinariesTitles().Get(column); }
-
-juce::String TernItemDisplayBinaries::GetCellText(TernItem* item, int column) const
+TernItemDisplayBinaries::TernItemDisplayBinaries()
+    : TernTableDisplay({kObjBinary,
+                        {Name<TernItemBinary>(), Id<TernItemBinary>(),
+                         Text<TernItemBinary>(L"Checked out by", 0, &TernItemBinary::GetCheckedoutBy),
+                         Text<TernItemBinary>(L"File name", 0, &TernItemBinary::GetFileName),
+                         Text<TernItemBinary>(L"File type", 0, &TernItemBinary::GetFileType),
+                         Text<TernItemBinary>(L"Stage", 0, &BinaryStageName)},
+                        false,
+                        nullptr,
+                        nullptr,
+                        0})
 {
-    const TernItemBinary* binary = AsBinary(item);
-    if (!binary)
-        return {};
-    switch (column) {
-    case 0: return binary->GetName().c_str();
-    case 1: return Number(binary->GetId());
-    case 2: return binary->GetCheckedoutBy().c_str();
-    case 3: return binary->GetFileName().c_str();
-    case 4: return binary->GetFileType().c_str();
-    case 5: return BinaryStageName(*binary).c_str();
-    default: return {};
-    }
-}
-
-int TernItemDisplayBinaries::CompareItems(TernItem* a, TernItem* b, int column) const
-{
-    const TernItemBinary *x = AsBinary(a), *y = AsBinary(b);
-    if (!x || !y)
-        return 0;
-    switch (column) {
-    case 0: return CompareTexts(x->GetName(), y->GetName());
-    case 1: return CompareNumbers(x->GetId(), y->GetId());
-    case 2: return CompareTexts(x->GetCheckedoutBy(), y->GetCheckedoutBy());
-    case 3: return CompareTexts(x->GetFileName(), y->GetFileName());
-    case 4: return CompareTexts(x->GetFileType(), y->GetFileType());
-    case 5: return CompareTexts(BinaryStageName(*x), BinaryStageName(*y));
-    default: return 0;
-    }
 }
 
 juce::Image TernItemDisplayBinaries::Thumbnail(TernItem* item, const std::wstring& fileName)

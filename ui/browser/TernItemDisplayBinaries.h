@@ -1,19 +1,16 @@
-// The binaries' display (kind 16): six columns, the thumbnails of record fields 9 (tile)
+// The binaries' display (kind 16): a table of six columns, the thumbnails of record fields 9 (tile)
 // and 10 (preview) from Binaries/Thumbnails of the user's repository, and the digital
 // assets' menu, run through the installed TernBinaryActions (none installed: no menu).
 #pragma once
-#include "TernItemDisplay.h"
+#include "TernTableDisplay.h"
 
 #include <string>
 
-class TernItemDisplayBinaries : public TernItemDisplay {
+class TernItemDisplayBinaries : public TernTableDisplay {
 public:
     enum MenuId { kEdit = 1, kEditWith = 2, kCheckIn = 3, kUndoCheckOut = 4, kAssignFile = 5, kDelete = 6 };
 
-    int GetColumnCount(int32_t extraId) const override;
-    juce::String GetCellText(TernItem* item, int column) const override;
-    juce::String GetColumnTitle(int column, int32_t extraId) const override;
-    int CompareItems(TernItem* a, TernItem* b, int column) const override;
+    TernItemDisplayBinaries();
     juce::Image GetSmallImage(TernItem* item) const override;
     juce::Image GetLargeImage(TernItem* item) const override;
     void ShowPopupMenu(const TernItemList& selected) override;

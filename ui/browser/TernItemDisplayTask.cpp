@@ -6,25 +6,18 @@
 #include "TernDisplayDrags.h"
 #include "TernDisplayRules.h"
 #include "TernItemKinds.h"
-#include "TernKindMenu.h"
-#include "TernMenuAction.h"
+#include "TernProtocol.h"
 
 #include <sstream>
 
 using namespace terndisplay;
+using namespace terncolumns;
 
 namespace {
 
 const TernItemTask* AsTask(const TernItem* item)
 {
     return tern::dyn_cast<TernItemTask>(item);
-}
-
-ColumnTitles& TaskTitles()
-{
-    static ColumnTitles titles({L"Name", L"Identity code", L"Realization (%)", L"Accepted", L"Assigner", L"Receptor",
-                                L"Wanted initial date/time", L"End date/time", L"Is obsolete", L"ID"});
-    return titles;
 }
 
 juce::String AcceptanceText(int32_t state)
@@ -37,6 +30,17 @@ juce::String AcceptanceText(int32_t state)
     }
 }
 
+// The acceptance state in words, ordered by its number.
+TernDisplayColumn AcceptanceColumn()
+{
+    return {L"Accepted", 0,
+            [](const TernItem& i) { return AcceptanceText(tern::cast<TernItemTask>(&i)->GetAcceptance()); },
+            [](const TernItem& a, const TernItem& b) {
+                return CompareNumbers(tern::cast<TernItemTask>(&a)->GetAcceptance(),
+                                      tern::cast<TernItemTask>(&b)->GetAcceptance());
+            }};
+}
+
 constexpr const char* kTaskDrag = "task_OvItemsList_";
 
 TernItemDisplayTask gTaskDisplay;
@@ -44,9 +48,22 @@ const TernItemDisplayFiling gTaskFiling(kObjTask, gTaskDisplay);
 
 } // namespace
 
-int TernItemDisplayTask::GetColumnCount(int32_t) const { return TaskTitles().Count(); }
-
-juce::String TernItemDisplayTask::GetColumnTitle(int column, int32_t) const { return TaskTitles().Get(column); }
+TernItemDisplayTask::TernItemDisplayTask()
+    : TernTableDisplay(
+          {kObjTask,
+           {Name<TernItemTask>(), Text<TernItemTask>(L"Identity code", 0, &TernItemTask::GetIdentityCode),
+            Number<TernItemTask>(L"Realization (%)", 0, &TernItemTask::GetRealizationPercent), AcceptanceColumn(),
+            Text<TernItemTask>(L"Assigner", 0, &TernItemTask::GetAssignerText),
+            Text<TernItemTask>(L"Receptor", 0, &TernItemTask::GetReceptorText),
+            Date<TernItemTask>(L"Wanted initial date/time", 0, &TernItemTask::GetInitialDate, L"%d/%m/%Y %H:%M", 0),
+            Date<TernItemTask>(L"End date/time", 0, &TernItemTask::GetFinalDate, L"%d/%m/%Y %H:%M", 1),
+            Word<TernItemTask>(L"Is obsolete", 0, &TernItemTask::GetObsolete, L"True", L"False"), Id<TernItemTask>()},
+           true,
+           nullptr,
+           nullptr,
+           0})
+{
+}
 
 juce::Font TernItemDisplayTask::GetCellFont(TernItem* item, int column) const
 {
@@ -58,48 +75,6 @@ juce::Font TernItemDisplayTask::GetCellFont(TernItem* item, int column) const
     }
     return font;
 }
-
-juce::String TernItemDisplayTask::GetCellText(TernItem* item, int column) const
-{
-    const TernItemTask* task = AsTask(item);
-    if (!task)
-        return {};
-    switch (column) {
-    case 0: return task->GetName().c_str();
-    case 1: return task->GetIdentityCode().c_str();
-    case 2: return Number(task->GetRealizationPercent());
-    case 3: return AcceptanceText(task->GetAcceptance());
-    case 4: return task->GetAssignerText().c_str();
-    case 5: return task->GetReceptorText().c_str();
-    case 6: return DateText(task->GetInitialDate(), L"%d/%m/%Y %H:%M");
-    case 7: return DateText(task->GetFinalDate(), L"%d/%m/%Y %H:%M");
-    case 8: return Word(task->GetObsolete(), L"True", L"False");
-    case 9: return Number(task->GetId());
-    default: return {};
-    }
-}
-
-int TernItemDisplayTask::CompareItems(TernItem* a, TernItem* b, int column) const
-{
-    const TernItemTask *x = AsTask(a), *y = AsTask(b);
-    if (!x || !y)
-        return 0;
-    switch (column) {
-    case 0: return CompareTexts(x->GetName(), y->GetName());
-    case 1: return CompareTexts(x->GetIdentityCode(), y->GetIdentityCode());
-    case 2: return CompareNumbers(x->GetRealizationPercent(), y->GetRealizationPercent());
-    case 3: return CompareNumbers(x->GetAcceptance(), y->GetAcceptance());
-    case 4: return CompareTexts(x->GetAssignerText(), y->GetAssignerText());
-    case 5: return CompareTexts(x->GetReceptorText(), y->GetReceptorText());
-    case 6: return CompareItemDates(x->GetKey(), x->GetInitialDate(), y->GetKey(), y->GetInitialDate(), 0);
-    case 7: return CompareItemDates(x->GetKey(), x->GetFinalDate(), y->GetKey(), y->GetFinalDate(), 1);
-    case 8: return CompareNumbers(x->GetObsolete(), y->GetObsolete());
-    case 9: return CompareNumbers(x->GetId(), y->GetId());
-    default: return 0;
-    }
-}
-
-juce::Image TernItemDisplayTask::GetItemIcon(TernItem*) const { return GetKindIcon(kObjTask); }
 
 juce::String TernItemDisplayTask::GetDragDescription(OvItemsList& source) const
 {
@@ -125,16 +100,4 @@ bool TernItemDisplayTask::IsInterestedInDrag(const juce::DragAndDropTarget::Sour
     }
     target.SetDropMode(welcome, true);
     return welcome;
-}
-
-void TernItemDisplayTask::ShowPopupMenu(const TernItemList& selected)
-{
-    TernMenuActionTask action;
-    ShowKindMenu(*this, action, selected);
-}
-
-void TernItemDisplayTask::ExecuteMenuCommand(int menuId, const TernItemList& items, juce::ModifierKeys modifiers)
-{
-    TernMenuActionTask action;
-    ExecuteKindCommand(action, menuId, items, modifiers);
 }

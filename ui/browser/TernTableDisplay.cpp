@@ -85,7 +85,12 @@ const TernItemDisplayFiling gLibraryFiling(kObjLibrary, gLibraryDisplay);
 
 } // namespace
 
-TernTableDisplay::TernTableDisplay(Spec spec) : mSpec(std::move(spec)), mTitles(TitleKeys(mSpec.columns)) {}
+TernTableDisplay::TernTableDisplay(Spec spec) : TernTableDisplay(std::move(spec), StageCell{-1, nullptr}) {}
+
+TernTableDisplay::TernTableDisplay(Spec spec, StageCell stage)
+    : mSpec(std::move(spec)), mStage(std::move(stage)), mTitles(TitleKeys(mSpec.columns))
+{
+}
 
 int TernTableDisplay::GetColumnCount(int32_t) const { return mTitles.Count(); }
 
@@ -94,6 +99,18 @@ juce::String TernTableDisplay::GetColumnTitle(int column, int32_t) const { retur
 int TernTableDisplay::GetColumnWidth(int column, int32_t) const
 {
     return column >= 0 && column < mTitles.Count() ? mSpec.columns[static_cast<size_t>(column)].width : 0;
+}
+
+juce::Colour TernTableDisplay::GetCellBackgroundColour(TernItem* item, int column) const
+{
+    return IsStageCell(item, column) ? terndisplay::StageBackground(mStage.colour(*item))
+                                     : TernItemDisplay::GetCellBackgroundColour(item, column);
+}
+
+juce::Colour TernTableDisplay::GetCellTextColour(TernItem* item, int column) const
+{
+    return IsStageCell(item, column) ? terndisplay::StageTextColour(mStage.colour(*item))
+                                     : TernItemDisplay::GetCellTextColour(item, column);
 }
 
 juce::String TernTableDisplay::GetCellText(TernItem* item, int column) const

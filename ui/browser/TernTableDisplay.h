@@ -61,6 +61,21 @@ TernDisplayColumn Day(const wchar_t* title, int width, Get get)
             }};
 }
 
+// A server date shown in `format`, ordered as CompareItemDates orders the items' dates
+// of `slot`.
+template <class T, class Get>
+TernDisplayColumn Date(const wchar_t* title, int width, Get get, const wchar_t* format, int slot)
+{
+    return {title, width,
+            [get, format](const TernItem& i) {
+                return terndisplay::DateText(std::invoke(get, *tern::cast<T>(&i)), format);
+            },
+            [get, slot](const TernItem& a, const TernItem& b) {
+                return terndisplay::CompareItemDates(a.GetKey(), std::invoke(get, *tern::cast<T>(&a)), b.GetKey(),
+                                                     std::invoke(get, *tern::cast<T>(&b)), slot);
+            }};
+}
+
 // A flag shown as one of two translated words, ordered false before true.
 template <class T, class Get>
 TernDisplayColumn Word(const wchar_t* title, int width, Get get, const wchar_t* yes, const wchar_t* no)
@@ -105,11 +120,21 @@ public:
         int32_t dragKind = 0;           // the kind the drag names first
     };
 
+    // The cell of a row shown in the item's stage colour (StageBackground, StageTextColour).
+    struct StageCell {
+        int column = -1; // none by default
+        std::function<int32_t(const TernItem&)> colour; // an item's stage colour (RGB)
+    };
+
     explicit TernTableDisplay(Spec spec);
+    TernTableDisplay(Spec spec, StageCell stage);
 
     int GetColumnCount(int32_t extraId) const override;
     juce::String GetColumnTitle(int column, int32_t extraId) const override;
     int GetColumnWidth(int column, int32_t extraId) const override;
+    // The stage cell's colours (StageBackground, StageTextColour); the plain ones elsewhere.
+    juce::Colour GetCellBackgroundColour(TernItem* item, int column) const override;
+    juce::Colour GetCellTextColour(TernItem* item, int column) const override;
     juce::String GetCellText(TernItem* item, int column) const override;
     int CompareItems(TernItem* a, TernItem* b, int column) const override;
     juce::Image GetItemIcon(TernItem* item) const override;
@@ -124,8 +149,13 @@ private:
 
 protected:
     bool Shows(const TernItem* item) const { return item && item->GetKind() == mSpec.kind; }
+    bool IsStageCell(const TernItem* item, int column) const
+    {
+        return mStage.colour && column == mStage.column && Shows(item);
+    }
 
 private:
     Spec mSpec;
+    StageCell mStage;
     mutable terndisplay::ColumnTitles mTitles;
 };

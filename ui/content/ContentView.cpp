@@ -8,6 +8,7 @@
 #include "SoapData.h"
 #include "TernItemKinds.h"
 #include "TernKindMenu.h"
+#include "TernListenerLists.h"
 #include "TernNodeContentDialog.h"
 #include "TernXMLTreeViewItem.h"
 
@@ -140,16 +141,9 @@ ContentView::~ContentView()
     ReleaseContent();
 }
 
-void ContentView::AddListener(ContentViewListener* listener)
-{
-    if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-        mListeners.push_back(listener);
-}
+void ContentView::AddListener(ContentViewListener* listener) { ternlisteners::AddOnce(mListeners, listener); }
 
-void ContentView::RemoveListener(ContentViewListener* listener)
-{
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
-}
+void ContentView::RemoveListener(ContentViewListener* listener) { ternlisteners::Remove(mListeners, listener); }
 
 template <class Fn>
 void ContentView::ForEachListener(Fn fn)

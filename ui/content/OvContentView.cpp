@@ -5,23 +5,9 @@
 #include "TernPaletteRegistration.h"
 #include "ToolkitIDs.h"
 
-
-OV_REGISTER_IMPLEMENTATION(OvContentView, host::IControlView, tern::kOvContentViewImpl);
-
-OvContentView::~OvContentView() = default;
-
-JuceIDPanel* OvContentView::CreateComponent()
-{
-    return new TernContentPalette;
-}
+OV_REGISTER_IMPLEMENTATION(OvContentView, host::IControlView, tern::kContentPalette.viewImpl);
 
 std::string RegisterContentPalette(host::PlugInRegistrar& registrar)
 {
-    return RegisterJucePanelPalette(registrar, {tern::kContentPaletteWidget,
-                                                tern::kContentPaletteTitleKey,
-                                                tern::kOvContentPanelBoss,
-                                                tern::kOvContentViewBoss,
-                                                {{host::IID_ICONTROLVIEW, tern::kOvContentViewImpl}},
-                                                tern::kContentViewWidget,
-                                                {300, 620}});
+    return RegisterJucePanelPalette(registrar, tern::kContentPalette, {300, 620});
 }

@@ -1,32 +1,20 @@
-// The content palette's host view: a JuceView that makes a TernContentPalette, and the
+// The content palette's host view: a TernPaletteView making a TernContentPalette, and the
 // palette's registration with the host ("EI Content", a JucePanelView panel with this one
 // view, 300 x 620 at first show, not shown at start).
 #pragma once
 
-#include "JuceView.h"
-
-#include "core/HostIds.h"
+#include "TernPaletteIds.h"
+#include "TernPaletteView.h"
 
 #include <string>
 
 namespace tern {
-constexpr host::ImplementationID kOvContentViewImpl{0x186246};
-constexpr host::ClassID kOvContentViewBoss{0x1862B1};
-constexpr host::ClassID kOvContentPanelBoss{0x1862B0};
-constexpr host::WidgetID kContentPaletteWidget{0x1862B0};
-constexpr host::WidgetID kContentViewWidget{0x1862B1};
-// The string-table key of the palette's title.
-inline constexpr const wchar_t* kContentPaletteTitleKey = L"0x186200kTernContentPaletteTitleKey";
+inline constexpr TernPaletteIds kContentPalette = NumberedPaletteIds(
+    0x1862B0, 0x1862B1, 0x186246, L"0x186200kTernContentPaletteTitleKey", TernViewClassNumber::kAfterWidget);
 } // namespace tern
 
-class OvContentView : public JuceView {
-public:
-    using JuceView::JuceView;
-    ~OvContentView() override;
-
-protected:
-    JuceIDPanel* CreateComponent() override;
-};
+class TernContentPalette;
+using OvContentView = TernPaletteView<TernContentPalette>;
 
 // Registers the view's and the panel's classes with `registrar` and the palette with the
 // host for `owner`; the error text, empty on success. The title's key must be in the

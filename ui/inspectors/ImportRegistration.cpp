@@ -1,6 +1,6 @@
 #include "ImportRegistration.h"
 
-#include "ImportPaletteIDs.h"
+#include "InspectorPaletteIDs.h"
 #include "TernPaletteRegistration.h"
 
 #include "app/PlugIn.h"
@@ -8,7 +8,5 @@
 
 std::string RegisterImportPalette(host::PlugInRegistrar& registrar)
 {
-    const TernPaletteSpec spec = NumberedPaletteSpec(tern::kImportPaletteWidget, tern::kImportPaletteTitleKey,
-                                                     tern::kTernImportViewImpl, tern::kImportViewWidget, {250, 200});
-    return RegisterJucePanelPalette(registrar, spec);
+    return RegisterJucePanelPalette(registrar, tern::kImportPalette, {250, 200});
 }

@@ -3,6 +3,7 @@
 #include "ImportRegistration.h"
 #include "TernImportPalette.h"
 #include "TernMathManager.h"
+#include "TernPaletteRegistration.h"
 #include "TernSelectionBroadcaster.h"
 #include "TernSessionSteps.h"
 #include "TernTemplateBoxPalette.h"
@@ -52,7 +53,8 @@ TernRoomRefusals RegisterInspectors(host::PlugInRegistrar& registrar)
 {
     TernRoomRefusals refused;
     for (const std::string& error :
-         {RegisterTemplateBoxPalette(registrar), RegisterToolInfoPalette(registrar), RegisterImportPalette(registrar)})
+         {RegisterJucePanelPalette(registrar, tern::kTemplateBoxPalette, {150, 50}),
+          RegisterJucePanelPalette(registrar, tern::kToolInfoPalette, {300, 400}), RegisterImportPalette(registrar)})
         if (!error.empty())
             refused.push_back(error);
     return refused;

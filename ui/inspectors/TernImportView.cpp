@@ -1,11 +1,11 @@
 #include "TernImportView.h"
 
-#include "ImportPaletteIDs.h"
+#include "InspectorPaletteIDs.h"
 #include "OvImplementationFactory.h"
 #include "TernImportPalette.h"
 #include "TernLoginData.h"
 
-OV_REGISTER_IMPLEMENTATION(TernImportView, host::IControlView, tern::kTernImportViewImpl);
+OV_REGISTER_IMPLEMENTATION(TernImportView, host::IControlView, tern::kImportPalette.viewImpl);
 
 TernImportView::~TernImportView() = default;
 

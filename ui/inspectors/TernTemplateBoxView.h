@@ -1,37 +1,10 @@
-// The template-box palette's host view: a JuceView that makes a TernTemplateBoxPalette,
-// and the palette's registration with the host ("Template Box", a JucePanelView panel
-// with this one view, 150 x 50 at first show, not shown at start, in the Window menu).
+// The template-box palette's host view, a TernPaletteView making a TernTemplateBoxPalette; its
+// host IDs are in InspectorPaletteIDs.h. The inspectors room registers the palette
+// ("Template Box", 150 x 50 at first show, not shown at start, in the Window menu).
 #pragma once
 
-#include "JuceView.h"
+#include "InspectorPaletteIDs.h"
+#include "TernPaletteView.h"
 
-#include "core/HostIds.h"
-
-#include <string>
-
-namespace tern {
-constexpr host::WidgetID kTemplateBoxPaletteWidget{0x1862C2};
-constexpr host::WidgetID kTemplateBoxViewWidget{0x1862C3};
-constexpr host::ImplementationID kTernTemplateBoxViewImpl{0x186284};
-constexpr host::ClassID kTemplateBoxPanelBoss{0x1862C2};
-constexpr host::ClassID kTernTemplateBoxViewBoss{0x186284};
-// The string-table key of the palette's title.
-inline constexpr const wchar_t* kTemplateBoxPaletteTitleKey = L"0x186200kTernTemplateBoxPaletteTitleKey";
-} // namespace tern
-
-class TernTemplateBoxView : public JuceView {
-public:
-    using JuceView::JuceView;
-    ~TernTemplateBoxView() override;
-
-protected:
-    JuceIDPanel* CreateComponent() override;
-};
-
-namespace host {
-class PlugInRegistrar;
-}
-// Registers the view's and the panel's classes with `registrar` and the palette with the
-// host; the refusal, empty on success. The title's key must be in the owner's string
-// table (English "Template Box").
-[[nodiscard]] std::string RegisterTemplateBoxPalette(host::PlugInRegistrar& registrar);
+class TernTemplateBoxPalette;
+using TernTemplateBoxView = TernPaletteView<TernTemplateBoxPalette>;

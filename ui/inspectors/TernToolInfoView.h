@@ -1,37 +1,10 @@
-// The tool-info palette's host view: a JuceView that makes a TernToolInfoPalette,
-// and the palette's registration with the host ("Tool Info", a JucePanelView panel
-// with this one view, 300 x 400 at first show, not shown at start, in the Window menu).
+// The tool-info palette's host view, a TernPaletteView making a TernToolInfoPalette; its
+// host IDs are in InspectorPaletteIDs.h. The inspectors room registers the palette
+// ("Tool Info", 300 x 400 at first show, not shown at start, in the Window menu).
 #pragma once
 
-#include "JuceView.h"
+#include "InspectorPaletteIDs.h"
+#include "TernPaletteView.h"
 
-#include "core/HostIds.h"
-
-#include <string>
-
-namespace tern {
-constexpr host::WidgetID kToolInfoPaletteWidget{0x1862C4};
-constexpr host::WidgetID kToolInfoViewWidget{0x1862C5};
-constexpr host::ImplementationID kTernToolInfoViewImpl{0x186285};
-constexpr host::ClassID kToolInfoPanelBoss{0x1862C4};
-constexpr host::ClassID kTernToolInfoViewBoss{0x186285};
-// The string-table key of the palette's title.
-inline constexpr const wchar_t* kToolInfoPaletteTitleKey = L"0x186200kTernToolInfoPaletteTitleKey";
-} // namespace tern
-
-class TernToolInfoView : public JuceView {
-public:
-    using JuceView::JuceView;
-    ~TernToolInfoView() override;
-
-protected:
-    JuceIDPanel* CreateComponent() override;
-};
-
-namespace host {
-class PlugInRegistrar;
-}
-// Registers the view's and the panel's classes with `registrar` and the palette with the
-// host; the refusal, empty on success. The title's key must be in the owner's string
-// table (English "Tool Info").
-[[nodiscard]] std::string RegisterToolInfoPalette(host::PlugInRegistrar& registrar);
+class TernToolInfoPalette;
+using TernToolInfoView = TernPaletteView<TernToolInfoPalette>;

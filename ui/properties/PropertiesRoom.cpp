@@ -26,14 +26,8 @@ TERN_REGISTER_ROOM_TEXTS(kTexts);
 TernRoomRefusals RegisterProperties(host::PlugInRegistrar& registrar)
 {
     TernRoomRefusals refused;
-    const TernPaletteSpec objectProperties{tern::kTernObjectPropertyPaletteWidget,
-                                           L"0x186200kTernObjectPropertyPaletteKey",
-                                           tern::kTernObjectPropertyPanelBoss,
-                                           tern::kTernObjectPropertyViewBoss,
-                                           {{host::IID_ICONTROLVIEW, tern::kTernObjectPropertyViewImpl}},
-                                           tern::kTernObjectPropertyViewWidget,
-                                           {420, 600}};
-    if (std::string error = RegisterJucePanelPalette(registrar, objectProperties); !error.empty())
+    if (std::string error = RegisterJucePanelPalette(registrar, tern::kObjectPropertyPalette, {420, 600});
+        !error.empty())
         refused.push_back(error);
     return refused;
 }

@@ -3,12 +3,11 @@
 // rule. A filter form without search.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyAd : public TernObjectProperty {
+class TernObjectPropertyAd : public TernObjectPropertyRows<TernItemPublicity> {
 public:
     TernObjectPropertyAd();
 
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     void BuildFilterFields() override;
 };

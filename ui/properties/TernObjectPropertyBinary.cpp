@@ -6,39 +6,29 @@
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertyBinary::TernObjectPropertyBinary()
-    : TernObjectProperty(kObjBinary, L"Binary")
-{
-    TernObjectPropertyBinary::BuildFilterFields();
-}
+namespace {
 
-void TernObjectPropertyBinary::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
+void BinaryRows(TernObjectPropertyRows<TernItemBinary>& kind, std::vector<TernProperty>& list, const TernItem* item,
+                const TernItemBinary& binary)
 {
-    const auto* binary = AddCommonRows<TernItemBinary>(list, item);
-    if (!binary)
-        return;
     TernGlobalData& global = TernGlobalData::Instance();
-    AddRow(list, item, TernProperty::kText, L"Checked out by", "Binary.Checkoutby", binary->GetCheckedoutBy());
-    AddRow(list, item, TernProperty::kText, L"File name", "Binary.FileName", binary->GetFileName());
+    kind.AddRow(list, item, TernProperty::kText, L"Checked out by", "Binary.Checkoutby", binary.GetCheckedoutBy());
+    kind.AddRow(list, item, TernProperty::kText, L"File name", "Binary.FileName", binary.GetFileName());
     std::vector<TernPropertyChoice> types;
     for (const auto& [id, type] : global.GetBinaryFileTypes())
         types.push_back({id, type.GetName()});
     if (!types.empty())
-        AddChoiceRow(
-            list, item, L"File Type", "Binary.ID_BINFILETYPE", std::move(types), binary->GetFileTypeId(), true);
+        kind.AddChoiceRow(list, item, L"File Type", "Binary.ID_BINFILETYPE", std::move(types), binary.GetFileTypeId(),
+                          true);
     std::vector<TernPropertyChoice> stages;
-    for (const TernBinaryStageData& stage : global.GetBinaryStages(binary->GetFileTypeId()))
+    for (const TernBinaryStageData& stage : global.GetBinaryStages(binary.GetFileTypeId()))
         stages.push_back({stage.GetId(), stage.GetName()});
     if (!stages.empty())
-        AddChoiceRow(list, item, L"Stage", "Binary.Stage", std::move(stages), binary->GetStageId());
+        kind.AddChoiceRow(list, item, L"Stage", "Binary.Stage", std::move(stages), binary.GetStageId());
 }
 
-bool TernObjectPropertyBinary::IsPropertyEditable(const std::string& key, const TernItem* item)
+bool BinaryEditable(const std::string& key, const TernItemBinary&)
 {
-    if (!TernObjectProperty::IsPropertyEditable(key, item))
-        return false;
-    if (!ItemOfKind<TernItemBinary>(item))
-        return true;
     if (key == "Binary.Checkoutby" || key == "Binary.FileName")
         return false;
     if (key == "Binary.Stage")
@@ -46,6 +36,14 @@ bool TernObjectPropertyBinary::IsPropertyEditable(const std::string& key, const 
     if (key == "Binary.ID_BINFILETYPE")
         return TernPrivileges::Instance().HasPrivilege(tern::priv::kBinaryFileType, 0, 0);
     return true;
+}
+
+} // namespace
+
+TernObjectPropertyBinary::TernObjectPropertyBinary()
+    : TernObjectPropertyRows(Spec{L"Binary", &BinaryRows, &BinaryEditable})
+{
+    TernObjectPropertyBinary::BuildFilterFields();
 }
 
 void TernObjectPropertyBinary::BuildFilterFields()

@@ -2,13 +2,11 @@
 // search.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyBinary : public TernObjectProperty {
+class TernObjectPropertyBinary : public TernObjectPropertyRows<TernItemBinary> {
 public:
     TernObjectPropertyBinary();
 
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     void BuildFilterFields() override;
-    bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
 };

@@ -2,14 +2,11 @@
 // panel and view classes and the view's implementation. They lie in TernDesk's prefix.
 #pragma once
 
-#include "core/HostIds.h"
+#include "TernPaletteIds.h"
 
 namespace tern {
 
-constexpr host::WidgetID kTernObjectPropertyPaletteWidget{0x1862A0};
-constexpr host::WidgetID kTernObjectPropertyViewWidget{0x1862A1};
-constexpr host::ClassID kTernObjectPropertyPanelBoss{0x1862A0};
-constexpr host::ClassID kTernObjectPropertyViewBoss{0x1862A1};
-constexpr host::ImplementationID kTernObjectPropertyViewImpl{0x186282};
+inline constexpr TernPaletteIds kObjectPropertyPalette = NumberedPaletteIds(
+    0x1862A0, 0x1862A1, 0x186282, L"0x186200kTernObjectPropertyPaletteKey", TernViewClassNumber::kAfterWidget);
 
 } // namespace tern

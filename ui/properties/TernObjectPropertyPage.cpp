@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-TernObjectPropertyPage::TernObjectPropertyPage() : TernObjectProperty(kObjPage, L"Page") {}
-
 namespace {
 
 // The stages a page may move to from its current one, ordered by stage order; none when
@@ -37,51 +35,45 @@ std::vector<TernPropertyChoice> ReachablePageStages(int32_t ce, int32_t current)
     return choices;
 }
 
-} // namespace
-
-void TernObjectPropertyPage::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
+void PageRows(TernObjectPropertyRows<TernItemPage>& kind, std::vector<TernProperty>& list, const TernItem* item,
+              const TernItemPage& page)
 {
-    const auto* page = AddCommonRows<TernItemPage>(list, item);
-    if (!page)
-        return;
-    const int32_t ce = page->GetCEId();
-    AddRow(list, item, TernProperty::kText, L"Document Name", "Page.DocumentName", page->GetDocumentName());
+    const int32_t ce = page.GetCEId();
+    kind.AddRow(list, item, TernProperty::kText, L"Document Name", "Page.DocumentName", page.GetDocumentName());
     if (ce != 0) {
         if (TernCEManager::Instance().IsCEFlag3Set(ce))
-            AddRow(list, item, TernProperty::kText, L"Template", "Page.Template", page->GetTemplate());
-        AddChoiceRow(list, item, L"Stage", "Page.Stage", ReachablePageStages(ce, page->GetStageId()), page->GetStageId());
+            kind.AddRow(list, item, TernProperty::kText, L"Template", "Page.Template", page.GetTemplate());
+        kind.AddChoiceRow(list, item, L"Stage", "Page.Stage", ReachablePageStages(ce, page.GetStageId()),
+                          page.GetStageId());
     } else {
-        AddRow(list, item, TernProperty::kText, L"Template", "Page.Template", std::wstring());
-        AddChoiceRow(list, item, L"Stage", "Page.Stage", {{0, L" "}}, page->GetStageId());
+        kind.AddRow(list, item, TernProperty::kText, L"Template", "Page.Template", std::wstring());
+        kind.AddChoiceRow(list, item, L"Stage", "Page.Stage", {{0, L" "}}, page.GetStageId());
     }
-    AddRow(list, item, TernProperty::kText, L"Folio data", "Page.Folio", page->GetFolio());
-    AddRow(list, item, TernProperty::kInteger, L"Tern number", "Page.NumFolio", page->GetPageNumber());
-    AddRow(list, item, TernProperty::kInteger, L"InDesign number", "Page.InDesignNumber", page->GetInDesignNumber());
-    AddRow(list, item, TernProperty::kBoolean, L"PDF Valid", "Page.PDFValid", page->GetPDFValid());
-    AddChoiceRow(list, item, L"Number of inks", "Page.NumInks", {{1, Label(L"B/N")}, {4, Label(L"Color")}},
-                 page->GetNumInks());
-    AddRow(list, item, TernProperty::kInteger, L"Columns", "Page.HModules", page->GetColumns());
-    AddRow(list, item, TernProperty::kInteger, L"Rows", "Page.VModules", page->GetRows());
-    AddRow(list, item, TernProperty::kDecimal, L"H. gutter", "Page.HGutter", page->GetHGutter());
-    AddRow(list, item, TernProperty::kDecimal, L"V. gutter", "Page.VGutter", page->GetVGutter());
-    AddRow(list, item, TernProperty::kInteger, L"Pages in doc", "Page.NumPagDoc", page->GetPagesInDocument());
-    AddRow(list, item, TernProperty::kInteger, L"Doc ID", "Page.DocId", page->GetDocId());
-    AddRow(list, item, TernProperty::kText, L"Layout checked out by", "Page.LayoutCheckedoutBy",
-           page->GetLayoutCheckedoutBy());
-    AddRow(list, item, TernProperty::kText, L"Content checked out by", "Page.ContentCheckedoutBy",
-           page->GetContentCheckedoutBy());
-    AddRow(list, item, TernProperty::kDate, L"Last check in date", "Page.LastCheckinDate", page->GetLastCheckinDate());
-    AddRow(list, item, TernProperty::kText, L"Observations", "Page.Observations", item->GetSecondaryText(), false);
+    kind.AddRow(list, item, TernProperty::kText, L"Folio data", "Page.Folio", page.GetFolio());
+    kind.AddRow(list, item, TernProperty::kInteger, L"Tern number", "Page.NumFolio", page.GetPageNumber());
+    kind.AddRow(list, item, TernProperty::kInteger, L"InDesign number", "Page.InDesignNumber",
+                page.GetInDesignNumber());
+    kind.AddRow(list, item, TernProperty::kBoolean, L"PDF Valid", "Page.PDFValid", page.GetPDFValid());
+    kind.AddChoiceRow(list, item, L"Number of inks", "Page.NumInks",
+                      {{1, kind.Label(L"B/N")}, {4, kind.Label(L"Color")}}, page.GetNumInks());
+    kind.AddRow(list, item, TernProperty::kInteger, L"Columns", "Page.HModules", page.GetColumns());
+    kind.AddRow(list, item, TernProperty::kInteger, L"Rows", "Page.VModules", page.GetRows());
+    kind.AddRow(list, item, TernProperty::kDecimal, L"H. gutter", "Page.HGutter", page.GetHGutter());
+    kind.AddRow(list, item, TernProperty::kDecimal, L"V. gutter", "Page.VGutter", page.GetVGutter());
+    kind.AddRow(list, item, TernProperty::kInteger, L"Pages in doc", "Page.NumPagDoc", page.GetPagesInDocument());
+    kind.AddRow(list, item, TernProperty::kInteger, L"Doc ID", "Page.DocId", page.GetDocId());
+    kind.AddRow(list, item, TernProperty::kText, L"Layout checked out by", "Page.LayoutCheckedoutBy",
+                page.GetLayoutCheckedoutBy());
+    kind.AddRow(list, item, TernProperty::kText, L"Content checked out by", "Page.ContentCheckedoutBy",
+                page.GetContentCheckedoutBy());
+    kind.AddRow(list, item, TernProperty::kDate, L"Last check in date", "Page.LastCheckinDate",
+                page.GetLastCheckinDate());
+    kind.AddRow(list, item, TernProperty::kText, L"Observations", "Page.Observations", item->GetSecondaryText(), false);
 }
 
-bool TernObjectPropertyPage::IsPropertyEditable(const std::string& key, const TernItem* item)
+bool PageEditable(const std::string& key, const TernItemPage& page)
 {
-    if (!TernObjectProperty::IsPropertyEditable(key, item))
-        return false;
-    const auto* page = ItemOfKind<TernItemPage>(item);
-    if (!page)
-        return true;
-    const int ce = page->GetCEId(), scope = page->GetField11();
+    const int ce = page.GetCEId(), scope = page.GetField11();
     if (key == "Page.DocId" || key == "Page.NumPagDoc" || key == "Page.LayoutCheckedoutBy" ||
         key == "Page.ContentCheckedoutBy" || key == "Page.LastCheckinDate" || key == "Page.InDesignNumber" ||
         key == "Page.PDFValid" || key == "Page.DocumentName")
@@ -89,9 +81,13 @@ bool TernObjectPropertyPage::IsPropertyEditable(const std::string& key, const Te
     if (key == "Page.Template")
         return !TernCEManager::Instance().IsCEFlag3Set(ce);
     if (key == "Page.Stage")
-        return TernPrivileges::Instance().HasStagePrivilege(tern::priv::kPageStage, page->GetStageId(), ce, scope) &&
-               page->GetField14() == 0 && page->GetField33() == 0;
+        return TernPrivileges::Instance().HasStagePrivilege(tern::priv::kPageStage, page.GetStageId(), ce, scope) &&
+            page.GetField14() == 0 && page.GetField33() == 0;
     if (key.rfind("Page.Channel", 0) == 0)
         return TernPrivileges::Instance().HasPrivilege(tern::priv::kChannels, ce, scope);
     return true;
 }
+
+} // namespace
+
+TernObjectPropertyPage::TernObjectPropertyPage() : TernObjectPropertyRows(Spec{L"Page", &PageRows, &PageEditable}) {}

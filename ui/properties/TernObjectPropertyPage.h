@@ -2,12 +2,9 @@
 // check-out and check-in. No filter form, search or import.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyPage : public TernObjectProperty {
+class TernObjectPropertyPage : public TernObjectPropertyRows<TernItemPage> {
 public:
     TernObjectPropertyPage();
-
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
 };

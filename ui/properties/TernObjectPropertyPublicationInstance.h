@@ -2,13 +2,9 @@
 // price, numbering and dummy layout; with observations.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyPublicationInstance : public TernObjectProperty {
+class TernObjectPropertyPublicationInstance : public TernObjectPropertyRows<TernItemPubInstance> {
 public:
     TernObjectPropertyPublicationInstance();
-
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
-    bool HasObservations() const override { return true; }
 };

@@ -2,13 +2,9 @@
 // contents sequence, styles document and change tracking; with observations.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyRealFunctionObject : public TernObjectProperty {
+class TernObjectPropertyRealFunctionObject : public TernObjectPropertyRows<TernItemObjFunc> {
 public:
     TernObjectPropertyRealFunctionObject();
-
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
-    bool HasObservations() const override { return true; }
 };

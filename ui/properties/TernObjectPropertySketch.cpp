@@ -6,15 +6,17 @@
 #include "TernLoginData.h"
 #include "TernPrivileges.h"
 
-TernObjectPropertySketch::TernObjectPropertySketch() : TernObjectProperty(kObjSketch, L"Sketch") {}
+namespace {
 
-void TernObjectPropertySketch::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
+void SketchRows(TernObjectPropertyRows<TernItemSketch>& kind, std::vector<TernProperty>& list, const TernItem* item,
+                const TernItemSketch& sketch)
 {
-    const auto* sketch = AddCommonRows<TernItemSketch>(list, item);
-    if (!sketch)
-        return;
-    AddRow(list, item, TernProperty::kText, L"Propietary", "Sketch.Propietary", sketch->GetProprietor());
+    kind.AddRow(list, item, TernProperty::kText, L"Propietary", "Sketch.Propietary", sketch.GetProprietor());
 }
+
+} // namespace
+
+TernObjectPropertySketch::TernObjectPropertySketch() : TernObjectPropertyRows(Spec{L"Sketch", &SketchRows}) {}
 
 bool TernObjectPropertySketch::IsPropertyEditable(const std::string& key, const TernItem* item)
 {

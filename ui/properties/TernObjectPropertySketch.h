@@ -1,12 +1,11 @@
 // Sketches (kind 18): the proprietor; the owner may rename the sketch.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertySketch : public TernObjectProperty {
+class TernObjectPropertySketch : public TernObjectPropertyRows<TernItemSketch> {
 public:
     TernObjectPropertySketch();
 
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
     bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
 };

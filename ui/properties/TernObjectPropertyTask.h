@@ -2,12 +2,9 @@
 // realization and acceptance.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyTask : public TernObjectProperty {
+class TernObjectPropertyTask : public TernObjectPropertyRows<TernItemTask> {
 public:
     TernObjectPropertyTask();
-
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
-    bool IsPropertyEditable(const std::string& key, const TernItem* item) override;
 };

@@ -4,12 +4,14 @@
 #include "OvTranslate.h"
 #include "TernItemKinds.h"
 
-TernObjectPropertyUser::TernObjectPropertyUser() : TernObjectProperty(kObjUser, L"User") {}
+namespace {
 
-void TernObjectPropertyUser::GetProperties(std::vector<TernProperty>& list, const TernItem* item)
+void UserRows(TernObjectPropertyRows<TernItemUser>& kind, std::vector<TernProperty>& list, const TernItem* item,
+              const TernItemUser& user)
 {
-    const auto* user = AddCommonRows<TernItemUser>(list, item);
-    if (!user)
-        return;
-    AddRow(list, item, TernProperty::kText, L"Login", "User.Login", user->GetLogin());
+    kind.AddRow(list, item, TernProperty::kText, L"Login", "User.Login", user.GetLogin());
 }
+
+} // namespace
+
+TernObjectPropertyUser::TernObjectPropertyUser() : TernObjectPropertyRows(Spec{L"User", &UserRows}) {}

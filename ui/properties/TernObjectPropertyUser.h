@@ -1,11 +1,9 @@
 // Users (kind 13): the common rows and the login.
 #pragma once
 
-#include "TernObjectProperty.h"
+#include "TernObjectPropertyRows.h"
 
-class TernObjectPropertyUser : public TernObjectProperty {
+class TernObjectPropertyUser : public TernObjectPropertyRows<TernItemUser> {
 public:
     TernObjectPropertyUser();
-
-    void GetProperties(std::vector<TernProperty>& list, const TernItem* item) override;
 };

@@ -5,7 +5,7 @@
 #include "TernLoginData.h"
 #include "TernObjectPropertyPalette.h"
 
-OV_REGISTER_IMPLEMENTATION(TernObjectPropertyView, host::IControlView, tern::kTernObjectPropertyViewImpl);
+OV_REGISTER_IMPLEMENTATION(TernObjectPropertyView, host::IControlView, tern::kObjectPropertyPalette.viewImpl);
 
 TernObjectPropertyView::~TernObjectPropertyView() = default;
 

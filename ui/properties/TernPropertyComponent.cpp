@@ -1,6 +1,7 @@
 #include "TernPropertyComponent.h"
 
 #include "TernEditorHolder.h"
+#include "TernListenerLists.h"
 #include "TernPropertyPanel.h"
 
 #include <algorithm>
@@ -68,13 +69,8 @@ void TernPropertyComponent::ClearValue() { SetValueText(std::wstring(), std::wst
 
 void TernPropertyComponent::NotifyListeners()
 {
-    const juce::Component::SafePointer<juce::Component> alive(this);
-    for (int i = mListeners.size(); --i >= 0;) {
-        mListeners.getUnchecked(i)->PropertyChanged(this);
-        if (!alive)
-            return;
-        i = juce::jmin(i, mListeners.size());
-    }
+    ternlisteners::TellWhileAlive(*this, mListeners,
+                                  [this](TernPropListener& listener) { listener.PropertyChanged(this); });
 }
 
 void TernPropertyComponent::AddListener(TernPropListener* listener)

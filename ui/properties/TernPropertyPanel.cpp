@@ -1,6 +1,7 @@
 #include "TernPropertyPanel.h"
 
 #include "OvTranslate.h"
+#include "TernListenerLists.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -320,13 +321,8 @@ void TernPropertyPanel::RemoveListener(Listener* listener) { mListeners.removeFi
 void TernPropertyPanel::PropertyChanged(TernPropertyComponent* row)
 {
     const TernProperty property = row->GetProperty(); // a listener may clear the rows
-    const juce::Component::SafePointer<juce::Component> alive(this);
-    for (int i = mListeners.size(); --i >= 0;) {
-        mListeners.getUnchecked(i)->PropertyChanged(property);
-        if (!alive)
-            return;
-        i = juce::jmin(i, mListeners.size());
-    }
+    ternlisteners::TellWhileAlive(*this, mListeners,
+                                  [&property](Listener& listener) { listener.PropertyChanged(property); });
 }
 
 void TernPropertyPanel::UpdateLayout()

@@ -1,5 +1,7 @@
 #include "TernTabbedComponent.h"
 
+#include "TernListenerLists.h"
+
 TernTabbedComponent::TernTabbedComponent() : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop) {}
 
 TernTabbedComponent::~TernTabbedComponent() = default;
@@ -14,11 +16,6 @@ void TernTabbedComponent::RemoveListener(Listener* listener) { mListeners.remove
 
 void TernTabbedComponent::currentTabChanged(int newCurrentTabIndex, const juce::String&)
 {
-    const juce::Component::SafePointer<juce::Component> alive(this);
-    for (int i = mListeners.size(); --i >= 0;) {
-        mListeners.getUnchecked(i)->TabChanged(newCurrentTabIndex);
-        if (!alive)
-            return;
-        i = juce::jmin(i, mListeners.size());
-    }
+    ternlisteners::TellWhileAlive(
+        *this, mListeners, [newCurrentTabIndex](Listener& listener) { listener.TabChanged(newCurrentTabIndex); });
 }

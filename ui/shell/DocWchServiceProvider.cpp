@@ -7,7 +7,9 @@
 
 OV_REGISTER_IMPLEMENTATION(DocWchServiceProvider, host::IK2ServiceProvider, tern::kDocWchServiceProviderImpl);
 
-std::vector<host::ServiceID> DocWchServiceProvider::GetServiceIDs() const
+namespace {
+
+std::vector<host::ServiceID> DocumentSignals()
 {
     std::vector<host::ServiceID> ids;
     for (uint32_t id = 3594; id <= 3610; ++id)
@@ -16,4 +18,11 @@ std::vector<host::ServiceID> DocWchServiceProvider::GetServiceIDs() const
     ids.push_back(host::ServiceID(90369));
     ids.push_back(host::kBeforeQuitSignal);
     return ids;
+}
+
+} // namespace
+
+DocWchServiceProvider::DocWchServiceProvider(host::HostObject* boss)
+    : TernServiceProvider(boss, L"Ov DocWatch Responder Service", DocumentSignals())
+{
 }

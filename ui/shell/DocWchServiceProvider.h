@@ -1,15 +1,10 @@
 // The service provider of TernDesk's document responder: the document signals it
-// receives (DocWchResponder).
+// receives (DocWchResponder): 3594 to 3610, then 515, 90369 and the host's quit signal;
+// the first is the default.
 #pragma once
-#include "app/Signals.h"
+#include "TernServiceProvider.h"
 
-#include <string>
-#include <vector>
-
-class DocWchServiceProvider : public host::CPMUnknown<host::IK2ServiceProvider> {
+class DocWchServiceProvider : public TernServiceProvider {
 public:
-    using CPMUnknown::CPMUnknown;
-    // 3594 to 3610, then 515, 90369 and the host's quit signal; the first is the default.
-    std::vector<host::ServiceID> GetServiceIDs() const override;
-    std::wstring GetName() const override { return L"Ov DocWatch Responder Service"; }
+    explicit DocWchServiceProvider(host::HostObject* boss);
 };

@@ -4,28 +4,12 @@
 
 #include <algorithm>
 
-namespace {
-
-TernActionRowsNode*& RowsHead()
-{
-    static TernActionRowsNode* head = nullptr;
-    return head;
-}
-
-} // namespace
-
-TernActionRowsRegistration::TernActionRowsRegistration(const TernActionRow* rows, size_t count)
-    : mNode{rows, count, RowsHead()}
-{
-    RowsHead() = &mNode;
-}
-
 std::vector<const TernActionRow*> TernActionRows()
 {
     std::vector<const TernActionRow*> rows;
-    for (const TernActionRowsNode* node = RowsHead(); node; node = node->next)
-        for (size_t i = 0; i < node->count; ++i)
-            rows.push_back(&node->rows[i]);
+    for (std::span<const TernActionRow> array : TernActionRowList::All())
+        for (const TernActionRow& row : array)
+            rows.push_back(&row);
     std::sort(rows.begin(), rows.end(),
               [](const TernActionRow* a, const TernActionRow* b) { return a->number < b->number; });
     return rows;
@@ -33,10 +17,10 @@ std::vector<const TernActionRow*> TernActionRows()
 
 const TernActionRow* FindTernActionRow(int32_t number)
 {
-    for (const TernActionRowsNode* node = RowsHead(); node; node = node->next)
-        for (size_t i = 0; i < node->count; ++i)
-            if (node->rows[i].number == number)
-                return &node->rows[i];
+    for (std::span<const TernActionRow> array : TernActionRowList::All())
+        for (const TernActionRow& row : array)
+            if (row.number == number)
+                return &row;
     return nullptr;
 }
 

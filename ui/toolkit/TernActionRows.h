@@ -5,11 +5,13 @@
 // rows and its menu registration lists them. Main thread only.
 #pragma once
 #include "TernProtocol.h"
+#include "TernStaticList.h"
 #include "core/HostIds.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class LxDocument;
@@ -75,25 +77,12 @@ const TernActionRow* FindTernActionRow(int32_t number);
 TernActionState TernEnabledIf(bool on);
 TernActionState TernCheckedIf(bool on);
 
-struct TernActionRowsNode {
-    const TernActionRow* rows;
-    size_t count;
-    TernActionRowsNode* next = nullptr;
-};
-
-class TernActionRowsRegistration {
-public:
-    TernActionRowsRegistration(const TernActionRow* rows, size_t count);
-    TernActionRowsRegistration(const TernActionRowsRegistration&) = delete;
-    TernActionRowsRegistration& operator=(const TernActionRowsRegistration&) = delete;
-
-private:
-    TernActionRowsNode mNode;
-};
+// The arrays of rows the rooms list (TERN_REGISTER_ACTION_ROWS).
+using TernActionRowList = TernStaticList<std::span<const TernActionRow>>;
 
 #define TERN_ACTION_ROWS_CONCAT_(a, b) a##b
 #define TERN_ACTION_ROWS_CONCAT(a, b) TERN_ACTION_ROWS_CONCAT_(a, b)
 // Adds the rows of the array `rows` to TernDesk's actions.
 #define TERN_REGISTER_ACTION_ROWS(rows)                                                                  \
-    static TernActionRowsRegistration TERN_ACTION_ROWS_CONCAT(gTernActionRows_, __COUNTER__)(             \
-        rows, sizeof(rows) / sizeof((rows)[0]))
+    static TernActionRowList::Entry TERN_ACTION_ROWS_CONCAT(gTernActionRows_, __COUNTER__){               \
+        std::span<const TernActionRow>(rows)}

@@ -8,20 +8,6 @@
 
 #include <algorithm>
 
-TernPaletteSpec NumberedPaletteSpec(host::WidgetID id, const wchar_t* titleKey, host::ImplementationID view,
-                                    host::WidgetID viewWidget, host::PMPoint size)
-{
-    TernPaletteSpec spec;
-    spec.id = id;
-    spec.titleKey = titleKey;
-    spec.panelClass = host::ClassID{id.Get()};
-    spec.viewClass = host::ClassID{view.Get()};
-    spec.viewInterfaces = {{host::IID_ICONTROLVIEW, view}};
-    spec.viewWidget = viewWidget;
-    spec.size = size;
-    return spec;
-}
-
 std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteSpec& spec)
 {
     registrar.RegisterClass({spec.panelClass, host::kPalettePanelBoss, {{host::IID_ICONTROLVIEW, tern::kJucePanelViewImpl}}});
@@ -39,4 +25,11 @@ std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const Ter
     palette.size = spec.size;
     palette.shownAtStart = false;
     return host::RegisterPalette(registrar.GetPluginID(), palette);
+}
+
+std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteIds& ids, host::PMPoint size)
+{
+    const host::InterfaceMap view{{host::IID_ICONTROLVIEW, ids.viewImpl}};
+    return RegisterJucePanelPalette(
+        registrar, {ids.widget, ids.titleKey, ids.panelClass, ids.viewClass, view, ids.viewWidget, size});
 }

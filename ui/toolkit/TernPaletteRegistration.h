@@ -3,6 +3,7 @@
 // shown at start), which the host lists in its Window menu.
 #pragma once
 
+#include "TernPaletteIds.h"
 #include "core/HostObject.h"
 #include "ui/UIRegistrations.h"
 
@@ -26,8 +27,7 @@ struct TernPaletteSpec {
 // refusal, empty when the palette was taken.
 [[nodiscard]] std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteSpec& spec);
 
-// The TernPaletteSpec of a palette numbered the usual way: its panel's class numbered after the
-// palette's widget `id`, its view's class after the view's implementation `view` (a
-// control view, the view's one interface).
-TernPaletteSpec NumberedPaletteSpec(host::WidgetID id, const wchar_t* titleKey, host::ImplementationID view,
-                                    host::WidgetID viewWidget, host::PMPoint size);
+// The same for the palette of `ids` whose view's one interface is its implementation as a
+// control view, `size` at first show.
+[[nodiscard]] std::string RegisterJucePanelPalette(host::PlugInRegistrar& registrar, const TernPaletteIds& ids,
+                                                   host::PMPoint size);

@@ -12,27 +12,11 @@ TernRoomNode*& RoomsHead()
 
 } // namespace
 
-namespace {
-
-void*& TextsHead()
-{
-    static void* head = nullptr;
-    return head;
-}
-
-} // namespace
-
-TernRoomTextsRegistration::TernRoomTextsRegistration(const TernRoomText* texts, size_t count)
-    : mNode{texts, count, static_cast<Node*>(TextsHead())}
-{
-    TextsHead() = &mNode;
-}
-
 std::vector<TernRoomText> TernRoomTexts()
 {
     std::vector<TernRoomText> texts;
-    for (auto* node = static_cast<const TernRoomTextsRegistration::Node*>(TextsHead()); node; node = node->next)
-        texts.insert(texts.end(), node->texts, node->texts + node->count);
+    for (std::span<const TernRoomText> array : TernRoomTextList::All())
+        texts.insert(texts.end(), array.begin(), array.end());
     return texts;
 }
 

@@ -5,8 +5,11 @@
 // lists palettes in its Window menu in registration order), without naming a room.
 #pragma once
 
+#include "TernStaticList.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,20 +55,8 @@ struct TernRoomText {
     const wchar_t* english;
 };
 
-class TernRoomTextsRegistration {
-public:
-    TernRoomTextsRegistration(const TernRoomText* texts, size_t count);
-    TernRoomTextsRegistration(const TernRoomTextsRegistration&) = delete;
-    TernRoomTextsRegistration& operator=(const TernRoomTextsRegistration&) = delete;
-
-private:
-    struct Node {
-        const TernRoomText* texts;
-        size_t count;
-        Node* next;
-    } mNode;
-    friend std::vector<TernRoomText> TernRoomTexts();
-};
+// The arrays of texts the rooms list (TERN_REGISTER_ROOM_TEXTS).
+using TernRoomTextList = TernStaticList<std::span<const TernRoomText>>;
 
 // Every room's texts.
 std::vector<TernRoomText> TernRoomTexts();
@@ -77,5 +68,5 @@ std::vector<TernRoomText> TernRoomTexts();
     static TernRoomRegistration TERN_ROOM_CONCAT(gTernRoom_, __COUNTER__)(room, rank, __VA_ARGS__)
 // Adds the array `texts` to the string table.
 #define TERN_REGISTER_ROOM_TEXTS(texts)                                                                  \
-    static TernRoomTextsRegistration TERN_ROOM_CONCAT(gTernRoomTexts_, __COUNTER__)(                      \
-        texts, sizeof(texts) / sizeof((texts)[0]))
+    static TernRoomTextList::Entry TERN_ROOM_CONCAT(gTernRoomTexts_, __COUNTER__){                        \
+        std::span<const TernRoomText>(texts)}

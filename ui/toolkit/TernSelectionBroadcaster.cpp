@@ -1,5 +1,7 @@
 #include "TernSelectionBroadcaster.h"
 
+#include "TernListenerLists.h"
+
 #include <algorithm>
 
 TernSelectionBroadcaster& TernSelectionBroadcaster::Instance()
@@ -10,13 +12,12 @@ TernSelectionBroadcaster& TernSelectionBroadcaster::Instance()
 
 void TernSelectionBroadcaster::Subscribe(TernSelectionSubscriber* listener)
 {
-    if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-        mListeners.push_back(listener);
+    ternlisteners::AddOnce(mListeners, listener);
 }
 
 void TernSelectionBroadcaster::Unsubscribe(TernSelectionSubscriber* listener)
 {
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    ternlisteners::Remove(mListeners, listener);
 }
 
 template <class Call>

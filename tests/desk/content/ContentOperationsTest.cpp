@@ -300,16 +300,17 @@ TEST_F(ContentOperationsTest, EmptyNodesAreAskedAboutUntilTheUserStops)
 // TernDesk registers the palette: "EI Content", one view of its own, 300 x 620, hidden at start.
 TEST_F(ContentOperationsTest, ThePaletteIsRegisteredWithTheHost)
 {
-    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kContentPaletteWidget);
+    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kContentPalette.widget);
     ASSERT_TRUE(palette.has_value());
-    EXPECT_EQ(palette->title.Text(), tern::kContentPaletteTitleKey);
+    EXPECT_EQ(palette->title.Text(), tern::kContentPalette.titleKey);
     const auto texts = TernMenuTexts(); // the plug-in's string table, English
-    EXPECT_NE(std::find(texts.begin(), texts.end(), std::pair<std::wstring, std::wstring>(tern::kContentPaletteTitleKey, L"EI Content")),
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        std::pair<std::wstring, std::wstring>(tern::kContentPalette.titleKey, L"EI Content")),
               texts.end());
-    EXPECT_EQ(palette->panelClass, tern::kOvContentPanelBoss);
+    EXPECT_EQ(palette->panelClass, tern::kContentPalette.panelClass);
     ASSERT_EQ(palette->views.size(), 1u);
-    EXPECT_EQ(palette->views[0].viewClass, tern::kOvContentViewBoss);
-    EXPECT_EQ(palette->views[0].widget, tern::kContentViewWidget);
+    EXPECT_EQ(palette->views[0].viewClass, tern::kContentPalette.viewClass);
+    EXPECT_EQ(palette->views[0].widget, tern::kContentPalette.viewWidget);
     EXPECT_EQ(palette->size.x, 300);
     EXPECT_EQ(palette->size.y, 620);
     EXPECT_FALSE(palette->shownAtStart);

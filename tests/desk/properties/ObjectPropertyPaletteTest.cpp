@@ -332,7 +332,8 @@ TEST(ObjectPropertyPalette, ViewMakesThePaletteOnlyOnline)
         OvPostInitManager::GetInstance().Reset();
         OvPostInitManager::GetInstance().RunAll();
         {
-            host::ObjRef<host::HostObject> boss = host::GetObjectModel().CreateObject(tern::kTernObjectPropertyViewBoss);
+            host::ObjRef<host::HostObject> boss =
+                host::GetObjectModel().CreateObject(tern::kObjectPropertyPalette.viewClass);
             ASSERT_TRUE(boss);
             auto control = host::QueryAs<host::IControlView>(boss.get());
             auto* view = dynamic_cast<TernObjectPropertyView*>(control.get());

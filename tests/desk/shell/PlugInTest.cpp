@@ -103,21 +103,21 @@ TEST(DeskPlugIn, RegistersItsImplementationsOnceInItsPrefix)
     plugin.RegisterImplementations(registrar);
     EXPECT_TRUE(registrar.Errors().empty()) << registrar.Errors().front();
     // The object-property palette: a JucePanelView panel holding its one view, not shown at start.
-    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kTernObjectPropertyPaletteWidget);
+    const std::optional<host::PaletteDefinition> palette = host::FindPalette(tern::kObjectPropertyPalette.widget);
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->title.Text(), L"0x186200kTernObjectPropertyPaletteKey"); // "Object Properties"
-    EXPECT_EQ(palette->panelClass, tern::kTernObjectPropertyPanelBoss);
+    EXPECT_EQ(palette->panelClass, tern::kObjectPropertyPalette.panelClass);
     ASSERT_EQ(palette->views.size(), 1u);
-    EXPECT_EQ(palette->views[0].viewClass, tern::kTernObjectPropertyViewBoss);
-    EXPECT_EQ(palette->views[0].widget, tern::kTernObjectPropertyViewWidget);
+    EXPECT_EQ(palette->views[0].viewClass, tern::kObjectPropertyPalette.viewClass);
+    EXPECT_EQ(palette->views[0].widget, tern::kObjectPropertyPalette.viewWidget);
     EXPECT_EQ(palette->size, (host::PMPoint{420, 600}));
     EXPECT_FALSE(palette->shownAtStart);
     // The template-box and tool-info palettes, each with one view of its own, likewise.
     for (const auto& [widget, title, view, viewWidget] :
-         {std::tuple{tern::kTemplateBoxPaletteWidget, L"0x186200kTernTemplateBoxPaletteTitleKey",
-                     tern::kTernTemplateBoxViewBoss, tern::kTemplateBoxViewWidget},
-          std::tuple{tern::kToolInfoPaletteWidget, L"0x186200kTernToolInfoPaletteTitleKey", tern::kTernToolInfoViewBoss,
-                     tern::kToolInfoViewWidget}}) {
+         {std::tuple{tern::kTemplateBoxPalette.widget, L"0x186200kTernTemplateBoxPaletteTitleKey",
+                     tern::kTemplateBoxPalette.viewClass, tern::kTemplateBoxPalette.viewWidget},
+          std::tuple{tern::kToolInfoPalette.widget, L"0x186200kTernToolInfoPaletteTitleKey",
+                     tern::kToolInfoPalette.viewClass, tern::kToolInfoPalette.viewWidget}}) {
         const std::optional<host::PaletteDefinition> inspector = host::FindPalette(widget);
         ASSERT_TRUE(inspector) << std::hex << widget.value;
         EXPECT_EQ(inspector->title.Text(), title);

@@ -1,0 +1,9 @@
+#include "AnnotCreationTool.h"
+
+#include "TernLocalLoginHook.h"
+
+void AnnotCreationTool::Select()
+{
+    OvOverlayTool::Select();
+    TernRequestLocalLogin();
+}
