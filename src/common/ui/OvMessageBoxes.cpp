@@ -2,8 +2,10 @@
 
 #include "OvDialogManager.h"
 #include "OvTranslate.h"
+#include "TernErrorManager.h"
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -195,6 +197,41 @@ public:
 };
 
 std::atomic<OvDialogBackend*> gBackend{nullptr};
+
+void ShowBox(TernMessageKind kind, const juce::String& title, const juce::String& text,
+             const std::optional<juce::String>& detail)
+{
+    const int32_t icon = kind == TernMessageKind::Warning ? kOvIconWarning : kOvIconInformation;
+    if (detail)
+        ShowMessageWithDetail(icon, title, text, *detail);
+    else
+        ShowMessage(icon, title, text);
+}
+
+// The error manager's reports without a code, in the message boxes of the installed
+// backend: at once on the message thread (or while there is none, as a caller's own box
+// would), later on the message thread from other threads.
+bool ShowReportBox(TernMessageKind kind, const std::wstring& title, const std::wstring& text,
+                   const std::wstring* detail)
+{
+    const juce::String boxTitle(title.c_str());
+    const juce::String boxText(text.c_str());
+    std::optional<juce::String> boxDetail;
+    if (detail != nullptr)
+        boxDetail = juce::String(detail->c_str());
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager()) {
+        ShowBox(kind, boxTitle, boxText, boxDetail);
+        return true;
+    }
+    return juce::MessageManager::callAsync([=] { ShowBox(kind, boxTitle, boxText, boxDetail); });
+}
+
+// Every program with the message boxes shows the error manager's reports in them.
+[[maybe_unused]] const bool gReportBoxesInstalled = [] {
+    TernErrorManager::SetMessageSink(&ShowReportBox);
+    return true;
+}();
 
 } // namespace
 
