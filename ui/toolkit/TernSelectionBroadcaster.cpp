@@ -8,24 +8,33 @@ TernSelectionBroadcaster& TernSelectionBroadcaster::Instance()
     return broadcaster;
 }
 
+std::vector<TernSelectionSubscriber*>& TernSelectionBroadcaster::Listeners()
+{
+    static std::vector<TernSelectionSubscriber*> listeners;
+    return listeners;
+}
+
 void TernSelectionBroadcaster::Subscribe(TernSelectionSubscriber* listener)
 {
-    if (listener && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-        mListeners.push_back(listener);
+    std::vector<TernSelectionSubscriber*>& listeners = Listeners();
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
 }
 
 void TernSelectionBroadcaster::Unsubscribe(TernSelectionSubscriber* listener)
 {
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    std::vector<TernSelectionSubscriber*>& listeners = Listeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 template <class Call>
 void TernSelectionBroadcaster::Each(Call call)
 {
     // A listener may subscribe or unsubscribe while it is told: the copy is told.
-    const std::vector<TernSelectionSubscriber*> listeners = mListeners;
+    const std::vector<TernSelectionSubscriber*>& current = Listeners();
+    const std::vector<TernSelectionSubscriber*> listeners = current;
     for (TernSelectionSubscriber* listener : listeners)
-        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+        if (std::find(current.begin(), current.end(), listener) != current.end())
             call(*listener);
 }
 
