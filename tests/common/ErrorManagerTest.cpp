@@ -329,7 +329,7 @@ TEST_F(ErrorManagerTest, DialogModeWithoutPresenterLogs)
 }
 
 // A report without a code is the caller's own message box: its title, text and detail as
-// given, in either report mode; from a worker it is shown later on the message thread.
+// given, in either report mode, shown before the call returns.
 TEST_F(ErrorManagerTest, ReportWithoutCodeShowsCallersBox)
 {
     DialogCapture capture;
@@ -337,11 +337,7 @@ TEST_F(ErrorManagerTest, ReportWithoutCodeShowsCallersBox)
     mManager.ShowWarning(L"Tern", L"The node content can't empty.");
     mManager.ShowNotice(L"Create EI", L"EI cre\u00e1do\n2 boxes");
     mManager.ShowWarning(L"Document Styles check", L"Some styles have changed.", L"");
-    std::thread([&] { mManager.ShowNotice(L"Tern", L"from a worker"); }).join();
-    ASSERT_EQ(capture.backend.calls.size(), 3u);
-    auto* mm = juce::MessageManager::getInstance();
-    for (int i = 0; i < 1000 && capture.backend.calls.size() < 4; ++i)
-        mm->runDispatchLoopUntil(10);
+    mManager.ShowNotice(L"Tern", L"notice");
     ASSERT_EQ(capture.backend.calls.size(), 4u);
 
     struct Expected {
@@ -354,7 +350,7 @@ TEST_F(ErrorManagerTest, ReportWithoutCodeShowsCallersBox)
         {"ShowMessage", kOvIconWarning, "Tern", "The node content can't empty."},
         {"ShowMessage", kOvIconInformation, "Create EI", juce::String(L"EI cre\u00e1do\n2 boxes")},
         {"ShowMessageWithDetail", kOvIconWarning, "Document Styles check", "Some styles have changed."},
-        {"ShowMessage", kOvIconInformation, "Tern", "from a worker"},
+        {"ShowMessage", kOvIconInformation, "Tern", "notice"},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
@@ -365,7 +361,6 @@ TEST_F(ErrorManagerTest, ReportWithoutCodeShowsCallersBox)
         EXPECT_EQ(call.message, expected[i].message);
         EXPECT_TRUE(call.detail.isEmpty());
     }
-    EXPECT_TRUE(capture.backend.calls[3].onMessageThread);
 }
 
 // Without the message boxes' sink the report is logged with its title and detail.

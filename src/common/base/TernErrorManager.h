@@ -81,7 +81,7 @@ public:
     // shown by the message sink with the caller's title and text exactly, not in the
     // error dialog. The report mode, which is the model plug-in's, does not apply: only
     // TernDesk reports these. Logged when no sink is installed or it cannot show it.
-    // Callable from any thread; the strings are copied before it returns.
+    // Shown on the calling thread, which waits for the box: the UI thread's, like any box.
     void ShowWarning(const std::wstring& title, const std::wstring& text);
     void ShowNotice(const std::wstring& title, const std::wstring& text);
     // With a detail part under the text (a list, a report), shown even when empty.

@@ -5,7 +5,6 @@
 #include "TernErrorManager.h"
 
 #include <atomic>
-#include <optional>
 
 namespace {
 
@@ -198,33 +197,19 @@ public:
 
 std::atomic<OvDialogBackend*> gBackend{nullptr};
 
-void ShowBox(TernMessageKind kind, const juce::String& title, const juce::String& text,
-             const std::optional<juce::String>& detail)
-{
-    const int32_t icon = kind == TernMessageKind::Warning ? kOvIconWarning : kOvIconInformation;
-    if (detail)
-        ShowMessageWithDetail(icon, title, text, *detail);
-    else
-        ShowMessage(icon, title, text);
-}
-
 // The error manager's reports without a code, in the message boxes of the installed
-// backend: at once on the message thread (or while there is none, as a caller's own box
-// would), later on the message thread from other threads.
+// backend, at once on the calling thread, as the caller's own box would be: the caller
+// waits for the box to close.
 bool ShowReportBox(TernMessageKind kind, const std::wstring& title, const std::wstring& text,
                    const std::wstring* detail)
 {
-    const juce::String boxTitle(title.c_str());
-    const juce::String boxText(text.c_str());
-    std::optional<juce::String> boxDetail;
+    const int32_t icon = kind == TernMessageKind::Warning ? kOvIconWarning : kOvIconInformation;
     if (detail != nullptr)
-        boxDetail = juce::String(detail->c_str());
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager()) {
-        ShowBox(kind, boxTitle, boxText, boxDetail);
-        return true;
-    }
-    return juce::MessageManager::callAsync([=] { ShowBox(kind, boxTitle, boxText, boxDetail); });
+        ShowMessageWithDetail(icon, juce::String(title.c_str()), juce::String(text.c_str()),
+                              juce::String(detail->c_str()));
+    else
+        ShowMessage(icon, juce::String(title.c_str()), juce::String(text.c_str()));
+    return true;
 }
 
 // Every program with the message boxes shows the error manager's reports in them.
