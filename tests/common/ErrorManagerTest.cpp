@@ -327,3 +327,61 @@ TEST_F(ErrorManagerTest, DialogModeWithoutPresenterLogs)
     ASSERT_EQ(sink->records.size(), 1u);
     EXPECT_EQ(sink->records[0].message, L"Error: Could not lock this document\npage 12");
 }
+
+// A report without a code is the caller's own message box: its title, text and detail as
+// given, in either report mode, shown before the call returns.
+TEST_F(ErrorManagerTest, ReportWithoutCodeShowsCallersBox)
+{
+    DialogCapture capture;
+    TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
+    mManager.ShowWarning(L"Tern", L"The node content can't empty.");
+    mManager.ShowNotice(L"Create EI", L"EI cre\u00e1do\n2 boxes");
+    mManager.ShowWarning(L"Document Styles check", L"Some styles have changed.", L"");
+    mManager.ShowNotice(L"Tern", L"notice");
+    ASSERT_EQ(capture.backend.calls.size(), 4u);
+
+    struct Expected {
+        const char* function;
+        int32_t icon;
+        juce::String title;
+        juce::String message;
+    };
+    const Expected expected[] = {
+        {"ShowMessage", kOvIconWarning, "Tern", "The node content can't empty."},
+        {"ShowMessage", kOvIconInformation, "Create EI", juce::String(L"EI cre\u00e1do\n2 boxes")},
+        {"ShowMessageWithDetail", kOvIconWarning, "Document Styles check", "Some styles have changed."},
+        {"ShowMessage", kOvIconInformation, "Tern", "notice"},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const auto& call = capture.backend.calls[i];
+        EXPECT_EQ(call.function, expected[i].function);
+        EXPECT_EQ(call.icon, expected[i].icon);
+        EXPECT_EQ(call.title, expected[i].title);
+        EXPECT_EQ(call.message, expected[i].message);
+        EXPECT_TRUE(call.detail.isEmpty());
+    }
+}
+
+// Without the message boxes' sink the report is logged with its title and detail.
+TEST_F(ErrorManagerTest, ReportWithoutCodeAndWithoutSinkIsLogged)
+{
+    DialogCapture capture;
+    auto sink = boost::make_shared<RecordSink>();
+    auto frontend = boost::make_shared<boost::log::sinks::synchronous_sink<RecordSink>>(sink);
+    ternlog::ternlogger::get();
+    boost::log::core::get()->add_sink(frontend);
+    const TernMessageSink boxes = TernErrorManager::GetMessageSink();
+    ASSERT_NE(boxes, nullptr);
+    TernErrorManager::SetMessageSink(nullptr);
+    mManager.ShowWarning(L"Document Styles check", L"You can not checkin.", L"obsolete: Body");
+    mManager.ShowNotice(L"Tern", L"Verification finalized");
+    TernErrorManager::SetMessageSink(boxes);
+    boost::log::core::get()->remove_sink(frontend);
+    EXPECT_TRUE(capture.backend.calls.empty());
+    ASSERT_EQ(sink->records.size(), 2u);
+    EXPECT_EQ(sink->records[0].severity, ternlog::warning);
+    EXPECT_EQ(sink->records[0].message, L"Document Styles check: You can not checkin.\n\nobsolete: Body");
+    EXPECT_EQ(sink->records[1].severity, ternlog::info);
+    EXPECT_EQ(sink->records[1].message, L"Tern: Verification finalized");
+}

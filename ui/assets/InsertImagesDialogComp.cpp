@@ -2,9 +2,9 @@
 
 #include "TernAssetsText.h"
 #include "TernBinaryFileType.h"
+#include "TernErrorManager.h"
 
 #include "OvDialogManager.h"
-#include "OvMessageBoxes.h"
 
 #include <algorithm>
 
@@ -271,7 +271,7 @@ void InsertImagesDialogComp::buttonClicked(juce::Button* button)
     if (button != &mOk) return;
     const juce::String message = Validate();
     if (message.isNotEmpty()) {
-        ShowMessage(kOvIconWarning, "Tern", message);
+        TernErrorManager::Instance().ShowWarning(L"Tern", message.toWideCharPointer());
         return;
     }
     if (manager) manager->EndDialog(1);

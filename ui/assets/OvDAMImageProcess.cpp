@@ -7,6 +7,7 @@
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "SCBinaryCommands.h"
+#include "TernErrorManager.h"
 #include "TernServerCall.h"
 #include "document/TernPlacedFileUri.h"
 #include "OvPathConv.h"
@@ -86,7 +87,7 @@ bool OvDAMImageProcess::Run(bool showMessages)
 
     auto nothingToInsert = [&] {
         if (showMessages)
-            ShowMessage(kOvIconInformation, "Tern", juce::String(L"There are no images to insert."));
+            TernErrorManager::Instance().ShowNotice(L"Tern", L"There are no images to insert.");
         return true;
     };
     if (remaining.empty()) return nothingToInsert();

@@ -1,12 +1,12 @@
 #include "OvEditBinaryMainComp.h"
 
 #include "OvDialogManager.h"
-#include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
 #include "TernAssetsText.h"
 #include "TernBinaryFileChooser.h"
 #include "TernClientConfig.h"
+#include "TernErrorManager.h"
 
 OvEditBinaryMainComp::OvEditBinaryMainComp()
 {
@@ -67,7 +67,8 @@ bool OvEditBinaryMainComp::Accept()
 {
     const std::wstring path = GetApplicationPath();
     if (path.empty()) {
-        ShowMessage(kOvIconWarning, "Tern", AssetText(L"Please, select an application to edit the binary."));
+        TernErrorManager::Instance().ShowWarning(L"Tern",
+                                                 Translate(L"Please, select an application to edit the binary."));
         return false;
     }
     if (!mExtension.empty())

@@ -10,6 +10,7 @@
 #include "TernBinaryFileType.h"
 #include "TernBinaryServerActions.h"
 #include "TernClientConfig.h"
+#include "TernErrorManager.h"
 #include "TernGlobalData.h"
 #include "TernItem.h"
 #include "TernLoginData.h"
@@ -296,7 +297,8 @@ void OvImportBinaryDialog::buttonClicked(juce::Button* button)
         const bool checkIn = mCheckInMode;
         if (!Validate() || !Save())
             return;
-        ShowMessage(kOvIconInformation, AssetText(checkIn ? L"Check in successful." : L"Import successful."), {});
+        TernErrorManager::Instance().ShowNotice(Translate(checkIn ? L"Check in successful." : L"Import successful."),
+                                                L"");
         if (OvDialogManager* manager = GetDialogManager())
             manager->EndDialog(1);
     }

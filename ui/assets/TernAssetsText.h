@@ -1,7 +1,7 @@
 // The digital assets' texts as JUCE strings, and their warning box.
 #pragma once
-#include "OvMessageBoxes.h"
 #include "OvTranslate.h"
+#include "TernErrorManager.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,4 +9,4 @@
 inline juce::String AssetText(const wchar_t* message) { return juce::String(Translate(message).c_str()); }
 
 // A warning box whose title is the translated message (no message text).
-inline void AssetWarning(const wchar_t* message) { ShowMessage(kOvIconWarning, AssetText(message), {}); }
+inline void AssetWarning(const wchar_t* message) { TernErrorManager::Instance().ShowWarning(Translate(message), L""); }

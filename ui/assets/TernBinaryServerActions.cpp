@@ -10,6 +10,7 @@
 #include "SoapUserContext.h"
 #include "TernAssetsText.h"
 #include "TernBinaryFileChooser.h"
+#include "TernErrorManager.h"
 #include "TernItemKinds.h"
 #include "TernLocalName.h"
 #include "OvUTF8Conv.h"
@@ -70,7 +71,7 @@ void AttachExchangeAndThumbnails(SDInfoBinaries& record, bool sameFile, std::uni
 
 void DAMShowInfo(const wchar_t* message)
 {
-    ShowMessage(kOvIconInformation, "Tern", AssetText(message));
+    TernErrorManager::Instance().ShowNotice(L"Tern", Translate(message));
 }
 
 bool DAMMayImportBinaries() { return Granted(tern::priv::kImportBinary); }

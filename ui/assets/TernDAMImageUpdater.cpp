@@ -6,6 +6,7 @@
 #include "OvTranslate.h"
 #include "document/ITernModelUtils.h"
 #include "document/TernPlacingScope.h"
+#include "TernErrorManager.h"
 
 #include "app/Session.h"
 #include "ui/LinksPanelSelection.h"
@@ -61,7 +62,7 @@ void TernDAMImageUpdater::Update(int32_t scope, int32_t imageType)
         }
         if (frame.Relink(path, true)) continue;
         const std::wstring text = Translate(L"Error placing: ") + path + L"\n" + frame.GetLastError(true);
-        ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), text);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "OvEmbeddedIcons.h"
 #include "TernItem.h"
+#include "TernKindMenu.h"
+#include "TernMenuAction.h"
 
 #include <map>
 
@@ -90,4 +92,22 @@ void TernItemDisplay::RunMenuCommand(TernItemDisplay* display, int menuId, const
             target->ExecuteMenuCommand(menuId, copy, modifiers);
         TernItem::ReleaseAll(copy);
     });
+}
+
+void ShowKindMenu(TernItemDisplay& display, TernMenuAction& action, const TernItemList& selected)
+{
+    juce::PopupMenu menu;
+    action.FillMenu(selected, menu);
+    TernItemDisplay::RunMenuCommand(&display, ShowTernMenu(menu), selected);
+}
+
+void ExecuteKindCommand(TernMenuAction& action, int menuId, const TernItemList& items, juce::ModifierKeys modifiers)
+{
+    action.SetOptions(modifiers.isShiftDown(), modifiers.isAltDown(), modifiers.isCtrlDown());
+    action.Execute(menuId, items);
+}
+
+void RunFirstMenuEntry(TernItemDisplay& display, const TernItemList& selected)
+{
+    RunFirstMenuEntry([&] { display.ShowPopupMenu(selected); });
 }

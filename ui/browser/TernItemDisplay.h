@@ -89,6 +89,16 @@ private:
     friend class juce::WeakReference<TernItemDisplay>;
 };
 
+// The usual ShowPopupMenu of `display` with its kind's `action`: the action fills a menu
+// for the selected items, shown with ShowTernMenu (TernKindMenu.h); the choice goes to
+// RunMenuCommand.
+void ShowKindMenu(TernItemDisplay& display, TernMenuAction& action, const TernItemList& selected);
+// The usual ExecuteMenuCommand with its kind's `action`: the modifier keys, then the id.
+void ExecuteKindCommand(TernMenuAction& action, int menuId, const TernItemList& items, juce::ModifierKeys modifiers);
+// Runs what `display`'s menu for `selected` would run when its first enabled entry were
+// chosen, without showing the menu (a double click on a row).
+void RunFirstMenuEntry(TernItemDisplay& display, const TernItemList& selected);
+
 // Files a display at load: `static TernItemDisplayFiling filing(6, display);`.
 struct TernItemDisplayFiling {
     TernItemDisplayFiling(int32_t kind, TernItemDisplay& display)

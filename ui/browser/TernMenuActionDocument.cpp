@@ -1,10 +1,10 @@
 #include "TernMenuActionDocument.h"
 #include "TernProtocol.h"
 
-#include "OvMessageBoxes.h"
 #include "TernBrowserText.h"
 #include "SCCheckOutCommands.h"
 #include "SoapData.h"
+#include "TernErrorManager.h"
 #include "TernItemKinds.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
@@ -36,7 +36,7 @@ void TernMenuActionDocument::Checkout(const std::vector<TernItem*>& items, bool 
     if (!call.Execute(command, nullptr, ShowErrors::Yes))
         return;
     if (command.GetPageCount() < 1) {
-        ShowMessage(kOvIconWarning, TernText(L"Tern"), TernText(L"The documents has no pages"));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), Translate(L"The documents has no pages"));
         return;
     }
     std::vector<int32_t> pages;
@@ -47,7 +47,7 @@ void TernMenuActionDocument::Checkout(const std::vector<TernItem*>& items, bool 
     }
     const TernOrderCalls::Result result = TernOrderCalls::Get().CheckOutPages(pages, readOnly);
     if (result.error)
-        ShowMessage(kOvIconWarning, TernText(L"Tern"), TernJuce(result.text));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), result.text);
     else if (!result.text.empty())
-        ShowMessage(kOvIconInformation, TernText(L"Tern"), TernJuce(result.text)); // a notice of the check-out
+        TernErrorManager::Instance().ShowNotice(Translate(L"Tern"), result.text); // a notice of the check-out
 }

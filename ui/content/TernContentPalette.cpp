@@ -583,7 +583,7 @@ void TernContentPalette::PreviewEi()
     document.GetCheckedOutEiIds(eiIds);
     const TernOrderCalls::Result checkIn = TernOrderCalls::Get().CheckInKeepingCheckedOut(document.GetUIDRef(), eiIds);
     if (checkIn.error) {
-        ShowMessage(kOvIconWarning, ContentText(L"Tern"), juce::String(checkIn.text.c_str()));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), checkIn.text);
         return;
     }
     SCExportGroup command;

@@ -2,6 +2,7 @@
 #pragma once
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
+#include "TernErrorManager.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,13 +12,13 @@ inline juce::String ContentText(const wchar_t* text) { return juce::String(Trans
 // A warning box: the translated `text` under the translated `title`.
 inline void ContentWarning(const wchar_t* text, const wchar_t* title = L"Tern")
 {
-    ShowMessage(kOvIconWarning, ContentText(title), ContentText(text));
+    TernErrorManager::Instance().ShowWarning(Translate(title), Translate(text));
 }
 
 // An information box: the translated `text` under "Tern".
 inline void ContentInformation(const wchar_t* text)
 {
-    ShowMessage(kOvIconInformation, ContentText(L"Tern"), ContentText(text));
+    TernErrorManager::Instance().ShowNotice(Translate(L"Tern"), Translate(text));
 }
 
 // A yes/no question: the translated `question` under "Tern"; true for "Yes".

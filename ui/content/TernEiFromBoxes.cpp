@@ -14,6 +14,7 @@
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
 #include "TernCreateEIComponent.h"
+#include "TernErrorManager.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "app/LayoutSelection.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t kAnswerYes = 1;
 constexpr int32_t kDialogOk = 1;
 
-void NewEiInform(const wchar_t* text) { ShowMessage(kOvIconInformation, "Tern", ContentText(text)); }
+void NewEiInform(const wchar_t* text) { TernErrorManager::Instance().ShowNotice(L"Tern", Translate(text)); }
 
 bool NewEiCheckedOutAndLocked(const LxDocument& document, int32_t eiId)
 {
@@ -142,8 +143,7 @@ bool CreateEIFromBoxes(const host::UIDRef& documentRef, const host::UIDList& box
     TernServerCall call;
     if (!call.Execute(command, nullptr, ShowErrors::Yes)) {
         if (command.HasError())
-            ShowMessage(kOvIconWarning, "Create EI",
-                        ContentText(L"Error for creation information Item."));
+            TernErrorManager::Instance().ShowWarning(L"Create EI", Translate(L"Error for creation information Item."));
         return false;
     }
     const int32_t eiId = command.GetNewEiId();
@@ -153,8 +153,8 @@ bool CreateEIFromBoxes(const host::UIDRef& documentRef, const host::UIDList& box
     document.SetEiInfo(eiId, originalId, pageId, true, true);
     document.SetEiStatus(eiId, typeId);
     document.SaveData();
-    ShowMessage(kOvIconInformation, "Create EI",
-                ContentText(L"The information Item was successfully inserted."));
+    TernErrorManager::Instance().ShowNotice(L"Create EI",
+                                            Translate(L"The information Item was successfully inserted."));
     if (newEiId)
         *newEiId = eiId;
     return true;

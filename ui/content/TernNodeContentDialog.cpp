@@ -1,8 +1,8 @@
 #include "TernNodeContentDialog.h"
 
 #include "OvDialogManager.h"
-#include "OvMessageBoxes.h"
 #include "TernContentText.h"
+#include "TernErrorManager.h"
 
 TernNodeContentDialog::TernNodeContentDialog(const std::wstring& nodeName)
 {
@@ -80,7 +80,7 @@ void TernNodeContentDialog::buttonClicked(juce::Button* button)
     if (button != &mOk)
         return;
     if (mEditor.getText().isEmpty()) {
-        ShowMessage(kOvIconWarning, ContentText(L"Tern"), ContentText(L"The node content can't empty."));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), Translate(L"The node content can't empty."));
         return; // the dialog stays
     }
     if (manager)

@@ -4,8 +4,8 @@
 #include "document/KdDocument.h"
 #include "document/LxDocument.h"
 #include "document/TernHostHelpers.h"
-#include "OvMessageBoxes.h"
 #include "TernContentText.h"
+#include "TernErrorManager.h"
 #include "TernLog/TernLog.h"
 #include "TernIDs.h"
 #include "TernPrivileges.h"
@@ -32,7 +32,7 @@ bool TaskDocumentOpen(host::Database* db)
     return std::any_of(open.begin(), open.end(), [db](const KdDocument& d) { return d.GetUIDRef().db == db; });
 }
 
-void TaskWarn(const wchar_t* text) { ShowMessage(kOvIconWarning, "Tern", ContentText(text)); }
+void TaskWarn(const wchar_t* text) { TernErrorManager::Instance().ShowWarning(L"Tern", Translate(text)); }
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "OvPresetsDialog.h"
 
-#include "OvMessageBoxes.h"
 #include "SCObjectCommands.h"
+#include "TernErrorManager.h"
 #include "TernServerCall.h"
 #include "document/TernPdfPresetManager.h"
 
@@ -130,8 +130,7 @@ void OvPresetsDialog::Edit()
     if (row && row->serverId > 0) { // id 0 would ask the server for every preset
         TernPdfPresetManager manager;
         if (manager.EditPreset(row->serverId) == -1)
-            ShowMessage(kOvIconWarning, juce::String((L"Error editing preset: " + manager.GetErrorText()).c_str()),
-                        juce::String());
+            TernErrorManager::Instance().ShowWarning(L"Error editing preset: " + manager.GetErrorText(), L"");
     }
     Reload();
 }
@@ -142,8 +141,7 @@ void OvPresetsDialog::Add()
     if (row && row->workspaceIndex >= 0) {
         TernPdfPresetManager manager;
         if (!manager.UploadPreset(row->workspaceIndex, 0, row->name))
-            ShowMessage(kOvIconWarning, juce::String((L"Error adding preset: " + manager.GetErrorText()).c_str()),
-                        juce::String());
+            TernErrorManager::Instance().ShowWarning(L"Error adding preset: " + manager.GetErrorText(), L"");
     }
     Reload();
 }

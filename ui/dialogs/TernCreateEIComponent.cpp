@@ -1,9 +1,9 @@
 #include "TernCreateEIComponent.h"
 #include "TernProtocol.h"
 
-#include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "SCMasterDataCommands.h"
+#include "TernErrorManager.h"
 #include "TernLoginData.h"
 #include "TernServerCall.h"
 #include "document/TernItemHelpers.h"
@@ -157,7 +157,7 @@ bool TernCreateEIComponent::Validate()
 {
     const wchar_t* refusal = Refusal();
     if (refusal)
-        ShowMessage(kOvIconWarning, Tr(L"Create EI"), Tr(refusal));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Create EI"), Translate(refusal));
     return refusal == nullptr;
 }
 

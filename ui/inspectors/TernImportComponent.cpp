@@ -5,6 +5,7 @@
 #include "OvTranslate.h"
 #include "TernCEManager.h"
 #include "OvUTF8Conv.h"
+#include "TernErrorManager.h"
 #include "TernLog/TernLog.h"
 #include "document/LxDocument.h"
 
@@ -155,7 +156,8 @@ void TernImportComponent::Import()
 {
     try {
         if (mDocument.IsNull()) {
-            ShowMessage(kOvIconWarning, Translated(L"Tern"), Translated(L"You must select a document to import."));
+            TernErrorManager::Instance().ShowWarning(Translate(L"Tern"),
+                                                     Translate(L"You must select a document to import."));
             return;
         }
         std::vector<LxPageItem> items = SelectedItems();
@@ -176,10 +178,10 @@ void TernImportComponent::Import()
                 BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import: " << MessageOf(e);
             }
         }
-        const std::string done = notPlaced == 0 ? std::string("Import complete.")
-                                                : "Import complete. " + std::to_string(notPlaced) +
-                                                      " item(s) could not be placed.";
-        ShowMessage(kOvIconInformation, "Tern", juce::String(done));
+        const std::wstring done = notPlaced == 0 ? std::wstring(L"Import complete.")
+                                                 : L"Import complete. " + std::to_wstring(notPlaced) +
+                                                       L" item(s) could not be placed.";
+        TernErrorManager::Instance().ShowNotice(L"Tern", done);
     } catch (const std::exception& e) {
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Import stopped: " << Utf8ToWide(e.what());
     }

@@ -1,8 +1,8 @@
 #include "TernMathManager.h"
 
+#include "TernErrorManager.h"
 #include "TernFormulaDownload.h"
 #include "OvDateUtils.h"
-#include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "OvUCSConv.h"
 #include "OvUTF8Conv.h"
@@ -46,7 +46,7 @@ host::InterfacePtr<host::IEventBus> Bus()
 
 void Message(const wchar_t* text)
 {
-    ShowMessage(3, "Tern", juce::String(Translate(text).c_str()));
+    TernErrorManager::Instance().ShowNotice(L"Tern", Translate(text));
 }
 
 // TernCore's formula flag, set while a formula is placed.

@@ -176,7 +176,7 @@ void ShowOrderResult(const LxOrden& order)
     if (!order.HasError())
         return;
     const std::wstring text = TernErrorManager::Instance().GetErrorText(order.GetResultCode(), order.GetResultText());
-    ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
+    TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), text);
 }
 
 std::wstring MakeTempDocumentPath(int32_t id, const std::wstring& extension)

@@ -28,6 +28,7 @@
 #include "TernErrorCode.h"
 #include "document/TernEiRecord.h"
 #include "OvUTF8Conv.h"
+#include "TernErrorManager.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
 #include "document/TernMergeDoc.h"
@@ -244,7 +245,7 @@ bool LxODepositarPagina::Run(TernServerCall& call)
     if (sync.GetInfoDoc(serverVersion)) {
         TernMergeDoc merge;
         if (!merge.MergeServerVersion(serverVersion, mDocument)) {
-            ShowMessage(2, "Tern", juce::String(Translate(L"Error merging document").c_str()));
+            TernErrorManager::Instance().ShowWarning(L"Tern", Translate(L"Error merging document"));
             SetResult(kInternalError, Translate(L"Error in merge document"));
             return false;
         }
@@ -499,7 +500,7 @@ bool LxODepositarPagina::CheckProblems(TernServerCall& call)
         return AskYesNo(3, "Tern", juce::String(text.c_str())) == 1;
     }
     text += Translate(L"You can not check in.");
-    ShowMessage(3, "Tern", juce::String(text.c_str()));
+    TernErrorManager::Instance().ShowNotice(L"Tern", text);
     return false;
 }
 
@@ -531,14 +532,12 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
                 const juce::String title(Translate(L"Document Styles check").c_str());
                 const juce::String report(check.BuildReport().c_str());
                 if (mStylesMandatory) {
-                    ShowMessageWithDetail(
-                        2, title,
-                        juce::String(
-                            Translate(L"You can not checkin this document because it contains incorrect document styles.\n"
-                                      L"You must correct this problem to checkin this document.\n"
-                                      L"Here are the list of obsolete styles and modified styles.\n\n")
-                                .c_str()),
-                        report);
+                    TernErrorManager::Instance().ShowWarning(
+                        title.toWideCharPointer(),
+                        Translate(L"You can not checkin this document because it contains incorrect document styles.\n"
+                                  L"You must correct this problem to checkin this document.\n"
+                                  L"Here are the list of obsolete styles and modified styles.\n\n"),
+                        report.toWideCharPointer());
                     return false;
                 }
                 return AskYesNoWithDetail(2, title,
@@ -557,13 +556,12 @@ bool LxODepositarPagina::CheckDocumentStyles(TernServerCall& call)
     // The styles could not be verified (no master, a bad name, a failed move or open): a
     // mandatory check refuses, otherwise the check-in goes on with a warning.
     if (mStylesMandatory) {
-        ShowMessageWithDetail(
-            2, juce::String(Translate(L"Document Styles check").c_str()),
-            juce::String(Translate(L"You can not checkin this document because it contains incorrect document styles.\n"
-                                   L"You must correct this problem to checkin this document.\n"
-                                   L"Here are the list of obsolete styles and modified styles.\n\n")
-                             .c_str()),
-            juce::String(Translate(L"The document styles could not be verified.").c_str()));
+        TernErrorManager::Instance().ShowWarning(
+            Translate(L"Document Styles check"),
+            Translate(L"You can not checkin this document because it contains incorrect document styles.\n"
+                      L"You must correct this problem to checkin this document.\n"
+                      L"Here are the list of obsolete styles and modified styles.\n\n"),
+            Translate(L"The document styles could not be verified."));
         return false;
     }
     BOOST_LOG_SEV(ternlog::Log(), ternlog::warning) << "Document styles of " << mDocumentId << " not verified";

@@ -8,7 +8,6 @@
 #include "LxRepositorioLocal.h"
 #include "OvFile.h"
 #include "document/OvKdPageData.h"
-#include "OvMessageBoxes.h"
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "SCCheckOutCommands.h"
@@ -17,6 +16,7 @@
 #include "document/TernDBObserverLocker.h"
 #include "TernDocStylesCheck.h"
 #include "TernErrorCode.h"
+#include "TernErrorManager.h"
 #include "TernLocalName.h"
 #include "OvUTF8Conv.h"
 #include "TernLog/TernLog.h"
@@ -98,7 +98,7 @@ int CountMissingBinaryFiles(const LxDocument& document)
 
 void RetirarShow(const wchar_t* text)
 {
-    ShowMessage(2, juce::String(Translate(L"Tern").c_str()), juce::String(Translate(text).c_str()));
+    TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), Translate(text));
 }
 
 } // namespace
@@ -332,7 +332,8 @@ std::wstring LxORetirarPagina::MoveDownloadToRepository(const SDInfoDoc& info, c
         (void)MoveFileTo(OvPathToWide(OvWideToPath(tempFolder) / OvWideToPath(downloaded)), target, true);
         return target;
     } catch (const std::exception& e) {
-        ShowMessage(2, juce::String(Translate(L"Tern").c_str()), juce::String::fromUTF8(e.what()));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"),
+                                                 juce::String::fromUTF8(e.what()).toWideCharPointer());
         return {};
     }
 }
@@ -445,9 +446,8 @@ void LxORetirarPagina::CheckDocumentStyles(LxDocument& document, const SDInfoDoc
 
 void LxORetirarPagina::ShowStylesReport()
 {
-    ShowMessageWithDetail(2, juce::String(Translate(L"Document Styles check").c_str()),
-                          juce::String(Translate(L"Some styles have changed.\nPlease veriry the documents.\nHere are "
-                                                 L"the list of obsolete styles and modified styles.\n\n")
-                                           .c_str()),
-                          juce::String(mStylesReport.c_str()));
+    TernErrorManager::Instance().ShowWarning(Translate(L"Document Styles check"),
+                                             Translate(L"Some styles have changed.\nPlease veriry the documents.\nHere "
+                                                       L"are the list of obsolete styles and modified styles.\n\n"),
+                                             mStylesReport);
 }

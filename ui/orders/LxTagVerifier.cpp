@@ -10,6 +10,7 @@
 #include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "content/TernContentManagerUtil.h"
+#include "TernErrorManager.h"
 
 #include "app/Session.h"
 #include "core/InterfacePtr.h"
@@ -192,5 +193,5 @@ void LxTagVerifier::Verify()
     if (!stop && EmptyNodes())
         stop = EmptyNodes()([this](int32_t eiId, int32_t nodeId) { return HasEntry(eiId, nodeId); });
     if (!stop)
-        ShowMessage(kOvIconInformation, juce::String("Tern"), juce::String(Translate(L"Verification finalized").c_str()));
+        TernErrorManager::Instance().ShowNotice(L"Tern", Translate(L"Verification finalized"));
 }

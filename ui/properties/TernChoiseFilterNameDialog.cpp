@@ -1,6 +1,6 @@
 #include "TernChoiseFilterNameDialog.h"
 
-#include "OvMessageBoxes.h"
+#include "TernErrorManager.h"
 #include "TernPropertiesText.h"
 #include "OvUTF8Conv.h"
 #include "TernBoxLayoutManager.h"
@@ -70,7 +70,8 @@ void TernChoiseFilterNameDialog::buttonClicked(juce::Button* button)
     if (button != &mApply)
         return;
     if (GetFilterName().empty()) {
-        ShowMessage(kOvIconWarning, "Tern", PropertyText(L"You should write the name of the filter to save."));
+        TernErrorManager::Instance().ShowWarning(L"Tern",
+                                                 Translate(L"You should write the name of the filter to save."));
         return;
     }
     if (manager)

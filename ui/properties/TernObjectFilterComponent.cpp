@@ -1,5 +1,6 @@
 #include "TernObjectFilterComponent.h"
 
+#include "TernErrorManager.h"
 #include "TernPropertiesText.h"
 #include "OvItemsList.h"
 #include "OvMessageBoxes.h"
@@ -213,7 +214,8 @@ void TernObjectFilterComponent::SaveCurrentFilter(bool hidden)
         name = dialog.GetFilterName();
     }
     if (name.empty()) {
-        ShowMessage(kOvIconInformation, "Tern", PropertyText(L"You should write the name of the filter to save."));
+        TernErrorManager::Instance().ShowNotice(L"Tern",
+                                                Translate(L"You should write the name of the filter to save."));
         return;
     }
     const int32_t user = TernLoginData::Instance().GetUserId();
@@ -235,7 +237,8 @@ void TernObjectFilterComponent::RemoveSelectedFilter()
         return;
     const int32_t id = mCombo.getSelectedId();
     if (id == 0) {
-        ShowMessage(kOvIconInformation, "Tern", PropertyText(L"You should at least have a selected filter to remove."));
+        TernErrorManager::Instance().ShowNotice(L"Tern",
+                                                Translate(L"You should at least have a selected filter to remove."));
         return;
     }
     if (AskYesNo(kOvIconInformation, "Tern", PropertyText(L"Are you sure you want to delete the selected filter.")) != 1)

@@ -20,49 +20,10 @@
 
 #include <set>
 
-namespace {
-TernSelectionBroadcaster& Listeners() { return TernSelectionBroadcaster::Instance(); }
-} // namespace
-
-void COvLxSelectionObserver::Targets::RefreshAutotagPalette() { Listeners().RefreshAutotagPalette(); }
-
-void COvLxSelectionObserver::Targets::RefreshContentPalette() { Listeners().RefreshContentPalette(); }
-
-void COvLxSelectionObserver::Targets::RefreshPropertyPalette() { Listeners().RefreshPropertyPalette(); }
-
 void COvLxSelectionObserver::Targets::CheckDocumentUser(const host::UIDRef& document)
 {
     OvLocalLoginUtils::GetInstance().CheckDocumentUser(document);
-    Listeners().CheckDocumentUser(document);
-}
-
-void COvLxSelectionObserver::Targets::SetContentTagInfo(const TagInfo& info) { Listeners().SetContentTagInfo(info); }
-
-void COvLxSelectionObserver::Targets::TemplateBoxSelectionChanged(host::SelectionManager* selection)
-{
-    Listeners().TemplateBoxSelectionChanged(selection);
-}
-
-void COvLxSelectionObserver::Targets::ToolInfoSelectionChanged(const host::UIDRef& front,
-                                                               host::SelectionManager* selection)
-{
-    Listeners().ToolInfoSelectionChanged(front, selection);
-}
-
-void COvLxSelectionObserver::Targets::ClearToolInfo() { Listeners().ClearToolInfo(); }
-
-int32_t COvLxSelectionObserver::Targets::GetImportPaletteCE() { return Listeners().GetImportPaletteCE(); }
-
-void COvLxSelectionObserver::Targets::SetImportPaletteCE(int32_t ceId) { Listeners().SetImportPaletteCE(ceId); }
-
-void COvLxSelectionObserver::Targets::UpdateImportPaletteFromDocument(const LxDocument& document)
-{
-    Listeners().UpdateImportPaletteFromDocument(document);
-}
-
-void COvLxSelectionObserver::Targets::MathSelectionChanged(ILxItemSuite* items)
-{
-    Listeners().MathSelectionChanged(items);
+    TernSelectionBroadcaster::CheckDocumentUser(document);
 }
 
 COvLxSelectionObserver::COvLxSelectionObserver(std::unique_ptr<Targets> targets)

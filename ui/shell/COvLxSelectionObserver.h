@@ -24,7 +24,7 @@
 // cleared.
 #pragma once
 #include "core/HostIds.h"
-#include "TernSelectionSubscriber.h"
+#include "TernSelectionBroadcaster.h"
 #include "ui/SelectionObserver.h"
 
 #include <cstdint>
@@ -38,20 +38,9 @@ public:
     // What an update tells, in the order it tells it. The default tells the local login
     // of a new front document and publishes every other step to the palettes' listeners
     // (TernSelectionBroadcaster).
-    class Targets : public TernSelectionSubscriber {
+    class Targets : public TernSelectionBroadcaster {
     public:
-        void RefreshAutotagPalette() override;
-        void RefreshContentPalette() override;
-        void RefreshPropertyPalette() override;
         void CheckDocumentUser(const host::UIDRef& document) override;
-        void SetContentTagInfo(const TagInfo& info) override;
-        void TemplateBoxSelectionChanged(host::SelectionManager* selection) override;
-        void ToolInfoSelectionChanged(const host::UIDRef& front, host::SelectionManager* selection) override;
-        void ClearToolInfo() override;
-        int32_t GetImportPaletteCE() override;
-        void SetImportPaletteCE(int32_t ceId) override;
-        void UpdateImportPaletteFromDocument(const LxDocument& document) override;
-        void MathSelectionChanged(ILxItemSuite* items) override;
     };
 
     // `targets` null: the default ones.

@@ -13,6 +13,7 @@
 #include "LxTagVerifier.h"
 #include "annotations/IOvAnnotDoc.h"
 #include "annotations/ITernAutotagDoc.h"
+#include "TernErrorManager.h"
 #include "ui/PageListUtils.h"
 #include "OvFile.h"
 #include "OvImplementationFactory.h"
@@ -59,7 +60,7 @@ void ShowSidecarFailure(const wchar_t* format, const std::wstring& path)
     const std::wstring name = OvPathToWide(OvWideToPath(path).filename());
     if (const size_t at = text.find(L"%s"); at != std::wstring::npos)
         text.replace(at, 2, name);
-    ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(text.c_str()));
+    TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), text);
 }
 
 
@@ -667,8 +668,7 @@ void LxActionComponent::CleanInsertionPoints(const host::UIDRef& documentRef)
 {
     LxDocument document(documentRef);
     document.PruneInsertionPoints();
-    ShowMessage(kOvIconInformation, juce::String(Translate(L"Tern").c_str()),
-                juce::String(Translate(L"Process completed.").c_str()));
+    TernErrorManager::Instance().ShowNotice(Translate(L"Tern"), Translate(L"Process completed."));
 }
 
 void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
@@ -700,19 +700,19 @@ void LxActionComponent::UpdateDocumentStyles(const host::UIDRef& documentRef)
             }
         }
     }
-    const juce::String title(Translate(L"Document styles").c_str());
+    const std::wstring title = Translate(L"Document styles");
+    TernErrorManager& errors = TernErrorManager::Instance();
     boost::system::error_code error;
     if (stylesPath.empty() || !boost::filesystem::exists(OvWideToPath(stylesPath), error)) {
-        ShowMessage(kOvIconWarning, title, juce::String(Translate(L"Error: styles document does not exists.").c_str()));
+        errors.ShowWarning(title, Translate(L"Error: styles document does not exists."));
         return;
     }
     TernDocStylesCheck check(documentRef);
     if (!check.ReplaceStylesFromMaster(stylesPath, true)) {
-        ShowMessage(kOvIconWarning, title,
-                    juce::String(Translate(L"Error: the document styles could not be updated.").c_str()));
+        errors.ShowWarning(title, Translate(L"Error: the document styles could not be updated."));
         return;
     }
-    ShowMessage(kOvIconInformation, title, juce::String(Translate(L"Document styles succesfully updated").c_str()));
+    errors.ShowNotice(title, Translate(L"Document styles succesfully updated"));
 }
 
 OV_REGISTER_IMPLEMENTATION(LxActionComponent, host::IActionComponent, tern::kLxActionComponentImpl);

@@ -8,11 +8,11 @@
 #include "LxORetirarPagina.h"
 #include "document/LxPageItem.h"
 #include "LxTagVerifier.h"
-#include "OvMessageBoxes.h"
 #include "OvTranslate.h"
 #include "SCObjectCommands.h"
 #include "TernCEManager.h"
 #include "document/TernItemHelpers.h"
+#include "TernErrorManager.h"
 #include "TernLog/TernLog.h"
 #include "TernOrderCalls.h"
 #include "TernServerCall.h"
@@ -30,12 +30,12 @@ namespace {
 
 void Inform(const wchar_t* message)
 {
-    ShowMessage(kOvIconInformation, juce::String(L"Tern"), juce::String(message));
+    TernErrorManager::Instance().ShowNotice(L"Tern", message);
 }
 
 void InformTranslated(const wchar_t* message)
 {
-    ShowMessage(kOvIconInformation, juce::String(Translate(L"Tern").c_str()), juce::String(Translate(message).c_str()));
+    TernErrorManager::Instance().ShowNotice(Translate(L"Tern"), Translate(message));
 }
 
 std::vector<LxPageItem> SelectedBoxes(const LxDocument& document)
@@ -202,7 +202,7 @@ void LxEiActions::ExportAndOpen(const host::UIDRef& documentRef)
     document.GetCheckedOutEiIds(eiIds);
     if (const TernOrderCalls::Result checkIn = TernOrderCalls::Get().CheckInKeepingCheckedOut(documentRef, eiIds);
         checkIn.error) {
-        ShowMessage(kOvIconWarning, juce::String(Translate(L"Tern").c_str()), juce::String(checkIn.text.c_str()));
+        TernErrorManager::Instance().ShowWarning(Translate(L"Tern"), checkIn.text);
         return;
     }
 

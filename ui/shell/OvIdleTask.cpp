@@ -11,6 +11,7 @@
 #include "OvTranslate.h"
 #include "SCCheckOutCommands.h"
 #include "TernDisplayStatusManager.h"
+#include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernLog/TernLog.h"
 #include "TernLoginData.h"
@@ -94,8 +95,8 @@ void OvIdleTask::ReportLinkError()
     host::InterfacePtr<ITernModelUtils> utils(host::Session::CurrentWorkspace());
     if (!utils || !utils->IsLinkErrorPending()) return;
     utils->SetLinkErrorPending(false);
-    ShowMessage(kOvIconWarning, "Tern",
-                juce::String(Translate(L"You can not link elements belonging to different eis").c_str()));
+    TernErrorManager::Instance().ShowWarning(L"Tern",
+                                             Translate(L"You can not link elements belonging to different eis"));
 }
 
 void OvIdleTask::HandleCheckinMessage()
@@ -125,9 +126,8 @@ void OvIdleTask::HandleKillUserMessage()
     if (!messages || !messages->TakeMessage(message)) return;
     if (message.userId != TernLoginData::Instance().GetUserId()) return;
     TernDisplayStatusManager::GetInstance().SetDisabled(true);
-    ShowMessage(kOvIconWarning, "Tern",
-                juce::String(
-                    Translate(L"You have been disconnected.\nSave your documents locally and close indesign.").c_str()));
+    TernErrorManager::Instance().ShowWarning(
+        L"Tern", Translate(L"You have been disconnected.\nSave your documents locally and close indesign."));
 }
 
 OV_REGISTER_IMPLEMENTATION(OvIdleTask, host::IIdleTask, tern::kOvIdleTaskImpl);

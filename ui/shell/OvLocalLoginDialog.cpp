@@ -1,8 +1,8 @@
 #include "OvLocalLoginDialog.h"
 
 #include "OvLocalLoginUtils.h"
-#include "OvMessageBoxes.h"
 #include "OvTranslate.h"
+#include "TernErrorManager.h"
 #include "TernLoginData.h"
 
 namespace {
@@ -14,7 +14,7 @@ juce::String T(const wchar_t* text)
 
 void ShowError(const wchar_t* text)
 {
-    ShowMessage(kOvIconWarning, "Error", T(text));
+    TernErrorManager::Instance().ShowWarning(L"Error", Translate(text));
 }
 
 } // namespace

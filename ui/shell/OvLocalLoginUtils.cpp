@@ -3,6 +3,7 @@
 #include "OvLocalLoginDialog.h"
 #include "OvMessageBoxes.h"
 #include "OvPasswordVerifier.h"
+#include "TernErrorManager.h"
 #include "TernLocalLoginHook.h"
 #include "OvTranslate.h"
 #include "TernLoginData.h"
@@ -88,10 +89,10 @@ void OvLocalLoginUtils::CheckDocumentUser(const host::UIDRef& document)
     const auto ours = users.find(TernLoginData::Instance().GetUserName());
     // Only a logged-in user is logged out, so the message comes once per login.
     if (mActive && ours != users.end() && !OvPasswordVerifier::Matches(ours->second, mPassword)) {
-        ShowMessage(kOvIconWarning, juce::String(Translate(L"Indications Layer").c_str()),
-                    juce::String(Translate(L"Tern will do logout because this document uses your user name but "
-                                           L"different password.\n Please login again with correct password.")
-                                     .c_str()));
+        TernErrorManager::Instance().ShowWarning(
+            Translate(L"Indications Layer"), Translate(L"Tern will do logout because this document uses your user name "
+                                                       L"but different password.\n Please login again with correct "
+                                                       L"password."));
         mActive = false;
         mLoginRequested = true;
     }

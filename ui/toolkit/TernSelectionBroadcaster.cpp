@@ -10,23 +10,30 @@ TernSelectionBroadcaster& TernSelectionBroadcaster::Instance()
     return broadcaster;
 }
 
+std::vector<TernSelectionSubscriber*>& TernSelectionBroadcaster::Listeners()
+{
+    static std::vector<TernSelectionSubscriber*> listeners;
+    return listeners;
+}
+
 void TernSelectionBroadcaster::Subscribe(TernSelectionSubscriber* listener)
 {
-    ternlisteners::AddOnce(mListeners, listener);
+    ternlisteners::AddOnce(Listeners(), listener);
 }
 
 void TernSelectionBroadcaster::Unsubscribe(TernSelectionSubscriber* listener)
 {
-    ternlisteners::Remove(mListeners, listener);
+    ternlisteners::Remove(Listeners(), listener);
 }
 
 template <class Call>
 void TernSelectionBroadcaster::Each(Call call)
 {
     // A listener may subscribe or unsubscribe while it is told: the copy is told.
-    const std::vector<TernSelectionSubscriber*> listeners = mListeners;
+    const std::vector<TernSelectionSubscriber*>& current = Listeners();
+    const std::vector<TernSelectionSubscriber*> listeners = current;
     for (TernSelectionSubscriber* listener : listeners)
-        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+        if (std::find(current.begin(), current.end(), listener) != current.end())
             call(*listener);
 }
 

@@ -1,12 +1,14 @@
 // The subscribers of the selection (TernSelectionSubscriber.h): a room subscribes its own at
 // start-up and unsubscribes it at shut-down; the selection observer publishes each step of
-// an update to every listener, in the order they subscribed. Main thread only.
+// an update to every listener, in the order they subscribed. The listeners are the
+// process's: a derived publisher (the observer's, which adds a step of its own) tells the
+// same ones. Main thread only.
 #pragma once
 #include "TernSelectionSubscriber.h"
 
 #include <vector>
 
-class TernSelectionBroadcaster final : public TernSelectionSubscriber {
+class TernSelectionBroadcaster : public TernSelectionSubscriber {
 public:
     static TernSelectionBroadcaster& Instance();
 
@@ -29,11 +31,13 @@ public:
     void MathSelectionChanged(ILxItemSuite* items) override;
     void DocumentClosing(const host::UIDRef& document) override;
 
-private:
-    template <class Call>
-    void Each(Call call);
+protected:
+    TernSelectionBroadcaster() = default;
 
-    std::vector<TernSelectionSubscriber*> mListeners;
+private:
+    static std::vector<TernSelectionSubscriber*>& Listeners();
+    template <class Call>
+    static void Each(Call call);
 };
 
 // A listener subscribed for its lifetime.

@@ -83,6 +83,7 @@ namespace {
 
 std::atomic<TernErrorManager::ReportMode> gReportMode{TernErrorManager::ReportMode::Dialog};
 std::atomic<TernErrorPresenter*> gPresenter{nullptr};
+std::atomic<TernMessageSink> gMessageSink{nullptr};
 
 std::wstring Tr(const wchar_t* englishText)
 {
@@ -162,6 +163,44 @@ void TernErrorManager::ShowError(int code, const std::wstring& detail,
     for (const TernErrorInfo& info : infos)
         record += L"\n\n" + info.GetText();
     BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::error) << record;
+}
+
+void TernErrorManager::SetMessageSink(TernMessageSink sink)
+{
+    gMessageSink = sink;
+}
+
+TernMessageSink TernErrorManager::GetMessageSink()
+{
+    return gMessageSink;
+}
+
+void TernErrorManager::ShowWarning(const std::wstring& title, const std::wstring& text)
+{
+    ShowMessage(TernMessageKind::Warning, title, text, nullptr);
+}
+
+void TernErrorManager::ShowWarning(const std::wstring& title, const std::wstring& text, const std::wstring& detail)
+{
+    ShowMessage(TernMessageKind::Warning, title, text, &detail);
+}
+
+void TernErrorManager::ShowNotice(const std::wstring& title, const std::wstring& text)
+{
+    ShowMessage(TernMessageKind::Information, title, text, nullptr);
+}
+
+void TernErrorManager::ShowMessage(TernMessageKind kind, const std::wstring& title, const std::wstring& text,
+                                   const std::wstring* detail)
+{
+    const TernMessageSink sink = gMessageSink;
+    if (sink != nullptr && sink(kind, title, text, detail))
+        return;
+    std::wstring record = title + L": " + text;
+    if (detail != nullptr && !detail->empty())
+        record += L"\n\n" + *detail;
+    BOOST_LOG_SEV(ternlog::ternlogger::get(), kind == TernMessageKind::Warning ? ternlog::warning : ternlog::info)
+        << record;
 }
 
 std::optional<std::wstring> TernErrorManager::GetSoapFaultText(const TernSoapFault* fault,

@@ -41,6 +41,14 @@ struct TernSoapFault {
     std::optional<std::string> detail;
 };
 
+// The kind of a report without an error code, which its message box shows by its icon.
+enum class TernMessageKind { Warning, Information };
+
+// Shows a report without an error code as a message box: the title, text and detail
+// (null: the box has no detail part) exactly as given. False when it cannot be shown.
+using TernMessageSink = bool (*)(TernMessageKind kind, const std::wstring& title, const std::wstring& text,
+                                 const std::wstring* detail);
+
 // Reports errors to the user. In Dialog mode each report goes to the installed
 // presenter (the UI plug-in installs the error dialog, which shows reports from
 // other threads later on the message thread); the model plug-in has no user
@@ -69,6 +77,21 @@ public:
     // Callable from any thread; strings and infos are copied before it returns.
     void ShowError(int code, const std::wstring& detail, const std::vector<TernErrorInfo>& infos);
 
+    // A failure or notice without an error code (the caller's own refusal or wording):
+    // shown by the message sink with the caller's title and text exactly, not in the
+    // error dialog. The report mode, which is the model plug-in's, does not apply: only
+    // TernDesk reports these. Logged when no sink is installed or it cannot show it.
+    // Shown on the calling thread, which waits for the box: the UI thread's, like any box.
+    void ShowWarning(const std::wstring& title, const std::wstring& text);
+    void ShowNotice(const std::wstring& title, const std::wstring& text);
+    // With a detail part under the text (a list, a report), shown even when empty.
+    void ShowWarning(const std::wstring& title, const std::wstring& text, const std::wstring& detail);
+
+    // Installs the sink of ShowWarning and ShowNotice; null removes it. The dialog
+    // library installs its message boxes in every program that links it.
+    static void SetMessageSink(TernMessageSink sink);
+    static TernMessageSink GetMessageSink();
+
     // Reports the error part of an executed server command, if it has one.
     template <class Command>
     void ShowCommandError(Command& command);
@@ -83,6 +106,8 @@ public:
 
 private:
     TernErrorManager() = default;
+    void ShowMessage(TernMessageKind kind, const std::wstring& title, const std::wstring& text,
+                     const std::wstring* detail);
     TernErrorManager(const TernErrorManager&) = delete;
     TernErrorManager& operator=(const TernErrorManager&) = delete;
 };

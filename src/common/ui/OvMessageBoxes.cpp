@@ -2,6 +2,7 @@
 
 #include "OvDialogManager.h"
 #include "OvTranslate.h"
+#include "TernErrorManager.h"
 
 #include <atomic>
 
@@ -195,6 +196,27 @@ public:
 };
 
 std::atomic<OvDialogBackend*> gBackend{nullptr};
+
+// The error manager's reports without a code, in the message boxes of the installed
+// backend, at once on the calling thread, as the caller's own box would be: the caller
+// waits for the box to close.
+bool ShowReportBox(TernMessageKind kind, const std::wstring& title, const std::wstring& text,
+                   const std::wstring* detail)
+{
+    const int32_t icon = kind == TernMessageKind::Warning ? kOvIconWarning : kOvIconInformation;
+    if (detail != nullptr)
+        ShowMessageWithDetail(icon, juce::String(title.c_str()), juce::String(text.c_str()),
+                              juce::String(detail->c_str()));
+    else
+        ShowMessage(icon, juce::String(title.c_str()), juce::String(text.c_str()));
+    return true;
+}
+
+// Every program with the message boxes shows the error manager's reports in them.
+[[maybe_unused]] const bool gReportBoxesInstalled = [] {
+    TernErrorManager::SetMessageSink(&ShowReportBox);
+    return true;
+}();
 
 } // namespace
 

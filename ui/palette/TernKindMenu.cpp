@@ -1,7 +1,5 @@
 #include "TernKindMenu.h"
 
-#include "TernMenuAction.h"
-
 #include <memory>
 
 namespace {
@@ -49,11 +47,11 @@ int FirstEnabledEntry(const juce::PopupMenu& menu)
     return 0;
 }
 
-void RunFirstMenuEntry(TernItemDisplay& display, const TernItemList& selected)
+void RunFirstMenuEntry(const std::function<void()>& showMenu)
 {
-    // The display fills and runs its menu as for a right click; the shower picks its first
-    // entry instead of showing it, once: a menu the command itself shows is shown as
-    // usual. The installed shower comes back afterwards, also when a command throws.
+    // The menu is filled and run as for a right click; the shower picks its first entry
+    // instead of showing it, once: a menu the command itself shows is shown as usual. The
+    // installed shower comes back afterwards, also when a command throws.
     auto previous = std::make_shared<TernMenuShower>();
     auto picked = std::make_shared<bool>(false);
     *previous = SetTernMenuShower([previous, picked](const juce::PopupMenu& menu) {
@@ -67,18 +65,5 @@ void RunFirstMenuEntry(TernItemDisplay& display, const TernItemList& selected)
         std::shared_ptr<TernMenuShower> previous;
         ~Restore() { Shower() = std::move(*previous); }
     } restore{previous};
-    display.ShowPopupMenu(selected);
-}
-
-void ShowKindMenu(TernItemDisplay& display, TernMenuAction& action, const TernItemList& selected)
-{
-    juce::PopupMenu menu;
-    action.FillMenu(selected, menu);
-    TernItemDisplay::RunMenuCommand(&display, ShowTernMenu(menu), selected);
-}
-
-void ExecuteKindCommand(TernMenuAction& action, int menuId, const TernItemList& items, juce::ModifierKeys modifiers)
-{
-    action.SetOptions(modifiers.isShiftDown(), modifiers.isAltDown(), modifiers.isCtrlDown());
-    action.Execute(menuId, items);
+    showMenu();
 }
