@@ -79,38 +79,33 @@ void HostObject::PreDirty(const IPMUnknown* changer)
 // State: built-in part, then one block per persistent implementation that exists.
 void HostObject::WriteState(HostStream& out, StateKind kind)
 {
-    std::vector<uint8_t> model;
-    {
-        HostStream s;
-        ReadWriteModel(s);
-        model = s.TakeBuffer();
-    }
-    out.XferBytes(model);
+    // Each block is written in place: its length is set once its bytes are out.
+    size_t at = out.BeginBlock();
+    ReadWriteModel(out);
+    out.EndBlock(at);
     // Per block: implementation ID, 0 (persistent) or 1 (undo snapshot), the bytes.
-    struct Block {
-        ImplementationID id;
-        uint8_t snapshot;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Block> blocks;
-    for (auto& [id, inst] : mInstances) {
+    auto writer = [kind](const Instance& inst, uint8_t* snapshot) {
         ReadWriteFn fn = inst.impl->readWrite;
-        uint8_t snapshot = 0;
+        *snapshot = 0;
         if (!fn && kind == StateKind::kUndo && inst.impl->snapshotReadWrite) {
             fn = inst.impl->snapshotReadWrite;
-            snapshot = 1;
+            *snapshot = 1;
         }
-        if (!fn) continue;
-        HostStream s;
-        fn(inst.ptr, s, id);
-        blocks.push_back({id, snapshot, s.TakeBuffer()});
-    }
-    uint32_t n = static_cast<uint32_t>(blocks.size());
+        return fn;
+    };
+    uint32_t n = 0;
+    uint8_t snapshot = 0;
+    for (auto& [id, inst] : mInstances) n += writer(inst, &snapshot) ? 1 : 0;
     out.XferInt(n);
-    for (auto& b : blocks) {
-        out.XferID(b.id);
-        out.XferInt(b.snapshot);
-        out.XferBytes(b.bytes);
+    for (auto& [id, inst] : mInstances) {
+        ReadWriteFn fn = writer(inst, &snapshot);
+        if (!fn) continue;
+        ImplementationID block = id;
+        out.XferID(block);
+        out.XferInt(snapshot);
+        at = out.BeginBlock();
+        fn(inst.ptr, out, id);
+        out.EndBlock(at);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -43,9 +44,28 @@ public:
     {
         if (!n) return;
         size_t at = mOut.size();
-        if (mOut.capacity() < at + n) mOut.reserve(std::max(at + n, mOut.capacity() * 2));
+        // Doubling from a first block, so that small states take few allocations.
+        if (mOut.capacity() < at + n) mOut.reserve(std::max({at + n, mOut.capacity() * 2, size_t{64}}));
         mOut.resize(at + n);
         std::memcpy(mOut.data() + at, data, n);
+    }
+    // Writing: a length-prefixed block written in place. BeginBlock writes the length's
+    // room and returns where it is; EndBlock sets it to the bytes written since. The
+    // bytes are those of XferBytes of the same block.
+    size_t BeginBlock()
+    {
+        uint32_t room = 0;
+        XferInt(room);
+        return mOut.size() - sizeof room;
+    }
+    void EndBlock(size_t at) { PatchInt(at, static_cast<uint32_t>(mOut.size() - at - sizeof(uint32_t))); }
+    // Writing: overwrites the integer written at `at` (little-endian, as XferInt).
+    template <class T>
+    void PatchInt(size_t at, T v)
+    {
+        static_assert(std::is_integral_v<T>);
+        auto u = static_cast<std::make_unsigned_t<T>>(v);
+        for (size_t i = 0; i < sizeof(T); ++i) mOut.at(at + i) = static_cast<uint8_t>(u >> (8 * i));
     }
     // Reads exactly n bytes or throws.
     void ReadExact(void* out, size_t n)
@@ -108,9 +128,15 @@ public:
     // UTF-8 text, length-prefixed.
     void XferString(std::string& s)
     {
-        std::vector<uint8_t> b(s.begin(), s.end());
+        if (!mReading) {
+            uint32_t n = static_cast<uint32_t>(s.size());
+            XferInt(n);
+            Write(s.data(), n);
+            return;
+        }
+        std::vector<uint8_t> b;
         XferBytes(b);
-        if (mReading) s.assign(b.begin(), b.end());
+        s.assign(b.begin(), b.end());
     }
     // Wide text stored as UTF-32 code points, length-prefixed.
     void XferWString(std::wstring& s)
@@ -121,8 +147,23 @@ public:
             if (n > Remaining() / 4) throw StreamError("text longer than the data");
             s.resize(n);
         }
+        if (!mReading) {
+            // In blocks of code points, each little-endian.
+            uint8_t block[1024];
+            size_t used = 0;
+            for (wchar_t c : s) {
+                const auto u = static_cast<uint32_t>(c);
+                for (size_t i = 0; i < 4; ++i) block[used++] = static_cast<uint8_t>(u >> (8 * i));
+                if (used == sizeof block) {
+                    Write(block, used);
+                    used = 0;
+                }
+            }
+            Write(block, used);
+            return;
+        }
         for (auto& c : s) {
-            uint32_t u = static_cast<uint32_t>(c);
+            uint32_t u = 0;
             XferInt(u);
             c = static_cast<wchar_t>(u);
         }

@@ -139,32 +139,36 @@ private:
 
 std::vector<uint8_t> DocumentFile::Serialize(Database* db)
 {
-    HostStream body;
+    // The header's length and checksum are set once the payload after them is written.
+    HostStream out;
+    out.Write(kMagic, 8);
+    uint32_t version = kFormatVersion;
+    out.XferInt(version);
+    const size_t lengthAt = out.Position();
+    uint64_t length = 0;
+    uint32_t crc = 0;
+    out.XferInt(length);
+    out.XferInt(crc);
+    const size_t payloadAt = out.Position();
     UID root = db->GetRootUID(), next = db->PeekNextUID();
-    body.XferInt(root);
-    body.XferInt(next);
+    out.XferInt(root);
+    out.XferInt(next);
     std::vector<UID> uids = db->AllUIDs();
     uint32_t n = static_cast<uint32_t>(uids.size());
-    body.XferInt(n);
+    out.XferInt(n);
     for (UID uid : uids) {
         HostObject* o = db->Instantiate(uid);
         UID u = uid;
         ClassID cls = o->GetClass();
-        body.XferInt(u);
-        body.XferID(cls);
-        o->WriteState(body);
+        out.XferInt(u);
+        out.XferID(cls);
+        o->WriteState(out);
     }
-    WriteFormats(body);
-    std::vector<uint8_t> payload = body.TakeBuffer();
-    HostStream out;
-    out.Write(kMagic, 8);
-    uint32_t version = kFormatVersion;
-    uint64_t length = payload.size();
-    uint32_t crc = static_cast<uint32_t>(crc32(0, payload.data(), static_cast<uInt>(payload.size())));
-    out.XferInt(version);
-    out.XferInt(length);
-    out.XferInt(crc);
-    out.Write(payload.data(), payload.size());
+    WriteFormats(out);
+    length = out.Size() - payloadAt;
+    crc = static_cast<uint32_t>(crc32(0, out.Buffer().data() + payloadAt, static_cast<uInt>(length)));
+    out.PatchInt(lengthAt, length);
+    out.PatchInt(lengthAt + sizeof length, crc);
     return out.TakeBuffer();
 }
 

@@ -203,6 +203,51 @@ TEST(HostReopen, ReadBack)
     std::cout << "bounds " << b.left << " " << b.top << " " << b.right << " " << b.bottom << std::endl;
 }
 
+// Blocks written in place and texts written in blocks give the bytes of the value-by-value
+// forms, and read back.
+TEST(HostStreamTest, InPlaceBlocksAndBlockTextsKeepTheStoredBytes)
+{
+    std::wstring longText;
+    for (int i = 0; i < 700; ++i) longText += static_cast<wchar_t>(i % 3 == 0 ? 0x1F600 + i : L'a' + i % 26);
+    for (const std::wstring& text : {std::wstring(), std::wstring(L"x"), std::wstring(256, L'q'), longText}) {
+        HostStream inPlace, reference;
+        std::wstring t = text;
+        size_t at = inPlace.BeginBlock();
+        inPlace.XferWString(t);
+        uint64_t tail = 0x0102030405060708ULL;
+        inPlace.XferInt(tail);
+        inPlace.EndBlock(at);
+
+        HostStream inner;
+        uint32_t n = static_cast<uint32_t>(text.size());
+        inner.XferInt(n);
+        for (wchar_t c : text) {
+            uint32_t u = static_cast<uint32_t>(c);
+            inner.XferInt(u);
+        }
+        inner.XferInt(tail);
+        std::vector<uint8_t> block = inner.TakeBuffer();
+        reference.XferBytes(block);
+        ASSERT_EQ(inPlace.Buffer(), reference.Buffer()) << text.size();
+
+        HostStream in(inPlace.Buffer());
+        std::vector<uint8_t> read;
+        in.XferBytes(read);
+        HostStream inner2(read);
+        std::wstring back;
+        inner2.XferWString(back);
+        EXPECT_EQ(back, text);
+        EXPECT_EQ(inner2.Remaining(), sizeof tail);
+    }
+    std::string narrow = "narrow text", back;
+    HostStream out;
+    out.XferString(narrow);
+    HostStream in(out.Buffer());
+    in.XferString(back);
+    EXPECT_EQ(back, narrow);
+    EXPECT_EQ(out.Size(), sizeof(uint32_t) + narrow.size());
+}
+
 TEST_F(HostTest, CorruptNewerAndUnknownFilesAreRefused)
 {
     Session session;
