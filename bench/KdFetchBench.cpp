@@ -1,7 +1,8 @@
 // Fetching server documents of 2 MB and 20 MB side by side in one run, against the
 // editorial-server stand-in in demo mode on loopback: the whole fetch (download, open and
 // records), and the open and records alone of the same file. fetch_ratio is the 20 MB fetch
-// over the 2 MB one (near 10: linear in the bytes; goal fetch_goal); download_share is the part of a fetch not
+// over the 2 MB one (near 10: linear in the bytes; goal fetch_goal), reference_ratio the
+// same of a plain read and write of the file; download_share is the part of a fetch not
 // spent opening and writing records.
 #include "BenchStandinHome.h"
 #include "EditorialStandin.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -115,6 +117,25 @@ FetchEnv& Env()
 
 std::map<int, double> gFetchSeconds;
 
+// Seconds to read the store's document into a new buffer and write it to a new file, the
+// fastest of five.
+double CopySeconds(const fs::path& store)
+{
+    const fs::path file = store / "files" / "p301.indd", copy = store / "copy.indd";
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<char> bytes(fs::file_size(file));
+        std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(copy, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    fs::remove(copy);
+    return best;
+}
+
 void BM_KdFetchDocument(benchmark::State& state)
 {
     FetchEnv& env = Env();
@@ -147,8 +168,12 @@ void BM_KdFetchDocument(benchmark::State& state)
     gFetchSeconds[mb] = seconds / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * (int64_t{mb} << 20));
     if (gFetchSeconds.count(2) && mb == 20) {
+        // Beside it, the document's bytes read from its file into memory and written to a
+        // new file, as every fetch must at least do.
+        const double reference = CopySeconds(env.stores[20]) / std::max(CopySeconds(env.stores[2]), 1e-9);
         state.counters["fetch_ratio"] = gFetchSeconds[20] / gFetchSeconds[2];
         state.counters["fetch_goal"] = 15;
+        state.counters["reference_ratio"] = reference;
     }
 }
 BENCHMARK(BM_KdFetchDocument)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
