@@ -404,7 +404,11 @@ private:
 // level is a call, survive them all and keep serving.
 TEST(EngineLimits, HostileArraysAreAnsweredAndTheEngineKeepsServing)
 {
+#if !defined(__SANITIZE_THREAD__)
+    // The thread sanitizer's runtime cannot start threads on a lowered default stack
+    // (thread creation fails with EINVAL); the other builds check the reader on it.
     const ScopedThreadStack smallStacks(512 * 1024);
+#endif
     Engine e(5000);
     ASSERT_GT(e.Port(), 0);
     const std::string valid = RequestBytes(555, false, L"marker");

@@ -101,10 +101,14 @@ std::future<LocalCallResult> LocalCallAsync(int port, mlx__Command_Request& requ
 }
 
 // Waits (bounded) for a queued order.
+// The oldest order, once the service queued one; null when none came within two minutes (a
+// large request read under a sanitizer takes most of one).
 LxOrden* WaitForOrder()
 {
     LxOrdenManager& queue = LxOrdenManager::Instance();
-    for (int i = 0; i < 10000 && !queue.Front(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!queue.Front() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return queue.Front();
 }
 
