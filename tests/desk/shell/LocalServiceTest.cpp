@@ -676,7 +676,7 @@ TEST_F(LocalServiceTest, LargeBookNameIsRefusedWithoutCopiesOrItsEcho)
     EXPECT_TRUE(LxOrdenManager::Instance().RunNext());
     ASSERT_EQ(call.wait_for(kBound), std::future_status::ready);
     const std::string answer = call.get();
-    const uint64_t grown = PeakRss() - before;
+    [[maybe_unused]] const uint64_t grown = PeakRss() - before;
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
     EXPECT_NE(answer.find(std::string(255, 'x') + "..."), std::string::npos);
     EXPECT_LT(answer.size(), 4096u);
