@@ -461,6 +461,9 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
     pdf_obj* obj = nullptr;
     bool saving = false;
     bool ok = true;
+    // Declared outside the fz_try block: an error leaves it by a long jump, which runs no
+    // destructor of what the block made.
+    std::vector<int> images;
     fz_var(ok);
     fz_var(device);
     fz_var(page);
@@ -471,7 +474,6 @@ bool OvPDFOptimizer::Optimize(const std::wstring& outputPath)
         ClearResolutions();
         // The image objects first: a document without any (a page of text and vector
         // art) needs no page scan, whose drawing loads every font of every page.
-        std::vector<int> images;
         const int xrefLength = pdf_xref_len(ctx, mDocument);
         for (int n = 1; n < xrefLength; ++n) {
             obj = pdf_load_object(ctx, mDocument, n);
