@@ -21,6 +21,7 @@ Story* TextSelection::Live() const
     if (!s) return nullptr;
     auto docs = s->Documents();
     if (std::find(docs.begin(), docs.end(), mStory.db) == docs.end()) return nullptr;
+    if (mStory.db->GetSerial() != mSerial) return nullptr; // another database at its address
     return mStory.db->Get<Story>(mStory.uid);
 }
 
@@ -64,6 +65,7 @@ bool TextSelection::Select(const UIDRef& story, int32_t start, int32_t end)
     auto* s = story.db ? story.db->Get<Story>(story.uid) : nullptr;
     if (!s || start < 0 || end < start || end > s->TextLength()) return false;
     mStory = story;
+    mSerial = story.db->GetSerial();
     mStart = start;
     mEnd = end;
     Changed();
@@ -80,7 +82,7 @@ void TextSelection::Deselect()
 
 void TextSelection::TextChanged(const UIDRef& story, int32_t pos, int32_t delta)
 {
-    if (story != mStory || delta == 0) return;
+    if (story != mStory || delta == 0 || !story.db || story.db->GetSerial() != mSerial) return;
     // Insertions move what lies after them (and a caret at their position, as typing does);
     // removals pull what lies after them back and collapse what they covered.
     const bool caret = mStart == mEnd;

@@ -38,6 +38,7 @@ private:
     void Changed();
     Subject mSubject;
     UIDRef mStory;
+    uint64_t mSerial = 0; // of mStory's database: a later one may reuse its address
     int32_t mStart = 0, mEnd = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "OvProgressManager.h"
 #include "OvTranslate.h"
 #include "OvUTF8Conv.h"
+#include "TernErrorDialogPresenter.h"
 #include "TernIDs.h"
 #include "TernMenuActions.h"
 #include "TernRoomRegistration.h"
@@ -77,6 +78,10 @@ bool OvPlugin::LoadFrom(host::Session* session, const std::filesystem::path& fil
     if (!host::IsUiEnabled()) {
         mHeadlessDialogs = std::make_unique<OvHostDialogBackend>();
         mPreviousDialogs = SetDialogBackend(mHeadlessDialogs.get());
+    } else {
+        mPreviousPresenter = TernErrorManager::GetPresenter();
+        TernErrorDialogPresenter::Install();
+        mPresenter = TernErrorManager::GetPresenter();
     }
     for (const TernRoomNode* room : TernRooms())
         if (room->load)
@@ -98,6 +103,9 @@ bool OvPlugin::Unload()
         mHeadlessDialogs.reset();
         mPreviousDialogs = nullptr;
     }
+    if (mPresenter && TernErrorManager::GetPresenter() == mPresenter) // unless replaced meanwhile
+        TernErrorManager::SetPresenter(mPreviousPresenter);
+    mPresenter = mPreviousPresenter = nullptr;
     mLookAndFeel.reset();
     mJuce.reset(); // JUCE itself shuts down with the host's last count
     if (mXmlUp) {

@@ -5,7 +5,9 @@
 // library with the plug-in's resources folder, installs the "TernClient" message
 // catalogues in the UI language, registers the menu's string tables (TernMenuActions.h),
 // takes a counted hold on the host's JUCE and makes the look and feel of TernDesk's own
-// components. Headless, message boxes and modal dialogs go to the host's alerts. Then each
+// components. On screen, the error manager's coded reports show in the error dialog (its
+// presenter, TernErrorDialogPresenter); headless, they go to the log as before, and message
+// boxes and modal dialogs go to the host's alerts. Then each
 // room's load step runs (TernRoomRegistration.h); unload runs them backwards first.
 // Registering the implementations also registers the menu actions in the host's action
 // table and runs every room's registration, by rank. Unload undoes the JUCE, dialog and XML
@@ -23,6 +25,7 @@ class LookAndFeel;
 class ScopedJuceInitialiser_GUI;
 } // namespace juce
 class OvDialogBackend;
+class TernErrorPresenter;
 
 class OvPlugin : public host::IPlugIn {
 public:
@@ -51,6 +54,8 @@ private:
     std::unique_ptr<juce::LookAndFeel> mLookAndFeel;
     std::unique_ptr<OvDialogBackend> mHeadlessDialogs;
     OvDialogBackend* mPreviousDialogs = nullptr;
+    TernErrorPresenter* mPresenter = nullptr; // ours while loaded on screen
+    TernErrorPresenter* mPreviousPresenter = nullptr;
     bool mXmlUp = false;
 };
 

@@ -6,6 +6,7 @@
 #include "OvPlugin.h"
 #include "OvTranslate.h"
 #include "TempHome.h"
+#include "TernErrorManager.h"
 #include "TernIDs.h"
 #include "TernObjectPropertyIDs.h"
 #include "TernTemplateBoxView.h"
@@ -16,6 +17,7 @@
 #include "ui/ScriptedAlerts.h"
 #include "ui/StringTables.h"
 #include "ui/UIRegistrations.h"
+#include "ui/UiMode.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -209,4 +211,30 @@ TEST(DeskPlugIn, LoadTranslatesInTheHostLanguageAndShowsDialogsAsHostAlerts)
         EXPECT_EQ(plugin.GetLookAndFeel(), nullptr);
         EXPECT_EQ(&GetDialogBackend(), before);
     }
+}
+
+// On screen, the load makes the error dialog the error manager's presenter (coded errors
+// reach the user, not only the log); headless it leaves the presenter alone. Unload puts
+// back the one it found.
+TEST(DeskPlugIn, OnScreenLoadPresentsCodedErrorsInTheErrorDialog)
+{
+    terntest::TempHome home;
+    const std::filesystem::path file = std::filesystem::path(TERN_BINARY_DIR) / "plugins" / "TernDesk.so";
+    const bool wasOnScreen = host::IsUiEnabled();
+    TernErrorPresenter* const before = TernErrorManager::GetPresenter();
+    for (const bool onScreen : {false, true}) {
+        SCOPED_TRACE(onScreen ? "on screen" : "headless");
+        host::SetUiEnabled(onScreen);
+        host::Session session;
+        OvPlugin plugin;
+        plugin.SetPluginID(host::PluginID(tern::kTernDeskPrefix));
+        ASSERT_TRUE(plugin.LoadFrom(&session, file));
+        if (onScreen)
+            EXPECT_NE(TernErrorManager::GetPresenter(), before);
+        else
+            EXPECT_EQ(TernErrorManager::GetPresenter(), before);
+        EXPECT_TRUE(plugin.Unload());
+        EXPECT_EQ(TernErrorManager::GetPresenter(), before);
+    }
+    host::SetUiEnabled(wasOnScreen);
 }
