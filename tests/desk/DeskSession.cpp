@@ -19,6 +19,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
 namespace {
@@ -71,7 +72,7 @@ void terntest::RegisterDeskPlugInsInProcess()
 }
 
 terntest::DeskSession::DeskSession(const std::wstring& userName, const host::Clock* clock)
-    : session(clock), user(userName)
+    : juceHold(std::make_unique<juce::ScopedJuceInitialiser_GUI>()), session(clock), user(userName)
 {
     // TernCore reads the client configuration at its first server call, in this home: the
     // process's, which points at the stand-in.

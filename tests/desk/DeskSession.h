@@ -2,7 +2,7 @@
 // this process, a temporary home (with the process's client configuration), a host session
 // in it, a logged-in user, a scripted dialog backend that records every message, and the
 // process's editorial-server stand-in (its script reset before each test). Members go in
-// reverse order: the session before the home.
+// reverse order: the session before the home, JUCE last.
 #pragma once
 
 #include "EditorialStandin.h"
@@ -19,6 +19,10 @@
 #include <string>
 #include <memory>
 #include <vector>
+
+namespace juce {
+class ScopedJuceInitialiser_GUI;
+}
 
 namespace terntest {
 
@@ -48,6 +52,10 @@ struct DeskSession {
     // The detail texts shown so far, in order.
     std::vector<std::wstring> Details() const;
 
+    // JUCE held for the session's life, as the host holds it before any plug-in loads: a
+    // component or timer made while no message manager exists leaves JUCE's timer thread
+    // unstarted until the next shut-down, and every later timer of the process silent.
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceHold;
     TempHome home;
     host::Session session;
     ScriptedDialogBackend dialogs;
