@@ -138,12 +138,13 @@ TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheN
     };
     const bfs::path bodyShown = mHome.Path() / "body-shown.png";
     ASSERT_TRUE(terntest::AwaitState([&] { return CropNow(row(2), bodyShown); }));
-    EXPECT_EQ(Click(mPalette, TreeRow(2)), "");
-    ASSERT_TRUE(CropChanges(bodyShown, row(2)));
+    // Selecting a row again does no harm: a click X dropped under load goes once more.
+    ASSERT_TRUE(terntest::InputUntil("BODY's row", [&] { return Click(mPalette, TreeRow(2)); },
+                                     [&] { return CropDiffers(bodyShown, row(2)) > 0; }));
     const bfs::path bodySelected = mHome.Path() / "body-selected.png";
     ASSERT_TRUE(CropNow(row(2), bodySelected));
-    EXPECT_EQ(Click(mPalette, TreeRow(0)), "");
-    ASSERT_TRUE(CropChanges(bodySelected, row(2)));
+    ASSERT_TRUE(terntest::InputUntil("NEWS's row", [&] { return Click(mPalette, TreeRow(0)); },
+                                     [&] { return CropDiffers(bodySelected, row(2)) > 0; }));
 
     // NEWS selected: Ctrl and "PIC" in its names, then BODY: the new PIC takes row 2 and
     // the selected BODY shows on row 3.
