@@ -297,11 +297,17 @@ void LxORetirarPagina::Run()
     }
     if (!HasError() && mMissingImages > 0) {
         wchar_t text[256];
-        std::swprintf(text, 256,
-                      Translate(L"%d images of the digital assets are not in the page's folder: Tern > Update DAM "
-                                L"Images fetches them.")
-                          .c_str(),
-                      mMissingImages);
+        if (mMissingImages == 1)
+            std::swprintf(text, 256, L"%ls",
+                          Translate(L"1 image of the digital assets is not in the page's folder: Tern > Update DAM "
+                                    L"Images fetches it.")
+                              .c_str());
+        else
+            std::swprintf(text, 256,
+                          Translate(L"%d images of the digital assets are not in the page's folder: Tern > Update "
+                                    L"DAM Images fetches them.")
+                              .c_str(),
+                          mMissingImages);
         SetResult(0, text);
     }
     // The progress ends before the report is shown.

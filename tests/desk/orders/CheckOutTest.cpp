@@ -514,8 +514,8 @@ TEST_F(CheckOutTest, MissingBinaryFilesEndInANotice)
         EXPECT_EQ(order.GetResultCode(), 0);
         EXPECT_EQ(order.GetResultText(),
                   fileKept ? L""
-                           : L"1 images of the digital assets are not in the page's folder: Tern > Update DAM Images "
-                             L"fetches them.");
+                           : L"1 image of the digital assets is not in the page's folder: Tern > Update DAM Images "
+                             L"fetches it.");
         LxDocument opened = LxDocument::ByDocumentId(1234, 1);
         ASSERT_TRUE(opened.IsValid());
     }
