@@ -22,10 +22,12 @@ juce::String Translated(const wchar_t* text) { return juce::String(Translate(tex
 // The document kinds the palette serves.
 bool IsImportKind(int32_t kind) { return kind == 1 || kind == 3; }
 
-std::string MessageOf(const OvException& e)
+// The exception's message, for the wide log: its UTF-8 text decoded (a file name outside
+// ASCII would make the log's narrow conversion throw out of the handler).
+std::wstring MessageOf(const OvException& e)
 {
     const std::string* message = boost::get_error_info<TernExcInfo>(e);
-    return message ? *message : std::string(e.what());
+    return Utf8ToWide(message ? *message : std::string(e.what()));
 }
 
 } // namespace

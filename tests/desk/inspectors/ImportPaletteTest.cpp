@@ -40,7 +40,8 @@ protected:
         ASSERT_TRUE(demo.loggedIn);
         TernCEManager::ResetForTesting();
         ResetImportPaletteCEForTesting();
-        const fs::path folder = fs::path(demo.desk.home.Path().string()) / "doc";
+        // A folder name outside ASCII: placing and logging keep its characters.
+        const fs::path folder = fs::path(demo.desk.home.Path().string()) / "doc-\u00f1";
         fs::create_directories(folder);
         fs::copy_file(fs::path(TERN_BINARY_DIR) / "demo" / "files" / "p303.indd", folder / "p303.indd");
         ASSERT_TRUE(document.Open(OvFsPathToWide(folder / "p303.indd"), true));
@@ -166,7 +167,7 @@ TEST_F(ImportPaletteTest, ImportPlacesTheFilesOfTheSelectedItems)
     EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Import complete."});
     EXPECT_EQ(PlacedFile(Frame('D')).filename(), "logo-tern.png");
     EXPECT_EQ(PlacedFile(Frame('F')).filename(), "weather-rain.png");
-    EXPECT_TRUE(fs::exists(fs::path(demo.desk.home.Path().string()) / "doc" / "weather-rain.png"));
+    EXPECT_TRUE(fs::exists(fs::path(demo.desk.home.Path().string()) / "doc-\u00f1" / "weather-rain.png"));
 }
 
 TEST_F(ImportPaletteTest, ImportAsksBeforeTakingEveryItem)
