@@ -228,16 +228,23 @@ void BM_OverlayNoteLayout(benchmark::State& state)
         benchmark::DoNotOptimize(note.GetLines().size());
         return s / static_cast<double>(chars);
     };
-    double small = 0, large = 0;
+    // Each side's fastest run (a loaded machine only ever adds to a run), after one
+    // untimed run of each: the first layout loads the font and its glyph tables.
     long smallMeasures = 0, largeMeasures = 0;
+    static_cast<void>(run(2000, smallMeasures));
+    static_cast<void>(run(20000, largeMeasures));
+    double small = 1e9, large = 1e9;
     for (auto _ : state) {
         for (int r = 0; r < 10; ++r)
-            small += run(2000, smallMeasures);
-        large += run(20000, largeMeasures);
+            small = std::min(small, run(2000, smallMeasures));
+        large = std::min(large, run(20000, largeMeasures));
     }
-    state.counters["time_per_char_ratio"] = large / std::max(small / 10, 1e-12);
+    state.counters["ns_per_char_2000"] = small * 1e9;
+    state.counters["ns_per_char_20000"] = large * 1e9;
+    state.counters["time_per_char_ratio"] = large / std::max(small, 1e-12);
+    state.counters["time_per_char_goal"] = 1.5;
     state.counters["measures_per_char_ratio"] = (largeMeasures / 20000.0) / (smallMeasures / 2000.0);
-    state.counters["ratio_goal"] = 1.5;
+    state.counters["measures_per_char_goal"] = 1.5;
 }
 BENCHMARK(BM_OverlayNoteLayout)->Unit(benchmark::kMillisecond)->Iterations(10);
 
