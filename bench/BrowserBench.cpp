@@ -3,7 +3,7 @@
 // against 100, per item), removing a tenth of the items as an update group does
 // (ContainsAny, then RemoveItem each, then the list closes up: 1,000 of 10,000 against
 // 100 of 1,000, per item), sorting with a tenth of the items selected and the selection
-// restored (10,000 against 1,000, over n log n). Each ratio is a counter beside its goal
+// restored (10,000 against 1,000 in one run, each its fastest sort, over n log n). Each ratio is a counter beside its goal
 // ("..._goal": 1.5). The palettes' work once a 10,000-row answer has arrived, with the
 // kinds' own displays: a search's list, and the EI list refreshed after a check-in. The
 // tiles are measured by ThumbnailsBench.
@@ -12,6 +12,7 @@
 #include "SoapData.h"
 #include "TernItem.h"
 #include "TernItemDisplay.h"
+#include "TernItemSorter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,7 +86,7 @@ void Ratio(benchmark::State& state, std::map<long, double>& perUnit, long small,
     }
 }
 
-std::map<long, double> gFill, gRemove, gSort;
+std::map<long, double> gFill, gRemove;
 
 void BM_BrowserFillThroughItemFound(benchmark::State& state)
 {
@@ -138,33 +139,73 @@ void BM_BrowserRemoveATenth(benchmark::State& state)
 }
 BENCHMARK(BM_BrowserRemoveATenth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Sorting 1,000 and 10,000 items with a tenth selected, both in one run, in turn: each
+// size's fastest sort (a loaded machine only ever adds to a sort), per n log n, beside the
+// same ratio of a plain stable sort of the items by the same comparison. 10,000 items
+// leave the caches that 1,000 fit in, which the plain sort pays as much; the goal is on
+// the list's ratio over the plain sort's.
 void BM_BrowserSortKeepingTheSelection(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    BrowserFixture fixture(count);
-    OvItemsList list(kKind, 0, 0);
-    list.setSize(400, 300);
-    for (TernItem* item : fixture.raw)
-        static_cast<void>(list.AddItem(item));
-    for (int i = 0; i < count; i += 10)
-        static_cast<void>(list.SelectItemById(fixture.raw[static_cast<size_t>(i)]->GetId()));
-    double seconds = 0;
-    long runs = 0;
-    bool forwards = true;
+    struct Side {
+        explicit Side(int count) : count(count), fixture(count)
+        {
+            list.setSize(400, 300);
+            for (TernItem* item : fixture.raw)
+                static_cast<void>(list.AddItem(item));
+            for (int i = 0; i < count; i += 10)
+                static_cast<void>(list.SelectItemById(fixture.raw[static_cast<size_t>(i)]->GetId()));
+        }
+        // One sort by name, the other way from the last, then the same items sorted plainly
+        // by the same comparison; false when the selection is lost.
+        bool Sort()
+        {
+            auto start = std::chrono::steady_clock::now();
+            list.sortOrderChanged(1, forwards);
+            fastest = std::min(fastest, Seconds(start));
+            std::vector<TernItem*> plain = fixture.raw;
+            start = std::chrono::steady_clock::now();
+            TernItemSorter sorter;
+            sorter.SetSortKey(0, forwards);
+            std::stable_sort(plain.begin(), plain.end(), sorter);
+            reference = std::min(reference, Seconds(start));
+            benchmark::DoNotOptimize(plain.data());
+            forwards = !forwards;
+            return list.GetTable()->getNumSelectedRows() == (count + 9) / 10;
+        }
+        double PerUnit(double seconds) const
+        {
+            const double n = static_cast<double>(count);
+            return seconds * 1e6 / (n * std::log2(n));
+        }
+        int count;
+        BrowserFixture fixture;
+        OvItemsList list{kKind, 0, 0};
+        bool forwards = true;
+        double fastest = 1e9, reference = 1e9;
+    };
+    Side small(1000), large(10000);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        list.sortOrderChanged(1, forwards); // by name, each run the other way
-        seconds += Seconds(start);
-        ++runs;
-        forwards = !forwards;
-        if (list.GetTable()->getNumSelectedRows() != (count + 9) / 10)
+        bool kept = true;
+        for (int r = 0; r < 10; ++r)
+            kept = small.Sort() && kept;
+        for (int r = 0; r < 2; ++r)
+            kept = large.Sort() && kept;
+        if (!kept) {
             state.SkipWithError("selection lost");
+            break;
+        }
     }
-    const double n = static_cast<double>(count);
-    Ratio(state, gSort, 1000, seconds, runs, n * std::log2(n));
-    state.counters["selected"] = (count + 9) / 10;
+    const double ratio = large.PerUnit(large.fastest) / std::max(small.PerUnit(small.fastest), 1e-12);
+    const double reference = large.PerUnit(large.reference) / std::max(small.PerUnit(small.reference), 1e-12);
+    state.counters["us_per_unit_1000"] = small.PerUnit(small.fastest);
+    state.counters["us_per_unit_10000"] = large.PerUnit(large.fastest);
+    state.counters["ratio_vs_small"] = ratio;
+    state.counters["reference_ratio"] = reference;
+    state.counters["ratio_vs_reference"] = ratio / std::max(reference, 1e-12);
+    state.counters["ratio_vs_reference_goal"] = 1.5;
+    state.counters["selected_10000"] = (large.count + 9) / 10;
 }
-BENCHMARK(BM_BrowserSortKeepingTheSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserSortKeepingTheSelection)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A list answer of `count` records of `kind` (38 fields: the kind, the id, the name) as
 // it arrives, in a SOAP context.

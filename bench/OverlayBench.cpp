@@ -154,7 +154,7 @@ void BM_OverlaySidecarWriteRead(benchmark::State& state)
     state.counters["x_memory_and_io"] = file / std::max(memory + io, 1e-12);
     state.counters["x_memory_and_io_goal"] = 1.2;
 }
-BENCHMARK(BM_OverlaySidecarWriteRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OverlaySidecarWriteRead)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A sketch's cost per added point at 5,000 samples against 200, each the fastest of
 // several runs (a run of 5,000 points lasts long enough for a loaded machine to take

@@ -140,7 +140,7 @@ void BM_OverlaySpreadDraw(benchmark::State& state)
     long smallCalls = 0, largeCalls = 0;
     for (auto _ : state) {
         small = std::min(small, run(100, 50, smallCalls));
-        large = std::min(large, run(1000, 5, largeCalls));
+        large = std::min(large, run(1000, 20, largeCalls));
     }
     state.counters["us_per_shape_100"] = small * 1e6;
     state.counters["us_per_shape_1000"] = large * 1e6;
