@@ -3,13 +3,16 @@
 // against 100, per item), removing a tenth of the items as an update group does
 // (ContainsAny, then RemoveItem each, then the list closes up: 1,000 of 10,000 against
 // 100 of 1,000, per item), sorting with a tenth of the items selected and the selection
-// restored (10,000 against 1,000, over n log n). Each ratio is a counter beside its goal
-// ("..._goal": 1.5). The tiles are measured by ThumbnailsBench.
+// restored (10,000 against 1,000 in one run, each its fastest sort, over n log n). Each ratio is a counter beside its goal
+// ("..._goal": 1.5). The palettes' work once a 10,000-row answer has arrived, with the
+// kinds' own displays: a search's list, and the EI list refreshed after a check-in. The
+// tiles are measured by ThumbnailsBench.
 #include "BenchClock.h"
 #include "OvItemsList.h"
 #include "SoapData.h"
 #include "TernItem.h"
 #include "TernItemDisplay.h"
+#include "TernItemSorter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -83,7 +86,7 @@ void Ratio(benchmark::State& state, std::map<long, double>& perUnit, long small,
     }
 }
 
-std::map<long, double> gFill, gRemove, gSort;
+std::map<long, double> gFill, gRemove;
 
 void BM_BrowserFillThroughItemFound(benchmark::State& state)
 {
@@ -136,33 +139,73 @@ void BM_BrowserRemoveATenth(benchmark::State& state)
 }
 BENCHMARK(BM_BrowserRemoveATenth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Sorting 1,000 and 10,000 items with a tenth selected, both in one run, in turn: each
+// size's fastest sort (a loaded machine only ever adds to a sort), per n log n, beside the
+// same ratio of a plain stable sort of the items by the same comparison. 10,000 items
+// leave the caches that 1,000 fit in, which the plain sort pays as much; the goal is on
+// the list's ratio over the plain sort's.
 void BM_BrowserSortKeepingTheSelection(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    BrowserFixture fixture(count);
-    OvItemsList list(kKind, 0, 0);
-    list.setSize(400, 300);
-    for (TernItem* item : fixture.raw)
-        static_cast<void>(list.AddItem(item));
-    for (int i = 0; i < count; i += 10)
-        static_cast<void>(list.SelectItemById(fixture.raw[static_cast<size_t>(i)]->GetId()));
-    double seconds = 0;
-    long runs = 0;
-    bool forwards = true;
+    struct Side {
+        explicit Side(int count) : count(count), fixture(count)
+        {
+            list.setSize(400, 300);
+            for (TernItem* item : fixture.raw)
+                static_cast<void>(list.AddItem(item));
+            for (int i = 0; i < count; i += 10)
+                static_cast<void>(list.SelectItemById(fixture.raw[static_cast<size_t>(i)]->GetId()));
+        }
+        // One sort by name, the other way from the last, then the same items sorted plainly
+        // by the same comparison; false when the selection is lost.
+        bool Sort()
+        {
+            auto start = std::chrono::steady_clock::now();
+            list.sortOrderChanged(1, forwards);
+            fastest = std::min(fastest, Seconds(start));
+            std::vector<TernItem*> plain = fixture.raw;
+            start = std::chrono::steady_clock::now();
+            TernItemSorter sorter;
+            sorter.SetSortKey(0, forwards);
+            std::stable_sort(plain.begin(), plain.end(), sorter);
+            reference = std::min(reference, Seconds(start));
+            benchmark::DoNotOptimize(plain.data());
+            forwards = !forwards;
+            return list.GetTable()->getNumSelectedRows() == (count + 9) / 10;
+        }
+        double PerUnit(double seconds) const
+        {
+            const double n = static_cast<double>(count);
+            return seconds * 1e6 / (n * std::log2(n));
+        }
+        int count;
+        BrowserFixture fixture;
+        OvItemsList list{kKind, 0, 0};
+        bool forwards = true;
+        double fastest = 1e9, reference = 1e9;
+    };
+    Side small(1000), large(10000);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        list.sortOrderChanged(1, forwards); // by name, each run the other way
-        seconds += Seconds(start);
-        ++runs;
-        forwards = !forwards;
-        if (list.GetTable()->getNumSelectedRows() != (count + 9) / 10)
+        bool kept = true;
+        for (int r = 0; r < 10; ++r)
+            kept = small.Sort() && kept;
+        for (int r = 0; r < 2; ++r)
+            kept = large.Sort() && kept;
+        if (!kept) {
             state.SkipWithError("selection lost");
+            break;
+        }
     }
-    const double n = static_cast<double>(count);
-    Ratio(state, gSort, 1000, seconds, runs, n * std::log2(n));
-    state.counters["selected"] = (count + 9) / 10;
+    const double ratio = large.PerUnit(large.fastest) / std::max(small.PerUnit(small.fastest), 1e-12);
+    const double reference = large.PerUnit(large.reference) / std::max(small.PerUnit(small.reference), 1e-12);
+    state.counters["us_per_unit_1000"] = small.PerUnit(small.fastest);
+    state.counters["us_per_unit_10000"] = large.PerUnit(large.fastest);
+    state.counters["ratio_vs_small"] = ratio;
+    state.counters["reference_ratio"] = reference;
+    state.counters["ratio_vs_reference"] = ratio / std::max(reference, 1e-12);
+    state.counters["ratio_vs_reference_goal"] = 1.5;
+    state.counters["selected_10000"] = (large.count + 9) / 10;
 }
-BENCHMARK(BM_BrowserSortKeepingTheSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserSortKeepingTheSelection)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A list answer of `count` records of `kind` (38 fields: the kind, the id, the name) as
 // it arrives, in a SOAP context.
@@ -187,24 +230,39 @@ struct ListAnswer {
     }
 };
 
-// The work a palette does once an answer of 10,000 rows has arrived: each record made an
-// item and listed, the table updated once, as a query's run (the EI list refreshed after
-// a check-in) and the object properties' search (documents) list them. `work_ms` is
-// bounded (goal 100 ms); beside it the same rows copied plainly (id and name into a
-// vector), and the ratio.
+// The rows of an answer copied plainly (id and name into a vector): the reference.
+double PlainCopySeconds(const ListAnswer& answer)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<int, std::wstring>> rows;
+    rows.reserve(static_cast<size_t>(answer.list->__size));
+    for (int i = 0; i < answer.list->__size; ++i) {
+        const ovs__array* record = answer.list->GetArrayAt(static_cast<size_t>(i));
+        rows.emplace_back(record->GetIntAt(1), record->GetStringAt(8));
+    }
+    benchmark::DoNotOptimize(rows.data());
+    return Seconds(start);
+}
+
+// The work a palette does once an answer of 10,000 rows has arrived, with the kind's own
+// display: each record made an item and listed, the table updated once, as the object
+// properties' search lists documents (kind 7) and a search lists EIs (kind 6). `work_ms`
+// is bounded (goal 100 ms); beside it the same rows copied plainly, and the ratio.
 void BM_BrowserListAnswer(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
     juce::ScopedJuceInitialiser_GUI juce;
-    BenchDisplay display;
-    TernItemDisplay* previous = TernItemDisplay::FileDisplay(kind, &display);
+    if (!TernItemDisplay::GetDisplay(kind)) {
+        state.SkipWithError("the kind has no display");
+        return;
+    }
     const ListAnswer answer(kind, count);
     double work = 1e9, copy = 1e9;
     for (auto _ : state) {
         OvItemsList list(kind, 0, 0);
         list.setSize(400, 300);
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < answer.list->__size; ++i) {
             const std::unique_ptr<SOBase> record(
                 SOBase::CreateServerObject(answer.list->GetArrayAt(static_cast<size_t>(i))));
@@ -214,19 +272,10 @@ void BM_BrowserListAnswer(benchmark::State& state)
         }
         list.ShowAddedItems();
         work = std::min(work, Seconds(start));
-        start = std::chrono::steady_clock::now();
-        std::vector<std::pair<int, std::wstring>> rows;
-        rows.reserve(static_cast<size_t>(answer.list->__size));
-        for (int i = 0; i < answer.list->__size; ++i) {
-            const ovs__array* record = answer.list->GetArrayAt(static_cast<size_t>(i));
-            rows.emplace_back(record->GetIntAt(1), record->GetStringAt(8));
-        }
-        benchmark::DoNotOptimize(rows.data());
-        copy = std::min(copy, Seconds(start));
+        copy = std::min(copy, PlainCopySeconds(answer));
         if (list.GetItemCount() != count)
             state.SkipWithError("rows missing");
     }
-    static_cast<void>(TernItemDisplay::FileDisplay(kind, previous));
     state.counters["work_ms"] = work * 1e3;
     state.counters["work_ms_goal"] = 100;
     state.counters["copy_ms"] = copy * 1e3;
@@ -238,5 +287,59 @@ BENCHMARK(BM_BrowserListAnswer)
     ->Args({7, 10000})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The EI list refreshed after a check-in: a list of 10,000 EIs sorted by name, with the
+// EIs' own display, filled again from a 10,000-record answer as the items view re-runs its
+// query (cleared, each record made an item and found, the query finished, the list
+// refreshed and sorted) and its visible rows painted. `work_ms` is bounded (goal 100 ms),
+// the fastest of the runs; beside it the same rows copied plainly, and the ratio.
+void BM_BrowserEiListRefresh(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (!TernItemDisplay::GetDisplay(kKind)) {
+        state.SkipWithError("EIs have no display");
+        return;
+    }
+    const ListAnswer answer(kKind, count);
+    OvItemsList list(kKind, 0, 0);
+    list.setSize(1000, 400);
+    auto refill = [&] {
+        list.Clear();
+        for (int i = 0; i < answer.list->__size; ++i) {
+            const std::unique_ptr<SOBase> record(
+                SOBase::CreateServerObject(answer.list->GetArrayAt(static_cast<size_t>(i))));
+            const TernItemRef item(record ? record->GetItem() : nullptr);
+            list.ItemFound(item.Get());
+        }
+        list.QueryFinished();
+        list.Refresh();
+    };
+    refill(); // the list as it stood before the check-in
+    list.GetTable()->getHeader().setSortColumnId(1, true);
+    list.sortOrderChanged(1, true);
+    list.GetTable()->scrollToEnsureRowIsOnscreen(count / 2);
+    juce::Image image(juce::Image::ARGB, 1000, 400, true);
+    double work = 1e9, copy = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        refill();
+        {
+            juce::Graphics g(image);
+            list.paintEntireComponent(g, false);
+        }
+        work = std::min(work, Seconds(start));
+        copy = std::min(copy, PlainCopySeconds(answer));
+        if (list.GetItemCount() != count) {
+            state.SkipWithError("rows missing");
+            break;
+        }
+    }
+    state.counters["work_ms"] = work * 1e3;
+    state.counters["work_ms_goal"] = 100;
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["vs_plain_copy"] = work / std::max(copy, 1e-12);
+}
+BENCHMARK(BM_BrowserEiListRefresh)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace browserbench

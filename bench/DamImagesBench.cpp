@@ -1,10 +1,10 @@
 // The document-image import into the DAM and the DAM image update, against the demo store
 // on loopback, each at two sizes side by side.
-// - BM_DamImagesImport: a document of 200 graphic frames showing 50 files (arg 200) and of
-//   2,000 frames showing 500 files (arg 2000), every frame without binary id; one run
+// - BM_DamImagesImport: a document of 200 graphic frames showing 50 files and one of 2,000
+//   frames showing 500 files, every frame without binary id, run in turn; one run
 //   collects the frames, groups them by file, builds the dialog (answered "Ok" with every
-//   row at "Nothing") and writes the rows' results on every frame. Counters: us_per_frame,
-//   rows, and at 2,000 per_frame_vs_200 (goal 1.5: linear in the frames).
+//   row at "Nothing") and writes the rows' results on every frame. Counters: each size's
+//   fastest run per frame and per_frame_vs_200 (goal 1.5: linear in the frames).
 // - BM_DamImageUpdate: 100 frames (arg 100) and 1,000 frames (arg 1000) of 10 binaries;
 //   one run downloads each binary's interchange file once and relinks every frame
 //   (alternating between two files per binary, so that each run relinks). Counters:
@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -104,7 +105,7 @@ DamBenchEnv& Env()
     return env;
 }
 
-std::map<int, double> gImportPerFrame, gUpdatePerFrame;
+std::map<int, double> gUpdatePerFrame;
 
 void BM_DamImagesImport(benchmark::State& state)
 {
@@ -113,41 +114,63 @@ void BM_DamImagesImport(benchmark::State& state)
         state.SkipWithError("demo store or login not ready");
         return;
     }
-    const int frames = static_cast<int>(state.range(0));
-    std::vector<LxPageItem> items;
-    const host::UIDRef doc = env.MakeDocument("import-" + std::to_string(frames), frames, frames / 4, items);
-    if (doc.IsNull()) {
-        state.SkipWithError("document not made");
-        return;
+    // Both sizes in one run, so that each of the benchmark's repetitions pairs its own
+    // figures under the same load.
+    struct Side {
+        int frames;
+        host::UIDRef doc;
+        double fastest = 1e9;
+        size_t rows = 0;
+    };
+    Side sides[] = {{200, {}}, {2000, {}}};
+    bool made = true;
+    for (Side& side : sides) {
+        std::vector<LxPageItem> items;
+        side.doc = env.MakeDocument("import-" + std::to_string(side.frames), side.frames, side.frames / 4, items);
+        made = made && !side.doc.IsNull();
     }
-    size_t rows = 0;
-    double seconds = 0;
-    long runs = 0;
-    for (auto _ : state) {
+    // One run of a side; false when it did not offer one row per file.
+    auto run = [&](Side& side) {
         env.dialogs.answers = {1};
         env.dialogs.calls.clear();
         const auto start = Clock::now();
-        OvDAMImageProcess process{LxDocument(doc)};
+        OvDAMImageProcess process{LxDocument(side.doc)};
         const bool done = process.Run(false);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        ++runs;
-        rows = process.GetRecords().size();
-        if (!done || rows != static_cast<size_t>(frames / 4)) {
-            state.SkipWithError("the run did not offer one row per file");
-            break;
-        }
-    }
-    const double us = runs ? seconds * 1e6 / static_cast<double>(runs) / frames : 0;
-    gImportPerFrame[frames] = us;
-    state.counters["us_per_frame"] = us;
-    state.counters["rows"] = static_cast<double>(rows);
-    if (frames == 2000 && gImportPerFrame.count(200) && gImportPerFrame[200] > 0) {
-        state.counters["per_frame_vs_200"] = us / gImportPerFrame[200];
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        side.rows = process.GetRecords().size();
+        if (!done || side.rows != static_cast<size_t>(side.frames / 4))
+            return false;
+        side.fastest = std::min(side.fastest, seconds);
+        return true;
+    };
+    // A run of each first, untimed: the process's first run makes the dialog's classes
+    // and the connection, which only the side run first would pay.
+    bool ok = made && run(sides[0]) && run(sides[1]);
+    for (Side& side : sides)
+        side.fastest = 1e9;
+    if (ok)
+        for (auto _ : state)
+            if (!run(sides[0]) || !run(sides[1])) {
+                ok = false;
+                break;
+            }
+    if (!ok) {
+        state.SkipWithError(made ? "the run did not offer one row per file" : "document not made");
+    } else {
+        // The fastest run of each side: a loaded machine only ever adds to a run.
+        const double small = sides[0].fastest * 1e6 / sides[0].frames;
+        const double large = sides[1].fastest * 1e6 / sides[1].frames;
+        state.counters["us_per_frame_200"] = small;
+        state.counters["us_per_frame_2000"] = large;
+        state.counters["rows_2000"] = static_cast<double>(sides[1].rows);
+        state.counters["per_frame_vs_200"] = large / std::max(small, 1e-12);
         state.counters["per_frame_vs_200_goal"] = 1.5;
     }
-    static_cast<void>(env.session->CloseDocument(doc.db));
+    for (const Side& side : sides)
+        if (!side.doc.IsNull())
+            static_cast<void>(env.session->CloseDocument(side.doc.db));
 }
-BENCHMARK(BM_DamImagesImport)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DamImagesImport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DamImageUpdate(benchmark::State& state)
 {

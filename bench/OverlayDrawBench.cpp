@@ -127,27 +127,28 @@ void BM_OverlaySpreadDraw(benchmark::State& state)
         host::DrawEventData data{host::UIDRef(doc.db, spread), &port, {}, 0, nullptr};
         handler->HandleEvent(host::kEndSpreadMessage, &data); // notes laid out once
         port.calls = 0;
-        const double s = SecondsOf([&] {
-            for (int r = 0; r < rounds; ++r)
-                handler->HandleEvent(host::kEndSpreadMessage, &data);
-        });
+        // The fastest draw: a loaded machine only ever adds to a draw's time.
+        double fastest = 1e9;
+        for (int r = 0; r < rounds; ++r)
+            fastest = std::min(fastest, SecondsOf([&] { handler->HandleEvent(host::kEndSpreadMessage, &data); }));
         calls = port.calls / rounds;
         if (session.CloseDocument(doc.db) != host::kSuccess)
             state.SkipWithError("document not closed");
-        return s / rounds / (2.0 * shapes);
+        return fastest / (2.0 * shapes);
     };
-    double small = 0, large = 0;
+    double small = 1e9, large = 1e9;
     long smallCalls = 0, largeCalls = 0;
     for (auto _ : state) {
-        small += run(100, 50, smallCalls);
-        large += run(1000, 5, largeCalls);
+        small = std::min(small, run(100, 50, smallCalls));
+        large = std::min(large, run(1000, 20, largeCalls));
     }
-    state.counters["us_per_shape_100"] = small / state.iterations() * 1e6;
-    state.counters["us_per_shape_1000"] = large / state.iterations() * 1e6;
+    state.counters["us_per_shape_100"] = small * 1e6;
+    state.counters["us_per_shape_1000"] = large * 1e6;
     state.counters["calls_per_draw_1000"] = static_cast<double>(largeCalls);
     state.counters["time_per_shape_ratio"] = large / std::max(small, 1e-12);
+    state.counters["time_per_shape_goal"] = 1.5;
     state.counters["calls_per_shape_ratio"] = (largeCalls / 2000.0) / std::max(smallCalls / 200.0, 1e-12);
-    state.counters["ratio_goal"] = 1.5;
+    state.counters["calls_per_shape_goal"] = 1.5;
 }
 BENCHMARK(BM_OverlaySpreadDraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 

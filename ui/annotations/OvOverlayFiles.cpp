@@ -52,6 +52,11 @@ public:
     void Rewind() override {}
     bool WriteRaw(const void* bytes, std::size_t count) override
     {
+        if (mOk && count <= mBuffer.size() - mUsed) { // a field: most writes
+            std::memcpy(mBuffer.data() + mUsed, bytes, count);
+            mUsed += count;
+            return true;
+        }
         const auto* p = static_cast<const uint8_t*>(bytes);
         while (mOk && count > 0) {
             if (mUsed == mBuffer.size())

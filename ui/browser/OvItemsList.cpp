@@ -36,17 +36,19 @@ int32_t ObjFuncTypeOf(TernItem* item)
 }
 
 // Rows in ascending order as a set of ranges, added in order.
+// The set is made as one range with its gaps cut out from the lowest up: each cut then
+// splits the set's last range, in constant time, where adding each range would sort
+// all of them again (quadratic in the ranges of a scattered selection).
 juce::SparseSet<int> RowSet(std::vector<int> rows)
 {
     std::sort(rows.begin(), rows.end());
     juce::SparseSet<int> set;
-    for (size_t i = 0; i < rows.size();) {
-        size_t end = i + 1;
-        while (end < rows.size() && rows[end] <= rows[end - 1] + 1)
-            ++end;
-        set.addRange({rows[i], rows[end - 1] + 1});
-        i = end;
-    }
+    if (rows.empty())
+        return set;
+    set.addRange({rows.front(), rows.back() + 1});
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] > rows[i - 1] + 1)
+            set.removeRange({rows[i - 1] + 1, rows[i]});
     return set;
 }
 
@@ -345,9 +347,28 @@ void OvItemsList::SelectIds(const std::vector<int32_t>& ids)
     if (rows.empty() || !mTable)
         return;
     // As selecting each again by id does: added to the selection, scrolled to in turn.
+    // The turns are worked out on the view's position and the view is moved once: moving
+    // it re-lays every visible row, which made restoring a large selection quadratic.
     mTable->setSelectedRows(RowSet(rows), juce::sendNotification);
-    for (int row : rows)
-        mTable->scrollToEnsureRowIsOnscreen(row);
+    juce::Viewport* viewport = mTable->getViewport();
+    const int rowHeight = mTable->getRowHeight();
+    if (!viewport || !viewport->getViewedComponent() || rowHeight <= 0)
+        return;
+    const int visible = viewport->getMaximumVisibleHeight();
+    const int lowest = std::max(0, viewport->getViewedComponent()->getHeight() - visible);
+    const int start = viewport->getViewPositionY();
+    int y = start;
+    for (int row : rows) {
+        // The rows wholly shown, and the scroll to a row outside them (the viewport's own).
+        const int firstWhole = (y + rowHeight - 1) / rowHeight;
+        const int lastWhole = (y + visible - 1) / rowHeight;
+        if (row < firstWhole)
+            y = std::clamp(row * rowHeight, 0, lowest);
+        else if (row >= lastWhole)
+            y = std::clamp((row + 1) * rowHeight - visible, 0, lowest);
+    }
+    if (y != start)
+        viewport->setViewPosition(viewport->getViewPositionX(), y);
 }
 
 // ---------------------------------------------------------------- sorting and refresh

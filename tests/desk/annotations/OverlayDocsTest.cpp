@@ -144,6 +144,27 @@ TEST(OverlayFiles, StreamedReplaceLandsWholeOrNotAtAll)
     };
     EXPECT_EQ(readBack(), big);
 
+    // Small fields across the buffer's ends, between large blocks: each lands in order.
+    ASSERT_TRUE(OvOverlayFiles::ReplaceFile(target, [&](OvSerializer& out) {
+        for (int i = 0; i < 30000; ++i)
+            if (!out.WriteDouble(i * 0.5) || !out.WriteUInt32(static_cast<uint32_t>(i)) ||
+                (i % 7000 == 0 && !out.WriteString(big.substr(0, 70001))))
+                return false;
+        return true;
+    }));
+    ASSERT_TRUE(OvOverlayFiles::ReadFile(target, [&](OvSerializer& in) {
+        for (int i = 0; i < 30000; ++i) {
+            double d = 0;
+            uint32_t u = 0;
+            std::string block;
+            if (!in.ReadDouble(d) || !in.ReadUInt32(u) || d != i * 0.5 || u != static_cast<uint32_t>(i) ||
+                (i % 7000 == 0 && (!in.ReadString(block) || block.size() != 70001)))
+                return false;
+        }
+        return in.Remaining() == 0;
+    }));
+    ASSERT_TRUE(OvOverlayFiles::ReplaceFile(target, [&](OvSerializer& out) { return out.WriteString(big); }));
+
     EXPECT_FALSE(OvOverlayFiles::ReplaceFile(target, [](OvSerializer& out) {
         return out.WriteString(std::string(100000, 'y')) && false;
     }));

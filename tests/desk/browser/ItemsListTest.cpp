@@ -173,6 +173,45 @@ TEST_F(ListFixture, HeaderClickKeepsTheSelectedItemsSelectedAndShown)
     EXPECT_TRUE(list.CanReorder());
 }
 
+// The view ends where scrolling to each restored row in turn leaves it, whichever way the
+// rows are scattered and wherever the view stood.
+TEST_F(ListFixture, SortingLeavesTheViewWhereScrollingToEachSelectedRowInTurnDoes)
+{
+    struct Case {
+        std::vector<int> ids;
+        int startRow; // the row scrolled to before selecting
+    };
+    const std::vector<Case> cases = {
+        {{602, 603}, 0},
+        {{601, 640, 620}, 0},
+        {{610, 630, 605}, 20},
+        {{639, 611, 612, 625}, 39},
+        {{621}, 20},
+        {{601, 602, 603, 604, 605, 606, 607, 608}, 10},
+    };
+    juce::Viewport* viewport = list.GetTable()->getViewport();
+    for (const Case& c : cases) {
+        SortBy(2, true); // ids forwards: the rows as added
+        list.GetTable()->deselectAllRows();
+        viewport->setViewPosition(0, 0);
+        list.GetTable()->scrollToEnsureRowIsOnscreen(c.startRow);
+        for (int id : c.ids)
+            ASSERT_TRUE(list.SelectItemById(id));
+        const int before = viewport->getViewPositionY();
+        const std::vector<int> order = Selected(); // the order they are scrolled to in
+        SortBy(1, true);
+        const int after = viewport->getViewPositionY();
+        EXPECT_EQ(Selected().size(), c.ids.size());
+
+        viewport->setViewPosition(0, before);
+        for (int id : order)
+            for (size_t row = 0; row < list.GetItems().size(); ++row)
+                if (list.GetItems()[row]->GetId() == id)
+                    list.GetTable()->scrollToEnsureRowIsOnscreen(static_cast<int>(row));
+        EXPECT_EQ(after, viewport->getViewPositionY()) << "case of " << c.ids.size() << " ids from row " << c.startRow;
+    }
+}
+
 TEST_F(ListFixture, FixedSortKeysOverrideTheHeaderAndForbidReordering)
 {
     list.SetFixedSort({{1, false}}); // id backwards
