@@ -1,6 +1,6 @@
 // A file sent up and back down as a DIME attachment through TernServerCall
 // against the editorial-server stand-in on loopback, beside raw loopback socket
-// copies of the same bytes in the same run: "ratio_vs_raw" (goal "ratio_goal")
+// copies of the same bytes in the same run: "ratio_vs_raw" (goal "ratio_vs_raw_goal")
 // against the same job done with plain sockets and files (file up into a copy,
 // the copy back down into a file), "ratio_vs_raw_memory" against the bytes alone
 // echoed through a socket from memory. "peak_rss_growth_mb": how far the peak
@@ -239,7 +239,7 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
     state.counters["soap_ms"] = soapSeconds * 1000 / n;
     state.counters["raw_ms"] = rawSeconds * 1000 / n;
     state.counters["ratio_vs_raw"] = rawSeconds > 0 ? soapSeconds / rawSeconds : 0;
-    state.counters["ratio_goal"] = kRatioGoal;
+    state.counters["ratio_vs_raw_goal"] = kRatioGoal;
     state.counters["raw_memory_ms"] = memorySeconds * 1000 / n;
     state.counters["ratio_vs_raw_memory"] = memorySeconds > 0 ? soapSeconds / memorySeconds : 0;
     state.counters["peak_rss_growth_mb"] = static_cast<double>(growthKb) / 1024.0;

@@ -158,8 +158,9 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Counters: each side's time, the median ratio (goal <= 1.0) and its spread over the
-// repetitions, (max - min) / median (goal <= 0.05).
+// Counters: each side's time, the median ratio (ratio_vs_xerces, goal <= 1.0) and its
+// spread over the repetitions, (max - min) / median (ratio_spread, goal <= 0.05); each
+// goal is named after its figure, as scripts/bench-summary pairs them.
 void BM_SoapReadVsXerces(benchmark::State &state)
 {
     const std::string xml = WriteResponse(kRecords);
@@ -191,9 +192,9 @@ void BM_SoapReadVsXerces(benchmark::State &state)
     state.counters["soap_write_read_ms"] = Median(soap) * 1000;
     state.counters["xerces_parse_ms"] = Median(xerces) * 1000;
     state.counters["ratio_vs_xerces"] = ratio;
-    state.counters["ratio_goal"] = 1.0;
+    state.counters["ratio_vs_xerces_goal"] = 1.0;
     state.counters["ratio_spread"] = (*hi - *lo) / ratio;
-    state.counters["spread_goal"] = 0.05;
+    state.counters["ratio_spread_goal"] = 0.05;
 }
 BENCHMARK(BM_SoapReadVsXerces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
