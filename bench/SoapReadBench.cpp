@@ -3,6 +3,7 @@
 // the same parent, so both start from the same heap state whatever ran before; the two
 // children of a repetition share one core and take turns run by run, and the side that
 // starts alternates over the repetitions.
+#include "TernSoapTree.h"
 #include "soapH.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ double CpuNow()
 
 constexpr int kRecords = 10000;
 constexpr int kRepetitions = 5;
-constexpr int kRunsPerChild = 7; // turns of each side per repetition
+constexpr int kRunsPerChild = 9; // turns of each side per repetition
 
 std::string WriteResponse(int records)
 {
@@ -61,6 +62,8 @@ std::string WriteResponse(int records)
     s->os = &out;
     soap_set_version(s, 2);
     s->encodingStyle = "";
+    // As the editorial server writes a response without attachments: a plain tree.
+    TernSoapWriteAsTree(s, {op.data->mData});
     soap_serialize_nslx__ExecCommandResponse(s, &op);
     soap_begin_send(s);
     soap_envelope_begin_out(s);
