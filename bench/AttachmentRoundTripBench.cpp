@@ -1,11 +1,12 @@
 // A file sent up and back down as a DIME attachment through TernServerCall
 // against the editorial-server stand-in on loopback, beside raw loopback socket
-// copies of the same bytes in the same run: "ratio_vs_raw" (goal "ratio_goal")
+// copies of the same bytes in the same run: "ratio_vs_raw" (goal "ratio_vs_raw_goal")
 // against the same job done with plain sockets and files (file up into a copy,
 // the copy back down into a file), "ratio_vs_raw_memory" against the bytes alone
-// echoed through a socket from memory. "peak_rss_growth_mb": how far the peak
-// resident set rose above the resident set during the transfers (the peak is reset
-// before each), which should not grow with the file size.
+// echoed through a socket from memory; each way's time is its fastest iteration.
+// "peak_rss_growth_mb": how far the peak resident set rose above the resident set
+// during the transfers (the peak is reset before each), which should not grow with
+// the file size.
 #include "BenchClock.h"
 #include "EditorialStandin.h"
 #include "OvFile.h"
@@ -193,7 +194,11 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
     const fs::path received = loopback.dir / "server" / "up.bin";
     loopback.standin->Requests();
 
+    // Each way's fastest iteration: the ways run one after the other, and on a shared
+    // machine a slice lost to another process fell on one of them only (the mean's
+    // ratio read 1.4 to 2.2 over three runs).
     double soapSeconds = 0, rawSeconds = 0, memorySeconds = 0;
+    auto best = [](double& kept, double seconds) { kept = kept > 0 ? std::min(kept, seconds) : seconds; };
     long growthKb = 0;
     for (auto _ : state) {
         // Up: the file as the first parameter; the stand-in saves it to its folder.
@@ -218,29 +223,28 @@ void BM_AttachmentRoundTrip(benchmark::State& state)
         const auto t1 = Clock::now();
         growthKb = std::max(growthKb, StatusKb("VmHWM") - rssBefore);
         loopback.standin->Requests();
-        soapSeconds += Seconds(t0, t1);
+        best(soapSeconds, Seconds(t0, t1));
 
         // The same job on raw sockets: the file up into a copy, the copy back down.
         const auto t2 = Clock::now();
         FileThroughSocket(upPath, loopback.dir / "raw-server.bin");
         FileThroughSocket(loopback.dir / "raw-server.bin", loopback.dir / "raw-down.bin");
         const auto t3 = Clock::now();
-        rawSeconds += Seconds(t2, t3);
+        best(rawSeconds, Seconds(t2, t3));
 
         // The bytes alone, in memory, once up and once down a socket.
         std::vector<char> bytes(size);
         std::ifstream(upPath.string(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
         const auto t4 = Clock::now();
         MemoryEcho(bytes);
-        memorySeconds += Seconds(t4, Clock::now());
+        best(memorySeconds, Seconds(t4, Clock::now()));
     }
-    const double n = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * static_cast<int64_t>(size));
-    state.counters["soap_ms"] = soapSeconds * 1000 / n;
-    state.counters["raw_ms"] = rawSeconds * 1000 / n;
+    state.counters["soap_ms"] = soapSeconds * 1000;
+    state.counters["raw_ms"] = rawSeconds * 1000;
     state.counters["ratio_vs_raw"] = rawSeconds > 0 ? soapSeconds / rawSeconds : 0;
-    state.counters["ratio_goal"] = kRatioGoal;
-    state.counters["raw_memory_ms"] = memorySeconds * 1000 / n;
+    state.counters["ratio_vs_raw_goal"] = kRatioGoal;
+    state.counters["raw_memory_ms"] = memorySeconds * 1000;
     state.counters["ratio_vs_raw_memory"] = memorySeconds > 0 ? soapSeconds / memorySeconds : 0;
     state.counters["peak_rss_growth_mb"] = static_cast<double>(growthKb) / 1024.0;
     boost::system::error_code ec;

@@ -38,7 +38,7 @@
 #include "TernLoginData.h"
 #include "document/TernPdfPresetManager.h"
 #include "TernServerCall.h"
-#include "TernCompression.h"
+#include "XercesArchiveInput.h"
 #include "content/MlMemBufFormatTarget.h"
 
 #include "app/PlugIn.h"
@@ -50,7 +50,6 @@
 #include "model/TextCmds.h"
 
 #include <benchmark/benchmark.h>
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -608,27 +607,18 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const auto t2 = Clock::now();
         const int zipped = std::system(("cd " + quotedDir + "/entries && zip -q -6 ../zip6.zip *").c_str());
         const auto t3 = Clock::now();
-        // Read back: content.xml found in the archive and parsed.
-        std::string content;
+        // Read back: content.xml found in the archive and parsed as it is inflated, as the
+        // readers of package entries do (no copy of the whole entry first).
         bool read = false;
-        {
-            TernCompression archive(package.wstring());
-            if (archive.OpenForRead() && archive.FindEntry(L"content.xml")) {
-                const void* block = nullptr;
-                size_t size = 0;
-                int64_t offset = 0;
-                while (archive.ReadBlock(&block, &size, &offset))
-                    content.append(static_cast<const char*>(block), size);
-                read = !archive.Failed();
-            }
-            read = archive.Close() && read;
-        }
         xercesc::XercesDOMParser parser;
         parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
         parser.setLoadExternalDTD(false);
-        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(content.data()), content.size(), "content");
-        parser.parse(source);
-        read = read && parser.getErrorCount() == 0 && parser.getDocument() && parser.getDocument()->getDocumentElement();
+        try {
+            XercesArchiveInputSource source(package.wstring(), L"content.xml");
+            parser.parse(source);
+            read = parser.getErrorCount() == 0 && parser.getDocument() && parser.getDocument()->getDocumentElement();
+        } catch (const xercesc::XMLException&) {
+        }
         const auto t4 = Clock::now();
         const int linted =
             std::system(("unzip -p " + quotedDir + "/content.zip content.xml | xmllint --noout - 2>/dev/null").c_str());

@@ -1,7 +1,9 @@
 // A response of 10,000 records written and read back by the SOAP bindings, against
 // Xerces parsing the same XML. Each side runs in its own child process forked from
-// the same parent, so both start from the same heap state whatever ran before; the
-// sides alternate over the repetitions.
+// the same parent, so both start from the same heap state whatever ran before; the two
+// children of a repetition share one core and take turns run by run, and the side that
+// starts alternates over the repetitions.
+#include "TernSoapTree.h"
 #include "soapH.h"
 
 #include <benchmark/benchmark.h>
@@ -14,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
+#include <limits>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,7 +37,7 @@ double CpuNow()
 
 constexpr int kRecords = 10000;
 constexpr int kRepetitions = 5;
-constexpr int kRunsPerChild = 5; // the fastest of them counts
+constexpr int kRunsPerChild = 9; // turns of each side per repetition
 
 std::string WriteResponse(int records)
 {
@@ -58,6 +62,8 @@ std::string WriteResponse(int records)
     s->os = &out;
     soap_set_version(s, 2);
     s->encodingStyle = "";
+    // As the editorial server writes a response without attachments: a plain tree.
+    TernSoapWriteAsTree(s, {op.data->mData});
     soap_serialize_nslx__ExecCommandResponse(s, &op);
     soap_begin_send(s);
     soap_envelope_begin_out(s);
@@ -114,43 +120,96 @@ double XercesSide(const std::string &xml)
     return parser.getErrorCount() == 0 ? t1 - t0 : -1;
 }
 
-// Runs one side in a child process; the fastest of its runs in seconds, or -1.
-double InChild(const std::function<double(const std::string &)> &side, const std::string &xml)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        xercesc::XMLPlatformUtils::Initialize();
-        double best = -1;
-        side(xml); // warm-up
-        for (int i = 0; i < kRunsPerChild; ++i) {
-            double t = side(xml);
-            if (t < 0) {
-                best = -1;
-                break;
-            }
-            best = best < 0 ? t : std::min(best, t);
+// One side in a child process of its own, measured run by run when the parent says so.
+// Both children of a pair are bound to one core and take turns, so that the two sides
+// meet the same neighbours on that core (another process on it or on its sibling
+// thread slowed one side by up to half when each side ran alone on whatever core the
+// scheduler chose).
+class SideChild {
+public:
+    SideChild(double (*side)(const std::string &), const std::string &xml, int cpu)
+    {
+        int go[2], back[2];
+        if (::pipe(go) != 0)
+            return;
+        if (::pipe(back) != 0) {
+            ::close(go[0]);
+            ::close(go[1]);
+            return;
         }
-        bool written = ::write(fds[1], &best, sizeof best) == static_cast<ssize_t>(sizeof best);
-        ::_exit(written ? 0 : 1);
+        mPid = ::fork();
+        if (mPid == 0) {
+            ::close(go[1]);
+            ::close(back[0]);
+            Serve(side, xml, cpu, go[0], back[1]);
+        }
+        ::close(go[0]);
+        ::close(back[1]);
+        if (mPid < 0) {
+            ::close(go[1]);
+            ::close(back[0]);
+            return;
+        }
+        mGo = go[1];
+        mBack = back[0];
     }
-    ::close(fds[1]);
-    double result = -1;
-    if (::read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
-        result = -1;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : -1;
-}
+    ~SideChild()
+    {
+        if (mGo >= 0)
+            ::close(mGo); // the child ends at the end of its pipe
+        if (mBack >= 0)
+            ::close(mBack);
+        if (mPid > 0) {
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+        }
+    }
+    SideChild(const SideChild &) = delete;
+    SideChild &operator=(const SideChild &) = delete;
+
+    // The child's answer to its last request: ready after its warm-up, then a run's seconds.
+    double Wait() const
+    {
+        double t = -1;
+        if (mBack < 0 || ::read(mBack, &t, sizeof t) != static_cast<ssize_t>(sizeof t))
+            return -1;
+        return t;
+    }
+    // One measured run; its seconds, or -1.
+    double Run() const
+    {
+        const char go = 1;
+        if (mGo < 0 || ::write(mGo, &go, 1) != 1)
+            return -1;
+        return Wait();
+    }
+
+private:
+    [[noreturn]] static void Serve(double (*side)(const std::string &), const std::string &xml, int cpu, int go,
+                                   int back)
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        ::sched_setaffinity(0, sizeof set, &set);
+        // Freed memory stays mapped in the child, so the warm-up run maps the pages the
+        // measured runs reuse. Otherwise every run gave its heap back to the kernel and
+        // faulted it in anew (Xerces' DOM blocks are mapped per parse), and those faults,
+        // whose cost moves with the machine's load, were most of the Xerces side's time.
+        ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        xercesc::XMLPlatformUtils::Initialize();
+        double t = side(xml); // warm-up
+        char request = 0;
+        while (::write(back, &t, sizeof t) == static_cast<ssize_t>(sizeof t) && ::read(go, &request, 1) == 1)
+            t = side(xml);
+        ::_exit(0);
+    }
+
+    pid_t mPid = -1;
+    int mGo = -1;
+    int mBack = -1;
+};
 
 double Median(std::vector<double> v)
 {
@@ -158,31 +217,53 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Counters: each side's time, the median ratio (goal <= 1.0) and its spread over the
-// repetitions, (max - min) / median (goal <= 0.05).
+// The fastest run of each side and the median over the turns of a run's ratio to the
+// other side's run next to it, the two sides taking turns on the parent's current core;
+// false when a side failed.
+bool RunPair(const std::string &xml, bool soapFirst, double &soapBest, double &xercesBest, double &ratio)
+{
+    const int cpu = std::max(::sched_getcpu(), 0);
+    SideChild soap(SoapSide, xml, cpu), xerces(XercesSide, xml, cpu);
+    if (soap.Wait() < 0 || xerces.Wait() < 0)
+        return false;
+    soapBest = xercesBest = -1;
+    std::vector<double> ratios;
+    for (int i = 0; i < kRunsPerChild; ++i) {
+        double run[2] = {-1, -1}; // soap, xerces
+        for (bool soapTurn : {soapFirst, !soapFirst}) {
+            const double t = soapTurn ? soap.Run() : xerces.Run();
+            if (t <= 0)
+                return false;
+            run[soapTurn ? 0 : 1] = t;
+        }
+        soapBest = soapBest < 0 ? run[0] : std::min(soapBest, run[0]);
+        xercesBest = xercesBest < 0 ? run[1] : std::min(xercesBest, run[1]);
+        ratios.push_back(run[0] / run[1]);
+    }
+    ratio = Median(ratios);
+    return true;
+}
+
+// Counters: each side's time (the median over the repetitions of each side's fastest
+// run), the median over the repetitions of a repetition's ratio (ratio_vs_xerces, goal
+// <= 1.0) and its spread, (max - min) / median (ratio_spread, goal <= 0.05); each
+// goal is named after its figure, as scripts/bench-summary pairs them.
 void BM_SoapReadVsXerces(benchmark::State &state)
 {
     const std::string xml = WriteResponse(kRecords);
     std::vector<double> soap, xerces, ratios;
     for (auto _ : state) {
         for (int r = 0; r < kRepetitions; ++r) {
-            double a, b;
-            if (r % 2 == 0) {
-                a = InChild(SoapSide, xml);
-                b = InChild(XercesSide, xml);
-            } else {
-                b = InChild(XercesSide, xml);
-                a = InChild(SoapSide, xml);
-            }
-            if (a <= 0 || b <= 0) {
+            double a = -1, b = -1, pairRatio = -1;
+            if (!RunPair(xml, r % 2 == 0, a, b, pairRatio)) {
                 state.SkipWithError("a side failed");
                 return;
             }
             soap.push_back(a);
             xerces.push_back(b);
-            ratios.push_back(a / b);
+            ratios.push_back(pairRatio);
             if (std::getenv("TERN_BENCH_VERBOSE"))
-                std::fprintf(stderr, "soap %.1f ms, xerces %.1f ms\n", a * 1000, b * 1000);
+                std::fprintf(stderr, "soap %.1f ms, xerces %.1f ms, ratio %.3f\n", a * 1000, b * 1000, pairRatio);
         }
     }
     double ratio = Median(ratios);
@@ -191,9 +272,9 @@ void BM_SoapReadVsXerces(benchmark::State &state)
     state.counters["soap_write_read_ms"] = Median(soap) * 1000;
     state.counters["xerces_parse_ms"] = Median(xerces) * 1000;
     state.counters["ratio_vs_xerces"] = ratio;
-    state.counters["ratio_goal"] = 1.0;
+    state.counters["ratio_vs_xerces_goal"] = 1.0;
     state.counters["ratio_spread"] = (*hi - *lo) / ratio;
-    state.counters["spread_goal"] = 0.05;
+    state.counters["ratio_spread_goal"] = 0.05;
 }
 BENCHMARK(BM_SoapReadVsXerces)->Unit(benchmark::kMillisecond)->Iterations(1);
 

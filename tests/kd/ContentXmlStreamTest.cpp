@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMLSOutput.hpp>
+#include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
@@ -198,6 +200,57 @@ TEST_F(ContentXmlStreamTest, RefusesClosedPartsAndRemovesItsFile)
         EXPECT_NE(Bytes(path).find("<CONTENT/><LAYOUT/>"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(path));
+}
+
+// The document written through a memory buffer target, as TernSerializeDom wrote it before
+// it appended to its result directly.
+std::string ThroughBufferTarget(const DOMDocument* doc, bool escaped)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    MlMemBufFormatTarget escapedTarget;
+    MemBufFormatTarget plainTarget;
+    MemBufFormatTarget& target = escaped ? static_cast<MemBufFormatTarget&>(escapedTarget) : plainTarget;
+    DOMLSOutput* output = impl->createLSOutput();
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    const bool written = serializer->write(doc, output);
+    serializer->release();
+    output->release();
+    return written ? std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen()) : "(failed)";
+}
+
+// Escaped and plain, the bytes are those of the buffer targets: the prolog (with a comment
+// and a processing instruction before the document element) as written, then TAB, LF and
+// CR as references when escaped, also across the many writes of a large document.
+TEST_F(ContentXmlStreamTest, SerializedDomMatchesTheBufferTargetsBytes)
+{
+    Doc small = Skeleton();
+    Doc large = Skeleton();
+    for (DOMDocument* d : {small.get(), large.get()}) {
+        d->insertBefore(d->createComment(u" made\tby\nhand "), d->getDocumentElement());
+        d->insertBefore(d->createProcessingInstruction(u"app", u"x=1"), d->getDocumentElement());
+        Story(d, Part(d, 0));
+    }
+    for (int i = 0; i < 3000; ++i)
+        Box(large.get(), Layer(large.get(), SpreadWithPage(large.get(), Part(large.get(), 1))));
+    for (int i = 0; i < 300; ++i)
+        Story(large.get(), Part(large.get(), 0));
+    for (const DOMDocument* doc : {small.get(), large.get()}) {
+        for (bool escaped : {true, false}) {
+            std::vector<uint8_t> bytes{'o', 'l', 'd'};
+            ASSERT_TRUE(TernSerializeDom(doc, escaped, bytes));
+            const std::string ours(bytes.begin(), bytes.end());
+            EXPECT_EQ(ours, ThroughBufferTarget(doc, escaped)) << "escaped " << escaped;
+            const size_t root = ours.find("<MarletDoc");
+            ASSERT_NE(root, std::string::npos);
+            EXPECT_EQ(ours.find_first_of("\t\r\n", root) == std::string::npos, escaped) << "escaped " << escaped;
+            EXPECT_NE(ours.find("<!-- made\tby\nhand --><?app x=1?>"), std::string::npos);
+        }
+    }
+    std::vector<uint8_t> untouched{'o', 'l', 'd'};
+    EXPECT_FALSE(TernSerializeDom(nullptr, true, untouched));
+    EXPECT_EQ(untouched, (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 } // namespace contentxmlstreamtest

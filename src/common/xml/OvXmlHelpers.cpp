@@ -11,22 +11,9 @@
 void TernXercesMemBufFormatTarget::writeChars(const XMLByte* const toWrite, const XMLSize_t count,
                                               xercesc::XMLFormatter* const formatter)
 {
-    XMLSize_t runStart = 0;
-    for (XMLSize_t i = 0; i < count; ++i) {
-        const char* reference = nullptr;
-        switch (toWrite[i]) {
-        case 0x09: reference = "&#x9;"; break;
-        case 0x0A: reference = "&#xA;"; break;
-        case 0x0D: reference = "&#xD;"; break;
-        default: continue;
-        }
-        if (i > runStart)
-            MemBufFormatTarget::writeChars(toWrite + runStart, i - runStart, formatter);
-        MemBufFormatTarget::writeChars(reinterpret_cast<const XMLByte*>(reference), 5, formatter);
-        runStart = i + 1;
-    }
-    if (count > runStart)
-        MemBufFormatTarget::writeChars(toWrite + runStart, count - runStart, formatter);
+    TernWriteEscapedControls(toWrite, count, [&](const XMLByte* bytes, XMLSize_t n) {
+        MemBufFormatTarget::writeChars(bytes, n, formatter);
+    });
 }
 
 double GetAttributeDouble(const xercesc::DOMElement* element, const XMLCh* name, double defaultValue)

@@ -25,24 +25,54 @@ MlMemBufFormatTarget::MlMemBufFormatTarget(XMLSize_t initialCapacity, xercesc::M
 {
 }
 
-void MlMemBufFormatTarget::writeChars(const XMLByte* const toWrite, const XMLSize_t count,
-                                      xercesc::XMLFormatter* const formatter)
+XMLSize_t TernPrologEnd::Scan(const XMLByte* bytes, XMLSize_t count)
 {
     XMLSize_t i = 0;
-    // The prolog ends where a '<' opens something other than a declaration, a processing
-    // instruction or a comment: the document element.
     for (; mInProlog && i < count; ++i) {
-        if (mAfterLess && toWrite[i] != '?' && toWrite[i] != '!') {
+        if (mAfterLess && bytes[i] != '?' && bytes[i] != '!') {
             mInProlog = false;
             break;
         }
-        mAfterLess = toWrite[i] == '<';
+        mAfterLess = bytes[i] == '<';
     }
-    if (i > 0)
-        xercesc::MemBufFormatTarget::writeChars(toWrite, i, formatter);
-    if (i < count)
-        TernXercesMemBufFormatTarget::writeChars(toWrite + i, count - i, formatter);
+    return i;
 }
+
+void MlMemBufFormatTarget::writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                                      xercesc::XMLFormatter* const formatter)
+{
+    const XMLSize_t prolog = mProlog.Scan(toWrite, count);
+    if (prolog > 0)
+        xercesc::MemBufFormatTarget::writeChars(toWrite, prolog, formatter);
+    if (prolog < count)
+        TernXercesMemBufFormatTarget::writeChars(toWrite + prolog, count - prolog, formatter);
+}
+
+namespace {
+// Appends what the serialiser writes to a vector, escaped as MlMemBufFormatTarget escapes
+// when `escaped`.
+class VectorFormatTarget : public xercesc::XMLFormatTarget {
+public:
+    VectorFormatTarget(std::vector<uint8_t>& bytes, bool escaped) : mBytes(bytes), mEscaped(escaped) {}
+
+    void writeChars(const XMLByte* const toWrite, const XMLSize_t count, xercesc::XMLFormatter* const) override
+    {
+        const XMLSize_t prolog = mEscaped ? mProlog.Scan(toWrite, count) : count;
+        Append(toWrite, prolog);
+        if (prolog < count)
+            TernWriteEscapedControls(toWrite + prolog, count - prolog,
+                                     [this](const XMLByte* bytes, XMLSize_t n) { Append(bytes, n); });
+    }
+    void flush() override {}
+
+private:
+    void Append(const XMLByte* bytes, XMLSize_t n) { mBytes.insert(mBytes.end(), bytes, bytes + n); }
+
+    std::vector<uint8_t>& mBytes;
+    const bool mEscaped;
+    TernPrologEnd mProlog;
+};
+} // namespace
 
 bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::vector<uint8_t>& bytes)
 {
@@ -51,10 +81,9 @@ bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::v
     if (!document || !impl)
         return false;
     MemoryManager* mm = XMLPlatformUtils::fgMemoryManager;
-    // Destroyed in reverse: the serializer, the output, then the targets.
-    MlMemBufFormatTarget escapedTarget(1023, mm);
-    MemBufFormatTarget plainTarget(1023, mm);
-    MemBufFormatTarget& target = escaped ? static_cast<MemBufFormatTarget&>(escapedTarget) : plainTarget;
+    // Destroyed in reverse: the serializer, the output, then the target.
+    std::vector<uint8_t> written;
+    VectorFormatTarget target(written, escaped);
     std::unique_ptr<DOMLSOutput, ReleaseDom<DOMLSOutput>> output(impl->createLSOutput(mm));
     std::unique_ptr<DOMLSSerializer, ReleaseDom<DOMLSSerializer>> serializer(impl->createLSSerializer(mm));
     if (!output || !serializer)
@@ -69,6 +98,6 @@ bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::v
     } catch (const DOMException&) {
         return false;
     }
-    bytes.assign(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
+    bytes.swap(written);
     return true;
 }

@@ -12,6 +12,19 @@
 #include <cstdint>
 #include <vector>
 
+// Where the prolog ends in the bytes a serialiser writes, fed in order: at the '<' that
+// opens something other than a declaration, a processing instruction or a comment (the
+// document element).
+class TernPrologEnd {
+public:
+    // How many of the next `count` bytes still belong to the prolog.
+    XMLSize_t Scan(const XMLByte* bytes, XMLSize_t count);
+
+private:
+    bool mInProlog = true;
+    bool mAfterLess = false; // the last prolog byte was '<'
+};
+
 class MlMemBufFormatTarget : public TernXercesMemBufFormatTarget {
 public:
     explicit MlMemBufFormatTarget(XMLSize_t initialCapacity = 1023,
@@ -22,11 +35,12 @@ public:
                     xercesc::XMLFormatter* const formatter) override;
 
 private:
-    bool mInProlog = true;
-    bool mAfterLess = false; // the last prolog byte was '<'
+    TernPrologEnd mProlog;
 };
 
 // Serialises `document` as UTF-8 with its XML declaration, not pretty-printed, into `bytes`;
-// `escaped` writes through MlMemBufFormatTarget (TAB, LF and CR of the document element as
-// character references). False, with `bytes` untouched, when the serialiser fails.
+// `escaped` writes what MlMemBufFormatTarget would (TAB, LF and CR of the document element
+// as character references). The serialiser's output is appended to the result as it comes,
+// with no buffer of its own to copy from. False, with `bytes` untouched, when the
+// serialiser fails.
 [[nodiscard]] bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::vector<uint8_t>& bytes);
