@@ -5,6 +5,7 @@
 #include "model/TextModel.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace host {
@@ -61,8 +62,12 @@ public:
     UID ParaStyleAt(int32_t pos, int32_t* runStart = nullptr, int32_t* runLength = nullptr) const;
     // The complete attributes in force at `pos`: the text workspace's defaults, the paragraph
     // style chain, paragraph overrides, the character style chain and character overrides.
-    // `runLength` gets the length from `pos` over which all of this stays the same.
+    // `runLength` gets the length from `pos` over which all of this stays the same. Each
+    // pair of runs is resolved once and kept until the story or any style changes.
     AttributeSet StyleAt(int32_t pos, int32_t* runLength = nullptr) const;
+    // The same attributes, valid until the next change of the story or of any style, or
+    // the next StyleAt or StyleRefAt of this story that meets another pair of runs.
+    const AttributeSet& StyleRefAt(int32_t pos, int32_t* runLength = nullptr) const;
     // One attribute at `pos`, from the complete style.
     std::optional<AttrValue> AttributeAt(int32_t pos, ClassID cls) const;
     // The value of one attribute over [pos, pos + len): set when it is the same all over.
@@ -125,6 +130,7 @@ private:
     void EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit);
     void InsertRaw(int32_t pos, const std::u16string& text);
     static uint64_t NextVersion();
+    struct StyleMemo;
     Subject mSubject;
     std::u16string mText;
     Strand mChars, mParas;
@@ -132,6 +138,7 @@ private:
     std::map<int32_t, OwnedItem> mOwned;
     std::vector<StoryThread> mThreads;
     uint64_t mVersion = 0;
+    mutable std::unique_ptr<StyleMemo> mStyleMemo; // StyleAt's resolved run pairs
 };
 
 } // namespace host
