@@ -257,7 +257,7 @@ std::vector<std::wstring> DocumentFonts::Used(Database* db)
         Story* st = TextModel::GetStory(db, s);
         for (int32_t i = 0; st && i < st->Length();) {
             int32_t run = 0;
-            AttributeSet a = st->StyleAt(i, &run);
+            const AttributeSet& a = st->StyleRefAt(i, &run);
             if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
                 if (auto* u = std::get_if<UIDValue>(&it->second)) used.push_back(u->uid);
             i += std::max(run, 1);
@@ -276,7 +276,7 @@ std::vector<DocumentFonts::UsedFace> DocumentFonts::UsedFaces(Database* db)
         Story* st = TextModel::GetStory(db, s);
         for (int32_t i = 0; st && i < st->Length();) {
             int32_t run = 0;
-            AttributeSet a = st->StyleAt(i, &run);
+            const AttributeSet& a = st->StyleRefAt(i, &run);
             i += std::max(run, 1);
             auto font = a.find(kTextAttrFontUIDBoss);
             auto* u = font != a.end() ? std::get_if<UIDValue>(&font->second) : nullptr;
@@ -428,7 +428,7 @@ private:
     {
         if (i < mRunStart || i >= mRunEnd) {
             int32_t len = 0;
-            mFmt = FormatOf(mDb, mStory->StyleAt(i, &len));
+            mFmt = FormatOf(mDb, mStory->StyleRefAt(i, &len));
             mRunStart = i;
             mRunEnd = i + std::max(len, 1);
         }

@@ -250,7 +250,7 @@ void COvLxXMLGenerator::WriteStoryText(DOMElement* parent, const host::UIDRef& m
             if (runLeft <= 0) {
                 FlushText(pending, parent);
                 int32_t length = 0, paraStart = 0, paraEnd = 0;
-                breakKind = BreakKindOf(s->StyleAt(a, &length));
+                breakKind = BreakKindOf(s->StyleRefAt(a, &length));
                 s->ParagraphRange(a, &paraStart, &paraEnd);
                 runLeft = std::max(std::min(length, paraEnd - a), 1);
             }
@@ -508,7 +508,7 @@ void COvLxXMLGenerator::WriteTextRange(const host::UIDRef& story, int32_t start,
             if (j == nextRun) {
                 FlushText(pending, parent);
                 int32_t runLength = 0;
-                s->StyleAt(j, &runLength);
+                s->StyleRefAt(j, &runLength);
                 mTextStyle.WriteCharacter(j, mDocument, parent);
                 mTextStyle.WriteCPI(j, mDocument, parent);
                 nextRun = j + std::max(runLength, 1);
