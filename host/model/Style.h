@@ -9,8 +9,6 @@ namespace host {
 class Style : public ModelObject {
 public:
     using ModelObject::ModelObject;
-    // A style that goes (undone, or its document closed) changes what its UID resolves to.
-    ~Style() override { TextModel::StylesChanged(); }
     bool IsParagraphStyle() const { return GetClass() == kParaStyleBoss; }
     // The style's type: 1 for a paragraph style, 2 for a character style.
     int32_t StyleType() const { return IsParagraphStyle() ? 1 : 2; }
