@@ -215,73 +215,55 @@ UID Story::ParaStyleAt(int32_t pos, int32_t* runStart, int32_t* runLength) const
     return r ? r->style : kInvalidUID;
 }
 
-// What StyleAt resolved since the story and the styles last changed: the text workspace's
-// defaults under each paragraph style's chain, each character style's chain, and the
-// complete attributes of the last pair of runs met.
+// The complete attributes of the last pair of runs StyleAt met, while the story and the
+// styles stay as they were. Only the last: a story keeps no more than one set, and one
+// that is looked up once costs what it did without it.
 struct Story::StyleMemo {
     uint64_t storyVersion = 0, stylesVersion = 0;
-    std::map<UID, AttributeSet> paraBases, charChains;
-    bool hasLast = false;
-    int32_t lastPara = 0, lastChar = 0, lastEnd = 0;
-    AttributeSet last;
+    int32_t para = 0, chars = 0, end = 0;
+    AttributeSet attrs;
 };
-
-namespace {
-void Layer(AttributeSet& out, const AttributeSet& over)
-{
-    for (const auto& [k, v] : over) out.insert_or_assign(k, v);
-}
-} // namespace
 
 const AttributeSet& Story::StyleRefAt(int32_t pos, int32_t* runLength) const
 {
-    Database* db = GetDataBase();
-    const uint64_t styles = TextModel::StylesVersion();
-    if (!mStyleMemo) mStyleMemo = std::make_unique<StyleMemo>();
-    StyleMemo& m = *mStyleMemo;
-    if (m.storyVersion != mVersion || m.stylesVersion != styles) {
-        m = StyleMemo();
-        m.storyVersion = mVersion;
-        m.stylesVersion = styles;
-    }
     int32_t ps = -1, cs = -1;
     const TextRun* pr = mParas.RunAt(pos, &ps);
     const TextRun* cr = mChars.RunAt(pos, &cs);
     if (!pr) ps = -1;
     if (!cr) cs = -1;
-    if (!m.hasLast || m.lastPara != ps || m.lastChar != cs) {
-        // A story seldom uses many styles; the kept chains stay few.
-        if (m.paraBases.size() > 64) m.paraBases.clear();
-        if (m.charChains.size() > 64) m.charChains.clear();
-        const UID paraStyle = pr ? pr->style : kInvalidUID;
-        auto base = m.paraBases.find(paraStyle);
-        if (base == m.paraBases.end()) {
-            AttributeSet attrs;
-            if (TextWorkspace* ws = TextModel::GetWorkspace(db)) attrs = ws->Defaults();
-            if (auto* st = pr && db ? db->Get<Style>(pr->style) : nullptr) Layer(attrs, st->Resolved());
-            base = m.paraBases.emplace(paraStyle, std::move(attrs)).first;
+    const uint64_t styles = TextModel::StylesVersion();
+    StyleMemo* m = mStyleMemo.get();
+    if (!m || m->storyVersion != mVersion || m->stylesVersion != styles || m->para != ps || m->chars != cs) {
+        if (!m) {
+            mStyleMemo = std::make_unique<StyleMemo>();
+            m = mStyleMemo.get();
         }
-        m.last = base->second;
-        if (pr) Layer(m.last, pr->attrs);
+        Database* db = GetDataBase();
+        AttributeSet& out = m->attrs;
+        out.clear();
+        if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
+        auto layer = [&](const AttributeSet& a) {
+            for (const auto& [k, v] : a) out.insert_or_assign(k, v);
+        };
+        if (pr) {
+            if (auto* st = db ? db->Get<Style>(pr->style) : nullptr) layer(st->Resolved());
+            layer(pr->attrs);
+        }
         if (cr) {
-            auto chain = m.charChains.find(cr->style);
-            if (chain == m.charChains.end()) {
-                auto* st = db ? db->Get<Style>(cr->style) : nullptr;
-                chain = m.charChains.emplace(cr->style, st ? st->Resolved() : AttributeSet()).first;
-            }
-            Layer(m.last, chain->second);
-            Layer(m.last, cr->attrs);
+            if (auto* st = db ? db->Get<Style>(cr->style) : nullptr) layer(st->Resolved());
+            layer(cr->attrs);
         }
         int32_t end = Length();
         if (pr) end = std::min(end, ps + pr->length);
         if (cr) end = std::min(end, cs + cr->length);
-        m.lastPara = ps;
-        m.lastChar = cs;
-        m.lastEnd = end;
-        m.hasLast = true;
+        m->storyVersion = mVersion;
+        m->stylesVersion = styles;
+        m->para = ps;
+        m->chars = cs;
+        m->end = end;
     }
-    if (runLength) *runLength = std::max(0, m.lastEnd - pos);
-    return m.last;
+    if (runLength) *runLength = std::max(0, m->end - pos);
+    return m->attrs;
 }
 
 AttributeSet Story::StyleAt(int32_t pos, int32_t* runLength) const { return StyleRefAt(pos, runLength); }

@@ -62,8 +62,8 @@ public:
     UID ParaStyleAt(int32_t pos, int32_t* runStart = nullptr, int32_t* runLength = nullptr) const;
     // The complete attributes in force at `pos`: the text workspace's defaults, the paragraph
     // style chain, paragraph overrides, the character style chain and character overrides.
-    // `runLength` gets the length from `pos` over which all of this stays the same. Each
-    // pair of runs is resolved once and kept until the story or any style changes.
+    // `runLength` gets the length from `pos` over which all of this stays the same. The
+    // last pair of runs met is kept until the story or any style changes.
     AttributeSet StyleAt(int32_t pos, int32_t* runLength = nullptr) const;
     // The same attributes, valid until the next change of the story or of any style, or
     // the next StyleAt or StyleRefAt of this story that meets another pair of runs.
@@ -138,7 +138,7 @@ private:
     std::map<int32_t, OwnedItem> mOwned;
     std::vector<StoryThread> mThreads;
     uint64_t mVersion = 0;
-    mutable std::unique_ptr<StyleMemo> mStyleMemo; // StyleAt's resolved run pairs
+    mutable std::unique_ptr<StyleMemo> mStyleMemo; // StyleAt's last pair of runs
 };
 
 } // namespace host
