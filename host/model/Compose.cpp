@@ -308,10 +308,17 @@ struct CacheEntry {
     std::vector<std::pair<UID, PMRect>> frames;
     Composition result;
 };
+// Never destroyed: a story destroyed during the program's exit still forgets its entry.
 std::unordered_map<const Story*, CacheEntry>& Cache()
 {
-    static std::unordered_map<const Story*, CacheEntry> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<const Story*, CacheEntry>;
+    return *cache;
+}
+// Guards the map itself: a story may be destroyed on another thread than the one composing.
+std::mutex& CacheMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 struct RunFormat {
@@ -650,9 +657,13 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
         }
         for (uint8_t b : s.Buffer()) styles = styles * 1099511628211ULL ^ b;
     }
-    // Entries of stories that went are never asked again: keep the cache bounded.
-    if (Cache().size() > 256 && !Cache().count(story)) Cache().clear();
-    CacheEntry& e = Cache()[story];
+    // One entry per live story: a story's destruction removes its own (Forget). A story
+    // made later at the same address has a version of its own, so no entry outlives its
+    // story's text.
+    CacheEntry& e = [story]() -> CacheEntry& {
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        return Cache()[story];
+    }();
     if (e.version != story->Version() + 1 || e.frames != frames || e.styles != styles) {
         e.result = Layer(db, story).Lay(frames);
         e.version = story->Version() + 1;
@@ -660,6 +671,12 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
         e.styles = styles;
     }
     return e.result;
+}
+
+void Composer::Forget(const Story* story)
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    Cache().erase(story);
 }
 
 bool Composer::IsOverset(Database* db, UID story) { return Compose(db, story).IsOverset(); }

@@ -1,4 +1,5 @@
 #include "model/Story.h"
+#include "model/Compose.h"
 #include "model/Hyperlinks.h"
 #include "model/Style.h"
 #include "model/TextWorkspace.h"
@@ -14,6 +15,8 @@ Story::Story(ClassID cls) : ModelObject(cls), mSubject(this), mText(1, kTextChar
     mChars.Reset(1, {});
     mParas.Reset(1, {});
 }
+
+Story::~Story() { Composer::Forget(this); }
 
 uint64_t Story::NextVersion()
 {

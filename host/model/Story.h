@@ -28,6 +28,7 @@ struct StoryThread {
 class Story : public ModelObject {
 public:
     explicit Story(ClassID cls);
+    ~Story() override;
     Subject* GetSubject() override { return &mSubject; }
 
     // Total length in UTF-16 units of every thread, each with its end character. The

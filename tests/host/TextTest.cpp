@@ -559,6 +559,36 @@ TEST_F(TextTest, LanguagesAndFonts)
     EXPECT_EQ(DocumentFonts::Missing(db), (std::vector<std::wstring>{L"No Such Family"}));
 }
 
+// More stories than a page shows are kept composed at once, and a story that goes takes
+// its composition with it: the story made in its place is laid from its own text.
+TEST_F(TextTest, ComposerKeepsManyStoriesAndForgetsTheOnesThatGo)
+{
+    constexpr int kStories = 300;
+    std::vector<UID> frames, stories;
+    for (int i = 0; i < kStories; ++i) {
+        frames.push_back(NewFrame({0, 0, 200, 400}));
+        UID s = kInvalidUID;
+        ASSERT_EQ(TextCmds::NewStory(db, &s, frames.back()), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(db, s), 0, L"one\rtwo\rthree " + std::to_wstring(i)), kSuccess);
+        stories.push_back(s);
+    }
+    auto lines = [&](UID s) { return Composer::Compose(db, s).lines.size(); };
+    for (UID s : stories)
+        ASSERT_EQ(lines(s), 3u);
+    const auto* kept = Composer::Compose(db, stories.front()).lines.data();
+    for (UID s : stories)
+        ASSERT_EQ(lines(s), 3u);
+    EXPECT_EQ(Composer::Compose(db, stories.front()).lines.data(), kept); // not laid again
+    // Each frame takes a new story of one line; the old ones go.
+    for (int i = 0; i < kStories; ++i) {
+        UID s = kInvalidUID;
+        ASSERT_EQ(TextCmds::NewStory(db, &s, frames[static_cast<size_t>(i)]), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(db, s), 0, L"only " + std::to_wstring(i)), kSuccess);
+        ASSERT_EQ(lines(s), 1u);
+        EXPECT_EQ(Composer::FrameOfIndex(db, s, 0), frames[static_cast<size_t>(i)]);
+    }
+}
+
 TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
 {
     UID f1 = NewFrame({0, 0, 200, 40});
