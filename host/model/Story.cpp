@@ -218,14 +218,20 @@ UID Story::ParaStyleAt(int32_t pos, int32_t* runStart, int32_t* runLength) const
     return r ? r->style : kInvalidUID;
 }
 
-// The complete attributes of the last pair of runs StyleAt met, while the story and the
-// styles stay as they were. Only the last: a story keeps no more than one set, and one
-// that is looked up once costs what it did without it.
-struct Story::StyleMemo {
+// The complete attributes of the last pair of runs a lookup met on this thread, while that
+// story and the styles stay as they were. One set per thread, not per story: a document's
+// stories are read one after the other, and a set kept by each of them would hold the
+// defaults thousands of times. A story made later at the same address has a version of
+// its own.
+namespace {
+struct StyleMemo {
+    const Story* story = nullptr;
     uint64_t storyVersion = 0, stylesVersion = 0;
     int32_t para = 0, chars = 0, end = 0;
     AttributeSet attrs;
 };
+thread_local StyleMemo tStyleMemo;
+} // namespace
 
 const AttributeSet& Story::StyleRefAt(int32_t pos, int32_t* runLength) const
 {
@@ -235,15 +241,12 @@ const AttributeSet& Story::StyleRefAt(int32_t pos, int32_t* runLength) const
     if (!pr) ps = -1;
     if (!cr) cs = -1;
     const uint64_t styles = TextModel::StylesVersion();
-    StyleMemo* m = mStyleMemo.get();
-    if (!m || m->storyVersion != mVersion || m->stylesVersion != styles || m->para != ps || m->chars != cs) {
-        if (!m) {
-            mStyleMemo = std::make_unique<StyleMemo>();
-            m = mStyleMemo.get();
-        }
+    StyleMemo& m = tStyleMemo;
+    if (m.story != this || m.storyVersion != mVersion || m.stylesVersion != styles || m.para != ps || m.chars != cs) {
         Database* db = GetDataBase();
-        AttributeSet& out = m->attrs;
+        AttributeSet& out = m.attrs;
         out.clear();
+        m.story = nullptr; // not valid while it is made
         if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
         auto layer = [&](const AttributeSet& a) {
             for (const auto& [k, v] : a) out.insert_or_assign(k, v);
@@ -259,14 +262,15 @@ const AttributeSet& Story::StyleRefAt(int32_t pos, int32_t* runLength) const
         int32_t end = Length();
         if (pr) end = std::min(end, ps + pr->length);
         if (cr) end = std::min(end, cs + cr->length);
-        m->storyVersion = mVersion;
-        m->stylesVersion = styles;
-        m->para = ps;
-        m->chars = cs;
-        m->end = end;
+        m.story = this;
+        m.storyVersion = mVersion;
+        m.stylesVersion = styles;
+        m.para = ps;
+        m.chars = cs;
+        m.end = end;
     }
-    if (runLength) *runLength = std::max(0, m->end - pos);
-    return m->attrs;
+    if (runLength) *runLength = std::max(0, m.end - pos);
+    return m.attrs;
 }
 
 AttributeSet Story::StyleAt(int32_t pos, int32_t* runLength) const { return StyleRefAt(pos, runLength); }

@@ -5,7 +5,6 @@
 #include "model/TextModel.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace host {
@@ -64,10 +63,12 @@ public:
     // The complete attributes in force at `pos`: the text workspace's defaults, the paragraph
     // style chain, paragraph overrides, the character style chain and character overrides.
     // `runLength` gets the length from `pos` over which all of this stays the same. The
-    // last pair of runs met is kept until the story or any style changes.
+    // last pair of runs met on the calling thread is kept until that story or any style
+    // changes.
     AttributeSet StyleAt(int32_t pos, int32_t* runLength = nullptr) const;
     // The same attributes, valid until the next change of the story or of any style, or
-    // the next StyleAt or StyleRefAt of this story that meets another pair of runs.
+    // the next StyleAt or StyleRefAt on the same thread (of any story) that meets another
+    // pair of runs.
     const AttributeSet& StyleRefAt(int32_t pos, int32_t* runLength = nullptr) const;
     // One attribute at `pos`, from the complete style.
     std::optional<AttrValue> AttributeAt(int32_t pos, ClassID cls) const;
@@ -131,7 +132,6 @@ private:
     void EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit);
     void InsertRaw(int32_t pos, const std::u16string& text);
     static uint64_t NextVersion();
-    struct StyleMemo;
     Subject mSubject;
     std::u16string mText;
     Strand mChars, mParas;
@@ -139,7 +139,6 @@ private:
     std::map<int32_t, OwnedItem> mOwned;
     std::vector<StoryThread> mThreads;
     uint64_t mVersion = 0;
-    mutable std::unique_ptr<StyleMemo> mStyleMemo; // StyleAt's last pair of runs
 };
 
 } // namespace host

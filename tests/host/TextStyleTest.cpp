@@ -177,6 +177,16 @@ TEST_F(TextStyleTest, StoryStyleLookupsFollowEveryChange)
         EXPECT_EQ(run, c.run) << c.pos;
     }
 
+    // Lookups alternating between two stories each give that story's attributes.
+    UID otherUid = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &otherUid), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, otherUid), 0, L"plain\r"), kSuccess);
+    const Story* other = db->Get<Story>(otherUid);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(at(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(10.0));
+        EXPECT_EQ(other->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(12.0));
+    }
+
     // The style a style is based on.
     ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, base), {{kTextAttrPointSizeBoss, 14.0}}), kSuccess);
     EXPECT_EQ(at(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(14.0));
