@@ -235,6 +235,12 @@ void COvLxXMLGenerator::AddHiddenItem(host::UID item)
         mHiddenItems.push_back(item);
 }
 
+void COvLxXMLGenerator::NoteStoryWritten(host::UID story)
+{
+    if (mWrittenStorySet.insert(story).second)
+        mWrittenStories.push_back(story);
+}
+
 void COvLxXMLGenerator::ResetWrittenLists()
 {
     mWrittenStories = host::UIDList(mDb);

@@ -304,6 +304,8 @@ protected:
     std::unordered_set<host::UID> mWrittenStorySet, mHiddenItemSet;
     // Empties both lists (bound to mDb) and their sets.
     void ResetWrittenLists();
+    // Lists the story as written (once).
+    void NoteStoryWritten(host::UID story);
     // The text style writer, made on first use: an exporter that writes no text never pays
     // for its attributes.
     OvTextStyle& TextStyle();

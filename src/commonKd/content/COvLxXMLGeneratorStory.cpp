@@ -188,8 +188,7 @@ DOMElement* COvLxXMLGenerator::WriteStory(const host::UIDRef& story, int32_t id)
         WriteStoryStartFrame(element, story, start);
         WriteStoryText(element, story, start, end - start - 1);
     }
-    if (mWrittenStorySet.insert(story.uid).second)
-        mWrittenStories.push_back(story.uid);
+    NoteStoryWritten(story.uid);
     return element;
 }
 
