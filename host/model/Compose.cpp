@@ -641,22 +641,33 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
         }
     // Text on a path is not composed.
     if (onPath && frames.empty()) return kEmpty;
-    // Styles and defaults: a cheap fingerprint of the attribute sources.
-    uint64_t styles = 0;
-    if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {
-        HostStream s;
-        AttributeSet d = ws->Defaults();
-        XferAttributeSet(s, d);
-        for (UID st : TextModel::AllStyles(db, true)) {
-            AttributeSet a = db->Get<Style>(st)->Resolved();
-            XferAttributeSet(s, a);
+    // Styles and defaults: a cheap fingerprint of the attribute sources, made again only
+    // once a style or the defaults changed (TextModel::StylesVersion).
+    struct StylesPrint {
+        Database* db = nullptr;
+        uint64_t version = 0, print = 0;
+    };
+    static StylesPrint kept;
+    const uint64_t version = TextModel::StylesVersion();
+    if (kept.db != db || kept.version != version) {
+        uint64_t print = 0;
+        if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {
+            HostStream s;
+            AttributeSet d = ws->Defaults();
+            XferAttributeSet(s, d);
+            for (UID st : TextModel::AllStyles(db, true)) {
+                AttributeSet a = db->Get<Style>(st)->Resolved();
+                XferAttributeSet(s, a);
+            }
+            for (UID st : TextModel::AllStyles(db, false)) {
+                AttributeSet a = db->Get<Style>(st)->Resolved();
+                XferAttributeSet(s, a);
+            }
+            for (uint8_t b : s.Buffer()) print = print * 1099511628211ULL ^ b;
         }
-        for (UID st : TextModel::AllStyles(db, false)) {
-            AttributeSet a = db->Get<Style>(st)->Resolved();
-            XferAttributeSet(s, a);
-        }
-        for (uint8_t b : s.Buffer()) styles = styles * 1099511628211ULL ^ b;
+        kept = {db, version, print};
     }
+    const uint64_t styles = kept.print;
     // One entry per live story: a story's destruction removes its own (Forget). A story
     // made later at the same address has a version of its own, so no entry outlives its
     // story's text.

@@ -2,6 +2,7 @@
 #include "model/Compose.h"
 #include "model/Anchors.h"
 #include "model/Tables.h"
+#include "model/TextAttrClasses.h"
 #include "model/TextSelection.h"
 #include "output/Scrap.h"
 
@@ -587,6 +588,27 @@ TEST_F(TextTest, ComposerKeepsManyStoriesAndForgetsTheOnesThatGo)
         ASSERT_EQ(lines(s), 1u);
         EXPECT_EQ(Composer::FrameOfIndex(db, s, 0), frames[static_cast<size_t>(i)]);
     }
+}
+
+// A kept composition follows a style's edit, and the edit undone.
+TEST_F(TextTest, ComposerFollowsAStyleEditAndItsUndo)
+{
+    UID frame = NewFrame({0, 0, 200, 2000});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, frame), kSuccess);
+    std::wstring words;
+    for (int i = 0; i < 40; ++i) words += L"word" + std::to_wstring(i) + L" ";
+    ASSERT_EQ(TextCmds::InsertText(story, 0, words), kSuccess);
+    UID style = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Large", {{kTextAttrPointSizeBoss, 24.0}}, kInvalidUID, kInvalidUID, &style),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, style, true), kSuccess);
+    const size_t large = Composer::Compose(db, storyUid).lines.size();
+    const int level = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, style), {{kTextAttrPointSizeBoss, 6.0}}), kSuccess);
+    const size_t small = Composer::Compose(db, storyUid).lines.size();
+    EXPECT_LT(small, large);
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_EQ(Composer::Compose(db, storyUid).lines.size(), large);
 }
 
 TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)
