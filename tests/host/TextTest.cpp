@@ -599,8 +599,9 @@ TEST_F(TextTest, ComposerFollowsAStyleEditAndItsUndo)
     for (int i = 0; i < 40; ++i) words += L"word" + std::to_wstring(i) + L" ";
     ASSERT_EQ(TextCmds::InsertText(story, 0, words), kSuccess);
     UID style = kInvalidUID;
-    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Large", {{kTextAttrPointSizeBoss, 24.0}}, kInvalidUID, kInvalidUID, &style),
-              kSuccess);
+    ASSERT_EQ(
+        TextCmds::NewStyle(db, true, L"Large", {{kTextAttrPointSizeBoss, 24.0}}, kInvalidUID, kInvalidUID, &style),
+        kSuccess);
     ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, style, true), kSuccess);
     const size_t large = Composer::Compose(db, storyUid).lines.size();
     const int level = db->GetUndoLevel();

@@ -210,7 +210,8 @@ TEST_F(ContentXmlStreamTest, WriterMakesTheSerialisersBytesOrDeclines)
             e->setAttribute(name, value);
         return e;
     };
-    DOMElement* nested = element({{u"z", u"1"}, {u"a", u"x&y<z>w\"q'r\tn\nc\rd \u00e9\u20ac\U0001F600]]>"}, {u"m", u""}});
+    DOMElement* nested =
+        element({{u"z", u"1"}, {u"a", u"x&y<z>w\"q'r\tn\nc\rd \u00e9\u20ac\U0001F600]]>"}, {u"m", u""}});
     nested->appendChild(d->createTextNode(u"t&<>\"' \t\n\r ]]> \u00e9\U0001F600"));
     nested->appendChild(d->createProcessingInstruction(u"PSTYLENAME", u"Body & <b> \"q\"\tx"));
     nested->appendChild(d->createProcessingInstruction(u"TEXTINBOX", u""));
