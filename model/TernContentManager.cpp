@@ -248,6 +248,7 @@ int32_t TernContentManager::DocumentClosed(int32_t documentId)
         delete file;
         return true;
     });
+    IndexFiles();
     for (LxXMLContent* content : released)
         content->Release();
     return documentId;
@@ -261,18 +262,33 @@ void TernContentManager::MarkAllModified()
 
 void TernContentManager::RecordFile(int32_t objectType, int32_t objectId, const std::wstring& path, int32_t kind)
 {
-    auto same = std::find_if(mFiles.begin(), mFiles.end(), [&](LxXMLContentFile* file) {
-        return file->GetObjectType() == objectType && file->GetObjectId() == objectId && file->GetPath() == path;
-    });
+    if (mFileIndex.size() != mFiles.size())
+        IndexFiles();
+    const FileKey key{objectType, objectId, path};
+    auto same = mFileIndex.find(key);
     LxXMLContentFile* file = nullptr;
-    if (same != mFiles.end()) {
-        file = *same;
-        file->SetPath(path);
+    if (same != mFileIndex.end()) {
+        file = same->second;
     } else {
         file = new LxXMLContentFile(objectType, objectId, path);
         mFiles.push_back(file);
+        mFileIndex.emplace(key, file);
     }
     file->SetKind(kind);
+}
+
+size_t TernContentManager::FileKeyHash::operator()(const FileKey& key) const
+{
+    const size_t h = std::hash<std::wstring>()(std::get<2>(key));
+    return h ^ (static_cast<size_t>(static_cast<uint32_t>(std::get<0>(key))) * 0x9E3779B97F4A7C15ULL) ^
+           (static_cast<size_t>(static_cast<uint32_t>(std::get<1>(key))) << 1);
+}
+
+void TernContentManager::IndexFiles()
+{
+    mFileIndex.clear();
+    for (LxXMLContentFile* file : mFiles) // the first of equal files, as a walk of the list finds it
+        mFileIndex.emplace(FileKey{file->GetObjectType(), file->GetObjectId(), file->GetPath()}, file);
 }
 
 void TernContentManager::SetContentFile(int32_t objectType, int32_t objectId, const std::wstring& path)
@@ -289,6 +305,7 @@ void TernContentManager::PutContent(int32_t transactionMode, int32_t transaction
 {
     std::vector<LxXMLContentFile*> waiting;
     waiting.swap(mFiles);
+    mFileIndex.clear();
     std::vector<LxXMLContentFile*> kept; // of failed commands, for the next put
     std::wstring tempFolder;
     try {
@@ -347,6 +364,7 @@ void TernContentManager::PutContent(int32_t transactionMode, int32_t transaction
     // Files recorded meanwhile (none on the main thread) come after the kept ones.
     kept.insert(kept.end(), mFiles.begin(), mFiles.end());
     mFiles.swap(kept);
+    IndexFiles();
 }
 
 void TernContentManager::UpdateGraphicSize(int32_t objectType, int32_t objectId, int32_t nodeId, int32_t documentId,
@@ -510,6 +528,7 @@ void TernContentManager::ClearFiles()
 {
     std::vector<LxXMLContentFile*> files;
     files.swap(mFiles);
+    mFileIndex.clear();
     for (LxXMLContentFile* file : files)
         delete file;
 }
@@ -534,4 +553,5 @@ void TernContentManager::RemoveContentFile(int32_t objectType, int32_t objectId,
         delete file;
         return true;
     });
+    mFileIndex.erase(FileKey{objectType, objectId, path});
 }

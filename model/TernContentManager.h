@@ -12,6 +12,7 @@
 
 #include <list>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <map>
 #include <utility>
@@ -79,11 +80,19 @@ private:
     void Touch(LxXMLContent* content);
     void Forget(LxXMLContent* content);
     void RecordFile(int32_t objectType, int32_t objectId, const std::wstring& path, int32_t kind);
+    // Makes mFileIndex again from mFiles (after a change of the list other than one file added).
+    void IndexFiles();
 
     std::vector<LxXMLContent*> mContents; // in caching order
     std::multimap<Key, LxXMLContent*> mIndex; // every entry of mContents; equal keys in caching order
     std::vector<Listener*> mListeners;
     std::vector<LxXMLContentFile*> mFiles;
+    // Every file of mFiles by object type, object id and path (the first of equal ones).
+    using FileKey = std::tuple<int32_t, int32_t, std::wstring>;
+    struct FileKeyHash {
+        size_t operator()(const FileKey& key) const;
+    };
+    std::unordered_map<FileKey, LxXMLContentFile*, FileKeyHash> mFileIndex;
     std::list<LxXMLContent*> mRecent; // entries asked for, oldest first
     std::unordered_map<LxXMLContent*, std::list<LxXMLContent*>::iterator> mRecentAt;
 };

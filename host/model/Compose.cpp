@@ -257,7 +257,7 @@ std::vector<std::wstring> DocumentFonts::Used(Database* db)
         Story* st = TextModel::GetStory(db, s);
         for (int32_t i = 0; st && i < st->Length();) {
             int32_t run = 0;
-            AttributeSet a = st->StyleAt(i, &run);
+            const AttributeSet& a = st->StyleRefAt(i, &run);
             if (auto it = a.find(kTextAttrFontUIDBoss); it != a.end())
                 if (auto* u = std::get_if<UIDValue>(&it->second)) used.push_back(u->uid);
             i += std::max(run, 1);
@@ -276,7 +276,7 @@ std::vector<DocumentFonts::UsedFace> DocumentFonts::UsedFaces(Database* db)
         Story* st = TextModel::GetStory(db, s);
         for (int32_t i = 0; st && i < st->Length();) {
             int32_t run = 0;
-            AttributeSet a = st->StyleAt(i, &run);
+            const AttributeSet& a = st->StyleRefAt(i, &run);
             i += std::max(run, 1);
             auto font = a.find(kTextAttrFontUIDBoss);
             auto* u = font != a.end() ? std::get_if<UIDValue>(&font->second) : nullptr;
@@ -308,10 +308,17 @@ struct CacheEntry {
     std::vector<std::pair<UID, PMRect>> frames;
     Composition result;
 };
+// Never destroyed: a story destroyed during the program's exit still forgets its entry.
 std::unordered_map<const Story*, CacheEntry>& Cache()
 {
-    static std::unordered_map<const Story*, CacheEntry> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<const Story*, CacheEntry>;
+    return *cache;
+}
+// Guards the map itself: a story may be destroyed on another thread than the one composing.
+std::mutex& CacheMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 struct RunFormat {
@@ -428,7 +435,7 @@ private:
     {
         if (i < mRunStart || i >= mRunEnd) {
             int32_t len = 0;
-            mFmt = FormatOf(mDb, mStory->StyleAt(i, &len));
+            mFmt = FormatOf(mDb, mStory->StyleRefAt(i, &len));
             mRunStart = i;
             mRunEnd = i + std::max(len, 1);
         }
@@ -634,25 +641,40 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
         }
     // Text on a path is not composed.
     if (onPath && frames.empty()) return kEmpty;
-    // Styles and defaults: a cheap fingerprint of the attribute sources.
-    uint64_t styles = 0;
-    if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {
-        HostStream s;
-        AttributeSet d = ws->Defaults();
-        XferAttributeSet(s, d);
-        for (UID st : TextModel::AllStyles(db, true)) {
-            AttributeSet a = db->Get<Style>(st)->Resolved();
-            XferAttributeSet(s, a);
+    // Styles and defaults: a cheap fingerprint of the attribute sources, made again only
+    // once a style or the defaults changed (TextModel::StylesVersion).
+    struct StylesPrint {
+        Database* db = nullptr;
+        uint64_t version = 0, print = 0;
+    };
+    static StylesPrint kept;
+    const uint64_t version = TextModel::StylesVersion();
+    if (kept.db != db || kept.version != version) {
+        uint64_t print = 0;
+        if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {
+            HostStream s;
+            AttributeSet d = ws->Defaults();
+            XferAttributeSet(s, d);
+            for (UID st : TextModel::AllStyles(db, true)) {
+                AttributeSet a = db->Get<Style>(st)->Resolved();
+                XferAttributeSet(s, a);
+            }
+            for (UID st : TextModel::AllStyles(db, false)) {
+                AttributeSet a = db->Get<Style>(st)->Resolved();
+                XferAttributeSet(s, a);
+            }
+            for (uint8_t b : s.Buffer()) print = print * 1099511628211ULL ^ b;
         }
-        for (UID st : TextModel::AllStyles(db, false)) {
-            AttributeSet a = db->Get<Style>(st)->Resolved();
-            XferAttributeSet(s, a);
-        }
-        for (uint8_t b : s.Buffer()) styles = styles * 1099511628211ULL ^ b;
+        kept = {db, version, print};
     }
-    // Entries of stories that went are never asked again: keep the cache bounded.
-    if (Cache().size() > 256 && !Cache().count(story)) Cache().clear();
-    CacheEntry& e = Cache()[story];
+    const uint64_t styles = kept.print;
+    // One entry per live story: a story's destruction removes its own (Forget). A story
+    // made later at the same address has a version of its own, so no entry outlives its
+    // story's text.
+    CacheEntry& e = [story]() -> CacheEntry& {
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        return Cache()[story];
+    }();
     if (e.version != story->Version() + 1 || e.frames != frames || e.styles != styles) {
         e.result = Layer(db, story).Lay(frames);
         e.version = story->Version() + 1;
@@ -660,6 +682,12 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
         e.styles = styles;
     }
     return e.result;
+}
+
+void Composer::Forget(const Story* story)
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    Cache().erase(story);
 }
 
 bool Composer::IsOverset(Database* db, UID story) { return Compose(db, story).IsOverset(); }

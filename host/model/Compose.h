@@ -147,6 +147,8 @@ namespace Composer {
 // Lays the story into its frames (cached until the text, a style or a frame changes). The
 // result stays valid until the next call.
 const Composition& Compose(Database* db, UID story);
+// Drops the story's kept composition (called as the story is destroyed).
+void Forget(const Story* story);
 bool IsOverset(Database* db, UID story);
 // The frame that shows the index; 0 when it is overset or the index is out of range.
 UID FrameOfIndex(Database* db, UID story, int32_t index);

@@ -1,4 +1,5 @@
 #include "model/Story.h"
+#include "model/Compose.h"
 #include "model/Hyperlinks.h"
 #include "model/Style.h"
 #include "model/TextWorkspace.h"
@@ -14,6 +15,8 @@ Story::Story(ClassID cls) : ModelObject(cls), mSubject(this), mText(1, kTextChar
     mChars.Reset(1, {});
     mParas.Reset(1, {});
 }
+
+Story::~Story() { Composer::Forget(this); }
 
 uint64_t Story::NextVersion()
 {
@@ -215,37 +218,66 @@ UID Story::ParaStyleAt(int32_t pos, int32_t* runStart, int32_t* runLength) const
     return r ? r->style : kInvalidUID;
 }
 
-AttributeSet Story::StyleAt(int32_t pos, int32_t* runLength) const
+// The complete attributes of the last pair of runs a lookup met on this thread, while that
+// story and the styles stay as they were. One set per thread, not per story: a document's
+// stories are read one after the other, and a set kept by each of them would hold the
+// defaults thousands of times. A story made later at the same address has a version of
+// its own.
+namespace {
+struct StyleMemo {
+    const Story* story = nullptr;
+    uint64_t storyVersion = 0, stylesVersion = 0;
+    int32_t para = 0, chars = 0, end = 0;
+    AttributeSet attrs;
+};
+thread_local StyleMemo tStyleMemo;
+} // namespace
+
+const AttributeSet& Story::StyleRefAt(int32_t pos, int32_t* runLength) const
 {
-    Database* db = GetDataBase();
-    AttributeSet out;
-    if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
-    auto layer = [&](const AttributeSet& a) {
-        for (const auto& [k, v] : a) out[k] = v;
-    };
-    int32_t ps = 0, cs = 0;
+    int32_t ps = -1, cs = -1;
     const TextRun* pr = mParas.RunAt(pos, &ps);
     const TextRun* cr = mChars.RunAt(pos, &cs);
-    if (pr) {
-        if (auto* st = db ? db->Get<Style>(pr->style) : nullptr) layer(st->Resolved());
-        layer(pr->attrs);
-    }
-    if (cr) {
-        if (auto* st = db ? db->Get<Style>(cr->style) : nullptr) layer(st->Resolved());
-        layer(cr->attrs);
-    }
-    if (runLength) {
+    if (!pr) ps = -1;
+    if (!cr) cs = -1;
+    const uint64_t styles = TextModel::StylesVersion();
+    StyleMemo& m = tStyleMemo;
+    if (m.story != this || m.storyVersion != mVersion || m.stylesVersion != styles || m.para != ps || m.chars != cs) {
+        Database* db = GetDataBase();
+        AttributeSet& out = m.attrs;
+        out.clear();
+        m.story = nullptr; // not valid while it is made
+        if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
+        auto layer = [&](const AttributeSet& a) {
+            for (const auto& [k, v] : a) out.insert_or_assign(k, v);
+        };
+        if (pr) {
+            if (auto* st = db ? db->Get<Style>(pr->style) : nullptr) layer(st->Resolved());
+            layer(pr->attrs);
+        }
+        if (cr) {
+            if (auto* st = db ? db->Get<Style>(cr->style) : nullptr) layer(st->Resolved());
+            layer(cr->attrs);
+        }
         int32_t end = Length();
         if (pr) end = std::min(end, ps + pr->length);
         if (cr) end = std::min(end, cs + cr->length);
-        *runLength = std::max(0, end - pos);
+        m.story = this;
+        m.storyVersion = mVersion;
+        m.stylesVersion = styles;
+        m.para = ps;
+        m.chars = cs;
+        m.end = end;
     }
-    return out;
+    if (runLength) *runLength = std::max(0, m.end - pos);
+    return m.attrs;
 }
+
+AttributeSet Story::StyleAt(int32_t pos, int32_t* runLength) const { return StyleRefAt(pos, runLength); }
 
 std::optional<AttrValue> Story::AttributeAt(int32_t pos, ClassID cls) const
 {
-    AttributeSet s = StyleAt(pos);
+    const AttributeSet& s = StyleRefAt(pos);
     auto it = s.find(cls);
     if (it == s.end()) return std::nullopt;
     return it->second;
@@ -257,7 +289,7 @@ std::optional<AttrValue> Story::AttributeOver(int32_t pos, int32_t len, ClassID 
     int32_t end = std::min(pos + std::max(len, 1), Length());
     for (int32_t i = std::max(pos, 0); i < end;) {
         int32_t run = 0;
-        AttributeSet s = StyleAt(i, &run);
+        const AttributeSet& s = StyleRefAt(i, &run);
         auto it = s.find(cls);
         std::optional<AttrValue> here = it == s.end() ? std::nullopt : std::optional<AttrValue>(it->second);
         if (i == pos) first = here;

@@ -27,6 +27,7 @@ struct StoryThread {
 class Story : public ModelObject {
 public:
     explicit Story(ClassID cls);
+    ~Story() override;
     Subject* GetSubject() override { return &mSubject; }
 
     // Total length in UTF-16 units of every thread, each with its end character. The
@@ -61,8 +62,14 @@ public:
     UID ParaStyleAt(int32_t pos, int32_t* runStart = nullptr, int32_t* runLength = nullptr) const;
     // The complete attributes in force at `pos`: the text workspace's defaults, the paragraph
     // style chain, paragraph overrides, the character style chain and character overrides.
-    // `runLength` gets the length from `pos` over which all of this stays the same.
+    // `runLength` gets the length from `pos` over which all of this stays the same. The
+    // last pair of runs met on the calling thread is kept until that story or any style
+    // changes.
     AttributeSet StyleAt(int32_t pos, int32_t* runLength = nullptr) const;
+    // The same attributes, valid until the next change of the story or of any style, or
+    // the next StyleAt or StyleRefAt on the same thread (of any story) that meets another
+    // pair of runs.
+    const AttributeSet& StyleRefAt(int32_t pos, int32_t* runLength = nullptr) const;
     // One attribute at `pos`, from the complete style.
     std::optional<AttrValue> AttributeAt(int32_t pos, ClassID cls) const;
     // The value of one attribute over [pos, pos + len): set when it is the same all over.

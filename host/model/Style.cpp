@@ -53,6 +53,8 @@ void Style::XferOwn(HostStream& s)
     s.XferInt(mNext);
     s.XferInt(mGroup);
     XferAttributeSet(s, mAttrs);
+    if (s.IsReading()) // a state read back (undo, redo, a file) may hold other attributes
+        TextModel::StylesChanged();
 }
 
 } // namespace host

@@ -131,6 +131,8 @@ void TextWorkspace::XferOwn(HostStream& s)
     s.XferInt(mDefaultPara);
     s.XferInt(mDefaultChar);
     XferAttributeSet(s, mDefaults);
+    if (s.IsReading()) // the defaults read back may differ
+        TextModel::StylesChanged();
 }
 
 } // namespace host

@@ -354,7 +354,7 @@ private:
         FontManager& fm = FontManager::Get();
         while (pos < end) {
             int32_t runLen = 0;
-            AttributeSet a = story->StyleAt(pos, &runLen);
+            const AttributeSet& a = story->StyleRefAt(pos, &runLen);
             int32_t runEnd = std::min(end, pos + std::max(runLen, 1));
             const RunFont runFont = FontOfRun(mDb, a);
             const double size = runFont.size;

@@ -208,6 +208,12 @@ TEST_F(ContentManagerTest, ClosingTheLastDocumentDropsTheContentAndItsFiles)
     EXPECT_EQ(shared->GetReferenceCount(), 2) << "still used by document 2";
     ASSERT_EQ(manager->GetContentFiles().size(), 1u);
     EXPECT_EQ(manager->GetContentFiles()[0]->GetObjectId(), 22);
+    manager->SetContentFile(6, 22, L"c.xml"); // still recorded once
+    EXPECT_EQ(manager->GetContentFiles().size(), 1u);
+    manager->RemoveContentFile(6, 22, L"c.xml");
+    EXPECT_TRUE(manager->GetContentFiles().empty());
+    manager->SetContentFile(6, 22, L"c.xml"); // recorded anew
+    EXPECT_EQ(manager->GetContentFiles().size(), 1u);
     LxXMLContent* again = manager->GetContent(6, 22, true, false);
     EXPECT_EQ(again, shared);
     again->Release();
@@ -362,6 +368,8 @@ TEST_F(ContentManagerTest, PutContentSendsOneCommandPerObjectAndKeepsRefusedFile
     EXPECT_EQ(ListSize(*requests[1].request, 2), 0) << "the climbing name is left out";
     ASSERT_EQ(manager->GetContentFiles().size(), 1u);
     EXPECT_EQ(manager->GetContentFiles()[0]->GetObjectId(), 8);
+    manager->SetContentFile(6, 8, L"k1"); // the kept file, not a second one
+    ASSERT_EQ(manager->GetContentFiles().size(), 1u);
     manager->PutContent(0, 0);
     EXPECT_EQ(RequestsOf(kPutContentFiles).size(), 1u);
     EXPECT_TRUE(manager->GetContentFiles().empty());

@@ -140,6 +140,76 @@ TEST_F(TextStyleTest, KeptStyleLastsOneRunAndChangesWithTextAndStyles)
     EXPECT_FALSE(mixed);
 }
 
+// The story keeps what it resolved until the text, a style or the defaults change; lookups
+// that alternate between runs, and every kind of change, give what a fresh lookup gives.
+TEST_F(TextStyleTest, StoryStyleLookupsFollowEveryChange)
+{
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"aaabbb\rccc\r"), kSuccess);
+    const int level = db->GetUndoLevel();
+    UID base = kInvalidUID, derived = kInvalidUID, emphasis = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Base", {{kTextAttrPointSizeBoss, 10.0}}, kInvalidUID, kInvalidUID, &base),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Derived", {{kTextAttrTrackingBoss, 5.0}}, base, kInvalidUID, &derived),
+              kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Emphasis", {{kTextAttrBaselineShiftBoss, 2.0}}, kInvalidUID,
+                                 kInvalidUID, &emphasis),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, derived, true), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 3, 3, emphasis, false), kSuccess);
+    auto at = [&](int32_t pos, ClassID cls) { return S()->AttributeAt(pos, cls); };
+
+    struct Case {
+        int32_t pos;
+        ClassID cls;
+        std::optional<AttrValue> value;
+        int32_t run;
+    };
+    const Case before[] = {
+        {0, kTextAttrPointSizeBoss, 10.0, 3}, {4, kTextAttrBaselineShiftBoss, 2.0, 2},
+        {1, kTextAttrTrackingBoss, 5.0, 2},   {8, kTextAttrPointSizeBoss, 12.0, 4},
+        {5, kTextAttrPointSizeBoss, 10.0, 1}, {0, kTextAttrBaselineShiftBoss, 0.0, 3},
+    };
+    for (const Case& c : before) { // alternating between the runs
+        int32_t run = 0;
+        const AttributeSet attrs = S()->StyleAt(c.pos, &run);
+        auto it = attrs.find(c.cls);
+        EXPECT_EQ(it == attrs.end() ? std::nullopt : std::optional<AttrValue>(it->second), c.value) << c.pos;
+        EXPECT_EQ(run, c.run) << c.pos;
+    }
+
+    // Lookups alternating between two stories each give that story's attributes.
+    UID otherUid = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &otherUid), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db, otherUid), 0, L"plain\r"), kSuccess);
+    const Story* other = db->Get<Story>(otherUid);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(at(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(10.0));
+        EXPECT_EQ(other->AttributeAt(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(12.0));
+    }
+
+    // The style a style is based on.
+    ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, base), {{kTextAttrPointSizeBoss, 14.0}}), kSuccess);
+    EXPECT_EQ(at(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(14.0));
+    // The runs: an override, another character style, text inserted before.
+    ASSERT_EQ(TextCmds::ApplyAttributes(story, 3, 1, {{kTextAttrBaselineShiftBoss, 7.0}}), kSuccess);
+    EXPECT_EQ(at(3, kTextAttrBaselineShiftBoss), std::optional<AttrValue>(7.0));
+    EXPECT_EQ(at(4, kTextAttrBaselineShiftBoss), std::optional<AttrValue>(2.0));
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"x"), kSuccess);
+    EXPECT_EQ(at(5, kTextAttrBaselineShiftBoss), std::optional<AttrValue>(2.0));
+    // The defaults under every style (a class no style sets).
+    const ClassID unset{0x7E5701};
+    EXPECT_EQ(at(9, unset), std::nullopt);
+    AttributeSet defaults = WS()->Defaults();
+    defaults[unset] = 0.5;
+    WS()->SetDefaults(defaults);
+    EXPECT_EQ(at(9, unset), std::optional<AttrValue>(0.5));
+    // Undone: the styles made go, and the text has the root style's values again.
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_EQ(at(0, kTextAttrPointSizeBoss), std::optional<AttrValue>(12.0));
+    EXPECT_EQ(at(4, kTextAttrBaselineShiftBoss), std::optional<AttrValue>(0.0));
+    EXPECT_EQ(at(1, kTextAttrTrackingBoss), at(8, kTextAttrTrackingBoss));
+}
+
 TEST_F(TextStyleTest, FacesByNamesAndPostScriptNameAndStyleBits)
 {
     FontManager& fm = FontManager::Get();

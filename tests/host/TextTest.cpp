@@ -2,6 +2,7 @@
 #include "model/Compose.h"
 #include "model/Anchors.h"
 #include "model/Tables.h"
+#include "model/TextAttrClasses.h"
 #include "model/TextSelection.h"
 #include "output/Scrap.h"
 
@@ -557,6 +558,58 @@ TEST_F(TextTest, LanguagesAndFonts)
     ASSERT_EQ(TextCmds::ApplyAttributes(story, 1, 1, {{kTextAttrFontUIDBoss, UIDValue{gone}}}), kSuccess);
     EXPECT_EQ(DocumentFonts::Used(db), (std::vector<std::wstring>{L"DejaVu Sans", L"No Such Family"}));
     EXPECT_EQ(DocumentFonts::Missing(db), (std::vector<std::wstring>{L"No Such Family"}));
+}
+
+// More stories than a page shows are kept composed at once, and a story that goes takes
+// its composition with it: the story made in its place is laid from its own text.
+TEST_F(TextTest, ComposerKeepsManyStoriesAndForgetsTheOnesThatGo)
+{
+    constexpr int kStories = 300;
+    std::vector<UID> frames, stories;
+    for (int i = 0; i < kStories; ++i) {
+        frames.push_back(NewFrame({0, 0, 200, 400}));
+        UID s = kInvalidUID;
+        ASSERT_EQ(TextCmds::NewStory(db, &s, frames.back()), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(db, s), 0, L"one\rtwo\rthree " + std::to_wstring(i)), kSuccess);
+        stories.push_back(s);
+    }
+    auto lines = [&](UID s) { return Composer::Compose(db, s).lines.size(); };
+    for (UID s : stories)
+        ASSERT_EQ(lines(s), 3u);
+    const auto* kept = Composer::Compose(db, stories.front()).lines.data();
+    for (UID s : stories)
+        ASSERT_EQ(lines(s), 3u);
+    EXPECT_EQ(Composer::Compose(db, stories.front()).lines.data(), kept); // not laid again
+    // Each frame takes a new story of one line; the old ones go.
+    for (int i = 0; i < kStories; ++i) {
+        UID s = kInvalidUID;
+        ASSERT_EQ(TextCmds::NewStory(db, &s, frames[static_cast<size_t>(i)]), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(UIDRef(db, s), 0, L"only " + std::to_wstring(i)), kSuccess);
+        ASSERT_EQ(lines(s), 1u);
+        EXPECT_EQ(Composer::FrameOfIndex(db, s, 0), frames[static_cast<size_t>(i)]);
+    }
+}
+
+// A kept composition follows a style's edit, and the edit undone.
+TEST_F(TextTest, ComposerFollowsAStyleEditAndItsUndo)
+{
+    UID frame = NewFrame({0, 0, 200, 2000});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, frame), kSuccess);
+    std::wstring words;
+    for (int i = 0; i < 40; ++i) words += L"word" + std::to_wstring(i) + L" ";
+    ASSERT_EQ(TextCmds::InsertText(story, 0, words), kSuccess);
+    UID style = kInvalidUID;
+    ASSERT_EQ(
+        TextCmds::NewStyle(db, true, L"Large", {{kTextAttrPointSizeBoss, 24.0}}, kInvalidUID, kInvalidUID, &style),
+        kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 1, style, true), kSuccess);
+    const size_t large = Composer::Compose(db, storyUid).lines.size();
+    const int level = db->GetUndoLevel();
+    ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, style), {{kTextAttrPointSizeBoss, 6.0}}), kSuccess);
+    const size_t small = Composer::Compose(db, storyUid).lines.size();
+    EXPECT_LT(small, large);
+    ASSERT_EQ(db->ReturnToUndoLevel(level), kSuccess);
+    EXPECT_EQ(Composer::Compose(db, storyUid).lines.size(), large);
 }
 
 TEST_F(TextTest, ComposerOversetThreadsAndLineBreaks)

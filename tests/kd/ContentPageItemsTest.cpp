@@ -30,7 +30,7 @@ using namespace xercesc;
 // Gives the tests the written-story list that the story writer fills, and the streamed
 // pieces.
 struct ItemsGenerator : COvLxXMLGenerator {
-    void MarkStoryWritten(UID story) { mWrittenStories.push_back(story); }
+    void MarkStoryWritten(UID story) { NoteStoryWritten(story); }
     using COvLxXMLGenerator::FlushPiece;
 };
 

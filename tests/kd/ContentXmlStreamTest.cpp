@@ -1,6 +1,8 @@
 // content.xml streamed piece by piece against the whole DOM serialised at once.
 #include "content/ContentXmlStream.h"
+#include "content/ContentXmlWriter.h"
 #include "content/MlMemBufFormatTarget.h"
+#include "OvXmlHelpers.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -12,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace contentxmlstreamtest {
@@ -172,6 +176,81 @@ TEST_F(ContentXmlStreamTest, PiecesMakeTheWholeDocumentsBytes)
         ASSERT_TRUE(stream.Finish());
         EXPECT_EQ(Bytes(stream.Path()), std::string(expected.begin(), expected.end()));
         EXPECT_TRUE(stream.Finish()); // finished once, stays finished
+    }
+}
+
+// The serialiser's bytes of one node through the escaping target; "refused" when it fails.
+std::string Serialised(const DOMNode* node)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    TernXercesMemBufFormatTarget target;
+    DOMLSOutput* output = impl->createLSOutput();
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    bool written = false;
+    try {
+        written = serializer->write(node, output);
+    } catch (...) {
+    }
+    serializer->release();
+    output->release();
+    return written ? std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen()) : "refused";
+}
+
+// The direct writer makes the serialiser's bytes for elements, text and PIs, and leaves
+// every other node, and every node it does not write the same way, to the serialiser.
+TEST_F(ContentXmlStreamTest, WriterMakesTheSerialisersBytesOrDeclines)
+{
+    Doc doc = Skeleton();
+    DOMDocument* d = doc.get();
+    auto element = [d](std::initializer_list<std::pair<const char16_t*, const char16_t*>> attributes) {
+        DOMElement* e = d->createElement(u"E");
+        for (const auto& [name, value] : attributes)
+            e->setAttribute(name, value);
+        return e;
+    };
+    DOMElement* nested =
+        element({{u"z", u"1"}, {u"a", u"x&y<z>w\"q'r\tn\nc\rd \u00e9\u20ac\U0001F600]]>"}, {u"m", u""}});
+    nested->appendChild(d->createTextNode(u"t&<>\"' \t\n\r ]]> \u00e9\U0001F600"));
+    nested->appendChild(d->createProcessingInstruction(u"PSTYLENAME", u"Body & <b> \"q\"\tx"));
+    nested->appendChild(d->createProcessingInstruction(u"TEXTINBOX", u""));
+    nested->appendChild(d->createProcessingInstruction(u"P", u" lead"));
+    nested->appendChild(d->createElement(u"EMPTY"));
+    DOMElement* emptyText = d->createElement(u"F");
+    emptyText->appendChild(d->createTextNode(u""));
+    nested->appendChild(emptyText);
+    const std::vector<const DOMNode*> written = {nested, emptyText, d->createTextNode(u"plain"),
+                                                 d->createProcessingInstruction(u"TernINSPOINT", u"1:4")};
+    for (const DOMNode* node : written) {
+        std::string bytes = "kept ";
+        ASSERT_TRUE(ContentXmlWriter::Write(node, false, bytes)) << Serialised(node);
+        EXPECT_EQ(bytes, "kept " + Serialised(node));
+    }
+    // Siblings in order.
+    std::string all;
+    ASSERT_TRUE(ContentXmlWriter::Write(nested->getFirstChild(), true, all));
+    std::string expected;
+    for (const DOMNode* n = nested->getFirstChild(); n; n = n->getNextSibling())
+        expected += Serialised(n);
+    EXPECT_EQ(all, expected);
+
+    DOMElement* namespaced = d->createElementNS(u"http://www.w3.org/1998/Math/MathML", u"m:math");
+    DOMElement* deep = element({});
+    deep->appendChild(d->createElement(u"OK"));
+    deep->appendChild(d->createTextNode(u"a\u0001b"));
+    const std::vector<const DOMNode*> declined = {
+        d->createTextNode(u"a\u0001b"),        d->createTextNode(u"\u0085"),
+        d->createTextNode(u"\u2028"),          d->createTextNode(u"\uFFFE"),
+        d->createTextNode(u"\xD800x"),         element({{u"v", u"a\u0001b"}}),
+        d->createComment(u"note"),             d->createCDATASection(u"x"),
+        d->createProcessingInstruction(u"P", u"a?>b"), d->createProcessingInstruction(u"xml-stylesheet", u"x"),
+        namespaced,                            deep,
+    };
+    for (const DOMNode* node : declined) {
+        std::string bytes = "kept";
+        EXPECT_FALSE(ContentXmlWriter::Write(node, false, bytes)) << bytes;
+        EXPECT_EQ(bytes, "kept");
     }
 }
 

@@ -67,7 +67,7 @@ DOMDocument* NewSkeleton(DOMImplementation* implementation)
 
 } // namespace
 
-COvLxXMLGenerator::COvLxXMLGenerator(DOMDocument* document) : mDocument(document), mTextStyle(nullptr)
+COvLxXMLGenerator::COvLxXMLGenerator(DOMDocument* document) : mDocument(document)
 {
     mImplementation = DOMImplementationRegistry::getDOMImplementation(u"Core");
     if (!mDocument) {
@@ -76,9 +76,7 @@ COvLxXMLGenerator::COvLxXMLGenerator(DOMDocument* document) : mDocument(document
     }
     host::Session* session = host::Session::Get();
     mDb = session ? session->GetFrontDocument().db : nullptr;
-    mWrittenStories = host::UIDList(mDb);
-    mHiddenItems = host::UIDList(mDb);
-    mTextStyle.SetContextObject(mDb ? host::TextModel::GetWorkspace(mDb) : nullptr);
+    ResetWrittenLists();
 }
 
 COvLxXMLGenerator::~COvLxXMLGenerator()
@@ -222,10 +220,33 @@ void COvLxXMLGenerator::WalkChildren(DOMElement* parent, const host::UIDRef& nod
     }
 }
 
+OvTextStyle& COvLxXMLGenerator::TextStyle()
+{
+    if (!mTextStyle) {
+        mTextStyle = std::make_unique<OvTextStyle>(nullptr);
+        mTextStyle->SetContextObject(mDb ? host::TextModel::GetWorkspace(mDb) : nullptr);
+    }
+    return *mTextStyle;
+}
+
 void COvLxXMLGenerator::AddHiddenItem(host::UID item)
 {
-    if (!mHiddenItems.Contains(item))
+    if (mHiddenItemSet.insert(item).second)
         mHiddenItems.push_back(item);
+}
+
+void COvLxXMLGenerator::NoteStoryWritten(host::UID story)
+{
+    if (mWrittenStorySet.insert(story).second)
+        mWrittenStories.push_back(story);
+}
+
+void COvLxXMLGenerator::ResetWrittenLists()
+{
+    mWrittenStories = host::UIDList(mDb);
+    mHiddenItems = host::UIDList(mDb);
+    mWrittenStorySet.clear();
+    mHiddenItemSet.clear();
 }
 
 void COvLxXMLGenerator::DeleteTempFiles()

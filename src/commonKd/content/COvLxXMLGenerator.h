@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ContentXmlStream;
@@ -71,10 +72,10 @@ public:
     void WalkChildren(xercesc::DOMElement* parent, const host::UIDRef& node, ChildWriter writer);
 
     // Page items the PDF preview must not show; each listed once.
-    host::UIDList& GetHiddenItems() { return mHiddenItems; }
     void AddHiddenItem(host::UID item);
     // Stories for which a STORY element was written.
     const host::UIDList& GetWrittenStories() const { return mWrittenStories; }
+    bool WasStoryWritten(host::UID story) const { return mWrittenStorySet.count(story) != 0; }
 
     // Full paths of files packed with the package and deleted afterwards.
     void AddTempFile(const std::wstring& path) { mTempFiles.push_back(path); }
@@ -299,7 +300,16 @@ protected:
     bool mOwnsDocument = false;
     host::UIDList mWrittenStories;
     host::UIDList mHiddenItems;
-    OvTextStyle mTextStyle;
+    // The same UIDs as the two lists, looked up without a walk of the list.
+    std::unordered_set<host::UID> mWrittenStorySet, mHiddenItemSet;
+    // Empties both lists (bound to mDb) and their sets.
+    void ResetWrittenLists();
+    // Lists the story as written (once).
+    void NoteStoryWritten(host::UID story);
+    // The text style writer, made on first use: an exporter that writes no text never pays
+    // for its attributes.
+    OvTextStyle& TextStyle();
+    std::unique_ptr<OvTextStyle> mTextStyle;
     host::Database* mDb = nullptr;
     std::vector<std::wstring> mTempFiles;
     int32_t mTagObjectType = 0; // data tag of the text being written; 0, 0 when none

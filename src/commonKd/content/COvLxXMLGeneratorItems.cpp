@@ -186,7 +186,7 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
         return nullptr;
     const host::UID storyUid = host::TextModel::StoryOfFrame(frame.db, frame.uid);
     const host::Story* story = storyUid ? host::TextModel::GetStory(frame.db, storyUid) : nullptr;
-    if (!story || !mWrittenStories.Contains(storyUid))
+    if (!story || !WasStoryWritten(storyUid))
         return nullptr;
     DOMElement* e = nullptr;
     try {

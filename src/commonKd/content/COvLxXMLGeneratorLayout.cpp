@@ -53,9 +53,9 @@ void COvLxXMLGenerator::CollectItems(const LxDocument& document)
     host::Database* db = document.GetUIDRef().db;
     if (db && db != mDb) {
         mDb = db;
-        mWrittenStories = host::UIDList(mDb);
-        mHiddenItems = host::UIDList(mDb);
-        mTextStyle.SetContextObject(host::TextModel::GetWorkspace(mDb));
+        ResetWrittenLists();
+        if (mTextStyle)
+            mTextStyle->SetContextObject(host::TextModel::GetWorkspace(mDb));
     }
     WriteStories();
 }

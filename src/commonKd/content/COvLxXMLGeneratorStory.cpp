@@ -124,8 +124,7 @@ void COvLxXMLGenerator::FlushText(std::wstring& pending, DOMElement* parent)
 
 void COvLxXMLGenerator::WriteStories()
 {
-    mWrittenStories = host::UIDList(mDb);
-    mHiddenItems = host::UIDList(mDb);
+    ResetWrittenLists();
     if (!mDb)
         return;
     BeginPart(kContentPart);
@@ -183,14 +182,13 @@ DOMElement* COvLxXMLGenerator::WriteStory(const host::UIDRef& story, int32_t id)
         SetIntAttr(element, u"id", id);
     }
     if (host::Story* s = StoryOf(story)) {
-        mTextStyle.SetAttributeSource(std::make_shared<OvTextSource>(story));
-        mTextStyle.ResetAll();
+        TextStyle().SetAttributeSource(std::make_shared<OvTextSource>(story));
+        TextStyle().ResetAll();
         const int32_t start = 0, end = s->PrimaryLength();
         WriteStoryStartFrame(element, story, start);
         WriteStoryText(element, story, start, end - start - 1);
     }
-    if (!mWrittenStories.Contains(story.uid))
-        mWrittenStories.push_back(story.uid);
+    NoteStoryWritten(story.uid);
     return element;
 }
 
@@ -250,14 +248,14 @@ void COvLxXMLGenerator::WriteStoryText(DOMElement* parent, const host::UIDRef& m
             if (runLeft <= 0) {
                 FlushText(pending, parent);
                 int32_t length = 0, paraStart = 0, paraEnd = 0;
-                breakKind = BreakKindOf(s->StyleAt(a, &length));
+                breakKind = BreakKindOf(s->StyleRefAt(a, &length));
                 s->ParagraphRange(a, &paraStart, &paraEnd);
                 runLeft = std::max(std::min(length, paraEnd - a), 1);
             }
             if (paragraphStart)
-                mTextStyle.WriteParagraph(a, mDocument, parent);
-            mTextStyle.WriteCharacter(a, mDocument, parent);
-            mTextStyle.WriteCPI(a, mDocument, parent);
+                TextStyle().WriteParagraph(a, mDocument, parent);
+            TextStyle().WriteCharacter(a, mDocument, parent);
+            TextStyle().WriteCPI(a, mDocument, parent);
         }
         host::RangeData range;
         lastTag = tags ? tags->FindTagRange(model, a, &range) : host::InterfacePtr<IOvLxDataTagTextAttr>();
@@ -472,8 +470,8 @@ void COvLxXMLGenerator::WriteTextRange(const host::UIDRef& story, int32_t start,
     // Copied: writing may compose again.
     const std::vector<host::ComposedLine> lines = host::Composer::Compose(story.db, story.uid).lines;
     WriteInlineRef(parent, host::UIDRef(story.db, s->FirstFrame()));
-    mTextStyle.SetAttributeSource(std::make_shared<OvTextSource>(story));
-    mTextStyle.ResetAll();
+    TextStyle().SetAttributeSource(std::make_shared<OvTextSource>(story));
+    TextStyle().ResetAll();
     mTextRangeWriter = true;
     std::wstring pending;
     host::UID lastBox = host::kInvalidUID;
@@ -492,9 +490,9 @@ void COvLxXMLGenerator::WriteTextRange(const host::UIDRef& story, int32_t start,
         int32_t paraStart = 0, paraEnd = 0;
         s->ParagraphRange(lineStart, &paraStart, &paraEnd);
         if (paraStart == lineStart || lineStart == start) {
-            mTextStyle.WriteParagraph(lineStart, mDocument, parent);
-            mTextStyle.WriteCharacter(lineStart, mDocument, parent);
-            mTextStyle.WriteCPI(lineStart, mDocument, parent);
+            TextStyle().WriteParagraph(lineStart, mDocument, parent);
+            TextStyle().WriteCharacter(lineStart, mDocument, parent);
+            TextStyle().WriteCPI(lineStart, mDocument, parent);
         }
         if (composed.frame != lastBox || firstLine) {
             WriteTextInBox(host::UIDRef(story.db, composed.frame), parent);
@@ -508,9 +506,9 @@ void COvLxXMLGenerator::WriteTextRange(const host::UIDRef& story, int32_t start,
             if (j == nextRun) {
                 FlushText(pending, parent);
                 int32_t runLength = 0;
-                s->StyleAt(j, &runLength);
-                mTextStyle.WriteCharacter(j, mDocument, parent);
-                mTextStyle.WriteCPI(j, mDocument, parent);
+                s->StyleRefAt(j, &runLength);
+                TextStyle().WriteCharacter(j, mDocument, parent);
+                TextStyle().WriteCPI(j, mDocument, parent);
                 nextRun = j + std::max(runLength, 1);
             }
             int32_t edge = -1;

@@ -107,8 +107,8 @@ void COvLxXMLGenerator::WriteTable(DOMElement* parent, const host::UIDRef& table
              L"on:" + uid + L":" + std::to_wstring(table->RowRange().count) + L":" +
                  std::to_wstring(table->ColumnRange().count) + L":" + std::to_wstring(table->HeaderRows()) + L":" +
                  std::to_wstring(table->FooterRows()));
-    mTextStyle.WriteTable(tableRef, mDocument, parent);
-    mTextStyle.ResetAll();
+    TextStyle().WriteTable(tableRef, mDocument, parent);
+    TextStyle().ResetAll();
     int32_t lastRow = 0;
     bool rowOpen = false;
     for (const host::GridAddress& cell : table->Cells()) {
@@ -130,11 +130,11 @@ void COvLxXMLGenerator::WriteTable(DOMElement* parent, const host::UIDRef& table
         AppendPI(parent, L"TABLECELL", data);
         if (frame != host::kInvalidUID)
             WriteCellGraphic(parent, host::UIDRef(tableRef.db, frame));
-        mTextStyle.WriteCell(tableRef, cell, mDocument, parent);
+        TextStyle().WriteCell(tableRef, cell, mDocument, parent);
         // The cell's closing character is not written (the stand-in keeps it outside the range).
         if (hasText)
             WriteStoryText(parent, story, start, length);
-        mTextStyle.ResetAll();
+        TextStyle().ResetAll();
         AppendPI(parent, L"TABLECELL", L"off");
     }
     if (rowOpen)

@@ -1,5 +1,6 @@
 #include "content/ContentXmlStream.h"
 
+#include "content/ContentXmlWriter.h"
 #include "content/MlMemBufFormatTarget.h"
 #include "OvXmlHelpers.h"
 
@@ -43,10 +44,13 @@ std::string AsciiName(const XMLCh* name)
 
 // `first` (and, with `siblings`, the nodes after it) as the serialiser writes them inside
 // the document: UTF-8, TAB, LF and CR as character references (no prolog comes first).
+// Plain nodes are written directly, the rest through the serialiser.
 bool Serialize(const DOMNode* first, bool siblings, std::string& bytes)
 {
     bytes.clear();
     if (!first)
+        return true;
+    if (ContentXmlWriter::Write(first, siblings, bytes))
         return true;
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!impl)
