@@ -46,11 +46,10 @@ void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, 
     }
     Database* db = obj.GetDataBase();
     const bool record = db && db->RecordChangeAsDelta(&obj);
+    // Where InsertAt puts it: at `index`, or at the end when that is out of range.
+    const size_t at = index < 0 || static_cast<size_t>(index) > list.size() ? list.size() : static_cast<size_t>(index);
     InsertAt(list, uid, index);
-    if (record) {
-        const auto at = static_cast<size_t>(std::find(list.begin(), list.end(), uid) - list.begin());
-        db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, at));
-    }
+    if (record) db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, at));
 }
 
 void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored)

@@ -704,6 +704,8 @@ TEST_F(HostTest, ChildOrderComesBackThroughUndoAndRedo)
     step(LayoutCmds::GroupItems(members, &group));                            // out of the layer, into a group
     step(NewRect(db, spread, {0, 20, 5, 25}) != kInvalidUID ? kSuccess : kFailure); // at the end
     step(LayoutCmds::DeleteItems(UIDList(UIDRef(db, r[1]))));                 // out of the group
+    step(LayoutCmds::Arrange(UIDRef(db, r[3]), 0));                           // to a given index
+    step(LayoutCmds::Arrange(UIDRef(db, group), 1));
     for (size_t i = states.size() - 1; i > 0; --i) {
         ASSERT_EQ(db->Undo(), kSuccess);
         EXPECT_EQ(lists(), states[i - 1]) << "after undoing step " << i;
