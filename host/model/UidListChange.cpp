@@ -56,7 +56,9 @@ void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored
 {
     std::vector<UID>& list = listOf(obj);
     const auto it = std::find(list.begin(), list.end(), uid);
-    if (it == list.end() || std::find(it + 1, list.end(), uid) != list.end()) {
+    // The rest is counted, not searched: a count runs over the whole rest without stopping
+    // and is vectorised, and a UID is listed once but for rare callers.
+    if (it == list.end() || std::count(it + 1, list.end(), uid) != 0) {
         obj.PreDirty();
         std::erase(list, uid);
         return;
