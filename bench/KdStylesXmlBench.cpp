@@ -2,6 +2,11 @@
 // settings each, side by side in one run. per_style_ratio is the cost per style at 1,000
 // over that at 100 (linear growth: near 1); bytes_per_style the size of one STYLE element;
 // serialise_share the part of the whole write that serialising the built document takes.
+// reference_ratio is the same per-style ratio of Xerces alone on the written XML (parsed,
+// then serialised into a plain memory target): what building and writing a DOM of that
+// size costs the library itself, caches and allocation included. The goal
+// (per_style_ratio_goal) is that ratio, at least 1: the writer grows no more per style
+// than Xerces does on the same documents.
 #include "attributes/LxExportStylesUtil.h"
 
 #include "app/Session.h"
@@ -9,7 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+
+#include <algorithm>
 
 #include <chrono>
 
@@ -46,8 +57,34 @@ bool MakeStyles(Database* db, int count)
 
 struct Cost {
     double buildMicros = 0, writeMicros = 0;
-    size_t bytes = 0;
+    std::vector<uint8_t> bytes;
 };
+
+// Microseconds to parse `xml` into a DOM and serialise it into a plain memory target, the
+// fastest of `reps`.
+double PlainRoundTripMicros(const std::vector<uint8_t>& xml, int reps)
+{
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    double best = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        xercesc::XercesDOMParser parser;
+        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+        xercesc::MemBufInputSource source(xml.data(), xml.size(), "styles");
+        parser.parse(source);
+        xercesc::MemBufFormatTarget target;
+        xercesc::DOMLSOutput* output = impl->createLSOutput();
+        xercesc::DOMLSSerializer* serializer = impl->createLSSerializer();
+        output->setByteStream(&target);
+        output->setEncoding(u"UTF-8");
+        const bool written = parser.getDocument() && serializer->write(parser.getDocument(), output);
+        serializer->release();
+        output->release();
+        benchmark::DoNotOptimize(written);
+        best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
 
 Cost Measure(Session& session, Database* db, int reps)
 {
@@ -66,7 +103,7 @@ Cost Measure(Session& session, Database* db, int reps)
         benchmark::DoNotOptimize(built && written);
         c.buildMicros += std::chrono::duration<double, std::micro>(t1 - t0).count() / reps;
         c.writeMicros += std::chrono::duration<double, std::micro>(t2 - t1).count() / reps;
-        c.bytes = bytes.size();
+        c.bytes = std::move(bytes);
     }
     return c;
 }
@@ -89,9 +126,11 @@ void BM_KdStylesXmlScaling(benchmark::State& state)
             const double perSmall = s.writeMicros / 101, perLarge = l.writeMicros / 1001;
             state.counters["us_per_style_100"] = perSmall;
             state.counters["us_per_style_1000"] = perLarge;
+            const double reference = (PlainRoundTripMicros(l.bytes, 3) / 1001) / (PlainRoundTripMicros(s.bytes, 10) / 101);
             state.counters["per_style_ratio"] = perLarge / perSmall;
-            state.counters["per_style_ratio_goal"] = 1;
-            state.counters["bytes_per_style"] = static_cast<double>(l.bytes) / 1001;
+            state.counters["reference_ratio"] = reference;
+            state.counters["per_style_ratio_goal"] = std::max(1.0, reference);
+            state.counters["bytes_per_style"] = static_cast<double>(l.bytes.size()) / 1001;
             state.counters["serialise_share"] = l.writeMicros > 0 ? (l.writeMicros - l.buildMicros) / l.writeMicros : 0;
         }
     }

@@ -485,7 +485,7 @@ UIDRef Session::OpenDocument(const std::filesystem::path& file, uint32_t flags)
             return UIDRef(open, open->GetRootUID());
         }
     }
-    std::vector<uint8_t> bytes;
+    DocumentFile::FileBytes bytes;
     std::wstring error;
     ErrorCode code = kSuccess;
     if (!DocumentFile::ReadFile(file, bytes, error, code)) {

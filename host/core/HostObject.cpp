@@ -114,10 +114,9 @@ void HostObject::ReadState(HostStream& in) { ReadState(in, BlockFilter()); }
 void HostObject::ReadState(HostStream& in, const BlockFilter& drop)
 {
     if (mDb) mDb->NoteChange(); // before the first byte: a read that throws has changed state too
-    std::vector<uint8_t> model;
-    in.XferBytes(model);
+    // Blocks are read in place from the stream's data.
     {
-        HostStream s(model);
+        HostStream s(in.ReadBlock());
         ReadWriteModel(s);
     }
     uint32_t n = 0;
@@ -127,8 +126,7 @@ void HostObject::ReadState(HostStream& in, const BlockFilter& drop)
         uint8_t snapshot = 0;
         in.XferID(id);
         in.XferInt(snapshot);
-        std::vector<uint8_t> bytes;
-        in.XferBytes(bytes);
+        const std::span<const uint8_t> bytes = in.ReadBlock();
         if (drop && drop(id, mClass)) continue;
         const ImplementationEntry* impl = GetObjectModel().FindImplementation(id);
         ReadWriteFn fn = !impl ? nullptr : snapshot ? impl->snapshotReadWrite : impl->readWrite;

@@ -46,8 +46,9 @@ public:
         size_t at = mOut.size();
         // Doubling from a first block, so that small states take few allocations.
         if (mOut.capacity() < at + n) mOut.reserve(std::max({at + n, mOut.capacity() * 2, size_t{64}}));
-        mOut.resize(at + n);
-        std::memcpy(mOut.data() + at, data, n);
+        // Appended as a range: the new bytes are copied once, never cleared first.
+        const auto* p = static_cast<const uint8_t*>(data);
+        mOut.insert(mOut.end(), p, p + n);
     }
     // Writing: a length-prefixed block written in place. BeginBlock writes the length's
     // room and returns where it is; EndBlock sets it to the bytes written since. The
@@ -112,16 +113,26 @@ public:
     }
     template <class Tag>
     void XferID(TypedID<Tag>& id) { XferInt(id.value); }
+    // Reading: a length-prefixed block (as XferBytes writes it) as a view of the stream's
+    // data, valid as long as that data; nothing is copied.
+    std::span<const uint8_t> ReadBlock()
+    {
+        uint32_t n = 0;
+        XferInt(n);
+        if (n > Remaining()) throw StreamError("block longer than the data");
+        const std::span<const uint8_t> block(mIn + mPos, n);
+        mPos += n;
+        return block;
+    }
     // Length-prefixed byte block.
     void XferBytes(std::vector<uint8_t>& v)
     {
-        uint32_t n = static_cast<uint32_t>(v.size());
-        XferInt(n);
         if (mReading) {
-            if (n > Remaining()) throw StreamError("block longer than the data");
-            v.resize(n);
-            ReadExact(v.data(), n);
+            const std::span<const uint8_t> block = ReadBlock();
+            v.assign(block.begin(), block.end());
         } else {
+            uint32_t n = static_cast<uint32_t>(v.size());
+            XferInt(n);
             Write(v.data(), n);
         }
     }
@@ -134,9 +145,8 @@ public:
             Write(s.data(), n);
             return;
         }
-        std::vector<uint8_t> b;
-        XferBytes(b);
-        s.assign(b.begin(), b.end());
+        const std::span<const uint8_t> block = ReadBlock();
+        s.assign(block.begin(), block.end());
     }
     // Wide text stored as UTF-32 code points, length-prefixed.
     void XferWString(std::wstring& s)

@@ -176,10 +176,10 @@ void DocumentFile::SetMaxFileSize(uint64_t bytes) { gMaxFileSize = bytes; }
 
 uint64_t DocumentFile::MaxFileSize() { return gMaxFileSize; }
 
-bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::wstring& error,
+bool DocumentFile::ReadFile(const std::filesystem::path& file, FileBytes& bytes, std::wstring& error,
                             ErrorCode& code)
 {
-    bytes.clear();
+    bytes = FileBytes();
     // Non-blocking: opening a FIFO would wait for a writer.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
@@ -200,14 +200,14 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8
     }
     bool ok = true;
     try {
-        bytes.resize(static_cast<size_t>(size));
+        bytes.data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         ok = false;
     }
     // The size read first; a file that changes meanwhile fails the header's length check.
     size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (ok && done < size) {
+        ssize_t n = ::read(fd, bytes.data.get() + done, static_cast<size_t>(size) - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
@@ -217,18 +217,17 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, std::vector<uint8
     }
     ::close(fd);
     if (!ok) {
-        bytes.clear();
-        bytes.shrink_to_fit();
+        bytes = FileBytes();
         code = kFileIOError;
         error = L"The file cannot be read: " + WideFromPath(file);
         return false;
     }
-    bytes.resize(done);
+    bytes.size = done;
     code = kSuccess;
     return true;
 }
 
-std::unique_ptr<Database> DocumentFile::Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error,
+std::unique_ptr<Database> DocumentFile::Deserialize(std::span<const uint8_t> bytes, std::wstring& error,
                                                     ErrorCode& code, bool skipMissingPlugInData)
 {
     code = kCorruptDocumentError;

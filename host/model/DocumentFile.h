@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,17 @@ std::vector<uint8_t> Serialize(Database* db);
 constexpr uint64_t kDefaultMaxFileSize = uint64_t{2} << 30;
 void SetMaxFileSize(uint64_t bytes);
 uint64_t MaxFileSize();
+// A document file's bytes, read into a buffer that is not cleared first.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    operator std::span<const uint8_t>() const { return {data.get(), size}; }
+};
 // The bytes of a document file into `bytes`. Only a regular file is read (a FIFO or a device
 // is never waited on), and the size of the opened file is checked against MaxFileSize() first.
 // False with the code and the reason otherwise: kFileNotFoundError for a missing file or one
 // that is no regular file, kFileIOError for a file over the limit or a failed read.
-[[nodiscard]] bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::wstring& error,
+[[nodiscard]] bool ReadFile(const std::filesystem::path& file, FileBytes& bytes, std::wstring& error,
                             ErrorCode& code);
 // A database from bytes, or null with the reason in `error` (nothing half-read).
 // Data of a plug-in that is not loaded fails the read with kMissingPlugInError, unless
@@ -41,7 +48,7 @@ uint64_t MaxFileSize();
 // registers and the text attributes of classes none registers (SkipUnknownPlugInAttrsScope)
 // are left out, each skipped by its stored length, instead of failing (for looking at a
 // document, never for saving it back); objects of classes no plug-in provides still fail.
-std::unique_ptr<Database> Deserialize(const std::vector<uint8_t>& bytes, std::wstring& error, ErrorCode& code,
+std::unique_ptr<Database> Deserialize(std::span<const uint8_t> bytes, std::wstring& error, ErrorCode& code,
                                       bool skipMissingPlugInData = false);
 } // namespace DocumentFile
 

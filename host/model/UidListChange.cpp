@@ -46,18 +46,19 @@ void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, 
     }
     Database* db = obj.GetDataBase();
     const bool record = db && db->RecordChangeAsDelta(&obj);
+    // Where InsertAt puts it: at `index`, or at the end when that is out of range.
+    const size_t at = index < 0 || static_cast<size_t>(index) > list.size() ? list.size() : static_cast<size_t>(index);
     InsertAt(list, uid, index);
-    if (record) {
-        const auto at = static_cast<size_t>(std::find(list.begin(), list.end(), uid) - list.begin());
-        db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, at));
-    }
+    if (record) db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, at));
 }
 
 void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored)
 {
     std::vector<UID>& list = listOf(obj);
     const auto it = std::find(list.begin(), list.end(), uid);
-    if (it == list.end() || std::find(it + 1, list.end(), uid) != list.end()) {
+    // The rest is counted, not searched: a count runs over the whole rest without stopping
+    // and is vectorised, and a UID is listed once but for rare callers.
+    if (it == list.end() || std::count(it + 1, list.end(), uid) != 0) {
         obj.PreDirty();
         std::erase(list, uid);
         return;

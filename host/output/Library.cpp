@@ -127,7 +127,7 @@ struct LibraryAccess {
         lib->mReadOnly = readOnly;
         std::error_code ec;
         if (fs::exists(file, ec)) {
-            std::vector<uint8_t> bytes;
+            DocumentFile::FileBytes bytes;
             ErrorCode code = kSuccess;
             if (!DocumentFile::ReadFile(file, bytes, error, code)) return nullptr;
             lib->mDb = DocumentFile::Deserialize(bytes, error, code);

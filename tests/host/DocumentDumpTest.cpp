@@ -263,7 +263,7 @@ TEST(DocumentDump, ListsADocumentWithTextAttributesOfAPlugInNotLoaded)
     }
     GetObjectModel().UnregisterPlugin(kTagPlugIn);
 
-    std::vector<uint8_t> bytes;
+    DocumentFile::FileBytes bytes;
     std::wstring error;
     ErrorCode code = kSuccess;
     ASSERT_TRUE(DocumentFile::ReadFile(file, bytes, error, code));

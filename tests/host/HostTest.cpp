@@ -333,6 +333,52 @@ TEST_F(HostTest, DocumentOverTheSizeLimitIsRefusedBeforeItIsRead)
 }
 
 // Damaged content behind an intact checksum is refused too, never half-read.
+// Blocks are read in place from the file's bytes: a block of several megabytes comes back
+// whole, a second save gives the file's bytes, and a block longer than the data is refused.
+TEST_F(HostTest, LargeBlockReadInPlaceKeepsTheFileBytes)
+{
+    const fs::path file = Dir() / "large.indd";
+    std::vector<uint8_t> block(3u << 20);
+    uint32_t seed = 7;
+    for (uint8_t& b : block) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    Session session;
+    UIDRef ref = session.NewDocument(Pages(1));
+    {
+        DatabaseTransaction txn(ref.db);
+        GetDocument(ref.db)->WriteBlackBox(9, block.data(), static_cast<int32_t>(block.size()));
+        GetDocument(ref.db)->WriteBlackBox(10, "tail", 4);
+    }
+    ASSERT_EQ(session.SaveDocumentAs(ref.db, file), kSuccess);
+    ASSERT_EQ(session.CloseDocument(ref.db), kSuccess);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    DocumentFile::FileBytes bytes;
+    std::wstring error;
+    ErrorCode code = kSuccess;
+    ASSERT_TRUE(DocumentFile::ReadFile(file, bytes, error, code));
+    ASSERT_EQ(std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size), stored);
+    std::unique_ptr<Database> db = DocumentFile::Deserialize(bytes, error, code);
+    ASSERT_NE(db, nullptr) << std::string(error.begin(), error.end());
+    bytes = {}; // the blocks read must not point into the file's buffer
+    std::vector<uint8_t> back(block.size());
+    ASSERT_EQ(GetDocument(db.get())->ReadBlackBox(9, back.data(), static_cast<int32_t>(back.size())),
+              static_cast<int32_t>(block.size()));
+    EXPECT_TRUE(back == block);
+    char tail[4] = {};
+    EXPECT_EQ(GetDocument(db.get())->ReadBlackBox(10, tail, 4), 4);
+    EXPECT_EQ(std::string(tail, 4), "tail");
+    EXPECT_TRUE(DocumentFile::Serialize(db.get()) == stored);
+
+    for (const std::vector<uint8_t>& truncated : {std::vector<uint8_t>{4, 0, 0, 0, 1, 2, 3}, std::vector<uint8_t>{1, 0}}) {
+        HostStream s(truncated);
+        EXPECT_THROW(s.ReadBlock(), StreamError);
+        HostStream t(truncated);
+        std::string text;
+        EXPECT_THROW(t.XferString(text), StreamError);
+    }
+}
+
 TEST_F(HostTest, MutatedDocumentsAreRefusedOrReadWhole)
 {
     Session session;
@@ -658,6 +704,8 @@ TEST_F(HostTest, ChildOrderComesBackThroughUndoAndRedo)
     step(LayoutCmds::GroupItems(members, &group));                            // out of the layer, into a group
     step(NewRect(db, spread, {0, 20, 5, 25}) != kInvalidUID ? kSuccess : kFailure); // at the end
     step(LayoutCmds::DeleteItems(UIDList(UIDRef(db, r[1]))));                 // out of the group
+    step(LayoutCmds::Arrange(UIDRef(db, r[3]), 0));                           // to a given index
+    step(LayoutCmds::Arrange(UIDRef(db, group), 1));
     for (size_t i = states.size() - 1; i > 0; --i) {
         ASSERT_EQ(db->Undo(), kSuccess);
         EXPECT_EQ(lists(), states[i - 1]) << "after undoing step " << i;
