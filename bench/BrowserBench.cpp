@@ -3,10 +3,10 @@
 // against 100, per item), removing a tenth of the items as an update group does
 // (ContainsAny, then RemoveItem each, then the list closes up: 1,000 of 10,000 against
 // 100 of 1,000, per item), sorting with a tenth of the items selected and the selection
-// restored (10,000 against 1,000 in one run, each its fastest sort, over n log n). Each ratio is a counter beside its goal
-// ("..._goal": 1.5). The palettes' work once a 10,000-row answer has arrived, with the
-// kinds' own displays: a search's list, and the EI list refreshed after a check-in. The
-// tiles are measured by ThumbnailsBench.
+// restored (10,000 against 1,000 in one run, each its fastest sort, over n log n). Each
+// ratio is a counter beside its goal ("..._goal": 1.5). The palettes' work once a
+// 10,000-row answer has arrived, with the kinds' own displays: a search's list, and the
+// EI list refreshed after a check-in. The tiles are measured by ThumbnailsBench.
 #include "BenchClock.h"
 #include "OvItemsList.h"
 #include "SoapData.h"

@@ -126,7 +126,8 @@ void BM_KdStylesXmlScaling(benchmark::State& state)
             const double perSmall = s.writeMicros / 101, perLarge = l.writeMicros / 1001;
             state.counters["us_per_style_100"] = perSmall;
             state.counters["us_per_style_1000"] = perLarge;
-            const double reference = (PlainRoundTripMicros(l.bytes, 3) / 1001) / (PlainRoundTripMicros(s.bytes, 10) / 101);
+            const double reference =
+                (PlainRoundTripMicros(l.bytes, 3) / 1001) / (PlainRoundTripMicros(s.bytes, 10) / 101);
             state.counters["per_style_ratio"] = perLarge / perSmall;
             state.counters["reference_ratio"] = reference;
             state.counters["per_style_ratio_goal"] = std::max(1.0, reference);

@@ -370,7 +370,8 @@ TEST_F(HostTest, LargeBlockReadInPlaceKeepsTheFileBytes)
     EXPECT_EQ(std::string(tail, 4), "tail");
     EXPECT_TRUE(DocumentFile::Serialize(db.get()) == stored);
 
-    for (const std::vector<uint8_t>& truncated : {std::vector<uint8_t>{4, 0, 0, 0, 1, 2, 3}, std::vector<uint8_t>{1, 0}}) {
+    for (const std::vector<uint8_t>& truncated :
+         {std::vector<uint8_t>{4, 0, 0, 0, 1, 2, 3}, std::vector<uint8_t>{1, 0}}) {
         HostStream s(truncated);
         EXPECT_THROW(s.ReadBlock(), StreamError);
         HostStream t(truncated);

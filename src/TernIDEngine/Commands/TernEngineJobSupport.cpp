@@ -74,7 +74,8 @@ bool MergeEditorDocument(TernMergeDoc& merge, int32_t userId, const std::wstring
         return merge.MergeEditorDocument(userId, name, document);
     } catch (const OvException& e) {
         const std::string* text = boost::get_error_info<TernExcInfo>(e);
-        BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << "Editor document not merged: " << Utf8ToWide(text ? *text : std::string());
+        BOOST_LOG_SEV(ternlog::Log(), ternlog::error)
+            << "Editor document not merged: " << Utf8ToWide(text ? *text : std::string());
         return false;
     }
 }
