@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -297,6 +298,10 @@ TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
     // first step the watch drives the dialog. Each stage acts once its state shows.
     int stage = 0;
     juce::uint32 opened = 0;
+    // X can drop a click under load: a date field whose calendar has not opened 10 s
+    // after its click (the first: after the dialog showed) is clicked once more.
+    juce::uint32 clicked = 0;
+    bool clickedAgain = false;
     struct Watch : juce::Timer {
         std::function<void()> tick;
         void timerCallback() override { tick(); }
@@ -309,6 +314,15 @@ TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
         const bool armed = open && juce::Time::getMillisecondCounter() - opened > 400;
         TernQueryPramsDlg* dialog = FindDialog();
         juce::Component* modal = dialog ? dialog->getTopLevelComponent() : nullptr;
+        const juce::uint32 now = juce::Time::getMillisecondCounter();
+        if (stage == 0 && clicked == 0 && modal)
+            clicked = now;
+        if ((stage == 0 || stage == 2) && !open && modal && clicked != 0 && now - clicked > 10000 && !clickedAgain) {
+            clickedAgain = true;
+            std::cout << "[ input  ] date field " << (stage == 0 ? 1 : 2) << ": no calendar, clicked once more"
+                      << std::endl;
+            XdotoolAsync(ClickCell(*modal, stage == 0 ? 1 : 2));
+        }
         if (stage == 0 && armed && DateField(1)) {
             CalendarComponent& calendar = DateField(1)->GetCalendar();
             for (int i = 0; i < 42; ++i) {
@@ -322,6 +336,8 @@ TEST(QueryParametersUi, ChosenDayShowsAndOnlyItsParameterTakesIt)
             shown = DateField(1)->getText();
             withoutPopup = terntest::ViewableTopLevels(display);
             XdotoolAsync(ClickCell(*modal, 2));
+            clicked = now;
+            clickedAgain = false;
             stage = 2;
         } else if (stage == 2 && armed && DateField(2) && DateField(2)->GetCalendar().GetSelectedCell()) {
             XdotoolAsync(ClickScreen(DateField(2)->GetCalendar().GetSelectedCell()->getScreenBounds().getCentre()));
