@@ -30,7 +30,7 @@ public:
     // Objects.
     HostObject* Instantiate(UID uid) const;
     template <class T>
-    T* Get(UID uid) const { return dynamic_cast<T*>(Instantiate(uid)); }
+    T* Get(UID uid) const { return ObjectCast<T>(Instantiate(uid)); }
     bool IsValidUID(UID uid) const { return Instantiate(uid) != nullptr; }
     ClassID GetClass(UID uid) const;
     // Creates an object of `cls` under a new UID; 0 for an unknown class.

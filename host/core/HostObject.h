@@ -6,8 +6,10 @@
 #include "core/HostIds.h"
 #include "core/HostStream.h"
 
+#include <concepts>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -95,6 +97,9 @@ public:
     static void operator delete(void* block, size_t size) noexcept;
 
     ClassID GetClass() const { return mClass; }
+    // The kind of C++ object, set by the subclasses that declare one (the model's
+    // classes); 0 for the others. ObjectCast tests it instead of the object's type.
+    uint8_t GetKind() const { return mKind; }
     Database* GetDataBase() const { return mDb; }
     UID GetUID() const { return mUid; }
     UIDRef GetRef() const { return UIDRef(mDb, mUid); }
@@ -138,6 +143,8 @@ public:
     void ReadPersistentState(ImplementationID impl, const std::vector<uint8_t>& bytes);
 
 protected:
+    HostObject(ClassID cls, uint8_t kind) : mClass(cls), mKind(kind) {}
+
     // Built-in state of the host's own classes, in both directions.
     virtual void ReadWriteModel(HostStream&) {}
     // After ReadState restored the object (derived classes rebuild caches).
@@ -152,11 +159,29 @@ private:
     Instance* FindOrCreate(ImplementationID impl);
 
     ClassID mClass;
+    uint8_t mKind = 0;
     Database* mDb = nullptr;
     UID mUid = kInvalidUID;
     mutable int mRefs = 1; // the creator's reference
     std::vector<std::pair<ImplementationID, Instance>> mInstances;
 };
+
+// A class that answers for its own kind: `static bool classof(const HostObject*)` true
+// for it and its subclasses, and `using KindClass = ItsName;`. A subclass that declares
+// neither inherits them under its base's name and is not one.
+template <class T>
+concept HasOwnKind = requires { typename T::KindClass; } && std::same_as<typename T::KindClass, T>;
+
+// The object as a T, null when it is none (or null): by the kind for a class that
+// answers for its own kind, by dynamic_cast otherwise.
+template <class T>
+T* ObjectCast(HostObject* obj)
+{
+    if constexpr (HasOwnKind<T>)
+        return obj && T::classof(obj) ? static_cast<T*>(obj) : nullptr;
+    else
+        return dynamic_cast<T*>(obj);
+}
 
 template <class I>
 IPMUnknown* CPMUnknown<I>::QueryInterface(InterfaceID iid) const { return mBoss->QueryInterface(iid); }

@@ -8,7 +8,9 @@ namespace host {
 // A font family the document uses (by name; installed or missing).
 class FontFamily : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit FontFamily(ClassID cls) : ModelObject(cls, ModelKind::kFontFamily) {}
+    using KindClass = FontFamily;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kFontFamily); }
     const std::wstring& GetName() const { return mName; }
     void SetName(const std::wstring& n);
 

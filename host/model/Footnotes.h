@@ -14,7 +14,9 @@ constexpr char16_t kTextChar_FootnoteMarker = 0x0004;
 
 class Footnote : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Footnote(ClassID cls) : ModelObject(cls, ModelKind::kFootnote) {}
+    using KindClass = Footnote;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kFootnote); }
     UID GetStory() const { return mStory; }
     // The marker text as shown ("1", "*").
     const std::wstring& MarkerText() const { return mMarker; }

@@ -39,7 +39,9 @@ struct HyperlinkDestinationData {
 
 class HyperlinkDestination : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit HyperlinkDestination(ClassID cls) : ModelObject(cls, ModelKind::kHyperlinkDestination) {}
+    using KindClass = HyperlinkDestination;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kHyperlinkDestination); }
     const HyperlinkDestinationData& Data() const { return mData; }
     void SetData(const HyperlinkDestinationData& d);
 
@@ -52,7 +54,9 @@ private:
 
 class Hyperlink : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Hyperlink(ClassID cls) : ModelObject(cls, ModelKind::kHyperlink) {}
+    using KindClass = Hyperlink;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kHyperlink); }
     const std::wstring& GetName() const { return mName; }
     const HyperlinkSource& Source() const { return mSource; }
     // The destination's UID: in this document, or in the document named by OtherDocument.

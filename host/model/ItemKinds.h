@@ -15,7 +15,9 @@ constexpr ClassID kNewCompoundPathCmdBoss{0x7262};
 
 class CompoundPath : public PageItem {
 public:
-    using PageItem::PageItem;
+    explicit CompoundPath(ClassID cls) : PageItem(cls, ModelKind::kCompoundPath) {}
+    using KindClass = CompoundPath;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kCompoundPath); }
     // The sub-paths in inner coordinates, in order.
     std::vector<std::vector<PMPoint>> SubPaths() const;
     // Splits PathPoints() into sub-paths of these sizes (their sum is the point count).

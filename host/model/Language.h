@@ -7,7 +7,9 @@ namespace host {
 
 class Language : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Language(ClassID cls) : ModelObject(cls, ModelKind::kLanguage) {}
+    using KindClass = Language;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kLanguage); }
     int16_t GetLanguageID() const { return mId; }
     const std::wstring& GetName() const { return mName; }
     void Set(int16_t id, const std::wstring& name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/Change.h"
+#include "model/ModelKind.h"
 
 #include <map>
 #include <string>
@@ -15,7 +16,9 @@ constexpr ClassID kPageItemBoss{0x7016};
 // Base of the host's own objects: black-box data and the page-item hierarchy.
 class ModelObject : public HostObject {
 public:
-    using HostObject::HostObject;
+    explicit ModelObject(ClassID cls) : HostObject(cls, static_cast<uint8_t>(ModelKind::kModelObject)) {}
+    using KindClass = ModelObject;
+    static bool classof(const HostObject* obj) { return obj->GetKind() >= static_cast<uint8_t>(ModelKind::kModelObject); }
 
     // Black-box data: byte blocks under integer keys, saved with the document.
     // Reads the first min(capacity, length) bytes of the block; returns the count (0 when absent).
@@ -39,6 +42,8 @@ public:
     virtual PMRect InnerBounds() const { return {}; }
 
 protected:
+    ModelObject(ClassID cls, ModelKind kind) : HostObject(cls, static_cast<uint8_t>(kind)) {}
+
     void ReadWriteModel(HostStream& s) override;
     virtual void XferOwn(HostStream&) {}
 
@@ -73,7 +78,9 @@ struct DocumentSetup {
 
 class Document : public ModelObject {
 public:
-    explicit Document(ClassID cls) : ModelObject(cls), mSubject(this) {}
+    explicit Document(ClassID cls) : ModelObject(cls, ModelKind::kDocument), mSubject(this) {}
+    using KindClass = Document;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kDocument); }
     Subject* GetSubject() override { return &mSubject; }
 
     const std::wstring& GetName() const { return mName; }
@@ -114,7 +121,9 @@ private:
 
 class Spread : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Spread(ClassID cls) : ModelObject(cls, ModelKind::kSpread) {}
+    using KindClass = Spread;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kSpread); }
     bool IsMaster() const { return GetClass() == kMasterSpreadBoss; }
     const std::vector<UID>& Pages() const { return mPages; }
     int32_t PageCount() const { return static_cast<int32_t>(mPages.size()); }
@@ -147,7 +156,9 @@ private:
 
 class DocumentLayer : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit DocumentLayer(ClassID cls) : ModelObject(cls, ModelKind::kDocumentLayer) {}
+    using KindClass = DocumentLayer;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kDocumentLayer); }
     const std::wstring& GetName() const { return mName; }
     bool IsVisible() const { return mVisible; }
     bool IsLocked() const { return mLocked; }
@@ -167,7 +178,9 @@ private:
 // has one (part false).
 class SpreadLayer : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit SpreadLayer(ClassID cls) : ModelObject(cls, ModelKind::kSpreadLayer) {}
+    using KindClass = SpreadLayer;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kSpreadLayer); }
     UID Parent() const override { return mSpread; }
     // The pages layer's children are its spread's pages.
     const std::vector<UID>& Children() const override;
@@ -192,7 +205,9 @@ private:
 
 class Page : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Page(ClassID cls) : ModelObject(cls, ModelKind::kPage) {}
+    using KindClass = Page;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kPage); }
     UID Parent() const override { return mParent; }
     UID GetSpread() const { return mSpread; }
     PMMatrix InnerToParent() const override { return mToSpread; }
@@ -226,7 +241,9 @@ private:
 
 class PageItem : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit PageItem(ClassID cls) : ModelObject(cls, ModelKind::kPageItem) {}
+    using KindClass = PageItem;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kPageItem, ModelKind::kCompoundPath); }
     UID Parent() const override { return mParent; }
     const std::vector<UID>& Children() const override { return mChildren; }
     PMMatrix InnerToParent() const override { return mToParent; }
@@ -252,6 +269,7 @@ public:
     void RemoveChild(UID child);
 
 protected:
+    PageItem(ClassID cls, ModelKind kind) : ModelObject(cls, kind) {}
     void XferOwn(HostStream& s) override;
 
 private:

@@ -27,6 +27,8 @@ struct StoryThread {
 class Story : public ModelObject {
 public:
     explicit Story(ClassID cls);
+    using KindClass = Story;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kStory); }
     ~Story() override;
     Subject* GetSubject() override { return &mSubject; }
 

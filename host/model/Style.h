@@ -8,7 +8,9 @@ namespace host {
 
 class Style : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Style(ClassID cls) : ModelObject(cls, ModelKind::kStyle) {}
+    using KindClass = Style;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kStyle); }
     bool IsParagraphStyle() const { return GetClass() == kParaStyleBoss; }
     // The style's type: 1 for a paragraph style, 2 for a character style.
     int32_t StyleType() const { return IsParagraphStyle() ? 1 : 2; }

@@ -8,7 +8,9 @@ namespace host {
 // A style group: styles and nested groups, in order.
 class StyleGroup : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit StyleGroup(ClassID cls) : ModelObject(cls, ModelKind::kStyleGroup) {}
+    using KindClass = StyleGroup;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kStyleGroup); }
     const std::wstring& GetName() const { return mName; }
     UID Parent() const override { return mParent; }
     const std::vector<UID>& Children() const override { return mChildren; }

@@ -38,7 +38,9 @@ struct GradientStop {
 
 class Swatch : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Swatch(ClassID cls) : ModelObject(cls, ModelKind::kSwatch) {}
+    using KindClass = Swatch;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kSwatch); }
     bool IsGradient() const { return GetClass() == kGradientSwatchBoss; }
     const std::wstring& GetName() const { return mName; }
     const Color& GetColor() const { return mColor; }

@@ -18,7 +18,9 @@ inline constexpr wchar_t kBasicTableStyleName[] = L"[Basic Table]";
 
 class TableStyle : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit TableStyle(ClassID cls) : ModelObject(cls, ModelKind::kTableStyle) {}
+    using KindClass = TableStyle;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kTableStyle); }
     const std::wstring& GetName() const { return mName; }
     void SetName(const std::wstring& name);
 

@@ -58,7 +58,9 @@ enum class TableLevel : int32_t { kTable = 0, kRow = 1, kColumn = 2, kCell = 3 }
 
 class Table : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit Table(ClassID cls) : ModelObject(cls, ModelKind::kTable) {}
+    using KindClass = Table;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kTable); }
     UID GetStory() const { return mStory; }
     int32_t Rows() const { return mRows; }
     int32_t Cols() const { return mCols; }

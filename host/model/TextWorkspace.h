@@ -11,7 +11,9 @@ namespace host {
 
 class TextWorkspace : public ModelObject {
 public:
-    using ModelObject::ModelObject;
+    explicit TextWorkspace(ClassID cls) : ModelObject(cls, ModelKind::kTextWorkspace) {}
+    using KindClass = TextWorkspace;
+    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kTextWorkspace); }
     const std::vector<UID>& Stories() const { return mStories; }
     UID ParaStyleRoot() const { return mParaRoot; }   // the root group of paragraph styles
     UID CharStyleRoot() const { return mCharRoot; }   // the root group of character styles

@@ -270,6 +270,30 @@ TEST_F(MergeLayoutTest, ModeZeroKeepsBoxesOfEisNotInUse)
     EXPECT_EQ(MergeText(kept), L"local");
 }
 
+// A box is judged by its EI as the table maps its stored (original) id, and a local box
+// whose box id the server files under another EI takes that EI first.
+TEST_F(MergeLayoutTest, BoxesAreMatchedByMappedEiAndByBoxId)
+{
+    LxDocument d(local.ref), s(source.ref);
+    d.SetEiInfo(6, 106, kPageIds[0], true, true); // checked out both ways: untouched
+    s.SetEiInfo(6, 106, kPageIds[0], false, false);
+    const LxPageItem kept = local.Frame(0, 0, 106, 30, L"local");
+    (void)source.Frame(0, 200, 106, 30, L"server");
+    (void)local.Frame(0, 100, 3, 20, L"local moved");
+    (void)source.Frame(0, 300, 4, 20, L"server moved");
+
+    ASSERT_TRUE(d.MergeLayoutFrom(InUse(), s, 1));
+
+    const auto boxes = local.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_TRUE(boxes.count(LxBoxKey(106, 30)));
+    EXPECT_EQ(boxes.at(LxBoxKey(106, 30)), kept);
+    EXPECT_EQ(MergeText(kept), L"local");
+    ASSERT_TRUE(boxes.count(LxBoxKey(4, 20)));
+    EXPECT_DOUBLE_EQ(MergeLeft(boxes.at(LxBoxKey(4, 20))), 300);
+    EXPECT_EQ(MergeText(boxes.at(LxBoxKey(4, 20))), L"server moved");
+}
+
 // A three-frame server thread whose middle frame lies on a page the local document lacks:
 // false, and the first pair is not linked.
 TEST_F(MergeLayoutTest, ThreadMissingItsMiddleCopyFails)

@@ -610,9 +610,10 @@ bool LxDocument::SaveClearingCheckouts()
 
 // ---- page items through the EI table
 
-int32_t LxPageItem::GetEiId() const
+int32_t LxPageItem::GetEiId() const { return EiIdFromStored(GetStoredEiId()); }
+
+int32_t LxPageItem::EiIdFromStored(int32_t stored) const
 {
-    const int32_t stored = GetStoredEiId();
     if (stored == 0)
         return 0;
     return LxDocument(GetDocumentRef()).GetEiIdFromOriginalId(stored);

@@ -6,25 +6,34 @@
 #include "OvSerializer.h"
 #include "TernLog/TernLog.h"
 #include "core/InterfacePtr.h"
+#include "document/OvKdItemData.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace lxmerge {
 
+// Boxes by key: walked in key order (the order of the merge's changes and of the new box
+// ids); a BoxIndex is only looked up.
 using BoxMap = std::map<LxBoxKey, LxPageItem>;
+using BoxIndex = std::unordered_map<LxBoxKey, LxPageItem, LxBoxKeyHash>;
 
-BoxMap MakeBoxMap(const std::vector<LxPageItem>& items)
+template <class Map>
+Map MakeBoxMap(const std::vector<LxPageItem>& items)
 {
-    BoxMap map;
+    Map map;
     for (const LxPageItem& item : items)
         map.insert_or_assign(item.GetBoxKey(), item);
     return map;
 }
 
-const LxPageItem* FindTwin(const BoxMap& map, const LxPageItem& item)
+template <class Map>
+const LxPageItem* FindTwin(const Map& map, const LxPageItem& item)
 {
     auto it = map.find(item.GetBoxKey());
     return it == map.end() ? nullptr : &it->second;
@@ -55,19 +64,25 @@ void CopyData(LxPageItem& target, const LxPageItem& source)
 // Box ids first: a local box takes the source's EI id when the two disagree.
 void SyncEiIdsByBoxId(const std::vector<LxPageItem>& local, const std::vector<LxPageItem>& source)
 {
-    std::map<int32_t, LxPageItem> byBoxId;
+    std::unordered_map<int32_t, LxPageItem> byBoxId;
     for (const LxPageItem& item : local)
-        if (item.GetBoxId() != 0)
-            byBoxId.insert_or_assign(item.GetBoxId(), item);
+        if (const int32_t boxId = item.GetBoxId())
+            byBoxId.insert_or_assign(boxId, item);
     for (const LxPageItem& item : source) {
-        auto it = byBoxId.find(item.GetBoxId());
-        if (it != byBoxId.end() && item.GetEiId() != it->second.GetEiId())
-            it->second.SetEiId(item.GetStoredEiId());
+        int32_t boxId = 0, stored = 0;
+        {
+            const OvKdItemData record(item.GetUIDRef());
+            boxId = record.GetBoxId();
+            stored = record.GetEiId();
+        }
+        auto it = byBoxId.find(boxId);
+        if (it != byBoxId.end() && item.EiIdFromStored(stored) != it->second.GetEiId())
+            it->second.SetEiId(stored);
     }
 }
 
 // The user keeps the box and takes the server's data.
-void AdoptSourceData(LxPageItem& local, const BoxMap& sourceMap)
+void AdoptSourceData(LxPageItem& local, const BoxIndex& sourceMap)
 {
     const std::vector<LxPageItem> frames = Frames(local);
     if (!Threaded(frames)) {
@@ -89,7 +104,7 @@ void AdoptSourceData(LxPageItem& local, const BoxMap& sourceMap)
 }
 
 // The server's box takes the user's data (and, for a thread, the user's links).
-void AdoptLocalData(const LxPageItem& local, const BoxMap& sourceMap, const BoxMap& localMap)
+void AdoptLocalData(const LxPageItem& local, const BoxIndex& sourceMap, const BoxMap& localMap)
 {
     const std::vector<LxPageItem> frames = Frames(local);
     if (!Threaded(frames)) {
@@ -125,14 +140,21 @@ void AdoptLocalData(const LxPageItem& local, const BoxMap& sourceMap, const BoxM
 }
 
 void KeepLocalThreads(const LxDocument& local, const std::set<int32_t>& inUse, const BoxMap& localMap,
-                      const BoxMap& sourceMap)
+                      const BoxIndex& sourceMap)
 {
     std::set<int32_t> entries;
     local.GetEiIds(entries);
     for (const auto& [key, item] : localMap) {
-        if (item.IsTemplate())
+        bool isTemplate = false;
+        int32_t stored = 0;
+        {
+            const OvKdItemData record(item.GetUIDRef());
+            isTemplate = record.IsTemplate();
+            stored = record.GetEiId();
+        }
+        if (isTemplate)
             continue;
-        const int32_t eiId = item.GetEiId();
+        const int32_t eiId = item.EiIdFromStored(stored);
         if (!inUse.count(eiId) || !entries.count(eiId))
             continue;
         bool content = false, layout = false;
@@ -155,7 +177,9 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
     std::set<host::UID> selectedUids; // the items are of one document
     auto isSelected = [&selectedUids](const LxPageItem& item) { return selectedUids.count(item.GetUIDRef().uid) != 0; };
     for (const LxPageItem& candidate : items) {
-        if (candidate.GetStoredEiId() == 0 && candidate.GetBoxId() == 0)
+        // One read of the record for its fields; an ancestor standing for the item has its own.
+        std::optional<OvKdItemData> record(std::in_place, candidate.GetUIDRef());
+        if (record->GetEiId() == 0 && record->GetBoxId() == 0)
             continue;
         LxPageItem item = candidate;
         LxPageItem ancestor;
@@ -164,10 +188,15 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
             if (!hasAncestor || ancestor.IsCompoundItem() || isSelected(ancestor))
                 continue;
             item = ancestor;
+            record.reset();
+            record.emplace(item.GetUIDRef());
         }
+        const bool isTemplate = record->IsTemplate();
+        const int32_t stored = record->GetEiId();
+        record.reset();
         bool take = false;
-        const int32_t eiId = item.GetEiId();
-        if (item.IsTemplate()) {
+        const int32_t eiId = item.EiIdFromStored(stored);
+        if (isTemplate) {
             take = true;
         } else if (!inUse.count(eiId)) {
             take = mode != 0;
@@ -185,7 +214,8 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
 
 // Copies the selected source items page by page onto the local pages with the same page
 // id; `copied` gets the box keys of the source items that were copied.
-BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& selected, std::set<LxBoxKey>& copied)
+BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& selected,
+                       std::unordered_set<LxBoxKey, LxBoxKeyHash>& copied)
 {
     BoxMap newItems;
     const LxDocument::LocatePage locate(&local);
@@ -222,7 +252,7 @@ BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& s
     return newItems;
 }
 
-bool RelinkCopiedThreads(const BoxMap& newItems, const BoxMap& sourceMap)
+bool RelinkCopiedThreads(const BoxMap& newItems, const BoxIndex& sourceMap)
 {
     bool result = true;
     for (const auto& [key, copy] : newItems) {
@@ -267,9 +297,9 @@ bool LxDocument::MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument
 
     SyncEiIdsByBoxId(localAll, sourceAll);
 
-    const BoxMap sourceMap = MakeBoxMap(sourceAll);
-    const BoxMap localMap = MakeBoxMap(localAll);
-    const BoxMap sourceTopMap = MakeBoxMap(sourceTop);
+    const BoxIndex sourceMap = MakeBoxMap<BoxIndex>(sourceAll);
+    const BoxMap localMap = MakeBoxMap<BoxMap>(localAll);
+    const BoxIndex sourceTopMap = MakeBoxMap<BoxIndex>(sourceTop);
 
     KeepLocalThreads(*this, inUseEiIds, localMap, sourceMap);
 
@@ -277,7 +307,7 @@ bool LxDocument::MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument
     const std::vector<LxPageItem> toDelete = SelectMergeItems(*this, localTop, inUseEiIds, mode);
 
     // Copies first: a local box goes only when its twin arrived.
-    std::set<LxBoxKey> copied;
+    std::unordered_set<LxBoxKey, LxBoxKeyHash> copied;
     const BoxMap newItems = CopySourceItems(*this, toCopy, copied);
 
     std::vector<KdPageItem> deleted;

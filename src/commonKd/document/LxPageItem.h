@@ -115,6 +115,8 @@ public:
     // The EI id the item's document knows for the stored id: 0 for 0, without looking at the
     // document; the stored id when the table has no entry for it.
     int32_t GetEiId() const;
+    // The same for a stored id read before (one read of the item record for several fields).
+    int32_t EiIdFromStored(int32_t stored) const;
     // Stores the document's next box id as the item's box id.
     void AssignNewBoxId();
 
