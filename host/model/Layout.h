@@ -18,7 +18,10 @@ class ModelObject : public HostObject {
 public:
     explicit ModelObject(ClassID cls) : HostObject(cls, static_cast<uint8_t>(ModelKind::kModelObject)) {}
     using KindClass = ModelObject;
-    static bool classof(const HostObject* obj) { return obj->GetKind() >= static_cast<uint8_t>(ModelKind::kModelObject); }
+    static bool classof(const HostObject* obj)
+    {
+        return obj->GetKind() >= static_cast<uint8_t>(ModelKind::kModelObject);
+    }
 
     // Black-box data: byte blocks under integer keys, saved with the document.
     // Reads the first min(capacity, length) bytes of the block; returns the count (0 when absent).
@@ -243,7 +246,10 @@ class PageItem : public ModelObject {
 public:
     explicit PageItem(ClassID cls) : ModelObject(cls, ModelKind::kPageItem) {}
     using KindClass = PageItem;
-    static bool classof(const HostObject* obj) { return IsModelKind(obj, ModelKind::kPageItem, ModelKind::kCompoundPath); }
+    static bool classof(const HostObject* obj)
+    {
+        return IsModelKind(obj, ModelKind::kPageItem, ModelKind::kCompoundPath);
+    }
     UID Parent() const override { return mParent; }
     const std::vector<UID>& Children() const override { return mChildren; }
     PMMatrix InnerToParent() const override { return mToParent; }

@@ -10,7 +10,8 @@
 
 namespace host {
 
-Story::Story(ClassID cls) : ModelObject(cls, ModelKind::kStory), mSubject(this), mText(1, kTextChar_CR), mVersion(NextVersion())
+Story::Story(ClassID cls)
+    : ModelObject(cls, ModelKind::kStory), mSubject(this), mText(1, kTextChar_CR), mVersion(NextVersion())
 {
     mChars.Reset(1, {});
     mParas.Reset(1, {});
