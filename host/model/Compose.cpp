@@ -643,13 +643,13 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
     if (onPath && frames.empty()) return kEmpty;
     // Styles and defaults: a cheap fingerprint of the attribute sources, made again only
     // once a style or the defaults changed (TextModel::StylesVersion).
+    // Keyed by the database's serial: a later database at a freed one's address differs.
     struct StylesPrint {
-        Database* db = nullptr;
-        uint64_t version = 0, print = 0;
+        uint64_t db = 0, version = 0, print = 0;
     };
     static StylesPrint kept;
     const uint64_t version = TextModel::StylesVersion();
-    if (kept.db != db || kept.version != version) {
+    if (kept.db != db->GetSerial() || kept.version != version) {
         uint64_t print = 0;
         if (TextWorkspace* ws = TextModel::GetWorkspace(db)) {
             HostStream s;
@@ -665,7 +665,7 @@ const Composition& Composer::Compose(Database* db, UID storyUid)
             }
             for (uint8_t b : s.Buffer()) print = print * 1099511628211ULL ^ b;
         }
-        kept = {db, version, print};
+        kept = {db->GetSerial(), version, print};
     }
     const uint64_t styles = kept.print;
     // One entry per live story: a story's destruction removes its own (Forget). A story
