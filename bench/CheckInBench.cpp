@@ -37,6 +37,7 @@
 #include "TernIDs.h"
 #include "TernLoginData.h"
 #include "document/TernPdfPresetManager.h"
+#include "TernSafeXmlParser.h"
 #include "TernServerCall.h"
 #include "XercesArchiveInput.h"
 #include "content/MlMemBufFormatTarget.h"
@@ -50,7 +51,7 @@
 #include "model/TextCmds.h"
 
 #include <benchmark/benchmark.h>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
@@ -541,11 +542,15 @@ void BM_ContentPackageWriteLayoutPerFrame(benchmark::State& state)
     state.counters["layout_per_frame_vs_50_goal"] = 1.5;
 }
 
+struct ReleaseDocument {
+    void operator()(xercesc::DOMDocument* document) const { document->release(); }
+};
+
 // The content package of a document of 20 pages with 50 text frames each (1,000 EIs),
 // written by LxDocument::ExportContent against `zip -q -6` of the same entries, and read
 // back (content.xml found in the archive and parsed) against `unzip -p | xmllint --noout -`.
-// Side by side on the unpacked content.xml: parsed and written back to a file (Xerces and
-// the escaping serialiser) against `xmllint --output` of the same file.
+// Side by side on the unpacked content.xml: parsed and written back to a file (the parser of
+// outside XML and the escaping serialiser) against `xmllint --output` of the same file.
 void BM_ContentPackageWriteRead(benchmark::State& state)
 {
     using namespace host;
@@ -607,18 +612,16 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const auto t2 = Clock::now();
         const int zipped = std::system(("cd " + quotedDir + "/entries && zip -q -6 ../zip6.zip *").c_str());
         const auto t3 = Clock::now();
-        // Read back: content.xml found in the archive and parsed as it is inflated, as the
-        // readers of package entries do (no copy of the whole entry first).
-        bool read = false;
-        xercesc::XercesDOMParser parser;
-        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-        parser.setLoadExternalDTD(false);
+        // Read back: content.xml found in the archive and parsed as it is inflated, by the
+        // parser of the readers of package entries (no copy of the whole entry first). The
+        // document is released at the end of the iteration, untimed.
+        std::unique_ptr<xercesc::DOMDocument, ReleaseDocument> readBack;
         try {
             XercesArchiveInputSource source(package.wstring(), L"content.xml");
-            parser.parse(source);
-            read = parser.getErrorCount() == 0 && parser.getDocument() && parser.getDocument()->getDocumentElement();
+            readBack.reset(TernSafeXmlParser::Parse(source));
         } catch (const xercesc::XMLException&) {
         }
+        const bool read = readBack != nullptr;
         const auto t4 = Clock::now();
         const int linted =
             std::system(("unzip -p " + quotedDir + "/content.zip content.xml | xmllint --noout - 2>/dev/null").c_str());
@@ -628,13 +631,11 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const fs::path unpacked = dir / "entries" / "content.xml";
         bool roundTrip = false;
         {
-            xercesc::XercesDOMParser fileParser;
-            fileParser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-            fileParser.setLoadExternalDTD(false);
-            fileParser.parse(unpacked.c_str());
+            const std::u16string path = unpacked.u16string();
+            const xercesc::LocalFileInputSource file(path.c_str());
+            const std::unique_ptr<xercesc::DOMDocument, ReleaseDocument> parsed(TernSafeXmlParser::Parse(file));
             std::vector<uint8_t> written;
-            if (fileParser.getErrorCount() == 0 && fileParser.getDocument() &&
-                TernSerializeDom(fileParser.getDocument(), true, written)) {
+            if (parsed && TernSerializeDom(parsed.get(), true, written)) {
                 std::ofstream out(dir / "ours.xml", std::ios::binary | std::ios::trunc);
                 out.write(reinterpret_cast<const char*>(written.data()), static_cast<std::streamsize>(written.size()));
                 roundTrip = static_cast<bool>(out.flush());

@@ -9,7 +9,7 @@
 
 using namespace xercesc;
 
-TernBoundedDomParser::TernBoundedDomParser()
+TernBoundedDomParser::TernBoundedDomParser() : XercesDOMParser(nullptr, mHeap)
 {
     mSecurity.setEntityExpansionLimit(100);
     setValidationScheme(XercesDOMParser::Val_Never);
@@ -41,6 +41,7 @@ void TernBoundedDomParser::doctypeDecl(const DTDElementDecl&, const XMLCh*, cons
 void TernBoundedDomParser::startDocument()
 {
     mDepth = 0;
+    mHeap->StartDocument();
     XercesDOMParser::startDocument();
 }
 

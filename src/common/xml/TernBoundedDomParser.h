@@ -10,7 +10,10 @@
 // failures are Xerces' own (SAXParseException through the error handler, XMLException,
 // DOMException, OutOfMemoryException). A reader catches them all and keeps nothing of
 // a refused document.
+// The parser and its documents take their memory from a TernDomHeap of their own.
 #pragma once
+
+#include "TernDomHeap.h"
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -18,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-class TernBoundedDomParser : public xercesc::XercesDOMParser {
+class TernBoundedDomParser : private TernDomHeapHold, public xercesc::XercesDOMParser {
 public:
     // Far above any document this system reads or writes.
     static constexpr XMLSize_t kMaxDepth = 256;
