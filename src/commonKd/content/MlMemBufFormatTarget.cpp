@@ -1,5 +1,7 @@
 #include "content/MlMemBufFormatTarget.h"
 
+#include "content/ContentXmlWriter.h"
+
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -8,6 +10,8 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 template <class T>
@@ -74,9 +78,49 @@ private:
 };
 } // namespace
 
+namespace {
+bool HasLineBreakOrTab(const XMLCh* s)
+{
+    for (; s && *s; ++s)
+        if (*s == u'\t' || *s == u'\n' || *s == u'\r')
+            return true;
+    return false;
+}
+
+// The escaped bytes of a document of elements, text and processing instructions, written
+// directly as the serialiser writes them: the XML declaration, then the children with no
+// line break between them. False, with `bytes` as it was, for any other document: a
+// version other than 1.0, a document type, a comment, a node ContentXmlWriter leaves to the
+// serialiser, or a prolog instruction holding TAB, LF or CR (kept raw there, not escaped).
+bool WriteDirect(const xercesc::DOMDocument* document, std::vector<uint8_t>& bytes)
+{
+    using namespace xercesc;
+    const XMLCh* version = document->getXmlVersion();
+    if (version && std::u16string_view(version) != u"1.0")
+        return false;
+    std::string out = document->getXmlStandalone()
+                          ? R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)"
+                          : R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>)";
+    bool inProlog = true;
+    for (const DOMNode* child = document->getFirstChild(); child; child = child->getNextSibling()) {
+        const auto type = child->getNodeType();
+        if (type == DOMNode::ELEMENT_NODE)
+            inProlog = false;
+        else if (type != DOMNode::PROCESSING_INSTRUCTION_NODE || (inProlog && HasLineBreakOrTab(child->getNodeValue())))
+            return false;
+        if (!ContentXmlWriter::Write(child, false, out))
+            return false;
+    }
+    bytes.assign(out.begin(), out.end());
+    return true;
+}
+} // namespace
+
 bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::vector<uint8_t>& bytes)
 {
     using namespace xercesc;
+    if (document && escaped && WriteDirect(document, bytes))
+        return true;
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!document || !impl)
         return false;

@@ -40,7 +40,8 @@ private:
 
 // Serialises `document` as UTF-8 with its XML declaration, not pretty-printed, into `bytes`;
 // `escaped` writes what MlMemBufFormatTarget would (TAB, LF and CR of the document element
-// as character references). The serialiser's output is appended to the result as it comes,
-// with no buffer of its own to copy from. False, with `bytes` untouched, when the
-// serialiser fails.
+// as character references). An escaped document of elements, text and processing
+// instructions is written directly (ContentXmlWriter), with the serialiser's bytes; other
+// documents go through the serialiser, its output appended to the result as it comes.
+// False, with `bytes` untouched, when the serialiser fails.
 [[nodiscard]] bool TernSerializeDom(const xercesc::DOMDocument* document, bool escaped, std::vector<uint8_t>& bytes);
