@@ -29,7 +29,7 @@ std::string Elements(int count, const std::string& tag)
     std::string xml = "<root>";
     for (int i = 0; i < count; ++i)
         xml += "<" + tag + " id=\"" + std::to_string(i) + "\" a=\"x &amp; y\" b=\"\u00e9\">text " + std::to_string(i) +
-               "<?PI data " + std::to_string(i) + "?></" + tag + ">";
+            "<?PI data " + std::to_string(i) + "?></" + tag + ">";
     return xml + "</root>";
 }
 

@@ -64,16 +64,20 @@ TEST_F(SerializeDom, SerializedDocumentsHaveTheSerialisersEscapedBytes)
         const char* name;
         std::string xml;
     } cases[] = {
-        {"escapes", "<?xml version='1.0' encoding='UTF-8'?><MarletDoc version='1'><CONTENT><STORY id='1' "
-                    "q='a&quot;b&apos;c&lt;d&gt;e&amp;f'><?PSTYLENAME Body & <b> \"q\"?>t &amp; &lt;x&gt; \"q\" "
-                    "'a' ]]&gt; <E/><F></F></STORY></CONTENT></MarletDoc>"},
-        {"line breaks and tabs", "<r a='&#9;x&#10;y&#13;z' b='raw\ttab\nline'>t\tu\nv&#13;w\r\nx<?P a\tb\nc?>"
-                                 "\n  <e>\n</e></r>"},
-        {"non-ASCII", "<?xml version='1.0' encoding='UTF-8'?><r \xc3\xa9t\xc3\xa9='\xe2\x82\xac \xf0\x9f\x98\x80'>"
-                      "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9 \xf0\x9f\x98\x80<?P \xc3\xa9\xe2\x82\xac?></r>"},
+        {"escapes",
+         "<?xml version='1.0' encoding='UTF-8'?><MarletDoc version='1'><CONTENT><STORY id='1' "
+         "q='a&quot;b&apos;c&lt;d&gt;e&amp;f'><?PSTYLENAME Body & <b> \"q\"?>t &amp; &lt;x&gt; \"q\" "
+         "'a' ]]&gt; <E/><F></F></STORY></CONTENT></MarletDoc>"},
+        {"line breaks and tabs",
+         "<r a='&#9;x&#10;y&#13;z' b='raw\ttab\nline'>t\tu\nv&#13;w\r\nx<?P a\tb\nc?>"
+         "\n  <e>\n</e></r>"},
+        {"non-ASCII",
+         "<?xml version='1.0' encoding='UTF-8'?><r \xc3\xa9t\xc3\xa9='\xe2\x82\xac \xf0\x9f\x98\x80'>"
+         "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9 \xf0\x9f\x98\x80<?P \xc3\xa9\xe2\x82\xac?></r>"},
         {"C1 control and line separator", "<r a='&#x85;'>&#x85;&#x2028;&#x7F;</r>"},
-        {"standalone, instructions before and after", "<?xml version='1.0' standalone='yes'?><?first one?>"
-                                                      "<?second?><r/><?after a\tb?>"},
+        {"standalone, instructions before and after",
+         "<?xml version='1.0' standalone='yes'?><?first one?>"
+         "<?second?><r/><?after a\tb?>"},
         {"a prolog instruction with a tab", "<?P a\tb?><r>x</r>"},
         {"comments and CDATA", "<!-- head --><r><!-- c\td --><![CDATA[<a>&\t]]></r><!--tail-->"},
         {"a document type", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>"},

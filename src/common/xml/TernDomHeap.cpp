@@ -24,8 +24,8 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) & ~(to - 1); }
 
 // The first bytes of its own mapping.
 struct TernDomHeap::Region {
-    size_t used;  // bytes from the region's start, this header included
-    size_t live;  // blocks in use
+    size_t used; // bytes from the region's start, this header included
+    size_t live; // blocks in use
 };
 
 TernDomHeap* TernDomHeap::Create()
@@ -57,17 +57,14 @@ size_t TernDomHeap::LiveHeaps() { return gLiveHeaps.load(std::memory_order_relax
 
 size_t TernDomHeap::MappedRegions() { return gMappedRegions.load(std::memory_order_relaxed); }
 
-xercesc::MemoryManager* TernDomHeap::getExceptionMemoryManager()
-{
-    return xercesc::XMLPlatformUtils::fgMemoryManager;
-}
+xercesc::MemoryManager* TernDomHeap::getExceptionMemoryManager() { return xercesc::XMLPlatformUtils::fgMemoryManager; }
 
 void* TernDomHeap::FromRegion(size_t bytes)
 {
     if (!mCurrent || mCurrent->used + bytes > kRegionBytes) {
         // Mapped with room to align its start to a huge page; the rest is given back.
-        void* mapped = ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped =
+            ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             return nullptr;
         const auto start = reinterpret_cast<uintptr_t>(mapped);

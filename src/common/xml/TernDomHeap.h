@@ -49,9 +49,9 @@ private:
     void* FromRegion(size_t bytes);
 
     std::atomic<size_t> mHolds{1}; // the creator's, and one per block served
-    std::mutex mMutex;             // guards what follows
-    Region* mCurrent = nullptr;    // where the next region block goes
-    size_t mDirect = 0;            // bytes of region-sized blocks the document took from malloc
+    std::mutex mMutex; // guards what follows
+    Region* mCurrent = nullptr; // where the next region block goes
+    size_t mDirect = 0; // bytes of region-sized blocks the document took from malloc
 };
 
 // Holds a new heap for as long as it lives. Listed as a base before the parser's, it is

@@ -98,9 +98,8 @@ bool WriteDirect(const xercesc::DOMDocument* document, std::vector<uint8_t>& byt
     const XMLCh* version = document->getXmlVersion();
     if (version && std::u16string_view(version) != u"1.0")
         return false;
-    std::string out = document->getXmlStandalone()
-                          ? R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)"
-                          : R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>)";
+    std::string out = document->getXmlStandalone() ? R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)"
+                                                   : R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>)";
     bool inProlog = true;
     for (const DOMNode* child = document->getFirstChild(); child; child = child->getNextSibling()) {
         const auto type = child->getNodeType();
