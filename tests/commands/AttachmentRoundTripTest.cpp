@@ -48,6 +48,25 @@ uint64_t Fnv1a(const std::string& bytes)
     return h;
 }
 
+// The stand-in sends `files` back in one answer to command 83, received into `folder`;
+// the bytes received, or -1 when the call failed.
+int64_t Download(Env& env, const std::vector<std::string>& files, const fs::path& folder)
+{
+    ternpeers::StandinAnswer answer;
+    answer.files = files;
+    env.standin->Queue(83, answer);
+    FileCommand down(83, 0);
+    SoapUserContext context;
+    context.SetFolder(folder.wstring());
+    bool ok;
+    {
+        TernServerCall call;
+        ok = call.Execute(down, &context, ShowErrors::No);
+    }
+    env.standin->Requests();
+    return ok ? context.GetTransferred() : -1;
+}
+
 } // namespace
 
 TEST(AttachmentRoundTrip, BytesEqualAroundBufferSizes)
@@ -81,18 +100,7 @@ TEST(AttachmentRoundTrip, BytesEqualAroundBufferSizes)
         EXPECT_EQ(uploaded.size(), size);
         EXPECT_EQ(Fnv1a(uploaded), Fnv1a(bytes));
 
-        ternpeers::StandinAnswer answer;
-        answer.files = {requests[0].savedFiles[0]};
-        env.standin->Queue(83, answer);
-        FileCommand down(83, 0);
-        SoapUserContext context;
-        context.SetFolder(target.path.wstring());
-        {
-            TernServerCall call;
-            ASSERT_TRUE(call.Execute(down, &context, ShowErrors::No));
-        }
-        env.standin->Requests();
-        EXPECT_EQ(context.GetTransferred(), static_cast<int64_t>(size));
+        ASSERT_EQ(Download(env, {requests[0].savedFiles[0]}, target.path), static_cast<int64_t>(size));
         const std::string downloaded = ReadAll(target.path / "payload.bin");
         EXPECT_EQ(downloaded.size(), size);
         EXPECT_EQ(Fnv1a(downloaded), Fnv1a(bytes));
@@ -134,17 +142,7 @@ TEST(AttachmentRoundTrip, SeveralFilesInOneMessage)
         EXPECT_EQ(requests[0].request->mParams->GetStringAt(2 * i + 1), L"text after file " + std::to_wstring(i));
     }
 
-    ternpeers::StandinAnswer answer;
-    answer.files = requests[0].savedFiles;
-    env.standin->Queue(83, answer);
-    FileCommand down(83, 0);
-    SoapUserContext context;
-    context.SetFolder(target.path.wstring());
-    {
-        TernServerCall call;
-        ASSERT_TRUE(call.Execute(down, &context, ShowErrors::No));
-    }
-    env.standin->Requests();
+    ASSERT_EQ(Download(env, requests[0].savedFiles, target.path), 65533 + 0 + 5 + 200001);
     for (size_t i = 0; i < std::size(sizes); ++i)
         EXPECT_EQ(Fnv1a(ReadAll(target.path / ("part" + std::to_string(i) + ".bin"))), Fnv1a(contents[i]))
             << "file " << i;
