@@ -86,7 +86,8 @@ void TernStoredDeflate::Begin(struct soap* soap)
     mStarted = true;
     z_stream* z = soap->d_stream;
     if (!(soap->mode & SOAP_ENC_ZLIB) || !z || soap->zlib_out != SOAP_ZLIB_DEFLATE || soap->z_level != 0 ||
-        (soap->mode & SOAP_IO) != SOAP_IO_CHUNK || soap->dime.size == 0 || soap->error)
+        (soap->mode & SOAP_IO) != SOAP_IO_CHUNK || (soap->mode & SOAP_IO_LENGTH) || soap->dime.size == 0 ||
+        soap->error)
         return;
     // What the runtime holds (the DIME record's header among it) through its deflate,
     // then the deflate block ended at a byte edge and its output sent.
