@@ -2,84 +2,8 @@
 
 #include "stdsoap2.h"
 
-#include <immintrin.h>
+#include <libdeflate.h>
 #include <zlib.h>
-
-namespace {
-
-constexpr uint32_t kAdlerBase = 65521;
-// The most bytes whose sums fit 32 bits before the modulo (zlib's NMAX).
-constexpr size_t kAdlerMaxRun = 5552;
-
-uint32_t AdlerScalar(uint32_t adler, const unsigned char* p, size_t n)
-{
-    uint32_t s1 = adler & 0xffff, s2 = adler >> 16;
-    while (n > 0) {
-        size_t run = n < kAdlerMaxRun ? n : kAdlerMaxRun;
-        n -= run;
-        while (run-- > 0) {
-            s1 += *p++;
-            s2 += s1;
-        }
-        s1 %= kAdlerBase;
-        s2 %= kAdlerBase;
-    }
-    return s1 | (s2 << 16);
-}
-
-__attribute__((target("ssse3"))) uint32_t SumLanes(__m128i v)
-{
-    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-}
-
-// 32 bytes a step: s1 gains their sum, s2 gains 32 times s1 at the step's start
-// plus each byte weighted by its distance from the step's end (32 down to 1).
-__attribute__((target("ssse3"))) uint32_t AdlerSsse3(uint32_t adler, const unsigned char* p, size_t n)
-{
-    constexpr size_t kStep = 32;
-    uint32_t s1 = adler & 0xffff, s2 = adler >> 16;
-    size_t steps = n / kStep;
-    n -= steps * kStep;
-    const __m128i weightsHigh = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
-    const __m128i weightsLow = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = _mm_set1_epi16(1);
-    while (steps > 0) {
-        size_t run = kAdlerMaxRun / kStep;
-        if (run > steps)
-            run = steps;
-        steps -= run;
-        // The s1 of every step's start, summed: the run's first s1 once a step, then
-        // what the earlier steps added.
-        __m128i starts = _mm_setr_epi32(static_cast<int>(s1 * run), 0, 0, 0);
-        __m128i sum2 = _mm_setr_epi32(static_cast<int>(s2), 0, 0, 0);
-        __m128i sum1 = zero;
-        do {
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-            starts = _mm_add_epi32(starts, sum1);
-            sum1 = _mm_add_epi32(sum1, _mm_sad_epu8(high, zero));
-            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(high, weightsHigh), ones));
-            sum1 = _mm_add_epi32(sum1, _mm_sad_epu8(low, zero));
-            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(low, weightsLow), ones));
-            p += kStep;
-        } while (--run > 0);
-        sum2 = _mm_add_epi32(sum2, _mm_slli_epi32(starts, 5));
-        s1 = (s1 + SumLanes(sum1)) % kAdlerBase;
-        s2 = SumLanes(sum2) % kAdlerBase;
-    }
-    return AdlerScalar(s1 | (s2 << 16), p, n);
-}
-
-} // namespace
-
-uint32_t TernStoredDeflate::Adler32(uint32_t adler, const unsigned char* data, size_t size)
-{
-    static const bool vector = __builtin_cpu_supports("ssse3");
-    return vector ? AdlerSsse3(adler, data, size) : AdlerScalar(adler, data, size);
-}
 
 void TernStoredDeflate::Begin(struct soap* soap)
 {
@@ -137,13 +61,13 @@ size_t TernStoredDeflate::Next(struct soap* soap, size_t length)
 void TernStoredDeflate::Took(const char* bytes, size_t n)
 {
     z_stream* z = mSoap->d_stream;
-    z->adler = Adler32(static_cast<uint32_t>(z->adler), reinterpret_cast<const unsigned char*>(bytes), n);
+    z->adler = libdeflate_adler32(static_cast<uint32_t>(z->adler), bytes, n);
     mBlockLeft -= n;
     mDataLeft -= n;
     if (mDataLeft == 0 && mPadding > 0) {
         // The runtime sends the padding (zero bytes) right after; the block holds it.
         static const unsigned char kZeros[3] = {};
-        z->adler = Adler32(static_cast<uint32_t>(z->adler), kZeros, mPadding);
+        z->adler = libdeflate_adler32(static_cast<uint32_t>(z->adler), kZeros, mPadding);
     }
 }
 

@@ -6,7 +6,8 @@
 // cost more than the transfer itself. At the attachment's first read the runtime's
 // deflate block is ended at a byte edge (a sync flush) and its output flag is taken
 // off; the attachment's bytes and its DIME padding then go out as stored blocks
-// (at most 65535 bytes each) whose Adler-32 is added to the stream's own, and at
+// (at most 65535 bytes each) whose Adler-32 (libdeflate's, with the processor's
+// vector instructions) is added to the stream's own, and at
 // the attachment's close the flag is put back. The body stays one zlib stream that
 // every reader inflates; only the block boundaries differ from the runtime's.
 //
@@ -50,10 +51,6 @@ public:
 
     // At the attachment's close: the runtime's deflate takes over again.
     void End(struct soap* soap);
-
-    // zlib's Adler-32 of `size` bytes continuing `adler`, with vector instructions
-    // where the processor has them.
-    static uint32_t Adler32(uint32_t adler, const unsigned char* data, size_t size);
 
 private:
     void Begin(struct soap* soap);
