@@ -3,6 +3,7 @@
 #include "RequestLog.h"
 #include "TernSoapHttp.h"
 #include "TernSoapTree.h"
+#include "TernStoredDeflate.h"
 
 #include <boost/filesystem.hpp>
 
@@ -32,6 +33,7 @@ struct DimeFile
     std::string path;
     std::string part; // while received: the file written, renamed to `path` when complete
     std::unique_ptr<char[]> buffer;
+    TernStoredDeflate framing; // of a file sent in a deflated answer
 };
 
 // Attachments pass through the runtime in pieces of a few KiB: the file's own buffer
@@ -316,7 +318,7 @@ class EditorialStandin::Service : public LxSSvrService
     ovs__attachedDataFile *MakeFile(const std::string &path)
     {
         auto *file = soap_new_ovs__attachedDataFile(this, -1);
-        auto *handle = new DimeFile{nullptr, path, std::string(), nullptr};
+        auto *handle = new DimeFile{nullptr, path, std::string(), nullptr, {}};
         file->SetDataType("File");
         file->SetDataHandle(handle);
         file->SetName(boost::filesystem::path(path).filename().wstring());
@@ -408,7 +410,7 @@ class EditorialStandin::Service : public LxSSvrService
         kind.erase(std::remove_if(kind.begin(), kind.end(), [](unsigned char c) { return c <= ' ' || c >= 0x7F; }),
                    kind.end());
         self.mSavedTypes.push_back(kind);
-        auto *file = new DimeFile{fp, path, part, nullptr};
+        auto *file = new DimeFile{fp, path, part, nullptr, {}};
         UseLargeBuffer(*file);
         return file;
     }
@@ -441,14 +443,16 @@ class EditorialStandin::Service : public LxSSvrService
         return f;
     }
 
-    static size_t Read(struct soap *, void *handle, char *buf, size_t len)
-    {
-        return std::fread(buf, 1, len, static_cast<DimeFile *>(handle)->fp);
-    }
-
-    static void ReadClose(struct soap *, void *handle)
+    static size_t Read(struct soap *s, void *handle, char *buf, size_t len)
     {
         auto *f = static_cast<DimeFile *>(handle);
+        return f->framing.Read(s, buf, len, [f](char *to, size_t n) { return std::fread(to, 1, n, f->fp); });
+    }
+
+    static void ReadClose(struct soap *s, void *handle)
+    {
+        auto *f = static_cast<DimeFile *>(handle);
+        f->framing.End(s);
         if (f->fp)
             std::fclose(f->fp);
         delete f;

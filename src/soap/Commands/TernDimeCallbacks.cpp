@@ -5,6 +5,7 @@
 #include "SoapUserContext.h"
 #include "TernLocalName.h"
 #include "TernLog/TernLog.h"
+#include "TernStoredDeflate.h"
 #include "stdsoap2.h"
 #include "OvPathConv.h"
 
@@ -21,6 +22,12 @@
 #include <string>
 
 namespace {
+
+// One attachment being sent: its file and the framing of its bytes in the message.
+struct SentFile {
+    std::unique_ptr<OvFile> file;
+    TernStoredDeflate framing;
+};
 
 // One attachment being received: its file and how much of its declared size arrived.
 struct ReceivedFile {
@@ -81,19 +88,24 @@ void* DimeReadOpen(struct soap* soap, void* handle, const char*, const char*, co
 {
     std::unique_ptr<OvFile> file(static_cast<OvFile*>(handle));
     if (file && (file->IsOpen() || file->Open()))
-        return file.release(); // back to the runtime, until DimeReadClose
+        return new SentFile{std::move(file), {}}; // back to the runtime, until DimeReadClose
     const std::string detail = "Can not open " + (file ? WideToUtf8(file->GetPath()) : std::string());
     soap_sender_fault(soap, "Read error", detail.c_str());
     soap->error = SOAP_EOF;
     return nullptr;
 }
 
-size_t DimeRead(struct soap*, void* handle, char* buffer, size_t length)
+size_t DimeRead(struct soap* soap, void* handle, char* buffer, size_t length)
 {
-    return static_cast<OvFile*>(handle)->Read(buffer, length);
+    auto* sent = static_cast<SentFile*>(handle);
+    return sent->framing.Read(soap, buffer, length, [sent](char* to, size_t n) { return sent->file->Read(to, n); });
 }
 
-void DimeReadClose(struct soap*, void* handle) { std::unique_ptr<OvFile> done(static_cast<OvFile*>(handle)); }
+void DimeReadClose(struct soap* soap, void* handle)
+{
+    std::unique_ptr<SentFile> done(static_cast<SentFile*>(handle));
+    done->framing.End(soap);
+}
 
 // ---------------------------------------------------------------- receiving
 

@@ -10,7 +10,8 @@ namespace TernServerAccess {
 
 // Sending: the handle is the OvFile of an ovs:attachedDataFile, owned by the
 // attachment until the transfer ends; DimeReadClose (or a failed DimeReadOpen)
-// deletes it.
+// deletes it. In a deflated message the file's bytes go out as stored blocks
+// framed by TernStoredDeflate.
 void* DimeReadOpen(struct soap* soap, void* handle, const char* id, const char* type, const char* options);
 size_t DimeRead(struct soap* soap, void* handle, char* buffer, size_t length);
 void DimeReadClose(struct soap* soap, void* handle);
