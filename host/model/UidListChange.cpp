@@ -34,12 +34,28 @@ private:
     size_t mAt;
 };
 
+// The first place of `uid` in [from, to), or `to`. Scanned in blocks, each counted first:
+// a count of a block of known length runs without an early exit and is vectorised, and
+// only the block holding the UID is searched. A workspace lists every story, so each
+// story entering or leaving scans a long list.
+std::vector<UID>::iterator FindListed(std::vector<UID>::iterator from, std::vector<UID>::iterator to, UID uid)
+{
+    constexpr std::ptrdiff_t kBlock = 64;
+    for (; to - from >= kBlock; from += kBlock) {
+        const UID* p = &*from;
+        uint32_t hits = 0;
+        for (std::ptrdiff_t i = 0; i < kBlock; ++i) hits += p[i] == uid ? 1 : 0;
+        if (hits) break;
+    }
+    return std::find(from, to, uid);
+}
+
 } // namespace
 
 void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, UidListRestored restored)
 {
     std::vector<UID>& list = listOf(obj);
-    if (std::find(list.begin(), list.end(), uid) != list.end()) {
+    if (FindListed(list.begin(), list.end(), uid) != list.end()) {
         obj.PreDirty();
         InsertAt(list, uid, index);
         return;
@@ -55,10 +71,9 @@ void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, 
 void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored)
 {
     std::vector<UID>& list = listOf(obj);
-    const auto it = std::find(list.begin(), list.end(), uid);
-    // The rest is counted, not searched: a count runs over the whole rest without stopping
-    // and is vectorised, and a UID is listed once but for rare callers.
-    if (it == list.end() || std::count(it + 1, list.end(), uid) != 0) {
+    const auto it = FindListed(list.begin(), list.end(), uid);
+    // A UID is listed once but for rare callers: the rest is searched for a second entry.
+    if (it == list.end() || FindListed(it + 1, list.end(), uid) != list.end()) {
         obj.PreDirty();
         std::erase(list, uid);
         return;

@@ -2,12 +2,17 @@
 // saved document is the same byte for byte whatever way the edits were recorded.
 #include "app/Session.h"
 #include "model/DocumentFile.h"
+#include "model/Layout.h"
+#include "model/LayoutCmds.h"
+#include "model/TextModel.h"
+#include "model/TextWorkspace.h"
 #include "model/Tables.h"
 
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -320,6 +325,47 @@ struct FailingFormatter : CPMUnknown<ITextCommandPostProcess> {
 
 // A failed command inside a sequence rolls back to where it began (the middle of the open
 // undo step); the failed sequence then rolls back entirely.
+// Frames deleted in one command take their stories out of the workspace's list wherever
+// they stand in it (the list is searched in blocks of 64: the places around the blocks'
+// edges, near the first and the last); the others keep their order, and undo and redo give
+// the list and every object back exactly.
+TEST_F(TextUndoTest, DeletedFramesTakeTheirStoriesOutOfTheListAndUndoPutsThemBack)
+{
+    const Page* page = db->Get<Page>(GetDocument(db)->Pages()[0]);
+    std::map<UID, UID> frameOfStory;
+    for (int i = 0; i < 150; ++i) {
+        UID frame = kInvalidUID, made = kInvalidUID;
+        const PMRect bounds = page->InnerToParent().Transform(PMRect{0, 2.0 * i, 50, 2.0 * i + 2});
+        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), kTextFrameBoss, bounds, ItemShape::kRectangle,
+                                          &frame),
+                  kSuccess);
+        ASSERT_EQ(TextCmds::NewStory(db, &made, frame), kSuccess);
+        frameOfStory[made] = frame;
+    }
+    db->ClearUndo();
+    const std::vector<UID> listed = TextModel::GetWorkspace(db)->Stories();
+    ASSERT_EQ(listed.size(), 151u);
+    const std::vector<size_t> places{150, 64, 1, 63, 65, 127, 128, 129, 2}; // 0: the fixture's story
+    UIDList frames(db);
+    for (size_t at : places) frames.Append(frameOfStory.at(listed[at]));
+    std::vector<UID> kept;
+    for (size_t at = 0; at < listed.size(); ++at)
+        if (std::find(places.begin(), places.end(), at) == places.end()) kept.push_back(listed[at]);
+    const auto before = World();
+
+    ASSERT_EQ(LayoutCmds::DeleteItems(frames), kSuccess);
+    EXPECT_EQ(TextModel::GetWorkspace(db)->Stories(), kept);
+    for (size_t at : places) EXPECT_EQ(db->Get<Story>(listed[at]), nullptr) << at;
+    const auto after = World();
+
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(TextModel::GetWorkspace(db)->Stories(), listed);
+    EXPECT_TRUE(World() == before);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(TextModel::GetWorkspace(db)->Stories(), kept);
+    EXPECT_TRUE(World() == after);
+}
+
 TEST_F(TextUndoTest, FailedCommandsRollBackPartOfTheOpenStep)
 {
     Ins(0, L"first paragraph\rsecond");
