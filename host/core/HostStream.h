@@ -125,7 +125,8 @@ public:
         return block;
     }
     // Length-prefixed byte block.
-    void XferBytes(std::vector<uint8_t>& v)
+    template <class Alloc>
+    void XferBytes(std::vector<uint8_t, Alloc>& v)
     {
         if (mReading) {
             const std::span<const uint8_t> block = ReadBlock();
