@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
+
 namespace host {
 
 namespace {
@@ -34,6 +36,17 @@ void FreeLargeBuffer(void* data, size_t bytes) noexcept
         ::operator delete(data);
     else
         ::munmap(data, RoundUp(bytes));
+}
+
+void LargeBytes::assign(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<uint8_t[], LargeBufferFree> copy;
+    if (size) {
+        copy = {static_cast<uint8_t*>(AllocateLargeBuffer(size)), LargeBufferFree{size}};
+        std::memcpy(copy.get(), data, size);
+    }
+    mData = std::move(copy);
+    mSize = size;
 }
 
 } // namespace host

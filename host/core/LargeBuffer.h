@@ -10,42 +10,50 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace host {
 
 constexpr size_t kLargeBufferBytes = size_t{4} << 20;
 
-// `bytes` of memory (16-byte aligned, at least one byte's room for 0); throws std::bad_alloc.
+// `bytes` of memory (16-byte aligned, room for one byte when 0); throws std::bad_alloc.
 [[nodiscard]] void* AllocateLargeBuffer(size_t bytes);
 // Frees memory of AllocateLargeBuffer; `bytes` is the size it was asked for. Null is ignored.
 void FreeLargeBuffer(void* data, size_t bytes) noexcept;
 
-// A standard allocator over AllocateLargeBuffer.
-template <class T>
-struct LargeBufferAllocator {
-    static_assert(alignof(T) <= 16);
-    using value_type = T;
-    LargeBufferAllocator() = default;
-    template <class U>
-    LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(size_t n)
-    {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(AllocateLargeBuffer(n * sizeof(T)));
-    }
-    void deallocate(T* data, size_t n) noexcept { FreeLargeBuffer(data, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const LargeBufferAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+// The deleter of a unique_ptr to a large buffer of `size` bytes.
+struct LargeBufferFree {
+    size_t size;
+    void operator()(uint8_t* data) const noexcept { FreeLargeBuffer(data, size); }
 };
 
-// Bytes whose storage, once large, is a large buffer.
-using LargeBytes = std::vector<uint8_t, LargeBufferAllocator<uint8_t>>;
+// A block of bytes replaced whole (a stored block), held in a large buffer.
+class LargeBytes {
+public:
+    LargeBytes() = default;
+    LargeBytes(const LargeBytes& other) { assign(other.data(), other.size()); }
+    LargeBytes(LargeBytes&& other) noexcept : mData(std::move(other.mData)), mSize(std::exchange(other.mSize, 0)) {}
+    LargeBytes& operator=(const LargeBytes& other)
+    {
+        if (this != &other) assign(other.data(), other.size());
+        return *this;
+    }
+    LargeBytes& operator=(LargeBytes&& other) noexcept
+    {
+        mData = std::move(other.mData);
+        mSize = std::exchange(other.mSize, 0);
+        return *this;
+    }
+
+    // The bytes become a copy of `size` bytes at `data` (copied once, never cleared first).
+    void assign(const uint8_t* data, size_t size);
+    const uint8_t* data() const { return mData.get(); }
+    size_t size() const { return mSize; }
+
+private:
+    std::unique_ptr<uint8_t[], LargeBufferFree> mData;
+    size_t mSize = 0;
+};
 
 } // namespace host

@@ -201,7 +201,7 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, FileBytes& bytes,
     bool ok = true;
     try {
         bytes.data = {static_cast<uint8_t*>(AllocateLargeBuffer(static_cast<size_t>(size))),
-                      FileBytes::Free{static_cast<size_t>(size)}};
+                      LargeBufferFree{static_cast<size_t>(size)}};
     } catch (const std::bad_alloc&) {
         ok = false;
     }

@@ -34,11 +34,7 @@ uint64_t MaxFileSize();
 // A document file's bytes, read into a buffer that is not cleared first (a large buffer once
 // the file is large).
 struct FileBytes {
-    struct Free {
-        size_t size;
-        void operator()(uint8_t* data) const noexcept { FreeLargeBuffer(data, size); }
-    };
-    std::unique_ptr<uint8_t[], Free> data;
+    std::unique_ptr<uint8_t[], LargeBufferFree> data;
     size_t size = 0;
     operator std::span<const uint8_t>() const { return {data.get(), size}; }
 };

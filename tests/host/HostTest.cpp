@@ -402,12 +402,24 @@ TEST(LargeBufferTest, BuffersOfEverySizeHoldTheirBytes)
         }
         FreeLargeBuffer(data, size);
     }
-    // Grown across the bound, one push at a time: the bytes move with each new buffer.
-    LargeBytes grown;
-    for (size_t i = 0; i < kLargeBufferBytes + 17; ++i) grown.push_back(static_cast<uint8_t>(i * 31));
-    size_t wrong = 0;
-    for (size_t i = 0; i < grown.size(); ++i) wrong += grown[i] != static_cast<uint8_t>(i * 31);
-    EXPECT_EQ(wrong, 0u);
+    // Stored bytes across the bound: copied, moved and replaced whole.
+    std::vector<uint8_t> source(kLargeBufferBytes + 17);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31);
+    auto holds = [](const LargeBytes& bytes, std::span<const uint8_t> expected) {
+        return bytes.size() == expected.size() &&
+               (expected.empty() || std::memcmp(bytes.data(), expected.data(), expected.size()) == 0);
+    };
+    for (size_t size : {size_t{0}, size_t{5}, source.size()}) {
+        LargeBytes bytes;
+        bytes.assign(source.data(), size);
+        const std::span<const uint8_t> expected(source.data(), size);
+        LargeBytes copy = bytes;
+        EXPECT_TRUE(holds(copy, expected)) << size;
+        LargeBytes moved = std::move(copy);
+        EXPECT_TRUE(holds(moved, expected) && copy.size() == 0) << size;
+        moved.assign(source.data() + 1, 3);
+        EXPECT_TRUE(holds(moved, std::span<const uint8_t>(source.data() + 1, 3)) && holds(bytes, expected)) << size;
+    }
 }
 
 TEST_F(HostTest, MutatedDocumentsAreRefusedOrReadWhole)
