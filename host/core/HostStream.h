@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/HostIds.h"
+#include "core/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -131,9 +132,16 @@ public:
             const std::span<const uint8_t> block = ReadBlock();
             v.assign(block.begin(), block.end());
         } else {
-            uint32_t n = static_cast<uint32_t>(v.size());
-            XferInt(n);
-            Write(v.data(), n);
+            WriteBlock(v.data(), v.size());
+        }
+    }
+    void XferBytes(LargeBytes& v)
+    {
+        if (mReading) {
+            const std::span<const uint8_t> block = ReadBlock();
+            v.assign(block.data(), block.size());
+        } else {
+            WriteBlock(v.data(), v.size());
         }
     }
     // UTF-8 text, length-prefixed.
@@ -180,6 +188,12 @@ public:
     }
 
 private:
+    void WriteBlock(const void* data, size_t size)
+    {
+        uint32_t n = static_cast<uint32_t>(size);
+        XferInt(n);
+        Write(data, n);
+    }
     bool mReading = false;
     const uint8_t* mIn = nullptr;
     size_t mInSize = 0;

@@ -200,7 +200,8 @@ bool DocumentFile::ReadFile(const std::filesystem::path& file, FileBytes& bytes,
     }
     bool ok = true;
     try {
-        bytes.data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+        bytes.data = {static_cast<uint8_t*>(AllocateLargeBuffer(static_cast<size_t>(size))),
+                      LargeBufferFree{static_cast<size_t>(size)}};
     } catch (const std::bad_alloc&) {
         ok = false;
     }

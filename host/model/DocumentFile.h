@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/LargeBuffer.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,9 +31,10 @@ std::vector<uint8_t> Serialize(Database* db);
 constexpr uint64_t kDefaultMaxFileSize = uint64_t{2} << 30;
 void SetMaxFileSize(uint64_t bytes);
 uint64_t MaxFileSize();
-// A document file's bytes, read into a buffer that is not cleared first.
+// A document file's bytes, read into a buffer that is not cleared first (a large buffer once
+// the file is large).
 struct FileBytes {
-    std::unique_ptr<uint8_t[]> data;
+    std::unique_ptr<uint8_t[], LargeBufferFree> data;
     size_t size = 0;
     operator std::span<const uint8_t>() const { return {data.get(), size}; }
 };

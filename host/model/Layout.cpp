@@ -47,7 +47,7 @@ void ModelObject::WriteBlackBox(int32_t key, const void* data, int32_t length)
 {
     PreDirty();
     const auto* p = static_cast<const uint8_t*>(data);
-    mBlackBox[key].assign(p, p + std::max(length, 0));
+    mBlackBox[key].assign(p, static_cast<size_t>(std::max(length, 0)));
 }
 
 void ModelObject::RemoveBlackBox(int32_t key)

@@ -4,6 +4,7 @@
 
 #include "model/Change.h"
 #include "model/ModelKind.h"
+#include "core/LargeBuffer.h"
 
 #include <map>
 #include <string>
@@ -51,7 +52,7 @@ protected:
     virtual void XferOwn(HostStream&) {}
 
 private:
-    std::map<int32_t, std::vector<uint8_t>> mBlackBox;
+    std::map<int32_t, LargeBytes> mBlackBox;
 };
 
 class Document;

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -338,7 +339,8 @@ TEST_F(HostTest, DocumentOverTheSizeLimitIsRefusedBeforeItIsRead)
 TEST_F(HostTest, LargeBlockReadInPlaceKeepsTheFileBytes)
 {
     const fs::path file = Dir() / "large.indd";
-    std::vector<uint8_t> block(3u << 20);
+    // Over kLargeBufferBytes: the file's buffer and the block's copy are large buffers.
+    std::vector<uint8_t> block((5u << 20) + 3);
     uint32_t seed = 7;
     for (uint8_t& b : block) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
     Session session;
@@ -369,6 +371,11 @@ TEST_F(HostTest, LargeBlockReadInPlaceKeepsTheFileBytes)
     EXPECT_EQ(GetDocument(db.get())->ReadBlackBox(10, tail, 4), 4);
     EXPECT_EQ(std::string(tail, 4), "tail");
     EXPECT_TRUE(DocumentFile::Serialize(db.get()) == stored);
+    // Cut short, the file is read and refused as damaged.
+    fs::resize_file(file, stored.size() - 1000);
+    ASSERT_TRUE(DocumentFile::ReadFile(file, bytes, error, code));
+    EXPECT_EQ(DocumentFile::Deserialize(bytes, error, code), nullptr);
+    EXPECT_EQ(code, kCorruptDocumentError);
 
     for (const std::vector<uint8_t>& truncated :
          {std::vector<uint8_t>{4, 0, 0, 0, 1, 2, 3}, std::vector<uint8_t>{1, 0}}) {
@@ -377,6 +384,41 @@ TEST_F(HostTest, LargeBlockReadInPlaceKeepsTheFileBytes)
         HostStream t(truncated);
         std::string text;
         EXPECT_THROW(t.XferString(text), StreamError);
+    }
+}
+
+TEST(LargeBufferTest, BuffersOfEverySizeHoldTheirBytes)
+{
+    for (size_t size : {size_t{0}, size_t{1}, kLargeBufferBytes - 1, kLargeBufferBytes, kLargeBufferBytes + 1,
+                        (size_t{9} << 20) + 5}) {
+        auto* data = static_cast<uint8_t*>(AllocateLargeBuffer(size));
+        ASSERT_NE(data, nullptr);
+        if (size >= kLargeBufferBytes) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % (size_t{2} << 20), 0u) << size;
+        }
+        std::memset(data, 0x5A, size);
+        if (size) {
+            EXPECT_EQ(data[size - 1], 0x5A);
+        }
+        FreeLargeBuffer(data, size);
+    }
+    // Stored bytes across the bound: copied, moved and replaced whole.
+    std::vector<uint8_t> source(kLargeBufferBytes + 17);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31);
+    auto holds = [](const LargeBytes& bytes, std::span<const uint8_t> expected) {
+        return bytes.size() == expected.size() &&
+               (expected.empty() || std::memcmp(bytes.data(), expected.data(), expected.size()) == 0);
+    };
+    for (size_t size : {size_t{0}, size_t{5}, source.size()}) {
+        LargeBytes bytes;
+        bytes.assign(source.data(), size);
+        const std::span<const uint8_t> expected(source.data(), size);
+        LargeBytes copy = bytes;
+        EXPECT_TRUE(holds(copy, expected)) << size;
+        LargeBytes moved = std::move(copy);
+        EXPECT_TRUE(holds(moved, expected) && copy.size() == 0) << size;
+        moved.assign(source.data() + 1, 3);
+        EXPECT_TRUE(holds(moved, std::span<const uint8_t>(source.data() + 1, 3)) && holds(bytes, expected)) << size;
     }
 }
 
