@@ -1,6 +1,7 @@
 #include "content/COvLxXMLGenerator.h"
 
 #include "content/ContentXmlStream.h"
+#include "content/ContentXmlWriter.h"
 
 #include "OvNumberFormat.h"
 
@@ -147,6 +148,7 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
     }
     if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen)))
         mStreamFailed = true;
+    mWrittenAhead.clear();
     DOMDocument* next = NewSkeleton(mImplementation);
     if (!next) {
         mStreamFailed = true;
@@ -180,6 +182,24 @@ DOMElement* COvLxXMLGenerator::CloseKept(Part part, DOMElement* outer)
     if (!mStream->Close(part))
         mStreamFailed = true;
     return PartElement(part);
+}
+
+DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElementBytes& element)
+{
+    if (!mStream || !mDocument || element.Failed())
+        return nullptr;
+    std::string bytes = element.Take();
+    if (bytes.empty())
+        return nullptr;
+    DOMElement* standIn = nullptr;
+    try {
+        standIn = mDocument->createElement(name);
+    } catch (const DOMException&) {
+        return nullptr;
+    }
+    mWrittenAhead.push_back(std::move(bytes));
+    ContentXmlWriter::SetWritten(standIn, &mWrittenAhead.back());
+    return standIn;
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const

@@ -1,6 +1,7 @@
 // Graphic attributes (stroke, fill, corners, gradients, gradient feather) and path
 // geometry of page items in the content XML.
 #include "content/COvLxXMLGenerator.h"
+#include "content/ContentXmlWriter.h"
 
 #include "document/KdPageItem.h"
 #include "document/TernHostHelpers.h"
@@ -204,6 +205,63 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
     const host::PMMatrix m2 = host::Geometry::InnerToArbitraryParent(centreItem.db, centreItem.uid, spread);
     const host::PMPoint c = m2.Transform(centre->InnerBounds()).Center();
 
+    // Offsets are the centre minus the point.
+    struct Offsets {
+        const wchar_t* type;
+        std::wstring ldx, ldy, rdx, rdy, adx, ady;
+    };
+    auto offsets = [&](const host::PathPoint& p) {
+        const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
+        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - l.x),   FormatLayoutReal(c.y - l.y),
+                       FormatLayoutReal(c.x - rt.x),        FormatLayoutReal(c.y - rt.y), FormatLayoutReal(c.x - an.x),
+                       FormatLayoutReal(c.y - an.y)};
+    };
+    auto segmentsOf = [](const host::ItemPath& path) {
+        const size_t n = path.points.size();
+        return n < 2 ? 0 : path.closed ? n : n - 1;
+    };
+
+    // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points.
+    if (mStream) {
+        ContentXmlElementBytes out;
+        auto point = [&](const char* name, const host::PathPoint& p) {
+            const Offsets o = offsets(p);
+            out.Open(name);
+            out.Attr("type", std::wstring(o.type));
+            out.Attr("ldx", o.ldx);
+            out.Attr("ldy", o.ldy);
+            out.Attr("rdx", o.rdx);
+            out.Attr("rdy", o.rdy);
+            out.Attr("adx", o.adx);
+            out.Attr("ady", o.ady);
+            out.Close();
+        };
+        out.Open("PATHGEOMETRY");
+        out.Attr("type", std::wstring(h29graphics::PathKindName(kind)));
+        for (const host::ItemPath& path : paths) {
+            const size_t n = path.points.size(), segments = segmentsOf(path);
+            out.Open("PATH");
+            out.Attr("points", std::to_wstring(n));
+            out.Attr("isclosed", std::wstring(path.closed ? L"1" : L"0"));
+            out.Attr("segments", std::to_wstring(segments));
+            for (const host::PathPoint& p : path.points)
+                point("PATHPOINT", p);
+            for (size_t i = 0; i < segments; ++i) {
+                out.Open("PATHSEGMENTS");
+                out.Attr("type", std::wstring(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
+                point("PATHSEGMENT", path.points[i]);
+                point("PATHSEGMENT", path.points[(i + 1) % n]);
+                out.Close();
+            }
+            out.Close();
+        }
+        out.Close();
+        if (DOMElement* standIn = WrittenAhead(u"PATHGEOMETRY", out)) {
+            parent->appendChild(standIn);
+            return;
+        }
+    }
+
     DOMElement* geometry = nullptr;
     try {
         geometry = mDocument->createElement(u"PATHGEOMETRY");
@@ -211,16 +269,15 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         return;
     }
     SetAttr(geometry, u"type", h29graphics::PathKindName(kind));
-    // Offsets are the centre minus the point.
     auto setPoint = [&](DOMElement* e, const host::PathPoint& p) {
-        const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
-        SetAttr(e, u"type", h29graphics::AnchorTypeName(p.type));
-        SetAttr(e, u"ldx", FormatLayoutReal(c.x - l.x));
-        SetAttr(e, u"ldy", FormatLayoutReal(c.y - l.y));
-        SetAttr(e, u"rdx", FormatLayoutReal(c.x - rt.x));
-        SetAttr(e, u"rdy", FormatLayoutReal(c.y - rt.y));
-        SetAttr(e, u"adx", FormatLayoutReal(c.x - an.x));
-        SetAttr(e, u"ady", FormatLayoutReal(c.y - an.y));
+        const Offsets o = offsets(p);
+        SetAttr(e, u"type", o.type);
+        SetAttr(e, u"ldx", o.ldx);
+        SetAttr(e, u"ldy", o.ldy);
+        SetAttr(e, u"rdx", o.rdx);
+        SetAttr(e, u"rdy", o.rdy);
+        SetAttr(e, u"adx", o.adx);
+        SetAttr(e, u"ady", o.ady);
     };
     for (const host::ItemPath& path : paths) {
         DOMElement* p = AppendElement(geometry, u"PATH");
@@ -229,7 +286,7 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         SetAttr(p, u"isclosed", path.closed ? L"1" : L"0");
         for (const host::PathPoint& point : path.points)
             setPoint(AppendElement(p, u"PATHPOINT"), point);
-        const size_t segments = n < 2 ? 0 : path.closed ? n : n - 1;
+        const size_t segments = segmentsOf(path);
         SetIntAttr(p, u"segments", static_cast<int64_t>(segments));
         for (size_t i = 0; i < segments; ++i) {
             DOMElement* segment = AppendElement(p, u"PATHSEGMENTS");

@@ -52,6 +52,15 @@ bool Serialize(const DOMNode* first, bool siblings, std::string& bytes)
         return true;
     if (ContentXmlWriter::Write(first, siblings, bytes))
         return true;
+    // The serialiser knows nothing of elements written ahead: they get their nodes back
+    // first (the piece is the writer's own, released once written).
+    if (ContentXmlWriter::HasWritten(first, siblings)) {
+        const DOMNode* parent = first->getParentNode();
+        const DOMNode* before = first->getPreviousSibling();
+        if (!ContentXmlWriter::Materialise(const_cast<DOMNode*>(first), siblings))
+            return false;
+        first = before ? before->getNextSibling() : parent ? parent->getFirstChild() : nullptr;
+    }
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!impl)
         return false;

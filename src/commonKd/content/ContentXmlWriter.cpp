@@ -1,12 +1,28 @@
 #include "content/ContentXmlWriter.h"
 
+#include "TernSafeXmlParser.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
+
+#include <algorithm>
+#include <memory>
 
 using namespace xercesc;
 
 namespace {
+
+constexpr char16_t kWrittenKey[] = u"tern-written-bytes";
+
+const std::string* WrittenBytes(const DOMNode* node)
+{
+    return node->getNodeType() == DOMNode::ELEMENT_NODE
+               ? static_cast<const std::string*>(node->getUserData(kWrittenKey))
+               : nullptr;
+}
 
 enum class Escape { kText, kAttribute, kNone };
 
@@ -90,6 +106,10 @@ bool PutNode(std::string& out, const DOMNode* node)
 {
     switch (node->getNodeType()) {
     case DOMNode::ELEMENT_NODE: {
+        if (const std::string* written = WrittenBytes(node)) {
+            out += *written;
+            return true;
+        }
         if (!Plain(node))
             return false;
         const XMLCh* name = node->getNodeName();
@@ -160,4 +180,127 @@ bool ContentXmlWriter::Write(const DOMNode* first, bool siblings, std::string& b
             return false;
         }
     return true;
+}
+
+void ContentXmlWriter::SetWritten(DOMElement* standIn, const std::string* bytes)
+{
+    standIn->setUserData(kWrittenKey, const_cast<std::string*>(bytes), nullptr);
+}
+
+bool ContentXmlWriter::HasWritten(const DOMNode* first, bool siblings)
+{
+    for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
+        if (WrittenBytes(node) || (node->getFirstChild() && HasWritten(node->getFirstChild(), true)))
+            return true;
+    return false;
+}
+
+bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings)
+{
+    for (DOMNode* node = first; node;) {
+        DOMNode* next = siblings ? node->getNextSibling() : nullptr;
+        if (const std::string* written = WrittenBytes(node)) {
+            struct Release {
+                void operator()(DOMDocument* d) const { d->release(); }
+            };
+            std::unique_ptr<DOMDocument, Release> parsed(TernSafeXmlParser::Parse(*written));
+            if (!parsed || !node->getParentNode())
+                return false;
+            try {
+                DOMNode* nodes = node->getOwnerDocument()->importNode(parsed->getDocumentElement(), true);
+                node->getParentNode()->replaceChild(nodes, node);
+            } catch (const DOMException&) {
+                return false;
+            }
+            node->release();
+        } else if (node->getFirstChild() && !Materialise(node->getFirstChild(), true)) {
+            return false;
+        }
+        node = next;
+    }
+    return true;
+}
+
+void ContentXmlElementBytes::PutAttributes()
+{
+    std::sort(mAttrs.begin(), mAttrs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, value] : mAttrs) {
+        mBytes.push_back(' ');
+        mBytes.append(name);
+        mBytes += "=\"";
+        mBytes += value;
+        mBytes.push_back('"');
+    }
+    mAttrs.clear();
+}
+
+void ContentXmlElementBytes::Open(std::string_view name)
+{
+    if (mStartTagOpen) {
+        PutAttributes();
+        mBytes.push_back('>');
+    }
+    mBytes.push_back('<');
+    mBytes.append(name);
+    mOpen.push_back(name);
+    mStartTagOpen = true;
+}
+
+void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view value)
+{
+    if (!mStartTagOpen) {
+        mFailed = true;
+        return;
+    }
+    std::string escaped;
+    const std::u16string terminated(value); // PutChars reads up to a NUL
+    if (terminated.find(u'\0') != std::u16string::npos || !PutChars(escaped, terminated.c_str(), Escape::kAttribute))
+        mFailed = true;
+    for (auto& attr : mAttrs)
+        if (attr.first == name) {
+            attr.second = std::move(escaped);
+            return;
+        }
+    mAttrs.emplace_back(name, std::move(escaped));
+}
+
+void ContentXmlElementBytes::Attr(std::string_view name, const std::wstring& value)
+{
+    std::u16string units;
+    units.reserve(value.size());
+    for (wchar_t c : value) {
+        const auto cp = static_cast<uint32_t>(c);
+        if (cp > 0xFFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    Attr(name, std::u16string_view(units));
+}
+
+void ContentXmlElementBytes::Close()
+{
+    if (mOpen.empty()) {
+        mFailed = true;
+        return;
+    }
+    if (mStartTagOpen) {
+        PutAttributes();
+        mBytes += "/>";
+    } else {
+        mBytes += "</";
+        mBytes.append(mOpen.back());
+        mBytes.push_back('>');
+    }
+    mOpen.pop_back();
+    mStartTagOpen = false;
+}
+
+std::string ContentXmlElementBytes::Take()
+{
+    if (mFailed || !mOpen.empty())
+        return std::string();
+    return std::move(mBytes);
 }
