@@ -327,12 +327,12 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
         ASSERT_TRUE(stream.Begin(1));
         Doc piece = Skeleton();
         DOMElement* standIn = piece->createElement(u"GEOMETRY");
-        ContentXmlWriter::SetWritten(standIn, &bytes);
+        const ContentXmlWriter::WrittenAhead ahead = {{standIn, bytes}};
         Part(piece.get(), 1)->appendChild(standIn);
         if (withComment)
             Part(piece.get(), 1)->appendChild(piece->createComment(u"note"));
-        EXPECT_TRUE(ContentXmlWriter::HasWritten(Part(piece.get(), 1), false));
-        ASSERT_TRUE(stream.Append(1, Part(piece.get(), 1)));
+        EXPECT_TRUE(ContentXmlWriter::HasWritten(Part(piece.get(), 1), false, ahead));
+        ASSERT_TRUE(stream.Append(1, Part(piece.get(), 1), &ahead));
         ASSERT_TRUE(stream.Finish());
         EXPECT_EQ(Bytes(stream.Path()), std::string(expected.begin(), expected.end()));
     }

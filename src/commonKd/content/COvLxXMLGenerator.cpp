@@ -143,10 +143,10 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         }
         if (e == standIn)
             standInIndex = part;
-        if (e->hasChildNodes() && !mStream->Append(part, e))
+        if (e->hasChildNodes() && !mStream->Append(part, e, &mWrittenAhead))
             mStreamFailed = true;
     }
-    if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen)))
+    if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen, &mWrittenAhead)))
         mStreamFailed = true;
     mWrittenAhead.clear();
     DOMDocument* next = NewSkeleton(mImplementation);
@@ -197,8 +197,7 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
     } catch (const DOMException&) {
         return nullptr;
     }
-    mWrittenAhead.push_back(std::move(bytes));
-    ContentXmlWriter::SetWritten(standIn, &mWrittenAhead.back());
+    mWrittenAhead.emplace(standIn, std::move(bytes));
     return standIn;
 }
 

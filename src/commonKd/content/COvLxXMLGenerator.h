@@ -19,7 +19,6 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -294,8 +293,8 @@ protected:
     xercesc::DOMElement* WritePiece(xercesc::DOMElement* standIn, xercesc::DOMElement* keepOpen);
     // The piece's element of `part`; null when there is none.
     xercesc::DOMElement* PartElement(size_t part) const;
-    // While streaming: a new element named `name` that stands for the bytes `element` built
-    // (ContentXmlWriter::SetWritten), kept until its piece is written. Null when not
+    // While streaming: a new element named `name` that stands for the bytes `element` built,
+    // kept until its piece is written. Null when not
     // streaming or the bytes failed: the caller then builds the element's nodes.
     xercesc::DOMElement* WrittenAhead(const char16_t* name, ContentXmlElementBytes& element);
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
@@ -322,7 +321,8 @@ protected:
     int32_t mTagObjectId = 0;
     std::vector<Listener*> mListeners;
     std::unique_ptr<ContentXmlStream> mStream;
-    std::deque<std::string> mWrittenAhead; // the bytes of the piece's elements written ahead
+    // The piece's elements written ahead: stand-in -> bytes.
+    std::unordered_map<const xercesc::DOMNode*, std::string> mWrittenAhead;
     bool mStreamFailed = false;
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;

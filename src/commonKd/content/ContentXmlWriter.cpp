@@ -15,13 +15,12 @@ using namespace xercesc;
 
 namespace {
 
-constexpr char16_t kWrittenKey[] = u"tern-written-bytes";
-
-const std::string* WrittenBytes(const DOMNode* node)
+const std::string* WrittenBytes(const DOMNode* node, const ContentXmlWriter::WrittenAhead* ahead)
 {
-    return node->getNodeType() == DOMNode::ELEMENT_NODE
-               ? static_cast<const std::string*>(node->getUserData(kWrittenKey))
-               : nullptr;
+    if (!ahead || ahead->empty())
+        return nullptr;
+    const auto found = ahead->find(node);
+    return found == ahead->end() ? nullptr : &found->second;
 }
 
 enum class Escape { kText, kAttribute, kNone };
@@ -102,11 +101,11 @@ bool PutName(std::string& out, const XMLCh* name)
 
 bool Plain(const DOMNode* node) { return !node->getNamespaceURI() && !node->getPrefix(); }
 
-bool PutNode(std::string& out, const DOMNode* node)
+bool PutNode(std::string& out, const DOMNode* node, const ContentXmlWriter::WrittenAhead* ahead)
 {
     switch (node->getNodeType()) {
     case DOMNode::ELEMENT_NODE: {
-        if (const std::string* written = WrittenBytes(node)) {
+        if (const std::string* written = WrittenBytes(node, ahead)) {
             out += *written;
             return true;
         }
@@ -136,7 +135,7 @@ bool PutNode(std::string& out, const DOMNode* node)
         }
         out.push_back('>');
         for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling())
-            if (!PutNode(out, child))
+            if (!PutNode(out, child, ahead))
                 return false;
         out += "</";
         return PutName(out, name) && (out.push_back('>'), true);
@@ -171,35 +170,30 @@ bool PutNode(std::string& out, const DOMNode* node)
 
 } // namespace
 
-bool ContentXmlWriter::Write(const DOMNode* first, bool siblings, std::string& bytes)
+bool ContentXmlWriter::Write(const DOMNode* first, bool siblings, std::string& bytes, const WrittenAhead* ahead)
 {
     const size_t size = bytes.size();
     for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
-        if (!PutNode(bytes, node)) {
+        if (!PutNode(bytes, node, ahead)) {
             bytes.resize(size);
             return false;
         }
     return true;
 }
 
-void ContentXmlWriter::SetWritten(DOMElement* standIn, const std::string* bytes)
-{
-    standIn->setUserData(kWrittenKey, const_cast<std::string*>(bytes), nullptr);
-}
-
-bool ContentXmlWriter::HasWritten(const DOMNode* first, bool siblings)
+bool ContentXmlWriter::HasWritten(const DOMNode* first, bool siblings, const WrittenAhead& ahead)
 {
     for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
-        if (WrittenBytes(node) || (node->getFirstChild() && HasWritten(node->getFirstChild(), true)))
+        if (WrittenBytes(node, &ahead) || (node->getFirstChild() && HasWritten(node->getFirstChild(), true, ahead)))
             return true;
     return false;
 }
 
-bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings)
+bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings, const WrittenAhead& ahead)
 {
     for (DOMNode* node = first; node;) {
         DOMNode* next = siblings ? node->getNextSibling() : nullptr;
-        if (const std::string* written = WrittenBytes(node)) {
+        if (const std::string* written = WrittenBytes(node, &ahead)) {
             struct Release {
                 void operator()(DOMDocument* d) const { d->release(); }
             };
@@ -213,7 +207,7 @@ bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings)
                 return false;
             }
             node->release();
-        } else if (node->getFirstChild() && !Materialise(node->getFirstChild(), true)) {
+        } else if (node->getFirstChild() && !Materialise(node->getFirstChild(), true, ahead)) {
             return false;
         }
         node = next;

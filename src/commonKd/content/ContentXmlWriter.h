@@ -9,7 +9,7 @@
 
 //
 // An element can also be written ahead, as bytes, without its nodes: an empty element
-// stands for it in the DOM (SetWritten) and is written as those bytes; Materialise gives
+// stands for it in the DOM and is written as those bytes (WrittenAhead); Materialise gives
 // it its nodes back, for the serialiser.
 #pragma once
 
@@ -18,23 +18,26 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class ContentXmlWriter {
 public:
-    // Appends `first` (and, with `siblings`, the nodes after it) to `bytes`. False, with
-    // `bytes` as it was, when a node cannot be written here.
-    [[nodiscard]] static bool Write(const xercesc::DOMNode* first, bool siblings, std::string& bytes);
+    // Stand-ins (elements without attributes or children) and the bytes each is written
+    // as: one whole element, as Write makes it.
+    using WrittenAhead = std::unordered_map<const xercesc::DOMNode*, std::string>;
 
-    // `standIn`, an element without attributes or children, is written as `*bytes` (one
-    // whole element, as Write makes it). Not owned: `bytes` must outlive the writing.
-    static void SetWritten(xercesc::DOMElement* standIn, const std::string* bytes);
-    // Replaces each stand-in among `first` (and, with `siblings`, the nodes after it) and
-    // their descendants with the nodes its bytes hold. False when bytes do not parse.
-    [[nodiscard]] static bool Materialise(xercesc::DOMNode* first, bool siblings);
-    // True when a stand-in is among these nodes or their descendants.
-    static bool HasWritten(const xercesc::DOMNode* first, bool siblings);
+    // Appends `first` (and, with `siblings`, the nodes after it) to `bytes`, a stand-in of
+    // `ahead` as its bytes. False, with `bytes` as it was, when a node cannot be written here.
+    [[nodiscard]] static bool Write(const xercesc::DOMNode* first, bool siblings, std::string& bytes,
+                                    const WrittenAhead* ahead = nullptr);
+
+    // Replaces each stand-in of `ahead` among `first` (and, with `siblings`, the nodes after
+    // it) and their descendants with the nodes its bytes hold. False when bytes do not parse.
+    [[nodiscard]] static bool Materialise(xercesc::DOMNode* first, bool siblings, const WrittenAhead& ahead);
+    // True when a stand-in of `ahead` is among these nodes or their descendants.
+    static bool HasWritten(const xercesc::DOMNode* first, bool siblings, const WrittenAhead& ahead);
 };
 
 // Builds one element as the bytes Write makes of the same nodes: elements with attributes
