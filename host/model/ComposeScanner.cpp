@@ -52,7 +52,8 @@ std::shared_ptr<const CompleteTextStyle> ComposeScanner::QueryStyleAt(int32_t po
         Database* db = mStory->GetDataBase();
         const uint64_t serial = db ? db->GetSerial() : 0;
         SharedStyle& last = LastMade();
-        if (!last.style || last.dbSerial != serial || last.stylesVersion != styles || last.style->Attributes() != attrs) {
+        if (!last.style || last.dbSerial != serial || last.stylesVersion != styles ||
+            last.style->Attributes() != attrs) {
             last.style = std::make_shared<const CompleteTextStyle>(db, attrs);
             last.dbSerial = serial;
             last.stylesVersion = styles;

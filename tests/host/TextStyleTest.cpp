@@ -418,7 +418,9 @@ TEST_F(TextStyleTest, ResolvedStyleSharedOnlyByRunsOfTheSameStyles)
     for (const UIDRef& s : {story, other, third})
         ASSERT_EQ(TextCmds::InsertText(s, 0, L"Text\r"), kSuccess);
     ASSERT_EQ(TextCmds::ApplyAttributes(third, 0, 2, {{kTextAttrPointSizeBoss, 20.0}}), kSuccess);
-    auto size = [](const Story* s, int32_t at) { return std::get<double>(*s->AttributeAt(at, kTextAttrPointSizeBoss)); };
+    auto size = [](const Story* s, int32_t at) {
+        return std::get<double>(*s->AttributeAt(at, kTextAttrPointSizeBoss));
+    };
     const Story* a = db->Get<Story>(storyUid);
     const Story* b = db->Get<Story>(otherUid);
     const Story* c = db->Get<Story>(thirdUid);
