@@ -154,42 +154,59 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
     gap.values = {};
     const std::wstring feather = GetFeatherText(a, m);
 
+    const std::pair<const char*, std::wstring> attributes[] = {
+        {"StrokeWeight", FormatLayoutReal(a.strokeWeight)},
+        {"StrokeColour", stroke.colour},
+        {"StrokeColourGradient", stroke.gradient},
+        {"StrokeAlignment", std::to_wstring(a.strokeAlignment)},
+        {"StrokeTint", FormatLayoutReal(a.strokeTint)},
+        {"StrokeCap", std::to_wstring(a.strokeCap)},
+        {"StrokeMiterLimit", FormatLayoutReal(a.miterLimit)},
+        {"StrokeJoin", std::to_wstring(a.strokeJoin)},
+        {"StrokeLineType", std::to_wstring(a.strokeType)},
+        {"StrokeLineStart", std::to_wstring(a.lineStart)},
+        {"StrokeLineEnd", std::to_wstring(a.lineEnd)},
+        {"StrokeGapColour", gap.colour},
+        {"StrokeGapColourGradient", gap.gradient},
+        {"StrokeGapTint", FormatLayoutReal(a.gapTint)},
+        {"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0"},
+        {"CornerEffect", std::to_wstring(static_cast<int32_t>(a.corner))},
+        {"CornerSize", FormatLayoutReal(a.cornerRadius)},
+        {"FillColour", fill.colour},
+        {"FillColourGradient", fill.gradient},
+        {"FillTint", FormatLayoutReal(a.fillTint)},
+        {"FillColourNone", fill.colour != L"None" ? L"1" : L"0"},
+        {"StrokeColourNone", stroke.colour != L"None" ? L"1" : L"0"},
+        {"GradientAngle", FormatLayoutReal(fill.values.angle)},
+        {"GradientStrokeAngle", FormatLayoutReal(stroke.values.angle)},
+        {"GradientLength", FormatLayoutReal(fill.values.length)},
+        {"GradientStrokeLength", FormatLayoutReal(stroke.values.length)},
+        {"GradientGradCenter", FormatLayoutReal(fill.values.center.x) + L":" + FormatLayoutReal(fill.values.center.y)},
+        {"GradientStrokeGradCenter",
+         FormatLayoutReal(stroke.values.center.x) + L":" + FormatLayoutReal(stroke.values.center.y)},
+        {"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius)},
+        {"GradientRadius", FormatLayoutReal(fill.values.radius)},
+        {"GradientFeatherEffect", feather},
+    };
+    // While streaming, written ahead as bytes: no DOM attributes.
+    if (mStream) {
+        ContentXmlElementBytes out;
+        out.Open("GRAPHICSATTR");
+        for (const auto& [name, value] : attributes)
+            out.Attr(name, value);
+        out.Close();
+        if (DOMElement* standIn = WrittenAhead(u"GRAPHICSATTR", out)) {
+            parent->appendChild(standIn);
+            return;
+        }
+    }
     DOMElement* e = AppendElement(parent, u"GRAPHICSATTR");
     if (!e)
         return;
-    SetAttr(e, u"StrokeWeight", FormatLayoutReal(a.strokeWeight));
-    SetAttr(e, u"StrokeColour", stroke.colour);
-    SetAttr(e, u"StrokeColourGradient", stroke.gradient);
-    SetIntAttr(e, u"StrokeAlignment", a.strokeAlignment);
-    SetAttr(e, u"StrokeTint", FormatLayoutReal(a.strokeTint));
-    SetIntAttr(e, u"StrokeCap", a.strokeCap);
-    SetAttr(e, u"StrokeMiterLimit", FormatLayoutReal(a.miterLimit));
-    SetIntAttr(e, u"StrokeJoin", a.strokeJoin);
-    SetIntAttr(e, u"StrokeLineType", a.strokeType);
-    SetIntAttr(e, u"StrokeLineStart", a.lineStart);
-    SetIntAttr(e, u"StrokeLineEnd", a.lineEnd);
-    SetAttr(e, u"StrokeGapColour", gap.colour);
-    SetAttr(e, u"StrokeGapColourGradient", gap.gradient);
-    SetAttr(e, u"StrokeGapTint", FormatLayoutReal(a.gapTint));
-    SetAttr(e, u"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0");
-    SetIntAttr(e, u"CornerEffect", static_cast<int32_t>(a.corner));
-    SetAttr(e, u"CornerSize", FormatLayoutReal(a.cornerRadius));
-    SetAttr(e, u"FillColour", fill.colour);
-    SetAttr(e, u"FillColourGradient", fill.gradient);
-    SetAttr(e, u"FillTint", FormatLayoutReal(a.fillTint));
-    SetAttr(e, u"FillColourNone", fill.colour != L"None" ? L"1" : L"0");
-    SetAttr(e, u"StrokeColourNone", stroke.colour != L"None" ? L"1" : L"0");
-    SetAttr(e, u"GradientAngle", FormatLayoutReal(fill.values.angle));
-    SetAttr(e, u"GradientStrokeAngle", FormatLayoutReal(stroke.values.angle));
-    SetAttr(e, u"GradientLength", FormatLayoutReal(fill.values.length));
-    SetAttr(e, u"GradientStrokeLength", FormatLayoutReal(stroke.values.length));
-    SetAttr(e, u"GradientGradCenter",
-            FormatLayoutReal(fill.values.center.x) + L":" + FormatLayoutReal(fill.values.center.y));
-    SetAttr(e, u"GradientStrokeGradCenter",
-            FormatLayoutReal(stroke.values.center.x) + L":" + FormatLayoutReal(stroke.values.center.y));
-    SetAttr(e, u"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius));
-    SetAttr(e, u"GradientRadius", FormatLayoutReal(fill.values.radius));
-    SetAttr(e, u"GradientFeatherEffect", feather);
+    for (const auto& [name, value] : attributes) {
+        std::u16string xmlName(name, name + std::char_traits<char>::length(name));
+        SetAttr(e, xmlName.c_str(), value);
+    }
 }
 
 void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,
