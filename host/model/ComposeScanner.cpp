@@ -17,6 +17,19 @@ std::unordered_map<const Story*, KeptStyle>& Kept()
     static std::unordered_map<const Story*, KeptStyle> kept;
     return kept;
 }
+
+// The style made last, with the database and styles version it was made in: the next run
+// (of any story) that resolves to the same attributes takes it instead of a copy of its own.
+struct SharedStyle {
+    uint64_t dbSerial = 0, stylesVersion = 0;
+    std::shared_ptr<const CompleteTextStyle> style;
+};
+
+SharedStyle& LastMade()
+{
+    static SharedStyle last;
+    return last;
+}
 } // namespace
 
 std::shared_ptr<const CompleteTextStyle> ComposeScanner::QueryStyleAt(int32_t pos, int32_t* runLength) const
@@ -35,8 +48,17 @@ std::shared_ptr<const CompleteTextStyle> ComposeScanner::QueryStyleAt(int32_t po
     const uint64_t styles = TextModel::StylesVersion();
     if (!k.style || k.storyVersion != mStory->Version() || k.stylesVersion != styles || pos < k.start || pos >= k.end) {
         int32_t len = 0;
-        AttributeSet attrs = mStory->StyleAt(pos, &len);
-        k.style = std::make_shared<const CompleteTextStyle>(mStory->GetDataBase(), std::move(attrs));
+        const AttributeSet& attrs = mStory->StyleRefAt(pos, &len);
+        Database* db = mStory->GetDataBase();
+        const uint64_t serial = db ? db->GetSerial() : 0;
+        SharedStyle& last = LastMade();
+        if (!last.style || last.dbSerial != serial || last.stylesVersion != styles ||
+            last.style->Attributes() != attrs) {
+            last.style = std::make_shared<const CompleteTextStyle>(db, attrs);
+            last.dbSerial = serial;
+            last.stylesVersion = styles;
+        }
+        k.style = last.style;
         k.storyVersion = mStory->Version();
         k.stylesVersion = styles;
         k.start = pos;

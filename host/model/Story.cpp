@@ -223,13 +223,28 @@ UID Story::ParaStyleAt(int32_t pos, int32_t* runStart, int32_t* runLength) const
 // story and the styles stay as they were. One set per thread, not per story: a document's
 // stories are read one after the other, and a set kept by each of them would hold the
 // defaults thousands of times. A story made later at the same address has a version of
-// its own.
+// its own. The set is also what the runs resolve to: runs of another story (or elsewhere
+// in the same one) with the same styles and overrides, in the same database, take it as
+// it is instead of resolving it again.
 namespace {
 struct StyleMemo {
     const Story* story = nullptr;
     uint64_t storyVersion = 0, stylesVersion = 0;
     int32_t para = 0, chars = 0, end = 0;
     AttributeSet attrs;
+    // What the set was resolved from.
+    bool resolved = false;
+    uint64_t dbSerial = 0;
+    bool hasPara = false, hasChars = false;
+    UID paraStyle = kInvalidUID, charStyle = kInvalidUID;
+    AttributeSet paraAttrs, charAttrs;
+
+    bool ResolvesTo(uint64_t serial, uint64_t styles, const TextRun* pr, const TextRun* cr) const
+    {
+        return resolved && dbSerial == serial && stylesVersion == styles && hasPara == (pr != nullptr) &&
+               hasChars == (cr != nullptr) && (!pr || (paraStyle == pr->style && paraAttrs == pr->attrs)) &&
+               (!cr || (charStyle == cr->style && charAttrs == cr->attrs));
+    }
 };
 thread_local StyleMemo tStyleMemo;
 } // namespace
@@ -245,20 +260,32 @@ const AttributeSet& Story::StyleRefAt(int32_t pos, int32_t* runLength) const
     StyleMemo& m = tStyleMemo;
     if (m.story != this || m.storyVersion != mVersion || m.stylesVersion != styles || m.para != ps || m.chars != cs) {
         Database* db = GetDataBase();
-        AttributeSet& out = m.attrs;
-        out.clear();
+        const uint64_t serial = db ? db->GetSerial() : 0;
         m.story = nullptr; // not valid while it is made
-        if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
-        auto layer = [&](const AttributeSet& a) {
-            for (const auto& [k, v] : a) out.insert_or_assign(k, v);
-        };
-        if (pr) {
-            if (auto* st = db ? db->Get<Style>(pr->style) : nullptr) layer(st->Resolved());
-            layer(pr->attrs);
-        }
-        if (cr) {
-            if (auto* st = db ? db->Get<Style>(cr->style) : nullptr) layer(st->Resolved());
-            layer(cr->attrs);
+        if (!m.ResolvesTo(serial, styles, pr, cr)) {
+            m.resolved = false;
+            AttributeSet& out = m.attrs;
+            out.clear();
+            if (TextWorkspace* ws = TextModel::GetWorkspace(db)) out = ws->Defaults();
+            auto layer = [&](const AttributeSet& a) {
+                for (const auto& [k, v] : a) out.insert_or_assign(k, v);
+            };
+            if (pr) {
+                if (auto* st = db ? db->Get<Style>(pr->style) : nullptr) layer(st->Resolved());
+                layer(pr->attrs);
+            }
+            if (cr) {
+                if (auto* st = db ? db->Get<Style>(cr->style) : nullptr) layer(st->Resolved());
+                layer(cr->attrs);
+            }
+            m.dbSerial = serial;
+            m.hasPara = pr != nullptr;
+            m.hasChars = cr != nullptr;
+            m.paraStyle = pr ? pr->style : kInvalidUID;
+            m.charStyle = cr ? cr->style : kInvalidUID;
+            m.paraAttrs = pr ? pr->attrs : AttributeSet();
+            m.charAttrs = cr ? cr->attrs : AttributeSet();
+            m.resolved = true;
         }
         int32_t end = Length();
         if (pr) end = std::min(end, ps + pr->length);

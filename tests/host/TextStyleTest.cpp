@@ -407,4 +407,47 @@ TEST_F(TextStyleTest, Format2FilesTakeTheNewClassesAndDefaults)
     EXPECT_EQ(kept->Find(kTextAttrHorzScaleBoss), nullptr);
 }
 
+// Stories whose runs share their styles and overrides share one resolved set; overrides,
+// a style edit or another database with the same style ids still resolve their own.
+TEST_F(TextStyleTest, ResolvedStyleSharedOnlyByRunsOfTheSameStyles)
+{
+    UID otherUid = kInvalidUID, thirdUid = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &otherUid), kSuccess);
+    ASSERT_EQ(TextCmds::NewStory(db, &thirdUid), kSuccess);
+    const UIDRef other(db, otherUid), third(db, thirdUid);
+    for (const UIDRef& s : {story, other, third})
+        ASSERT_EQ(TextCmds::InsertText(s, 0, L"Text\r"), kSuccess);
+    ASSERT_EQ(TextCmds::ApplyAttributes(third, 0, 2, {{kTextAttrPointSizeBoss, 20.0}}), kSuccess);
+    auto size = [](const Story* s, int32_t at) {
+        return std::get<double>(*s->AttributeAt(at, kTextAttrPointSizeBoss));
+    };
+    const Story* a = db->Get<Story>(storyUid);
+    const Story* b = db->Get<Story>(otherUid);
+    const Story* c = db->Get<Story>(thirdUid);
+    const AttributeSet first = a->StyleRefAt(0);
+    EXPECT_EQ(b->StyleRefAt(0), first);
+    EXPECT_EQ(size(c, 0), 20.0);
+    EXPECT_EQ(size(c, 3), 12.0);
+    EXPECT_EQ(size(b, 0), 12.0);
+
+    AttributeSet root = db->Get<Style>(WS()->RootParaStyle())->Attributes();
+    root[kTextAttrPointSizeBoss] = 9.0;
+    ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, WS()->RootParaStyle()), root), kSuccess);
+    EXPECT_EQ(size(a, 0), 9.0);
+    EXPECT_EQ(size(b, 0), 9.0);
+    EXPECT_EQ(size(c, 0), 20.0);
+
+    // A second document: the same ids, its own root style.
+    DocumentSetup setup;
+    setup.pages = 1;
+    Database* db2 = session->NewDocument(setup).db;
+    ASSERT_NE(db2, nullptr);
+    UID story2 = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db2, &story2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(UIDRef(db2, story2), 0, L"Text\r"), kSuccess);
+    EXPECT_EQ(size(a, 0), 9.0);
+    EXPECT_EQ(size(db2->Get<Story>(story2), 0), 12.0);
+    EXPECT_EQ(size(b, 0), 9.0);
+}
+
 } // namespace textstyletest

@@ -254,6 +254,90 @@ TEST_F(ContentXmlStreamTest, WriterMakesTheSerialisersBytesOrDeclines)
     }
 }
 
+// An element built as bytes is the DOM's element as the serialiser writes it (attributes by
+// name, one set twice in its place with the last value), and a stand-in for it is written
+// as those bytes, by the direct writer and, once it has its nodes back, by the serialiser.
+TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
+{
+    Doc doc = Skeleton();
+    DOMDocument* d = doc.get();
+    auto dom = [d]() {
+        DOMElement* g = d->createElement(u"GEOMETRY");
+        g->setAttribute(u"type", u"first");
+        g->setAttribute(u"Zeta", u"a&b<c>\"d\te\u00e9\U0001F600");
+        g->setAttribute(u"type", u"rect");
+        DOMElement* path = static_cast<DOMElement*>(g->appendChild(d->createElement(u"PATH")));
+        path->setAttribute(u"points", u"2");
+        path->setAttribute(u"isclosed", u"1");
+        for (const char16_t* x : {u"1.5", u"-3"}) {
+            DOMElement* point = static_cast<DOMElement*>(path->appendChild(d->createElement(u"POINT")));
+            point->setAttribute(u"y", u"0");
+            point->setAttribute(u"x", x);
+        }
+        g->appendChild(d->createElement(u"EMPTY"));
+        return g;
+    };
+    ContentXmlElementBytes built;
+    built.Open("GEOMETRY");
+    built.Attr("type", std::wstring(L"first"));
+    built.Attr("Zeta", std::wstring(L"a&b<c>\"d\te\u00e9\U0001F600"));
+    built.Attr("type", std::wstring(L"rect"));
+    built.Open("PATH");
+    built.Attr("points", std::wstring(L"2"));
+    built.Attr("isclosed", std::wstring(L"1"));
+    for (const wchar_t* x : {L"1.5", L"-3"}) {
+        built.Open("POINT");
+        built.Attr("y", std::wstring(L"0"));
+        built.Attr("x", std::wstring(x));
+        built.Close();
+    }
+    built.Close();
+    built.Open("EMPTY");
+    built.Close();
+    built.Close();
+    ASSERT_FALSE(built.Failed());
+    const std::string bytes = built.Take();
+    EXPECT_EQ(bytes, Serialised(dom()));
+
+    ContentXmlElementBytes refused, unclosed;
+    refused.Open("E");
+    refused.Attr("v", std::wstring(L"a\u0001b"));
+    refused.Close();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_EQ(refused.Take(), "");
+    unclosed.Open("E");
+    EXPECT_EQ(unclosed.Take(), "");
+
+    // Streamed: the stand-in first in its part, then a comment only the serialiser writes.
+    for (bool withComment : {false, true}) {
+        SCOPED_TRACE(withComment ? "through the serialiser" : "written directly");
+        Doc whole = Skeleton();
+        {
+            DOMDocument* w = whole.get();
+            DOMElement* layout = Part(w, 1);
+            layout->appendChild(w->importNode(dom(), true));
+            if (withComment)
+                layout->appendChild(w->createComment(u"note"));
+        }
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(TernSerializeDom(whole.get(), true, expected));
+
+        Doc empty = Skeleton();
+        ContentXmlStream stream(empty.get());
+        ASSERT_TRUE(stream.Begin(1));
+        Doc piece = Skeleton();
+        DOMElement* standIn = piece->createElement(u"GEOMETRY");
+        const ContentXmlWriter::WrittenAhead ahead = {{standIn, bytes}};
+        Part(piece.get(), 1)->appendChild(standIn);
+        if (withComment)
+            Part(piece.get(), 1)->appendChild(piece->createComment(u"note"));
+        EXPECT_TRUE(ContentXmlWriter::HasWritten(Part(piece.get(), 1), false, ahead));
+        ASSERT_TRUE(stream.Append(1, Part(piece.get(), 1), &ahead));
+        ASSERT_TRUE(stream.Finish());
+        EXPECT_EQ(Bytes(stream.Path()), std::string(expected.begin(), expected.end()));
+    }
+}
+
 TEST_F(ContentXmlStreamTest, RefusesClosedPartsAndRemovesItsFile)
 {
     fs::path path;

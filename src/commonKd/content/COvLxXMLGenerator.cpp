@@ -1,6 +1,7 @@
 #include "content/COvLxXMLGenerator.h"
 
 #include "content/ContentXmlStream.h"
+#include "content/ContentXmlWriter.h"
 
 #include "OvNumberFormat.h"
 
@@ -142,11 +143,12 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         }
         if (e == standIn)
             standInIndex = part;
-        if (e->hasChildNodes() && !mStream->Append(part, e))
+        if (e->hasChildNodes() && !mStream->Append(part, e, &mWrittenAhead))
             mStreamFailed = true;
     }
-    if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen)))
+    if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen, &mWrittenAhead)))
         mStreamFailed = true;
+    mWrittenAhead.clear();
     DOMDocument* next = NewSkeleton(mImplementation);
     if (!next) {
         mStreamFailed = true;
@@ -180,6 +182,23 @@ DOMElement* COvLxXMLGenerator::CloseKept(Part part, DOMElement* outer)
     if (!mStream->Close(part))
         mStreamFailed = true;
     return PartElement(part);
+}
+
+DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElementBytes& element)
+{
+    if (!mStream || !mDocument || element.Failed())
+        return nullptr;
+    std::string bytes = element.Take();
+    if (bytes.empty())
+        return nullptr;
+    DOMElement* standIn = nullptr;
+    try {
+        standIn = mDocument->createElement(name);
+    } catch (const DOMException&) {
+        return nullptr;
+    }
+    mWrittenAhead.emplace(standIn, std::move(bytes));
+    return standIn;
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const

@@ -26,6 +26,7 @@
 #include <vector>
 
 class ContentXmlStream;
+class ContentXmlElementBytes;
 
 class COvLxXMLGenerator : public LxContentPackageWriter {
 public:
@@ -292,6 +293,10 @@ protected:
     xercesc::DOMElement* WritePiece(xercesc::DOMElement* standIn, xercesc::DOMElement* keepOpen);
     // The piece's element of `part`; null when there is none.
     xercesc::DOMElement* PartElement(size_t part) const;
+    // While streaming: a new element named `name` that stands for the bytes `element` built,
+    // kept until its piece is written. Null when not
+    // streaming or the bytes failed: the caller then builds the element's nodes.
+    xercesc::DOMElement* WrittenAhead(const char16_t* name, ContentXmlElementBytes& element);
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
     bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
 
@@ -316,6 +321,8 @@ protected:
     int32_t mTagObjectId = 0;
     std::vector<Listener*> mListeners;
     std::unique_ptr<ContentXmlStream> mStream;
+    // The piece's elements written ahead: stand-in -> bytes.
+    std::unordered_map<const xercesc::DOMNode*, std::string> mWrittenAhead;
     bool mStreamFailed = false;
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;

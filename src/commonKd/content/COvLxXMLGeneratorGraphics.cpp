@@ -1,6 +1,7 @@
 // Graphic attributes (stroke, fill, corners, gradients, gradient feather) and path
 // geometry of page items in the content XML.
 #include "content/COvLxXMLGenerator.h"
+#include "content/ContentXmlWriter.h"
 
 #include "document/KdPageItem.h"
 #include "document/TernHostHelpers.h"
@@ -153,42 +154,59 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
     gap.values = {};
     const std::wstring feather = GetFeatherText(a, m);
 
+    const std::pair<const char*, std::wstring> attributes[] = {
+        {"StrokeWeight", FormatLayoutReal(a.strokeWeight)},
+        {"StrokeColour", stroke.colour},
+        {"StrokeColourGradient", stroke.gradient},
+        {"StrokeAlignment", std::to_wstring(a.strokeAlignment)},
+        {"StrokeTint", FormatLayoutReal(a.strokeTint)},
+        {"StrokeCap", std::to_wstring(a.strokeCap)},
+        {"StrokeMiterLimit", FormatLayoutReal(a.miterLimit)},
+        {"StrokeJoin", std::to_wstring(a.strokeJoin)},
+        {"StrokeLineType", std::to_wstring(a.strokeType)},
+        {"StrokeLineStart", std::to_wstring(a.lineStart)},
+        {"StrokeLineEnd", std::to_wstring(a.lineEnd)},
+        {"StrokeGapColour", gap.colour},
+        {"StrokeGapColourGradient", gap.gradient},
+        {"StrokeGapTint", FormatLayoutReal(a.gapTint)},
+        {"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0"},
+        {"CornerEffect", std::to_wstring(static_cast<int32_t>(a.corner))},
+        {"CornerSize", FormatLayoutReal(a.cornerRadius)},
+        {"FillColour", fill.colour},
+        {"FillColourGradient", fill.gradient},
+        {"FillTint", FormatLayoutReal(a.fillTint)},
+        {"FillColourNone", fill.colour != L"None" ? L"1" : L"0"},
+        {"StrokeColourNone", stroke.colour != L"None" ? L"1" : L"0"},
+        {"GradientAngle", FormatLayoutReal(fill.values.angle)},
+        {"GradientStrokeAngle", FormatLayoutReal(stroke.values.angle)},
+        {"GradientLength", FormatLayoutReal(fill.values.length)},
+        {"GradientStrokeLength", FormatLayoutReal(stroke.values.length)},
+        {"GradientGradCenter", FormatLayoutReal(fill.values.center.x) + L":" + FormatLayoutReal(fill.values.center.y)},
+        {"GradientStrokeGradCenter",
+         FormatLayoutReal(stroke.values.center.x) + L":" + FormatLayoutReal(stroke.values.center.y)},
+        {"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius)},
+        {"GradientRadius", FormatLayoutReal(fill.values.radius)},
+        {"GradientFeatherEffect", feather},
+    };
+    // While streaming, written ahead as bytes: no DOM attributes.
+    if (mStream) {
+        ContentXmlElementBytes out;
+        out.Open("GRAPHICSATTR");
+        for (const auto& [name, value] : attributes)
+            out.Attr(name, value);
+        out.Close();
+        if (DOMElement* standIn = WrittenAhead(u"GRAPHICSATTR", out)) {
+            parent->appendChild(standIn);
+            return;
+        }
+    }
     DOMElement* e = AppendElement(parent, u"GRAPHICSATTR");
     if (!e)
         return;
-    SetAttr(e, u"StrokeWeight", FormatLayoutReal(a.strokeWeight));
-    SetAttr(e, u"StrokeColour", stroke.colour);
-    SetAttr(e, u"StrokeColourGradient", stroke.gradient);
-    SetIntAttr(e, u"StrokeAlignment", a.strokeAlignment);
-    SetAttr(e, u"StrokeTint", FormatLayoutReal(a.strokeTint));
-    SetIntAttr(e, u"StrokeCap", a.strokeCap);
-    SetAttr(e, u"StrokeMiterLimit", FormatLayoutReal(a.miterLimit));
-    SetIntAttr(e, u"StrokeJoin", a.strokeJoin);
-    SetIntAttr(e, u"StrokeLineType", a.strokeType);
-    SetIntAttr(e, u"StrokeLineStart", a.lineStart);
-    SetIntAttr(e, u"StrokeLineEnd", a.lineEnd);
-    SetAttr(e, u"StrokeGapColour", gap.colour);
-    SetAttr(e, u"StrokeGapColourGradient", gap.gradient);
-    SetAttr(e, u"StrokeGapTint", FormatLayoutReal(a.gapTint));
-    SetAttr(e, u"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0");
-    SetIntAttr(e, u"CornerEffect", static_cast<int32_t>(a.corner));
-    SetAttr(e, u"CornerSize", FormatLayoutReal(a.cornerRadius));
-    SetAttr(e, u"FillColour", fill.colour);
-    SetAttr(e, u"FillColourGradient", fill.gradient);
-    SetAttr(e, u"FillTint", FormatLayoutReal(a.fillTint));
-    SetAttr(e, u"FillColourNone", fill.colour != L"None" ? L"1" : L"0");
-    SetAttr(e, u"StrokeColourNone", stroke.colour != L"None" ? L"1" : L"0");
-    SetAttr(e, u"GradientAngle", FormatLayoutReal(fill.values.angle));
-    SetAttr(e, u"GradientStrokeAngle", FormatLayoutReal(stroke.values.angle));
-    SetAttr(e, u"GradientLength", FormatLayoutReal(fill.values.length));
-    SetAttr(e, u"GradientStrokeLength", FormatLayoutReal(stroke.values.length));
-    SetAttr(e, u"GradientGradCenter",
-            FormatLayoutReal(fill.values.center.x) + L":" + FormatLayoutReal(fill.values.center.y));
-    SetAttr(e, u"GradientStrokeGradCenter",
-            FormatLayoutReal(stroke.values.center.x) + L":" + FormatLayoutReal(stroke.values.center.y));
-    SetAttr(e, u"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius));
-    SetAttr(e, u"GradientRadius", FormatLayoutReal(fill.values.radius));
-    SetAttr(e, u"GradientFeatherEffect", feather);
+    for (const auto& [name, value] : attributes) {
+        std::u16string xmlName(name, name + std::char_traits<char>::length(name));
+        SetAttr(e, xmlName.c_str(), value);
+    }
 }
 
 void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,
@@ -204,6 +222,63 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
     const host::PMMatrix m2 = host::Geometry::InnerToArbitraryParent(centreItem.db, centreItem.uid, spread);
     const host::PMPoint c = m2.Transform(centre->InnerBounds()).Center();
 
+    // Offsets are the centre minus the point.
+    struct Offsets {
+        const wchar_t* type;
+        std::wstring ldx, ldy, rdx, rdy, adx, ady;
+    };
+    auto offsets = [&](const host::PathPoint& p) {
+        const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
+        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - l.x),   FormatLayoutReal(c.y - l.y),
+                       FormatLayoutReal(c.x - rt.x),        FormatLayoutReal(c.y - rt.y), FormatLayoutReal(c.x - an.x),
+                       FormatLayoutReal(c.y - an.y)};
+    };
+    auto segmentsOf = [](const host::ItemPath& path) {
+        const size_t n = path.points.size();
+        return n < 2 ? 0 : path.closed ? n : n - 1;
+    };
+
+    // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points.
+    if (mStream) {
+        ContentXmlElementBytes out;
+        auto point = [&](const char* name, const host::PathPoint& p) {
+            const Offsets o = offsets(p);
+            out.Open(name);
+            out.Attr("type", std::wstring(o.type));
+            out.Attr("ldx", o.ldx);
+            out.Attr("ldy", o.ldy);
+            out.Attr("rdx", o.rdx);
+            out.Attr("rdy", o.rdy);
+            out.Attr("adx", o.adx);
+            out.Attr("ady", o.ady);
+            out.Close();
+        };
+        out.Open("PATHGEOMETRY");
+        out.Attr("type", std::wstring(h29graphics::PathKindName(kind)));
+        for (const host::ItemPath& path : paths) {
+            const size_t n = path.points.size(), segments = segmentsOf(path);
+            out.Open("PATH");
+            out.Attr("points", std::to_wstring(n));
+            out.Attr("isclosed", std::wstring(path.closed ? L"1" : L"0"));
+            out.Attr("segments", std::to_wstring(segments));
+            for (const host::PathPoint& p : path.points)
+                point("PATHPOINT", p);
+            for (size_t i = 0; i < segments; ++i) {
+                out.Open("PATHSEGMENTS");
+                out.Attr("type", std::wstring(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
+                point("PATHSEGMENT", path.points[i]);
+                point("PATHSEGMENT", path.points[(i + 1) % n]);
+                out.Close();
+            }
+            out.Close();
+        }
+        out.Close();
+        if (DOMElement* standIn = WrittenAhead(u"PATHGEOMETRY", out)) {
+            parent->appendChild(standIn);
+            return;
+        }
+    }
+
     DOMElement* geometry = nullptr;
     try {
         geometry = mDocument->createElement(u"PATHGEOMETRY");
@@ -211,16 +286,15 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         return;
     }
     SetAttr(geometry, u"type", h29graphics::PathKindName(kind));
-    // Offsets are the centre minus the point.
     auto setPoint = [&](DOMElement* e, const host::PathPoint& p) {
-        const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
-        SetAttr(e, u"type", h29graphics::AnchorTypeName(p.type));
-        SetAttr(e, u"ldx", FormatLayoutReal(c.x - l.x));
-        SetAttr(e, u"ldy", FormatLayoutReal(c.y - l.y));
-        SetAttr(e, u"rdx", FormatLayoutReal(c.x - rt.x));
-        SetAttr(e, u"rdy", FormatLayoutReal(c.y - rt.y));
-        SetAttr(e, u"adx", FormatLayoutReal(c.x - an.x));
-        SetAttr(e, u"ady", FormatLayoutReal(c.y - an.y));
+        const Offsets o = offsets(p);
+        SetAttr(e, u"type", o.type);
+        SetAttr(e, u"ldx", o.ldx);
+        SetAttr(e, u"ldy", o.ldy);
+        SetAttr(e, u"rdx", o.rdx);
+        SetAttr(e, u"rdy", o.rdy);
+        SetAttr(e, u"adx", o.adx);
+        SetAttr(e, u"ady", o.ady);
     };
     for (const host::ItemPath& path : paths) {
         DOMElement* p = AppendElement(geometry, u"PATH");
@@ -229,7 +303,7 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         SetAttr(p, u"isclosed", path.closed ? L"1" : L"0");
         for (const host::PathPoint& point : path.points)
             setPoint(AppendElement(p, u"PATHPOINT"), point);
-        const size_t segments = n < 2 ? 0 : path.closed ? n : n - 1;
+        const size_t segments = segmentsOf(path);
         SetIntAttr(p, u"segments", static_cast<int64_t>(segments));
         for (size_t i = 0; i < segments; ++i) {
             DOMElement* segment = AppendElement(p, u"PATHSEGMENTS");

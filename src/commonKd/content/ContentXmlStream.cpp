@@ -45,13 +45,23 @@ std::string AsciiName(const XMLCh* name)
 // `first` (and, with `siblings`, the nodes after it) as the serialiser writes them inside
 // the document: UTF-8, TAB, LF and CR as character references (no prolog comes first).
 // Plain nodes are written directly, the rest through the serialiser.
-bool Serialize(const DOMNode* first, bool siblings, std::string& bytes)
+bool Serialize(const DOMNode* first, bool siblings, std::string& bytes,
+               const ContentXmlWriter::WrittenAhead* ahead = nullptr)
 {
     bytes.clear();
     if (!first)
         return true;
-    if (ContentXmlWriter::Write(first, siblings, bytes))
+    if (ContentXmlWriter::Write(first, siblings, bytes, ahead))
         return true;
+    // The serialiser knows nothing of elements written ahead: they get their nodes back
+    // first (the piece is the writer's own, released once written).
+    if (ahead && ContentXmlWriter::HasWritten(first, siblings, *ahead)) {
+        const DOMNode* parent = first->getParentNode();
+        const DOMNode* before = first->getPreviousSibling();
+        if (!ContentXmlWriter::Materialise(const_cast<DOMNode*>(first), siblings, *ahead))
+            return false;
+        first = before ? before->getNextSibling() : parent ? parent->getFirstChild() : nullptr;
+    }
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
     if (!impl)
         return false;
@@ -221,12 +231,12 @@ bool ContentXmlStream::Begin(size_t part)
     return true;
 }
 
-bool ContentXmlStream::Append(size_t part, const DOMElement* from)
+bool ContentXmlStream::Append(size_t part, const DOMElement* from, const ContentXmlWriter::WrittenAhead* ahead)
 {
     if (!mFile || part < mCurrent || part >= mNames.size() || !from)
         return false;
     std::string bytes;
-    if (!Serialize(from->getFirstChild(), true, bytes)) {
+    if (!Serialize(from->getFirstChild(), true, bytes, ahead)) {
         Fail();
         return false;
     }
@@ -236,7 +246,7 @@ bool ContentXmlStream::Append(size_t part, const DOMElement* from)
     return true;
 }
 
-bool ContentXmlStream::Open(size_t part, const DOMElement* element)
+bool ContentXmlStream::Open(size_t part, const DOMElement* element, const ContentXmlWriter::WrittenAhead* ahead)
 {
     if (!mFile || part != mCurrent || !element)
         return false;
@@ -247,7 +257,7 @@ bool ContentXmlStream::Open(size_t part, const DOMElement* element)
     }
     const size_t end = tag.find_first_of(" \t\n\r");
     const std::string name = tag.substr(1, end == std::string::npos ? std::string::npos : end - 1);
-    return OpenElement(name, tag) && Append(part, element);
+    return OpenElement(name, tag) && Append(part, element, ahead);
 }
 
 bool ContentXmlStream::Close(size_t part)

@@ -9,6 +9,8 @@
 // Main thread only.
 #pragma once
 
+#include "content/ContentXmlWriter.h"
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -38,13 +40,15 @@ public:
     [[nodiscard]] bool Begin(size_t part);
     // Appends the child nodes of `from`, in order, to `part`: to the file, inside the
     // element open last, when it is the current part, else kept in memory until the file
-    // reaches it. False for a closed or unknown part, after Finish, or when serialising or
-    // writing fails.
-    [[nodiscard]] bool Append(size_t part, const xercesc::DOMElement* from);
+    // reaches it. Stand-ins of `ahead` are written as their bytes. False for a closed or
+    // unknown part, after Finish, or when serialising or writing fails.
+    [[nodiscard]] bool Append(size_t part, const xercesc::DOMElement* from,
+                              const ContentXmlWriter::WrittenAhead* ahead = nullptr);
     // Writes `element` with the child nodes it has so far into the current part (inside
     // the element open last) and leaves it open: what is appended from here on goes
     // inside it, until Close. False for another part, or when writing fails.
-    [[nodiscard]] bool Open(size_t part, const xercesc::DOMElement* element);
+    [[nodiscard]] bool Open(size_t part, const xercesc::DOMElement* element,
+                            const ContentXmlWriter::WrittenAhead* ahead = nullptr);
     // Closes the element opened last in the current part. False when none is open.
     [[nodiscard]] bool Close(size_t part);
     // Writes the parts left and the end of the document and closes the file, which stays

@@ -1,12 +1,27 @@
 #include "content/ContentXmlWriter.h"
 
+#include "TernSafeXmlParser.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
+
+#include <algorithm>
+#include <memory>
 
 using namespace xercesc;
 
 namespace {
+
+const std::string* WrittenBytes(const DOMNode* node, const ContentXmlWriter::WrittenAhead* ahead)
+{
+    if (!ahead || ahead->empty())
+        return nullptr;
+    const auto found = ahead->find(node);
+    return found == ahead->end() ? nullptr : &found->second;
+}
 
 enum class Escape { kText, kAttribute, kNone };
 
@@ -86,10 +101,14 @@ bool PutName(std::string& out, const XMLCh* name)
 
 bool Plain(const DOMNode* node) { return !node->getNamespaceURI() && !node->getPrefix(); }
 
-bool PutNode(std::string& out, const DOMNode* node)
+bool PutNode(std::string& out, const DOMNode* node, const ContentXmlWriter::WrittenAhead* ahead)
 {
     switch (node->getNodeType()) {
     case DOMNode::ELEMENT_NODE: {
+        if (const std::string* written = WrittenBytes(node, ahead)) {
+            out += *written;
+            return true;
+        }
         if (!Plain(node))
             return false;
         const XMLCh* name = node->getNodeName();
@@ -116,7 +135,7 @@ bool PutNode(std::string& out, const DOMNode* node)
         }
         out.push_back('>');
         for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling())
-            if (!PutNode(out, child))
+            if (!PutNode(out, child, ahead))
                 return false;
         out += "</";
         return PutName(out, name) && (out.push_back('>'), true);
@@ -151,13 +170,131 @@ bool PutNode(std::string& out, const DOMNode* node)
 
 } // namespace
 
-bool ContentXmlWriter::Write(const DOMNode* first, bool siblings, std::string& bytes)
+bool ContentXmlWriter::Write(const DOMNode* first, bool siblings, std::string& bytes, const WrittenAhead* ahead)
 {
     const size_t size = bytes.size();
     for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
-        if (!PutNode(bytes, node)) {
+        if (!PutNode(bytes, node, ahead)) {
             bytes.resize(size);
             return false;
         }
     return true;
+}
+
+bool ContentXmlWriter::HasWritten(const DOMNode* first, bool siblings, const WrittenAhead& ahead)
+{
+    for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
+        if (WrittenBytes(node, &ahead) || (node->getFirstChild() && HasWritten(node->getFirstChild(), true, ahead)))
+            return true;
+    return false;
+}
+
+bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings, const WrittenAhead& ahead)
+{
+    for (DOMNode* node = first; node;) {
+        DOMNode* next = siblings ? node->getNextSibling() : nullptr;
+        if (const std::string* written = WrittenBytes(node, &ahead)) {
+            struct Release {
+                void operator()(DOMDocument* d) const { d->release(); }
+            };
+            std::unique_ptr<DOMDocument, Release> parsed(TernSafeXmlParser::Parse(*written));
+            if (!parsed || !node->getParentNode())
+                return false;
+            try {
+                DOMNode* nodes = node->getOwnerDocument()->importNode(parsed->getDocumentElement(), true);
+                node->getParentNode()->replaceChild(nodes, node);
+            } catch (const DOMException&) {
+                return false;
+            }
+            node->release();
+        } else if (node->getFirstChild() && !Materialise(node->getFirstChild(), true, ahead)) {
+            return false;
+        }
+        node = next;
+    }
+    return true;
+}
+
+void ContentXmlElementBytes::PutAttributes()
+{
+    std::sort(mAttrs.begin(), mAttrs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, value] : mAttrs) {
+        mBytes.push_back(' ');
+        mBytes.append(name);
+        mBytes += "=\"";
+        mBytes += value;
+        mBytes.push_back('"');
+    }
+    mAttrs.clear();
+}
+
+void ContentXmlElementBytes::Open(std::string_view name)
+{
+    if (mStartTagOpen) {
+        PutAttributes();
+        mBytes.push_back('>');
+    }
+    mBytes.push_back('<');
+    mBytes.append(name);
+    mOpen.push_back(name);
+    mStartTagOpen = true;
+}
+
+void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view value)
+{
+    if (!mStartTagOpen) {
+        mFailed = true;
+        return;
+    }
+    std::string escaped;
+    const std::u16string terminated(value); // PutChars reads up to a NUL
+    if (terminated.find(u'\0') != std::u16string::npos || !PutChars(escaped, terminated.c_str(), Escape::kAttribute))
+        mFailed = true;
+    for (auto& attr : mAttrs)
+        if (attr.first == name) {
+            attr.second = std::move(escaped);
+            return;
+        }
+    mAttrs.emplace_back(name, std::move(escaped));
+}
+
+void ContentXmlElementBytes::Attr(std::string_view name, const std::wstring& value)
+{
+    std::u16string units;
+    units.reserve(value.size());
+    for (wchar_t c : value) {
+        const auto cp = static_cast<uint32_t>(c);
+        if (cp > 0xFFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    Attr(name, std::u16string_view(units));
+}
+
+void ContentXmlElementBytes::Close()
+{
+    if (mOpen.empty()) {
+        mFailed = true;
+        return;
+    }
+    if (mStartTagOpen) {
+        PutAttributes();
+        mBytes += "/>";
+    } else {
+        mBytes += "</";
+        mBytes.append(mOpen.back());
+        mBytes.push_back('>');
+    }
+    mOpen.pop_back();
+    mStartTagOpen = false;
+}
+
+std::string ContentXmlElementBytes::Take()
+{
+    if (mFailed || !mOpen.empty())
+        return std::string();
+    return std::move(mBytes);
 }

@@ -7,13 +7,60 @@
 // the caller to use the serialiser.
 #pragma once
 
+//
+// An element can also be written ahead, as bytes, without its nodes: an empty element
+// stands for it in the DOM and is written as those bytes (WrittenAhead); Materialise gives
+// it its nodes back, for the serialiser.
+#pragma once
+
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class ContentXmlWriter {
 public:
-    // Appends `first` (and, with `siblings`, the nodes after it) to `bytes`. False, with
-    // `bytes` as it was, when a node cannot be written here.
-    [[nodiscard]] static bool Write(const xercesc::DOMNode* first, bool siblings, std::string& bytes);
+    // Stand-ins (elements without attributes or children) and the bytes each is written
+    // as: one whole element, as Write makes it.
+    using WrittenAhead = std::unordered_map<const xercesc::DOMNode*, std::string>;
+
+    // Appends `first` (and, with `siblings`, the nodes after it) to `bytes`, a stand-in of
+    // `ahead` as its bytes. False, with `bytes` as it was, when a node cannot be written here.
+    [[nodiscard]] static bool Write(const xercesc::DOMNode* first, bool siblings, std::string& bytes,
+                                    const WrittenAhead* ahead = nullptr);
+
+    // Replaces each stand-in of `ahead` among `first` (and, with `siblings`, the nodes after
+    // it) and their descendants with the nodes its bytes hold. False when bytes do not parse.
+    [[nodiscard]] static bool Materialise(xercesc::DOMNode* first, bool siblings, const WrittenAhead& ahead);
+    // True when a stand-in of `ahead` is among these nodes or their descendants.
+    static bool HasWritten(const xercesc::DOMNode* first, bool siblings, const WrittenAhead& ahead);
+};
+
+// Builds one element as the bytes Write makes of the same nodes: elements with attributes
+// (in the DOM's order, by name; one set again keeps its place and takes the new value),
+// closed as "/>" when they get no child. Names are ASCII names; a value with a character
+// Write leaves to the serialiser makes the whole element fail.
+class ContentXmlElementBytes {
+public:
+    void Open(std::string_view name);
+    // An attribute of the element opened last, before any child of it.
+    void Attr(std::string_view name, std::u16string_view value);
+    void Attr(std::string_view name, const std::wstring& value);
+    void Close();
+    // The element's bytes once every element is closed; empty after a failure.
+    bool Failed() const { return mFailed; }
+    std::string Take();
+
+private:
+    // Writes the attributes of the start tag open last, leaving it unclosed.
+    void PutAttributes();
+    std::string mBytes;
+    std::vector<std::string_view> mOpen;
+    std::vector<std::pair<std::string_view, std::string>> mAttrs; // name, escaped value
+    bool mStartTagOpen = false;
+    bool mFailed = false;
 };
