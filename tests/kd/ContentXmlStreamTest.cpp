@@ -255,8 +255,9 @@ TEST_F(ContentXmlStreamTest, WriterMakesTheSerialisersBytesOrDeclines)
 }
 
 // An element built as bytes is the DOM's element as the serialiser writes it (attributes by
-// name, one set twice in its place with the last value), and a stand-in for it is written
-// as those bytes, by the direct writer and, once it has its nodes back, by the serialiser.
+// name, one set twice in its place with the last value), and a stand-in for it, or for a
+// run of instructions, is written as those bytes, by the direct writer and, once it has its
+// nodes back, by the serialiser.
 TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
 {
     Doc doc = Skeleton();
@@ -308,7 +309,18 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
     unclosed.Open("E");
     EXPECT_EQ(unclosed.Take(), "");
 
-    // Streamed: the stand-in first in its part, then a comment only the serialiser writes.
+    // A run of instructions (data with a TAB, "&" and "<" kept as the serialiser writes them).
+    const std::pair<const char16_t*, const char16_t*> instructions[] = {
+        {u"PSTYLE", u"Body"}, {u"CFONT", u"a\tb&c<d"}, {u"CBOLD", u""}};
+    std::string run;
+    for (const auto& [target, data] : instructions)
+        ASSERT_TRUE(ContentXmlWriter::PutInstruction(run, target, data));
+    std::string declined = "kept";
+    EXPECT_FALSE(ContentXmlWriter::PutInstruction(declined, u"xml-x", u"v"));
+    EXPECT_FALSE(ContentXmlWriter::PutInstruction(declined, u"T", u"a?>b"));
+    EXPECT_EQ(declined, "kept");
+
+    // Streamed: the stand-ins first in their part, then a comment only the serialiser writes.
     for (bool withComment : {false, true}) {
         SCOPED_TRACE(withComment ? "through the serialiser" : "written directly");
         Doc whole = Skeleton();
@@ -316,6 +328,8 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
             DOMDocument* w = whole.get();
             DOMElement* layout = Part(w, 1);
             layout->appendChild(w->importNode(dom(), true));
+            for (const auto& [target, data] : instructions)
+                layout->appendChild(w->createProcessingInstruction(target, data));
             if (withComment)
                 layout->appendChild(w->createComment(u"note"));
         }
@@ -327,8 +341,10 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
         ASSERT_TRUE(stream.Begin(1));
         Doc piece = Skeleton();
         DOMElement* standIn = piece->createElement(u"GEOMETRY");
-        const ContentXmlWriter::WrittenAhead ahead = {{standIn, bytes}};
+        DOMElement* runStandIn = piece->createElement(u"PI");
+        const ContentXmlWriter::WrittenAhead ahead = {{standIn, bytes}, {runStandIn, run}};
         Part(piece.get(), 1)->appendChild(standIn);
+        Part(piece.get(), 1)->appendChild(runStandIn);
         if (withComment)
             Part(piece.get(), 1)->appendChild(piece->createComment(u"note"));
         EXPECT_TRUE(ContentXmlWriter::HasWritten(Part(piece.get(), 1), false, ahead));

@@ -23,7 +23,7 @@ void OvAttributes::Reset()
 bool OvAttributes::Write(int32_t /*index*/, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     if (!IsChanged(mValueText)) return false;
-    const bool written = OvAppendInstruction(document, parent, mKeyword, mValueText);
+    const bool written = OvAppendInstruction(document, parent, mKeyword, mValueText, GetInstructionSink());
     mLastValue = mValueText;
     return written;
 }
@@ -55,6 +55,11 @@ bool OvAttributes::IsChanged(const std::wstring& text) const
 host::TextWorkspace* OvAttributes::GetContextObject() const
 {
     return mOwner ? mOwner->GetContextObject() : nullptr;
+}
+
+OvInstructionSink* OvAttributes::GetInstructionSink() const
+{
+    return mOwner ? mOwner->GetInstructionSink() : nullptr;
 }
 
 host::TextWorkspace* OvAttributes::GetWorkspace() const

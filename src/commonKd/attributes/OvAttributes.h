@@ -70,6 +70,8 @@ public:
 
     // The owner style's context object (borrowed, may be null).
     host::TextWorkspace* GetContextObject() const;
+    // The owner's instruction sink; null without an owner.
+    OvInstructionSink* GetInstructionSink() const;
     // The context object, or else the text workspace of the front document; borrowed, may
     // be null.
     host::TextWorkspace* GetWorkspace() const;

@@ -15,11 +15,11 @@ bool OvCFontStyleAttr::Write(int32_t index, xercesc::DOMDocument* document, xerc
         SetValueText(style->FontFaceName());
     }
     if (bold != mLastBold) {
-        (void)OvAppendInstruction(document, parent, L"CBOLD", bold);
+        (void)OvAppendInstruction(document, parent, L"CBOLD", bold, GetInstructionSink());
         mLastBold = bold;
     }
     if (italic != mLastItalic) {
-        (void)OvAppendInstruction(document, parent, L"CITALIC", italic);
+        (void)OvAppendInstruction(document, parent, L"CITALIC", italic, GetInstructionSink());
         mLastItalic = italic;
     }
     return OvAttributes::Write(index, document, parent);

@@ -38,6 +38,9 @@ public:
 
     host::TextWorkspace* GetContextObject() const { return mContext; }
     void SetContextObject(host::TextWorkspace* context) { mContext = context; }
+    // Where the attributes' instructions go instead of new DOM nodes (not owned; null: nodes).
+    OvInstructionSink* GetInstructionSink() const { return mSink; }
+    void SetInstructionSink(OvInstructionSink* sink) { mSink = sink; }
 
     // The attribute list in its order.
     const std::vector<std::unique_ptr<OvAttributes>>& Attributes() const { return mAttributes; }
@@ -49,4 +52,5 @@ protected:
 private:
     std::vector<std::unique_ptr<OvAttributes>> mAttributes;
     host::TextWorkspace* mContext;
+    OvInstructionSink* mSink = nullptr;
 };

@@ -35,6 +35,16 @@ void OvTextStyle::SetContextObject(host::TextWorkspace* context)
     mCell.SetContextObject(context);
 }
 
+void OvTextStyle::SetInstructionSink(OvInstructionSink* sink)
+{
+    mSink = sink;
+    mCharacter->SetInstructionSink(sink);
+    mCustomMarker->SetInstructionSink(sink);
+    mParagraph->SetInstructionSink(sink);
+    mTable.SetInstructionSink(sink);
+    mCell.SetInstructionSink(sink);
+}
+
 void OvTextStyle::ResetAll()
 {
     mParagraph->ResetAll();
@@ -63,7 +73,7 @@ bool OvTextStyle::WriteCPI(int32_t index, xercesc::DOMDocument* document, xerces
 bool OvTextStyle::WriteTable(const host::UIDRef& table, xercesc::DOMDocument* document, xercesc::DOMNode* parent)
 {
     const bool result = mTable.WriteTable(table, document, parent);
-    (void)OvAppendInstruction(document, parent, L"TATTR", L"off:table"); // constant data: always carried
+    (void)OvAppendInstruction(document, parent, L"TATTR", L"off:table", mSink); // constant data: always carried
     return result;
 }
 
@@ -71,7 +81,7 @@ bool OvTextStyle::WriteCell(const host::UIDRef& table, const host::GridAddress& 
                             xercesc::DOMNode* parent)
 {
     const bool result = mCell.WriteCell(table, cell, document, parent);
-    (void)OvAppendInstruction(document, parent, L"TATTR", L"off:cell"); // constant data: always carried
+    (void)OvAppendInstruction(document, parent, L"TATTR", L"off:cell", mSink); // constant data: always carried
     return result;
 }
 

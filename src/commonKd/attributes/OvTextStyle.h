@@ -30,6 +30,8 @@ public:
     OvTextStyle& operator=(const OvTextStyle&) = delete;
 
     virtual void SetContextObject(host::TextWorkspace* context);
+    // Every level's instructions go to `sink` (not owned; null: DOM nodes).
+    void SetInstructionSink(OvInstructionSink* sink);
     virtual void ResetAll();
     // The paragraph level; when its style name was written, the character level (name
     // included) is reset so that it writes every value again. True.
@@ -65,4 +67,5 @@ private:
     std::unique_ptr<OvNamedStyle> mParagraph, mCharacter, mCustomMarker;
     OvTableStyle mTable;
     OvTableCellStyle mCell;
+    OvInstructionSink* mSink = nullptr;
 };

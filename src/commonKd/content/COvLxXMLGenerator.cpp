@@ -4,6 +4,7 @@
 #include "content/ContentXmlWriter.h"
 
 #include "OvNumberFormat.h"
+#include "OvUCSConv.h"
 
 #include "app/Session.h"
 #include "model/TextModel.h"
@@ -149,6 +150,8 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
     if (keepOpen && (!openInPart || !mStream->Open(openIndex, keepOpen, &mWrittenAhead)))
         mStreamFailed = true;
     mWrittenAhead.clear();
+    mInstructionRun = nullptr;
+    mInstructionRunBytes = nullptr;
     DOMDocument* next = NewSkeleton(mImplementation);
     if (!next) {
         mStreamFailed = true;
@@ -201,6 +204,28 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
     return standIn;
 }
 
+bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
+{
+    if (!mStream || !mDocument || !parent || parent->getOwnerDocument() != mDocument)
+        return false;
+    std::string bytes;
+    if (!ContentXmlWriter::PutInstruction(bytes, OvUCSConv(target).GetXMLCh(), OvUCSConv(data).GetXMLCh()))
+        return false;
+    if (!mInstructionRun || parent->getLastChild() != mInstructionRun) {
+        DOMElement* standIn = nullptr;
+        try {
+            standIn = mDocument->createElement(u"PI");
+            parent->appendChild(standIn);
+        } catch (const DOMException&) {
+            return false;
+        }
+        mInstructionRun = standIn;
+        mInstructionRunBytes = &mWrittenAhead[standIn];
+    }
+    *mInstructionRunBytes += bytes;
+    return true;
+}
+
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
 {
     const auto found = mWrittenGraphics.find(ToXml(preview));
@@ -244,6 +269,7 @@ OvTextStyle& COvLxXMLGenerator::TextStyle()
     if (!mTextStyle) {
         mTextStyle = std::make_unique<OvTextStyle>(nullptr);
         mTextStyle->SetContextObject(mDb ? host::TextModel::GetWorkspace(mDb) : nullptr);
+        mTextStyle->SetInstructionSink(this);
     }
     return *mTextStyle;
 }

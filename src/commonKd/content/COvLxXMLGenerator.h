@@ -28,7 +28,7 @@
 class ContentXmlStream;
 class ContentXmlElementBytes;
 
-class COvLxXMLGenerator : public LxContentPackageWriter {
+class COvLxXMLGenerator : public LxContentPackageWriter, private OvInstructionSink {
 public:
     // Told about every GRAPHIC element right after it was written and inserted.
     class Listener {
@@ -297,6 +297,10 @@ protected:
     // kept until its piece is written. Null when not
     // streaming or the bytes failed: the caller then builds the element's nodes.
     xercesc::DOMElement* WrittenAhead(const char16_t* name, ContentXmlElementBytes& element);
+    // The text style's instructions: while streaming, a run of them under one parent is
+    // written ahead as bytes behind one stand-in; otherwise (or for data Write leaves to
+    // the serialiser) false, and they become nodes.
+    bool AppendInstruction(xercesc::DOMNode* parent, const std::wstring& target, const std::wstring& data) override;
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
     bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
 
@@ -323,6 +327,10 @@ protected:
     std::unique_ptr<ContentXmlStream> mStream;
     // The piece's elements written ahead: stand-in -> bytes.
     std::unordered_map<const xercesc::DOMNode*, std::string> mWrittenAhead;
+    // The stand-in of the instructions written ahead last, and its bytes; null once other
+    // nodes follow it or its piece is written.
+    const xercesc::DOMNode* mInstructionRun = nullptr;
+    std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;

@@ -101,6 +101,27 @@ bool PutName(std::string& out, const XMLCh* name)
 
 bool Plain(const DOMNode* node) { return !node->getNamespaceURI() && !node->getPrefix(); }
 
+bool PutInstruction(std::string& out, const XMLCh* target, const XMLCh* data)
+{
+    // "xml" in any case is reserved; the serialiser may refuse it.
+    if (target && (target[0] == u'x' || target[0] == u'X') && (target[1] == u'm' || target[1] == u'M') &&
+        (target[2] == u'l' || target[2] == u'L'))
+        return false;
+    for (const XMLCh* p = data; p && *p; ++p)
+        if (p[0] == u'?' && p[1] == u'>')
+            return false;
+    out += "<?";
+    if (!PutName(out, target))
+        return false;
+    if (data && *data) {
+        out.push_back(' ');
+        if (!PutChars(out, data, Escape::kNone))
+            return false;
+    }
+    out += "?>";
+    return true;
+}
+
 bool PutNode(std::string& out, const DOMNode* node, const ContentXmlWriter::WrittenAhead* ahead)
 {
     switch (node->getNodeType()) {
@@ -144,25 +165,7 @@ bool PutNode(std::string& out, const DOMNode* node, const ContentXmlWriter::Writ
         return PutChars(out, node->getNodeValue(), Escape::kText);
     case DOMNode::PROCESSING_INSTRUCTION_NODE: {
         const auto* pi = static_cast<const DOMProcessingInstruction*>(node);
-        const XMLCh* target = pi->getTarget();
-        const XMLCh* data = pi->getData();
-        // "xml" in any case is reserved; the serialiser may refuse it.
-        if (target && (target[0] == u'x' || target[0] == u'X') && (target[1] == u'm' || target[1] == u'M') &&
-            (target[2] == u'l' || target[2] == u'L'))
-            return false;
-        for (const XMLCh* p = data; p && *p; ++p)
-            if (p[0] == u'?' && p[1] == u'>')
-                return false;
-        out += "<?";
-        if (!PutName(out, target))
-            return false;
-        if (data && *data) {
-            out.push_back(' ');
-            if (!PutChars(out, data, Escape::kNone))
-                return false;
-        }
-        out += "?>";
-        return true;
+        return PutInstruction(out, pi->getTarget(), pi->getData());
     }
     default: return false;
     }
@@ -181,6 +184,15 @@ bool ContentXmlWriter::Write(const DOMNode* first, bool siblings, std::string& b
     return true;
 }
 
+bool ContentXmlWriter::PutInstruction(std::string& bytes, const XMLCh* target, const XMLCh* data)
+{
+    const size_t size = bytes.size();
+    if (::PutInstruction(bytes, target, data))
+        return true;
+    bytes.resize(size);
+    return false;
+}
+
 bool ContentXmlWriter::HasWritten(const DOMNode* first, bool siblings, const WrittenAhead& ahead)
 {
     for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
@@ -197,12 +209,16 @@ bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings, const WrittenA
             struct Release {
                 void operator()(DOMDocument* d) const { d->release(); }
             };
-            std::unique_ptr<DOMDocument, Release> parsed(TernSafeXmlParser::Parse(*written));
-            if (!parsed || !node->getParentNode())
+            // The bytes may hold more than one node (a run of instructions): parsed inside a
+            // root of their own, each inserted where the stand-in was.
+            std::unique_ptr<DOMDocument, Release> parsed(TernSafeXmlParser::Parse("<r>" + *written + "</r>"));
+            DOMNode* parent = node->getParentNode();
+            if (!parsed || !parent)
                 return false;
             try {
-                DOMNode* nodes = node->getOwnerDocument()->importNode(parsed->getDocumentElement(), true);
-                node->getParentNode()->replaceChild(nodes, node);
+                for (DOMNode* n = parsed->getDocumentElement()->getFirstChild(); n; n = n->getNextSibling())
+                    parent->insertBefore(node->getOwnerDocument()->importNode(n, true), node);
+                parent->removeChild(node);
             } catch (const DOMException&) {
                 return false;
             }

@@ -8,9 +8,9 @@
 #pragma once
 
 //
-// An element can also be written ahead, as bytes, without its nodes: an empty element
-// stands for it in the DOM and is written as those bytes (WrittenAhead); Materialise gives
-// it its nodes back, for the serialiser.
+// An element, or a run of instructions, can also be written ahead, as bytes, without its
+// nodes: an empty element stands for it in the DOM and is written as those bytes
+// (WrittenAhead); Materialise gives it its nodes back, for the serialiser.
 #pragma once
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -25,13 +25,17 @@
 class ContentXmlWriter {
 public:
     // Stand-ins (elements without attributes or children) and the bytes each is written
-    // as: one whole element, as Write makes it.
+    // as: one whole element, or a run of instructions, as Write makes them.
     using WrittenAhead = std::unordered_map<const xercesc::DOMNode*, std::string>;
 
     // Appends `first` (and, with `siblings`, the nodes after it) to `bytes`, a stand-in of
     // `ahead` as its bytes. False, with `bytes` as it was, when a node cannot be written here.
     [[nodiscard]] static bool Write(const xercesc::DOMNode* first, bool siblings, std::string& bytes,
                                     const WrittenAhead* ahead = nullptr);
+
+    // Appends the instruction (target, data) as Write makes it; false, with `bytes` as it
+    // was, when Write would leave it to the serialiser.
+    [[nodiscard]] static bool PutInstruction(std::string& bytes, const XMLCh* target, const XMLCh* data);
 
     // Replaces each stand-in of `ahead` among `first` (and, with `siblings`, the nodes after
     // it) and their descendants with the nodes its bytes hold. False when bytes do not parse.

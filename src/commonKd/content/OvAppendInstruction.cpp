@@ -26,7 +26,7 @@ bool OvIsInstructionData(const std::wstring& data)
 }
 
 bool OvAppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent, const std::wstring& target,
-                         const std::wstring& data)
+                         const std::wstring& data, OvInstructionSink* sink)
 {
     if (!document || !parent) return false;
     if (!OvIsInstructionData(data)) {
@@ -34,6 +34,7 @@ bool OvAppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* paren
             << L"Processing instruction " << target << L" not written: its data cannot be carried in XML";
         return false;
     }
+    if (sink && sink->AppendInstruction(parent, target, data)) return true;
     OvUCSConv xmlTarget(target), xmlData(data);
     parent->appendChild(document->createProcessingInstruction(xmlTarget.GetXMLCh(), xmlData.GetXMLCh()));
     return true;

@@ -15,8 +15,17 @@ XERCES_CPP_NAMESPACE_END
 // separator for the reader.
 bool OvIsInstructionData(const std::wstring& data);
 
-// Appends the instruction (target, data) as the last child of `parent`. Data that fails
-// OvIsInstructionData is not written and is logged. False when nothing was appended (also
-// for a null document or parent).
+// Takes instructions in place of their DOM nodes (a writer that streams them as bytes).
+class OvInstructionSink {
+public:
+    virtual ~OvInstructionSink() = default;
+    // Appends the instruction (valid data) after the last child of `parent`; false leaves
+    // it to be made as a node.
+    virtual bool AppendInstruction(xercesc::DOMNode* parent, const std::wstring& target, const std::wstring& data) = 0;
+};
+
+// Appends the instruction (target, data) as the last child of `parent`, through `sink` when
+// there is one and it takes it. Data that fails OvIsInstructionData is not written and is
+// logged. False when nothing was appended (also for a null document or parent).
 bool OvAppendInstruction(xercesc::DOMDocument* document, xercesc::DOMNode* parent, const std::wstring& target,
-                         const std::wstring& data);
+                         const std::wstring& data, OvInstructionSink* sink = nullptr);
