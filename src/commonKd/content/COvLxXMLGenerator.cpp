@@ -326,6 +326,29 @@ DOMElement* COvLxXMLGenerator::AppendElement(DOMElement* parent, const char16_t*
     }
 }
 
+void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, const LeafAttributes& attributes)
+{
+    if (!parent || !mDocument)
+        return;
+    if (mStream) {
+        const std::string asciiName(name, name + std::char_traits<char16_t>::length(name));
+        ContentXmlElementBytes out;
+        out.Open(asciiName);
+        for (const auto& [attribute, value] : attributes)
+            out.Attr(attribute, value);
+        out.Close();
+        if (DOMElement* standIn = WrittenAhead(name, out)) {
+            parent->appendChild(standIn);
+            return;
+        }
+    }
+    DOMElement* e = AppendElement(parent, name);
+    for (const auto& [attribute, value] : attributes) {
+        const std::u16string xmlName(attribute, attribute + std::char_traits<char>::length(attribute));
+        SetAttr(e, xmlName.c_str(), value);
+    }
+}
+
 void COvLxXMLGenerator::AppendText(DOMElement* parent, const std::wstring& text)
 {
     if (!parent || !mDocument || text.empty())
@@ -354,7 +377,7 @@ void COvLxXMLGenerator::SetAttr(DOMElement* element, const char16_t* name, const
 
 void COvLxXMLGenerator::SetIntAttr(DOMElement* element, const char16_t* name, int64_t value)
 {
-    SetAttr(element, name, std::to_wstring(value));
+    SetAttr(element, name, IntText(value));
 }
 
 void COvLxXMLGenerator::SetRealAttr(DOMElement* element, const char16_t* name, double value)

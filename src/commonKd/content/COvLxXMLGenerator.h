@@ -260,8 +260,15 @@ protected:
     xercesc::DOMElement* AppendElement(xercesc::DOMElement* parent, const char16_t* name);
     void AppendText(xercesc::DOMElement* parent, const std::wstring& text);
     xercesc::DOMNode* AppendPI(xercesc::DOMElement* parent, const std::wstring& target, const std::wstring& data);
+    // Attributes (ASCII name, value) of an element without children.
+    using LeafAttributes = std::vector<std::pair<const char*, std::wstring>>;
+    // Appends an element `name` (an ASCII name) holding only `attributes`: while streaming
+    // written ahead as bytes behind a stand-in, otherwise (or when the bytes fail) as nodes.
+    void AppendLeaf(xercesc::DOMElement* parent, const char16_t* name, const LeafAttributes& attributes);
     static void SetAttr(xercesc::DOMElement* element, const char16_t* name, const std::wstring& value);
     static void SetIntAttr(xercesc::DOMElement* element, const char16_t* name, int64_t value);
+    // The decimal text SetIntAttr writes.
+    static std::wstring IntText(int64_t value) { return std::to_wstring(value); }
     // Six decimals, "C" locale ("1.500000").
     static void SetRealAttr(xercesc::DOMElement* element, const char16_t* name, double value);
     static std::wstring FormatReal6(double value);

@@ -154,7 +154,7 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
     gap.values = {};
     const std::wstring feather = GetFeatherText(a, m);
 
-    const std::pair<const char*, std::wstring> attributes[] = {
+    AppendLeaf(parent, u"GRAPHICSATTR", {
         {"StrokeWeight", FormatLayoutReal(a.strokeWeight)},
         {"StrokeColour", stroke.colour},
         {"StrokeColourGradient", stroke.gradient},
@@ -187,26 +187,7 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
         {"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius)},
         {"GradientRadius", FormatLayoutReal(fill.values.radius)},
         {"GradientFeatherEffect", feather},
-    };
-    // While streaming, written ahead as bytes: no DOM attributes.
-    if (mStream) {
-        ContentXmlElementBytes out;
-        out.Open("GRAPHICSATTR");
-        for (const auto& [name, value] : attributes)
-            out.Attr(name, value);
-        out.Close();
-        if (DOMElement* standIn = WrittenAhead(u"GRAPHICSATTR", out)) {
-            parent->appendChild(standIn);
-            return;
-        }
-    }
-    DOMElement* e = AppendElement(parent, u"GRAPHICSATTR");
-    if (!e)
-        return;
-    for (const auto& [name, value] : attributes) {
-        std::u16string xmlName(name, name + std::char_traits<char>::length(name));
-        SetAttr(e, xmlName.c_str(), value);
-    }
+    });
 }
 
 void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,

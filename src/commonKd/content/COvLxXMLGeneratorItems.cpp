@@ -276,19 +276,30 @@ void COvLxXMLGenerator::WriteTextWrap(const host::UIDRef& item, DOMElement* pare
         return;
     const host::UIDRef wrapItem = h29items::WrapItem(item);
     const host::GraphicAttributes a = host::GraphicAttrs::Of(wrapItem.db, wrapItem.uid);
+    LeafAttributes attributes = {
+        {"type", IntText(static_cast<int32_t>(a.wrap))},
+        {"topoffset", FormatLayoutReal(a.wrapOffset.top)},
+        {"bottomoffset", FormatLayoutReal(a.wrapOffset.bottom)},
+        {"leftoffset", FormatLayoutReal(a.wrapOffset.left)},
+        {"rightoffset", FormatLayoutReal(a.wrapOffset.right)},
+        {"side", IntText(a.wrapSide)},
+        {"invert", a.wrapInvert ? L"1" : L"0"},
+    };
+    // Frames (items that can hold text or graphics) tell whether they ignore text wrap.
+    if (!pi->IsGroup() && !pi->IsPlacedContent())
+        attributes.emplace_back("ignore", host::FrameOptionsOf::Get(item.db, item.uid).text.ignoreWrap ? L"1" : L"0");
+    // Without a contour the element has no children.
+    if (host::GraphicAttrs::WrapContour(wrapItem.db, wrapItem.uid).empty()) {
+        AppendLeaf(parent, name, attributes);
+        return;
+    }
     DOMElement* e = AppendElement(parent, name);
     if (!e)
         return;
-    // Frames (items that can hold text or graphics) tell whether they ignore text wrap.
-    if (!pi->IsGroup() && !pi->IsPlacedContent())
-        SetAttr(e, u"ignore", host::FrameOptionsOf::Get(item.db, item.uid).text.ignoreWrap ? L"1" : L"0");
-    SetIntAttr(e, u"type", static_cast<int32_t>(a.wrap));
-    SetAttr(e, u"topoffset", FormatLayoutReal(a.wrapOffset.top));
-    SetAttr(e, u"bottomoffset", FormatLayoutReal(a.wrapOffset.bottom));
-    SetAttr(e, u"leftoffset", FormatLayoutReal(a.wrapOffset.left));
-    SetAttr(e, u"rightoffset", FormatLayoutReal(a.wrapOffset.right));
-    SetIntAttr(e, u"side", a.wrapSide);
-    SetAttr(e, u"invert", a.wrapInvert ? L"1" : L"0");
+    for (const auto& [attribute, value] : attributes) {
+        const std::u16string xmlName(attribute, attribute + std::char_traits<char>::length(attribute));
+        SetAttr(e, xmlName.c_str(), value);
+    }
     WriteWrapContour(e, item);
 }
 
@@ -310,11 +321,11 @@ void COvLxXMLGenerator::WriteColumns(const host::UIDRef& multiColumn, DOMElement
     if (!parent || !pi || !pi->IsTextFrame())
         return;
     const host::TextFrameOptions t = host::FrameOptionsOf::Get(multiColumn.db, multiColumn.uid).text;
-    DOMElement* e = AppendElement(parent, u"COLUMNS");
-    SetAttr(e, u"fixed", t.fixedColumnWidth ? L"1" : L"0");
-    SetIntAttr(e, u"number", t.columns);
-    SetAttr(e, u"gutter", FormatLayoutReal(t.gutter));
-    SetAttr(e, u"width", FormatLayoutReal(host::FrameOptionsOf::ColumnWidth(multiColumn.db, multiColumn.uid)));
+    AppendLeaf(parent, u"COLUMNS",
+               {{"fixed", t.fixedColumnWidth ? L"1" : L"0"},
+                {"number", IntText(t.columns)},
+                {"gutter", FormatLayoutReal(t.gutter)},
+                {"width", FormatLayoutReal(host::FrameOptionsOf::ColumnWidth(multiColumn.db, multiColumn.uid))}});
 }
 
 void COvLxXMLGenerator::WriteInset(const host::UIDRef& frame, DOMElement* parent)
@@ -323,11 +334,11 @@ void COvLxXMLGenerator::WriteInset(const host::UIDRef& frame, DOMElement* parent
     if (!parent || !pi || !pi->IsTextFrame())
         return;
     const host::Margins inset = host::FrameOptionsOf::Get(frame.db, frame.uid).text.inset;
-    DOMElement* e = AppendElement(parent, u"INSET");
-    SetAttr(e, u"bottominset", FormatLayoutReal(inset.bottom));
-    SetAttr(e, u"leftinset", FormatLayoutReal(inset.left));
-    SetAttr(e, u"rightinset", FormatLayoutReal(inset.right));
-    SetAttr(e, u"topinset", FormatLayoutReal(inset.top));
+    AppendLeaf(parent, u"INSET",
+               {{"bottominset", FormatLayoutReal(inset.bottom)},
+                {"leftinset", FormatLayoutReal(inset.left)},
+                {"rightinset", FormatLayoutReal(inset.right)},
+                {"topinset", FormatLayoutReal(inset.top)}});
 }
 
 void COvLxXMLGenerator::WriteBaseline(const host::UIDRef& multiColumn, DOMElement* parent)
@@ -336,13 +347,13 @@ void COvLxXMLGenerator::WriteBaseline(const host::UIDRef& multiColumn, DOMElemen
     if (!parent || !pi || !pi->IsTextFrame())
         return;
     const host::TextFrameOptions t = host::FrameOptionsOf::Get(multiColumn.db, multiColumn.uid).text;
-    DOMElement* e = AppendElement(parent, u"BASELINE");
-    SetIntAttr(e, u"offset", t.firstBaseline);
-    SetAttr(e, u"minimum", FormatLayoutReal(t.minFirstBaseline));
-    SetAttr(e, u"start", FormatLayoutReal(t.grid.start));
-    SetIntAttr(e, u"relativeto", t.grid.relativeTo);
-    SetAttr(e, u"increament", FormatLayoutReal(t.grid.increment)); // the format's spelling
-    SetAttr(e, u"use", t.grid.use ? L"1" : L"0");
+    AppendLeaf(parent, u"BASELINE",
+               {{"offset", IntText(t.firstBaseline)},
+                {"minimum", FormatLayoutReal(t.minFirstBaseline)},
+                {"start", FormatLayoutReal(t.grid.start)},
+                {"relativeto", IntText(t.grid.relativeTo)},
+                {"increament", FormatLayoutReal(t.grid.increment)}, // the format's spelling
+                {"use", t.grid.use ? L"1" : L"0"}});
 }
 
 void COvLxXMLGenerator::WriteVerticalAlignment(const host::UIDRef& multiColumn, DOMElement* parent)
@@ -358,9 +369,7 @@ void COvLxXMLGenerator::WriteVerticalAlignment(const host::UIDRef& multiColumn, 
     case 3: valign = L"justify"; break;
     default: break;
     }
-    DOMElement* e = AppendElement(parent, u"VALIGNMENT");
-    SetAttr(e, u"paraspacing", FormatLayoutReal(t.paragraphSpacingLimit));
-    SetAttr(e, u"valign", valign);
+    AppendLeaf(parent, u"VALIGNMENT", {{"paraspacing", FormatLayoutReal(t.paragraphSpacingLimit)}, {"valign", valign}});
 }
 
 void COvLxXMLGenerator::WriteInline(const host::UIDRef& item, DOMElement* parent)
@@ -371,23 +380,23 @@ void COvLxXMLGenerator::WriteInline(const host::UIDRef& item, DOMElement* parent
     if (!host::Anchors::Place(item.db, item.uid, &place))
         return;
     const host::AnchoredSettings s = host::FrameOptionsOf::Get(item.db, item.uid).anchored;
-    DOMElement* e = AppendElement(parent, u"INLINE");
-    SetIntAttr(e, u"position", s.position);
-    SetAttr(e, u"xoffset", FormatLayoutReal(s.xOffset));
-    SetAttr(e, u"yoffset", FormatLayoutReal(s.yOffset));
-    SetAttr(e, u"yabove", FormatLayoutReal(s.spaceAbove));
-    SetIntAttr(e, u"spine", s.spine);
-    SetIntAttr(e, u"typehor", s.horizontalReference);
-    SetIntAttr(e, u"typever", s.verticalReference);
-    SetIntAttr(e, u"objhor", s.objectPointH);
-    SetIntAttr(e, u"objver", s.objectPointV);
-    SetIntAttr(e, u"pthor", s.anchorPointH);
-    SetIntAttr(e, u"ptver", s.anchorPointV);
-    SetIntAttr(e, u"pin", s.pin);
-    SetIntAttr(e, u"lock", s.lock);
-    // The frame that shows the anchor is its own multi-column item (0 when overset).
-    SetIntAttr(e, u"owner", place.frame);
-    SetIntAttr(e, u"textindex", place.anchor);
+    AppendLeaf(parent, u"INLINE",
+               {{"position", IntText(s.position)},
+                {"xoffset", FormatLayoutReal(s.xOffset)},
+                {"yoffset", FormatLayoutReal(s.yOffset)},
+                {"yabove", FormatLayoutReal(s.spaceAbove)},
+                {"spine", IntText(s.spine)},
+                {"typehor", IntText(s.horizontalReference)},
+                {"typever", IntText(s.verticalReference)},
+                {"objhor", IntText(s.objectPointH)},
+                {"objver", IntText(s.objectPointV)},
+                {"pthor", IntText(s.anchorPointH)},
+                {"ptver", IntText(s.anchorPointV)},
+                {"pin", IntText(s.pin)},
+                {"lock", IntText(s.lock)},
+                // The frame that shows the anchor is its own multi-column item (0 when overset).
+                {"owner", IntText(place.frame)},
+                {"textindex", IntText(place.anchor)}});
 }
 
 void COvLxXMLGenerator::WriteTransform(DOMElement* parent, const host::UIDRef& item)
@@ -396,11 +405,11 @@ void COvLxXMLGenerator::WriteTransform(DOMElement* parent, const host::UIDRef& i
         return;
     double scaleX = 1, scaleY = 1, skew = 0, rotation = 0;
     host::Geometry::InnerToPasteboard(item.db, item.uid).Decompose(&scaleX, &scaleY, &skew, &rotation);
-    DOMElement* e = AppendElement(parent, u"TRANSFORM");
-    SetAttr(e, u"ItemScaleX", FormatLayoutReal(scaleX));
-    SetAttr(e, u"ItemScaleY", FormatLayoutReal(scaleY));
-    SetAttr(e, u"ItemSkewAngle", FormatLayoutReal(skew));
-    SetAttr(e, u"ItemRotationAngle", FormatLayoutReal(rotation));
+    AppendLeaf(parent, u"TRANSFORM",
+               {{"ItemScaleX", FormatLayoutReal(scaleX)},
+                {"ItemScaleY", FormatLayoutReal(scaleY)},
+                {"ItemSkewAngle", FormatLayoutReal(skew)},
+                {"ItemRotationAngle", FormatLayoutReal(rotation)}});
 }
 
 void COvLxXMLGenerator::WriteEntityItem(const host::UIDRef& item)
@@ -409,12 +418,12 @@ void COvLxXMLGenerator::WriteEntityItem(const host::UIDRef& item)
     if (!entity || !h29items::Item(item))
         return;
     const LxPageItem pageItem(item);
-    DOMElement* e = AppendElement(entity, u"EIITEM");
-    SetIntAttr(e, u"id", item.uid);
-    SetIntAttr(e, u"ei", pageItem.GetEiId());
-    SetIntAttr(e, u"box", item.uid);
-    SetAttr(e, u"automatic", pageItem.IsAutomaticEi() ? L"1" : L"0");
-    SetIntAttr(e, u"type", pageItem.GetEiType());
+    AppendLeaf(entity, u"EIITEM",
+               {{"id", IntText(item.uid)},
+                {"ei", IntText(pageItem.GetEiId())},
+                {"box", IntText(item.uid)},
+                {"automatic", pageItem.IsAutomaticEi() ? L"1" : L"0"},
+                {"type", IntText(pageItem.GetEiType())}});
 }
 
 DOMElement* COvLxXMLGenerator::WriteStoryInlines(DOMElement* parent, const host::UIDRef& frame)
