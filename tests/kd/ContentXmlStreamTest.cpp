@@ -255,9 +255,9 @@ TEST_F(ContentXmlStreamTest, WriterMakesTheSerialisersBytesOrDeclines)
 }
 
 // An element built as bytes is the DOM's element as the serialiser writes it (attributes by
-// name, one set twice in its place with the last value), and a stand-in for it, or for a
-// run of instructions, is written as those bytes, by the direct writer and, once it has its
-// nodes back, by the serialiser.
+// name, one set twice in its place with the last value; children built apart), and a
+// stand-in for it, or for a run of instructions, is written as those bytes, by the direct
+// writer and, once it has its nodes back, by the serialiser.
 TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
 {
     Doc doc = Skeleton();
@@ -299,6 +299,27 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
     ASSERT_FALSE(built.Failed());
     const std::string bytes = built.Take();
     EXPECT_EQ(bytes, Serialised(dom()));
+
+    // The same element with its PATH built apart and given as written children.
+    ContentXmlElementBytes path, outer;
+    path.Open("PATH");
+    path.Attr("isclosed", std::wstring(L"1"));
+    path.Attr("points", std::wstring(L"2"));
+    for (const wchar_t* x : {L"1.5", L"-3"}) {
+        path.Open("POINT");
+        path.Attr("x", std::wstring(x));
+        path.Attr("y", std::wstring(L"0"));
+        path.Close();
+    }
+    path.Close();
+    outer.Open("GEOMETRY");
+    outer.Attr("type", std::wstring(L"rect"));
+    outer.Attr("Zeta", std::wstring(L"a&b<c>\"d\te\u00e9\U0001F600"));
+    outer.Children(path.Take());
+    outer.Open("EMPTY");
+    outer.Close();
+    outer.Close();
+    EXPECT_EQ(outer.Take(), bytes);
 
     ContentXmlElementBytes refused, unclosed;
     refused.Open("E");

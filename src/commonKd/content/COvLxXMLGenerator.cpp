@@ -342,11 +342,21 @@ void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, con
             return;
         }
     }
-    DOMElement* e = AppendElement(parent, name);
+    SetAttrs(AppendElement(parent, name), attributes);
+}
+
+void COvLxXMLGenerator::SetAttrs(DOMElement* element, const LeafAttributes& attributes)
+{
     for (const auto& [attribute, value] : attributes) {
         const std::u16string xmlName(attribute, attribute + std::char_traits<char>::length(attribute));
-        SetAttr(e, xmlName.c_str(), value);
+        SetAttr(element, xmlName.c_str(), value);
     }
+}
+
+bool COvLxXMLGenerator::HasChildItems(const host::UIDRef& item) const
+{
+    auto* object = item.db ? dynamic_cast<host::ModelObject*>(item.db->Instantiate(item.uid)) : nullptr;
+    return object && !object->Children().empty();
 }
 
 void COvLxXMLGenerator::AppendText(DOMElement* parent, const std::wstring& text)

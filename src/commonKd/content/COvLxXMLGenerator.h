@@ -265,6 +265,9 @@ protected:
     // Appends an element `name` (an ASCII name) holding only `attributes`: while streaming
     // written ahead as bytes behind a stand-in, otherwise (or when the bytes fail) as nodes.
     void AppendLeaf(xercesc::DOMElement* parent, const char16_t* name, const LeafAttributes& attributes);
+    static void SetAttrs(xercesc::DOMElement* element, const LeafAttributes& attributes);
+    // True when the item has items of its own (WalkChildren writes them under its element).
+    bool HasChildItems(const host::UIDRef& item) const;
     static void SetAttr(xercesc::DOMElement* element, const char16_t* name, const std::wstring& value);
     static void SetIntAttr(xercesc::DOMElement* element, const char16_t* name, int64_t value);
     // The decimal text SetIntAttr writes.

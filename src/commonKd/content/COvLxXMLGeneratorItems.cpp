@@ -1,6 +1,7 @@
 // Page-item elements of the content XML: groups, frame items, text boxes with their
 // frame options, inline settings, transforms, entity entries and the GRAPHIC element.
 #include "content/COvLxXMLGenerator.h"
+#include "content/ContentXmlWriter.h"
 
 #include "TernSafeXmlParser.h"
 
@@ -209,18 +210,20 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
     const host::PMRect bounds = GetItemBounds(frame);
     const std::wstring ownerPage = std::to_wstring(host::Geometry::OwnerPage(frame.db, frame.uid));
     const host::UIDRef storyRef(frame.db, storyUid);
-    SetAttr(e, u"uuid", LxPageItem(frame).GetUuid());
-    SetIntAttr(e, u"id", frame.uid);
-    SetIntAttr(e, u"prevbox", prev);
-    SetIntAttr(e, u"nextbox", next);
-    SetAttr(e, u"height", FormatLayoutReal(bounds.Height()));
-    SetAttr(e, u"width", FormatLayoutReal(bounds.Width()));
-    SetAttr(e, u"x", FormatLayoutReal(bounds.left));
-    SetAttr(e, u"y", FormatLayoutReal(bounds.top));
-    SetAttr(e, u"ownerpage", ownerPage);
-    SetAttr(e, u"drawingpage", ownerPage);
-    SetAttr(e, u"InsertLock", host::ItemLocks::IsLocked(storyRef) ? L"1" : L"0");
-    SetAttr(e, u"AttributeLock", host::ItemLocks::IsPositionOrAttributeLocked(storyRef) ? L"1" : L"0");
+    const LeafAttributes attributes = {
+        {"uuid", LxPageItem(frame).GetUuid()},
+        {"id", IntText(frame.uid)},
+        {"prevbox", IntText(prev)},
+        {"nextbox", IntText(next)},
+        {"height", FormatLayoutReal(bounds.Height())},
+        {"width", FormatLayoutReal(bounds.Width())},
+        {"x", FormatLayoutReal(bounds.left)},
+        {"y", FormatLayoutReal(bounds.top)},
+        {"ownerpage", ownerPage},
+        {"drawingpage", ownerPage},
+        {"InsertLock", host::ItemLocks::IsLocked(storyRef) ? L"1" : L"0"},
+        {"AttributeLock", host::ItemLocks::IsPositionOrAttributeLocked(storyRef) ? L"1" : L"0"},
+    };
 
     WriteTextWrap(frame, e, u"TEXTWRAP");
     WriteColumns(frame, e);
@@ -231,6 +234,30 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
     WriteItemPath(e, frame);
     WriteTransform(e, frame);
     WriteGraphicsAttr(e, frame);
+    // While streaming, a box whose children were all written ahead is written ahead whole,
+    // unless items of its own follow (they are written under the element returned).
+    bool ahead = mStream && !HasChildItems(frame);
+    for (DOMNode* child = e->getFirstChild(); ahead && child; child = child->getNextSibling())
+        ahead = mWrittenAhead.count(child) != 0;
+    DOMElement* written = nullptr;
+    if (ahead) {
+        ContentXmlElementBytes out;
+        out.Open("TEXTBOX");
+        for (const auto& [attribute, value] : attributes)
+            out.Attr(attribute, value);
+        for (DOMNode* child = e->getFirstChild(); child; child = child->getNextSibling())
+            out.Children(mWrittenAhead[child]);
+        out.Close();
+        written = WrittenAhead(u"TEXTBOX", out);
+    }
+    if (written) {
+        for (DOMNode* child = e->getFirstChild(); child; child = child->getNextSibling())
+            mWrittenAhead.erase(child);
+        e->release();
+        e = written;
+    } else {
+        SetAttrs(e, attributes);
+    }
     parent->appendChild(e);
     WriteEntityItem(frame);
     WriteStoryInlines(parent, frame);
@@ -296,10 +323,7 @@ void COvLxXMLGenerator::WriteTextWrap(const host::UIDRef& item, DOMElement* pare
     DOMElement* e = AppendElement(parent, name);
     if (!e)
         return;
-    for (const auto& [attribute, value] : attributes) {
-        const std::u16string xmlName(attribute, attribute + std::char_traits<char>::length(attribute));
-        SetAttr(e, xmlName.c_str(), value);
-    }
+    SetAttrs(e, attributes);
     WriteWrapContour(e, item);
 }
 

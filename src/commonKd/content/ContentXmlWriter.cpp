@@ -290,6 +290,22 @@ void ContentXmlElementBytes::Attr(std::string_view name, const std::wstring& val
     Attr(name, std::u16string_view(units));
 }
 
+void ContentXmlElementBytes::Children(std::string_view bytes)
+{
+    if (mOpen.empty()) {
+        mFailed = true;
+        return;
+    }
+    if (bytes.empty())
+        return;
+    if (mStartTagOpen) {
+        PutAttributes();
+        mBytes.push_back('>');
+        mStartTagOpen = false;
+    }
+    mBytes.append(bytes);
+}
+
 void ContentXmlElementBytes::Close()
 {
     if (mOpen.empty()) {

@@ -55,6 +55,9 @@ public:
     void Attr(std::string_view name, std::u16string_view value);
     void Attr(std::string_view name, const std::wstring& value);
     void Close();
+    // Whole elements already written (as Take gives them) as the next children of the
+    // element opened last.
+    void Children(std::string_view bytes);
     // The element's bytes once every element is closed; empty after a failure.
     bool Failed() const { return mFailed; }
     std::string Take();
