@@ -304,8 +304,30 @@ TEST(EngineLimits, ConnectionsOverTheCapCloseAPlaceHolderOrAreClosed)
     // Both jobs' requests are read and wait for their jobs: taken off the queue meanwhile.
     std::vector<std::future<int>> jobs;
     std::vector<SoapCommandEng*> taken;
+    // Left by an early return, the taken jobs and those still queued are run, or the
+    // engine's connection threads and the callers would wait for them for ever.
+    struct RunLeftJobs {
+        Engine& e;
+        std::vector<SoapCommandEng*>& taken;
+        ~RunLeftJobs()
+        {
+            for (SoapCommandEng* job : taken)
+                if (e.queue.EnqueueCommand(job)) static_cast<void>(TernRunQueuedJob(e.queue));
+            while (TernRunQueuedJob(e.queue)) {
+            }
+        }
+    } runLeftJobs{e, taken};
     auto startJob = [&] {
-        jobs.push_back(std::async(std::launch::async, [&] { return Call(e.Endpoint(), 900); }));
+        // Refused at once while the last call's connection still gives up its place (its
+        // thread not yet past the answer): the job is sent again.
+        jobs.push_back(std::async(std::launch::async, [&] {
+            int status = SOAP_EOF;
+            static_cast<void>(terntest::AwaitState([&] {
+                status = Call(e.Endpoint(), 900);
+                return status != SOAP_EOF && status != SOAP_TCP_ERROR;
+            }));
+            return status;
+        }));
         return terntest::AwaitState([&] {
             if (SoapCommandEng* job = e.queue.DequeueCommand()) taken.push_back(job);
             return taken.size() == jobs.size();
@@ -326,7 +348,9 @@ TEST(EngineLimits, ConnectionsOverTheCapCloseAPlaceHolderOrAreClosed)
     EXPECT_TRUE(closedByEngine(extra)) << "a third connection was held while both places served jobs";
     for (int fd : {idle, trickling, extra})
         ::close(fd);
-    for (SoapCommandEng* job : taken) {
+    while (!taken.empty()) {
+        SoapCommandEng* job = taken.front();
+        taken.erase(taken.begin());
         ASSERT_TRUE(e.queue.EnqueueCommand(job));
         EXPECT_TRUE(TernRunQueuedJob(e.queue));
     }
