@@ -3,6 +3,7 @@
 #include "TernAssetsText.h"
 #include "TernBinaryFileType.h"
 #include "TernErrorManager.h"
+#include "TernTableHeader.h"
 
 #include "OvDialogManager.h"
 
@@ -132,6 +133,7 @@ InsertImagesDialogComp::InsertImagesDialogComp(const std::vector<TernBinariesToD
     addAndMakeVisible(mBatch);
     addAndMakeVisible(mApplyType);
 
+    TernTableHeader::Install(mTable);
     auto& header = mTable.getHeader();
     const int flags = juce::TableHeaderComponent::defaultFlags;
     header.addColumn(AssetText(L"Exchange file name"), kNameColumn, 310, 125, 310, flags);

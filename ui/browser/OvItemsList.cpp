@@ -6,6 +6,7 @@
 #include "TernItemKinds.h"
 #include "TernLoginData.h"
 #include "TernQueryExecuter.h"
+#include "TernTableHeader.h"
 #include "ThumbnailDownloader.h"
 
 #include <algorithm>
@@ -126,6 +127,7 @@ OvItemsList::~OvItemsList()
 void OvItemsList::BuildTable()
 {
     mTable = std::make_unique<juce::TableListBox>("table name", this);
+    TernTableHeader::Install(*mTable);
     addAndMakeVisible(*mTable);
     mTable->setColour(juce::ListBox::outlineColourId, juce::Colour(0xFF808080u));
     mTable->setOutlineThickness(1);

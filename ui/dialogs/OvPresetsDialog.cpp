@@ -3,6 +3,7 @@
 #include "SCObjectCommands.h"
 #include "TernErrorManager.h"
 #include "TernServerCall.h"
+#include "TernTableHeader.h"
 #include "document/TernPdfPresetManager.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ void Place(juce::Component& c, int x) { c.setBounds(x, 260, 80, 24); }
 OvPresetsDialog::OvPresetsDialog()
 {
     mTable = std::make_unique<juce::TableListBox>("Presets Table", this);
+    TernTableHeader::Install(*mTable);
     mTable->setOutlineThickness(2);
     mTable->setColour(juce::ListBox::backgroundColourId, juce::Colours::white); // below the rows too
     juce::TableHeaderComponent& header = mTable->getHeader();

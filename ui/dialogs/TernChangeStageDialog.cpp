@@ -7,6 +7,7 @@
 #include "TernCEManager.h"
 #include "TernPrivileges.h"
 #include "TernServerCall.h"
+#include "TernTableHeader.h"
 #include "document/LxDocument.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ struct Column {
 
 void SetUpTable(juce::TableListBox& table, std::initializer_list<Column> columns)
 {
+    TernTableHeader::Install(table);
     for (const Column& c : columns)
         table.getHeader().addColumn(Tr(c.title), c.id, c.width, c.minimum, c.maximum);
     table.getHeader().setStretchToFitActive(false);

@@ -5,8 +5,6 @@
 // (any other node kind, a namespaced node, a character that is not plain XML, a name that
 // is not a plain ASCII name, a PI whose data holds "?>") makes it answer false, leaving
 // the caller to use the serialiser.
-#pragma once
-
 //
 // An element, or a run of instructions, can also be written ahead, as bytes, without its
 // nodes: an empty element stands for it in the DOM and is written as those bytes
