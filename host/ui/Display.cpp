@@ -9,7 +9,11 @@ namespace host {
 bool PrepareDisplay(DisplayMode mode, std::string& error)
 {
     if (mode == DisplayMode::kHeadless) {
-        unsetenv("DISPLAY");
+        // Not cleared: JUCE opens ":0.0" for an empty DISPLAY, so a headless host would use
+        // whatever server is there, and exit (from within Xlib, its threads still running)
+        // when that server ends. Xlib refuses a name without a display number before it
+        // tries any connection.
+        setenv("DISPLAY", kNoDisplay, 1);
         return true;
     }
     const char* name = std::getenv("DISPLAY");

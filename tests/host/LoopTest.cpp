@@ -1,5 +1,6 @@
 // The main loop under JUCE's message loop, and ternhost's start and exit.
 #include "app/Session.h"
+#include "ui/Display.h"
 #include "ui/JuceLoop.h"
 
 #include "TempHome.h"
@@ -7,7 +8,16 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -54,7 +64,11 @@ struct RecordingTask : CPMUnknown<IIdleTask> {
 
 class JuceLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override { unsetenv("DISPLAY"); }
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(PrepareDisplay(DisplayMode::kHeadless, error)); // as ternhost does
+    }
     juce::ScopedJuceInitialiser_GUI juce;
 };
 } // namespace
@@ -195,6 +209,49 @@ TEST(TernhostUI, UiWithoutDisplayExitsWithOneLine)
         EXPECT_EQ(out, c.line) << c.env;
         EXPECT_FALSE(fs::exists(log)) << c.env; // no plug-in was loaded
     }
+}
+
+// Headless, ternhost reaches no X server, not even the one JUCE would pick for an empty
+// DISPLAY (":0", whose socket Xlib tries first under its abstract name): a server there
+// ending would end the host. A stand-in for that server counts the connections it gets.
+TEST(TernhostUI, HeadlessReachesNoXServer)
+{
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const char kName[] = "/tmp/.X11-unix/X0"; // abstract: a leading zero byte, no file
+    std::memcpy(address.sun_path + 1, kName, sizeof kName - 1);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + sizeof kName - 1);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener, 8) != 0) {
+        close(listener);
+        GTEST_SKIP() << "an X server runs on :0";
+    }
+    int stop[2];
+    ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
+    std::atomic<int> connections{0};
+    // Each connection is closed at once, so that a client fails instead of waiting.
+    std::thread server([&] {
+        pollfd fds[2] = {{listener, POLLIN, 0}, {stop[0], POLLIN, 0}};
+        while (poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
+            const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                ++connections;
+                close(client);
+            }
+        }
+    });
+    terntest::TempHome home;
+    fs::path log = fs::path(home.Path().string()) / "ui.log";
+    int status = -1;
+    std::string out = RunTernhost("--plugins " + ShellQuote((kTestPlugins / "ui").string()) + " --for 0", log, &status);
+    ASSERT_EQ(write(stop[1], "x", 1), 1);
+    server.join();
+    close(stop[0]);
+    close(stop[1]);
+    close(listener);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(connections.load(), 0) << out;
 }
 
 // --open opens a document after start-up (responders see it); a file that cannot be opened
