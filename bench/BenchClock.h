@@ -1,7 +1,10 @@
-// Wall-clock helpers of the benchmarks that time their sizes side by side in one run.
+// Clock helpers of the benchmarks that time their sizes side by side in one run.
 #pragma once
 
 #include <chrono>
+
+#include <sys/resource.h>
+#include <time.h>
 
 namespace benchclock {
 
@@ -20,6 +23,22 @@ double MicrosPerCall(int reps, Fn&& fn)
     const auto t0 = Clock::now();
     for (int i = 0; i < reps; ++i) fn();
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / reps;
+}
+
+// CPU milliseconds of this process so far, all its threads.
+inline double ProcessCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// CPU milliseconds (user and system) of this process's children that have been waited for.
+inline double ChildrenCpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 } // namespace benchclock

@@ -20,6 +20,7 @@
 // against their masters, side by side with 20 (every tenth style missing from the master,
 // every fifth of another size there). Counters ms (per comparison) and, beyond 20,
 // x_<n>_over_20 and per_style_vs_20 (the cost per style over that among 20; goal 1.5).
+#include "BenchClock.h"
 #include "BenchStandinHome.h"
 #include "content/COvLxXMLGenerator.h"
 #include "EditorialStandin.h"
@@ -44,6 +45,7 @@
 
 #include "app/PlugIn.h"
 #include "app/Session.h"
+#include "model/Compose.h"
 #include "core/InterfacePtr.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
@@ -130,6 +132,9 @@ struct CheckInBenchEnv : BenchStandinHome {
     CheckInBenchEnv() : BenchStandinHome("checkin")
     {
         session = std::make_unique<host::Session>();
+        // The host reads the font list once, at its start (Session::Startup), never in an
+        // export; the session here is not started, so the first export would pay it.
+        host::FontManager::Get().Faces();
         TernLoginData::Instance().Open();
         TernLoginData::Instance().SetUserName(L"bench");
         ok = port > 0;
@@ -547,7 +552,8 @@ struct ReleaseDocument {
 };
 
 // The content package of a document of 20 pages with 50 text frames each (1,000 EIs),
-// written by LxDocument::ExportContent against `zip -q -6` of the same entries, and read
+// written by LxDocument::ExportContent against `zip -q -6` of the same entries (less zip's
+// process start, timed alone), and read
 // back (content.xml found in the archive and parsed) against `unzip -p | xmllint --noout -`.
 // Side by side on the unpacked content.xml: parsed and written back to a file (the parser of
 // outside XML and the escaping serialiser) against `xmllint --output` of the same file.
@@ -590,14 +596,16 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         return;
     }
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double writeMs = 0, zipMs = 0, readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0;
+    double writeMs = 0, zipMs = 0, zipStartMs = 0, writeCpuMs = 0, zipCpuMs = 0, readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0;
     uintmax_t bytes = 0, xmlBytes = 0;
     int runs = 0;
     for (auto _ : state) {
         fs::remove(package, ec);
+        const double cpu0 = benchclock::ProcessCpuMs();
         const auto t0 = Clock::now();
         const bool written = document.ExportContent(package.wstring());
         const auto t1 = Clock::now();
+        const double cpu1 = benchclock::ProcessCpuMs();
         if (!written) {
             state.SkipWithError("the content package was not written");
             break;
@@ -608,10 +616,25 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
             state.SkipWithError("unzip failed");
             break;
         }
+        // zip runs as a process of its own: the shell's and zip's start (about 15 ms of a run
+        // near 60 here), which the export does not pay, is timed alone in the same way, the
+        // median of three, and taken off zip's run.
+        std::vector<double> startMs;
+        const double startCpu0 = benchclock::ChildrenCpuMs();
+        int started = 0;
+        for (int probe = 0; probe < 3 && started == 0; ++probe) {
+            const auto p0 = Clock::now();
+            started = std::system(("cd " + quotedDir + "/entries && zip -h > /dev/null").c_str());
+            startMs.push_back(ms(p0, Clock::now()));
+        }
+        std::sort(startMs.begin(), startMs.end());
+        const double startCpu = (benchclock::ChildrenCpuMs() - startCpu0) / 3;
         fs::remove(dir / "zip6.zip", ec);
+        const double zipCpu0 = benchclock::ChildrenCpuMs();
         const auto t2 = Clock::now();
         const int zipped = std::system(("cd " + quotedDir + "/entries && zip -q -6 ../zip6.zip *").c_str());
         const auto t3 = Clock::now();
+        const double zipCpu = benchclock::ChildrenCpuMs() - zipCpu0 - startCpu;
         // Read back: content.xml found in the archive and parsed as it is inflated, by the
         // parser of the readers of package entries (no copy of the whole entry first). The
         // document is released at the end of the iteration, untimed.
@@ -645,15 +668,18 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const int relinted =
             std::system(("xmllint --output " + quotedDir + "/lint.xml " + quotedDir + "/entries/content.xml").c_str());
         const auto t7 = Clock::now();
-        if (zipped != 0 || linted != 0 || relinted != 0 || !read || !roundTrip) {
-            state.SkipWithError(zipped != 0                  ? "zip failed"
+        if (started != 0 || zipped != 0 || linted != 0 || relinted != 0 || !read || !roundTrip) {
+            state.SkipWithError(started != 0 || zipped != 0  ? "zip failed"
                                 : linted != 0 || relinted != 0 ? "xmllint refused content.xml"
                                 : !read                        ? "not read back"
                                                                : "content.xml not parsed and written back");
             break;
         }
         writeMs += ms(t0, t1);
-        zipMs += ms(t2, t3);
+        zipMs += ms(t2, t3) - startMs[1];
+        zipStartMs += startMs[1];
+        writeCpuMs += cpu1 - cpu0;
+        zipCpuMs += zipCpu;
         readMs += ms(t3, t4);
         xmllintMs += ms(t4, t5);
         parseWriteMs += ms(t5, t6);
@@ -667,8 +693,12 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["write_ms"] = writeMs / runs;
     state.counters["zip_ms"] = zipMs / runs;
+    state.counters["zip_start_ms"] = zipStartMs / runs;
     state.counters["write_vs_zip"] = writeMs / zipMs;
     state.counters["write_vs_zip_goal"] = 3; // the export also walks the document and writes the styles
+    // The same in CPU time (zip's: the shell's and zip's, less their start): what else runs on
+    // the core does not move it.
+    state.counters["write_vs_zip_cpu"] = writeCpuMs / std::max(zipCpuMs, 1e-9);
     state.counters["read_ms"] = readMs / runs;
     state.counters["unzip_xmllint_ms"] = xmllintMs / runs;
     state.counters["read_vs_unzip_xmllint"] = readMs / xmllintMs;

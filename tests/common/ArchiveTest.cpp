@@ -147,10 +147,11 @@ TEST(OvZip, WritesAnArchiveThatUnzipAccepts)
         if (f.size() >= 9 && (f[0][0] == '-' || f[0][0] == '?'))
             methodOf[f.back()] = f[5];
     }
+    // Deflated at the normal level ("defN", as zip writes by default), not the highest ("defX").
     EXPECT_EQ(methodOf.size(), 4u) << info;
-    EXPECT_EQ(methodOf["page.xml"].substr(0, 3), "def") << info;
+    EXPECT_EQ(methodOf["page.xml"], "defN") << info;
     EXPECT_EQ(methodOf["images/a.png"], "stor") << info;
-    EXPECT_EQ(methodOf["content.xml"].substr(0, 3), "def") << info;
+    EXPECT_EQ(methodOf["content.xml"], "defN") << info;
     EXPECT_EQ(methodOf.count("previews/\xC3\x91" "and\xC3\xBA.txt"), 1u) << info;
 
     EXPECT_EQ(RunCapture("unzip -p " + Quote(zipPath) + " content.xml"), "<content>first</content>");

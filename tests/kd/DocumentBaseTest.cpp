@@ -307,10 +307,20 @@ TEST_F(DocumentBaseTest, ExportPdfFindsThePresetInAnyCaseAndLeavesListedItemsOut
     GraphicAttributes quiet = GraphicAttrs::Of(db, already);
     quiet.nonPrinting = true;
     ASSERT_EQ(GraphicAttrs::Apply(UIDList(UIDRef(db, already)), quiet), kSuccess);
+    // Listed frames of the same and of other attributes: each gets its own back.
+    UID twin = TextFrame(db, spread, {350, 50, 500, 100}, L"TWINWORD\r", &dropStory);
+    UID tinted = TextFrame(db, spread, {350, 150, 500, 200}, L"TINTWORD\r", &dropStory);
+    GraphicAttributes tint = GraphicAttrs::Of(db, tinted);
+    tint.fillTint = 40;
+    ASSERT_EQ(GraphicAttrs::Apply(UIDList(UIDRef(db, tinted)), tint), kSuccess);
+    const GraphicAttributes plain = GraphicAttrs::Of(db, drop);
+    ASSERT_FALSE(plain == tint);
 
     const fs::path pdf = dir / "out.pdf";
     UIDList leaveOut(db);
     leaveOut.push_back(drop);
+    leaveOut.push_back(twin);
+    leaveOut.push_back(tinted);
     leaveOut.push_back(already);
     ASSERT_TRUE(doc.ExportPdf(pdf.wstring(), L"[high QUALITY print]", &leaveOut));
     int status = -1;
@@ -323,8 +333,12 @@ TEST_F(DocumentBaseTest, ExportPdfFindsThePresetInAnyCaseAndLeavesListedItemsOut
     EXPECT_NE(text.find("KEEPWORD"), std::string::npos) << text;
     EXPECT_EQ(text.find("DROPWORD"), std::string::npos) << text;
     EXPECT_EQ(text.find("NEVERWORD"), std::string::npos) << text;
-    // The listed items keep their own printing state.
-    EXPECT_FALSE(GraphicAttrs::Of(db, drop).nonPrinting);
+    EXPECT_EQ(text.find("TWINWORD"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TINTWORD"), std::string::npos) << text;
+    // The listed items keep their own printing state and attributes.
+    EXPECT_TRUE(GraphicAttrs::Of(db, drop) == plain);
+    EXPECT_TRUE(GraphicAttrs::Of(db, twin) == plain);
+    EXPECT_TRUE(GraphicAttrs::Of(db, tinted) == tint);
     EXPECT_TRUE(GraphicAttrs::Of(db, already).nonPrinting);
 
     // A page list exports those pages only; an empty one exports nothing.

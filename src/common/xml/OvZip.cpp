@@ -11,6 +11,10 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+// zlib's default level, the one the zip tool deflates with; libzip's own default is
+// the highest level, twice the time for under 1 % less on content XML.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 // Entry names are UTF-8 with forward slashes; false when the name has no UTF-8 form.
 bool EntryNameUtf8(const std::wstring& name, std::string& utf8)
 {
@@ -54,8 +58,13 @@ bool OvZip::AddBuffer(const std::wstring& entryName, const void* data, size_t si
     zip_source_t* source = zip_source_buffer(mZip, data, size, 0);
     if (!source)
         return false;
-    if (zip_file_add(mZip, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(mZip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
+        return false;
+    }
+    if (zip_set_file_compression(mZip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0) {
+        zip_delete(mZip, static_cast<zip_uint64_t>(index));
         return false;
     }
     return true;
@@ -83,7 +92,7 @@ bool OvZip::AddFile(const std::wstring& sourcePath, const std::wstring& entryNam
         return false;
     }
     if (zip_set_file_compression(mZip, static_cast<zip_uint64_t>(index),
-                                 compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) < 0) {
+                                 compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? kDeflateLevel : 0) < 0) {
         zip_delete(mZip, static_cast<zip_uint64_t>(index));
         return false;
     }

@@ -19,7 +19,7 @@ public:
 
     bool IsOpen() const { return mOpen; }
 
-    // Adds an entry from memory with the default (deflate) compression.
+    // Adds an entry from memory, deflated. Entries are deflated at zlib's default level (6).
     // Backslashes in the name become forward slashes. False when the archive is
     // not open or the entry is refused (for instance a name already present).
     [[nodiscard]] bool AddBuffer(const std::wstring& entryName, const void* data, size_t size);

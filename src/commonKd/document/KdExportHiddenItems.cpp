@@ -8,15 +8,24 @@ using namespace host;
 KdExportHiddenItems::KdExportHiddenItems(Database* db, const UIDList* items) : mDb(db)
 {
     if (!db || !items || items->empty() || items->GetDataBase() != db) return;
-    CommandSequence* seq = CmdUtils::BeginCommandSequence();
-    seq->SetName("Hide items for export");
+    // Neighbours of the same attributes (a page's text frames, mostly) share one command.
+    std::vector<Group> hide;
     for (UID uid : *items) {
         if (!db->IsValidUID(uid) || !db->Get<PageItem>(uid)) continue;
-        GraphicAttributes attributes = GraphicAttrs::Of(db, uid);
+        if (!InterfacePtr<IGraphicStyle>(db, uid, IID_IGRAPHICSTYLE)) continue; // nothing to apply to
+        const GraphicAttributes attributes = GraphicAttrs::Of(db, uid);
         if (attributes.nonPrinting) continue;
-        mHidden.emplace_back(uid, attributes);
-        attributes.nonPrinting = true;
-        if (GraphicAttrs::Apply(UIDList(UIDRef(db, uid)), attributes) != kSuccess) mHidden.pop_back();
+        if (hide.empty() || !(hide.back().attributes == attributes))
+            hide.push_back({attributes, UIDList(db)});
+        hide.back().items.push_back(uid);
+    }
+    if (hide.empty()) return;
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    seq->SetName("Hide items for export");
+    for (Group& group : hide) {
+        GraphicAttributes hidden = group.attributes;
+        hidden.nonPrinting = true;
+        if (GraphicAttrs::Apply(group.items, hidden) == kSuccess) mHidden.push_back(std::move(group));
     }
     if (CmdUtils::EndCommandSequence(seq) != kSuccess) mHidden.clear(); // undone: nothing to give back
 }
@@ -27,8 +36,8 @@ bool KdExportHiddenItems::Restore()
     bool ok = true;
     CommandSequence* seq = CmdUtils::BeginCommandSequence();
     seq->SetName("Show items after export");
-    for (const auto& [uid, attributes] : mHidden)
-        ok = GraphicAttrs::Apply(UIDList(UIDRef(mDb, uid)), attributes) == kSuccess && ok;
+    for (const Group& group : mHidden)
+        ok = GraphicAttrs::Apply(group.items, group.attributes) == kSuccess && ok;
     mHidden.clear();
     return CmdUtils::EndCommandSequence(seq) == kSuccess && ok;
 }

@@ -5,7 +5,6 @@
 #include "core/HostIds.h"
 #include "output/Graphics.h"
 
-#include <utility>
 #include <vector>
 
 class KdExportHiddenItems {
@@ -21,6 +20,11 @@ public:
     [[nodiscard]] bool Restore();
 
 private:
+    // Items that had the same attributes, given back to them together.
+    struct Group {
+        host::GraphicAttributes attributes;
+        host::UIDList items;
+    };
     host::Database* mDb;
-    std::vector<std::pair<host::UID, host::GraphicAttributes>> mHidden;
+    std::vector<Group> mHidden;
 };
