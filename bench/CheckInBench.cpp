@@ -596,7 +596,8 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         return;
     }
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double writeMs = 0, zipMs = 0, zipStartMs = 0, writeCpuMs = 0, zipCpuMs = 0, readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0;
+    double writeMs = 0, zipMs = 0, zipStartMs = 0, writeCpuMs = 0, zipCpuMs = 0;
+    double readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0;
     uintmax_t bytes = 0, xmlBytes = 0;
     int runs = 0;
     for (auto _ : state) {
