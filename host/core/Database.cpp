@@ -174,6 +174,17 @@ void Database::RecordState(HostObject* obj)
     mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes(), nullptr});
 }
 
+void Database::ReserveUndoEntries(size_t more)
+{
+    if (mRestoring) return;
+    UndoBatch::OpenFor(this, mOpen);
+    if (!mOpen) return;
+    // Still geometric: many small reserves in one step cost no more than the growth.
+    std::vector<UndoEntry>& entries = mOpen->entries;
+    const size_t need = entries.size() + more;
+    if (need > entries.capacity()) entries.reserve(std::max(need, 2 * entries.capacity()));
+}
+
 void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
 {
     if (mRestoring) return;

@@ -83,6 +83,9 @@ public:
     UndoMark OpenStepMark();
     // Restores every change recorded in the open step since `mark` and forgets them.
     void RollbackOpenStep(const UndoMark& mark);
+    // Room in the open step (opened if a batch is open) for `more` further entries: a
+    // command that knows how many objects it changes records them without regrowing it.
+    void ReserveUndoEntries(size_t more);
     [[nodiscard]] ErrorCode Undo();
     [[nodiscard]] ErrorCode Redo();
     int CountUndoSteps() const { return static_cast<int>(mUndo.size()); }

@@ -354,6 +354,8 @@ struct DeletePageItemCmd : HostCommand<DeletePageItemCmd> {
     using HostCommand::HostCommand;
     void Do() override
     {
+        // A text frame records itself, its story and both lists' removals.
+        Db()->ReserveUndoEntries(4 * GetItemList().size());
         for (UID uid : GetItemList()) LayoutOps::DeleteItemTree(Db(), uid);
     }
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_IHIERARCHY}}; }

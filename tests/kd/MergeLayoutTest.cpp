@@ -257,6 +257,54 @@ TEST_F(MergeLayoutTest, ReplacedBoxesTakeTheirStoriesAlong)
     ExpectEveryStoryShown(reopened.db, 7);
 }
 
+// Undoing the merge down to the level before it gives every box back (the same objects,
+// texts, places and stories); redoing it gives the merged document again.
+TEST_F(MergeLayoutTest, UndoAndRedoOfTheMergeGiveEveryObjectBack)
+{
+    LxDocument d(local.ref), s(source.ref);
+    for (int32_t i = 0; i < 8; ++i) {
+        (void)local.Frame(i % 2, 0, 1 + i % 4, 10 + i, L"local " + std::to_wstring(i));
+        (void)source.Frame(i % 2, 200, 1 + i % 4, 10 + i, L"server " + std::to_wstring(i));
+    }
+    d.SetEiInfo(2, 2, kPageIds[0], true, false); // content checked out: replaced, local data
+    d.SetEiInfo(3, 3, kPageIds[0], false, true); // layout checked out: kept, server data
+    LxPageItem head = local.Frame(0, 300, 1, 40, L"threaded");
+    LxPageItem tail = local.Frame(1, 300, 1, 41, L"");
+    ASSERT_TRUE(head.ThreadTo(tail));
+
+    struct Box {
+        UID uid;
+        std::wstring text;
+        double left;
+        bool operator==(const Box&) const = default;
+    };
+    auto state = [this] {
+        std::map<LxBoxKey, Box> out;
+        for (const auto& [key, item] : local.Boxes())
+            out.emplace(key, Box{item.GetUIDRef().uid, MergeText(item), MergeLeft(item)});
+        return out;
+    };
+    const auto before = state();
+    const std::vector<UID> storiesBefore = TextModel::Stories(local.db);
+    const int levelBefore = local.db->GetUndoLevel();
+
+    ASSERT_TRUE(d.MergeLayoutFrom(InUse(), s, 1));
+    const auto after = state();
+    const std::vector<UID> storiesAfter = TextModel::Stories(local.db);
+    const int levelAfter = local.db->GetUndoLevel();
+    ASSERT_NE(after, before);
+
+    ASSERT_EQ(local.db->ReturnToUndoLevel(levelBefore), kSuccess);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(TextModel::Stories(local.db), storiesBefore);
+    ExpectEveryStoryShown(local.db, storiesBefore.size());
+
+    ASSERT_EQ(local.db->ReturnToUndoLevel(levelAfter), kSuccess);
+    EXPECT_EQ(state(), after);
+    EXPECT_EQ(TextModel::Stories(local.db), storiesAfter);
+    ExpectEveryStoryShown(local.db, storiesAfter.size());
+}
+
 // Mode 0 keeps the boxes of EIs outside the in-use set.
 TEST_F(MergeLayoutTest, ModeZeroKeepsBoxesOfEisNotInUse)
 {

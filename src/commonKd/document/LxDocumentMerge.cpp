@@ -12,11 +12,56 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace lxmerge {
+
+// The fields of the item records the merge asks, read once per merge and document (a
+// record read parses the whole record). Between the snapshot and the deletion the merge
+// changes no box id, EI id or template flag of an item it had except through SetEiId
+// here; the copies it makes are not in it and are read from their records.
+struct ItemFields {
+    int32_t boxId = 0;
+    int32_t storedEiId = 0;
+    bool isTemplate = false;
+};
+
+class RecordSnapshot {
+public:
+    explicit RecordSnapshot(const std::vector<LxPageItem>& items)
+    {
+        mFields.reserve(items.size());
+        for (const LxPageItem& item : items)
+            mFields.insert_or_assign(item.GetUIDRef().uid, Read(item));
+    }
+
+    ItemFields Of(const LxPageItem& item) const
+    {
+        auto it = mFields.find(item.GetUIDRef().uid);
+        return it != mFields.end() ? it->second : Read(item);
+    }
+    LxBoxKey KeyOf(const LxPageItem& item) const
+    {
+        const ItemFields fields = Of(item);
+        return LxBoxKey(fields.storedEiId, fields.boxId);
+    }
+    void SetEiId(LxPageItem& item, int32_t stored)
+    {
+        item.SetEiId(stored);
+        if (auto it = mFields.find(item.GetUIDRef().uid); it != mFields.end())
+            it->second.storedEiId = stored;
+    }
+
+private:
+    static ItemFields Read(const LxPageItem& item)
+    {
+        const OvKdItemData record(item.GetUIDRef());
+        return {record.GetBoxId(), record.GetEiId(), record.IsTemplate()};
+    }
+
+    std::unordered_map<host::UID, ItemFields> mFields; // the items are of one document
+};
 
 // Boxes by key: walked in key order (the order of the merge's changes and of the new box
 // ids); a BoxIndex is only looked up.
@@ -24,18 +69,19 @@ using BoxMap = std::map<LxBoxKey, LxPageItem>;
 using BoxIndex = std::unordered_map<LxBoxKey, LxPageItem, LxBoxKeyHash>;
 
 template <class Map>
-Map MakeBoxMap(const std::vector<LxPageItem>& items)
+Map MakeBoxMap(const std::vector<LxPageItem>& items, const RecordSnapshot& records)
 {
     Map map;
     for (const LxPageItem& item : items)
-        map.insert_or_assign(item.GetBoxKey(), item);
+        map.insert_or_assign(records.KeyOf(item), item);
     return map;
 }
 
+// `records` holds `item`'s document.
 template <class Map>
-const LxPageItem* FindTwin(const Map& map, const LxPageItem& item)
+const LxPageItem* FindTwin(const Map& map, const LxPageItem& item, const RecordSnapshot& records)
 {
-    auto it = map.find(item.GetBoxKey());
+    auto it = map.find(records.KeyOf(item));
     return it == map.end() ? nullptr : &it->second;
 }
 
@@ -62,31 +108,34 @@ void CopyData(LxPageItem& target, const LxPageItem& source)
 }
 
 // Box ids first: a local box takes the source's EI id when the two disagree.
-void SyncEiIdsByBoxId(const std::vector<LxPageItem>& local, const std::vector<LxPageItem>& source)
+void SyncEiIdsByBoxId(const std::vector<LxPageItem>& local, RecordSnapshot& localRecords,
+                      const std::vector<LxPageItem>& source, const RecordSnapshot& sourceRecords)
 {
     std::unordered_map<int32_t, LxPageItem> byBoxId;
     for (const LxPageItem& item : local)
-        if (const int32_t boxId = item.GetBoxId())
+        if (const int32_t boxId = localRecords.Of(item).boxId)
             byBoxId.insert_or_assign(boxId, item);
     for (const LxPageItem& item : source) {
-        int32_t boxId = 0, stored = 0;
-        {
-            const OvKdItemData record(item.GetUIDRef());
-            boxId = record.GetBoxId();
-            stored = record.GetEiId();
-        }
-        auto it = byBoxId.find(boxId);
-        if (it != byBoxId.end() && item.EiIdFromStored(stored) != it->second.GetEiId())
-            it->second.SetEiId(stored);
+        const ItemFields fields = sourceRecords.Of(item);
+        auto it = byBoxId.find(fields.boxId);
+        if (it != byBoxId.end() &&
+            item.EiIdFromStored(fields.storedEiId) != it->second.EiIdFromStored(localRecords.Of(it->second).storedEiId))
+            localRecords.SetEiId(it->second, fields.storedEiId);
     }
 }
 
+// The snapshots of the two documents' records.
+struct MergeRecords {
+    const RecordSnapshot& local;
+    const RecordSnapshot& source;
+};
+
 // The user keeps the box and takes the server's data.
-void AdoptSourceData(LxPageItem& local, const BoxIndex& sourceMap)
+void AdoptSourceData(LxPageItem& local, const BoxIndex& sourceMap, const MergeRecords& records)
 {
     const std::vector<LxPageItem> frames = Frames(local);
     if (!Threaded(frames)) {
-        const LxPageItem* twin = FindTwin(sourceMap, local);
+        const LxPageItem* twin = FindTwin(sourceMap, local, records.local);
         if (!twin)
             return;
         const std::vector<LxPageItem> twinFrames = Frames(*twin);
@@ -97,18 +146,19 @@ void AdoptSourceData(LxPageItem& local, const BoxIndex& sourceMap)
     if (!Heads(frames, local))
         return;
     for (const LxPageItem& frame : frames)
-        if (const LxPageItem* twin = FindTwin(sourceMap, frame)) {
+        if (const LxPageItem* twin = FindTwin(sourceMap, frame, records.local)) {
             CopyData(local, *twin);
             return;
         }
 }
 
 // The server's box takes the user's data (and, for a thread, the user's links).
-void AdoptLocalData(const LxPageItem& local, const BoxIndex& sourceMap, const BoxMap& localMap)
+void AdoptLocalData(const LxPageItem& local, const BoxIndex& sourceMap, const BoxMap& localMap,
+                    const MergeRecords& records)
 {
     const std::vector<LxPageItem> frames = Frames(local);
     if (!Threaded(frames)) {
-        const LxPageItem* found = FindTwin(sourceMap, local);
+        const LxPageItem* found = FindTwin(sourceMap, local, records.local);
         if (!found)
             return;
         LxPageItem twin = *found;
@@ -117,8 +167,8 @@ void AdoptLocalData(const LxPageItem& local, const BoxIndex& sourceMap, const Bo
             return;
         if (Threaded(twinFrames)) {
             for (size_t i = 0; i + 1 < twinFrames.size(); ++i) {
-                const LxPageItem* first = FindTwin(localMap, twinFrames[i]);
-                const LxPageItem* second = FindTwin(localMap, twinFrames[i + 1]);
+                const LxPageItem* first = FindTwin(localMap, twinFrames[i], records.source);
+                const LxPageItem* second = FindTwin(localMap, twinFrames[i + 1], records.source);
                 if (!first || !second)
                     break;
                 LxPageItem earlier = *first;
@@ -132,7 +182,7 @@ void AdoptLocalData(const LxPageItem& local, const BoxIndex& sourceMap, const Bo
     if (!Heads(frames, local))
         return;
     for (const LxPageItem& frame : frames)
-        if (const LxPageItem* found = FindTwin(sourceMap, frame)) {
+        if (const LxPageItem* found = FindTwin(sourceMap, frame, records.local)) {
             LxPageItem twin = *found;
             CopyData(twin, local);
             return;
@@ -140,21 +190,15 @@ void AdoptLocalData(const LxPageItem& local, const BoxIndex& sourceMap, const Bo
 }
 
 void KeepLocalThreads(const LxDocument& local, const std::set<int32_t>& inUse, const BoxMap& localMap,
-                      const BoxIndex& sourceMap)
+                      const BoxIndex& sourceMap, const MergeRecords& records)
 {
     std::set<int32_t> entries;
     local.GetEiIds(entries);
     for (const auto& [key, item] : localMap) {
-        bool isTemplate = false;
-        int32_t stored = 0;
-        {
-            const OvKdItemData record(item.GetUIDRef());
-            isTemplate = record.IsTemplate();
-            stored = record.GetEiId();
-        }
-        if (isTemplate)
+        const ItemFields fields = records.local.Of(item);
+        if (fields.isTemplate)
             continue;
-        const int32_t eiId = item.EiIdFromStored(stored);
+        const int32_t eiId = item.EiIdFromStored(fields.storedEiId);
         if (!inUse.count(eiId) || !entries.count(eiId))
             continue;
         bool content = false, layout = false;
@@ -162,24 +206,24 @@ void KeepLocalThreads(const LxDocument& local, const std::set<int32_t>& inUse, c
         local.GetEiLayoutCheckedOut(eiId, layout);
         LxPageItem target = item;
         if (layout && !content)
-            AdoptSourceData(target, sourceMap);
+            AdoptSourceData(target, sourceMap, records);
         else if (content && !layout)
-            AdoptLocalData(target, sourceMap, localMap);
+            AdoptLocalData(target, sourceMap, localMap, records);
     }
 }
 
 // The items (or the outermost groups standing for them) that the merge replaces, each once.
 // Check-out states are the local document's.
 std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vector<LxPageItem>& items,
-                                         const std::set<int32_t>& inUse, int32_t mode)
+                                         const RecordSnapshot& records, const std::set<int32_t>& inUse, int32_t mode)
 {
     std::vector<LxPageItem> selected;
     std::set<host::UID> selectedUids; // the items are of one document
     auto isSelected = [&selectedUids](const LxPageItem& item) { return selectedUids.count(item.GetUIDRef().uid) != 0; };
     for (const LxPageItem& candidate : items) {
-        // One read of the record for its fields; an ancestor standing for the item has its own.
-        std::optional<OvKdItemData> record(std::in_place, candidate.GetUIDRef());
-        if (record->GetEiId() == 0 && record->GetBoxId() == 0)
+        // An ancestor standing for the item has its own record.
+        ItemFields fields = records.Of(candidate);
+        if (fields.storedEiId == 0 && fields.boxId == 0)
             continue;
         LxPageItem item = candidate;
         LxPageItem ancestor;
@@ -188,15 +232,11 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
             if (!hasAncestor || ancestor.IsCompoundItem() || isSelected(ancestor))
                 continue;
             item = ancestor;
-            record.reset();
-            record.emplace(item.GetUIDRef());
+            fields = records.Of(item);
         }
-        const bool isTemplate = record->IsTemplate();
-        const int32_t stored = record->GetEiId();
-        record.reset();
         bool take = false;
-        const int32_t eiId = item.EiIdFromStored(stored);
-        if (isTemplate) {
+        const int32_t eiId = item.EiIdFromStored(fields.storedEiId);
+        if (fields.isTemplate) {
             take = true;
         } else if (!inUse.count(eiId)) {
             take = mode != 0;
@@ -215,7 +255,7 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
 // Copies the selected source items page by page onto the local pages with the same page
 // id; `copied` gets the box keys of the source items that were copied.
 BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& selected,
-                       std::unordered_set<LxBoxKey, LxBoxKeyHash>& copied)
+                       const RecordSnapshot& sourceRecords, std::unordered_set<LxBoxKey, LxBoxKeyHash>& copied)
 {
     BoxMap newItems;
     const LxDocument::LocatePage locate(&local);
@@ -245,14 +285,14 @@ BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& s
             continue;
         }
         for (const LxPageItem& item : group)
-            copied.insert(item.GetBoxKey());
+            copied.insert(sourceRecords.KeyOf(item));
         for (const LxPageItem& copy : copies)
             newItems.insert_or_assign(copy.GetBoxKey(), copy);
     }
     return newItems;
 }
 
-bool RelinkCopiedThreads(const BoxMap& newItems, const BoxIndex& sourceMap)
+bool RelinkCopiedThreads(const BoxMap& newItems, const BoxIndex& sourceMap, const RecordSnapshot& sourceRecords)
 {
     bool result = true;
     for (const auto& [key, copy] : newItems) {
@@ -263,8 +303,8 @@ bool RelinkCopiedThreads(const BoxMap& newItems, const BoxIndex& sourceMap)
         if (!Heads(frames, source->second))
             continue;
         for (size_t i = 0; i + 1 < frames.size(); ++i) {
-            auto first = newItems.find(frames[i].GetBoxKey());
-            auto second = newItems.find(frames[i + 1].GetBoxKey());
+            auto first = newItems.find(sourceRecords.KeyOf(frames[i]));
+            auto second = newItems.find(sourceRecords.KeyOf(frames[i + 1]));
             if (first == newItems.end() || second == newItems.end()) {
                 result = false;
                 break;
@@ -295,24 +335,27 @@ bool LxDocument::MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument
     source.GetPageItems(sourceTop, false, false, true, false);
     GetPageItems(localTop, false, false, true, false);
 
-    SyncEiIdsByBoxId(localAll, sourceAll);
+    RecordSnapshot localRecords(localAll);
+    const RecordSnapshot sourceRecords(sourceAll);
+    SyncEiIdsByBoxId(localAll, localRecords, sourceAll, sourceRecords);
+    const MergeRecords records{localRecords, sourceRecords};
 
-    const BoxIndex sourceMap = MakeBoxMap<BoxIndex>(sourceAll);
-    const BoxMap localMap = MakeBoxMap<BoxMap>(localAll);
-    const BoxIndex sourceTopMap = MakeBoxMap<BoxIndex>(sourceTop);
+    const BoxIndex sourceMap = MakeBoxMap<BoxIndex>(sourceAll, sourceRecords);
+    const BoxMap localMap = MakeBoxMap<BoxMap>(localAll, localRecords);
+    const BoxIndex sourceTopMap = MakeBoxMap<BoxIndex>(sourceTop, sourceRecords);
 
-    KeepLocalThreads(*this, inUseEiIds, localMap, sourceMap);
+    KeepLocalThreads(*this, inUseEiIds, localMap, sourceMap, records);
 
-    const std::vector<LxPageItem> toCopy = SelectMergeItems(*this, sourceTop, inUseEiIds, mode);
-    const std::vector<LxPageItem> toDelete = SelectMergeItems(*this, localTop, inUseEiIds, mode);
+    const std::vector<LxPageItem> toCopy = SelectMergeItems(*this, sourceTop, sourceRecords, inUseEiIds, mode);
+    const std::vector<LxPageItem> toDelete = SelectMergeItems(*this, localTop, localRecords, inUseEiIds, mode);
 
     // Copies first: a local box goes only when its twin arrived.
     std::unordered_set<LxBoxKey, LxBoxKeyHash> copied;
-    const BoxMap newItems = CopySourceItems(*this, toCopy, copied);
+    const BoxMap newItems = CopySourceItems(*this, toCopy, sourceRecords, copied);
 
     std::vector<KdPageItem> deleted;
     for (const LxPageItem& item : toDelete) {
-        const LxBoxKey key = item.GetBoxKey();
+        const LxBoxKey key = localRecords.KeyOf(item);
         if (sourceTopMap.count(key) && !copied.count(key)) {
             BOOST_LOG_SEV(ternlog::Log(), ternlog::warning)
                 << L"Merge: box " << key.GetBoxId() << L" of EI " << key.GetEiId()
@@ -332,10 +375,11 @@ bool LxDocument::MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument
     if (!DeleteItems(deleted))
         BOOST_LOG_SEV(ternlog::Log(), ternlog::error) << L"Merge: replaced boxes not deleted";
 
-    const bool linked = RelinkCopiedThreads(newItems, sourceTopMap);
+    const bool linked = RelinkCopiedThreads(newItems, sourceTopMap, sourceRecords);
 
+    // A copy's box id is its key's: nothing above gives a copy another.
     for (const auto& [key, item] : newItems) {
-        if (item.GetBoxId() != 0)
+        if (key.GetBoxId() != 0)
             continue;
         LxPageItem copy = item;
         copy.AssignNewBoxId();
