@@ -110,6 +110,9 @@ inline std::string ClickAt(int x, int y, int button = 1, const std::string& keys
 // release of the press that opened one chooses nothing.
 inline constexpr std::chrono::milliseconds kPopupArmed{250};
 
+// What ClickInPopup answers when the popup closed before it could be clicked.
+inline constexpr char kPopupWent[] = "the popup went before the click";
+
 // A click at screen point `x`,`y` on a row of popup window `popup` (viewable when called),
 // made once the popup is old enough to take it: kPopupArmed after this call, which comes
 // after the popup was made. Empty on success, else what went wrong.
@@ -120,7 +123,7 @@ inline std::string ClickInPopup(::Window popup, int x, int y)
             return !ViewablePlacement(popup) || std::chrono::steady_clock::now() - shown >= kPopupArmed;
         }) ||
         !ViewablePlacement(popup))
-        return "the popup went before the click";
+        return kPopupWent;
     return ClickAt(x, y);
 }
 

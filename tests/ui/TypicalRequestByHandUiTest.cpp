@@ -48,6 +48,7 @@
 #include <boost/filesystem.hpp>
 
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <set>
@@ -181,11 +182,19 @@ protected:
         const bool done = terntest::InputUntil(
             what,
             [&]() -> std::string {
-                if (!MenuOpen()) {
-                    if (std::string failed = terntest::ClickAt(menuX, kMenuBarY); !failed.empty()) return failed;
-                    if (!terntest::AwaitState(MenuOpen)) return "the menu did not open";
+                // A menu can close before its entry is clicked (the bar's release late under
+                // load): it is opened again, a few times at most.
+                std::string failed;
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    if (!MenuOpen()) {
+                        if (failed = terntest::ClickAt(menuX, kMenuBarY); !failed.empty()) return failed;
+                        if (!terntest::AwaitState(MenuOpen)) return "the menu did not open";
+                    }
+                    failed = terntest::ClickInPopup(terntest::WindowNamed("menu"), row.x, row.y);
+                    if (failed != terntest::kPopupWent) break;
+                    std::cout << "[ input  ] " << what << ": " << failed << ", opened again" << std::endl;
                 }
-                return terntest::ClickInPopup(terntest::WindowNamed("menu"), row.x, row.y);
+                return failed;
             },
             effect, resendAfter);
         return done && terntest::AwaitState([] { return !MenuOpen(); });

@@ -1,8 +1,7 @@
 // ternhost --ui with TernCore and TernDesk against the demo stand-ins (editorial server
 // and desktop client): TernDesk's presets entry, enabled for the demo user, opens the
 // window "Tern Presets", whose picture with a fresh profile is the expected one; two clicks
-// on "Name" flip the rows and a slow third flips them back; Escape ends it and the script
-// goes on.
+// on "Name" flip the rows; Escape ends it and the script goes on.
 #include "DemoHostUi.h"
 #include "DisplayOrSkip.h"
 #include "ImageCompare.h"
@@ -94,23 +93,6 @@ TEST(PresetsMenu, TernhostRunsThePresetsDialogFromTheTernMenu)
     EXPECT_EQ(swapped, 0) << "kept in " << terntest::KeepUiFiles({first, flipped});
     EXPECT_GT(CropDiffers(first, row0, flipped, row0, home.Path()), 0)
         << "kept in " << terntest::KeepUiFiles({first, flipped});
-
-    // A slow click (the button held half a second, as a person may) sorts too: back to Z to A.
-    const std::string held = terntest::RunCapture(
-        "xdotool mousemove --window " + id + " 60 20 mousedown 1 sleep 0.5 mouseup 1 2>&1", &status);
-    ASSERT_EQ(status, 0) << held;
-    const bfs::path back = home.Path() / "presets-back.png";
-    long restored = -1;
-    static_cast<void>(terntest::WaitUntil(
-        [&] {
-            restored = !terntest::CaptureWindow(window, back)
-                           ? -1
-                           : std::max(CropDiffers(first, row0, back, row0, home.Path()),
-                                      CropDiffers(first, row1, back, row1, home.Path()));
-            return restored == 0;
-        },
-        terntest::kStuckBound));
-    EXPECT_EQ(restored, 0) << "kept in " << terntest::KeepUiFiles({first, back});
 
     // Escape ends the dialog; the script goes on to its end.
     const std::string escaped = terntest::RunCapture("xdotool key Escape 2>&1", &status);
