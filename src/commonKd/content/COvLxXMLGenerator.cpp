@@ -4,7 +4,6 @@
 #include "content/ContentXmlWriter.h"
 
 #include "OvNumberFormat.h"
-#include "OvUCSConv.h"
 
 #include "app/Session.h"
 #include "model/TextModel.h"
@@ -151,6 +150,7 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         mStreamFailed = true;
     mWrittenAhead.clear();
     mInstructionRun = nullptr;
+    mInstructionRunParent = nullptr;
     mInstructionRunBytes = nullptr;
     DOMDocument* next = NewSkeleton(mImplementation);
     if (!next) {
@@ -206,23 +206,31 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
 
 bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
 {
-    if (!mStream || !mDocument || !parent || parent->getOwnerDocument() != mDocument)
+    if (!mStream || !mDocument || !parent)
+        return false;
+    // Still the last child of the same parent: the run goes on (nothing is ever inserted
+    // after a node but by appending to its parent).
+    const bool runGoesOn =
+        mInstructionRun && parent == mInstructionRunParent && mInstructionRun->getNextSibling() == nullptr;
+    if (!runGoesOn && parent->getOwnerDocument() != mDocument)
         return false;
     std::string bytes;
-    if (!ContentXmlWriter::PutInstruction(bytes, OvUCSConv(target).GetXMLCh(), OvUCSConv(data).GetXMLCh()))
+    std::string& out = runGoesOn ? *mInstructionRunBytes : bytes;
+    if (!ContentXmlWriter::PutInstruction(out, target, data))
         return false;
-    if (!mInstructionRun || parent->getLastChild() != mInstructionRun) {
-        DOMElement* standIn = nullptr;
-        try {
-            standIn = mDocument->createElement(u"PI");
-            parent->appendChild(standIn);
-        } catch (const DOMException&) {
-            return false;
-        }
-        mInstructionRun = standIn;
-        mInstructionRunBytes = &mWrittenAhead[standIn];
+    if (runGoesOn)
+        return true;
+    DOMElement* standIn = nullptr;
+    try {
+        standIn = mDocument->createElement(u"PI");
+        parent->appendChild(standIn);
+    } catch (const DOMException&) {
+        return false;
     }
-    *mInstructionRunBytes += bytes;
+    mInstructionRun = standIn;
+    mInstructionRunParent = parent;
+    mInstructionRunBytes = &mWrittenAhead[standIn];
+    *mInstructionRunBytes = std::move(bytes);
     return true;
 }
 

@@ -340,6 +340,7 @@ protected:
     // The stand-in of the instructions written ahead last, and its bytes; null once other
     // nodes follow it or its piece is written.
     const xercesc::DOMNode* mInstructionRun = nullptr;
+    const xercesc::DOMNode* mInstructionRunParent = nullptr;
     std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
     // preview -> box ids of the GRAPHIC elements written to the stream.
