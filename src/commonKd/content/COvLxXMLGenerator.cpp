@@ -204,22 +204,20 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
     return standIn;
 }
 
-bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
+std::string* COvLxXMLGenerator::ContinuedRun(const DOMNode* parent) const
 {
-    if (!mStream || !mDocument || !parent)
-        return false;
     // Still the last child of the same parent: the run goes on (nothing is ever inserted
     // after a node but by appending to its parent).
-    const bool runGoesOn =
-        mInstructionRun && parent == mInstructionRunParent && mInstructionRun->getNextSibling() == nullptr;
-    if (!runGoesOn && parent->getOwnerDocument() != mDocument)
+    if (mStream && mInstructionRun && parent && parent == mInstructionRunParent &&
+        mInstructionRun->getNextSibling() == nullptr)
+        return mInstructionRunBytes;
+    return nullptr;
+}
+
+bool COvLxXMLGenerator::StartRun(DOMNode* parent, std::string bytes)
+{
+    if (!mStream || !mDocument || !parent || parent->getOwnerDocument() != mDocument)
         return false;
-    std::string bytes;
-    std::string& out = runGoesOn ? *mInstructionRunBytes : bytes;
-    if (!ContentXmlWriter::PutInstruction(out, target, data))
-        return false;
-    if (runGoesOn)
-        return true;
     DOMElement* standIn = nullptr;
     try {
         standIn = mDocument->createElement(u"PI");
@@ -232,6 +230,16 @@ bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& t
     mInstructionRunBytes = &mWrittenAhead[standIn];
     *mInstructionRunBytes = std::move(bytes);
     return true;
+}
+
+bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
+{
+    if (!mStream || !parent)
+        return false;
+    if (std::string* run = ContinuedRun(parent))
+        return ContentXmlWriter::PutInstruction(*run, target, data);
+    std::string bytes;
+    return ContentXmlWriter::PutInstruction(bytes, target, data) && StartRun(parent, std::move(bytes));
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
@@ -371,6 +379,14 @@ void COvLxXMLGenerator::AppendText(DOMElement* parent, const std::wstring& text)
 {
     if (!parent || !mDocument || text.empty())
         return;
+    if (mStream) {
+        if (std::string* run = ContinuedRun(parent)) {
+            if (ContentXmlWriter::PutText(*run, text))
+                return;
+        } else if (std::string bytes; ContentXmlWriter::PutText(bytes, text) && StartRun(parent, std::move(bytes))) {
+            return;
+        }
+    }
     parent->appendChild(mDocument->createTextNode(ToXml(text).c_str()));
 }
 
@@ -378,6 +394,8 @@ DOMNode* COvLxXMLGenerator::AppendPI(DOMElement* parent, const std::wstring& tar
 {
     if (!parent || !mDocument)
         return nullptr;
+    if (mStream && AppendInstruction(parent, target, data))
+        return nullptr; // written ahead
     try {
         DOMNode* pi = mDocument->createProcessingInstruction(ToXml(target).c_str(), ToXml(data).c_str());
         parent->appendChild(pi);
