@@ -339,8 +339,9 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
     // The wide forms make the same bytes; text joins the run, escaped as a text node.
     std::string wideRun;
     for (const auto& [target, data] : instructions)
-        ASSERT_TRUE(ContentXmlWriter::PutInstruction(wideRun, std::wstring(target, target + std::char_traits<char16_t>::length(target)),
-                                                     std::wstring(data, data + std::char_traits<char16_t>::length(data))));
+        ASSERT_TRUE(ContentXmlWriter::PutInstruction(
+            wideRun, std::wstring(target, target + std::char_traits<char16_t>::length(target)),
+            std::wstring(data, data + std::char_traits<char16_t>::length(data))));
     EXPECT_EQ(wideRun, run);
     ASSERT_TRUE(ContentXmlWriter::PutText(run, L"one\ttwo\n & <three> \"q\"\r\u00e9\U0001F600"));
     std::string declined = "kept";
