@@ -66,6 +66,29 @@ DOMDocument* NewSkeleton(DOMImplementation* implementation)
     return document;
 }
 
+// Empties the parts of a piece already written, so that the document starts the next
+// piece as a new skeleton would; false when it holds anything else (it is then replaced).
+bool EmptyParts(DOMDocument* document, size_t partCount)
+{
+    DOMElement* root = document ? document->getDocumentElement() : nullptr;
+    if (!root || root->getPreviousSibling() || root->getNextSibling())
+        return false;
+    size_t parts = 0;
+    for (const DOMNode* n = root->getFirstChild(); n; n = n->getNextSibling(), ++parts)
+        if (n->getNodeType() != DOMNode::ELEMENT_NODE)
+            return false;
+    if (parts != partCount)
+        return false;
+    try {
+        for (DOMNode* part = root->getFirstChild(); part; part = part->getNextSibling())
+            while (DOMNode* child = part->getFirstChild())
+                part->removeChild(child)->release();
+    } catch (const DOMException&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 COvLxXMLGenerator::COvLxXMLGenerator(DOMDocument* document) : mDocument(document)
@@ -152,13 +175,20 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
     mInstructionRun = nullptr;
     mInstructionRunParent = nullptr;
     mInstructionRunBytes = nullptr;
-    DOMDocument* next = NewSkeleton(mImplementation);
-    if (!next) {
-        mStreamFailed = true;
-        return nullptr;
+    // The document serves the next piece, emptied, for a while: a new one costs more than
+    // the piece. What its pieces left in its heap (names, values) goes with it.
+    if (keepOpen)
+        keepOpen->release();
+    if (++mPieceUses >= kPieceUsesPerDocument || !EmptyParts(mDocument, kEntityPart + 1)) {
+        DOMDocument* next = NewSkeleton(mImplementation);
+        if (!next) {
+            mStreamFailed = true;
+            return nullptr;
+        }
+        mDocument->release();
+        mDocument = next;
+        mPieceUses = 0;
     }
-    mDocument->release();
-    mDocument = next;
     if (keepOpen)
         return PartElement(openIndex);
     return standIn ? PartElement(standInIndex) : nullptr;

@@ -351,6 +351,9 @@ protected:
     const xercesc::DOMNode* mInstructionRunParent = nullptr;
     std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
+    // Pieces the streaming DOM document has served since it was made.
+    static constexpr int kPieceUsesPerDocument = 32;
+    int mPieceUses = 0;
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;
 };
