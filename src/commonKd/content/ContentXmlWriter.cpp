@@ -52,6 +52,10 @@ bool PutChars(std::string& out, const Ch* p, const Ch* end, Escape escape)
 {
     for (; p < end; ++p) {
         char32_t c = static_cast<char32_t>(*p);
+        if (c > 0x3E && c < 0x7F) { // plain ASCII past '>': nothing to escape
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
         switch (c) {
         case 0x09: out += "&#x9;"; continue;
         case 0x0A: out += "&#xA;"; continue;
@@ -273,15 +277,18 @@ bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings, const WrittenA
 
 void ContentXmlElementBytes::PutAttributes()
 {
-    std::sort(mAttrs.begin(), mAttrs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [name, value] : mAttrs) {
+    const auto byName = [](const Attribute& a, const Attribute& b) { return a.name < b.name; };
+    if (!std::is_sorted(mAttrs.begin(), mAttrs.end(), byName))
+        std::sort(mAttrs.begin(), mAttrs.end(), byName);
+    for (const Attribute& attr : mAttrs) {
         mBytes.push_back(' ');
-        mBytes.append(name);
+        mBytes.append(attr.name);
         mBytes += "=\"";
-        mBytes += value;
+        mBytes.append(mValues, attr.offset, attr.size);
         mBytes.push_back('"');
     }
     mAttrs.clear();
+    mValues.clear();
 }
 
 void ContentXmlElementBytes::Open(std::string_view name)
@@ -303,15 +310,17 @@ void ContentXmlElementBytes::PutAttr(std::string_view name, const Ch* value, con
         mFailed = true;
         return;
     }
-    std::string escaped;
-    if (!PutChars(escaped, value, end, Escape::kAttribute))
+    // The escaped values follow one another in one buffer; one set again takes new bytes.
+    const size_t offset = mValues.size();
+    if (!PutChars(mValues, value, end, Escape::kAttribute))
         mFailed = true;
-    for (auto& attr : mAttrs)
-        if (attr.first == name) {
-            attr.second = std::move(escaped);
+    const Attribute attr{name, offset, mValues.size() - offset};
+    for (Attribute& other : mAttrs)
+        if (other.name == name) {
+            other = attr;
             return;
         }
-    mAttrs.emplace_back(name, std::move(escaped));
+    mAttrs.push_back(attr);
 }
 
 void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view value)

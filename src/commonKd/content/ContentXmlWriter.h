@@ -72,7 +72,12 @@ private:
     void PutAttributes();
     std::string mBytes;
     std::vector<std::string_view> mOpen;
-    std::vector<std::pair<std::string_view, std::string>> mAttrs; // name, escaped value
+    struct Attribute {
+        std::string_view name;
+        size_t offset, size; // of the escaped value in mValues
+    };
+    std::vector<Attribute> mAttrs;
+    std::string mValues;
     bool mStartTagOpen = false;
     bool mFailed = false;
 };
