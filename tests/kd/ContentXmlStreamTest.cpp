@@ -152,41 +152,30 @@ TEST_F(ContentXmlStreamTest, PiecesMakeTheWholeDocumentsBytes)
         std::vector<uint8_t> expected;
         ASSERT_TRUE(TernSerializeDom(whole.get(), true, expected));
 
-        // To the file; kept in memory; kept in memory until the bytes pass 200, then the
-        // file.
-        for (size_t memoryLimit : {size_t{0}, size_t{1} << 20, size_t{200}}) {
-            SCOPED_TRACE(memoryLimit);
-            Doc empty = Skeleton();
-            ContentXmlStream stream(empty.get(), memoryLimit);
-            ASSERT_TRUE(stream.IsOpen());
-            ASSERT_EQ(stream.PartCount(), 4u);
-            size_t current = 0;
-            for (const Step& step : c.steps) {
-                // The exporter begins CONTENT and LAYOUT; ENTITY comes along with LAYOUT.
-                if (step.part != 3 && step.part > current) {
-                    ASSERT_TRUE(stream.Begin(step.part));
-                    current = step.part;
-                }
-                Doc piece = Skeleton();
-                if (step.kind == K::kFill) {
-                    step.make(piece.get(), Part(piece.get(), step.part));
-                    ASSERT_TRUE(stream.Append(step.part, Part(piece.get(), step.part)));
-                } else if (step.kind == K::kOpen) {
-                    ASSERT_TRUE(stream.Open(step.part, step.make(piece.get(), Part(piece.get(), step.part))));
-                } else {
-                    ASSERT_TRUE(stream.Close(step.part));
-                }
+        Doc empty = Skeleton();
+        ContentXmlStream stream(empty.get());
+        ASSERT_TRUE(stream.IsOpen());
+        ASSERT_EQ(stream.PartCount(), 4u);
+        size_t current = 0;
+        for (const Step& step : c.steps) {
+            // The exporter begins CONTENT and LAYOUT; ENTITY comes along with LAYOUT.
+            if (step.part != 3 && step.part > current) {
+                ASSERT_TRUE(stream.Begin(step.part));
+                current = step.part;
             }
-            ASSERT_TRUE(stream.Finish());
-            const std::string bytes(expected.begin(), expected.end());
-            const bool inMemory = memoryLimit != 0 && bytes.size() <= memoryLimit;
-            EXPECT_EQ(stream.InMemory(), inMemory);
-            EXPECT_EQ(inMemory ? stream.Kept() : Bytes(stream.Path()), bytes);
-            if (inMemory) {
-                EXPECT_EQ(Bytes(stream.Path()), "");
+            Doc piece = Skeleton();
+            if (step.kind == K::kFill) {
+                step.make(piece.get(), Part(piece.get(), step.part));
+                ASSERT_TRUE(stream.Append(step.part, Part(piece.get(), step.part)));
+            } else if (step.kind == K::kOpen) {
+                ASSERT_TRUE(stream.Open(step.part, step.make(piece.get(), Part(piece.get(), step.part))));
+            } else {
+                ASSERT_TRUE(stream.Close(step.part));
             }
-            EXPECT_TRUE(stream.Finish()); // finished once, stays finished
         }
+        ASSERT_TRUE(stream.Finish());
+        EXPECT_EQ(Bytes(stream.Path()), std::string(expected.begin(), expected.end()));
+        EXPECT_TRUE(stream.Finish()); // finished once, stays finished
     }
 }
 

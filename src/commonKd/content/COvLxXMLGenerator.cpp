@@ -118,7 +118,7 @@ bool COvLxXMLGenerator::StreamContent()
          part = part->getNextElementSibling())
         if (part->hasChildNodes())
             return false;
-    auto stream = std::make_unique<ContentXmlStream>(mDocument, kContentInMemory);
+    auto stream = std::make_unique<ContentXmlStream>(mDocument);
     if (!stream->IsOpen() || stream->PartCount() != kEntityPart + 1)
         return false;
     mStream = std::move(stream);

@@ -351,9 +351,6 @@ protected:
     const xercesc::DOMNode* mInstructionRunParent = nullptr;
     std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
-    // content.xml stays in memory up to this size (a document of some 2,000 EIs), and goes
-    // to its temporary file beyond it.
-    static constexpr size_t kContentInMemory = 8u << 20;
     // Pieces the streaming DOM document has served since it was made.
     static constexpr int kPieceUsesPerDocument = 32;
     int mPieceUses = 0;

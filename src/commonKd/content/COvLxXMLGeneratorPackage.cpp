@@ -1,5 +1,5 @@
-// The content package: content.xml (streamed to memory or its file, or serialised through
-// the escaping target), packed with the styles XML, the PDF and the temporary files.
+// The content package: content.xml (streamed to its file, or serialised through the
+// escaping target), packed with the styles XML, the PDF and the temporary files.
 
 #include "content/COvLxXMLGenerator.h"
 
@@ -66,9 +66,8 @@ bool COvLxXMLGenerator::WritePackage(const std::wstring& packagePath, const std:
         OvZip zip(packagePath, true);
         ok = zip.IsOpen() && zip.AddBuffer(L"character.xml", characterStyles) &&
              zip.AddBuffer(L"paragraph.xml", paragraphStyles) &&
-             (!mStream              ? zip.AddBuffer(L"content.xml", content)
-              : mStream->InMemory() ? zip.AddBuffer(L"content.xml", mStream->Kept().data(), mStream->Kept().size())
-                                    : zip.AddFile(OvFsPathToWide(mStream->Path()), L"content.xml", true));
+             (mStream ? zip.AddFile(OvFsPathToWide(mStream->Path()), L"content.xml", true)
+                      : zip.AddBuffer(L"content.xml", content));
         std::error_code ec;
         if (ok && fs::exists(OvWideToFsPath(pdfPath), ec))
             ok = zip.AddFile(pdfPath, L"content.pdf", true);

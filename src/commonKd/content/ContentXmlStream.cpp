@@ -105,7 +105,7 @@ bool StartTag(const DOMElement* element, std::string& tag)
 
 } // namespace
 
-ContentXmlStream::ContentXmlStream(const DOMDocument* skeleton, size_t memoryLimit) : mMemoryLimit(memoryLimit)
+ContentXmlStream::ContentXmlStream(const DOMDocument* skeleton)
 {
     const DOMElement* root = skeleton ? skeleton->getDocumentElement() : nullptr;
     std::vector<uint8_t> whole;
@@ -166,17 +166,6 @@ bool ContentXmlStream::Write(const std::string& bytes)
 {
     if (!mFile)
         return false;
-    if (mMemoryLimit != 0 && !mSpilled) {
-        if (mMemory.size() + bytes.size() <= mMemoryLimit) {
-            mMemory += bytes;
-            return true;
-        }
-        mSpilled = true;
-        const std::string kept = std::move(mMemory);
-        mMemory = std::string();
-        if (!Write(kept))
-            return false;
-    }
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), mFile) != bytes.size()) {
         Fail();
         return false;

@@ -23,10 +23,8 @@ class ContentXmlStream {
 public:
     // Creates a new file, readable by its owner only, in the temporary folder. `skeleton`
     // is the document element with its parts, all empty, as every piece starts. Not open
-    // when the file cannot be made or the skeleton cannot be serialised. With a
-    // `memoryLimit`, the bytes stay in memory (Kept) until they would pass it, and only
-    // then go to the file, the bytes so far first.
-    explicit ContentXmlStream(const xercesc::DOMDocument* skeleton, size_t memoryLimit = 0);
+    // when the file cannot be made or the skeleton cannot be serialised.
+    explicit ContentXmlStream(const xercesc::DOMDocument* skeleton);
     // Closes and removes the file.
     ~ContentXmlStream();
     ContentXmlStream(const ContentXmlStream&) = delete;
@@ -57,10 +55,6 @@ public:
     // until destruction. False when writing fails or the stream is not open; true again
     // once finished.
     [[nodiscard]] bool Finish();
-    // Once finished: true when the whole content stayed in memory (the file is then
-    // empty); the bytes are Kept().
-    bool InMemory() const { return mFinished && mMemoryLimit != 0 && !mSpilled; }
-    const std::string& Kept() const { return mMemory; }
 
 private:
     bool Write(const std::string& bytes);
@@ -86,7 +80,4 @@ private:
     std::vector<std::string> mOpen;    // names of the open elements, the current part first
     std::string mStartTag;             // the start tag of the element open last, while it is empty
     bool mFinished = false;
-    size_t mMemoryLimit = 0;
-    std::string mMemory; // the bytes while they stay under the memory limit
-    bool mSpilled = false;
 };
