@@ -336,12 +336,26 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
     std::string run;
     for (const auto& [target, data] : instructions)
         ASSERT_TRUE(ContentXmlWriter::PutInstruction(run, target, data));
+    // The wide forms make the same bytes; text joins the run, escaped as a text node.
+    std::string wideRun;
+    for (const auto& [target, data] : instructions)
+        ASSERT_TRUE(ContentXmlWriter::PutInstruction(
+            wideRun, std::wstring(target, target + std::char_traits<char16_t>::length(target)),
+            std::wstring(data, data + std::char_traits<char16_t>::length(data))));
+    EXPECT_EQ(wideRun, run);
+    ASSERT_TRUE(ContentXmlWriter::PutText(run, L"one\ttwo\n & <three> \"q\"\r\u00e9\U0001F600"));
     std::string declined = "kept";
     EXPECT_FALSE(ContentXmlWriter::PutInstruction(declined, u"xml-x", u"v"));
     EXPECT_FALSE(ContentXmlWriter::PutInstruction(declined, u"T", u"a?>b"));
+    EXPECT_FALSE(ContentXmlWriter::PutInstruction(declined, L"T", L"a?>b"));
+    EXPECT_FALSE(ContentXmlWriter::PutInstruction(declined, L"T", L"a\u2028b"));
+    EXPECT_FALSE(ContentXmlWriter::PutText(declined, L"a\u0085b"));
+    EXPECT_FALSE(ContentXmlWriter::PutText(declined, std::wstring(L"a\0b", 3)));
+    EXPECT_FALSE(ContentXmlWriter::PutText(declined, std::wstring(1, static_cast<wchar_t>(0xD800))));
     EXPECT_EQ(declined, "kept");
 
-    // Streamed: the stand-ins first in their part, then a comment only the serialiser writes.
+    // Streamed: the stand-ins first in their part, then a comment only the serialiser
+    // writes (the run's text, given back as nodes, is written the same).
     for (bool withComment : {false, true}) {
         SCOPED_TRACE(withComment ? "through the serialiser" : "written directly");
         Doc whole = Skeleton();
@@ -351,6 +365,7 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
             layout->appendChild(w->importNode(dom(), true));
             for (const auto& [target, data] : instructions)
                 layout->appendChild(w->createProcessingInstruction(target, data));
+            layout->appendChild(w->createTextNode(u"one\ttwo\n & <three> \"q\"\r\u00e9\U0001F600"));
             if (withComment)
                 layout->appendChild(w->createComment(u"note"));
         }

@@ -4,7 +4,6 @@
 #include "content/ContentXmlWriter.h"
 
 #include "OvNumberFormat.h"
-#include "OvUCSConv.h"
 
 #include "app/Session.h"
 #include "model/TextModel.h"
@@ -65,6 +64,29 @@ DOMDocument* NewSkeleton(DOMImplementation* implementation)
         document = nullptr;
     }
     return document;
+}
+
+// Empties the parts of a piece already written, so that the document starts the next
+// piece as a new skeleton would; false when it holds anything else (it is then replaced).
+bool EmptyParts(DOMDocument* document, size_t partCount)
+{
+    DOMElement* root = document ? document->getDocumentElement() : nullptr;
+    if (!root || root->getPreviousSibling() || root->getNextSibling())
+        return false;
+    size_t parts = 0;
+    for (const DOMNode* n = root->getFirstChild(); n; n = n->getNextSibling(), ++parts)
+        if (n->getNodeType() != DOMNode::ELEMENT_NODE)
+            return false;
+    if (parts != partCount)
+        return false;
+    try {
+        for (DOMNode* part = root->getFirstChild(); part; part = part->getNextSibling())
+            while (DOMNode* child = part->getFirstChild())
+                part->removeChild(child)->release();
+    } catch (const DOMException&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -151,14 +173,22 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         mStreamFailed = true;
     mWrittenAhead.clear();
     mInstructionRun = nullptr;
+    mInstructionRunParent = nullptr;
     mInstructionRunBytes = nullptr;
-    DOMDocument* next = NewSkeleton(mImplementation);
-    if (!next) {
-        mStreamFailed = true;
-        return nullptr;
+    // The document serves the next piece, emptied, for a while: a new one costs more than
+    // the piece. What its pieces left in its heap (names, values) goes with it.
+    if (keepOpen)
+        keepOpen->release();
+    if (++mPieceUses >= kPieceUsesPerDocument || !EmptyParts(mDocument, kEntityPart + 1)) {
+        DOMDocument* next = NewSkeleton(mImplementation);
+        if (!next) {
+            mStreamFailed = true;
+            return nullptr;
+        }
+        mDocument->release();
+        mDocument = next;
+        mPieceUses = 0;
     }
-    mDocument->release();
-    mDocument = next;
     if (keepOpen)
         return PartElement(openIndex);
     return standIn ? PartElement(standInIndex) : nullptr;
@@ -204,26 +234,42 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
     return standIn;
 }
 
-bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
+std::string* COvLxXMLGenerator::ContinuedRun(const DOMNode* parent) const
+{
+    // Still the last child of the same parent: the run goes on (nothing is ever inserted
+    // after a node but by appending to its parent).
+    if (mStream && mInstructionRun && parent && parent == mInstructionRunParent &&
+        mInstructionRun->getNextSibling() == nullptr)
+        return mInstructionRunBytes;
+    return nullptr;
+}
+
+bool COvLxXMLGenerator::StartRun(DOMNode* parent, std::string bytes)
 {
     if (!mStream || !mDocument || !parent || parent->getOwnerDocument() != mDocument)
         return false;
-    std::string bytes;
-    if (!ContentXmlWriter::PutInstruction(bytes, OvUCSConv(target).GetXMLCh(), OvUCSConv(data).GetXMLCh()))
+    DOMElement* standIn = nullptr;
+    try {
+        standIn = mDocument->createElement(u"PI");
+        parent->appendChild(standIn);
+    } catch (const DOMException&) {
         return false;
-    if (!mInstructionRun || parent->getLastChild() != mInstructionRun) {
-        DOMElement* standIn = nullptr;
-        try {
-            standIn = mDocument->createElement(u"PI");
-            parent->appendChild(standIn);
-        } catch (const DOMException&) {
-            return false;
-        }
-        mInstructionRun = standIn;
-        mInstructionRunBytes = &mWrittenAhead[standIn];
     }
-    *mInstructionRunBytes += bytes;
+    mInstructionRun = standIn;
+    mInstructionRunParent = parent;
+    mInstructionRunBytes = &mWrittenAhead[standIn];
+    *mInstructionRunBytes = std::move(bytes);
     return true;
+}
+
+bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
+{
+    if (!mStream || !parent)
+        return false;
+    if (std::string* run = ContinuedRun(parent))
+        return ContentXmlWriter::PutInstruction(*run, target, data);
+    std::string bytes;
+    return ContentXmlWriter::PutInstruction(bytes, target, data) && StartRun(parent, std::move(bytes));
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
@@ -363,6 +409,14 @@ void COvLxXMLGenerator::AppendText(DOMElement* parent, const std::wstring& text)
 {
     if (!parent || !mDocument || text.empty())
         return;
+    if (mStream) {
+        if (std::string* run = ContinuedRun(parent)) {
+            if (ContentXmlWriter::PutText(*run, text))
+                return;
+        } else if (std::string bytes; ContentXmlWriter::PutText(bytes, text) && StartRun(parent, std::move(bytes))) {
+            return;
+        }
+    }
     parent->appendChild(mDocument->createTextNode(ToXml(text).c_str()));
 }
 
@@ -370,6 +424,8 @@ DOMNode* COvLxXMLGenerator::AppendPI(DOMElement* parent, const std::wstring& tar
 {
     if (!parent || !mDocument)
         return nullptr;
+    if (mStream && AppendInstruction(parent, target, data))
+        return nullptr; // written ahead
     try {
         DOMNode* pi = mDocument->createProcessingInstruction(ToXml(target).c_str(), ToXml(data).c_str());
         parent->appendChild(pi);

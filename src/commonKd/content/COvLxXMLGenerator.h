@@ -256,7 +256,8 @@ public:
 
 protected:
     // DOM building blocks shared by the writers. Each returns null / does nothing when
-    // `parent` is null; an element the XML library refuses is not appended.
+    // `parent` is null; an element the XML library refuses is not appended. While
+    // streaming, text and instructions are written ahead (AppendPI then returns null).
     xercesc::DOMElement* AppendElement(xercesc::DOMElement* parent, const char16_t* name);
     void AppendText(xercesc::DOMElement* parent, const std::wstring& text);
     xercesc::DOMNode* AppendPI(xercesc::DOMElement* parent, const std::wstring& target, const std::wstring& data);
@@ -308,9 +309,16 @@ protected:
     // streaming or the bytes failed: the caller then builds the element's nodes.
     xercesc::DOMElement* WrittenAhead(const char16_t* name, ContentXmlElementBytes& element);
     // The text style's instructions: while streaming, a run of them under one parent is
-    // written ahead as bytes behind one stand-in; otherwise (or for data Write leaves to
+    // written ahead as bytes behind one stand-in (the story's text and other instructions,
+    // AppendText and AppendPI, join the same run); otherwise (or for data Write leaves to
     // the serialiser) false, and they become nodes.
     bool AppendInstruction(xercesc::DOMNode* parent, const std::wstring& target, const std::wstring& data) override;
+    // While streaming: the bytes of the run written ahead that is still the last child of
+    // `parent` (what is appended to them follows it), else null.
+    std::string* ContinuedRun(const xercesc::DOMNode* parent) const;
+    // While streaming: a new run of `bytes` (whole nodes) behind a stand-in appended to
+    // `parent`; false when not streaming or the stand-in cannot be made.
+    bool StartRun(xercesc::DOMNode* parent, std::string bytes);
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
     bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
 
@@ -337,11 +345,15 @@ protected:
     std::unique_ptr<ContentXmlStream> mStream;
     // The piece's elements written ahead: stand-in -> bytes.
     std::unordered_map<const xercesc::DOMNode*, std::string> mWrittenAhead;
-    // The stand-in of the instructions written ahead last, and its bytes; null once other
-    // nodes follow it or its piece is written.
+    // The stand-in of the instructions and text written ahead last, its parent and its
+    // bytes; null once its piece is written.
     const xercesc::DOMNode* mInstructionRun = nullptr;
+    const xercesc::DOMNode* mInstructionRunParent = nullptr;
     std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
+    // Pieces the streaming DOM document has served since it was made.
+    static constexpr int kPieceUsesPerDocument = 32;
+    int mPieceUses = 0;
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;
 };

@@ -251,8 +251,13 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
         written = WrittenAhead(u"TEXTBOX", out);
     }
     if (written) {
-        for (DOMNode* child = e->getFirstChild(); child; child = child->getNextSibling())
+        for (DOMNode* child = e->getFirstChild(); child; child = child->getNextSibling()) {
             mWrittenAhead.erase(child);
+            if (child == mInstructionRun) {
+                mInstructionRun = mInstructionRunParent = nullptr;
+                mInstructionRunBytes = nullptr;
+            }
+        }
         e->release();
         e = written;
     } else {

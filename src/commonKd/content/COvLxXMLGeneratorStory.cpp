@@ -326,6 +326,11 @@ void COvLxXMLGenerator::WriteChar(std::wstring& pending, char32_t c, DOMElement*
     }
     if (!parent || !mDocument)
         return;
+    if (mStream) {
+        FlushText(pending, parent);
+        if (AppendInstruction(parent, keyword, std::wstring()))
+            return;
+    }
     // The PI is made first: refused, nothing is written and the text stays pending.
     DOMProcessingInstruction* pi = nullptr;
     try {

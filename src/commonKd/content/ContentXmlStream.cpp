@@ -139,6 +139,8 @@ ContentXmlStream::ContentXmlStream(const DOMDocument* skeleton)
         ::close(fd);
         return;
     }
+    // Pieces are small: a larger buffer writes them in fewer calls.
+    std::setvbuf(mFile, nullptr, _IOFBF, 256 * 1024);
     if (!StartCurrent())
         Fail();
 }

@@ -44,12 +44,18 @@ void PutUtf8(std::string& out, char32_t c)
     }
 }
 
-// Appends `s` escaped; false at a character left to the serialiser: controls other than
-// TAB, LF and CR, C1 controls, U+2028, U+FFFE, U+FFFF and unpaired surrogates.
-bool PutChars(std::string& out, const XMLCh* s, Escape escape)
+// Appends [p, end) escaped; false at a character left to the serialiser: NUL and controls
+// other than TAB, LF and CR, C1 controls, U+2028, U+FFFE, U+FFFF, unpaired surrogates and
+// values past U+10FFFF. Units are UTF-16 (XMLCh) or, for a 32-bit wchar_t, code points.
+template <class Ch>
+bool PutChars(std::string& out, const Ch* p, const Ch* end, Escape escape)
 {
-    for (const XMLCh* p = s; p && *p; ++p) {
-        char32_t c = *p;
+    for (; p < end; ++p) {
+        char32_t c = static_cast<char32_t>(*p);
+        if (c > 0x3E && c < 0x7F) { // plain ASCII past '>': nothing to escape
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
         switch (c) {
         case 0x09: out += "&#x9;"; continue;
         case 0x0A: out += "&#xA;"; continue;
@@ -68,12 +74,13 @@ bool PutChars(std::string& out, const XMLCh* s, Escape escape)
             continue;
         default: break;
         }
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0xFFFE || c == 0xFFFF)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
             return false;
         if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c > 0xDBFF || p[1] < 0xDC00 || p[1] > 0xDFFF)
+            const char32_t low = p + 1 < end ? static_cast<char32_t>(p[1]) : 0;
+            if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
                 return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
             ++p;
         }
         PutUtf8(out, c);
@@ -81,16 +88,22 @@ bool PutChars(std::string& out, const XMLCh* s, Escape escape)
     return true;
 }
 
-// A name of ASCII letters, digits, '_', '-', '.' and ':' that starts with a letter or '_'.
-bool PutName(std::string& out, const XMLCh* name)
+bool PutChars(std::string& out, const XMLCh* s, Escape escape)
 {
-    if (!name || !*name)
+    return !s || PutChars(out, s, s + std::char_traits<XMLCh>::length(s), escape);
+}
+
+// A name of ASCII letters, digits, '_', '-', '.' and ':' that starts with a letter or '_'.
+template <class Ch>
+bool PutName(std::string& out, const Ch* name, const Ch* end)
+{
+    if (name == end)
         return false;
     const bool letter = (*name >= u'A' && *name <= u'Z') || (*name >= u'a' && *name <= u'z') || *name == u'_';
     if (!letter)
         return false;
-    for (const XMLCh* p = name; *p; ++p) {
-        const XMLCh c = *p;
+    for (const Ch* p = name; p < end; ++p) {
+        const Ch c = *p;
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
               c == u'-' || c == u'.' || c == u':'))
             return false;
@@ -99,27 +112,40 @@ bool PutName(std::string& out, const XMLCh* name)
     return true;
 }
 
+bool PutName(std::string& out, const XMLCh* name)
+{
+    return name && PutName(out, name, name + std::char_traits<XMLCh>::length(name));
+}
+
 bool Plain(const DOMNode* node) { return !node->getNamespaceURI() && !node->getPrefix(); }
 
-bool PutInstruction(std::string& out, const XMLCh* target, const XMLCh* data)
+template <class Ch>
+bool PutInstruction(std::string& out, const Ch* target, const Ch* targetEnd, const Ch* data, const Ch* dataEnd)
 {
     // "xml" in any case is reserved; the serialiser may refuse it.
-    if (target && (target[0] == u'x' || target[0] == u'X') && (target[1] == u'm' || target[1] == u'M') &&
-        (target[2] == u'l' || target[2] == u'L'))
+    if (targetEnd - target >= 3 && (target[0] == u'x' || target[0] == u'X') &&
+        (target[1] == u'm' || target[1] == u'M') && (target[2] == u'l' || target[2] == u'L'))
         return false;
-    for (const XMLCh* p = data; p && *p; ++p)
+    for (const Ch* p = data; p + 1 < dataEnd; ++p)
         if (p[0] == u'?' && p[1] == u'>')
             return false;
     out += "<?";
-    if (!PutName(out, target))
+    if (!PutName(out, target, targetEnd))
         return false;
-    if (data && *data) {
+    if (data != dataEnd) {
         out.push_back(' ');
-        if (!PutChars(out, data, Escape::kNone))
+        if (!PutChars(out, data, dataEnd, Escape::kNone))
             return false;
     }
     out += "?>";
     return true;
+}
+
+bool PutInstruction(std::string& out, const XMLCh* target, const XMLCh* data)
+{
+    const XMLCh* targetEnd = target ? target + std::char_traits<XMLCh>::length(target) : target;
+    const XMLCh* dataEnd = data ? data + std::char_traits<XMLCh>::length(data) : data;
+    return PutInstruction(out, target, targetEnd, data, dataEnd);
 }
 
 bool PutNode(std::string& out, const DOMNode* node, const ContentXmlWriter::WrittenAhead* ahead)
@@ -193,6 +219,24 @@ bool ContentXmlWriter::PutInstruction(std::string& bytes, const XMLCh* target, c
     return false;
 }
 
+bool ContentXmlWriter::PutInstruction(std::string& bytes, std::wstring_view target, std::wstring_view data)
+{
+    const size_t size = bytes.size();
+    if (::PutInstruction(bytes, target.data(), target.data() + target.size(), data.data(), data.data() + data.size()))
+        return true;
+    bytes.resize(size);
+    return false;
+}
+
+bool ContentXmlWriter::PutText(std::string& bytes, std::wstring_view text)
+{
+    const size_t size = bytes.size();
+    if (PutChars(bytes, text.data(), text.data() + text.size(), Escape::kText))
+        return true;
+    bytes.resize(size);
+    return false;
+}
+
 bool ContentXmlWriter::HasWritten(const DOMNode* first, bool siblings, const WrittenAhead& ahead)
 {
     for (const DOMNode* node = first; node; node = siblings ? node->getNextSibling() : nullptr)
@@ -233,15 +277,18 @@ bool ContentXmlWriter::Materialise(DOMNode* first, bool siblings, const WrittenA
 
 void ContentXmlElementBytes::PutAttributes()
 {
-    std::sort(mAttrs.begin(), mAttrs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [name, value] : mAttrs) {
+    const auto byName = [](const Attribute& a, const Attribute& b) { return a.name < b.name; };
+    if (!std::is_sorted(mAttrs.begin(), mAttrs.end(), byName))
+        std::sort(mAttrs.begin(), mAttrs.end(), byName);
+    for (const Attribute& attr : mAttrs) {
         mBytes.push_back(' ');
-        mBytes.append(name);
+        mBytes.append(attr.name);
         mBytes += "=\"";
-        mBytes += value;
+        mBytes.append(mValues, attr.offset, attr.size);
         mBytes.push_back('"');
     }
     mAttrs.clear();
+    mValues.clear();
 }
 
 void ContentXmlElementBytes::Open(std::string_view name)
@@ -256,38 +303,34 @@ void ContentXmlElementBytes::Open(std::string_view name)
     mStartTagOpen = true;
 }
 
-void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view value)
+template <class Ch>
+void ContentXmlElementBytes::PutAttr(std::string_view name, const Ch* value, const Ch* end)
 {
     if (!mStartTagOpen) {
         mFailed = true;
         return;
     }
-    std::string escaped;
-    const std::u16string terminated(value); // PutChars reads up to a NUL
-    if (terminated.find(u'\0') != std::u16string::npos || !PutChars(escaped, terminated.c_str(), Escape::kAttribute))
+    // The escaped values follow one another in one buffer; one set again takes new bytes.
+    const size_t offset = mValues.size();
+    if (!PutChars(mValues, value, end, Escape::kAttribute))
         mFailed = true;
-    for (auto& attr : mAttrs)
-        if (attr.first == name) {
-            attr.second = std::move(escaped);
+    const Attribute attr{name, offset, mValues.size() - offset};
+    for (Attribute& other : mAttrs)
+        if (other.name == name) {
+            other = attr;
             return;
         }
-    mAttrs.emplace_back(name, std::move(escaped));
+    mAttrs.push_back(attr);
+}
+
+void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view value)
+{
+    PutAttr(name, value.data(), value.data() + value.size());
 }
 
 void ContentXmlElementBytes::Attr(std::string_view name, const std::wstring& value)
 {
-    std::u16string units;
-    units.reserve(value.size());
-    for (wchar_t c : value) {
-        const auto cp = static_cast<uint32_t>(c);
-        if (cp > 0xFFFF) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    Attr(name, std::u16string_view(units));
+    PutAttr(name, value.data(), value.data() + value.size());
 }
 
 void ContentXmlElementBytes::Children(std::string_view bytes)

@@ -34,6 +34,11 @@ public:
     // Appends the instruction (target, data) as Write makes it; false, with `bytes` as it
     // was, when Write would leave it to the serialiser.
     [[nodiscard]] static bool PutInstruction(std::string& bytes, const XMLCh* target, const XMLCh* data);
+    // The same from wide strings (code points, or UTF-16 where wchar_t has 16 bits).
+    [[nodiscard]] static bool PutInstruction(std::string& bytes, std::wstring_view target, std::wstring_view data);
+    // Appends a text node of `text` as Write makes it; false, with `bytes` as it was, when
+    // Write would leave it to the serialiser (empty text writes nothing and is true).
+    [[nodiscard]] static bool PutText(std::string& bytes, std::wstring_view text);
 
     // Replaces each stand-in of `ahead` among `first` (and, with `siblings`, the nodes after
     // it) and their descendants with the nodes its bytes hold. False when bytes do not parse.
@@ -61,11 +66,18 @@ public:
     std::string Take();
 
 private:
+    template <class Ch>
+    void PutAttr(std::string_view name, const Ch* value, const Ch* end);
     // Writes the attributes of the start tag open last, leaving it unclosed.
     void PutAttributes();
     std::string mBytes;
     std::vector<std::string_view> mOpen;
-    std::vector<std::pair<std::string_view, std::string>> mAttrs; // name, escaped value
+    struct Attribute {
+        std::string_view name;
+        size_t offset, size; // of the escaped value in mValues
+    };
+    std::vector<Attribute> mAttrs;
+    std::string mValues;
     bool mStartTagOpen = false;
     bool mFailed = false;
 };
