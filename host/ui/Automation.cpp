@@ -172,10 +172,26 @@ ComponentLine LineOf(juce::Component& c)
     return {};
 }
 
-void PrintComponentTree(juce::Component& c, int depth, std::ostream& out)
+// Where `top`'s top-left corner is on the screen. A component in a child window (a
+// palette's panel) cannot ask JUCE: JUCE keeps one parent position for all child windows,
+// learnt when the pointer enters one or a button is released in one, so until then it can
+// be another palette's or none. The platform knows.
+juce::Point<int> ScreenOriginOf(juce::Component& top)
+{
+    if (auto* peer = top.getPeer())
+        if (const auto origin = GetWindowService().ScreenOrigin(
+                static_cast<NativeWindow>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()))))
+            return {static_cast<int>(origin->x), static_cast<int>(origin->y)};
+    return top.getScreenPosition();
+}
+
+// `c` and its descendants, one line each, with their bounds on the screen: `top` (an
+// ancestor of `c` or `c` itself) stands at `origin`.
+void PrintComponentTree(juce::Component& c, int depth, std::ostream& out, juce::Component& top,
+                        juce::Point<int> origin)
 {
     const ComponentLine line = LineOf(c);
-    const juce::Rectangle<int> r = c.getScreenBounds();
+    const juce::Rectangle<int> r = top.getLocalArea(&c, c.getLocalBounds()) + origin;
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << line.kind << " " << QuoteJuce(c.getName()) << " "
         << (c.isEnabled() ? "enabled" : "disabled");
     if (auto* button = dynamic_cast<juce::ToggleButton*>(&c)) out << (button->getToggleState() ? " on" : " off");
@@ -200,7 +216,7 @@ void PrintComponentTree(juce::Component& c, int depth, std::ostream& out)
     out << std::endl;
     // A widget's own parts (a combo box's label, a slider's text box) belong to it.
     if (std::string(line.kind) == "Component" || std::string(line.kind) == "Viewport")
-        for (juce::Component* child : c.getChildren()) PrintComponentTree(*child, depth + 1, out);
+        for (juce::Component* child : c.getChildren()) PrintComponentTree(*child, depth + 1, out, top, origin);
 }
 
 // The desktop component whose platform window is a child of `parent`; null when none is.
@@ -231,7 +247,7 @@ public:
         if (!modal || !modal->isShowing()) return;
         stopTimer();
         mOut << "modal components" << std::endl;
-        PrintComponentTree(*modal, 0, mOut);
+        PrintComponentTree(*modal, 0, mOut, *modal, ScreenOriginOf(*modal));
         mOut << "modal components end" << std::endl;
     }
 
@@ -311,7 +327,7 @@ bool Automation::PrintComponents(WidgetID palette)
     juce::Component* panel = parent ? DesktopComponentIn(parent) : nullptr;
     if (!panel) return Fail("no JUCE panel in palette " + hex);
     mOut << "palette " << hex << " components" << std::endl;
-    PrintComponentTree(*panel, 0, mOut);
+    PrintComponentTree(*panel, 0, mOut, *panel, ScreenOriginOf(*panel));
     return true;
 }
 

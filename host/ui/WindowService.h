@@ -6,6 +6,7 @@
 #include "ui/Window.h"
 
 #include <memory>
+#include <optional>
 
 namespace host {
 
@@ -18,6 +19,9 @@ public:
     virtual NativeWindow FirstChild(NativeWindow parent) = 0;
     // The sibling that follows `window` in the same order; 0 when none.
     virtual NativeWindow NextSibling(NativeWindow window) = 0;
+    // Where `window`'s top-left corner is on the screen, as the platform has it now; none
+    // when unknown (headless, or no such window).
+    virtual std::optional<PMPoint> ScreenOrigin(NativeWindow) { return std::nullopt; }
 };
 
 // The installed service (the headless one unless another is installed).

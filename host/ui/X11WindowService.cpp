@@ -72,6 +72,20 @@ NativeWindow X11WindowService::NextSibling(NativeWindow window)
     return 0;
 }
 
+std::optional<PMPoint> X11WindowService::ScreenOrigin(NativeWindow window)
+{
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* display = static_cast<Display*>(JuceDisplay());
+    if (!display || !window) return std::nullopt;
+    XSync(display, False);
+    ::Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(display, static_cast<::Window>(window), DefaultRootWindow(display), 0, 0, &x, &y,
+                               &child))
+        return std::nullopt;
+    return PMPoint{double(x), double(y)};
+}
+
 void X11WindowService::Raise(NativeWindow window)
 {
     juce::XWindowSystemUtilities::ScopedXLock lock;

@@ -19,6 +19,7 @@ public:
     NativeWindow PlatformWindow(const IWindow& window) override;
     NativeWindow FirstChild(NativeWindow parent) override;
     NativeWindow NextSibling(NativeWindow window) override;
+    std::optional<PMPoint> ScreenOrigin(NativeWindow window) override;
     // Puts top-level `window` above its siblings: there is no window manager to do it on a
     // click (JUCE's toFront only asks one). Nothing without a display.
     static void Raise(NativeWindow window);

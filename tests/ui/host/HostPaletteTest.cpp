@@ -267,15 +267,45 @@ TEST(HostPalette, MainWindowsCloseBoxEndsTheHost)
 }
 
 // `palette components` lists the JUCE components of a shown palette's panel, depth first,
-// with their kinds, names, states, texts, screen bounds, items and colours.
+// with their kinds, names, states, texts, screen bounds, items and colours. The bounds are
+// where the panel is now: the pointer passes over the palette and leaves it, and then the
+// palette is moved from outside (JUCE learns where a child window is only when the pointer
+// enters one, and would list where the panel was).
 TEST(HostPalette, AutomationListsThePanelsComponents)
 {
     TERN_DISPLAY_OR_SKIP();
     terntest::TempHome home;
-    const bfs::path script = home.Path() / "script.txt", out = home.Path() / "ternhost.out";
-    std::ofstream(script.string()) << "run 300\npalette components 0xD030\npalette components 0xD031\n";
+    const bfs::path script = home.Path() / "script.txt", out = home.Path() / "ternhost.out",
+                    gate = home.Path() / "moved";
+    std::ofstream(script.string()) << "run until " << gate.string()
+                                   << " 60000\npalette components 0xD030\npalette components 0xD031\n";
+    int status = -1;
+    Shell("xdotool mousemove 1270 1010", &status);
     Ternhost ternhost(out, {"--automate", script.string()});
-    ASSERT_TRUE(ternhost.Started());
+    ASSERT_TRUE(ternhost.WaitUntilStarted()) << ternhost.Output();
+    const std::vector<WindowLine> windows = WindowLines(ternhost.Output());
+    ASSERT_EQ(windows.size(), 2u) << ternhost.Output();
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", windows[1].id);
+    const WindowLine& palette = windows[1];
+    Shell("xdotool mousemove " + std::to_string(palette.x + 20) + " " + std::to_string(palette.y + 10) + " " +
+              "mousemove " + std::to_string(palette.x + 20) + " " + std::to_string(palette.y + 60) +
+              " mousemove 1270 1010",
+          &status);
+    // The host may still be placing the window it just showed, over a move made meanwhile:
+    // the move is made again while the window is elsewhere.
+    const std::string moved = "ternhost: window " + std::string(id) + " moved 300,200\n";
+    ASSERT_TRUE(terntest::WaitUntil(
+        [&] {
+            if (ternhost.Output().find(moved) != std::string::npos) return true;
+            if (Shell("xdotool getwindowgeometry " + std::string(id), &status).find("Position: 300,200 ") ==
+                std::string::npos)
+                Shell("xdotool windowmove " + std::string(id) + " 300 200", &status);
+            return false;
+        },
+        terntest::kStuckBound))
+        << ternhost.Output();
+    std::ofstream(gate.string()) << "";
     EXPECT_TRUE(terntest::WaitUntil([&] { return ternhost.Output().find("ternhost: shut down") != std::string::npos; }, terntest::kStuckBound))
         << ternhost.Output();
     EXPECT_EQ(ternhost.Stop(), 1) << ternhost.Output(); // the second command fails
@@ -284,6 +314,7 @@ TEST(HostPalette, AutomationListsThePanelsComponents)
     ASSERT_TRUE(std::regex_search(output, m,
                                   std::regex(R"(palette 0xD030 components\nComponent "TestPanel" enabled "" (-?\d+),(-?\d+),240,180\n)")))
         << output;
+    EXPECT_EQ(std::make_pair(std::stoi(m[1]), std::stoi(m[2])), std::make_pair(300, 220)) << output; // below the title
     const int x = std::stoi(m[1]), y = std::stoi(m[2]);
     auto at = [&](int dx, int dy, int w, int h) {
         return std::to_string(x + dx) + "," + std::to_string(y + dy) + "," + std::to_string(w) + "," + std::to_string(h);
