@@ -23,11 +23,6 @@
 
 namespace terntest {
 
-// A place in a window, from its top left.
-struct Point {
-    int x = 0, y = 0;
-};
-
 class PaletteUiTest : public ::testing::Test {
 protected:
     // `paletteId`: the widget ID `palette show` takes; `title`: the palette window's title.

@@ -6,13 +6,19 @@
 #include "WaitUntil.h"
 
 #include <X11/Xlib.h>
-
 #include <chrono>
+#include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace terntest {
+
+// A point: in a window from its top left, or on the screen.
+struct Point {
+    int x = 0, y = 0;
+};
 
 // The child windows of `w`, bottom of the stacking order first.
 inline std::vector<::Window> ChildWindows(Display* d, ::Window w)
@@ -125,6 +131,57 @@ inline std::string ClickInPopup(::Window popup, int x, int y)
         !ViewablePlacement(popup))
         return kPopupWent;
     return ClickAt(x, y);
+}
+
+// How often ChooseInPopup clicks a row, opening the popup again as needed.
+inline constexpr int kPopupTries = 3;
+
+// A row of a popup (a combo's list, a menu of the menu bar) chosen with real input until
+// `chosen`, the entry's own effect, holds and the popup has gone. `open` (empty when sent,
+// else what went wrong) opens the popup, `popup` finds its window (0 while none is
+// viewable), `row` places the click on the screen from the popup's placement.
+//
+// The popup is opened unless it shows (InputUntil: once more after 10 s without it), then
+// its row clicked once it can take it (ClickInPopup). Under load the release of the opening
+// click can reach the popup late and close it: a popup that went before its click, or went
+// with no effect `resendAfter` after it, is opened again; a click the open popup did not
+// take within `resendAfter` is sent again. kPopupTries clicks at most, every repetition a
+// `[ input  ] <what>: ...` line of the log. False when an input failed, the popup did not
+// show or the effect did not come.
+[[nodiscard]] inline bool ChooseInPopup(const std::string& what, const std::function<std::string()>& open,
+                                        const std::function<::Window()>& popup,
+                                        const std::function<Point(const XPlacement&)>& row,
+                                        const std::function<bool()>& chosen,
+                                        std::chrono::milliseconds resendAfter = std::chrono::seconds(10))
+{
+    const auto say = [&](const std::string& text) { std::cout << "[ input  ] " << what << ": " << text << std::endl; };
+    const std::string waited = std::to_string(resendAfter.count()) + " ms";
+    for (int attempt = 1;; ++attempt) {
+        ::Window shown = popup();
+        if (!shown && !InputUntil(what + ", opening the popup", open, [&] { return (shown = popup()) != 0; }))
+            return false;
+        const auto placed = ViewablePlacement(shown);
+        const Point at = placed ? row(*placed) : Point{};
+        const std::string failed = placed ? ClickInPopup(shown, at.x, at.y) : kPopupWent;
+        std::string again;
+        if (failed == kPopupWent) {
+            again = failed + ", opened again";
+        } else if (!failed.empty()) {
+            say(failed);
+            return false;
+        } else if (WaitUntil(chosen, resendAfter)) {
+            return AwaitState([&] { return !ViewablePlacement(shown); });
+        } else if (ViewablePlacement(shown)) {
+            again = "no effect after " + waited + ", clicked once more";
+        } else {
+            again = "the popup went, no effect after " + waited + ", opened again";
+        }
+        if (attempt == kPopupTries) {
+            say(again.substr(0, again.rfind(',')) + ", no more tries");
+            return false;
+        }
+        say(again);
+    }
 }
 
 } // namespace terntest

@@ -62,9 +62,7 @@ using namespace std::chrono_literals;
 namespace bfs = boost::filesystem;
 using terntest::XPlacement;
 
-struct Point {
-    int x = 0, y = 0;
-};
+using terntest::Point;
 
 constexpr int kMenuBarY = 31, kFileMenuX = 20, kWindowMenuX = 215, kTernMenuX = 283;
 // Rows of the File and Tern menus (the Tern menu shows in two columns).
@@ -174,30 +172,14 @@ protected:
     static void Park() { terntest::Xdotool("mousemove 1270 1010"); }
     static bool MenuOpen() { return terntest::WindowNamed("menu") != 0; }
 
-    // A menu of the menu bar at `menuX`, then its row at `row` (screen point), sent until
-    // `effect` holds.
+    // A menu of the menu bar at `menuX`, then its row at `row` (screen point), until `effect`
+    // holds.
     bool FromMenuBar(const std::string& what, int menuX, Point row, const std::function<bool()>& effect,
                      std::chrono::milliseconds resendAfter = 10s)
     {
-        const bool done = terntest::InputUntil(
-            what,
-            [&]() -> std::string {
-                // A menu can close before its entry is clicked (the bar's release late under
-                // load): it is opened again, a few times at most.
-                std::string failed;
-                for (int attempt = 0; attempt < 3; ++attempt) {
-                    if (!MenuOpen()) {
-                        if (failed = terntest::ClickAt(menuX, kMenuBarY); !failed.empty()) return failed;
-                        if (!terntest::AwaitState(MenuOpen)) return "the menu did not open";
-                    }
-                    failed = terntest::ClickInPopup(terntest::WindowNamed("menu"), row.x, row.y);
-                    if (failed != terntest::kPopupWent) break;
-                    std::cout << "[ input  ] " << what << ": " << failed << ", opened again" << std::endl;
-                }
-                return failed;
-            },
-            effect, resendAfter);
-        return done && terntest::AwaitState([] { return !MenuOpen(); });
+        return terntest::ChooseInPopup(
+            what, [menuX] { return terntest::ClickAt(menuX, kMenuBarY); }, [] { return terntest::WindowNamed("menu"); },
+            [row](const XPlacement&) { return row; }, effect, resendAfter);
     }
 
     // Window > `title` (row `row`): the palette's panel (its window less the title band).
@@ -381,20 +363,13 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
 
     // Place: "All binaries" in Digital Assets, Photo 1's row dragged onto EI 22's photo frame.
     before = mDemo.Received(267);
-    ASSERT_TRUE(terntest::InputUntil(
-        "\"All binaries\"",
-        [&]() -> std::string {
-            if (!MenuOpen()) {
-                if (std::string failed = Click(*assets, kQueryCombo); !failed.empty()) return failed;
-                if (!terntest::AwaitState(MenuOpen)) return "the query list did not open";
-            }
-            const unsigned long list = terntest::WindowNamed("menu");
-            const auto at = terntest::ViewablePlacement(list);
-            return at ? terntest::ClickInPopup(list, at->x + at->width / 2, at->y + 13) : "the query list went";
+    ASSERT_TRUE(terntest::ChooseInPopup(
+        "\"All binaries\"", [&] { return Click(*assets, kQueryCombo); }, [] { return terntest::WindowNamed("menu"); },
+        [](const XPlacement& list) {
+            return Point{list.x + list.width / 2, list.y + 13};
         },
         [&] { return Received(267, before); }))
         << mDemo.Commands();
-    ASSERT_TRUE(terntest::AwaitState([] { return !MenuOpen(); }));
     const auto at = [](const XPlacement& in, Point p, int dx = 0, int dy = 0) {
         return std::to_string(in.x + p.x + dx) + " " + std::to_string(in.y + p.y + dy);
     };

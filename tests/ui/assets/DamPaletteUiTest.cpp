@@ -75,25 +75,23 @@ class DamPaletteUi : public terntest::PaletteUiTest {
 protected:
     explicit DamPaletteUi(bool withDocument = false) : PaletteUiTest("0x1862B2", kTitle, withDocument) {}
 
-    // Chooses row `row` of the combo at `combo` with real clicks until `chosen` holds: the
-    // combo is clicked until its popup is open, then the popup's row until it goes.
+    // Chooses row `row` of the combo at `combo` with real clicks until `chosen` holds. An
+    // open popup, or the pointer over a row, changes the palette's captures: chosen counts
+    // once the popup went and the pointer is away.
     bool Choose(Point combo, int row, const std::function<bool()>& chosen)
     {
-        unsigned long menu = terntest::WindowNamed("menu");
-        if (!menu && !terntest::InputUntil("the combo", [&] { return Click(mPalette, combo); },
-                                           [&] { return (menu = terntest::WindowNamed("menu")) != 0; }))
-            return false;
-        const auto at = terntest::ViewablePlacement(menu);
-        if (!at) return false;
-        const bool closed = terntest::InputUntil("row " + std::to_string(row) + " of the popup",
-                                                 [&] {
-                                                     const Point p = MenuRow(*at, row);
-                                                     return terntest::ClickInPopup(menu, at->x + p.x, at->y + p.y);
-                                                 },
-                                                 [&] { return terntest::WindowNamed("menu") == 0; });
-        terntest::Xdotool("mousemove 1270 1010");
-        // An open popup covers part of the palette's captures: chosen counts once it went.
-        return closed && terntest::AwaitState(chosen);
+        return terntest::ChooseInPopup(
+            "row " + std::to_string(row) + " of the combo at " + std::to_string(combo.x) + "," +
+                std::to_string(combo.y),
+            [&] { return Click(mPalette, combo); }, [] { return terntest::WindowNamed("menu"); },
+            [&](const terntest::XPlacement& menu) {
+                const Point p = MenuRow(menu, row);
+                return Point{menu.x + p.x, menu.y + p.y};
+            },
+            [&] {
+                return terntest::WindowNamed("menu") == 0 && terntest::Xdotool("mousemove 1270 1010").empty() &&
+                    chosen();
+            });
     }
 
     int Received(int command) const { return mDemo.Received(command); }

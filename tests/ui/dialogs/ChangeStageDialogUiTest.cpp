@@ -42,7 +42,8 @@ constexpr int kWidth = 550, kHeight = 340;
 // in its popup (the second of its 20-pixel rows, under the combo) and "Ok".
 constexpr int kComboX = 415, kComboY = 222, kReadyX = 369, kReadyY = 263, kOkX = 526, kOkY = 320;
 constexpr int kStageRows = 2, kStageRowHeight = 20; // "Writing" and "Ready"
-
+// The text of EI 22's stage combo, in the dialog's window.
+const std::string kStageText = "68x12+332+216";
 
 // The first number `pattern` captures in `text`; 0 when it does not match.
 int Number(const std::string& text, const char* pattern)
@@ -196,30 +197,30 @@ protected:
         EXPECT_TRUE(terntest::InputUntil(args, [&] { return Xdotool(args); }, [&] { return !DialogShown(); }))
             << "the dialog stayed";
     }
-    // Clicks the combo at (x, y) until its popup shows, then the entry at (ex, ey) until the
-    // popup goes.
-    void PickFromCombo(int x, int y, int ex, int ey)
+    // Picks the entry at (ex, ey) of the combo at (x, y) with clicks, until the popup went
+    // and crop `text` of the dialog (the combo's text) shows another entry than before.
+    void PickFromCombo(int x, int y, int ex, int ey, const std::string& text)
     {
         auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
-        const std::vector<::Window> before = Popups();
-        ::Window popup = 0;
-        ASSERT_TRUE(terntest::InputUntil(
-            "the stage combo", [&] { return Xdotool("mousemove --window W " + at(x, y) + " click 1"); },
-            [&] {
-                for (::Window w : Popups())
-                    if (!Contains(before, w)) popup = w;
-                return popup != 0;
-            }))
-            << "the combo's popup did not show";
-        if (const auto placed = terntest::ViewablePlacement(popup)) popupHeight = placed->height;
-        EXPECT_TRUE(terntest::InputUntil(
-            "the stage entry",
-            [&] {
-                const auto dialog = terntest::ViewablePlacement(window);
-                return dialog ? terntest::ClickInPopup(popup, dialog->x + ex, dialog->y + ey) : "no dialog";
+        const auto dialog = terntest::ViewablePlacement(window);
+        ASSERT_TRUE(dialog);
+        const bfs::path before = home.Path() / "combo-before.png";
+        ASSERT_TRUE(terntest::CaptureCrop(window, text, before, home.Path()));
+        const std::vector<::Window> others = Popups();
+        const auto popup = [&]() -> ::Window {
+            for (::Window w : Popups())
+                if (!Contains(others, w))
+                    return w;
+            return 0;
+        };
+        EXPECT_TRUE(terntest::ChooseInPopup(
+            "the stage entry", [&] { return Xdotool("mousemove --window W " + at(x, y) + " click 1"); }, popup,
+            [&](const terntest::XPlacement& list) {
+                popupHeight = list.height;
+                return terntest::Point{dialog->x + ex, dialog->y + ey};
             },
-            [&] { return !Contains(Popups(), popup); }))
-            << "the popup stayed";
+            [&] { return popup() == 0 && terntest::CropDiffers(window, before, text, home.Path()) > 0; }))
+            << "the entry was not picked";
     }
     // Waits for the check-in's end and ternhost's; the commands the stand-in received.
     std::string CheckedIn()
@@ -245,7 +246,7 @@ TEST_F(ChangeStageUi, ReadyForEi22ThenOkChecksInWithThatStage)
                                   terntest::Crop{0, 0, kWidth, kHeight});
 
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-    PickFromCombo(kComboX, kComboY, kReadyX, kReadyY);
+    PickFromCombo(kComboX, kComboY, kReadyX, kReadyY, kStageText);
     EXPECT_GE(popupHeight, kStageRows * kStageRowHeight); // rows as high as a readable font needs
     UntilDialogGone("mousemove --window W " + at(kOkX, kOkY) + " click 1");
     const std::string commands = CheckedIn();

@@ -101,26 +101,26 @@ void OpenEveryPaletteApart(terntest::DemoHostUi& demo)
     const auto [screenWidth, screenHeight] = ScreenSize();
     ASSERT_GT(screenWidth, 0);
     // The menu's entries: its popup's height in rows.
-    unsigned long menu = 0;
-    const auto openMenu = [&] {
-        return terntest::InputUntil("the menu bar's \"Window\"", [] { return terntest::ClickAt(kWindowMenuX, 31); },
-                                    [&] { return (menu = terntest::WindowNamed("menu")) != 0; });
-    };
-    ASSERT_TRUE(openMenu()) << demo.Host().Output();
-    const int entries = terntest::ViewablePlacement(menu)->height / 22;
+    std::optional<XPlacement> menu;
+    ASSERT_TRUE(terntest::InputUntil(
+        "the menu bar's \"Window\"", [] { return terntest::ClickAt(kWindowMenuX, 31); },
+        [&] { return (menu = terntest::ViewablePlacement(terntest::WindowNamed("menu"))).has_value(); }))
+        << demo.Host().Output();
+    const int entries = menu->height / 22;
     ASSERT_GE(entries, 8);
     ASSERT_EQ(terntest::Xdotool("key Escape"), "");
     ASSERT_TRUE(terntest::AwaitState([&] { return terntest::WindowNamed("menu") == 0; }));
     for (int row = 0; row < entries; ++row) {
         const size_t before = PaletteLines(demo.Host().Output()).size();
-        ASSERT_TRUE(openMenu()) << demo.Host().Output();
-        EXPECT_TRUE(terntest::InputUntil(
-            "entry " + std::to_string(row) + " of the Window menu",
-            [&] { return terntest::ClickInPopup(menu, kWindowMenuX + 36, 57 + 22 * row); },
+        EXPECT_TRUE(terntest::ChooseInPopup(
+            "entry " + std::to_string(row) + " of the Window menu", [] { return terntest::ClickAt(kWindowMenuX, 31); },
+            [] { return terntest::WindowNamed("menu"); },
+            [row](const XPlacement&) {
+                return terntest::Point{kWindowMenuX + 36, 57 + 22 * row};
+            },
             [&] { return PaletteLines(demo.Host().Output()).size() > before; }))
             << "entry " << row << "\n"
             << demo.Host().Output();
-        ASSERT_TRUE(terntest::AwaitState([&] { return terntest::WindowNamed("menu") == 0; }));
     }
     ASSERT_EQ(terntest::Xdotool("mousemove " + At(screenWidth / 2, 5)), "");
 

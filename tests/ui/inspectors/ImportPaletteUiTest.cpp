@@ -32,11 +32,12 @@ namespace bfs = boost::filesystem;
 // The UIDs of p303's frames D and F, as ternhost --dump numbers them.
 const std::string kFrameD = "32", kFrameF = "39";
 
-// The screen bounds' centre of the first component line of the latest listing that
-// matches `kind "name"`.
+// The screen bounds' centre and size of the first component line of the latest listing
+// that matches `kind "name"`.
 struct Part {
     int x = 0, y = 0;
     std::string text;
+    int width = 0, height = 0;
 };
 std::optional<Part> PartOf(const std::string& output, const std::string& kindAndName)
 {
@@ -46,7 +47,8 @@ std::optional<Part> PartOf(const std::string& output, const std::string& kindAnd
     std::smatch m;
     const std::string rest = output.substr(listing);
     if (!std::regex_search(rest, m, re)) return std::nullopt;
-    return Part{std::stoi(m[2]) + std::stoi(m[4]) / 2, std::stoi(m[3]) + std::stoi(m[5]) / 2, m[1]};
+    return Part{std::stoi(m[2]) + std::stoi(m[4]) / 2, std::stoi(m[3]) + std::stoi(m[5]) / 2, m[1], std::stoi(m[4]),
+                std::stoi(m[5])};
 }
 
 // How many component listings of the palette ternhost printed.
@@ -105,17 +107,24 @@ TEST_F(ImportPaletteUi, EditsReachTheSelectedFramesAndImportPlacesTheirFiles)
     // "rain" typed over the editor's text, "Weather" (the popup's second row) chosen.
     EXPECT_EQ(ClickAt(editor->x, editor->y), "");
     EXPECT_EQ(terntest::Xdotool("key ctrl+a type --delay 80 rain"), "");
-    unsigned long menu = 0;
-    ASSERT_TRUE(terntest::InputUntil("the combo", [&] { return ClickAt(combo->x, combo->y); },
-                                     [&] { return (menu = terntest::WindowNamed("menu")) != 0; }));
-    const auto rows = terntest::ViewablePlacement(menu);
-    ASSERT_TRUE(rows);
-    ASSERT_TRUE(terntest::InputUntil("the popup's second row",
-                                     [&] {
-                                         return terntest::ClickInPopup(menu, rows->x + rows->width / 2,
-                                                                       rows->y + 2 + 23 + 11);
-                                     },
-                                     [&] { return terntest::WindowNamed("menu") == 0; }));
+    // The combo's text (its left part, in the palette's window) shows another entry once the
+    // popup went.
+    const auto placed = terntest::ViewablePlacement(palette);
+    ASSERT_TRUE(placed);
+    const terntest::Crop text{combo->x - combo->width / 2 - placed->x + 4, combo->y - 6 - placed->y, combo->width / 2,
+                              12};
+    const bfs::path multiple = mHome.Path() / "combo-multiple.png";
+    ASSERT_TRUE(terntest::CaptureCrop(palette, text.Geometry(), multiple, mHome.Path()));
+    ASSERT_TRUE(terntest::ChooseInPopup(
+        "\"Weather\" in the combo", [&] { return ClickAt(combo->x, combo->y); },
+        [] { return terntest::WindowNamed("menu"); },
+        [](const terntest::XPlacement& rows) {
+            return terntest::Point{rows.x + rows.width / 2, rows.y + 2 + 23 + 11};
+        },
+        [&] {
+            return terntest::WindowNamed("menu") == 0 &&
+                terntest::CropDiffers(palette, multiple, text.Geometry(), mHome.Path()) > 0;
+        }));
     terntest::Xdotool("mousemove 1270 1010");
     Open("edited");
 

@@ -45,9 +45,7 @@ constexpr int kContentX = kTabsX + 1, kContentY = kTabsY + kTabDepth + 1, kConte
               kContentHeight = kTabsHeight - kTabDepth - 2;
 constexpr int kListY = 304, kHeader = 20, kRow = 18;
 
-struct Point {
-    int x = 0, y = 0;
-};
+using terntest::Point;
 
 // The centres of the three tab buttons, measured on tabs like the component's.
 std::vector<Point> TabCentres()
@@ -234,13 +232,21 @@ TEST_F(ObjectPropertyPaletteUi, TypedFilterValueAndDoubleClickCheckOut)
     const Point operatorCombo{kFormX + kLabel + 45, kFormY + 11};
     const Point valueField{kFormX + kLabel + 90 + 60, kFormY + 11};
     ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::ViewableTopLevels(mDisplay) == closed; }, terntest::kStuckBound));
-    EXPECT_EQ(Click(operatorCombo), "");
-    ::Window list = 0;
-    ASSERT_TRUE(terntest::WaitUntil([&] { return (list = terntest::NewTopLevel(mDisplay, closed)) != 0; }, terntest::kStuckBound));
-    const auto placed = terntest::ViewablePlacement(list);
-    ASSERT_TRUE(placed);
-    // "Contain", the fourth of the text operators' six rows.
-    EXPECT_EQ(terntest::ClickInPopup(list, placed->x + placed->width / 2, placed->y + placed->height * 7 / 12), "");
+    // "Contain", the fourth of the text operators' six rows, shown in the combo instead of
+    // "Unused" (its text in the palette's window) once the list went.
+    const std::string operatorText = "60x14+150+101";
+    const bfs::path unused = mHome.Path() / "operator-unused.png";
+    ASSERT_TRUE(terntest::CaptureCrop(Palette(), operatorText, unused, mHome.Path()));
+    ASSERT_TRUE(terntest::ChooseInPopup(
+        "\"Contain\" in the name's operator", [&] { return Click(operatorCombo); },
+        [&] { return terntest::NewTopLevel(mDisplay, closed); },
+        [](const terntest::XPlacement& list) {
+            return Point{list.x + list.width / 2, list.y + list.height * 7 / 12};
+        },
+        [&] {
+            return terntest::NewTopLevel(mDisplay, closed) == 0 &&
+                terntest::CropDiffers(Palette(), unused, operatorText, mHome.Path()) > 0;
+        }));
     ASSERT_TRUE(terntest::WaitUntil([&] { return terntest::ViewableTopLevels(mDisplay) == closed; }, terntest::kStuckBound));
 
     const int searches = mDemo.Received(173);
