@@ -133,7 +133,7 @@ inline std::string ClickInPopup(::Window popup, int x, int y)
     return ClickAt(x, y);
 }
 
-// How often ChooseInPopup clicks a row, opening the popup again as needed.
+// How often ChooseInPopup tries a row: opens the popup where it went, clicks the row.
 inline constexpr int kPopupTries = 3;
 
 // A row of a popup (a combo's list, a menu of the menu bar) chosen with real input until
@@ -145,7 +145,7 @@ inline constexpr int kPopupTries = 3;
 // its row clicked once it can take it (ClickInPopup). Under load the release of the opening
 // click can reach the popup late and close it: a popup that went before its click, or went
 // with no effect `resendAfter` after it, is opened again; a click the open popup did not
-// take within `resendAfter` is sent again. kPopupTries clicks at most, every repetition a
+// take within `resendAfter` is sent again. kPopupTries tries at most, every repetition a
 // `[ input  ] <what>: ...` line of the log. False when an input failed, the popup did not
 // show or the effect did not come.
 [[nodiscard]] inline bool ChooseInPopup(const std::string& what, const std::function<std::string()>& open,
