@@ -184,6 +184,11 @@ double NodeInserts(int chunks)
 void BM_NodeInserts(benchmark::State& state)
 {
     double small = 0, large = 0;
+    // The first inserts of a process pay its first use of the code, the command and undo
+    // machinery and the allocator: several times the cost of any later run, which would
+    // fall on the smaller story alone. One untimed pair at both sizes comes first.
+    NodeInserts(100);
+    NodeInserts(10000);
     for (auto _ : state) {
         small = NodeInserts(100);
         large = NodeInserts(10000);

@@ -18,9 +18,9 @@
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMLSOutput.hpp>
 #include <xercesc/dom/DOMLSSerializer.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <cmath>
 #include <optional>
@@ -420,10 +420,15 @@ void LxExportStylesUtil::WriteParagraphRule(xercesc::DOMElement* style, const ho
     using namespace lxsx;
     DOMDocument* doc = mDocument.get();
     if (!doc || !style || !attrs) return;
+    // PARAGRAPHRULES is only ever made here, as a child of the style: looked for among the
+    // style's children. A tag-name list would stay in the document's list pool, whose
+    // buckets every later lookup searches (growing with the styles written).
     DOMElement* rules = nullptr;
-    xercesc::DOMNodeList* found = style->getElementsByTagName(u"PARAGRAPHRULES");
-    if (found && found->getLength() > 0) rules = static_cast<DOMElement*>(found->item(0));
-    else rules = AppendElement(doc, style, u"PARAGRAPHRULES");
+    for (xercesc::DOMNode* n = style->getFirstChild(); n && !rules; n = n->getNextSibling())
+        if (n->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+            xercesc::XMLString::equals(n->getNodeName(), u"PARAGRAPHRULES"))
+            rules = static_cast<DOMElement*>(n);
+    if (!rules) rules = AppendElement(doc, style, u"PARAGRAPHRULES");
     DOMElement* rule = AppendElement(doc, rules, above ? u"ABOVE" : u"BELOW");
     auto cls = [above](uint32_t a, uint32_t b) { return above ? a : b; };
     bool on = Bool(attrs, cls(0x1B5C, 0x1B5D)).value_or(false);
