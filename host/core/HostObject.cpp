@@ -164,9 +164,18 @@ void HostObject::ReadPersistentState(ImplementationID id, const std::vector<uint
 
 std::vector<uint8_t> HostObject::StateBytes(StateKind kind)
 {
-    HostStream s;
+    // Written into one buffer per thread and copied out at its size: a state written into a
+    // fresh buffer regrew it several times and kept up to twice its bytes, and an undo step
+    // keeps a state per object it changed. A nested call finds the buffer taken and writes
+    // into its own; a buffer grown past kKeep is let go.
+    constexpr size_t kKeep = size_t{1} << 20;
+    thread_local std::vector<uint8_t> scratch;
+    HostStream s(std::move(scratch));
     WriteState(s, kind);
-    return s.TakeBuffer();
+    std::vector<uint8_t> bytes(s.Buffer().begin(), s.Buffer().end());
+    if (std::vector<uint8_t> used = s.TakeBuffer(); used.capacity() <= kKeep)
+        scratch = std::move(used);
+    return bytes;
 }
 
 } // namespace host

@@ -26,6 +26,9 @@ class HostStream {
 public:
     // A stream that writes into its own buffer.
     HostStream() = default;
+    // A stream that writes into `reuse`, emptied first and keeping its capacity (take it back
+    // with TakeBuffer).
+    explicit HostStream(std::vector<uint8_t>&& reuse) : mOut(std::move(reuse)) { mOut.clear(); }
     // A stream that reads the given bytes (not copied: they must outlive the stream).
     HostStream(const uint8_t* data, size_t size) : mReading(true), mIn(data), mInSize(size) {}
     explicit HostStream(std::span<const uint8_t> data) : HostStream(data.data(), data.size()) {}

@@ -382,6 +382,8 @@ struct ItemCmd : HostCommand<ItemCmd> {
     void Do() override
     {
         ClassID cls = GetCommandClass();
+        // Each item records its state once.
+        Db()->ReserveUndoEntries(GetItemList().size());
         for (UID uid : GetItemList()) {
             auto* item = As<PageItem>(Db(), uid);
             if (!item) return Fail(kInvalidItemError);

@@ -10,7 +10,7 @@ namespace host {
 
 void TextWorkspace::AddStory(UID story, int32_t index)
 {
-    InsertListEntry(*this, &StoriesOf, story, index, &StoriesRestored);
+    InsertListEntry(*this, &StoriesOf, story, index, &StoriesRestored, &mStoryIndex);
     // A story that comes back (undo of its deletion) brings its frames and owned items.
     if (const Story* added = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr) {
         NoteFramesOfStory(story, added->Frames());
@@ -21,7 +21,7 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 void TextWorkspace::RemoveStory(UID story)
 {
     Hyperlinks::StoryDeleting(GetDataBase(), story);
-    RemoveListEntry(*this, &StoriesOf, story, &StoriesRestored);
+    RemoveListEntry(*this, &StoriesOf, story, &StoriesRestored, &mStoryIndex);
     // Only the removed story's entries go: the others stay good.
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
     if (!removed) {
@@ -120,6 +120,7 @@ void TextWorkspace::Init(UID paraRoot, UID charRoot, UID rootPara, UID rootChar)
 
 void TextWorkspace::XferOwn(HostStream& s)
 {
+    if (s.IsReading()) mStoryIndex.Reset();
     XferUIDs(s, mStories);
     XferUIDs(s, mSwatches);
     XferUIDs(s, mLanguages);

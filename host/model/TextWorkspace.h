@@ -3,6 +3,7 @@
 
 #include "model/TextAttributes.h"
 #include "model/TextModel.h"
+#include "model/UidListIndex.h"
 
 #include <unordered_map>
 #include <utility>
@@ -62,6 +63,7 @@ protected:
     void XferOwn(HostStream& s) override;
     void StateRestored() override
     {
+        mStoryIndex.Reset();
         mFrameStory.clear();
         mFrameStoryComplete = false;
         mOwner.clear();
@@ -76,6 +78,7 @@ private:
     static void StoriesRestored(HostObject& ws) { static_cast<TextWorkspace&>(ws).StateRestored(); }
 
     std::vector<UID> mStories, mSwatches, mLanguages, mFonts;
+    UidListIndex mStoryIndex; // of mStories
     UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;
     UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
     AttributeSet mDefaults;

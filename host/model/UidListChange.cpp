@@ -52,10 +52,13 @@ std::vector<UID>::iterator FindListed(std::vector<UID>::iterator from, std::vect
 
 } // namespace
 
-void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, UidListRestored restored)
+void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, UidListRestored restored,
+                     UidListIndex* listed)
 {
     std::vector<UID>& list = listOf(obj);
-    if (FindListed(list.begin(), list.end(), uid) != list.end()) {
+    const bool known = listed ? listed->Count(list, uid) != 0 : FindListed(list.begin(), list.end(), uid) != list.end();
+    if (listed) listed->Added(uid);
+    if (known) {
         obj.PreDirty();
         InsertAt(list, uid, index);
         return;
@@ -68,12 +71,22 @@ void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, 
     if (record) db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, at));
 }
 
-void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored)
+void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored, UidListIndex* listed)
 {
     std::vector<UID>& list = listOf(obj);
-    const auto it = FindListed(list.begin(), list.end(), uid);
-    // A UID is listed once but for rare callers: the rest is searched for a second entry.
-    if (it == list.end() || FindListed(it + 1, list.end(), uid) != list.end()) {
+    auto it = list.end();
+    bool once = false;
+    if (listed) {
+        // Listed once: its place is the only one, no search of the rest for another.
+        if (listed->Count(list, uid) == 1) it = FindListed(list.begin(), list.end(), uid);
+        once = it != list.end();
+        listed->RemovedAll(uid);
+    } else {
+        // A UID is listed once but for rare callers: the rest is searched for a second entry.
+        it = FindListed(list.begin(), list.end(), uid);
+        once = it != list.end() && FindListed(it + 1, list.end(), uid) == list.end();
+    }
+    if (!once) {
         obj.PreDirty();
         std::erase(list, uid);
         return;

@@ -366,6 +366,49 @@ TEST_F(TextUndoTest, DeletedFramesTakeTheirStoriesOutOfTheListAndUndoPutsThemBac
     EXPECT_TRUE(World() == after);
 }
 
+// The workspace keeps how often each story is listed beside its list: a story listed twice
+// leaves with both entries (the list's whole state recorded), and the list that undo and redo
+// give back is the one the next change sees.
+TEST_F(TextUndoTest, StoryListedTwiceLeavesWithBothEntriesThroughUndoAndRedo)
+{
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    UID other = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStory(db, &other), kSuccess);
+    db->ClearUndo();
+    const std::vector<UID> once = ws->Stories();
+    ASSERT_EQ(once, (std::vector<UID>{storyUid, other}));
+    auto change = [](const std::function<void()>& fn) {
+        CommandSequence* seq = CmdUtils::BeginCommandSequence();
+        fn();
+        EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    };
+    const std::vector<UID> twice{other, storyUid, other};
+    const std::vector<UID> without{storyUid};
+
+    change([&] { ws->AddStory(other, 0); });
+    EXPECT_EQ(ws->Stories(), twice);
+    change([&] { ws->RemoveStory(other); });
+    EXPECT_EQ(ws->Stories(), without);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(ws->Stories(), twice);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(ws->Stories(), once);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(ws->Stories(), twice);
+
+    change([&] { ws->RemoveStory(other); });
+    EXPECT_EQ(ws->Stories(), without);
+    change([&] { ws->AddStory(other); });
+    change([&] { ws->RemoveStory(storyUid); });
+    EXPECT_EQ(ws->Stories(), (std::vector<UID>{other}));
+    for (const std::vector<UID>& expected : {std::vector<UID>{storyUid, other}, without, twice}) {
+        ASSERT_EQ(db->Undo(), kSuccess);
+        EXPECT_EQ(ws->Stories(), expected);
+    }
+    change([&] { ws->RemoveStory(other); });
+    EXPECT_EQ(ws->Stories(), without);
+}
+
 TEST_F(TextUndoTest, FailedCommandsRollBackPartOfTheOpenStep)
 {
     Ins(0, L"first paragraph\rsecond");

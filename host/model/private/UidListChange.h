@@ -8,6 +8,7 @@
 #endif
 
 #include "core/HostIds.h"
+#include "model/UidListIndex.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,10 +24,14 @@ using UidListRestored = void (*)(HostObject& obj);
 
 // Inserts `uid` at `index` (at the end when out of range). Undo takes it out of its place
 // and redo puts it back, then call `restored`. A UID already listed is inserted with the
-// object's whole state recorded instead.
-void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, UidListRestored restored = nullptr);
+// object's whole state recorded instead. `listed`, when given, is the list's index: it is
+// asked instead of a scan and kept up; `restored` (and a read of the object's state) must
+// reset it.
+void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, UidListRestored restored = nullptr,
+                     UidListIndex* listed = nullptr);
 // Removes every entry of `uid`; one entry is recorded as above, anything else (none, or
 // several) with the object's whole state.
-void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored = nullptr);
+void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored = nullptr,
+                     UidListIndex* listed = nullptr);
 
 } // namespace host
