@@ -203,61 +203,70 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
     const host::PMMatrix m2 = host::Geometry::InnerToArbitraryParent(centreItem.db, centreItem.uid, spread);
     const host::PMPoint c = m2.Transform(centre->InnerBounds()).Center();
 
-    // Offsets are the centre minus the point.
+    // Offsets are the centre minus the point. A point's offsets go into its PATHPOINT and
+    // into the PATHSEGMENTS that end at it: they are formatted once per point.
     struct Offsets {
         const wchar_t* type;
-        std::wstring ldx, ldy, rdx, rdy, adx, ady;
+        std::wstring adx, ady, ldx, ldy, rdx, rdy;
     };
     auto offsets = [&](const host::PathPoint& p) {
         const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
-        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - l.x),   FormatLayoutReal(c.y - l.y),
-                       FormatLayoutReal(c.x - rt.x),        FormatLayoutReal(c.y - rt.y), FormatLayoutReal(c.x - an.x),
-                       FormatLayoutReal(c.y - an.y)};
+        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - an.x), FormatLayoutReal(c.y - an.y),
+                       FormatLayoutReal(c.x - l.x),         FormatLayoutReal(c.y - l.y),  FormatLayoutReal(c.x - rt.x),
+                       FormatLayoutReal(c.y - rt.y)};
     };
+    std::vector<std::vector<Offsets>> pathOffsets;
+    pathOffsets.reserve(paths.size());
+    for (const host::ItemPath& path : paths) {
+        std::vector<Offsets>& points = pathOffsets.emplace_back();
+        points.reserve(path.points.size());
+        for (const host::PathPoint& p : path.points)
+            points.push_back(offsets(p));
+    }
     auto segmentsOf = [](const host::ItemPath& path) {
         const size_t n = path.points.size();
         return n < 2 ? 0 : path.closed ? n : n - 1;
     };
 
     // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points.
+    // Attributes are given in name order, the order they are written in.
     if (mStream) {
         ContentXmlElementBytes out;
-        auto point = [&](const char* name, const host::PathPoint& p) {
-            const Offsets o = offsets(p);
+        auto point = [&](const char* name, const Offsets& o) {
             out.Open(name);
-            out.Attr("type", std::wstring(o.type));
+            out.Attr("adx", o.adx);
+            out.Attr("ady", o.ady);
             out.Attr("ldx", o.ldx);
             out.Attr("ldy", o.ldy);
             out.Attr("rdx", o.rdx);
             out.Attr("rdy", o.rdy);
-            out.Attr("adx", o.adx);
-            out.Attr("ady", o.ady);
+            out.Attr("type", std::wstring_view(o.type));
             out.Close();
         };
         out.Open("PATHGEOMETRY");
-        out.Attr("type", std::wstring(h29graphics::PathKindName(kind)));
-        for (const host::ItemPath& path : paths) {
-            const size_t n = path.points.size(), segments = segmentsOf(path);
+        out.Attr("type", std::wstring_view(h29graphics::PathKindName(kind)));
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const host::ItemPath& path = paths[k];
+            const std::vector<Offsets>& points = pathOffsets[k];
+            const size_t n = points.size(), segments = segmentsOf(path);
             out.Open("PATH");
+            out.Attr("isclosed", std::wstring_view(path.closed ? L"1" : L"0"));
             out.Attr("points", std::to_wstring(n));
-            out.Attr("isclosed", std::wstring(path.closed ? L"1" : L"0"));
             out.Attr("segments", std::to_wstring(segments));
-            for (const host::PathPoint& p : path.points)
-                point("PATHPOINT", p);
+            for (const Offsets& o : points)
+                point("PATHPOINT", o);
             for (size_t i = 0; i < segments; ++i) {
                 out.Open("PATHSEGMENTS");
-                out.Attr("type", std::wstring(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
-                point("PATHSEGMENT", path.points[i]);
-                point("PATHSEGMENT", path.points[(i + 1) % n]);
+                out.Attr("type", std::wstring_view(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
+                point("PATHSEGMENT", points[i]);
+                point("PATHSEGMENT", points[(i + 1) % n]);
                 out.Close();
             }
             out.Close();
         }
         out.Close();
-        if (DOMElement* standIn = WrittenAhead(u"PATHGEOMETRY", out)) {
-            parent->appendChild(standIn);
+        if (AppendAhead(parent, u"PATHGEOMETRY", out))
             return;
-        }
     }
 
     DOMElement* geometry = nullptr;
@@ -267,8 +276,7 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         return;
     }
     SetAttr(geometry, u"type", h29graphics::PathKindName(kind));
-    auto setPoint = [&](DOMElement* e, const host::PathPoint& p) {
-        const Offsets o = offsets(p);
+    auto setPoint = [&](DOMElement* e, const Offsets& o) {
         SetAttr(e, u"type", o.type);
         SetAttr(e, u"ldx", o.ldx);
         SetAttr(e, u"ldy", o.ldy);
@@ -277,23 +285,25 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         SetAttr(e, u"adx", o.adx);
         SetAttr(e, u"ady", o.ady);
     };
-    for (const host::ItemPath& path : paths) {
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const host::ItemPath& path = paths[k];
+        const std::vector<Offsets>& points = pathOffsets[k];
         DOMElement* p = AppendElement(geometry, u"PATH");
-        const size_t n = path.points.size();
+        const size_t n = points.size();
         SetIntAttr(p, u"points", static_cast<int64_t>(n));
         SetAttr(p, u"isclosed", path.closed ? L"1" : L"0");
-        for (const host::PathPoint& point : path.points)
-            setPoint(AppendElement(p, u"PATHPOINT"), point);
+        for (const Offsets& o : points)
+            setPoint(AppendElement(p, u"PATHPOINT"), o);
         const size_t segments = segmentsOf(path);
         SetIntAttr(p, u"segments", static_cast<int64_t>(segments));
         for (size_t i = 0; i < segments; ++i) {
             DOMElement* segment = AppendElement(p, u"PATHSEGMENTS");
             SetAttr(segment, u"type", host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line");
-            setPoint(AppendElement(segment, u"PATHSEGMENT"), path.points[i]);
-            setPoint(AppendElement(segment, u"PATHSEGMENT"), path.points[(i + 1) % n]);
+            setPoint(AppendElement(segment, u"PATHSEGMENT"), points[i]);
+            setPoint(AppendElement(segment, u"PATHSEGMENT"), points[(i + 1) % n]);
         }
     }
-    parent->appendChild(geometry);
+    AppendChild(parent, geometry);
 }
 
 void COvLxXMLGenerator::WriteItemPath(DOMElement* parent, const host::UIDRef& item)

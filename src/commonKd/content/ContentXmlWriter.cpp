@@ -328,7 +328,7 @@ void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view val
     PutAttr(name, value.data(), value.data() + value.size());
 }
 
-void ContentXmlElementBytes::Attr(std::string_view name, const std::wstring& value)
+void ContentXmlElementBytes::Attr(std::string_view name, std::wstring_view value)
 {
     PutAttr(name, value.data(), value.data() + value.size());
 }

@@ -56,7 +56,7 @@ public:
     void Open(std::string_view name);
     // An attribute of the element opened last, before any child of it.
     void Attr(std::string_view name, std::u16string_view value);
-    void Attr(std::string_view name, const std::wstring& value);
+    void Attr(std::string_view name, std::wstring_view value);
     void Close();
     // Whole elements already written (as Take gives them) as the next children of the
     // element opened last.
