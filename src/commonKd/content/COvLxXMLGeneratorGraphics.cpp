@@ -228,44 +228,48 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         return n < 2 ? 0 : path.closed ? n : n - 1;
     };
 
-    // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points.
-    // Attributes are given in name order, the order they are written in.
+    // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points,
+    // and each point's attributes (in name order) made once.
     if (mStream) {
+        std::vector<std::vector<std::string>> pointBytes;
+        bool plain = true;
+        for (const std::vector<Offsets>& points : pathOffsets) {
+            std::vector<std::string>& bytes = pointBytes.emplace_back();
+            for (const Offsets& o : points) {
+                std::string& b = bytes.emplace_back();
+                plain = plain && ContentXmlElementBytes::PutAttribute(b, "adx", o.adx) &&
+                        ContentXmlElementBytes::PutAttribute(b, "ady", o.ady) &&
+                        ContentXmlElementBytes::PutAttribute(b, "ldx", o.ldx) &&
+                        ContentXmlElementBytes::PutAttribute(b, "ldy", o.ldy) &&
+                        ContentXmlElementBytes::PutAttribute(b, "rdx", o.rdx) &&
+                        ContentXmlElementBytes::PutAttribute(b, "rdy", o.rdy) &&
+                        ContentXmlElementBytes::PutAttribute(b, "type", o.type);
+            }
+        }
         ContentXmlElementBytes out;
-        auto point = [&](const char* name, const Offsets& o) {
-            out.Open(name);
-            out.Attr("adx", o.adx);
-            out.Attr("ady", o.ady);
-            out.Attr("ldx", o.ldx);
-            out.Attr("ldy", o.ldy);
-            out.Attr("rdx", o.rdx);
-            out.Attr("rdy", o.rdy);
-            out.Attr("type", std::wstring_view(o.type));
-            out.Close();
-        };
         out.Open("PATHGEOMETRY");
         out.Attr("type", std::wstring_view(h29graphics::PathKindName(kind)));
-        for (size_t k = 0; k < paths.size(); ++k) {
+        for (size_t k = 0; plain && k < paths.size(); ++k) {
             const host::ItemPath& path = paths[k];
-            const std::vector<Offsets>& points = pathOffsets[k];
+            const std::vector<std::string>& points = pointBytes[k];
             const size_t n = points.size(), segments = segmentsOf(path);
             out.Open("PATH");
             out.Attr("isclosed", std::wstring_view(path.closed ? L"1" : L"0"));
             out.Attr("points", std::to_wstring(n));
             out.Attr("segments", std::to_wstring(segments));
-            for (const Offsets& o : points)
-                point("PATHPOINT", o);
+            for (const std::string& point : points)
+                out.Leaf("PATHPOINT", point);
             for (size_t i = 0; i < segments; ++i) {
                 out.Open("PATHSEGMENTS");
                 out.Attr("type", std::wstring_view(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
-                point("PATHSEGMENT", points[i]);
-                point("PATHSEGMENT", points[(i + 1) % n]);
+                out.Leaf("PATHSEGMENT", points[i]);
+                out.Leaf("PATHSEGMENT", points[(i + 1) % n]);
                 out.Close();
             }
             out.Close();
         }
         out.Close();
-        if (AppendAhead(parent, u"PATHGEOMETRY", out))
+        if (plain && AppendAhead(parent, u"PATHGEOMETRY", out))
             return;
     }
 
