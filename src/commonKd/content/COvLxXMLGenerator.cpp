@@ -498,3 +498,5 @@ void COvLxXMLGenerator::SetRealAttr(DOMElement* element, const char16_t* name, d
 std::wstring COvLxXMLGenerator::FormatReal6(double value) { return FormatFixed6(value); }
 
 std::wstring COvLxXMLGenerator::FormatLayoutReal(double value) { return FormatShortestFixed(value); }
+
+std::wstring COvLxXMLGenerator::IntText(int64_t value) { return FormatInteger(value); }

@@ -282,7 +282,7 @@ protected:
     static void SetAttr(xercesc::DOMElement* element, const char16_t* name, const std::wstring& value);
     static void SetIntAttr(xercesc::DOMElement* element, const char16_t* name, int64_t value);
     // The decimal text SetIntAttr writes.
-    static std::wstring IntText(int64_t value) { return std::to_wstring(value); }
+    static std::wstring IntText(int64_t value);
     // Six decimals, "C" locale ("1.500000").
     static void SetRealAttr(xercesc::DOMElement* element, const char16_t* name, double value);
     static std::wstring FormatReal6(double value);

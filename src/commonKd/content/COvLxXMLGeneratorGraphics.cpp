@@ -158,19 +158,19 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
         {"StrokeWeight", FormatLayoutReal(a.strokeWeight)},
         {"StrokeColour", stroke.colour},
         {"StrokeColourGradient", stroke.gradient},
-        {"StrokeAlignment", std::to_wstring(a.strokeAlignment)},
+        {"StrokeAlignment", IntText(a.strokeAlignment)},
         {"StrokeTint", FormatLayoutReal(a.strokeTint)},
-        {"StrokeCap", std::to_wstring(a.strokeCap)},
+        {"StrokeCap", IntText(a.strokeCap)},
         {"StrokeMiterLimit", FormatLayoutReal(a.miterLimit)},
-        {"StrokeJoin", std::to_wstring(a.strokeJoin)},
-        {"StrokeLineType", std::to_wstring(a.strokeType)},
-        {"StrokeLineStart", std::to_wstring(a.lineStart)},
-        {"StrokeLineEnd", std::to_wstring(a.lineEnd)},
+        {"StrokeJoin", IntText(a.strokeJoin)},
+        {"StrokeLineType", IntText(a.strokeType)},
+        {"StrokeLineStart", IntText(a.lineStart)},
+        {"StrokeLineEnd", IntText(a.lineEnd)},
         {"StrokeGapColour", gap.colour},
         {"StrokeGapColourGradient", gap.gradient},
         {"StrokeGapTint", FormatLayoutReal(a.gapTint)},
         {"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0"},
-        {"CornerEffect", std::to_wstring(static_cast<int32_t>(a.corner))},
+        {"CornerEffect", IntText(static_cast<int32_t>(a.corner))},
         {"CornerSize", FormatLayoutReal(a.cornerRadius)},
         {"FillColour", fill.colour},
         {"FillColourGradient", fill.gradient},
@@ -255,8 +255,8 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
             const size_t n = points.size(), segments = segmentsOf(path);
             out.Open("PATH");
             out.Attr("isclosed", std::wstring_view(path.closed ? L"1" : L"0"));
-            out.Attr("points", std::to_wstring(n));
-            out.Attr("segments", std::to_wstring(segments));
+            out.Attr("points", IntText(static_cast<int64_t>(n)));
+            out.Attr("segments", IntText(static_cast<int64_t>(segments)));
             for (const std::string& point : points)
                 out.Leaf("PATHPOINT", point);
             for (size_t i = 0; i < segments; ++i) {

@@ -11,6 +11,7 @@
 #include "document/LxPageItem.h"
 #include "document/OvKdItemData.h"
 #include "OvDateUtils.h"
+#include "OvNumberFormat.h"
 #include "OvXmlHelpers.h"
 #include "document/TernStoryLookup.h"
 
@@ -122,9 +123,9 @@ void SetBoxAttributes(DOMElement* e, const host::UIDRef& item, const host::PMRec
                       void (*setAttr)(DOMElement*, const char16_t*, const std::wstring&),
                       std::wstring (*real)(double))
 {
-    const std::wstring ownerPage = std::to_wstring(host::Geometry::OwnerPage(item.db, item.uid));
+    const std::wstring ownerPage = FormatInteger(host::Geometry::OwnerPage(item.db, item.uid));
     setAttr(e, u"uuid", LxPageItem(item).GetUuid());
-    setAttr(e, u"id", std::to_wstring(item.uid));
+    setAttr(e, u"id", FormatInteger(item.uid));
     setAttr(e, u"height", real(bounds.Height()));
     setAttr(e, u"width", real(bounds.Width()));
     setAttr(e, u"x", real(bounds.left));
@@ -209,7 +210,7 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
             next = frames[index + 1];
     }
     const host::PMRect bounds = GetItemBounds(frame);
-    const std::wstring ownerPage = std::to_wstring(host::Geometry::OwnerPage(frame.db, frame.uid));
+    const std::wstring ownerPage = IntText(host::Geometry::OwnerPage(frame.db, frame.uid));
     const host::UIDRef storyRef(frame.db, storyUid);
     // The item's record, read once for the uuid and the entity entry.
     std::wstring uuid;
