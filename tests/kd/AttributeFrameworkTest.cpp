@@ -403,6 +403,17 @@ TEST_F(AttrDocTest, OnePositionComputesOneCompleteStyle)
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(*style->Find(kTextAttrPointSizeBoss), AttrValue(9.0));
     EXPECT_EQ(run, 3);
+    // So is an edit of a style the text has, with the story itself unchanged.
+    UID big = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Big", {{kTextAttrPointSizeBoss, 20.0}}, kInvalidUID, kInvalidUID, &big),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ApplyStyle(story, 0, 3, big, false, true), kSuccess);
+    ASSERT_NE(source->StyleAt(0), nullptr);
+    EXPECT_EQ(*source->StyleAt(0)->Find(kTextAttrPointSizeBoss), AttrValue(20.0));
+    ASSERT_EQ(TextCmds::EditStyle(UIDRef(db, big), {{kTextAttrPointSizeBoss, 24.0}}), kSuccess);
+    ASSERT_NE(source->StyleAt(1), nullptr);
+    EXPECT_EQ(*source->StyleAt(1)->Find(kTextAttrPointSizeBoss), AttrValue(24.0));
+    EXPECT_EQ(source->RunAttributeAt(2, kTextAttrPointSizeBoss), std::optional<AttrValue>(24.0));
     EXPECT_EQ(source->StyleAt(-1), nullptr);
     EXPECT_EQ(OvTextSource(UIDRef()).StyleAt(0), nullptr);
 }

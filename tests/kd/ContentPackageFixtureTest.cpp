@@ -9,6 +9,7 @@
 #include "document/OvKdDocData.h"
 
 #include "model/Footnotes.h"
+#include "output/Graphics.h"
 #include "model/Hyperlinks.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
@@ -242,6 +243,23 @@ protected:
         EXPECT_GT(checked, 0);
     }
 
+    // Exports the document: the package's content.xml (uuids aside) into `streamed`, expected
+    // to be the bytes of the whole DOM written at once.
+    void ExpectStreamedAsWholeDom(std::string& streamed)
+    {
+        const fs::path package = Dir() / "doc" / "page-ID12-V1.zip";
+        ASSERT_TRUE(LxDocument(env->doc).ExportContent(package.wstring()));
+        int status = -1;
+        streamed = WithoutUuids(terntest::RunCapture("unzip -p " + Quoted(package.string()) + " content.xml", &status));
+        ASSERT_EQ(status, 0);
+        COvLxXMLGenerator whole;
+        whole.CollectItems(LxDocument(env->doc));
+        whole.WriteLayout(L"page-ID12-V1.pdf");
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(whole.SerializeContent(bytes));
+        EXPECT_EQ(FirstDifference(streamed, WithoutUuids(std::string(bytes.begin(), bytes.end()))), "");
+    }
+
     std::unique_ptr<terntest::SessionWithDocument> env;
     Database* db = nullptr;
     UIDRef story;
@@ -312,12 +330,8 @@ TEST_F(ContentPackageFixtureTest, PackagePassesTheToolsAndMatchesTheGoldenPaths)
 // DOM made before (the golden file, uuids aside) and still makes.
 TEST_F(ContentPackageFixtureTest, StreamedContentXmlKeepsTheWholeDomsBytes)
 {
-    const fs::path package = Dir() / "doc" / "page-ID12-V1.zip";
-    ASSERT_TRUE(LxDocument(env->doc).ExportContent(package.wstring()));
-    int status = -1;
-    const std::string streamed =
-        WithoutUuids(terntest::RunCapture("unzip -p " + Quoted(package.string()) + " content.xml", &status));
-    ASSERT_EQ(status, 0);
+    std::string streamed;
+    ASSERT_NO_FATAL_FAILURE(ExpectStreamedAsWholeDom(streamed));
     std::string golden;
     {
         std::ifstream in(std::string(TERN_FIXTURES_DIR) + "/kd/content-package-content.xml", std::ios::binary);
@@ -325,13 +339,28 @@ TEST_F(ContentPackageFixtureTest, StreamedContentXmlKeepsTheWholeDomsBytes)
         golden.assign(std::istreambuf_iterator<char>(in), {});
     }
     EXPECT_EQ(FirstDifference(streamed, golden), "");
+}
 
-    COvLxXMLGenerator whole;
-    whole.CollectItems(LxDocument(env->doc));
-    whole.WriteLayout(L"page-ID12-V1.pdf");
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(whole.SerializeContent(bytes));
-    EXPECT_EQ(FirstDifference(streamed, WithoutUuids(std::string(bytes.begin(), bytes.end()))), "");
+// A text box whose text wrap follows a contour gets a child of nodes (TEXTWRAP holding the
+// contour's geometry) among the children written as bytes: the same bytes in the same order.
+TEST_F(ContentPackageFixtureTest, StreamedTextBoxWithAContourWrapKeepsTheWholeDomsBytes)
+{
+    GraphicAttributes attributes = GraphicAttrs::Of(db, first);
+    attributes.wrap = TextWrapMode::kContour;
+    UIDList frames(db);
+    frames.push_back(first);
+    ASSERT_EQ(GraphicAttrs::Apply(frames, attributes), kSuccess);
+    std::string streamed;
+    ASSERT_NO_FATAL_FAILURE(ExpectStreamedAsWholeDom(streamed));
+    const std::string box = "<TEXTBOX AttributeLock=\"0\" InsertLock=\"0\" drawingpage=";
+    const size_t at = streamed.find(box);
+    ASSERT_NE(at, std::string::npos);
+    // The wrap element holds the contour: it is not empty, and the columns follow it.
+    const size_t wrap = streamed.find("<TEXTWRAP ", at);
+    ASSERT_NE(wrap, std::string::npos);
+    const size_t wrapEnd = streamed.find('>', wrap);
+    EXPECT_EQ(streamed.compare(wrapEnd - 1, 16, "\"><PATHGEOMETRY "), 0) << streamed.substr(wrap, 200);
+    EXPECT_EQ(streamed.find("</TEXTWRAP><COLUMNS ", wrap), streamed.find("</TEXTWRAP>", wrap));
 }
 
 } // namespace contentpackagefixturetest

@@ -312,14 +312,32 @@ TEST_F(ContentXmlStreamTest, ElementWrittenAheadMakesTheDomsBytes)
         path.Close();
     }
     path.Close();
+    const std::string pathBytes = path.Take();
     outer.Open("GEOMETRY");
     outer.Attr("type", std::wstring(L"rect"));
     outer.Attr("Zeta", std::wstring(L"a&b<c>\"d\te\u00e9\U0001F600"));
-    outer.Children(path.Take());
+    outer.Children(pathBytes);
     outer.Open("EMPTY");
     outer.Close();
     outer.Close();
     EXPECT_EQ(outer.Take(), bytes);
+
+    // The same PATH with each POINT a leaf of attribute bytes made apart, in name order.
+    ContentXmlElementBytes leaves;
+    leaves.Open("PATH");
+    leaves.Attr("isclosed", std::wstring(L"1"));
+    leaves.Attr("points", std::wstring(L"2"));
+    for (const wchar_t* x : {L"1.5", L"-3"}) {
+        std::string attributes;
+        ASSERT_TRUE(ContentXmlElementBytes::PutAttribute(attributes, "x", x));
+        ASSERT_TRUE(ContentXmlElementBytes::PutAttribute(attributes, "y", L"0"));
+        leaves.Leaf("POINT", attributes);
+    }
+    leaves.Close();
+    EXPECT_EQ(leaves.Take(), pathBytes);
+    std::string attributes = " a=\"1\"";
+    EXPECT_FALSE(ContentXmlElementBytes::PutAttribute(attributes, "v", L"a\u0001b"));
+    EXPECT_EQ(attributes, " a=\"1\"");
 
     ContentXmlElementBytes refused, unclosed;
     refused.Open("E");

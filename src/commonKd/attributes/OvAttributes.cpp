@@ -82,10 +82,7 @@ const host::CompleteTextStyle* OvAttributes::QueryStyleAt(int32_t index) const
 
 std::optional<host::AttrValue> OvAttributes::QueryRunAttribute(int32_t index, host::ClassID cls) const
 {
-    int32_t run = 0;
-    if (!mSource || !mSource->StyleAt(index, &run)) return std::nullopt;
-    const std::optional<host::ComposeScanner> scanner = mSource->Scanner();
-    return scanner ? scanner->QueryAttributeAt(index, run, cls) : std::nullopt;
+    return mSource ? mSource->RunAttributeAt(index, cls) : std::nullopt;
 }
 
 host::UID OvAttributes::FindSwatchByColor(const std::wstring& colour) const

@@ -234,6 +234,52 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
     return standIn;
 }
 
+bool COvLxXMLGenerator::AppendAhead(DOMElement* parent, const char16_t* name, ContentXmlElementBytes& element)
+{
+    if (!mStream || !parent || element.Failed())
+        return false;
+    if (parent == mBoxChildren.box) {
+        const std::string bytes = element.Take();
+        if (bytes.empty())
+            return false;
+        mBoxChildren.starts.emplace_back(name, mBoxChildren.bytes.size());
+        mBoxChildren.bytes += bytes;
+        return true;
+    }
+    DOMElement* standIn = WrittenAhead(name, element);
+    if (!standIn)
+        return false;
+    parent->appendChild(standIn);
+    return true;
+}
+
+void COvLxXMLGenerator::FlushBoxChildren()
+{
+    BoxChildren& children = mBoxChildren;
+    for (size_t i = 0; children.box && i < children.starts.size(); ++i) {
+        const auto [name, start] = children.starts[i];
+        const size_t end = i + 1 < children.starts.size() ? children.starts[i + 1].second : children.bytes.size();
+        try {
+            DOMElement* standIn = mDocument->createElement(name);
+            mWrittenAhead.emplace(standIn, children.bytes.substr(start, end - start));
+            children.box->appendChild(standIn);
+        } catch (const DOMException&) {
+            mStreamFailed = true; // a child left out: the content is not written
+        }
+    }
+    children.bytes.clear();
+    children.starts.clear();
+}
+
+void COvLxXMLGenerator::AppendChild(DOMElement* parent, DOMNode* child)
+{
+    if (!parent || !child)
+        return;
+    if (parent == mBoxChildren.box)
+        FlushBoxChildren();
+    parent->appendChild(child);
+}
+
 std::string* COvLxXMLGenerator::ContinuedRun(const DOMNode* parent) const
 {
     // Still the last child of the same parent: the run goes on (nothing is ever inserted
@@ -365,7 +411,7 @@ DOMElement* COvLxXMLGenerator::AppendElement(DOMElement* parent, const char16_t*
         return nullptr;
     try {
         DOMElement* e = mDocument->createElement(name);
-        parent->appendChild(e);
+        AppendChild(parent, e);
         return e;
     } catch (const DOMException&) {
         return nullptr;
@@ -383,10 +429,8 @@ void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, con
         for (const auto& [attribute, value] : attributes)
             out.Attr(attribute, value);
         out.Close();
-        if (DOMElement* standIn = WrittenAhead(name, out)) {
-            parent->appendChild(standIn);
+        if (AppendAhead(parent, name, out))
             return;
-        }
     }
     SetAttrs(AppendElement(parent, name), attributes);
 }
@@ -454,3 +498,5 @@ void COvLxXMLGenerator::SetRealAttr(DOMElement* element, const char16_t* name, d
 std::wstring COvLxXMLGenerator::FormatReal6(double value) { return FormatFixed6(value); }
 
 std::wstring COvLxXMLGenerator::FormatLayoutReal(double value) { return FormatShortestFixed(value); }
+
+std::wstring COvLxXMLGenerator::IntText(int64_t value) { return FormatInteger(value); }

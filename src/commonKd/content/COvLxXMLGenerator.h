@@ -27,6 +27,7 @@
 
 class ContentXmlStream;
 class ContentXmlElementBytes;
+class OvKdItemData;
 
 class COvLxXMLGenerator : public LxContentPackageWriter, private OvInstructionSink {
 public:
@@ -153,6 +154,13 @@ public:
     void WriteTransform(xercesc::DOMElement* parent, const host::UIDRef& item);
     // Appends one EIITEM to the first ENTITY element.
     void WriteEntityItem(const host::UIDRef& item);
+    // The fields of an EIITEM, from the item's record.
+    struct EntityEntry {
+        int32_t eiId = 0, eiType = 0;
+        bool automatic = false;
+    };
+    static EntityEntry EntityEntryOf(const host::UIDRef& item, const OvKdItemData& record);
+    void WriteEntityItem(const host::UIDRef& item, const EntityEntry& entry);
     // The page-item elements of the inline items of the frame's story, in text order, as
     // siblings after its TEXTBOX. Returns null.
     xercesc::DOMElement* WriteStoryInlines(xercesc::DOMElement* parent, const host::UIDRef& frame);
@@ -259,6 +267,8 @@ protected:
     // `parent` is null; an element the XML library refuses is not appended. While
     // streaming, text and instructions are written ahead (AppendPI then returns null).
     xercesc::DOMElement* AppendElement(xercesc::DOMElement* parent, const char16_t* name);
+    // Appends `child` to `parent`, after the children of a box collected as bytes so far.
+    void AppendChild(xercesc::DOMElement* parent, xercesc::DOMNode* child);
     void AppendText(xercesc::DOMElement* parent, const std::wstring& text);
     xercesc::DOMNode* AppendPI(xercesc::DOMElement* parent, const std::wstring& target, const std::wstring& data);
     // Attributes (ASCII name, value) of an element without children.
@@ -272,7 +282,7 @@ protected:
     static void SetAttr(xercesc::DOMElement* element, const char16_t* name, const std::wstring& value);
     static void SetIntAttr(xercesc::DOMElement* element, const char16_t* name, int64_t value);
     // The decimal text SetIntAttr writes.
-    static std::wstring IntText(int64_t value) { return std::to_wstring(value); }
+    static std::wstring IntText(int64_t value);
     // Six decimals, "C" locale ("1.500000").
     static void SetRealAttr(xercesc::DOMElement* element, const char16_t* name, double value);
     static std::wstring FormatReal6(double value);
@@ -308,6 +318,19 @@ protected:
     // kept until its piece is written. Null when not
     // streaming or the bytes failed: the caller then builds the element's nodes.
     xercesc::DOMElement* WrittenAhead(const char16_t* name, ContentXmlElementBytes& element);
+    // While streaming: appends the element `name` that `element` built as the next child of
+    // `parent`, as bytes (into the box's when `parent` is the box collecting its children,
+    // else behind a stand-in). False when not streaming or the bytes failed.
+    bool AppendAhead(xercesc::DOMElement* parent, const char16_t* name, ContentXmlElementBytes& element);
+    // The children of one box written as bytes, in order, without stand-ins: a box whose
+    // children all come this way is written ahead whole. A child of nodes appended to the
+    // box (AppendChild) first gives each collected child its stand-in (FlushBoxChildren).
+    struct BoxChildren {
+        xercesc::DOMElement* box = nullptr;
+        std::string bytes;
+        std::vector<std::pair<const char16_t*, size_t>> starts; // each child's name and offset
+    };
+    void FlushBoxChildren();
     // The text style's instructions: while streaming, a run of them under one parent is
     // written ahead as bytes behind one stand-in (the story's text and other instructions,
     // AppendText and AppendPI, join the same run); otherwise (or for data Write leaves to
@@ -345,6 +368,7 @@ protected:
     std::unique_ptr<ContentXmlStream> mStream;
     // The piece's elements written ahead: stand-in -> bytes.
     std::unordered_map<const xercesc::DOMNode*, std::string> mWrittenAhead;
+    BoxChildren mBoxChildren;
     // The stand-in of the instructions and text written ahead last, its parent and its
     // bytes; null once its piece is written.
     const xercesc::DOMNode* mInstructionRun = nullptr;

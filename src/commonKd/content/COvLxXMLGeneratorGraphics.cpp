@@ -158,19 +158,19 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
         {"StrokeWeight", FormatLayoutReal(a.strokeWeight)},
         {"StrokeColour", stroke.colour},
         {"StrokeColourGradient", stroke.gradient},
-        {"StrokeAlignment", std::to_wstring(a.strokeAlignment)},
+        {"StrokeAlignment", IntText(a.strokeAlignment)},
         {"StrokeTint", FormatLayoutReal(a.strokeTint)},
-        {"StrokeCap", std::to_wstring(a.strokeCap)},
+        {"StrokeCap", IntText(a.strokeCap)},
         {"StrokeMiterLimit", FormatLayoutReal(a.miterLimit)},
-        {"StrokeJoin", std::to_wstring(a.strokeJoin)},
-        {"StrokeLineType", std::to_wstring(a.strokeType)},
-        {"StrokeLineStart", std::to_wstring(a.lineStart)},
-        {"StrokeLineEnd", std::to_wstring(a.lineEnd)},
+        {"StrokeJoin", IntText(a.strokeJoin)},
+        {"StrokeLineType", IntText(a.strokeType)},
+        {"StrokeLineStart", IntText(a.lineStart)},
+        {"StrokeLineEnd", IntText(a.lineEnd)},
         {"StrokeGapColour", gap.colour},
         {"StrokeGapColourGradient", gap.gradient},
         {"StrokeGapTint", FormatLayoutReal(a.gapTint)},
         {"StrokeGapOverprint", a.gapOverprint ? L"1" : L"0"},
-        {"CornerEffect", std::to_wstring(static_cast<int32_t>(a.corner))},
+        {"CornerEffect", IntText(static_cast<int32_t>(a.corner))},
         {"CornerSize", FormatLayoutReal(a.cornerRadius)},
         {"FillColour", fill.colour},
         {"FillColourGradient", fill.gradient},
@@ -203,61 +203,74 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
     const host::PMMatrix m2 = host::Geometry::InnerToArbitraryParent(centreItem.db, centreItem.uid, spread);
     const host::PMPoint c = m2.Transform(centre->InnerBounds()).Center();
 
-    // Offsets are the centre minus the point.
+    // Offsets are the centre minus the point. A point's offsets go into its PATHPOINT and
+    // into the PATHSEGMENTS that end at it: they are formatted once per point.
     struct Offsets {
         const wchar_t* type;
-        std::wstring ldx, ldy, rdx, rdy, adx, ady;
+        std::wstring adx, ady, ldx, ldy, rdx, rdy;
     };
     auto offsets = [&](const host::PathPoint& p) {
         const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
-        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - l.x),   FormatLayoutReal(c.y - l.y),
-                       FormatLayoutReal(c.x - rt.x),        FormatLayoutReal(c.y - rt.y), FormatLayoutReal(c.x - an.x),
-                       FormatLayoutReal(c.y - an.y)};
+        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - an.x), FormatLayoutReal(c.y - an.y),
+                       FormatLayoutReal(c.x - l.x),         FormatLayoutReal(c.y - l.y),  FormatLayoutReal(c.x - rt.x),
+                       FormatLayoutReal(c.y - rt.y)};
     };
+    std::vector<std::vector<Offsets>> pathOffsets;
+    pathOffsets.reserve(paths.size());
+    for (const host::ItemPath& path : paths) {
+        std::vector<Offsets>& points = pathOffsets.emplace_back();
+        points.reserve(path.points.size());
+        for (const host::PathPoint& p : path.points)
+            points.push_back(offsets(p));
+    }
     auto segmentsOf = [](const host::ItemPath& path) {
         const size_t n = path.points.size();
         return n < 2 ? 0 : path.closed ? n : n - 1;
     };
 
-    // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points.
+    // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points,
+    // and each point's attributes (in name order) made once.
     if (mStream) {
+        std::vector<std::vector<std::string>> pointBytes;
+        bool plain = true;
+        for (const std::vector<Offsets>& points : pathOffsets) {
+            std::vector<std::string>& bytes = pointBytes.emplace_back();
+            for (const Offsets& o : points) {
+                std::string& b = bytes.emplace_back();
+                plain = plain && ContentXmlElementBytes::PutAttribute(b, "adx", o.adx) &&
+                        ContentXmlElementBytes::PutAttribute(b, "ady", o.ady) &&
+                        ContentXmlElementBytes::PutAttribute(b, "ldx", o.ldx) &&
+                        ContentXmlElementBytes::PutAttribute(b, "ldy", o.ldy) &&
+                        ContentXmlElementBytes::PutAttribute(b, "rdx", o.rdx) &&
+                        ContentXmlElementBytes::PutAttribute(b, "rdy", o.rdy) &&
+                        ContentXmlElementBytes::PutAttribute(b, "type", o.type);
+            }
+        }
         ContentXmlElementBytes out;
-        auto point = [&](const char* name, const host::PathPoint& p) {
-            const Offsets o = offsets(p);
-            out.Open(name);
-            out.Attr("type", std::wstring(o.type));
-            out.Attr("ldx", o.ldx);
-            out.Attr("ldy", o.ldy);
-            out.Attr("rdx", o.rdx);
-            out.Attr("rdy", o.rdy);
-            out.Attr("adx", o.adx);
-            out.Attr("ady", o.ady);
-            out.Close();
-        };
         out.Open("PATHGEOMETRY");
-        out.Attr("type", std::wstring(h29graphics::PathKindName(kind)));
-        for (const host::ItemPath& path : paths) {
-            const size_t n = path.points.size(), segments = segmentsOf(path);
+        out.Attr("type", std::wstring_view(h29graphics::PathKindName(kind)));
+        for (size_t k = 0; plain && k < paths.size(); ++k) {
+            const host::ItemPath& path = paths[k];
+            const std::vector<std::string>& points = pointBytes[k];
+            const size_t n = points.size(), segments = segmentsOf(path);
             out.Open("PATH");
-            out.Attr("points", std::to_wstring(n));
-            out.Attr("isclosed", std::wstring(path.closed ? L"1" : L"0"));
-            out.Attr("segments", std::to_wstring(segments));
-            for (const host::PathPoint& p : path.points)
-                point("PATHPOINT", p);
+            out.Attr("isclosed", std::wstring_view(path.closed ? L"1" : L"0"));
+            out.Attr("points", IntText(static_cast<int64_t>(n)));
+            out.Attr("segments", IntText(static_cast<int64_t>(segments)));
+            for (const std::string& point : points)
+                out.Leaf("PATHPOINT", point);
             for (size_t i = 0; i < segments; ++i) {
                 out.Open("PATHSEGMENTS");
-                out.Attr("type", std::wstring(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
-                point("PATHSEGMENT", path.points[i]);
-                point("PATHSEGMENT", path.points[(i + 1) % n]);
+                out.Attr("type", std::wstring_view(host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line"));
+                out.Leaf("PATHSEGMENT", points[i]);
+                out.Leaf("PATHSEGMENT", points[(i + 1) % n]);
                 out.Close();
             }
             out.Close();
         }
         out.Close();
-        if (DOMElement* standIn = WrittenAhead(u"PATHGEOMETRY", out)) {
-            parent->appendChild(standIn);
+        if (plain && AppendAhead(parent, u"PATHGEOMETRY", out))
             return;
-        }
     }
 
     DOMElement* geometry = nullptr;
@@ -267,8 +280,7 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         return;
     }
     SetAttr(geometry, u"type", h29graphics::PathKindName(kind));
-    auto setPoint = [&](DOMElement* e, const host::PathPoint& p) {
-        const Offsets o = offsets(p);
+    auto setPoint = [&](DOMElement* e, const Offsets& o) {
         SetAttr(e, u"type", o.type);
         SetAttr(e, u"ldx", o.ldx);
         SetAttr(e, u"ldy", o.ldy);
@@ -277,23 +289,25 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
         SetAttr(e, u"adx", o.adx);
         SetAttr(e, u"ady", o.ady);
     };
-    for (const host::ItemPath& path : paths) {
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const host::ItemPath& path = paths[k];
+        const std::vector<Offsets>& points = pathOffsets[k];
         DOMElement* p = AppendElement(geometry, u"PATH");
-        const size_t n = path.points.size();
+        const size_t n = points.size();
         SetIntAttr(p, u"points", static_cast<int64_t>(n));
         SetAttr(p, u"isclosed", path.closed ? L"1" : L"0");
-        for (const host::PathPoint& point : path.points)
-            setPoint(AppendElement(p, u"PATHPOINT"), point);
+        for (const Offsets& o : points)
+            setPoint(AppendElement(p, u"PATHPOINT"), o);
         const size_t segments = segmentsOf(path);
         SetIntAttr(p, u"segments", static_cast<int64_t>(segments));
         for (size_t i = 0; i < segments; ++i) {
             DOMElement* segment = AppendElement(p, u"PATHSEGMENTS");
             SetAttr(segment, u"type", host::GraphicAttrs::IsCurveSegment(path, i) ? L"curve" : L"line");
-            setPoint(AppendElement(segment, u"PATHSEGMENT"), path.points[i]);
-            setPoint(AppendElement(segment, u"PATHSEGMENT"), path.points[(i + 1) % n]);
+            setPoint(AppendElement(segment, u"PATHSEGMENT"), points[i]);
+            setPoint(AppendElement(segment, u"PATHSEGMENT"), points[(i + 1) % n]);
         }
     }
-    parent->appendChild(geometry);
+    AppendChild(parent, geometry);
 }
 
 void COvLxXMLGenerator::WriteItemPath(DOMElement* parent, const host::UIDRef& item)

@@ -9,7 +9,9 @@
 
 #include "document/KdPage.h"
 #include "document/LxPageItem.h"
+#include "document/OvKdItemData.h"
 #include "OvDateUtils.h"
+#include "OvNumberFormat.h"
 #include "OvXmlHelpers.h"
 #include "document/TernStoryLookup.h"
 
@@ -121,9 +123,9 @@ void SetBoxAttributes(DOMElement* e, const host::UIDRef& item, const host::PMRec
                       void (*setAttr)(DOMElement*, const char16_t*, const std::wstring&),
                       std::wstring (*real)(double))
 {
-    const std::wstring ownerPage = std::to_wstring(host::Geometry::OwnerPage(item.db, item.uid));
+    const std::wstring ownerPage = FormatInteger(host::Geometry::OwnerPage(item.db, item.uid));
     setAttr(e, u"uuid", LxPageItem(item).GetUuid());
-    setAttr(e, u"id", std::to_wstring(item.uid));
+    setAttr(e, u"id", FormatInteger(item.uid));
     setAttr(e, u"height", real(bounds.Height()));
     setAttr(e, u"width", real(bounds.Width()));
     setAttr(e, u"x", real(bounds.left));
@@ -208,10 +210,18 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
             next = frames[index + 1];
     }
     const host::PMRect bounds = GetItemBounds(frame);
-    const std::wstring ownerPage = std::to_wstring(host::Geometry::OwnerPage(frame.db, frame.uid));
+    const std::wstring ownerPage = IntText(host::Geometry::OwnerPage(frame.db, frame.uid));
     const host::UIDRef storyRef(frame.db, storyUid);
+    // The item's record, read once for the uuid and the entity entry.
+    std::wstring uuid;
+    EntityEntry entry;
+    {
+        const OvKdItemData record(frame);
+        uuid = record.GetUuid();
+        entry = EntityEntryOf(frame, record);
+    }
     const LeafAttributes attributes = {
-        {"uuid", LxPageItem(frame).GetUuid()},
+        {"uuid", uuid},
         {"id", IntText(frame.uid)},
         {"prevbox", IntText(prev)},
         {"nextbox", IntText(next)},
@@ -225,6 +235,14 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
         {"AttributeLock", host::ItemLocks::IsPositionOrAttributeLocked(storyRef) ? L"1" : L"0"},
     };
 
+    // While streaming, the children are written as bytes into the box's; a box that gets
+    // only such children is written ahead whole, unless items of its own follow (they are
+    // written under the element returned).
+    BoxChildren outer;
+    if (mStream) {
+        std::swap(outer, mBoxChildren);
+        mBoxChildren.box = e;
+    }
     WriteTextWrap(frame, e, u"TEXTWRAP");
     WriteColumns(frame, e);
     WriteInset(frame, e);
@@ -234,37 +252,27 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
     WriteItemPath(e, frame);
     WriteTransform(e, frame);
     WriteGraphicsAttr(e, frame);
-    // While streaming, a box whose children were all written ahead is written ahead whole,
-    // unless items of its own follow (they are written under the element returned).
-    bool ahead = mStream && !HasChildItems(frame);
-    for (DOMNode* child = e->getFirstChild(); ahead && child; child = child->getNextSibling())
-        ahead = mWrittenAhead.count(child) != 0;
     DOMElement* written = nullptr;
-    if (ahead) {
+    if (mStream && !e->getFirstChild() && !HasChildItems(frame)) {
         ContentXmlElementBytes out;
         out.Open("TEXTBOX");
         for (const auto& [attribute, value] : attributes)
             out.Attr(attribute, value);
-        for (DOMNode* child = e->getFirstChild(); child; child = child->getNextSibling())
-            out.Children(mWrittenAhead[child]);
+        out.Children(mBoxChildren.bytes);
         out.Close();
         written = WrittenAhead(u"TEXTBOX", out);
     }
     if (written) {
-        for (DOMNode* child = e->getFirstChild(); child; child = child->getNextSibling()) {
-            mWrittenAhead.erase(child);
-            if (child == mInstructionRun) {
-                mInstructionRun = mInstructionRunParent = nullptr;
-                mInstructionRunBytes = nullptr;
-            }
-        }
         e->release();
         e = written;
     } else {
+        FlushBoxChildren();
         SetAttrs(e, attributes);
     }
+    if (mStream)
+        std::swap(outer, mBoxChildren);
     parent->appendChild(e);
-    WriteEntityItem(frame);
+    WriteEntityItem(frame, entry);
     WriteStoryInlines(parent, frame);
     return e;
 }
@@ -441,18 +449,34 @@ void COvLxXMLGenerator::WriteTransform(DOMElement* parent, const host::UIDRef& i
                 {"ItemRotationAngle", FormatLayoutReal(rotation)}});
 }
 
+COvLxXMLGenerator::EntityEntry COvLxXMLGenerator::EntityEntryOf(const host::UIDRef& item, const OvKdItemData& record)
+{
+    return {LxPageItem(item).EiIdFromStored(record.GetEiId()), record.GetEiType(), record.IsAutomaticEi()};
+}
+
 void COvLxXMLGenerator::WriteEntityItem(const host::UIDRef& item)
+{
+    if (!h29items::Item(item))
+        return;
+    EntityEntry entry;
+    {
+        const OvKdItemData record(item);
+        entry = EntityEntryOf(item, record);
+    }
+    WriteEntityItem(item, entry);
+}
+
+void COvLxXMLGenerator::WriteEntityItem(const host::UIDRef& item, const EntityEntry& entry)
 {
     DOMElement* entity = FindTopElement(u"ENTITY");
     if (!entity || !h29items::Item(item))
         return;
-    const LxPageItem pageItem(item);
     AppendLeaf(entity, u"EIITEM",
                {{"id", IntText(item.uid)},
-                {"ei", IntText(pageItem.GetEiId())},
+                {"ei", IntText(entry.eiId)},
                 {"box", IntText(item.uid)},
-                {"automatic", pageItem.IsAutomaticEi() ? L"1" : L"0"},
-                {"type", IntText(pageItem.GetEiType())}});
+                {"automatic", entry.automatic ? L"1" : L"0"},
+                {"type", IntText(entry.eiType)}});
 }
 
 DOMElement* COvLxXMLGenerator::WriteStoryInlines(DOMElement* parent, const host::UIDRef& frame)

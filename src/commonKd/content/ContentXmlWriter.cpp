@@ -328,9 +328,40 @@ void ContentXmlElementBytes::Attr(std::string_view name, std::u16string_view val
     PutAttr(name, value.data(), value.data() + value.size());
 }
 
-void ContentXmlElementBytes::Attr(std::string_view name, const std::wstring& value)
+void ContentXmlElementBytes::Attr(std::string_view name, std::wstring_view value)
 {
     PutAttr(name, value.data(), value.data() + value.size());
+}
+
+bool ContentXmlElementBytes::PutAttribute(std::string& attributes, std::string_view name, std::wstring_view value)
+{
+    const size_t size = attributes.size();
+    attributes.push_back(' ');
+    attributes.append(name);
+    attributes += "=\"";
+    if (!PutChars(attributes, value.data(), value.data() + value.size(), Escape::kAttribute)) {
+        attributes.resize(size);
+        return false;
+    }
+    attributes.push_back('"');
+    return true;
+}
+
+void ContentXmlElementBytes::Leaf(std::string_view name, std::string_view attributes)
+{
+    if (mOpen.empty()) {
+        mFailed = true;
+        return;
+    }
+    if (mStartTagOpen) {
+        PutAttributes();
+        mBytes.push_back('>');
+        mStartTagOpen = false;
+    }
+    mBytes.push_back('<');
+    mBytes.append(name);
+    mBytes.append(attributes);
+    mBytes += "/>";
 }
 
 void ContentXmlElementBytes::Children(std::string_view bytes)

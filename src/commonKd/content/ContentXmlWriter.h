@@ -56,8 +56,15 @@ public:
     void Open(std::string_view name);
     // An attribute of the element opened last, before any child of it.
     void Attr(std::string_view name, std::u16string_view value);
-    void Attr(std::string_view name, const std::wstring& value);
+    void Attr(std::string_view name, std::wstring_view value);
     void Close();
+    // Appends ` name="value"` (the value escaped) to `attributes`, for Leaf; false, with
+    // `attributes` as it was, when the value holds a character Write leaves to the serialiser.
+    [[nodiscard]] static bool PutAttribute(std::string& attributes, std::string_view name, std::wstring_view value);
+    // An element without children as the next child of the element opened last: `name`
+    // with `attributes` as PutAttribute made them, in name order (the bytes of several
+    // elements of the same attributes made once).
+    void Leaf(std::string_view name, std::string_view attributes);
     // Whole elements already written (as Take gives them) as the next children of the
     // element opened last.
     void Children(std::string_view bytes);
