@@ -12,6 +12,7 @@ bool TernListedItems::Add(TernItem* item)
         return false;
     item->Retain();
     mSlots.push_back(item);
+    mIds.push_back(item->GetId());
     return true;
 }
 
@@ -20,8 +21,10 @@ bool TernListedItems::Remove(int32_t id)
     const auto it = mIndex.find(id);
     if (it == mIndex.end())
         return false;
-    TernItem* item = mSlots[it->second];
-    mSlots[it->second] = nullptr;
+    const size_t slot = it->second;
+    mFirstHole = HasHoles() ? std::min(mFirstHole, slot) : slot;
+    TernItem* item = mSlots[slot];
+    mSlots[slot] = nullptr;
     mIndex.erase(it);
     item->Release();
     return true;
@@ -31,6 +34,7 @@ void TernListedItems::Clear()
 {
     std::vector<TernItem*> slots;
     slots.swap(mSlots);
+    mIds.clear();
     mIndex.clear();
     for (TernItem* item : slots)
         if (item)
@@ -53,19 +57,29 @@ void TernListedItems::Compact()
 {
     if (!HasHoles())
         return;
-    mSlots.erase(std::remove(mSlots.begin(), mSlots.end(), nullptr), mSlots.end());
-    Reindex();
+    size_t kept = mFirstHole;
+    for (size_t i = mFirstHole; i < mSlots.size(); ++i)
+        if (mSlots[i]) {
+            mSlots[kept] = mSlots[i];
+            mIds[kept] = mIds[i];
+            ++kept;
+        }
+    mSlots.resize(kept);
+    mIds.resize(kept);
+    Reindex(mFirstHole);
 }
 
 void TernListedItems::Sort(const TernItemSorter& sorter)
 {
     Compact();
     std::stable_sort(mSlots.begin(), mSlots.end(), [&sorter](TernItem* a, TernItem* b) { return sorter.Compare(a, b); });
-    Reindex();
+    for (size_t i = 0; i < mSlots.size(); ++i)
+        mIds[i] = mSlots[i]->GetId();
+    Reindex(0);
 }
 
-void TernListedItems::Reindex()
+void TernListedItems::Reindex(size_t first)
 {
-    for (size_t i = 0; i < mSlots.size(); ++i)
-        mIndex[mSlots[i]->GetId()] = i;
+    for (size_t i = first; i < mIds.size(); ++i)
+        mIndex.find(mIds[i])->second = i;
 }

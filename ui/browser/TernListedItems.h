@@ -1,8 +1,9 @@
 // The items of a list in display order, each held with one reference, with a hash index
 // by id beside the order. An id is held at most once. Removal is O(1): the item's slot
 // empties and the order closes up at the next Compact, so that a batch of removals costs
-// one pass. Slots (with the emptied ones) stay where they are until then, and so do the
-// positions the caller derived from them. Not thread-safe.
+// one pass over the slots from the first emptied one, which reads the ids kept beside the
+// slots, not the items. Slots (with the emptied ones) stay where they are until then, and
+// so do the positions the caller derived from them. Not thread-safe.
 #pragma once
 
 #include "TernItemSorter.h"
@@ -52,8 +53,11 @@ public:
     void Sort(const TernItemSorter& sorter);
 
 private:
-    void Reindex();
+    // Gives the slots from `first` on their positions in the index.
+    void Reindex(size_t first);
 
     std::vector<TernItem*> mSlots;
+    std::vector<int32_t> mIds; // the id of each slot's item (kept for emptied ones)
     std::unordered_map<int32_t, size_t> mIndex; // id -> slot
+    size_t mFirstHole = 0; // no emptied slot before this one
 };

@@ -8,8 +8,6 @@
 #include "TernServerCall.h"
 
 #include <juce_core/juce_core.h>
-
-#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -24,6 +22,12 @@ struct TripleKey {
     static uint64_t Pack(int32_t kind, int32_t subId, int32_t fieldId)
     {
         return (uint64_t(uint32_t(kind)) << 56) | (uint64_t(uint32_t(subId)) << 28) | uint64_t(uint32_t(fieldId));
+    }
+    // Mixes every bit of the key into the high bits; the table takes its slot from the top.
+    static uint64_t Hash(uint64_t key)
+    {
+        key *= 0x9E3779B97F4A7C15ull;
+        return key ^ (key >> 32);
     }
 };
 
@@ -150,12 +154,24 @@ void TernQueryObjectManager::AddAuxDataBinaries()
 
 void TernQueryObjectManager::BuildIndex()
 {
-    mIndex.clear();
+    size_t fields = 0;
+    for (const auto& entry : mObjects)
+        fields += entry.second->GetFields().size();
+    size_t slots = 16;
+    while (slots < 2 * fields)
+        slots *= 2;
+    mIndex.assign(slots, {0, nullptr});
+    const size_t mask = slots - 1;
     for (const auto& [key, object] : mObjects)
-        for (const auto& [id, field] : object->GetFields())
-            if (TripleKey::Fits(key.first, key.second, id))
-                mIndex.emplace_back(TripleKey::Pack(key.first, key.second, id), field.get());
-    std::sort(mIndex.begin(), mIndex.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [id, field] : object->GetFields()) {
+            if (!TripleKey::Fits(key.first, key.second, id))
+                continue;
+            const uint64_t packed = TripleKey::Pack(key.first, key.second, id);
+            size_t slot = TripleKey::Hash(packed) & mask;
+            while (mIndex[slot].second) // a triple is in one object's fields once
+                slot = (slot + 1) & mask;
+            mIndex[slot] = {packed, field.get()};
+        }
 }
 
 const TernCQueryObject* TernQueryObjectManager::FindObject(int32_t kind, int32_t subId) const
@@ -171,7 +187,10 @@ const TernCQueryField* TernQueryObjectManager::FindField(int32_t kind, int32_t s
         return object ? object->FindField(fieldId) : nullptr;
     }
     const uint64_t key = TripleKey::Pack(kind, subId, fieldId);
-    auto it = std::lower_bound(mIndex.begin(), mIndex.end(), key,
-                               [](const auto& entry, uint64_t wanted) { return entry.first < wanted; });
-    return it != mIndex.end() && it->first == key ? it->second : nullptr;
+    const size_t mask = mIndex.size() - 1;
+    for (size_t slot = TripleKey::Hash(key) & mask;; slot = (slot + 1) & mask) {
+        const auto& [packed, field] = mIndex[slot];
+        if (!field || packed == key)
+            return field;
+    }
 }

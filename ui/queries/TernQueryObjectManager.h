@@ -49,6 +49,9 @@ private:
     void BuildIndex();
 
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<TernCQueryObject>> mObjects;
-    // Every field by its triple packed into 64 bits, sorted: the lookup.
+    // Every field by its triple packed into 64 bits: an open-addressing table of a power
+    // of two slots, at most half of them used, probed linearly from the key's hash; an
+    // empty slot has no field. The lookup costs one or two slots where a search of the
+    // sorted triples took ten mispredicted steps.
     std::vector<std::pair<uint64_t, const TernCQueryField*>> mIndex;
 };

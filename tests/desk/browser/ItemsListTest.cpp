@@ -406,6 +406,15 @@ TEST_F(ListFixture, RemovalsKeepTheOtherSelectedItemsAndCloseUpLater)
     EXPECT_EQ(Selected(), (std::vector<int>{603, 611})); // read before the update: closed up now
     EXPECT_EQ(list.getNumRows(), 37);
     EXPECT_TRUE(log.empty());
+
+    // A slot before the first emptied one empties too: both close up and the rows behind
+    // them keep their items.
+    ASSERT_TRUE(list.RemoveItem(Item(630)));
+    ASSERT_TRUE(list.RemoveItem(Item(605)));
+    EXPECT_EQ(Selected(), (std::vector<int>{603, 611}));
+    EXPECT_EQ(list.getNumRows(), 35);
+    EXPECT_EQ(list.GetItems()[8]->GetId(), 612);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ListFixture, RefreshFromAnotherThreadSortsLaterOnTheMessageThread)

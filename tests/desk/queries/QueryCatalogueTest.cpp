@@ -84,6 +84,19 @@ TEST(QueryCatalogue, FieldsOfTheFixedTablesAndOfTheServersDefinitions)
         EXPECT_EQ(object->GetName(), c.name);
     }
     EXPECT_EQ(catalogue.FindObject(4, 1)->GetFields().size(), 15u);
+
+    // The triple index agrees with the objects' own fields, for every field and for the
+    // neighbouring triples that name none.
+    size_t checked = 0;
+    for (const auto& [key, object] : catalogue.GetObjects())
+        for (const auto& [id, field] : object->GetFields()) {
+            EXPECT_EQ(catalogue.FindField(key.first, key.second, id), field.get())
+                << key.first << "," << key.second << "," << id;
+            EXPECT_EQ(catalogue.FindField(key.first, key.second, id + 1000), object->FindField(id + 1000));
+            EXPECT_EQ(catalogue.FindField(key.first, key.second + 1000, id), nullptr);
+            ++checked;
+        }
+    EXPECT_GT(checked, 100u);
 }
 
 TEST(QueryCatalogue, ChoiceListsFromTheirSources)
