@@ -23,7 +23,7 @@ struct TripleKey {
     {
         return (uint64_t(uint32_t(kind)) << 56) | (uint64_t(uint32_t(subId)) << 28) | uint64_t(uint32_t(fieldId));
     }
-    // Mixes every bit of the key into the high bits; the table takes its slot from the top.
+    // Mixes the key's bits into the low ones, which the table takes its slot from.
     static uint64_t Hash(uint64_t key)
     {
         key *= 0x9E3779B97F4A7C15ull;
