@@ -103,6 +103,17 @@ void Subject::ModelChange(ClassID theChange, InterfaceID protocol, void* changed
     Database* db = mOwner ? mOwner->GetDataBase() : nullptr;
     if (db && UndoBatch::Depth() > 0) {
         UID uid = mOwner->GetUID();
+        if (!lazyData) {
+            // Most changes carry no data: without the shared pointer the replay is 16
+            // trivially copied bytes, kept inside the std::function (no block per change).
+            static_assert(sizeof(Database*) + sizeof(UID) + sizeof(InterfaceID) <= 16);
+            db->AddUndoReplay([db, uid, protocol](bool undoing) {
+                HostObject* owner = db->Instantiate(uid);
+                if (Subject* s = owner ? owner->GetSubject() : nullptr)
+                    ChangeManager::QueueLazy(s, protocol, nullptr, undoing ? LazyMode::kUndone : LazyMode::kRedone);
+            });
+            return;
+        }
         db->AddUndoReplay([db, uid, protocol, lazyData](bool undoing) {
             HostObject* owner = db->Instantiate(uid);
             if (Subject* s = owner ? owner->GetSubject() : nullptr)
