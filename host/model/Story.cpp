@@ -34,17 +34,20 @@ void Story::Changed()
 // What a change can touch: the text [textPos, textPos + textLen) (replaced by text of any
 // length; the owned items there go with it, those after it move), and the runs each strand's
 // Window gives for the positions [from, to] (before the change). The threads are kept whole,
-// the frames when `frames` is set.
+// the frames when `frames` is set. With `grow`, the change only inserts text at textPos: each
+// strand touched grows the one run Strand::Insert(charFrom or paraFrom) grows, and only that
+// run's length is kept.
 struct Story::EditSpan {
     int32_t textPos = 0, textLen = 0;
     bool chars = false, paras = false;
     int32_t charFrom = 0, charTo = 0, paraFrom = 0, paraTo = 0;
     bool frames = false;
+    bool grow = false;
 };
 
 // A recorded change: swapping it into the story replaces the text [pos, pos + len), its owned
-// items, the runs [at, at + count) of each strand, the threads and the frames (when it has
-// them) by what it holds.
+// items, the runs [at, at + count) of each strand (or, for a strand whose run grew, the length
+// of run `at`), the threads and the frames (when it has them) by what it holds.
 class Story::Delta : public UndoDelta {
 public:
     void Swap(HostObject& obj) override
@@ -56,12 +59,15 @@ public:
     std::vector<std::pair<int32_t, OwnedItem>> owned;
     size_t charAt = 0, charCount = 0, paraAt = 0, paraCount = 0;
     std::vector<TextRun> chars, paras;
+    bool charGrown = false, paraGrown = false;
+    int32_t charLength = 0, paraLength = 0;
     std::vector<StoryThread> threads;
     bool hasFrames = false;
     std::vector<UID> frames;
 };
 
-void Story::Edit(const EditSpan& span, const std::function<void()>& change)
+template <class Change>
+void Story::Edit(const EditSpan& span, Change&& change)
 {
     Database* db = GetDataBase();
     std::unique_ptr<Delta> d;
@@ -72,15 +78,23 @@ void Story::Edit(const EditSpan& span, const std::function<void()>& change)
         if (span.textLen > 0)
             for (auto it = mOwned.lower_bound(span.textPos); it != mOwned.end() && it->first < span.textPos + span.textLen; ++it)
                 d->owned.emplace_back(*it);
-        auto keep = [](const Strand& strand, bool touched, int32_t from, int32_t to, size_t* at, std::vector<TextRun>* runs) {
+        auto keep = [&span](const Strand& strand, bool touched, int32_t from, int32_t to, size_t* at,
+                            std::vector<TextRun>* runs, bool* grown, int32_t* length) {
             if (!touched) return;
+            if (span.grow && !strand.Runs().empty()) {
+                // Typing changes one run's length: no copy of the runs and their attributes.
+                *at = strand.GrowIndex(from);
+                *length = strand.Runs()[*at].length;
+                *grown = true;
+                return;
+            }
             auto [first, last] = strand.Window(from, to);
             *at = first;
             runs->assign(strand.Runs().begin() + static_cast<std::ptrdiff_t>(first),
                          strand.Runs().begin() + static_cast<std::ptrdiff_t>(last));
         };
-        keep(mChars, span.chars, span.charFrom, span.charTo, &d->charAt, &d->chars);
-        keep(mParas, span.paras, span.paraFrom, span.paraTo, &d->paraAt, &d->paras);
+        keep(mChars, span.chars, span.charFrom, span.charTo, &d->charAt, &d->chars, &d->charGrown, &d->charLength);
+        keep(mParas, span.paras, span.paraFrom, span.paraTo, &d->paraAt, &d->paras, &d->paraGrown, &d->paraLength);
         d->threads = mThreads;
         d->hasFrames = span.frames;
         if (span.frames) d->frames = mFrames;
@@ -117,12 +131,18 @@ void Story::Swap(Delta& d)
         NoteOwned(); // items brought back by undo or redo
     }
     d.len = added;
-    size_t count = d.chars.size();
-    mChars.SwapRuns(d.charAt, d.charCount, d.chars);
-    d.charCount = count;
-    count = d.paras.size();
-    mParas.SwapRuns(d.paraAt, d.paraCount, d.paras);
-    d.paraCount = count;
+    auto swapRuns = [](Strand& strand, bool grown, size_t at, size_t& count, std::vector<TextRun>& runs,
+                       int32_t& length) {
+        if (grown) {
+            strand.SwapLength(at, length);
+            return;
+        }
+        const size_t kept = runs.size();
+        strand.SwapRuns(at, count, runs);
+        count = kept;
+    };
+    swapRuns(mChars, d.charGrown, d.charAt, d.charCount, d.chars, d.charLength);
+    swapRuns(mParas, d.paraGrown, d.paraAt, d.paraCount, d.paras, d.paraLength);
     std::swap(mThreads, d.threads);
     if (d.hasFrames) {
         std::swap(mFrames, d.frames);
@@ -453,7 +473,9 @@ void Story::InsertUnits(int32_t pos, const std::u16string& text)
 {
     if (text.empty()) return;
     pos = std::clamp(pos, 0, Length() - 1);
-    Edit({pos, 0, true, true, pos, pos, pos, pos}, [&] { InsertRaw(pos, text); });
+    EditSpan span{pos, 0, true, true, pos, pos, pos, pos};
+    span.grow = true;
+    Edit(span, [&] { InsertRaw(pos, text); });
     Hyperlinks::TextInserted(GetDataBase(), GetUID(), pos, static_cast<int32_t>(text.size()));
 }
 

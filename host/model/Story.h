@@ -128,7 +128,10 @@ private:
     // Before a change recorded with the whole state.
     void Changed();
     // Makes a change of the text and runs within `span`, recording only that span for undo.
-    void Edit(const EditSpan& span, const std::function<void()>& change);
+    // `change` is called once, there and then (a template, so that its lambda is not copied
+    // into a std::function's block; defined and used in Story.cpp only).
+    template <class Change>
+    void Edit(const EditSpan& span, Change&& change);
     void Swap(Delta& d);
     // Edits the runs of [pos, pos + len) (widened to whole paragraphs for paragraph runs).
     void EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit);

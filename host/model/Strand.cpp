@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace host {
 
@@ -61,13 +62,24 @@ void Strand::Insert(int32_t pos, int32_t len)
         Reindex(0);
         return;
     }
-    // At a run boundary the text joins the run before it; at 0 (or before) the first run.
-    size_t k = mRuns.size() - 1;
-    if (pos <= 0) k = 0;
-    else if (pos <= Total())
-        k = static_cast<size_t>(std::lower_bound(mStarts.begin(), mStarts.end(), pos) - mStarts.begin()) - 1;
+    size_t k = GrowIndex(pos);
     mRuns[k].length += len;
     Reindex(k + 1);
+}
+
+size_t Strand::GrowIndex(int32_t pos) const
+{
+    // At a run boundary the text joins the run before it; at 0 (or before) the first run.
+    if (pos <= 0) return 0;
+    if (pos > Total()) return mRuns.size() - 1;
+    return static_cast<size_t>(std::lower_bound(mStarts.begin(), mStarts.end(), pos) - mStarts.begin()) - 1;
+}
+
+void Strand::SwapLength(size_t at, int32_t& length)
+{
+    if (at >= mRuns.size()) return;
+    std::swap(mRuns[at].length, length);
+    Reindex(at + 1);
 }
 
 void Strand::InsertRuns(int32_t pos, const std::vector<TextRun>& runs)

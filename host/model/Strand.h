@@ -26,8 +26,13 @@ public:
     std::pair<size_t, size_t> Window(int32_t from, int32_t to) const;
     // Replaces the runs [at, at + count) by `runs` and gives back the runs replaced in `runs`.
     void SwapRuns(size_t at, size_t count, std::vector<TextRun>& runs);
-    // Grows the run that holds `pos` (or the one before it, at a run end) by `len`.
+    // Grows the run that holds `pos` (or the one before it, at a run end) by `len`; with no
+    // runs, makes one.
     void Insert(int32_t pos, int32_t len);
+    // The run Insert(pos, ...) grows (the strand has runs).
+    size_t GrowIndex(int32_t pos) const;
+    // Swaps the length of run `at` with `length` (undoing or redoing an Insert).
+    void SwapLength(size_t at, int32_t& length);
     // Inserts runs of their own format (copied text).
     void InsertRuns(int32_t pos, const std::vector<TextRun>& runs);
     void Erase(int32_t pos, int32_t len);
