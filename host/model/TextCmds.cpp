@@ -14,7 +14,12 @@
 #include "model/TextAttribute.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace host {
 
@@ -22,6 +27,50 @@ namespace {
 
 
 constexpr ImplementationID kTextCommandImpl{0x7A30};
+
+struct TextCommand;
+
+// The body of a text command, kept inside the command: the helpers' lambdas (a story, positions,
+// a text or an attribute set) fit in its buffer, so that a command takes no block of its own
+// for them; a larger one is kept in a block.
+class CommandBody {
+public:
+    CommandBody() = default;
+    CommandBody(const CommandBody&) = delete;
+    CommandBody& operator=(const CommandBody&) = delete;
+    ~CommandBody() { Reset(); }
+
+    template <class F>
+    void Set(F&& f)
+    {
+        using Fn = std::decay_t<F>;
+        Reset();
+        if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t)) {
+            ::new (static_cast<void*>(mStorage)) Fn(std::forward<F>(f));
+            mCall = [](void* at, TextCommand& cmd) { (*static_cast<Fn*>(at))(cmd); };
+            mDestroy = [](void* at) { static_cast<Fn*>(at)->~Fn(); };
+        } else {
+            Fn* held = new Fn(std::forward<F>(f));
+            std::memcpy(mStorage, &held, sizeof held);
+            mCall = [](void* at, TextCommand& cmd) { (**static_cast<Fn**>(at))(cmd); };
+            mDestroy = [](void* at) { delete *static_cast<Fn**>(at); };
+        }
+    }
+    explicit operator bool() const { return mCall != nullptr; }
+    void operator()(TextCommand& cmd) { mCall(mStorage, cmd); }
+
+private:
+    void Reset()
+    {
+        if (mDestroy) mDestroy(mStorage);
+        mCall = nullptr;
+        mDestroy = nullptr;
+    }
+    static constexpr std::size_t kInline = 96;
+    alignas(std::max_align_t) unsigned char mStorage[kInline];
+    void (*mCall)(void*, TextCommand&) = nullptr;
+    void (*mDestroy)(void*) = nullptr;
+};
 
 // The text commands share one implementation: its body is set by the helper that makes it.
 struct TextCommand : Command {
@@ -36,10 +85,11 @@ struct TextCommand : Command {
     {
         return {{GetCommandClass(), IID_ITEXTMODEL}};
     }
-    std::function<void(TextCommand&)> body;
+    CommandBody body;
 };
 
-ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<void(TextCommand&)> body)
+template <class Body>
+ErrorCode Run(ClassID cls, Database* db, const UIDList& items, Body&& body)
 {
     // A locked story's text stays as it is.
     for (UID u : items)
@@ -50,7 +100,7 @@ ErrorCode Run(ClassID cls, Database* db, const UIDList& items, std::function<voi
     auto* tc = static_cast<TextCommand*>(cmd.get());
     tc->SetTarget(db);
     tc->SetItemList(items);
-    tc->body = std::move(body);
+    tc->body.Set(std::forward<Body>(body));
     return CmdUtils::ProcessCommand(cmd.get());
 }
 
