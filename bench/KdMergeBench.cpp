@@ -1,7 +1,10 @@
 // Merging a server version's layout into a document of 200 and of 2,000 text boxes (ten
 // pages, ten EIs: two content checked out, two layout checked out, six not checked out),
 // side by side in one run. merge_ratio is the cost at 2,000 over 200 (near 10: linear).
-// The documents are built afresh for every merge, outside the timing.
+// The documents are built afresh for every merge, outside the timing. Beside it, in the same
+// run: the page faults of each merge, and a reference that touches the merge's working set
+// once (reference_ratio: every item of both documents and its story written into one reused
+// buffer, page by page, after the merge; at 2,000 over 200).
 #include "FakeAutotagDoc.h"
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
@@ -11,15 +14,22 @@
 #include "document/OvKdPageData.h"
 
 #include "app/Session.h"
+#include "core/Database.h"
+#include "core/HostStream.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 #include "model/TextCmds.h"
+#include "model/TextModel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <set>
+#include <vector>
 
 namespace kdmergebench {
 
@@ -62,23 +72,68 @@ UIDRef MergeBenchDocument(Session& session, int32_t boxes, double x, bool local)
     return ref;
 }
 
-// Microseconds of one merge of `boxes` boxes.
-double MergeMicros(int32_t boxes, bool& ok)
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Microseconds of one pass that writes the state of every item and of its story into one
+// reused buffer, page by page as the merge takes them: each object's memory read once, in
+// the merge's order, nothing allocated per object. The order is gathered outside the timing.
+double TouchMicros(std::initializer_list<Database*> dbs)
+{
+    std::vector<std::pair<Database*, UID>> objects;
+    for (Database* db : dbs)
+        for (UID page : GetDocument(db)->Pages())
+            for (UID item : LayoutOps::ItemsOnPage(db, page)) {
+                objects.emplace_back(db, item);
+                if (const UID story = TextModel::StoryOfFrame(db, item))
+                    objects.emplace_back(db, story);
+            }
+    HostStream out;
+    size_t bytes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& [db, uid] : objects)
+        if (HostObject* obj = db->Instantiate(uid)) {
+            out = HostStream(out.TakeBuffer());
+            obj->WriteState(out, HostObject::StateKind::kUndo);
+            bytes += out.Buffer().size();
+        }
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(bytes);
+    return us;
+}
+
+struct MergeFigures {
+    double us = 0;         // the merge
+    double touchUs = 0;    // the reference pass after it
+    long faults = 0;       // minor page faults during the merge
+};
+
+// One merge of `boxes` boxes, and the reference pass over the same documents after it.
+MergeFigures MergeMicros(int32_t boxes, bool& ok)
 {
     Session session;
     const UIDRef local = MergeBenchDocument(session, boxes, 0, true);
     const UIDRef source = MergeBenchDocument(session, boxes, 500, false);
     if (local.IsNull() || source.IsNull()) {
         ok = false;
-        return 0;
+        return {};
     }
     LxDocument d(local), s(source);
     std::set<int32_t> inUse;
     d.GetCheckedOutEiIds(inUse);
     d.GetLayoutCheckedOutEiIds(inUse);
+    MergeFigures figures;
+    const long faults = MinorFaults();
     const auto t0 = std::chrono::steady_clock::now();
     ok = d.MergeLayoutFrom(inUse, s, 1) && ok;
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    figures.us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    figures.faults = MinorFaults() - faults;
+    figures.touchUs = TouchMicros({local.db, source.db});
+    return figures;
 }
 
 void BM_KdMergeLayoutScaling(benchmark::State& state)
@@ -87,20 +142,23 @@ void BM_KdMergeLayoutScaling(benchmark::State& state)
     kdtest::RegisterFakeByteBlocks();
     kdtest::RegisterFakeAutotagDoc();
     kdtest::RegisterFakeTagUtils();
-    double us200 = 0, us2000 = 0;
+    MergeFigures small, large;
     bool ok = true;
     for (auto _ : state) {
-        us200 = MergeMicros(200, ok);
-        us2000 = MergeMicros(2000, ok);
+        small = MergeMicros(200, ok);
+        large = MergeMicros(2000, ok);
     }
     if (!ok) {
         state.SkipWithError("a merge failed");
         return;
     }
-    state.counters["us_200"] = us200;
-    state.counters["us_2000"] = us2000;
-    state.counters["merge_ratio"] = us2000 / std::max(us200, 1e-9);
+    state.counters["us_200"] = small.us;
+    state.counters["us_2000"] = large.us;
+    state.counters["faults_200"] = static_cast<double>(small.faults);
+    state.counters["faults_2000"] = static_cast<double>(large.faults);
+    state.counters["merge_ratio"] = large.us / std::max(small.us, 1e-9);
     state.counters["merge_goal"] = 10;
+    state.counters["reference_ratio"] = large.touchUs / std::max(small.touchUs, 1e-9);
 }
 BENCHMARK(BM_KdMergeLayoutScaling)->Unit(benchmark::kMillisecond)->Iterations(2);
 

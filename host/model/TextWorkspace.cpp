@@ -25,49 +25,48 @@ void TextWorkspace::RemoveStory(UID story)
     // Only the removed story's entries go: the others stay good.
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
     if (!removed) {
-        std::erase_if(mFrameStory, [story](const auto& entry) { return entry.second == story; });
-        std::erase_if(mOwner, [story](const auto& entry) { return entry.second == story; });
+        mFrameStory.EraseIf([story](UID, UID shows) { return shows == story; });
+        mOwner.EraseIf([story](UID, UID owner) { return owner == story; });
         return;
     }
     for (const auto& [at, owned] : removed->OwnedItems())
-        if (auto it = mOwner.find(owned.uid); it != mOwner.end() && it->second == story) mOwner.erase(it);
+        if (mOwner.Get(owned.uid) == story) mOwner.Erase(owned.uid);
     for (UID frame : removed->Frames())
-        if (auto it = mFrameStory.find(frame); it != mFrameStory.end() && it->second == story)
-            mFrameStory.erase(it);
+        if (mFrameStory.Get(frame) == story) mFrameStory.Erase(frame);
 }
 
 void TextWorkspace::NoteFramesOfStory(UID story, const std::vector<UID>& frames) const
 {
-    for (UID frame : frames) mFrameStory.insert_or_assign(frame, story);
+    for (UID frame : frames) mFrameStory.Set(frame, story);
 }
 
 UID TextWorkspace::CachedStoryOfFrame(UID frame) const
 {
-    auto it = mFrameStory.find(frame);
-    return it == mFrameStory.end() ? kInvalidUID : it->second;
+    return mFrameStory.Get(frame);
 }
 
 void TextWorkspace::ResetFrameStoryCache(const std::vector<std::pair<UID, UID>>& frameStories) const
 {
     mFrameStory.clear();
-    for (const auto& [frame, story] : frameStories) mFrameStory.emplace(frame, story); // the first story wins
+    for (const auto& [frame, story] : frameStories) // the first story wins
+        if (mFrameStory.Get(frame) == kInvalidUID) mFrameStory.Set(frame, story);
     mFrameStoryComplete = true;
 }
 
 UID TextWorkspace::CachedOwnerOf(UID owned) const
 {
-    auto it = mOwner.find(owned);
-    return it == mOwner.end() ? kInvalidUID : it->second;
+    return mOwner.Get(owned);
 }
 
 void TextWorkspace::ResetOwnerCache(const std::vector<std::pair<UID, UID>>& ownedStories) const
 {
     mOwner.clear();
-    for (const auto& [owned, story] : ownedStories) mOwner.emplace(owned, story); // the first story wins
+    for (const auto& [owned, story] : ownedStories) // the first story wins
+        if (mOwner.Get(owned) == kInvalidUID) mOwner.Set(owned, story);
     mOwnerComplete = true;
 }
 
-void TextWorkspace::NoteOwnedOfStory(UID story, UID owned) const { mOwner.insert_or_assign(owned, story); }
+void TextWorkspace::NoteOwnedOfStory(UID story, UID owned) const { mOwner.Set(owned, story); }
 
 void TextWorkspace::AddSwatch(UID swatch)
 {

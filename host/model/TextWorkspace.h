@@ -1,11 +1,11 @@
 // The text workspace of a database: its stories, style roots, swatches, languages and fonts.
 #pragma once
 
+#include "core/UIDMap.h"
 #include "model/TextAttributes.h"
 #include "model/TextModel.h"
 #include "model/UidListIndex.h"
 
-#include <unordered_map>
 #include <utility>
 
 namespace host {
@@ -82,9 +82,9 @@ private:
     UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;
     UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
     AttributeSet mDefaults;
-    mutable std::unordered_map<UID, UID> mFrameStory;
+    mutable UIDMap<UID> mFrameStory;
     mutable bool mFrameStoryComplete = false;
-    mutable std::unordered_map<UID, UID> mOwner;
+    mutable UIDMap<UID> mOwner;
     mutable bool mOwnerComplete = false;
 };
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/HostIds.h"
+#include "core/UIDMap.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -19,32 +19,26 @@ public:
     {
         if (!mBuilt) {
             mCounts.clear();
-            mCounts.reserve(list.size());
-            for (UID listed : list) ++mCounts[listed];
+            for (UID listed : list) mCounts.Set(listed, mCounts.Get(listed) + 1);
             mBuilt = true;
         }
-        auto it = mCounts.find(uid);
-        return it == mCounts.end() ? 0 : it->second;
+        return mCounts.Get(uid);
     }
     // The list got one more entry of `uid`.
     void Added(UID uid)
     {
-        if (mBuilt) ++mCounts[uid];
+        if (mBuilt) mCounts.Set(uid, mCounts.Get(uid) + 1);
     }
     // The list lost every entry of `uid`.
     void RemovedAll(UID uid)
     {
-        if (mBuilt) mCounts.erase(uid);
+        if (mBuilt) mCounts.Erase(uid);
     }
     // The list changed otherwise (its state read, undo or redo).
-    void Reset()
-    {
-        mCounts.clear();
-        mBuilt = false;
-    }
+    void Reset() { mBuilt = false; }
 
 private:
-    std::unordered_map<UID, uint32_t> mCounts;
+    UIDMap<uint32_t> mCounts; // cleared when built again
     bool mBuilt = false;
 };
 
