@@ -310,12 +310,54 @@ bool COvLxXMLGenerator::StartRun(DOMNode* parent, std::string bytes)
 
 bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
 {
+    bool written = false;
+    if (mStream && parent) {
+        if (std::string* run = ContinuedRun(parent)) {
+            const size_t start = run->size();
+            written = ContentXmlWriter::PutInstruction(*run, target, data);
+            if (written && mRecording)
+                mRecord.append(*run, start);
+        } else if (std::string bytes; ContentXmlWriter::PutInstruction(bytes, target, data)) {
+            if (mRecording)
+                mRecord += bytes;
+            written = StartRun(parent, std::move(bytes));
+        }
+    }
+    if (mRecording && (!written || parent != mRecording))
+        mRecordFailed = true;
+    return written;
+}
+
+bool COvLxXMLGenerator::StartRecording(const DOMNode* parent)
+{
     if (!mStream || !parent)
         return false;
-    if (std::string* run = ContinuedRun(parent))
-        return ContentXmlWriter::PutInstruction(*run, target, data);
-    std::string bytes;
-    return ContentXmlWriter::PutInstruction(bytes, target, data) && StartRun(parent, std::move(bytes));
+    mRecording = parent;
+    mRecord.clear();
+    mRecordFailed = false;
+    return true;
+}
+
+bool COvLxXMLGenerator::StopRecording(std::string& record)
+{
+    const bool recorded = mRecording && !mRecordFailed;
+    mRecording = nullptr;
+    record.swap(mRecord);
+    mRecord.clear();
+    return recorded;
+}
+
+bool COvLxXMLGenerator::AppendRecord(DOMNode* parent, const std::string& record)
+{
+    if (!mStream || !parent)
+        return false;
+    if (record.empty())
+        return true;
+    if (std::string* run = ContinuedRun(parent)) {
+        *run += record;
+        return true;
+    }
+    return StartRun(parent, record);
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const

@@ -336,6 +336,11 @@ protected:
     // AppendText and AppendPI, join the same run); otherwise (or for data Write leaves to
     // the serialiser) false, and they become nodes.
     bool AppendInstruction(xercesc::DOMNode* parent, const std::wstring& target, const std::wstring& data) override;
+    // While streaming, a record is the bytes of the instructions taken under one parent
+    // (the text style's memo of positions writes them again).
+    bool StartRecording(const xercesc::DOMNode* parent) override;
+    bool StopRecording(std::string& record) override;
+    bool AppendRecord(xercesc::DOMNode* parent, const std::string& record) override;
     // While streaming: the bytes of the run written ahead that is still the last child of
     // `parent` (what is appended to them follows it), else null.
     std::string* ContinuedRun(const xercesc::DOMNode* parent) const;
@@ -375,6 +380,11 @@ protected:
     const xercesc::DOMNode* mInstructionRunParent = nullptr;
     std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
+    // While recording: the parent, the bytes taken under it, and whether anything failed or
+    // went elsewhere.
+    const xercesc::DOMNode* mRecording = nullptr;
+    std::string mRecord;
+    bool mRecordFailed = false;
     // Pieces the streaming DOM document has served since it was made.
     static constexpr int kPieceUsesPerDocument = 32;
     int mPieceUses = 0;
