@@ -25,6 +25,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <typeinfo>
 
@@ -265,6 +266,101 @@ TEST_F(CharParaTest, StyleNamesFaceAndFlagsAreWrittenTogether)
                 named.push_back(w);
         EXPECT_EQ(named, expected[i]) << i;
     }
+}
+
+// Takes every instruction as "TARGET=data" lines per parent; with `records`, it also records
+// them as its records (the lines themselves).
+class LineSink : public OvInstructionSink {
+public:
+    explicit LineSink(bool records) : mRecords(records) {}
+    bool AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data) override
+    {
+        const std::wstring line = target + L"=" + data + L"\n";
+        const std::string bytes(reinterpret_cast<const char*>(line.data()), line.size() * sizeof(wchar_t));
+        lines[parent] += bytes;
+        if (mRecording) mRecord += bytes;
+        return true;
+    }
+    bool StartRecording(const DOMNode*) override
+    {
+        mRecording = mRecords;
+        mRecord.clear();
+        return mRecords;
+    }
+    bool StopRecording(std::string& record) override
+    {
+        mRecording = false;
+        record.swap(mRecord);
+        return mRecords;
+    }
+    bool AppendRecord(DOMNode* parent, const std::string& record) override
+    {
+        lines[parent] += record;
+        return mRecords;
+    }
+    std::map<const DOMNode*, std::string> lines;
+
+private:
+    bool mRecords, mRecording = false;
+    std::string mRecord;
+};
+
+// Positions met again (the same styles from the same state) are written from the memo: the
+// same instructions as a writer that reads every position, story after story, also where a
+// story's start depends on the one before (CBOLD and CITALIC outlive a reset) and for
+// numbered paragraphs, whose numbers are read anew.
+TEST_F(CharParaTest, PositionsWrittenFromTheMemoMatchThoseRead)
+{
+    using namespace ovattr;
+    UID body = 0, emphasis = 0;
+    ASSERT_EQ(TextCmds::NewStyle(db, true, L"Body", {{kPointSize, 11.0}}, 0, 0, &body), kSuccess);
+    ASSERT_EQ(TextCmds::NewStyle(db, false, L"Emphasis", {{kFontStyle, std::wstring(L"Bold")}}, 0, 0, &emphasis),
+              kSuccess);
+    // Text, its character style run (start, length; none when 0), each paragraph's list
+    // type (none set when -1). A numbered paragraph after a paragraph of list type 0 meets
+    // the same state as the first one of another story, with another number.
+    struct Case {
+        std::wstring text;
+        int32_t emphasisStart, emphasisLength;
+        std::vector<int32_t> listTypes;
+    };
+    const Case cases[] = {
+        {L"Alpha beta\rGamma\r", 6, 4, {}},  {L"Alpha beta\rGamma\r", 6, 4, {}}, {L"Ends bold\r", 5, 4, {}},
+        {L"Alpha beta\rGamma\r", 6, 4, {}},  {L"One\rTwo\rThree\r", 0, 0, {2, 2, 2}}, {L"Plain\rOne\r", 0, 0, {0, 2}},
+        {L"One\rPlain\rTwo\r", 0, 0, {2, 0, 2}}, {L"Dot\rDot\r", 0, 0, {1, 1}},  {L"Alpha beta\rGamma\r", 6, 4, {}},
+    };
+    std::vector<UIDRef> stories;
+    for (const Case& c : cases) {
+        const UIDRef story = NewStory(c.text);
+        const int32_t length = static_cast<int32_t>(c.text.size());
+        ASSERT_EQ(TextCmds::ApplyStyle(story, 0, length, body, true), kSuccess);
+        if (c.emphasisLength > 0)
+            ASSERT_EQ(TextCmds::ApplyStyle(story, c.emphasisStart, c.emphasisLength, emphasis, false), kSuccess);
+        int32_t start = 0;
+        for (int32_t listType : c.listTypes) {
+            const int32_t end = static_cast<int32_t>(c.text.find(L'\r', static_cast<size_t>(start))) + 1;
+            const AttributeSet list = {{kTextAttrListTypeBoss, listType}};
+            if (listType >= 0)
+                ASSERT_EQ(TextCmds::ApplyAttributes(story, start, end - start, list, true), kSuccess);
+            start = end;
+        }
+        stories.push_back(story);
+    }
+    LineSink readSink(false), memoSink(true);
+    OvTextStyle reader(ws), memo(ws);
+    reader.SetInstructionSink(&readSink);
+    memo.SetInstructionSink(&memoSink);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < stories.size(); ++i) {
+            DOMElement* read = NewParent();
+            DOMElement* fromMemo = NewParent();
+            kdmarkup::WriteStoryMarkup(reader, stories[i], document, read, true);
+            kdmarkup::WriteStoryMarkup(memo, stories[i], document, fromMemo, true);
+            EXPECT_EQ(memoSink.lines[fromMemo], readSink.lines[read]) << "story " << i << ", round " << round;
+            EXPECT_FALSE(readSink.lines[read].empty());
+        }
+    EXPECT_EQ(reader.PositionsReused(), 0);
+    EXPECT_GT(memo.PositionsReused(), memo.PositionsRecorded());
 }
 
 TEST(CharParaCpiTest, DefinitionMatchIgnoresCaseAndTakesTypesOneAndTwo)

@@ -363,4 +363,37 @@ TEST_F(ContentPackageFixtureTest, StreamedTextBoxWithAContourWrapKeepsTheWholeDo
     EXPECT_EQ(streamed.find("</TEXTWRAP><COLUMNS ", wrap), streamed.find("</TEXTWRAP>", wrap));
 }
 
+// Shapes of the same graphic attributes share their GRAPHICSATTR bytes while streaming;
+// where a gradient or the feather reads the item's matrix, shapes elsewhere on the spread
+// write their own values: the same bytes as the whole DOM.
+TEST_F(ContentPackageFixtureTest, StreamedGraphicAttributesOfSharedAndPlacedValuesKeepTheWholeDomsBytes)
+{
+    UID red = kInvalidUID, blend = kInvalidUID;
+    ASSERT_EQ(TextCmds::NewColorSwatch(db, L"Red", Color::RGB(1, 0, 0), &red), kSuccess);
+    ASSERT_EQ(TextCmds::NewGradientSwatch(db, L"Blend", 1, {{red, 0, 0.5}, {kInvalidUID, 1, 0.5}}, &blend), kSuccess);
+    const PMRect p2 = PageBox(2);
+    // Per shape: fill swatch, feather on.
+    const std::pair<UID, bool> shapes[] = {{red, false}, {red, false}, {blend, false}, {blend, false},
+                                           {red, true},  {red, true},  {red, false}};
+    double left = p2.left + 20;
+    for (const auto& [fill, feather] : shapes) {
+        const UID shape = Item(Spread(1), kSplineItemBoss, {left, p2.top + 300, left + 30, p2.top + 340});
+        left += 40;
+        GraphicAttributes attributes = GraphicAttrs::Of(db, shape);
+        attributes.fillSwatch = fill;
+        attributes.fillGradient.center = {15, 20};
+        attributes.fillGradient.length = 30;
+        attributes.feather.on = feather;
+        attributes.feather.type = 1;
+        attributes.feather.center = {10, 10};
+        attributes.feather.stops = {{0, 50, 100, 0}, {100, 50, 0, 0}};
+        UIDList items(db);
+        items.push_back(shape);
+        ASSERT_EQ(GraphicAttrs::Apply(items, attributes), kSuccess);
+    }
+    std::string streamed;
+    ASSERT_NO_FATAL_FAILURE(ExpectStreamedAsWholeDom(streamed));
+    EXPECT_NE(streamed.find("GradientGradCenter=\""), std::string::npos);
+}
+
 } // namespace contentpackagefixturetest

@@ -59,9 +59,10 @@ inline std::string SerialiseMarkup(xercesc::DOMNode* node)
 }
 
 // Writer: per formatting run a position; the paragraph level at the first position and
-// after each paragraph end; the run's text after its instructions.
+// after each paragraph end; the run's text after its instructions. With `positions`, each
+// position through WritePosition.
 inline void WriteStoryMarkup(OvTextStyle& writer, const host::UIDRef& story, xercesc::DOMDocument* document,
-                             xercesc::DOMElement* parent)
+                             xercesc::DOMElement* parent, bool positions = false)
 {
     auto source = std::make_shared<OvTextSource>(story);
     writer.SetAttributeSource(source);
@@ -74,9 +75,13 @@ inline void WriteStoryMarkup(OvTextStyle& writer, const host::UIDRef& story, xer
         source->StyleAt(pos, &run);
         s->ParagraphRange(pos, &paraStart, &paraEnd);
         const int32_t end = std::min({pos + std::max(run, 1), paraEnd, length});
-        if (paragraphStart) writer.WriteParagraph(pos, document, parent);
-        writer.WriteCharacter(pos, document, parent);
-        writer.WriteCPI(pos, document, parent);
+        if (positions) {
+            writer.WritePosition(pos, paragraphStart, document, parent);
+        } else {
+            if (paragraphStart) writer.WriteParagraph(pos, document, parent);
+            writer.WriteCharacter(pos, document, parent);
+            writer.WriteCPI(pos, document, parent);
+        }
         parent->appendChild(document->createTextNode(s->Text(pos, end - pos).c_str()));
         paragraphStart = end == paraEnd;
         pos = end;

@@ -46,6 +46,16 @@ bool OvAttributes::Apply(OvAttributeListPtr /*list*/)
     return false;
 }
 
+void OvAttributes::SaveWriteState(std::vector<std::wstring>& state) const
+{
+    state.push_back(mLastValue);
+}
+
+void OvAttributes::RestoreWriteState(const std::wstring*& at)
+{
+    mLastValue = *at++;
+}
+
 bool OvAttributes::IsChanged(const std::wstring& text) const
 {
     if (text == mLastValue) return false;

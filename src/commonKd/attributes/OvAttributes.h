@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 class TextWorkspace;
@@ -59,6 +60,12 @@ public:
     virtual bool SetValue(const std::wstring& keyword, const std::wstring& value);
     // The base adds nothing and returns false.
     virtual bool Apply(OvAttributeListPtr list);
+    // What Write leaves for later writes to compare with (the last value, and what a derived
+    // attribute keeps of its own; not the value text, which every Write makes anew),
+    // appended to `state`; RestoreWriteState reads the same strings back from `at` on and
+    // moves `at` past them.
+    virtual void SaveWriteState(std::vector<std::wstring>& state) const;
+    virtual void RestoreWriteState(const std::wstring*& at);
 
     const std::wstring& GetLastValue() const { return mLastValue; }
     OvStyle* GetStyle() const { return mOwner; }

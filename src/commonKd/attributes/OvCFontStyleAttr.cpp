@@ -31,3 +31,17 @@ bool OvCFontStyleAttr::Apply(OvAttributeListPtr list)
     OvAddAttr(*list, ovattr::kFontStyle, host::IID_ITEXTATTRFONTSTYLE, GetLastValue());
     return IsPending();
 }
+
+void OvCFontStyleAttr::SaveWriteState(std::vector<std::wstring>& state) const
+{
+    OvAttributes::SaveWriteState(state);
+    state.push_back(mLastBold);
+    state.push_back(mLastItalic);
+}
+
+void OvCFontStyleAttr::RestoreWriteState(const std::wstring*& at)
+{
+    OvAttributes::RestoreWriteState(at);
+    mLastBold = *at++;
+    mLastItalic = *at++;
+}

@@ -13,6 +13,9 @@ public:
     bool Write(int32_t index, xercesc::DOMDocument* document, xercesc::DOMNode* parent) override;
     // Adds the pending face name.
     bool Apply(OvAttributeListPtr list) override;
+    // Also the CBOLD and CITALIC written last.
+    void SaveWriteState(std::vector<std::wstring>& state) const override;
+    void RestoreWriteState(const std::wstring*& at) override;
 
 private:
     std::wstring mLastBold, mLastItalic;

@@ -221,8 +221,12 @@ DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, ContentXmlElem
 {
     if (!mStream || !mDocument || element.Failed())
         return nullptr;
-    std::string bytes = element.Take();
-    if (bytes.empty())
+    return WrittenAhead(name, element.Take());
+}
+
+DOMElement* COvLxXMLGenerator::WrittenAhead(const char16_t* name, std::string bytes)
+{
+    if (!mStream || !mDocument || bytes.empty())
         return nullptr;
     DOMElement* standIn = nullptr;
     try {
@@ -238,15 +242,19 @@ bool COvLxXMLGenerator::AppendAhead(DOMElement* parent, const char16_t* name, Co
 {
     if (!mStream || !parent || element.Failed())
         return false;
+    return AppendAhead(parent, name, element.Take());
+}
+
+bool COvLxXMLGenerator::AppendAhead(DOMElement* parent, const char16_t* name, std::string bytes)
+{
+    if (!mStream || !parent || bytes.empty())
+        return false;
     if (parent == mBoxChildren.box) {
-        const std::string bytes = element.Take();
-        if (bytes.empty())
-            return false;
         mBoxChildren.starts.emplace_back(name, mBoxChildren.bytes.size());
         mBoxChildren.bytes += bytes;
         return true;
     }
-    DOMElement* standIn = WrittenAhead(name, element);
+    DOMElement* standIn = WrittenAhead(name, std::move(bytes));
     if (!standIn)
         return false;
     parent->appendChild(standIn);
@@ -310,12 +318,54 @@ bool COvLxXMLGenerator::StartRun(DOMNode* parent, std::string bytes)
 
 bool COvLxXMLGenerator::AppendInstruction(DOMNode* parent, const std::wstring& target, const std::wstring& data)
 {
+    bool written = false;
+    if (mStream && parent) {
+        if (std::string* run = ContinuedRun(parent)) {
+            const size_t start = run->size();
+            written = ContentXmlWriter::PutInstruction(*run, target, data);
+            if (written && mRecording)
+                mRecord.append(*run, start);
+        } else if (std::string bytes; ContentXmlWriter::PutInstruction(bytes, target, data)) {
+            if (mRecording)
+                mRecord += bytes;
+            written = StartRun(parent, std::move(bytes));
+        }
+    }
+    if (mRecording && (!written || parent != mRecording))
+        mRecordFailed = true;
+    return written;
+}
+
+bool COvLxXMLGenerator::StartRecording(const DOMNode* parent)
+{
     if (!mStream || !parent)
         return false;
-    if (std::string* run = ContinuedRun(parent))
-        return ContentXmlWriter::PutInstruction(*run, target, data);
-    std::string bytes;
-    return ContentXmlWriter::PutInstruction(bytes, target, data) && StartRun(parent, std::move(bytes));
+    mRecording = parent;
+    mRecord.clear();
+    mRecordFailed = false;
+    return true;
+}
+
+bool COvLxXMLGenerator::StopRecording(std::string& record)
+{
+    const bool recorded = mRecording && !mRecordFailed;
+    mRecording = nullptr;
+    record.swap(mRecord);
+    mRecord.clear();
+    return recorded;
+}
+
+bool COvLxXMLGenerator::AppendRecord(DOMNode* parent, const std::string& record)
+{
+    if (!mStream || !parent)
+        return false;
+    if (record.empty())
+        return true;
+    if (std::string* run = ContinuedRun(parent)) {
+        *run += record;
+        return true;
+    }
+    return StartRun(parent, record);
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
@@ -418,7 +468,8 @@ DOMElement* COvLxXMLGenerator::AppendElement(DOMElement* parent, const char16_t*
     }
 }
 
-void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, const LeafAttributes& attributes)
+void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, const LeafAttributes& attributes,
+                                   std::string* written)
 {
     if (!parent || !mDocument)
         return;
@@ -429,8 +480,13 @@ void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, con
         for (const auto& [attribute, value] : attributes)
             out.Attr(attribute, value);
         out.Close();
-        if (AppendAhead(parent, name, out))
+        std::string bytes = out.Take();
+        if (written)
+            *written = bytes;
+        if (AppendAhead(parent, name, std::move(bytes)))
             return;
+        if (written)
+            written->clear();
     }
     SetAttrs(AppendElement(parent, name), attributes);
 }

@@ -275,7 +275,9 @@ protected:
     using LeafAttributes = std::vector<std::pair<const char*, std::wstring>>;
     // Appends an element `name` (an ASCII name) holding only `attributes`: while streaming
     // written ahead as bytes behind a stand-in, otherwise (or when the bytes fail) as nodes.
-    void AppendLeaf(xercesc::DOMElement* parent, const char16_t* name, const LeafAttributes& attributes);
+    // `written`, when given, gets the bytes written ahead (empty when they were not).
+    void AppendLeaf(xercesc::DOMElement* parent, const char16_t* name, const LeafAttributes& attributes,
+                    std::string* written = nullptr);
     static void SetAttrs(xercesc::DOMElement* element, const LeafAttributes& attributes);
     // True when the item has items of its own (WalkChildren writes them under its element).
     bool HasChildItems(const host::UIDRef& item) const;
@@ -318,10 +320,12 @@ protected:
     // kept until its piece is written. Null when not
     // streaming or the bytes failed: the caller then builds the element's nodes.
     xercesc::DOMElement* WrittenAhead(const char16_t* name, ContentXmlElementBytes& element);
+    xercesc::DOMElement* WrittenAhead(const char16_t* name, std::string bytes);
     // While streaming: appends the element `name` that `element` built as the next child of
     // `parent`, as bytes (into the box's when `parent` is the box collecting its children,
     // else behind a stand-in). False when not streaming or the bytes failed.
     bool AppendAhead(xercesc::DOMElement* parent, const char16_t* name, ContentXmlElementBytes& element);
+    bool AppendAhead(xercesc::DOMElement* parent, const char16_t* name, std::string bytes);
     // The children of one box written as bytes, in order, without stand-ins: a box whose
     // children all come this way is written ahead whole. A child of nodes appended to the
     // box (AppendChild) first gives each collected child its stand-in (FlushBoxChildren).
@@ -336,6 +340,11 @@ protected:
     // AppendText and AppendPI, join the same run); otherwise (or for data Write leaves to
     // the serialiser) false, and they become nodes.
     bool AppendInstruction(xercesc::DOMNode* parent, const std::wstring& target, const std::wstring& data) override;
+    // While streaming, a record is the bytes of the instructions taken under one parent
+    // (the text style's memo of positions writes them again).
+    bool StartRecording(const xercesc::DOMNode* parent) override;
+    bool StopRecording(std::string& record) override;
+    bool AppendRecord(xercesc::DOMNode* parent, const std::string& record) override;
     // While streaming: the bytes of the run written ahead that is still the last child of
     // `parent` (what is appended to them follows it), else null.
     std::string* ContinuedRun(const xercesc::DOMNode* parent) const;
@@ -375,9 +384,25 @@ protected:
     const xercesc::DOMNode* mInstructionRunParent = nullptr;
     std::string* mInstructionRunBytes = nullptr;
     bool mStreamFailed = false;
+    // While recording: the parent, the bytes taken under it, and whether anything failed or
+    // went elsewhere.
+    const xercesc::DOMNode* mRecording = nullptr;
+    std::string mRecord;
+    bool mRecordFailed = false;
     // Pieces the streaming DOM document has served since it was made.
     static constexpr int kPieceUsesPerDocument = 32;
     int mPieceUses = 0;
+    // While streaming: GRAPHICSATTR elements written lately, by what they were made of (the
+    // item's matrix only where a gradient or the feather reads it; identity otherwise).
+    struct GraphicsAttrBytes {
+        const host::Database* db = nullptr;
+        host::GraphicAttributes attributes;
+        host::PMMatrix matrix;
+        std::string bytes;
+    };
+    static constexpr size_t kGraphicsAttrBytesKept = 8;
+    std::vector<GraphicsAttrBytes> mGraphicsAttrBytes;
+    size_t mGraphicsAttrNext = 0; // the entry replaced next once all are taken
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;
 };

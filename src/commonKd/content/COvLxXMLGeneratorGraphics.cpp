@@ -121,7 +121,23 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
     if (!parent || !item.db || !mDb || !item.db->Get<host::PageItem>(item.uid))
         return;
     const host::GraphicAttributes a = host::GraphicAttrs::Of(item.db, item.uid);
-    const host::PMMatrix m = GetItemMatrix(item);
+    // Only a gradient (of the swatch itself, as readPaint) and the feather read the matrix.
+    auto isGradient = [&](host::UID swatch) {
+        const host::Swatch* s = h29graphics::SwatchOf(item.db, swatch);
+        return s && s->RenderingClass() == host::kSwatchClassGradient;
+    };
+    const bool readsMatrix = a.feather.on || isGradient(a.strokeSwatch) || isGradient(a.fillSwatch);
+    const host::PMMatrix m = readsMatrix ? GetItemMatrix(item) : host::PMMatrix();
+    // Items of the same attributes write the same element: while streaming, its bytes are
+    // made once and appended again.
+    if (mStream) {
+        for (const GraphicsAttrBytes& kept : mGraphicsAttrBytes)
+            if (kept.db == item.db && kept.matrix == m && kept.attributes == a) {
+                if (AppendAhead(parent, u"GRAPHICSATTR", kept.bytes))
+                    return;
+                break;
+            }
+    }
     const double r = -m.RotationAngle();
 
     // Swatch 0 is no colour: the "None" swatch. Another swatch must exist.
@@ -154,6 +170,7 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
     gap.values = {};
     const std::wstring feather = GetFeatherText(a, m);
 
+    std::string written;
     AppendLeaf(parent, u"GRAPHICSATTR", {
         {"StrokeWeight", FormatLayoutReal(a.strokeWeight)},
         {"StrokeColour", stroke.colour},
@@ -187,7 +204,16 @@ void COvLxXMLGenerator::WriteGraphicsAttr(DOMElement* parent, const host::UIDRef
         {"GradientStrokeRadius", FormatLayoutReal(stroke.values.radius)},
         {"GradientRadius", FormatLayoutReal(fill.values.radius)},
         {"GradientFeatherEffect", feather},
-    });
+    }, mStream ? &written : nullptr);
+    if (written.empty())
+        return;
+    GraphicsAttrBytes kept{item.db, a, m, std::move(written)};
+    if (mGraphicsAttrBytes.size() < kGraphicsAttrBytesKept) {
+        mGraphicsAttrBytes.push_back(std::move(kept));
+    } else {
+        mGraphicsAttrBytes[mGraphicsAttrNext] = std::move(kept);
+        mGraphicsAttrNext = (mGraphicsAttrNext + 1) % kGraphicsAttrBytesKept;
+    }
 }
 
 void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef& item, const host::UIDRef& centreItem,

@@ -252,10 +252,7 @@ void COvLxXMLGenerator::WriteStoryText(DOMElement* parent, const host::UIDRef& m
                 s->ParagraphRange(a, &paraStart, &paraEnd);
                 runLeft = std::max(std::min(length, paraEnd - a), 1);
             }
-            if (paragraphStart)
-                TextStyle().WriteParagraph(a, mDocument, parent);
-            TextStyle().WriteCharacter(a, mDocument, parent);
-            TextStyle().WriteCPI(a, mDocument, parent);
+            TextStyle().WritePosition(a, paragraphStart, mDocument, parent);
         }
         host::RangeData range;
         lastTag = tags ? tags->FindTagRange(model, a, &range) : host::InterfacePtr<IOvLxDataTagTextAttr>();
@@ -495,9 +492,7 @@ void COvLxXMLGenerator::WriteTextRange(const host::UIDRef& story, int32_t start,
         int32_t paraStart = 0, paraEnd = 0;
         s->ParagraphRange(lineStart, &paraStart, &paraEnd);
         if (paraStart == lineStart || lineStart == start) {
-            TextStyle().WriteParagraph(lineStart, mDocument, parent);
-            TextStyle().WriteCharacter(lineStart, mDocument, parent);
-            TextStyle().WriteCPI(lineStart, mDocument, parent);
+            TextStyle().WritePosition(lineStart, true, mDocument, parent);
         }
         if (composed.frame != lastBox || firstLine) {
             WriteTextInBox(host::UIDRef(story.db, composed.frame), parent);
@@ -512,8 +507,7 @@ void COvLxXMLGenerator::WriteTextRange(const host::UIDRef& story, int32_t start,
                 FlushText(pending, parent);
                 int32_t runLength = 0;
                 s->StyleRefAt(j, &runLength);
-                TextStyle().WriteCharacter(j, mDocument, parent);
-                TextStyle().WriteCPI(j, mDocument, parent);
+                TextStyle().WritePosition(j, false, mDocument, parent);
                 nextRun = j + std::max(runLength, 1);
             }
             int32_t edge = -1;

@@ -22,6 +22,16 @@ public:
     // Appends the instruction (valid data) after the last child of `parent`; false leaves
     // it to be made as a node.
     virtual bool AppendInstruction(xercesc::DOMNode* parent, const std::wstring& target, const std::wstring& data) = 0;
+
+    // Recording, for a writer that writes the same instructions again: from StartRecording
+    // on, what the sink takes under `parent` is also kept as one record (opaque to the
+    // writer). StopRecording hands it over; false when something was left to be made as a
+    // node or went under another parent. AppendRecord appends a record's instructions after
+    // the last child of `parent` as taking them one by one would; false (nothing appended)
+    // when it cannot. The base records nothing.
+    virtual bool StartRecording(const xercesc::DOMNode* /*parent*/) { return false; }
+    virtual bool StopRecording(std::string& /*record*/) { return false; }
+    virtual bool AppendRecord(xercesc::DOMNode* /*parent*/, const std::string& /*record*/) { return false; }
 };
 
 // Appends the instruction (target, data) as the last child of `parent`, through `sink` when
