@@ -224,10 +224,9 @@ void ContentView::ShowContent(TernItem* item, LxXMLContent* content)
 
 void ContentView::DropTree()
 {
-    // The indexes go whole first (their buckets stay for the next tree), so that the items'
+    // The index goes whole first (its buckets stay for the next tree), so that the items'
     // deletion finds nothing to erase one by one.
     mById.clear();
-    mLive.clear();
     mTree->SetRootItem(nullptr);
 }
 
@@ -247,7 +246,7 @@ void ContentView::ReloadTree()
     if (!root)
         return;
     // Built whole before the tree owns it: the tree lists its rows once, not per item.
-    auto rootItem = std::make_unique<TernXMLTreeViewItem>(root, *this);
+    TernXMLTreeViewItem::Ptr rootItem = MakeItem(root);
     mRootItem = rootItem.get();
     mRootItem->RefreshText();
     mRootItem->BuildSubItems();
@@ -299,7 +298,7 @@ TernXMLTreeViewItem* ContentView::AddNodeItem(DOMElement* element, TernXMLTreeVi
     if (!element || !parent)
         return nullptr;
     const int index = before ? before->GetIndexInParent() : -1;
-    auto made = std::make_unique<TernXMLTreeViewItem>(element, *this);
+    TernXMLTreeViewItem::Ptr made = MakeItem(element);
     TernXMLTreeViewItem* item = made.get();
     item->RefreshText();
     item->BuildSubItems();
@@ -319,9 +318,13 @@ void ContentView::RemoveNodeItem(TernXMLTreeViewItem* item)
     SelectItem(parent);
 }
 
+TernXMLTreeViewItem::Ptr ContentView::MakeItem(DOMElement* element)
+{
+    return TernXMLTreeViewItem::Ptr(mItems.Make(element, *this));
+}
+
 void ContentView::ItemCreated(TernXMLTreeViewItem& item)
 {
-    mLive.insert(&item);
     if (const int32_t id = item.GetNodeId())
         mById.emplace(id, &item); // an id already indexed keeps its first item
 }
@@ -329,7 +332,6 @@ void ContentView::ItemCreated(TernXMLTreeViewItem& item)
 void ContentView::ItemDeleted(TernXMLTreeViewItem& item)
 {
     mTree->ItemDeleted(item);
-    mLive.erase(&item);
     if (const int32_t id = item.GetNodeId()) {
         const auto found = mById.find(id);
         if (found != mById.end() && found->second == &item)
@@ -433,7 +435,7 @@ void ContentView::PasteBefore(TernXMLTreeViewItem* cut, TernXMLTreeViewItem* tar
     DOMElement* before = target->GetElement();
     element->getParentNode()->removeChild(element);
     before->getParentNode()->insertBefore(element, before);
-    std::unique_ptr<TernXMLTreeViewItem> moved = cut->GetParent()->RemoveSubItem(cut->GetIndexInParent());
+    TernXMLTreeViewItem::Ptr moved = cut->GetParent()->RemoveSubItem(cut->GetIndexInParent());
     target->GetParent()->AddSubItem(std::move(moved), target->GetIndexInParent());
     ClearCut();
     NotifyEdited();

@@ -7,14 +7,15 @@
 // listeners (ContentEdited), so that the owner marks the content used. What else a
 // gesture means (adding, binding, deleting, placing) is the listeners' business.
 //
-// The view holds one reference to the content it shows. Items are found by node id
-// through an index kept by the items themselves (the first item in depth-first order
-// wins for a repeated id). Main thread only.
+// The view holds one reference to the content it shows. Its tree's items live in its item
+// store; they are found by node id through an index kept by the items themselves (the first
+// item in depth-first order wins for a repeated id). Main thread only.
 #pragma once
 
 #include "ContentManager/LxXMLContent.h"
 #include "TernContentViewTopComponent.h"
 #include "TernPropertyPanel.h"
+#include "TernXMLTreeItemStore.h"
 #include "TernXMLTreeView.h"
 #include "content/EISchema.h"
 
@@ -23,9 +24,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class TernItem;
@@ -117,7 +118,12 @@ public:
     juce::ListBox& GetList() { return *mList; }
     juce::Label& GetSchemaLabel() { return mSchemaLabel; }
     // Whether `item` is an item of the current tree.
-    bool IsLive(const TernXMLTreeViewItem* item) const { return item && mLive.count(item) != 0; }
+    bool IsLive(const TernXMLTreeViewItem* item) const { return mItems.IsLive(item); }
+
+    // A new item for `element` (already in the DOM), not in the tree yet.
+    TernXMLTreeViewItem::Ptr MakeItem(xercesc::DOMElement* element);
+    // Deletes an item made by MakeItem (what its Ptr does).
+    void DestroyItem(TernXMLTreeViewItem* item) { mItems.Destroy(item); }
 
     // Told by the items.
     void ItemCreated(TernXMLTreeViewItem& item);
@@ -150,6 +156,8 @@ private:
     template <class Fn>
     void ForEachListener(Fn fn);
 
+    // First in, last out: every item is gone before the store.
+    TernXMLTreeItemStore mItems;
     juce::StretchableLayoutManager mLayout;
     std::unique_ptr<juce::StretchableLayoutResizerBar> mBar;
     std::unique_ptr<TernContentViewTopComponent> mTop;
@@ -166,6 +174,7 @@ private:
     TernXMLTreeViewItem* mPropertiesItem = nullptr;
     TernXMLTreeViewItem* mCutItem = nullptr;
     std::vector<TernProperty> mProperties;
-    std::unordered_map<int32_t, TernXMLTreeViewItem*> mById;
-    std::unordered_set<const TernXMLTreeViewItem*> mLive;
+    // The index's entries come from a pool of its own, kept while the view lives.
+    std::pmr::unsynchronized_pool_resource mByIdEntries;
+    std::pmr::unordered_map<int32_t, TernXMLTreeViewItem*> mById{&mByIdEntries};
 };

@@ -42,9 +42,9 @@ TernXMLTreeView::~TernXMLTreeView()
     mViewport.setViewedComponent(nullptr, false);
 }
 
-void TernXMLTreeView::SetRootItem(std::unique_ptr<TernXMLTreeViewItem> root)
+void TernXMLTreeView::SetRootItem(TernXMLTreeViewItem::Ptr root)
 {
-    std::unique_ptr<TernXMLTreeViewItem> old = std::move(mRoot);
+    TernXMLTreeViewItem::Ptr old = std::move(mRoot);
     mSelected = nullptr;
     mRowList.clear();
     ++mStamp;

@@ -12,13 +12,13 @@
 // wants the keyboard focus; its key listeners get the keys. Main thread only.
 #pragma once
 
+#include "TernXMLTreeViewItem.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class TernXMLTreeViewItem;
 
 class TernXMLTreeView : public juce::Component, private juce::AsyncUpdater {
 public:
@@ -28,7 +28,7 @@ public:
     ~TernXMLTreeView() override;
 
     // Takes the tree (null: none); the previous tree is deleted, its items first.
-    void SetRootItem(std::unique_ptr<TernXMLTreeViewItem> root);
+    void SetRootItem(TernXMLTreeViewItem::Ptr root);
     TernXMLTreeViewItem* GetRootItem() const { return mRoot.get(); }
 
     // The selected item, or null. Selecting deselects the one selected before; each
@@ -77,7 +77,7 @@ private:
 
     juce::Viewport mViewport;
     std::unique_ptr<Rows> mRows;
-    std::unique_ptr<TernXMLTreeViewItem> mRoot;
+    TernXMLTreeViewItem::Ptr mRoot;
     TernXMLTreeViewItem* mSelected = nullptr;
     std::vector<Row> mRowList;
     // An item's row is valid while its stamp equals the list's; a new list takes a new stamp.

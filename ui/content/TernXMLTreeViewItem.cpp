@@ -23,6 +23,12 @@ TernXMLTreeViewItem::TernXMLTreeViewItem(DOMElement* element, ContentView& view)
     mView.ItemCreated(*this);
 }
 
+void TernXMLTreeViewItem::Deleter::operator()(TernXMLTreeViewItem* item) const
+{
+    if (item)
+        item->mView.DestroyItem(item);
+}
+
 TernXMLTreeViewItem::~TernXMLTreeViewItem()
 {
     mSubItems.clear(); // the children go first, so that the view forgets them before this one
@@ -94,11 +100,15 @@ void TernXMLTreeViewItem::MakeSubItems(bool recursive)
                 sub->MakeSubItems(true);
         return;
     }
+    size_t shown = 0;
+    for (const DOMElement* child = mElement->getFirstElementChild(); child; child = child->getNextElementSibling())
+        shown += IsShownChild(child) ? 1 : 0;
+    mSubItems.reserve(shown);
     // Depth first, so that the view's index meets the items in document order.
     for (DOMElement* child = mElement->getFirstElementChild(); child; child = child->getNextElementSibling()) {
         if (!IsShownChild(child))
             continue;
-        auto item = std::make_unique<TernXMLTreeViewItem>(child, mView);
+        Ptr item = mView.MakeItem(child);
         item->RefreshText();
         item->mParent = this;
         if (recursive)
@@ -129,7 +139,7 @@ int TernXMLTreeViewItem::GetIndexInParent() const
     return -1;
 }
 
-void TernXMLTreeViewItem::AddSubItem(std::unique_ptr<TernXMLTreeViewItem> item, int index)
+void TernXMLTreeViewItem::AddSubItem(Ptr item, int index)
 {
     if (!item)
         return;
@@ -139,11 +149,11 @@ void TernXMLTreeViewItem::AddSubItem(std::unique_ptr<TernXMLTreeViewItem> item, 
     mView.GetTree().ItemsChanged();
 }
 
-std::unique_ptr<TernXMLTreeViewItem> TernXMLTreeViewItem::RemoveSubItem(int index)
+TernXMLTreeViewItem::Ptr TernXMLTreeViewItem::RemoveSubItem(int index)
 {
     if (index < 0 || index >= GetNumSubItems())
         return nullptr;
-    std::unique_ptr<TernXMLTreeViewItem> item = std::move(mSubItems[static_cast<size_t>(index)]);
+    Ptr item = std::move(mSubItems[static_cast<size_t>(index)]);
     mSubItems.erase(mSubItems.begin() + index);
     item->mParent = nullptr;
     mView.GetTree().ItemsChanged();

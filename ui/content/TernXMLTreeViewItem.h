@@ -5,8 +5,9 @@
 // math, made the first time the item opens (or all at once by BuildSubItems); an item owns
 // its sub-items and is open until closed. The item keeps its view's node-id index up to
 // date, tells it when it is selected, and tells the view's tree (TernXMLTreeView) when the
-// tree's shape changes. Main thread only; the element belongs to the content, which
-// outlives the item.
+// tree's shape changes. Items are made by their view (ContentView::MakeItem), in its item
+// store, and owned through Ptr, which gives them back to it. Main thread only; the element
+// belongs to the content, which outlives the item.
 #pragma once
 
 #include "ContentManager/LxContentTreeShape.h"
@@ -26,6 +27,12 @@ class TernXMLTreeViewItem {
 public:
     static constexpr size_t kDisplayTextLength = LxContentTreeShape::kDisplayTextLength;
     static constexpr int kHeight = 20;
+
+    // Deletes an item through its view.
+    struct Deleter {
+        void operator()(TernXMLTreeViewItem* item) const;
+    };
+    using Ptr = std::unique_ptr<TernXMLTreeViewItem, Deleter>;
 
     TernXMLTreeViewItem(xercesc::DOMElement* element, ContentView& view);
     ~TernXMLTreeViewItem();
@@ -61,9 +68,9 @@ public:
     // The index among the parent's sub-items; -1 without a parent.
     int GetIndexInParent() const;
     // Takes `item` as a sub-item before `index` (out of range: at the end).
-    void AddSubItem(std::unique_ptr<TernXMLTreeViewItem> item, int index = -1);
+    void AddSubItem(Ptr item, int index = -1);
     // Hands over the sub-item at `index` (null when out of range); it has no parent then.
-    std::unique_ptr<TernXMLTreeViewItem> RemoveSubItem(int index);
+    Ptr RemoveSubItem(int index);
 
     bool IsOpen() const { return mOpen; }
     // Opening makes the sub-items when there are none yet.
@@ -91,7 +98,7 @@ private:
     std::wstring mText;
     int mCut = 0;
     TernXMLTreeViewItem* mParent = nullptr;
-    std::vector<std::unique_ptr<TernXMLTreeViewItem>> mSubItems;
+    std::vector<Ptr> mSubItems;
     bool mOpen = true;
     bool mSelected = false;
     // The row the tree last gave the item, valid while mRowStamp is the tree's stamp.

@@ -19,12 +19,15 @@
 #include <xercesc/dom/DOMLSOutput.hpp>
 #include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/dom/DOMText.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 static_assert(std::is_same_v<XMLCh, char16_t>, "XMLCh is UTF-16 in char16_t");
 
@@ -134,6 +137,22 @@ struct ReleaseDom {
     void operator()(T* p) const { p->release(); }
 };
 
+// Appends what the serializer writes to a vector, every TAB, LF and CR as a character
+// reference (as TernXercesMemBufFormatTarget writes them).
+class VectorTarget final : public xercesc::XMLFormatTarget {
+public:
+    explicit VectorTarget(std::vector<uint8_t>& out) : mOut(out) {}
+    void writeChars(const XMLByte* const toWrite, const XMLSize_t count, xercesc::XMLFormatter* const) override
+    {
+        TernWriteEscapedControls(toWrite, count, [this](const XMLByte* bytes, XMLSize_t n) {
+            mOut.insert(mOut.end(), bytes, bytes + n);
+        });
+    }
+
+private:
+    std::vector<uint8_t>& mOut;
+};
+
 // Writes the rows that `attrs` defines under `group`, each child appended before its text.
 // `color` writes a colour element.
 template <class ColorWriter>
@@ -193,14 +212,20 @@ bool LxExportStylesUtil::WriteDocumentStyles(int32_t filter, std::vector<uint8_t
     mFilter = filter;
     if (!Build(StylesScope::Document)) return false;
     xercesc::MemoryManager* mm = xercesc::XMLPlatformUtils::fgMemoryManager;
+    // Written straight into the bytes handed over, sized for the styles by the last write's
+    // bytes per style (at first a guess): no regrowth and no copy once the writer has written.
+    std::vector<uint8_t> out;
+    out.reserve(kOutputHead + mStyleCount * mBytesPerStyle);
     // Destroyed in reverse: the serializer, the output, then the target.
-    TernXercesMemBufFormatTarget target(1023, mm);
+    VectorTarget target(out);
     std::unique_ptr<xercesc::DOMLSOutput, ReleaseDom<xercesc::DOMLSOutput>> output(mImplementation->createLSOutput(mm));
     std::unique_ptr<xercesc::DOMLSSerializer, ReleaseDom<xercesc::DOMLSSerializer>> serializer(mImplementation->createLSSerializer(mm));
     output->setByteStream(&target);
     output->setEncoding(u"UTF-8");
     if (!serializer->write(mDocument.get(), output.get())) return false;
-    bytes.assign(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
+    if (mStyleCount && out.size() > kOutputHead)
+        mBytesPerStyle = (out.size() - kOutputHead) / mStyleCount + 1;
+    bytes = std::move(out);
     return true;
 }
 
@@ -210,6 +235,7 @@ bool LxExportStylesUtil::Build(int32_t scope)
     if (!mImplementation) return false;
     mDocument.reset();
     mStylesDb = nullptr;
+    mStyleCount = 0;
     mScope = scope;
     const XMLCh* rootName = scope == StylesScope::Workspace  ? u"WORKSPACESTYLES"
                             : scope == StylesScope::Document ? u"DOCUMENTSTYLES"
@@ -254,6 +280,7 @@ void LxExportStylesUtil::WriteStyle(const host::UIDRef& ref)
     SetAttr(style, u"BasedOn", basedOn ? basedOn->GetName() : std::wstring(L"[Root]"));
     SetAttr(style, u"StyleType", IntForm(info->StyleType()));
     root->appendChild(style);
+    ++mStyleCount;
 
     const AttributeSet* attrs = &info->Attributes();
     WriteBasicCharFormats(style, attrs);

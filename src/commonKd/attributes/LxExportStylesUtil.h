@@ -12,6 +12,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -108,9 +109,14 @@ private:
     // The settings of `rows` that `attrs` defines, one child element each under `group`.
     void WriteRows(xercesc::DOMElement* group, const host::AttributeSet* attrs, std::initializer_list<lxsx::Row> rows);
 
+    // The XML declaration and the root element's tags, about.
+    static constexpr size_t kOutputHead = 128;
+
     std::unique_ptr<xercesc::DOMDocument, DocumentRelease> mDocument;
     xercesc::DOMImplementation* mImplementation = nullptr;
     int32_t mScope = StylesScope::Workspace;
     int32_t mFilter = StylesFilter::All;
     host::Database* mStylesDb = nullptr; // the database of the styles being written
+    size_t mStyleCount = 0;              // STYLE elements of the last build
+    size_t mBytesPerStyle = 1024;        // written per style by the last write: the next one's size
 };

@@ -114,6 +114,35 @@ TEST_F(ContentTreeTest, TheWholeTreeIsBuiltAndFoundByNodeId)
     EXPECT_EQ(view->FindItem(2), nullptr);
 }
 
+// The view tells its live items from removed ones and from those of the tree before, the
+// next tree's root included, over more items than its first slab of slots holds.
+TEST_F(ContentTreeTest, OnlyTheItemsOfTheShownTreeAreLive)
+{
+    std::string xml = R"(<A nodeid="1">)";
+    for (int id = 2; id <= 300; ++id)
+        xml += "<P nodeid=\"" + std::to_string(id) + "\">text</P>";
+    Show(xml + "</A>");
+    std::vector<TernXMLTreeViewItem*> first;
+    for (int id = 1; id <= 300; ++id) {
+        first.push_back(Item(id));
+        ASSERT_TRUE(view->IsLive(first.back())) << id;
+        EXPECT_EQ(first.back()->GetNodeId(), id);
+    }
+    view->RemoveNodeItem(Item(7));
+    EXPECT_FALSE(view->IsLive(first[6]));
+    EXPECT_EQ(Item(7), nullptr);
+    EXPECT_TRUE(view->IsLive(Item(8)));
+
+    Show(DemoFile("ei21.xml"));
+    EXPECT_TRUE(view->IsLive(view->GetRootItem()));
+    EXPECT_TRUE(view->IsLive(Item(6)));
+    for (TernXMLTreeViewItem* old : first)
+        EXPECT_FALSE(view->IsLive(old));
+    EXPECT_FALSE(view->IsLive(nullptr));
+    int local = 0;
+    EXPECT_FALSE(view->IsLive(reinterpret_cast<TernXMLTreeViewItem*>(&local)));
+}
+
 TEST_F(ContentTreeTest, TheOpenItemsAreTheRowsAndSelectingScrollsToTheRow)
 {
     // A, its child B with C under it, then D4 to D23: 23 rows, more than the tree shows.
