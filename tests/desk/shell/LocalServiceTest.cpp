@@ -779,12 +779,18 @@ TEST_F(LocalServiceTest, CallsAreAnsweredWhileIdleConnectionsHoldEveryPlace)
         << service->OpenConnections() << " open";
     flood.Run();
     for (int i = 0; i < 10; ++i) {
+        // Each call meets every place taken again (the flood replaces the connection the
+        // last call had closed), so that it is answered only by closing an idle one.
+        ASSERT_TRUE(terntest::AwaitState(
+            [&] { return service->OpenConnections() >= TernServeLimits::kMaxConnections; }))
+            << "call " << i << ": " << service->OpenConnections() << " open";
         mlx__AreYouReady_Request ready;
         const LocalCallResult answer = LocalCall(port, ready);
         ASSERT_EQ(answer.status, SOAP_OK) << "call " << i;
         EXPECT_TRUE(answer.ready);
     }
-    EXPECT_GE(flood.ClosedByService(), 10);
+    // The flood sees each close on its own thread.
+    EXPECT_TRUE(terntest::AwaitState([&] { return flood.ClosedByService() >= 10; })) << flood.ClosedByService();
     EXPECT_LE(service->OpenConnections(), 2 * TernServeLimits::kMaxConnections);
     // A request waiting for its order keeps its place: with every other place idle, the
     // next connections close idle ones only.
