@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 using namespace host;
@@ -211,9 +213,35 @@ TEST(TernhostUI, UiWithoutDisplayExitsWithOneLine)
     }
 }
 
+namespace {
+// Whether `pid` is this process or one of its descendants, by the parents /proc gives.
+bool DescendsFromThisProcess(pid_t pid)
+{
+    for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+        if (pid == getpid())
+            return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return false;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos)
+            return false;
+        std::istringstream rest(line.substr(nameEnd + 1));
+        char state = 0;
+        if (!(rest >> state >> pid))
+            return false;
+    }
+    return false;
+}
+} // namespace
+
 // Headless, ternhost reaches no X server, not even the one JUCE would pick for an empty
 // DISPLAY (":0", whose socket Xlib tries first under its abstract name): a server there
-// ending would end the host. A stand-in for that server counts the connections it gets.
+// ending would end the host. A stand-in for that server counts the connections it gets from
+// the host under test (other programs on the machine may try ":0" at the same time); a
+// client waits for the server's answer, so it is still there to be asked for its parents.
 TEST(TernhostUI, HeadlessReachesNoXServer)
 {
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -236,7 +264,10 @@ TEST(TernhostUI, HeadlessReachesNoXServer)
         while (poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
             const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
-                ++connections;
+                ucred peer{};
+                socklen_t size = sizeof peer;
+                if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || DescendsFromThisProcess(peer.pid))
+                    ++connections;
                 close(client);
             }
         }
