@@ -79,7 +79,7 @@ void BM_DisplaysSortEis(benchmark::State& state)
     for (auto _ : state) {
         std::vector<TernItem*> copy = items;
         const auto start = std::chrono::steady_clock::now();
-        std::sort(copy.begin(), copy.end(), [&](TernItem* a, TernItem* b) { return sorter.Compare(a, b); });
+        sorter.Sort(copy);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (fastest == 0 || seconds < fastest)
             fastest = seconds;

@@ -136,10 +136,9 @@ juce::String DayText(const std::string& text)
     return juce::String(FormatDateDMY(ParseDateToTm(text)).c_str());
 }
 
-int CompareDays(const std::string& a, const std::string& b)
-{
-    return CompareNumbers(ParseDate(a, true), ParseDate(b, true));
-}
+time_t DayNumber(const std::string& text) { return ParseDate(text, true); }
+
+int CompareDays(const std::string& a, const std::string& b) { return CompareNumbers(DayNumber(a), DayNumber(b)); }
 
 juce::String Number(int64_t value) { return juce::String(value); }
 

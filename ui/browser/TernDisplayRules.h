@@ -33,7 +33,9 @@ int CompareItemDates(int64_t keyA, const std::string& a, int64_t keyB, const std
 juce::String DateText(const std::string& text, const wchar_t* format);
 // "%d-%d-%d" (year, month, day) shown as "dd-mm-yyyy"; empty when it cannot be read.
 juce::String DayText(const std::string& text);
-// The order of two "%d-%d-%d" dates by the local midnight they give (0 when unreadable).
+// The local midnight a "%d-%d-%d" date gives (0 when unreadable), and the order of two
+// such dates by it.
+time_t DayNumber(const std::string& text);
 int CompareDays(const std::string& a, const std::string& b);
 juce::String Number(int64_t value);
 // The translation of one of two words.

@@ -33,6 +33,7 @@ int TernItemDisplay::GetColumnIndex(int) const { return 0; }
 juce::Image TernItemDisplay::GetItemIcon(TernItem*) const { return GetKindIcon(0); }
 juce::String TernItemDisplay::GetColumnTitle(int, int32_t) const { return {}; }
 int TernItemDisplay::CompareItems(TernItem*, TernItem*, int) const { return 0; }
+bool TernItemDisplay::GetSortValue(TernItem*, int, TernSortValue&) const { return false; }
 int TernItemDisplay::GetColumnWidth(int, int32_t) const { return 0; }
 juce::Image TernItemDisplay::GetSmallImage(TernItem*) const { return GetKindIcon(0); }
 juce::Image TernItemDisplay::GetLargeImage(TernItem*) const { return GetKindIcon(0); }

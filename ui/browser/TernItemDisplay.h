@@ -16,6 +16,7 @@
 class OvItemsList;
 class TernItem;
 class TernMenuAction;
+struct TernSortValue;
 
 using TernItemList = std::vector<TernItem*>;
 
@@ -43,6 +44,10 @@ public:
     virtual juce::String GetColumnTitle(int column, int32_t extraId) const;
     // Negative when `a` sorts before `b`, 0 when equal, positive when after; 0 here.
     virtual int CompareItems(TernItem* a, TernItem* b, int column) const;
+    // The value of `item` in `column`, read once for a sort: values compared with
+    // CompareSortValues order items as CompareItems does. False when the display orders
+    // the column only through CompareItems; false here.
+    virtual bool GetSortValue(TernItem* item, int column, TernSortValue& value) const;
     // 0 keeps the list's default width.
     virtual int GetColumnWidth(int column, int32_t extraId) const;
     // The thumbnail tile's image; the kind-0 icon.

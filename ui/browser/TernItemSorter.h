@@ -27,6 +27,14 @@ public:
     bool Compare(TernItem* a, TernItem* b) const;
     bool operator()(TernItem* a, TernItem* b) const { return Compare(a, b); }
 
+    // Orders `items` by Compare, keeping the order of equal items. When they are all of one
+    // kind whose display gives the first key's values (GetSortValue), each item's value is
+    // read once, not at every comparison; the later keys decide between equal values.
+    void Sort(std::vector<TernItem*>& items) const;
+
 private:
+    // Compare by the keys from `first` on.
+    bool CompareFrom(size_t first, TernItem* a, TernItem* b) const;
+
     std::vector<TernSortKey> mKeys;
 };

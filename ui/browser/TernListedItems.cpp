@@ -72,7 +72,7 @@ void TernListedItems::Compact()
 void TernListedItems::Sort(const TernItemSorter& sorter)
 {
     Compact();
-    std::stable_sort(mSlots.begin(), mSlots.end(), [&sorter](TernItem* a, TernItem* b) { return sorter.Compare(a, b); });
+    sorter.Sort(mSlots);
     for (size_t i = 0; i < mSlots.size(); ++i)
         mIds[i] = mSlots[i]->GetId();
     Reindex(0);

@@ -127,6 +127,17 @@ int TernTableDisplay::CompareItems(TernItem* a, TernItem* b, int column) const
     return mSpec.columns[static_cast<size_t>(column)].compare(*a, *b);
 }
 
+bool TernTableDisplay::GetSortValue(TernItem* item, int column, TernSortValue& value) const
+{
+    if (!Shows(item) || column < 0 || column >= mTitles.Count())
+        return false;
+    const TernDisplayColumn& shown = mSpec.columns[static_cast<size_t>(column)];
+    if (!shown.value)
+        return false;
+    value = shown.value(*item);
+    return true;
+}
+
 juce::Image TernTableDisplay::GetItemIcon(TernItem* item) const
 {
     return mSpec.kindIcon ? GetKindIcon(mSpec.kind) : TernItemDisplay::GetItemIcon(item);

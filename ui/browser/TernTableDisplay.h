@@ -7,6 +7,7 @@
 #include "TernDisplayRules.h"
 #include "TernItem.h"
 #include "TernItemDisplay.h"
+#include "TernSortValue.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@ struct TernDisplayColumn {
     int width;            // 0: the list's default
     std::function<juce::String(const TernItem&)> text;
     std::function<int(const TernItem&, const TernItem&)> compare;
+    // The item's value ordered as `compare` orders the items; null when only `compare` can.
+    std::function<TernSortValue(const TernItem&)> value = nullptr;
 };
 
 // Columns over a value of the kind's item class `T`: `get` is a member function or a
@@ -33,32 +36,37 @@ TernDisplayColumn Number(const wchar_t* title, int width, Get get)
             [get](const TernItem& a, const TernItem& b) {
                 return terndisplay::CompareNumbers(std::invoke(get, *tern::cast<T>(&a)),
                                                    std::invoke(get, *tern::cast<T>(&b)));
-            }};
+            },
+            [get](const TernItem& i) { return TernSortValue::Number(std::invoke(get, *tern::cast<T>(&i))); }};
 }
 
 template <class T, class Get>
 TernDisplayColumn Text(const wchar_t* title, int width, Get get)
 {
-    return {title, width,
-            [get](const TernItem& i) {
-                return juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str());
-            },
-            [get](const TernItem& a, const TernItem& b) {
-                return terndisplay::CompareTexts(std::wstring(std::invoke(get, *tern::cast<T>(&a))),
-                                                 std::wstring(std::invoke(get, *tern::cast<T>(&b))));
-            }};
+    return {
+        title, width,
+        [get](const TernItem& i) { return juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str()); },
+        [get](const TernItem& a, const TernItem& b) {
+            return terndisplay::CompareTexts(std::wstring(std::invoke(get, *tern::cast<T>(&a))),
+                                             std::wstring(std::invoke(get, *tern::cast<T>(&b))));
+        },
+        [get](const TernItem& i) {
+            return TernSortValue::Text(juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str()));
+        }};
 }
 
 // A "%d-%d-%d" day shown as "dd-mm-yyyy".
 template <class T, class Get>
 TernDisplayColumn Day(const wchar_t* title, int width, Get get)
 {
-    return {title, width,
-            [get](const TernItem& i) { return terndisplay::DayText(std::invoke(get, *tern::cast<T>(&i))); },
-            [get](const TernItem& a, const TernItem& b) {
-                return terndisplay::CompareDays(std::invoke(get, *tern::cast<T>(&a)),
-                                                std::invoke(get, *tern::cast<T>(&b)));
-            }};
+    return {
+        title, width, [get](const TernItem& i) { return terndisplay::DayText(std::invoke(get, *tern::cast<T>(&i))); },
+        [get](const TernItem& a, const TernItem& b) {
+            return terndisplay::CompareDays(std::invoke(get, *tern::cast<T>(&a)), std::invoke(get, *tern::cast<T>(&b)));
+        },
+        [get](const TernItem& i) {
+            return TernSortValue::Number(terndisplay::DayNumber(std::invoke(get, *tern::cast<T>(&i))));
+        }};
 }
 
 // A server date shown in `format`, ordered as CompareItemDates orders the items' dates
@@ -73,6 +81,10 @@ TernDisplayColumn Date(const wchar_t* title, int width, Get get, const wchar_t* 
             [get, slot](const TernItem& a, const TernItem& b) {
                 return terndisplay::CompareItemDates(a.GetKey(), std::invoke(get, *tern::cast<T>(&a)), b.GetKey(),
                                                      std::invoke(get, *tern::cast<T>(&b)), slot);
+            },
+            [get, slot](const TernItem& i) {
+                return TernSortValue::Number(
+                    terndisplay::ItemServerTime(i.GetKey(), slot, std::invoke(get, *tern::cast<T>(&i))));
             }};
 }
 
@@ -80,14 +92,14 @@ TernDisplayColumn Date(const wchar_t* title, int width, Get get, const wchar_t* 
 template <class T, class Get>
 TernDisplayColumn Word(const wchar_t* title, int width, Get get, const wchar_t* yes, const wchar_t* no)
 {
-    return {title, width,
-            [get, yes, no](const TernItem& i) {
-                return terndisplay::Word(std::invoke(get, *tern::cast<T>(&i)), yes, no);
-            },
-            [get](const TernItem& a, const TernItem& b) {
-                return terndisplay::CompareNumbers(std::invoke(get, *tern::cast<T>(&a)),
-                                                   std::invoke(get, *tern::cast<T>(&b)));
-            }};
+    return {
+        title, width,
+        [get, yes, no](const TernItem& i) { return terndisplay::Word(std::invoke(get, *tern::cast<T>(&i)), yes, no); },
+        [get](const TernItem& a, const TernItem& b) {
+            return terndisplay::CompareNumbers(std::invoke(get, *tern::cast<T>(&a)),
+                                               std::invoke(get, *tern::cast<T>(&b)));
+        },
+        [get](const TernItem& i) { return TernSortValue::Number(std::invoke(get, *tern::cast<T>(&i))); }};
 }
 
 // The name and the id every kind has.
@@ -137,6 +149,7 @@ public:
     juce::Colour GetCellTextColour(TernItem* item, int column) const override;
     juce::String GetCellText(TernItem* item, int column) const override;
     int CompareItems(TernItem* a, TernItem* b, int column) const override;
+    bool GetSortValue(TernItem* item, int column, TernSortValue& value) const override;
     juce::Image GetItemIcon(TernItem* item) const override;
     juce::String GetDragDescription(OvItemsList& source) const override;
     void ShowPopupMenu(const TernItemList& selected) override;

@@ -13,6 +13,7 @@
 #include "TernItemDisplayPage.h"
 #include "TernItemDisplayTask.h"
 #include "TernItemKinds.h"
+#include "TernItemSorter.h"
 #include "TernKindMenu.h"
 #include "TernMenuActionDocument.h"
 #include "TernQueryExecuter.h"
@@ -262,6 +263,59 @@ TEST(KindDisplays, TextsAndOrdersOfSmallRecords)
     EXPECT_GT(adDisplay.CompareItems(a1.Get(), b1.Get(), 12), 0) << "integers by value";
     EXPECT_EQ(adDisplay.CompareItems(a1.Get(), c2.Get(), 11), 0);
     EXPECT_EQ(adDisplay.CompareItems(a1.Get(), b1.Get(), 13), 0) << "no values";
+}
+
+// A sort that reads each item's value once orders as the comparison does, equal values
+// kept in their order and decided by the later keys; a list of two kinds is still ordered
+// through the comparison.
+TEST(KindDisplays, SortReadingValuesOnceOrdersAsTheComparison)
+{
+    const std::vector<std::pair<std::wstring, std::string>> rows{
+        {L"page 9", "2024-03-05 10:00:00"},  {L"Page 10", ""},  {L"alpha", "2024-03-05 10:00:00"},
+        {L"page 9", "1999-12-31 23:59:59"},  {L"Alpha", "bad"}, {L"", "2038-06-01 12:00:00"},
+        {L"page 09", "2024-03-05 10:00:00"}, {L"beta 2", ""},   {L"beta 10", "1970-01-01 00:00:01"}};
+    std::vector<TernItemRef> refs;
+    std::vector<TernItem*> eis;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        refs.push_back(MakeItem(kObjEi, 7100 + static_cast<int>((i * 5) % rows.size()), [&](SOBase& r) {
+            r.SetString(8, rows[i].first);
+            r.GetArray()->SetDateAt(19, rows[i].second);
+            r.SetInt(24, static_cast<int>(i % 3));
+            r.SetString(14, i % 2 ? L"B" : L"a");
+        }));
+        eis.push_back(refs.back().Get());
+    }
+    const std::vector<std::vector<TernSortKey>> keySets{{{0, true}},
+                                                        {{0, false}, {9, true}},
+                                                        {{8, true}, {0, false}},
+                                                        {{8, false}},
+                                                        {{9, false}},
+                                                        {{10, true}, {8, true}},
+                                                        {{3, true}}};
+    auto ids = [](const std::vector<TernItem*>& items) {
+        std::vector<int> out;
+        for (const TernItem* item : items)
+            out.push_back(item->GetId());
+        return out;
+    };
+    TernItemSorter sorter;
+    for (const std::vector<TernSortKey>& keys : keySets) {
+        SCOPED_TRACE(::testing::Message() << "first column " << keys.front().column);
+        sorter.SetSortKeys(keys);
+        std::vector<TernItem*> expected = eis, sorted = eis;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](TernItem* a, TernItem* b) { return sorter.Compare(a, b); });
+        sorter.Sort(sorted);
+        EXPECT_EQ(ids(sorted), ids(expected));
+    }
+
+    const TernItemRef document = MakeItem(kObjDocument, 7200, [](SOBase& r) { r.SetBool(7, true); });
+    std::vector<TernItem*> mixed{eis[1], document.Get(), eis[0], eis[2]};
+    sorter.SetSortKeys({{0, true}});
+    std::vector<TernItem*> expected = mixed;
+    std::stable_sort(expected.begin(), expected.end(), [&](TernItem* a, TernItem* b) { return sorter.Compare(a, b); });
+    sorter.Sort(mixed);
+    EXPECT_EQ(ids(mixed), ids(expected));
 }
 
 TEST(KindDisplays, StageColoursIconsAndFonts)
