@@ -123,7 +123,26 @@ bool COvLxXMLGenerator::StreamContent()
         return false;
     mStream = std::move(stream);
     mStreamFailed = false;
+    FindPartElements();
+    mPartBytes.assign(mPartElements.size(), std::string());
+    mPieceMayHoldGraphic = false;
     return true;
+}
+
+void COvLxXMLGenerator::FindPartElements()
+{
+    mPartElements.clear();
+    const DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
+    for (DOMElement* part = root ? root->getFirstElementChild() : nullptr; part; part = part->getNextElementSibling())
+        mPartElements.push_back(part);
+}
+
+int COvLxXMLGenerator::PartIndexOf(const DOMNode* parent) const
+{
+    if (!mStream || !parent)
+        return -1;
+    const auto found = std::find(mPartElements.begin(), mPartElements.end(), parent);
+    return found == mPartElements.end() ? -1 : static_cast<int>(found - mPartElements.begin());
 }
 
 void COvLxXMLGenerator::BeginPart(Part part)
@@ -137,20 +156,33 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
     if (!mStream)
         return keepOpen ? keepOpen : standIn;
     DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
-    if (!root) {
+    if (!root || mPartElements.size() != mPartBytes.size()) {
         mStreamFailed = true;
         return nullptr;
     }
+    // Each part's bytes come before its child nodes.
+    auto writeBytes = [&](size_t part) {
+        if (!mPartBytes[part].empty() && !mStream->AppendBytes(part, mPartBytes[part]))
+            mStreamFailed = true;
+        mPartBytes[part].clear();
+    };
     bool empty = keepOpen == nullptr;
-    for (const DOMElement* e = root->getFirstElementChild(); empty && e; e = e->getNextElementSibling())
-        empty = !e->hasChildNodes();
-    if (empty)
+    for (size_t part = 0; empty && part < mPartElements.size(); ++part)
+        empty = !mPartElements[part]->hasChildNodes();
+    if (empty) {
+        // Nothing but bytes: the document serves on as it is.
+        for (size_t part = 0; part < mPartBytes.size(); ++part)
+            writeBytes(part);
         return standIn;
+    }
     // Later GRAPHIC elements check their preview names against these.
-    DOMNodeList* graphics = root->getElementsByTagName(u"GRAPHIC");
-    for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
-        const auto* graphic = static_cast<const DOMElement*>(graphics->item(i));
-        mWrittenGraphics[graphic->getAttribute(u"preview")].push_back(graphic->getAttribute(u"boxid"));
+    if (mPieceMayHoldGraphic) {
+        DOMNodeList* graphics = root->getElementsByTagName(u"GRAPHIC");
+        for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
+            const auto* graphic = static_cast<const DOMElement*>(graphics->item(i));
+            mWrittenGraphics[graphic->getAttribute(u"preview")].push_back(graphic->getAttribute(u"boxid"));
+        }
+        mPieceMayHoldGraphic = false;
     }
     // The element kept open leaves its part, is written after the part's other children
     // and stays open in the stream.
@@ -159,13 +191,15 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         openPart->removeChild(keepOpen);
     size_t part = 0, openIndex = 0, standInIndex = 0;
     bool openInPart = false;
-    for (const DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling(), ++part) {
+    for (; part < mPartElements.size(); ++part) {
+        const DOMElement* e = mPartElements[part];
         if (e == openPart) {
             openIndex = part;
             openInPart = true;
         }
         if (e == standIn)
             standInIndex = part;
+        writeBytes(part);
         if (e->hasChildNodes() && !mStream->Append(part, e, &mWrittenAhead))
             mStreamFailed = true;
     }
@@ -188,6 +222,7 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         mDocument->release();
         mDocument = next;
         mPieceUses = 0;
+        FindPartElements();
     }
     if (keepOpen)
         return PartElement(openIndex);
@@ -196,6 +231,8 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
 
 DOMElement* COvLxXMLGenerator::PartElement(size_t part) const
 {
+    if (mStream)
+        return part < mPartElements.size() ? mPartElements[part] : nullptr;
     DOMElement* e = mDocument && mDocument->getDocumentElement() ? mDocument->getDocumentElement()->getFirstElementChild()
                                                                  : nullptr;
     for (size_t i = 0; e && i < part; ++i)
@@ -252,6 +289,10 @@ bool COvLxXMLGenerator::AppendAhead(DOMElement* parent, const char16_t* name, st
     if (parent == mBoxChildren.box) {
         mBoxChildren.starts.emplace_back(name, mBoxChildren.bytes.size());
         mBoxChildren.bytes += bytes;
+        return true;
+    }
+    if (const int part = PartIndexOf(parent); part >= 0 && !parent->hasChildNodes()) {
+        mPartBytes[static_cast<size_t>(part)] += bytes;
         return true;
     }
     DOMElement* standIn = WrittenAhead(name, std::move(bytes));
@@ -366,6 +407,19 @@ bool COvLxXMLGenerator::AppendRecord(DOMNode* parent, const std::string& record)
         return true;
     }
     return StartRun(parent, record);
+}
+
+DOMElement* COvLxXMLGenerator::NewGraphicElement()
+{
+    if (!mDocument)
+        return nullptr;
+    try {
+        DOMElement* graphic = mDocument->createElement(u"GRAPHIC");
+        mPieceMayHoldGraphic = true;
+        return graphic;
+    } catch (const DOMException&) {
+        return nullptr;
+    }
 }
 
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
