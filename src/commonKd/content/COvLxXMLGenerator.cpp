@@ -17,6 +17,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -528,13 +529,40 @@ void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, con
     if (!parent || !mDocument)
         return;
     if (mStream) {
-        const std::string asciiName(name, name + std::char_traits<char16_t>::length(name));
-        ContentXmlElementBytes out;
-        out.Open(asciiName);
-        for (const auto& [attribute, value] : attributes)
-            out.Attr(attribute, value);
-        out.Close();
-        std::string bytes = out.Take();
+        // The last element of each name: the same attributes make the same bytes.
+        LeafBytes* kept = nullptr;
+        for (LeafBytes& entry : mLeafBytes)
+            if (entry.name == name) {
+                kept = &entry;
+                break;
+            }
+        auto sameAttributes = [&](const LeafAttributes& other) {
+            if (other.size() != attributes.size())
+                return false;
+            for (size_t i = 0; i < other.size(); ++i)
+                if (std::strcmp(other[i].first, attributes[i].first) != 0 || other[i].second != attributes[i].second)
+                    return false;
+            return true;
+        };
+        std::string bytes;
+        if (kept && !kept->bytes.empty() && sameAttributes(kept->attributes)) {
+            bytes = kept->bytes;
+        } else {
+            const std::string asciiName(name, name + std::char_traits<char16_t>::length(name));
+            ContentXmlElementBytes out;
+            out.Open(asciiName);
+            for (const auto& [attribute, value] : attributes)
+                out.Attr(attribute, value);
+            out.Close();
+            bytes = out.Take();
+            if (!kept && mLeafBytes.size() < kLeafNamesKept)
+                kept = &mLeafBytes.emplace_back();
+            if (kept) {
+                kept->name = name;
+                kept->attributes = attributes;
+                kept->bytes = bytes;
+            }
+        }
         if (written)
             *written = bytes;
         if (AppendAhead(parent, name, std::move(bytes)))

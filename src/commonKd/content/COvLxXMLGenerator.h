@@ -19,6 +19,7 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -418,6 +419,33 @@ protected:
     static constexpr size_t kGraphicsAttrBytesKept = 8;
     std::vector<GraphicsAttrBytes> mGraphicsAttrBytes;
     size_t mGraphicsAttrNext = 0; // the entry replaced next once all are taken
+    // While streaming: the last leaf element written of each name (by the name's address),
+    // with its attributes and bytes; names past the first kLeafNamesKept are not kept.
+    struct LeafBytes {
+        const char16_t* name = nullptr;
+        LeafAttributes attributes;
+        std::string bytes;
+    };
+    static constexpr size_t kLeafNamesKept = 32;
+    std::vector<LeafBytes> mLeafBytes;
+    // While streaming: PATHGEOMETRY elements written lately, by what they were made of (the
+    // kind, each path's closing, point count, point types and curve segments, and the points'
+    // offsets, compared bit for bit).
+    struct PathGeometryBytes {
+        int32_t kind = 0;
+        std::vector<int32_t> shape;
+        std::vector<double> offsets;
+        std::string bytes;
+        bool SameAs(const PathGeometryBytes& other) const
+        {
+            return kind == other.kind && shape == other.shape && offsets.size() == other.offsets.size() &&
+                   (offsets.empty() ||
+                    std::memcmp(offsets.data(), other.offsets.data(), offsets.size() * sizeof(double)) == 0);
+        }
+    };
+    static constexpr size_t kPathGeometryBytesKept = 8;
+    std::vector<PathGeometryBytes> mPathGeometryBytes;
+    size_t mPathGeometryNext = 0; // the entry replaced next once all are taken
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;
 };
