@@ -396,4 +396,30 @@ TEST_F(ContentPackageFixtureTest, StreamedGraphicAttributesOfSharedAndPlacedValu
     EXPECT_NE(streamed.find("GradientGradCenter=\""), std::string::npos);
 }
 
+// Items of one size share their PATHGEOMETRY bytes while streaming, wherever they lie; an
+// item turned, of another shape or of another size writes its own. Text boxes written
+// whole go into the layer's bytes, before the nodes of a group that follows them.
+TEST_F(ContentPackageFixtureTest, StreamedGeometryOfItemsOfOneSizeAndTextBoxesInARowKeepTheWholeDomsBytes)
+{
+    const PMRect p2 = PageBox(2);
+    double left = p2.left + 10.1;
+    for (int i = 0; i < 4; ++i, left += 45.3) {
+        const double top = p2.top + 400.7 + i * 0.1;
+        StoryIn(Item(Spread(1), kTextFrameBoss, {left, top, left + 40.3, top + 30.7}), L"Box");
+    }
+    const UID turned = Item(Spread(1), kTextFrameBoss, {left, p2.top + 400.7, left + 40.3, p2.top + 431.4});
+    StoryIn(turned, L"Turned");
+    ASSERT_EQ(LayoutCmds::TransformItems(UIDList(UIDRef(db, turned)), PMMatrix::Rotation(30)), kSuccess);
+    Item(Spread(1), kSplineItemBoss, {p2.left + 10.1, p2.top + 450, p2.left + 50.4, p2.top + 480.7}, ItemShape::kOval);
+    Item(Spread(1), kSplineItemBoss, {p2.left + 60, p2.top + 450, p2.left + 100.4, p2.top + 480.7});
+    UIDList members(db);
+    members.push_back(Item(Spread(1), kSplineItemBoss, {p2.left + 110, p2.top + 450, p2.left + 150.3, p2.top + 480.7}));
+    members.push_back(Item(Spread(1), kSplineItemBoss, {p2.left + 160, p2.top + 450, p2.left + 200.3, p2.top + 480.7}));
+    UID shapes = kInvalidUID;
+    ASSERT_EQ(LayoutCmds::GroupItems(members, &shapes), kSuccess);
+    StoryIn(Item(Spread(1), kTextFrameBoss, {p2.left + 210, p2.top + 450, p2.left + 250.3, p2.top + 480.7}), L"After");
+    std::string streamed;
+    ASSERT_NO_FATAL_FAILURE(ExpectStreamedAsWholeDom(streamed));
+}
+
 } // namespace contentpackagefixturetest

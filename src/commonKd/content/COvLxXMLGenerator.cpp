@@ -17,6 +17,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -123,7 +124,26 @@ bool COvLxXMLGenerator::StreamContent()
         return false;
     mStream = std::move(stream);
     mStreamFailed = false;
+    FindPartElements();
+    mPartBytes.assign(mPartElements.size(), std::string());
+    mPieceMayHoldGraphic = false;
     return true;
+}
+
+void COvLxXMLGenerator::FindPartElements()
+{
+    mPartElements.clear();
+    const DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
+    for (DOMElement* part = root ? root->getFirstElementChild() : nullptr; part; part = part->getNextElementSibling())
+        mPartElements.push_back(part);
+}
+
+int COvLxXMLGenerator::PartIndexOf(const DOMNode* parent) const
+{
+    if (!mStream || !parent)
+        return -1;
+    const auto found = std::find(mPartElements.begin(), mPartElements.end(), parent);
+    return found == mPartElements.end() ? -1 : static_cast<int>(found - mPartElements.begin());
 }
 
 void COvLxXMLGenerator::BeginPart(Part part)
@@ -137,20 +157,33 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
     if (!mStream)
         return keepOpen ? keepOpen : standIn;
     DOMElement* root = mDocument ? mDocument->getDocumentElement() : nullptr;
-    if (!root) {
+    if (!root || mPartElements.size() != mPartBytes.size()) {
         mStreamFailed = true;
         return nullptr;
     }
+    // Each part's bytes come before its child nodes.
+    auto writeBytes = [&](size_t part) {
+        if (!mPartBytes[part].empty() && !mStream->AppendBytes(part, mPartBytes[part]))
+            mStreamFailed = true;
+        mPartBytes[part].clear();
+    };
     bool empty = keepOpen == nullptr;
-    for (const DOMElement* e = root->getFirstElementChild(); empty && e; e = e->getNextElementSibling())
-        empty = !e->hasChildNodes();
-    if (empty)
+    for (size_t part = 0; empty && part < mPartElements.size(); ++part)
+        empty = !mPartElements[part]->hasChildNodes();
+    if (empty) {
+        // Nothing but bytes: the document serves on as it is.
+        for (size_t part = 0; part < mPartBytes.size(); ++part)
+            writeBytes(part);
         return standIn;
+    }
     // Later GRAPHIC elements check their preview names against these.
-    DOMNodeList* graphics = root->getElementsByTagName(u"GRAPHIC");
-    for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
-        const auto* graphic = static_cast<const DOMElement*>(graphics->item(i));
-        mWrittenGraphics[graphic->getAttribute(u"preview")].push_back(graphic->getAttribute(u"boxid"));
+    if (mPieceMayHoldGraphic) {
+        DOMNodeList* graphics = root->getElementsByTagName(u"GRAPHIC");
+        for (XMLSize_t i = 0; graphics && i < graphics->getLength(); ++i) {
+            const auto* graphic = static_cast<const DOMElement*>(graphics->item(i));
+            mWrittenGraphics[graphic->getAttribute(u"preview")].push_back(graphic->getAttribute(u"boxid"));
+        }
+        mPieceMayHoldGraphic = false;
     }
     // The element kept open leaves its part, is written after the part's other children
     // and stays open in the stream.
@@ -159,13 +192,15 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         openPart->removeChild(keepOpen);
     size_t part = 0, openIndex = 0, standInIndex = 0;
     bool openInPart = false;
-    for (const DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling(), ++part) {
+    for (; part < mPartElements.size(); ++part) {
+        const DOMElement* e = mPartElements[part];
         if (e == openPart) {
             openIndex = part;
             openInPart = true;
         }
         if (e == standIn)
             standInIndex = part;
+        writeBytes(part);
         if (e->hasChildNodes() && !mStream->Append(part, e, &mWrittenAhead))
             mStreamFailed = true;
     }
@@ -188,6 +223,7 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
         mDocument->release();
         mDocument = next;
         mPieceUses = 0;
+        FindPartElements();
     }
     if (keepOpen)
         return PartElement(openIndex);
@@ -196,6 +232,8 @@ DOMElement* COvLxXMLGenerator::WritePiece(DOMElement* standIn, DOMElement* keepO
 
 DOMElement* COvLxXMLGenerator::PartElement(size_t part) const
 {
+    if (mStream)
+        return part < mPartElements.size() ? mPartElements[part] : nullptr;
     DOMElement* e = mDocument && mDocument->getDocumentElement() ? mDocument->getDocumentElement()->getFirstElementChild()
                                                                  : nullptr;
     for (size_t i = 0; e && i < part; ++i)
@@ -252,6 +290,10 @@ bool COvLxXMLGenerator::AppendAhead(DOMElement* parent, const char16_t* name, st
     if (parent == mBoxChildren.box) {
         mBoxChildren.starts.emplace_back(name, mBoxChildren.bytes.size());
         mBoxChildren.bytes += bytes;
+        return true;
+    }
+    if (const int part = PartIndexOf(parent); part >= 0 && !parent->hasChildNodes()) {
+        mPartBytes[static_cast<size_t>(part)] += bytes;
         return true;
     }
     DOMElement* standIn = WrittenAhead(name, std::move(bytes));
@@ -368,6 +410,19 @@ bool COvLxXMLGenerator::AppendRecord(DOMNode* parent, const std::string& record)
     return StartRun(parent, record);
 }
 
+DOMElement* COvLxXMLGenerator::NewGraphicElement()
+{
+    if (!mDocument)
+        return nullptr;
+    try {
+        DOMElement* graphic = mDocument->createElement(u"GRAPHIC");
+        mPieceMayHoldGraphic = true;
+        return graphic;
+    } catch (const DOMException&) {
+        return nullptr;
+    }
+}
+
 bool COvLxXMLGenerator::WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const
 {
     const auto found = mWrittenGraphics.find(ToXml(preview));
@@ -474,13 +529,40 @@ void COvLxXMLGenerator::AppendLeaf(DOMElement* parent, const char16_t* name, con
     if (!parent || !mDocument)
         return;
     if (mStream) {
-        const std::string asciiName(name, name + std::char_traits<char16_t>::length(name));
-        ContentXmlElementBytes out;
-        out.Open(asciiName);
-        for (const auto& [attribute, value] : attributes)
-            out.Attr(attribute, value);
-        out.Close();
-        std::string bytes = out.Take();
+        // The last element of each name: the same attributes make the same bytes.
+        LeafBytes* kept = nullptr;
+        for (LeafBytes& entry : mLeafBytes)
+            if (entry.name == name) {
+                kept = &entry;
+                break;
+            }
+        auto sameAttributes = [&](const LeafAttributes& other) {
+            if (other.size() != attributes.size())
+                return false;
+            for (size_t i = 0; i < other.size(); ++i)
+                if (std::strcmp(other[i].first, attributes[i].first) != 0 || other[i].second != attributes[i].second)
+                    return false;
+            return true;
+        };
+        std::string bytes;
+        if (kept && !kept->bytes.empty() && sameAttributes(kept->attributes)) {
+            bytes = kept->bytes;
+        } else {
+            const std::string asciiName(name, name + std::char_traits<char16_t>::length(name));
+            ContentXmlElementBytes out;
+            out.Open(asciiName);
+            for (const auto& [attribute, value] : attributes)
+                out.Attr(attribute, value);
+            out.Close();
+            bytes = out.Take();
+            if (!kept && mLeafBytes.size() < kLeafNamesKept)
+                kept = &mLeafBytes.emplace_back();
+            if (kept) {
+                kept->name = name;
+                kept->attributes = attributes;
+                kept->bytes = bytes;
+            }
+        }
         if (written)
             *written = bytes;
         if (AppendAhead(parent, name, std::move(bytes)))

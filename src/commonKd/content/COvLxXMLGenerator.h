@@ -19,6 +19,7 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -130,7 +131,8 @@ public:
     xercesc::DOMElement* WritePageItem(xercesc::DOMElement* parent, const host::UIDRef& item);
     xercesc::DOMElement* WriteGroupBox(xercesc::DOMElement* parent, const host::UIDRef& item);
     xercesc::DOMElement* WriteFrameItem(xercesc::DOMElement* parent, const host::UIDRef& item);
-    // Only for a frame whose story is in the written-story list.
+    // Only for a frame whose story is in the written-story list. While streaming, a box
+    // without items of its own, written ahead whole into its part's bytes, returns null.
     xercesc::DOMElement* WriteTextBox(xercesc::DOMElement* parent, const host::UIDRef& frame);
     // PAGEITEMBOX, GRAPHICITEMBOX, FRAMEITEMBOX or GRAPHICFRAMEITEM for frame types 0 to 3,
     // TEXTBOX for any other type or none.
@@ -323,7 +325,8 @@ protected:
     xercesc::DOMElement* WrittenAhead(const char16_t* name, std::string bytes);
     // While streaming: appends the element `name` that `element` built as the next child of
     // `parent`, as bytes (into the box's when `parent` is the box collecting its children,
-    // else behind a stand-in). False when not streaming or the bytes failed.
+    // into the part's when `parent` is a part element of the piece without child nodes, else
+    // behind a stand-in). False when not streaming or the bytes failed.
     bool AppendAhead(xercesc::DOMElement* parent, const char16_t* name, ContentXmlElementBytes& element);
     bool AppendAhead(xercesc::DOMElement* parent, const char16_t* name, std::string bytes);
     // The children of one box written as bytes, in order, without stand-ins: a box whose
@@ -353,6 +356,13 @@ protected:
     bool StartRun(xercesc::DOMNode* parent, std::string bytes);
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
     bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
+    // A new GRAPHIC element of the document (null when refused); the piece then has its
+    // GRAPHIC elements listed when written.
+    xercesc::DOMElement* NewGraphicElement();
+    // While streaming: the index of the piece's part element `parent`, else -1.
+    int PartIndexOf(const xercesc::DOMNode* parent) const;
+    // Takes the piece's part elements from the document (after it was made or emptied).
+    void FindPartElements();
 
     xercesc::DOMDocument* mDocument = nullptr;
     xercesc::DOMImplementation* mImplementation = nullptr;
@@ -389,6 +399,12 @@ protected:
     const xercesc::DOMNode* mRecording = nullptr;
     std::string mRecord;
     bool mRecordFailed = false;
+    // While streaming: the piece's part elements, and the bytes of whole elements appended
+    // to each while it had no child nodes (they come before its children).
+    std::vector<xercesc::DOMElement*> mPartElements;
+    std::vector<std::string> mPartBytes;
+    // A GRAPHIC element (or imported MathML) may be in the piece.
+    bool mPieceMayHoldGraphic = false;
     // Pieces the streaming DOM document has served since it was made.
     static constexpr int kPieceUsesPerDocument = 32;
     int mPieceUses = 0;
@@ -403,6 +419,33 @@ protected:
     static constexpr size_t kGraphicsAttrBytesKept = 8;
     std::vector<GraphicsAttrBytes> mGraphicsAttrBytes;
     size_t mGraphicsAttrNext = 0; // the entry replaced next once all are taken
+    // While streaming: the last leaf element written of each name (by the name's address),
+    // with its attributes and bytes; names past the first kLeafNamesKept are not kept.
+    struct LeafBytes {
+        const char16_t* name = nullptr;
+        LeafAttributes attributes;
+        std::string bytes;
+    };
+    static constexpr size_t kLeafNamesKept = 32;
+    std::vector<LeafBytes> mLeafBytes;
+    // While streaming: PATHGEOMETRY elements written lately, by what they were made of (the
+    // kind, each path's closing, point count, point types and curve segments, and the points'
+    // offsets, compared bit for bit).
+    struct PathGeometryBytes {
+        int32_t kind = 0;
+        std::vector<int32_t> shape;
+        std::vector<double> offsets;
+        std::string bytes;
+        bool SameAs(const PathGeometryBytes& other) const
+        {
+            return kind == other.kind && shape == other.shape && offsets.size() == other.offsets.size() &&
+                   (offsets.empty() ||
+                    std::memcmp(offsets.data(), other.offsets.data(), offsets.size() * sizeof(double)) == 0);
+        }
+    };
+    static constexpr size_t kPathGeometryBytesKept = 8;
+    std::vector<PathGeometryBytes> mPathGeometryBytes;
+    size_t mPathGeometryNext = 0; // the entry replaced next once all are taken
     // preview -> box ids of the GRAPHIC elements written to the stream.
     std::unordered_map<std::u16string, std::vector<std::u16string>> mWrittenGraphics;
 };

@@ -9,6 +9,9 @@
 
 #include "model/Swatch.h"
 
+#include <cstring>
+#include <iterator>
+
 using namespace xercesc;
 
 namespace h29graphics {
@@ -229,30 +232,67 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
     const host::PMMatrix m2 = host::Geometry::InnerToArbitraryParent(centreItem.db, centreItem.uid, spread);
     const host::PMPoint c = m2.Transform(centre->InnerBounds()).Center();
 
-    // Offsets are the centre minus the point. A point's offsets go into its PATHPOINT and
-    // into the PATHSEGMENTS that end at it: they are formatted once per point.
-    struct Offsets {
-        const wchar_t* type;
-        std::wstring adx, ady, ldx, ldy, rdx, rdy;
+    // Offsets are the centre minus the point: anchor, left and right (x, y each).
+    struct RawPoint {
+        host::AnchorType type;
+        double offsets[6];
     };
-    auto offsets = [&](const host::PathPoint& p) {
-        const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
-        return Offsets{h29graphics::AnchorTypeName(p.type), FormatLayoutReal(c.x - an.x), FormatLayoutReal(c.y - an.y),
-                       FormatLayoutReal(c.x - l.x),         FormatLayoutReal(c.y - l.y),  FormatLayoutReal(c.x - rt.x),
-                       FormatLayoutReal(c.y - rt.y)};
-    };
-    std::vector<std::vector<Offsets>> pathOffsets;
-    pathOffsets.reserve(paths.size());
+    std::vector<std::vector<RawPoint>> raw;
+    raw.reserve(paths.size());
     for (const host::ItemPath& path : paths) {
-        std::vector<Offsets>& points = pathOffsets.emplace_back();
+        std::vector<RawPoint>& points = raw.emplace_back();
         points.reserve(path.points.size());
-        for (const host::PathPoint& p : path.points)
-            points.push_back(offsets(p));
+        for (const host::PathPoint& p : path.points) {
+            const host::PMPoint l = m1.Transform(p.left), rt = m1.Transform(p.right), an = m1.Transform(p.anchor);
+            points.push_back({p.type, {c.x - an.x, c.y - an.y, c.x - l.x, c.y - l.y, c.x - rt.x, c.y - rt.y}});
+        }
     }
     auto segmentsOf = [](const host::ItemPath& path) {
         const size_t n = path.points.size();
         return n < 2 ? 0 : path.closed ? n : n - 1;
     };
+
+    // While streaming, items whose geometry has the same offsets (items of one size and
+    // shape) write the same bytes: they are made once and appended again.
+    PathGeometryBytes key;
+    if (mStream) {
+        key.kind = kind;
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const host::ItemPath& path = paths[k];
+            key.shape.push_back(path.closed ? 1 : 0);
+            key.shape.push_back(static_cast<int32_t>(path.points.size()));
+            for (const RawPoint& point : raw[k]) {
+                key.shape.push_back(static_cast<int32_t>(point.type));
+                key.offsets.insert(key.offsets.end(), std::begin(point.offsets), std::end(point.offsets));
+            }
+            for (size_t i = 0; i < segmentsOf(path); ++i)
+                key.shape.push_back(host::GraphicAttrs::IsCurveSegment(path, i) ? 1 : 0);
+        }
+        for (const PathGeometryBytes& kept : mPathGeometryBytes)
+            if (kept.SameAs(key)) {
+                if (AppendAhead(parent, u"PATHGEOMETRY", kept.bytes))
+                    return;
+                break;
+            }
+    }
+
+    // A point's offsets go into its PATHPOINT and into the PATHSEGMENTS that end at it:
+    // they are formatted once per point.
+    struct Offsets {
+        const wchar_t* type;
+        std::wstring adx, ady, ldx, ldy, rdx, rdy;
+    };
+    std::vector<std::vector<Offsets>> pathOffsets;
+    pathOffsets.reserve(paths.size());
+    for (const std::vector<RawPoint>& rawPoints : raw) {
+        std::vector<Offsets>& points = pathOffsets.emplace_back();
+        points.reserve(rawPoints.size());
+        for (const RawPoint& r : rawPoints)
+            points.push_back({h29graphics::AnchorTypeName(r.type), FormatLayoutReal(r.offsets[0]),
+                              FormatLayoutReal(r.offsets[1]), FormatLayoutReal(r.offsets[2]),
+                              FormatLayoutReal(r.offsets[3]), FormatLayoutReal(r.offsets[4]),
+                              FormatLayoutReal(r.offsets[5])});
+    }
 
     // While streaming, the geometry is written ahead as bytes: no DOM nodes for its points,
     // and each point's attributes (in name order) made once.
@@ -295,8 +335,18 @@ void COvLxXMLGenerator::WritePathGeometry(DOMElement* parent, const host::UIDRef
             out.Close();
         }
         out.Close();
-        if (plain && AppendAhead(parent, u"PATHGEOMETRY", out))
-            return;
+        if (plain && !out.Failed()) {
+            key.bytes = out.Take();
+            if (AppendAhead(parent, u"PATHGEOMETRY", key.bytes)) {
+                if (mPathGeometryBytes.size() < kPathGeometryBytesKept) {
+                    mPathGeometryBytes.push_back(std::move(key));
+                } else {
+                    mPathGeometryBytes[mPathGeometryNext] = std::move(key);
+                    mPathGeometryNext = (mPathGeometryNext + 1) % kPathGeometryBytesKept;
+                }
+                return;
+            }
+        }
     }
 
     DOMElement* geometry = nullptr;

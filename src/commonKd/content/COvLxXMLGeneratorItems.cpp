@@ -253,6 +253,7 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
     WriteTransform(e, frame);
     WriteGraphicsAttr(e, frame);
     DOMElement* written = nullptr;
+    bool intoPart = false;
     if (mStream && !e->getFirstChild() && !HasChildItems(frame)) {
         ContentXmlElementBytes out;
         out.Open("TEXTBOX");
@@ -260,9 +261,15 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
             out.Attr(attribute, value);
         out.Children(mBoxChildren.bytes);
         out.Close();
-        written = WrittenAhead(u"TEXTBOX", out);
+        // Straight into the part's bytes when nothing of nodes comes before it there.
+        const int part = PartIndexOf(parent);
+        intoPart = part >= 0 && !out.Failed() && !parent->hasChildNodes();
+        if (intoPart)
+            mPartBytes[static_cast<size_t>(part)] += out.Take();
+        else
+            written = WrittenAhead(u"TEXTBOX", out);
     }
-    if (written) {
+    if (intoPart || written) {
         e->release();
         e = written;
     } else {
@@ -271,7 +278,8 @@ DOMElement* COvLxXMLGenerator::WriteTextBox(DOMElement* parent, const host::UIDR
     }
     if (mStream)
         std::swap(outer, mBoxChildren);
-    parent->appendChild(e);
+    if (e)
+        parent->appendChild(e);
     WriteEntityItem(frame, entry);
     WriteStoryInlines(parent, frame);
     return e;
@@ -513,12 +521,9 @@ DOMElement* COvLxXMLGenerator::WriteGraphic(const host::UIDRef& item, DOMElement
             src = L"file://" + OvFsPathToWide(file);
     }
 
-    DOMElement* graphic = nullptr;
-    try {
-        graphic = mDocument->createElement(u"GRAPHIC");
-    } catch (const DOMException&) {
+    DOMElement* graphic = NewGraphicElement();
+    if (!graphic)
         return nullptr;
-    }
     LxPageItem pageItem(item);
     std::wstring preview = pageItem.GetPreviewName();
     const bool isInline = pageItem.IsInline();
@@ -599,6 +604,7 @@ void COvLxXMLGenerator::WriteMathML(const host::UIDRef& item, DOMElement* parent
         return;
     try {
         parent->appendChild(mDocument->importNode(parsed->getDocumentElement(), true));
+        mPieceMayHoldGraphic = true; // its elements may have any name
     } catch (const DOMException&) {
     }
 }

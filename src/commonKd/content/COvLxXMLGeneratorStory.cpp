@@ -212,10 +212,10 @@ void COvLxXMLGenerator::WriteTextInBox(const host::UIDRef& item, DOMElement* par
 {
     if (!parent || !item.db)
         return;
-    AppendPI(parent, L"TEXTINBOX", std::to_wstring(item.uid));
+    AppendPI(parent, L"TEXTINBOX", IntText(item.uid));
     const host::UID frame = EnclosingFrame(item.db, item.uid);
     if (frame != host::kInvalidUID)
-        AppendPI(parent, L"TEXTINFRAME", std::to_wstring(frame));
+        AppendPI(parent, L"TEXTINFRAME", IntText(frame));
 }
 
 int32_t COvLxXMLGenerator::TableTextAfter(const host::UIDRef& model, int32_t index) const

@@ -158,7 +158,7 @@ void COvLxXMLGenerator::WriteCellGraphic(DOMElement* parent, const host::UIDRef&
     item.SetPreviewName(preview);
     item.SetPreviewPending(true);
 
-    DOMElement* graphic = mDocument ? mDocument->createElement(u"GRAPHIC") : nullptr;
+    DOMElement* graphic = NewGraphicElement();
     if (!graphic)
         return;
     std::wstring src;

@@ -242,6 +242,13 @@ bool ContentXmlStream::Append(size_t part, const DOMElement* from, const Content
         Fail();
         return false;
     }
+    return AppendBytes(part, bytes);
+}
+
+bool ContentXmlStream::AppendBytes(size_t part, const std::string& bytes)
+{
+    if (!mFile || part < mCurrent || part >= mNames.size())
+        return false;
     if (part == mCurrent)
         return WriteContent(bytes);
     mPending[part] += bytes;

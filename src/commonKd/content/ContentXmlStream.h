@@ -44,6 +44,8 @@ public:
     // unknown part, after Finish, or when serialising or writing fails.
     [[nodiscard]] bool Append(size_t part, const xercesc::DOMElement* from,
                               const ContentXmlWriter::WrittenAhead* ahead = nullptr);
+    // Appends `bytes`, whole nodes as Append writes them, to `part` in the same way.
+    [[nodiscard]] bool AppendBytes(size_t part, const std::string& bytes);
     // Writes `element` with the child nodes it has so far into the current part (inside
     // the element open last) and leaves it open: what is appended from here on goes
     // inside it, until Close. False for another part, or when writing fails.
