@@ -203,7 +203,12 @@ void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
 {
     if (mRestoring) return;
     UndoBatch::OpenFor(this, mOpen);
-    if (mOpen) mOpen->replays.push_back(std::move(fn));
+    if (!mOpen) return;
+    // A command's notifications add a few replays to its step: room for them at once, not
+    // regrown at one, two and four.
+    constexpr size_t kFirstReplays = 4;
+    if (mOpen->replays.capacity() == 0) mOpen->replays.reserve(kFirstReplays);
+    mOpen->replays.push_back(std::move(fn));
 }
 
 void Database::AddObserver(IDatabaseObserver* o)
