@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include "core/HostStream.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -171,7 +173,19 @@ void Database::RecordState(HostObject* obj)
     UndoBatch::OpenFor(this, mOpen);
     if (!mOpen) return;
     if (!mOpen->seen.Insert(obj->GetUID())) return;
-    mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, obj->StateBytes(), nullptr});
+    mOpen->entries.push_back(UndoEntry{obj->GetUID(), obj->GetClass(), true, KeepState(*obj, mOpen->states), nullptr});
+}
+
+std::span<const uint8_t> Database::KeepState(HostObject& obj, UndoStates& into)
+{
+    // Written into a buffer kept for the next state and copied into the step's blocks; a
+    // buffer grown past kKeep is let go.
+    constexpr size_t kKeep = size_t{1} << 20;
+    HostStream s(std::move(mStateScratch));
+    obj.WriteState(s, HostObject::StateKind::kUndo);
+    const std::span<const uint8_t> kept = into.Add(s.Buffer());
+    if (std::vector<uint8_t> used = s.TakeBuffer(); used.capacity() <= kKeep) mStateScratch = std::move(used);
+    return kept;
 }
 
 void Database::ReserveUndoEntries(size_t more)
@@ -189,7 +203,12 @@ void Database::AddUndoReplay(std::function<void(bool undoing)> fn)
 {
     if (mRestoring) return;
     UndoBatch::OpenFor(this, mOpen);
-    if (mOpen) mOpen->replays.push_back(std::move(fn));
+    if (!mOpen) return;
+    // A command's notifications add a few replays to its step: room for them at once, not
+    // regrown at one, two and four.
+    constexpr size_t kFirstReplays = 4;
+    if (mOpen->replays.capacity() == 0) mOpen->replays.reserve(kFirstReplays);
+    mOpen->replays.push_back(std::move(fn));
 }
 
 void Database::AddObserver(IDatabaseObserver* o)
@@ -227,6 +246,11 @@ void Database::Swap(UndoStep& step, size_t from, bool redo)
     mRestoring = true;
     ++mChanges;
     ++mRestores;
+    // The states taken now replace the step's when it swaps whole; a rollback's states are
+    // added to the open step's blocks (the entries behind the mark keep theirs there) and
+    // dropped with the entries they belong to, their bytes kept until the step goes.
+    UndoStates swapped;
+    UndoStates& into = from == 0 ? swapped : step.states;
     const size_t n = step.entries.size();
     for (size_t i = from; i < n; ++i) {
         UndoEntry& e = step.entries[redo ? i : n - 1 - (i - from)];
@@ -235,7 +259,7 @@ void Database::Swap(UndoStep& step, size_t from, bool redo)
             if (cur) e.delta->Swap(*cur);
             continue;
         }
-        UndoEntry now{e.uid, e.cls, cur != nullptr, cur ? cur->StateBytes() : std::vector<uint8_t>(), nullptr};
+        UndoEntry now{e.uid, e.cls, cur != nullptr, cur ? KeepState(*cur, into) : std::span<const uint8_t>(), nullptr};
         if (!e.existed) {
             if (cur) {
                 ObjRef<HostObject> keep = Take(e.uid);
@@ -251,6 +275,7 @@ void Database::Swap(UndoStep& step, size_t from, bool redo)
         }
         e = std::move(now);
     }
+    if (from == 0) step.states = std::move(swapped);
     ++mChanges;
     mRestoring = false;
     mModified = true;
@@ -321,6 +346,7 @@ bool Database::JoinNewestUndoSteps()
     UndoStep& lower = *mUndo.back();
     // Entries undo newest first and redo oldest first, so appending keeps both orders.
     for (UndoEntry& e : newest->entries) lower.entries.push_back(std::move(e));
+    lower.states.Splice(std::move(newest->states));
     for (auto& r : newest->replays) lower.replays.push_back(std::move(r));
     return true;
 }

@@ -135,6 +135,8 @@ private:
     // newest first to undo, oldest first to redo.
     void Swap(UndoStep& step, size_t from, bool redo);
     void RecordState(HostObject* obj);
+    // `obj`'s undo state, copied into `into`.
+    std::span<const uint8_t> KeepState(HostObject& obj, UndoStates& into);
     void NotifyObservers(void (IDatabaseObserver::*fn)(Database*, UID, ClassID, ImplementationID), UID uid,
                          ClassID cls, ImplementationID impl);
 
@@ -161,6 +163,7 @@ private:
     size_t mUndoLimit = 200;
     int mDroppedUndo = 0;
     bool mRestoring = false;
+    std::vector<uint8_t> mStateScratch; // KeepState's buffer, reused
     std::vector<IDatabaseObserver*> mObservers;
 };
 

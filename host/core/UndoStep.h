@@ -3,10 +3,12 @@
 
 #include "core/ObjectModel.h"
 #include "core/UIDSet.h"
+#include "core/UndoStates.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ struct UndoEntry {
     UID uid = kInvalidUID;
     ClassID cls;
     bool existed = false;
-    std::vector<uint8_t> state;
+    std::span<const uint8_t> state; // in its step's `states`
     std::unique_ptr<UndoDelta> delta;
 };
 
@@ -46,6 +48,8 @@ struct UndoStep {
     ClassID cmdClass;
     std::string name;
     std::vector<UndoEntry> entries;
+    // The bytes of the entries' states.
+    UndoStates states;
     // Objects whose state is recorded since the last mark (their further changes need none).
     UIDSet seen;
     // Run after the step is undone (true) or redone (false).
