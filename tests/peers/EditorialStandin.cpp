@@ -1,6 +1,7 @@
 #include "EditorialStandin.h"
 #include "FormulaService.h"
 #include "RequestLog.h"
+#include "TernDeflatedBodyReader.h"
 #include "TernSoapHttp.h"
 #include "TernSoapTree.h"
 #include "TernStoredDeflate.h"
@@ -45,9 +46,6 @@ void UseLargeBuffer(DimeFile &file)
     file.buffer.reset(new char[kFileBufferSize]);
     std::setvbuf(file.fp, file.buffer.get(), _IOFBF, kFileBufferSize);
 }
-
-// HTTP header parser of the runtime, kept to chain the recorder to it.
-int (*gRuntimeParseHeader)(struct soap *, const char *, const char *) = nullptr;
 
 std::string Lower(std::string s)
 {
@@ -273,8 +271,11 @@ class EditorialStandin::Service : public LxSSvrService
         socket_flags = MSG_NOSIGNAL; // a client that hung up fails the answer, raises no signal
         fprepareinitsend = PrepareSend;
         user = this;
-        if (!gRuntimeParseHeader)
-            gRuntimeParseHeader = fparsehdr;
+        // A deflated request is inflated on its way in (without the reader, out of
+        // memory, the runtime's inflate reads it); the recorder sits above the reader
+        // and sees the headers as sent.
+        static_cast<void>(TernDeflatedBodyReader::Install(this));
+        mNextParseHeader = fparsehdr;
         fparsehdr = ParseHeader;
         fdimewriteopen = WriteOpen;
         fdimewrite = Write;
@@ -351,7 +352,7 @@ class EditorialStandin::Service : public LxSSvrService
         if (Lower(key) == "accept-encoding" && value && std::strstr(value, "deflate"))
             Self(s).mAcceptsDeflate = true;
         Self(s).mHeaders[Lower(key)] = value ? value : "";
-        return gRuntimeParseHeader(s, key, value);
+        return Self(s).mNextParseHeader(s, key, value);
     }
 
     // GET: the formula-rendering service (FormulaService.h); the answer goes uncompressed.
@@ -459,6 +460,7 @@ class EditorialStandin::Service : public LxSSvrService
     }
 
     EditorialStandin &mOwner;
+    int (*mNextParseHeader)(struct soap *, const char *, const char *) = nullptr; // below the recorder
     std::map<std::string, std::string> mHeaders;
     std::vector<std::string> mSaved;
     std::vector<std::string> mSavedTypes; // the DIME type of each saved attachment

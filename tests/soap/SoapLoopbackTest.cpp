@@ -225,3 +225,72 @@ TEST(SoapLoopback, NoCompressionForAClientThatDoesNotAskForIt)
     EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << head;
     EXPECT_NE(http.find("<mCommandType xsi:type=\"xsd:int\">3</mCommandType>"), std::string::npos);
 }
+
+namespace {
+
+// The runtime's send, with one byte of the first "TAMPER" it meets changed: inside a
+// stored block of a deflated request, where only the stream's sum can tell.
+int (*gSend)(struct soap *, const char *, size_t) = nullptr;
+bool gTampered = false;
+
+int TamperingSend(struct soap *s, const char *data, size_t n)
+{
+    std::string bytes(data, n);
+    const size_t at = gTampered ? std::string::npos : bytes.find("TAMPER");
+    if (at != std::string::npos) {
+        bytes[at] ^= 0x20;
+        gTampered = true;
+    }
+    return gSend(s, bytes.data(), n);
+}
+
+} // namespace
+
+// A deflated request damaged on the way is refused and the caller told, never served
+// as if whole; the stand-in serves the next one.
+TEST(SoapLoopback, DamagedDeflatedRequestIsRefused)
+{
+    terntest::TempHome home;
+    const std::string dir = home.Path().string();
+    fs::create_directories(dir + "/down");
+    {
+        std::ofstream out(dir + "/up.bin", std::ios::binary);
+        for (int i = 0; i < 300; ++i)
+            out << "TAMPER" << std::string(994, static_cast<char>('a' + i % 26));
+    }
+    ternpeers::EditorialStandin standin(dir + "/server");
+    const int port = standin.Start();
+    ASSERT_GT(port, 0);
+    for (const bool tamper : {true, false}) {
+        SCOPED_TRACE(tamper ? "damaged" : "whole");
+        Client client(port, dir + "/down");
+        if (tamper) {
+            gSend = client.proxy.fsend;
+            gTampered = false;
+            client.proxy.fsend = TamperingSend;
+        }
+        ovs__CRequest request;
+        request.mCommandType = 277;
+        request.mParams = new ovs__array();
+        request.mParams->Resize(1);
+        request.mParams->At(0) = new ovs__attachedDataFile();
+        auto *file = static_cast<ovs__attachedDataFile *>(request.mParams->At(0));
+        file->SetDataType("File");
+        file->SetDataHandle(new ClientFile{nullptr, dir + "/up.bin"});
+        file->SetName(L"up.bin");
+        file->SetDataSize(static_cast<int>(fs::file_size(dir + "/up.bin")));
+        nslx__ExecCommandResponse r;
+        const int result = client.proxy.ExecCommand(&request, r);
+        const auto requests = standin.Requests();
+        if (tamper) {
+            EXPECT_TRUE(gTampered);
+            EXPECT_NE(result, SOAP_OK);
+            EXPECT_TRUE(requests.empty());
+        } else {
+            EXPECT_EQ(result, SOAP_OK) << client.proxy.error;
+            ASSERT_EQ(requests.size(), 1u);
+            ASSERT_EQ(requests[0].savedFiles.size(), 1u);
+            EXPECT_EQ(Sha256(requests[0].savedFiles[0]), Sha256(dir + "/up.bin"));
+        }
+    }
+}

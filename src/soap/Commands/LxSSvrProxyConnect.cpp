@@ -3,7 +3,9 @@
 #include "OvUTF8Conv.h"
 #include "TernCallCancelScope.h"
 #include "TernClientConfig.h"
+#include "TernDeflatedBodyReader.h"
 #include "TernDimeCallbacks.h"
+#include "TernLog/TernLog.h"
 #include "TernSoapHttp.h"
 
 #include <atomic>
@@ -117,6 +119,10 @@ void LxSSvrProxyConnect::Configure()
     gCancellableOpen.store(fopen, std::memory_order_relaxed); // the same function for every proxy
     fopen = WatchedOpen;
     frecv = WatchedReceive;
+    // A deflated answer is inflated on its way in, not by the runtime's inflate.
+    if (!TernDeflatedBodyReader::Install(this))
+        BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
+            << "Server connection: deflated answers are read by the runtime's inflate";
     // A peer that hangs up must fail the call, not raise SIGPIPE in the host.
     socket_flags = MSG_NOSIGNAL;
     // Socket buffers sized by the kernel (which grows them for large transfers)
