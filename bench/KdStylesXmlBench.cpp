@@ -1,7 +1,8 @@
 // The styles XML of a front document with 100 and with 1,000 paragraph styles of about 40
 // settings each, side by side in one run. per_style_ratio is the cost per style at 1,000
 // over that at 100 (linear growth: near 1); bytes_per_style the size of one STYLE element;
-// serialise_share the part of the whole write that serialising the built document takes.
+// serialise_share the part of the whole write that serialising the built document takes;
+// faults_per_style_100 and _1000 the minor page faults of a timed write, per style.
 // reference_ratio is the same per-style ratio of Xerces alone on the written XML (parsed,
 // then serialised into a plain memory target): what building and writing a DOM of that
 // size costs the library itself, caches and allocation included. The goal
@@ -23,6 +24,8 @@
 #include <algorithm>
 
 #include <chrono>
+
+#include <sys/resource.h>
 
 namespace kdstylesxmlbench {
 
@@ -57,8 +60,16 @@ bool MakeStyles(Database* db, int count)
 
 struct Cost {
     double buildMicros = 0, writeMicros = 0;
+    double faults = 0; // minor page faults of one write (its build included)
     std::vector<uint8_t> bytes;
 };
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // Microseconds to parse `xml` into a DOM and serialise it into a plain memory target, the
 // fastest of `reps`.
@@ -98,7 +109,9 @@ Cost Measure(Session& session, Database* db, int reps)
         bool built = writer.Build(StylesScope::Document);
         auto t1 = std::chrono::steady_clock::now();
         std::vector<uint8_t> bytes;
+        const long faults = MinorFaults();
         bool written = writer.WriteDocumentStyles(StylesFilter::ParagraphOnly, bytes);
+        c.faults += static_cast<double>(MinorFaults() - faults) / reps;
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(built && written);
         c.buildMicros += std::chrono::duration<double, std::micro>(t1 - t0).count() / reps;
@@ -131,6 +144,8 @@ void BM_KdStylesXmlScaling(benchmark::State& state)
             state.counters["per_style_ratio"] = perLarge / perSmall;
             state.counters["reference_ratio"] = reference;
             state.counters["per_style_ratio_goal"] = std::max(1.0, reference);
+            state.counters["faults_per_style_100"] = s.faults / 101;
+            state.counters["faults_per_style_1000"] = l.faults / 1001;
             state.counters["bytes_per_style"] = static_cast<double>(l.bytes.size()) / 1001;
             state.counters["serialise_share"] = l.writeMicros > 0 ? (l.writeMicros - l.buildMicros) / l.writeMicros : 0;
         }
