@@ -1,8 +1,8 @@
 // A response of 10,000 records written and read back by the SOAP bindings, against
 // Xerces parsing the same XML. Each side runs in its own child process forked from
 // the same parent, so both start from the same heap state whatever ran before; the two
-// children of a repetition share one core and take turns run by run, and the side that
-// starts alternates over the repetitions.
+// children of a repetition share one core and take turns run by run, every repetition on
+// the same core, and the side that starts alternates over the repetitions.
 #include "TernSoapTree.h"
 #include "soapH.h"
 
@@ -218,11 +218,10 @@ double Median(std::vector<double> v)
 }
 
 // The fastest run of each side and the median over the turns of a run's ratio to the
-// other side's run next to it, the two sides taking turns on the parent's current core;
-// false when a side failed.
-bool RunPair(const std::string &xml, bool soapFirst, double &soapBest, double &xercesBest, double &ratio)
+// other side's run next to it, the two sides taking turns on `cpu`; false when a side
+// failed.
+bool RunPair(const std::string &xml, int cpu, bool soapFirst, double &soapBest, double &xercesBest, double &ratio)
 {
-    const int cpu = std::max(::sched_getcpu(), 0);
     SideChild soap(SoapSide, xml, cpu), xerces(XercesSide, xml, cpu);
     if (soap.Wait() < 0 || xerces.Wait() < 0)
         return false;
@@ -252,10 +251,13 @@ void BM_SoapReadVsXerces(benchmark::State &state)
 {
     const std::string xml = WriteResponse(kRecords);
     std::vector<double> soap, xerces, ratios;
+    // One core for every repetition: cores differ, and an unpinned parent moves between
+    // them, which the spread would count as the figure's.
+    const int cpu = std::max(::sched_getcpu(), 0);
     for (auto _ : state) {
         for (int r = 0; r < kRepetitions; ++r) {
             double a = -1, b = -1, pairRatio = -1;
-            if (!RunPair(xml, r % 2 == 0, a, b, pairRatio)) {
+            if (!RunPair(xml, cpu, r % 2 == 0, a, b, pairRatio)) {
                 state.SkipWithError("a side failed");
                 return;
             }

@@ -43,16 +43,15 @@ TernDisplayColumn Number(const wchar_t* title, int width, Get get)
 template <class T, class Get>
 TernDisplayColumn Text(const wchar_t* title, int width, Get get)
 {
-    return {
-        title, width,
-        [get](const TernItem& i) { return juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str()); },
-        [get](const TernItem& a, const TernItem& b) {
-            return terndisplay::CompareTexts(std::wstring(std::invoke(get, *tern::cast<T>(&a))),
-                                             std::wstring(std::invoke(get, *tern::cast<T>(&b))));
-        },
-        [get](const TernItem& i) {
-            return TernSortValue::Text(juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str()));
-        }};
+    const auto cell = [get](const TernItem& i) {
+        return juce::String(std::wstring(std::invoke(get, *tern::cast<T>(&i))).c_str());
+    };
+    return {title, width, cell,
+            [get](const TernItem& a, const TernItem& b) {
+                return terndisplay::CompareTexts(std::wstring(std::invoke(get, *tern::cast<T>(&a))),
+                                                 std::wstring(std::invoke(get, *tern::cast<T>(&b))));
+            },
+            [cell](const TernItem& i) { return TernSortValue::Text(cell(i)); }};
 }
 
 // A "%d-%d-%d" day shown as "dd-mm-yyyy".
