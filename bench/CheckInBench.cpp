@@ -54,6 +54,7 @@
 
 #include <benchmark/benchmark.h>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
@@ -597,7 +598,7 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
     }
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     double writeMs = 0, zipMs = 0, zipStartMs = 0, writeCpuMs = 0, zipCpuMs = 0;
-    double readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0;
+    double readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0, xercesDomMs = 0;
     uintmax_t bytes = 0, xmlBytes = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -669,10 +670,29 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const int relinted =
             std::system(("xmllint --output " + quotedDir + "/lint.xml " + quotedDir + "/entries/content.xml").c_str());
         const auto t7 = Clock::now();
-        if (started != 0 || zipped != 0 || linted != 0 || relinted != 0 || !read || !roundTrip) {
+        // Xerces' own DOM parse of the unpacked file, as installed and at its cheapest (no
+        // namespaces, validation or entity nodes): the floor of any reader that hands on a
+        // Xerces DOM. The parser and its document go after the timing.
+        double xercesMs = -1;
+        {
+            xercesc::XercesDOMParser parser;
+            parser.setDoNamespaces(false);
+            parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+            parser.setCreateEntityReferenceNodes(false);
+            const std::u16string path = unpacked.u16string();
+            const xercesc::LocalFileInputSource file(path.c_str());
+            const auto x0 = Clock::now();
+            try {
+                parser.parse(file);
+                if (parser.getErrorCount() == 0 && parser.getDocument())
+                    xercesMs = ms(x0, Clock::now());
+            } catch (const xercesc::XMLException&) {
+            }
+        }
+        if (started != 0 || zipped != 0 || linted != 0 || relinted != 0 || !read || !roundTrip || xercesMs < 0) {
             state.SkipWithError(started != 0 || zipped != 0  ? "zip failed"
                                 : linted != 0 || relinted != 0 ? "xmllint refused content.xml"
-                                : !read                        ? "not read back"
+                                : !read || xercesMs < 0        ? "not read back"
                                                                : "content.xml not parsed and written back");
             break;
         }
@@ -685,6 +705,7 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         xmllintMs += ms(t4, t5);
         parseWriteMs += ms(t5, t6);
         xmllintParseWriteMs += ms(t6, t7);
+        xercesDomMs += xercesMs;
         ++runs;
     }
     (void)env.session->CloseDocument(doc.db);
@@ -704,6 +725,8 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
     state.counters["unzip_xmllint_ms"] = xmllintMs / runs;
     state.counters["read_vs_unzip_xmllint"] = readMs / xmllintMs;
     state.counters["read_vs_unzip_xmllint_goal"] = 1;
+    state.counters["xerces_dom_ms"] = xercesDomMs / runs;
+    state.counters["read_vs_xerces_dom"] = readMs / std::max(xercesDomMs, 1e-9);
     state.counters["xml_bytes"] = static_cast<double>(xmlBytes);
     state.counters["xml_parse_write_ms"] = parseWriteMs / runs;
     state.counters["xmllint_parse_write_ms"] = xmllintParseWriteMs / runs;
