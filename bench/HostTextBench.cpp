@@ -162,14 +162,27 @@ void BM_TextScaling(benchmark::State& state)
     state.counters["compose_goal"] = 1.2; // constant, within measuring noise
 }
 
+struct InsertFigures {
+    double us = 0;   // per node
+    long faults = 0; // minor page faults of the 10,000 inserts
+};
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Microseconds per node for 10,000 single-node inserts (a short text appended and formatted,
 // each by its own commands, all in one command sequence as a markup reader makes them) into
-// a story of `chunks` chunks.
-double NodeInserts(int chunks)
+// a story of `chunks` chunks, and the page faults they took.
+InsertFigures NodeInserts(int chunks)
 {
     constexpr int kNodes = 10000;
     Filled doc(chunks, 0);
-    if (!doc.story) return 0;
+    if (!doc.story) return {};
+    const long faults = MinorFaults();
     auto t0 = Clock::now();
     CommandSequence* seq = CmdUtils::BeginCommandSequence();
     for (int k = 0; k < kNodes; ++k) {
@@ -178,12 +191,13 @@ double NodeInserts(int chunks)
             (void)TextCmds::ApplyAttributes(doc.ref, at, 4, {{kBenchAttr, int32_t(k % 3)}});
     }
     (void)CmdUtils::EndCommandSequence(seq);
-    return Seconds(t0, Clock::now()) / kNodes * 1e6;
+    const double us = Seconds(t0, Clock::now()) / kNodes * 1e6;
+    return {us, MinorFaults() - faults};
 }
 
 void BM_NodeInserts(benchmark::State& state)
 {
-    double small = 0, large = 0;
+    InsertFigures small, large;
     // The first inserts of a process pay its first use of the code, the command and undo
     // machinery and the allocator: several times the cost of any later run, which would
     // fall on the smaller story alone. One untimed pair at both sizes comes first.
@@ -193,9 +207,11 @@ void BM_NodeInserts(benchmark::State& state)
         small = NodeInserts(100);
         large = NodeInserts(10000);
     }
-    state.counters["insert_us_10KB"] = small;
-    state.counters["insert_us_1MB"] = large;
-    state.counters["insert_ratio"] = large / std::max(small, 1e-9);
+    state.counters["insert_us_10KB"] = small.us;
+    state.counters["insert_us_1MB"] = large.us;
+    state.counters["faults_10KB"] = static_cast<double>(small.faults);
+    state.counters["faults_1MB"] = static_cast<double>(large.faults);
+    state.counters["insert_ratio"] = large.us / std::max(small.us, 1e-9);
     state.counters["insert_goal"] = 1.5;
 }
 

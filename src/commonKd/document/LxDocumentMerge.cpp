@@ -6,10 +6,12 @@
 #include "OvSerializer.h"
 #include "TernLog/TernLog.h"
 #include "core/InterfacePtr.h"
+#include "core/UIDMap.h"
 #include "document/OvKdItemData.h"
 #include "model/Layout.h"
 #include "model/LayoutCmds.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -32,14 +34,21 @@ public:
     explicit RecordSnapshot(const std::vector<LxPageItem>& items)
     {
         mFields.reserve(items.size());
-        for (const LxPageItem& item : items)
-            mFields.insert_or_assign(item.GetUIDRef().uid, Read(item));
+        for (const LxPageItem& item : items) {
+            const host::UID uid = item.GetUIDRef().uid;
+            if (const uint32_t at = mIndex.Get(uid)) {
+                mFields[at - 1] = Read(item);
+            } else {
+                mFields.push_back(Read(item));
+                mIndex.Set(uid, static_cast<uint32_t>(mFields.size()));
+            }
+        }
     }
 
     ItemFields Of(const LxPageItem& item) const
     {
-        auto it = mFields.find(item.GetUIDRef().uid);
-        return it != mFields.end() ? it->second : Read(item);
+        const uint32_t at = mIndex.Get(item.GetUIDRef().uid);
+        return at ? mFields[at - 1] : Read(item);
     }
     LxBoxKey KeyOf(const LxPageItem& item) const
     {
@@ -49,8 +58,8 @@ public:
     void SetEiId(LxPageItem& item, int32_t stored)
     {
         item.SetEiId(stored);
-        if (auto it = mFields.find(item.GetUIDRef().uid); it != mFields.end())
-            it->second.storedEiId = stored;
+        if (const uint32_t at = mIndex.Get(item.GetUIDRef().uid))
+            mFields[at - 1].storedEiId = stored;
     }
 
 private:
@@ -60,21 +69,70 @@ private:
         return {record.GetBoxId(), record.GetEiId(), record.IsTemplate()};
     }
 
-    std::unordered_map<host::UID, ItemFields> mFields; // the items are of one document
+    // The fields in the order read; the index holds each item's place + 1 (the items are of
+    // one document, whose UIDs run in sequence: a table, no node an item).
+    std::vector<ItemFields> mFields;
+    host::UIDMap<uint32_t> mIndex;
 };
 
-// Boxes by key: walked in key order (the order of the merge's changes and of the new box
-// ids); a BoxIndex is only looked up.
-using BoxMap = std::map<LxBoxKey, LxPageItem>;
+// Boxes by key, walked in key order (the order of the merge's changes and of the new box
+// ids): filled, sealed once, then only looked up. A sorted vector: no node an entry, and a
+// lookup stays within one block. Of the items added under one key the last is kept.
+class BoxMap {
+public:
+    using Entry = std::pair<LxBoxKey, LxPageItem>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    void reserve(size_t count) { mEntries.reserve(count); }
+    void Add(const LxBoxKey& key, const LxPageItem& item) { mEntries.emplace_back(key, item); }
+    // Sorts the entries by key; called once, after the last Add.
+    void Seal()
+    {
+        std::stable_sort(mEntries.begin(), mEntries.end(),
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        auto out = mEntries.begin();
+        for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+            if (std::next(it) != mEntries.end() && std::next(it)->first == it->first)
+                continue;
+            if (out != it)
+                *out = std::move(*it);
+            ++out;
+        }
+        mEntries.erase(out, mEntries.end());
+    }
+    const_iterator find(const LxBoxKey& key) const
+    {
+        auto it = std::lower_bound(mEntries.begin(), mEntries.end(), key,
+                                   [](const Entry& entry, const LxBoxKey& k) { return entry.first < k; });
+        return it != mEntries.end() && it->first == key ? it : mEntries.end();
+    }
+    const_iterator begin() const { return mEntries.begin(); }
+    const_iterator end() const { return mEntries.end(); }
+
+private:
+    std::vector<Entry> mEntries;
+};
+
+// Boxes by key, only looked up.
 using BoxIndex = std::unordered_map<LxBoxKey, LxPageItem, LxBoxKeyHash>;
 
-template <class Map>
-Map MakeBoxMap(const std::vector<LxPageItem>& items, const RecordSnapshot& records)
+BoxMap MakeBoxMap(const std::vector<LxPageItem>& items, const RecordSnapshot& records)
 {
-    Map map;
+    BoxMap map;
+    map.reserve(items.size());
     for (const LxPageItem& item : items)
-        map.insert_or_assign(records.KeyOf(item), item);
+        map.Add(records.KeyOf(item), item);
+    map.Seal();
     return map;
+}
+
+BoxIndex MakeBoxIndex(const std::vector<LxPageItem>& items, const RecordSnapshot& records)
+{
+    BoxIndex index;
+    index.reserve(items.size());
+    for (const LxPageItem& item : items)
+        index.insert_or_assign(records.KeyOf(item), item);
+    return index;
 }
 
 // `records` holds `item`'s document.
@@ -112,6 +170,7 @@ void SyncEiIdsByBoxId(const std::vector<LxPageItem>& local, RecordSnapshot& loca
                       const std::vector<LxPageItem>& source, const RecordSnapshot& sourceRecords)
 {
     std::unordered_map<int32_t, LxPageItem> byBoxId;
+    byBoxId.reserve(local.size());
     for (const LxPageItem& item : local)
         if (const int32_t boxId = localRecords.Of(item).boxId)
             byBoxId.insert_or_assign(boxId, item);
@@ -218,8 +277,8 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
                                          const RecordSnapshot& records, const std::set<int32_t>& inUse, int32_t mode)
 {
     std::vector<LxPageItem> selected;
-    std::set<host::UID> selectedUids; // the items are of one document
-    auto isSelected = [&selectedUids](const LxPageItem& item) { return selectedUids.count(item.GetUIDRef().uid) != 0; };
+    host::UIDMap<uint8_t> selectedUids; // 1: selected (the items are of one document)
+    auto isSelected = [&selectedUids](const LxPageItem& item) { return selectedUids.Get(item.GetUIDRef().uid) != 0; };
     for (const LxPageItem& candidate : items) {
         // An ancestor standing for the item has its own record.
         ItemFields fields = records.Of(candidate);
@@ -246,8 +305,10 @@ std::vector<LxPageItem> SelectMergeItems(const LxDocument& local, const std::vec
             local.GetEiLayoutCheckedOut(eiId, layout);
             take = mode != 0 ? (content && !layout) : !layout;
         }
-        if (take && selectedUids.insert(item.GetUIDRef().uid).second)
+        if (take && !isSelected(item)) {
+            selectedUids.Set(item.GetUIDRef().uid, 1);
             selected.push_back(item);
+        }
     }
     return selected;
 }
@@ -258,6 +319,8 @@ BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& s
                        const RecordSnapshot& sourceRecords, std::unordered_set<LxBoxKey, LxBoxKeyHash>& copied)
 {
     BoxMap newItems;
+    newItems.reserve(selected.size());
+    copied.reserve(selected.size());
     const LxDocument::LocatePage locate(&local);
     size_t i = 0;
     while (i < selected.size()) {
@@ -287,8 +350,9 @@ BoxMap CopySourceItems(const LxDocument& local, const std::vector<LxPageItem>& s
         for (const LxPageItem& item : group)
             copied.insert(sourceRecords.KeyOf(item));
         for (const LxPageItem& copy : copies)
-            newItems.insert_or_assign(copy.GetBoxKey(), copy);
+            newItems.Add(copy.GetBoxKey(), copy);
     }
+    newItems.Seal();
     return newItems;
 }
 
@@ -340,9 +404,9 @@ bool LxDocument::MergeLayoutFrom(const std::set<int32_t>& inUseEiIds, LxDocument
     SyncEiIdsByBoxId(localAll, localRecords, sourceAll, sourceRecords);
     const MergeRecords records{localRecords, sourceRecords};
 
-    const BoxIndex sourceMap = MakeBoxMap<BoxIndex>(sourceAll, sourceRecords);
-    const BoxMap localMap = MakeBoxMap<BoxMap>(localAll, localRecords);
-    const BoxIndex sourceTopMap = MakeBoxMap<BoxIndex>(sourceTop, sourceRecords);
+    const BoxIndex sourceMap = MakeBoxIndex(sourceAll, sourceRecords);
+    const BoxMap localMap = MakeBoxMap(localAll, localRecords);
+    const BoxIndex sourceTopMap = MakeBoxIndex(sourceTop, sourceRecords);
 
     KeepLocalThreads(*this, inUseEiIds, localMap, sourceMap, records);
 
