@@ -516,18 +516,60 @@ std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
             }
             mOwned = std::move(moved);
         }
-        int32_t ns = 0, ne = 0;
-        ParagraphRange(ps, &ns, &ne);
-        if (const TextRun* first = mParas.RunAt(ns)) {
-            TextRun keep = *first;
-            mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
-                r.style = keep.style;
-                r.attrs = keep.attrs;
-            });
-        }
+        KeepJoinedParagraphFormat(ps);
     });
     Hyperlinks::TextErased(GetDataBase(), GetUID(), pos, len);
     return removed;
+}
+
+std::vector<OwnedItem> Story::ReplaceUnits(int32_t pos, int32_t len, const std::u16string& text)
+{
+    if (text.empty()) return EraseUnits(pos, len);
+    if (len <= 0) {
+        InsertUnits(pos, text);
+        return {};
+    }
+    std::vector<OwnedItem> removed;
+    if (!IsEditableRange(pos, len)) return removed;
+    const int32_t end = pos + len, n = static_cast<int32_t>(text.size());
+    // The paragraphs that can take another format: from the one of pos to the one of end.
+    int32_t ps = 0, joinedEnd = 0;
+    ParagraphRange(pos, &ps, nullptr);
+    ParagraphRange(end, nullptr, &joinedEnd);
+    Edit({pos, len, true, true, pos, end, ps, joinedEnd}, [&] {
+        AdjustThread(mThreads, PrimaryLength(), pos, n - len);
+        mText.replace(static_cast<size_t>(pos), static_cast<size_t>(len), text);
+        // The runs as the insert at the end of the range and the erase of the range leave them.
+        mChars.Insert(end, n);
+        mChars.Erase(pos, len);
+        mParas.Insert(end, n);
+        mParas.Erase(pos, len);
+        if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
+            std::map<int32_t, OwnedItem> moved;
+            for (auto& [p, item] : mOwned) {
+                if (p >= pos && p < end) removed.push_back(item);
+                else moved[p >= end ? p + n - len : p] = item;
+            }
+            mOwned = std::move(moved);
+        }
+        KeepJoinedParagraphFormat(ps);
+    });
+    Hyperlinks::TextInserted(GetDataBase(), GetUID(), end, n);
+    Hyperlinks::TextErased(GetDataBase(), GetUID(), pos, len);
+    return removed;
+}
+
+void Story::KeepJoinedParagraphFormat(int32_t pos)
+{
+    int32_t ns = 0, ne = 0;
+    ParagraphRange(pos, &ns, &ne);
+    if (const TextRun* first = mParas.RunAt(ns)) {
+        TextRun keep = *first;
+        mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
+            r.style = keep.style;
+            r.attrs = keep.attrs;
+        });
+    }
 }
 
 void Story::EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit)
