@@ -7,6 +7,7 @@
 #include "model/private/Persist.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace host {
 
@@ -186,12 +187,44 @@ std::vector<std::pair<int32_t, char32_t>> Story::CodePoints(int32_t pos, int32_t
     return out;
 }
 
+namespace {
+// The first index at or after `from` of unit `c`; the text's size when none. Blocks of 16
+// units are compared whole (without a branch per unit, which the compiler turns into
+// vector compares) until one holds `c`.
+size_t FindUnit(std::u16string_view text, char16_t c, size_t from)
+{
+    constexpr size_t kBlock = 16;
+    const char16_t* p = text.data();
+    const size_t n = text.size();
+    size_t i = from;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned any = 0;
+        for (size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned>(p[i + k] == c);
+        if (any) break;
+    }
+    for (; i < n; ++i)
+        if (p[i] == c) return i;
+    return n;
+}
+
+// std::u16string::find, each candidate found by its first unit with FindUnit.
+size_t FindUnits(std::u16string_view text, std::u16string_view needle, size_t from)
+{
+    if (needle.empty() || from > text.size() || needle.size() > text.size() - from) return std::u16string::npos;
+    const size_t last = text.size() - needle.size(); // the last index a match can start at
+    for (size_t at = FindUnit(text.substr(0, last + 1), needle[0], from); at <= last;
+         at = FindUnit(text.substr(0, last + 1), needle[0], at + 1))
+        if (text.compare(at, needle.size(), needle) == 0) return at;
+    return std::u16string::npos;
+}
+} // namespace
+
 int32_t Story::Find(const std::wstring& what, int32_t from, bool ignoreCase) const
 {
     std::u16string needle = ToUTF16(what);
     if (needle.empty() || from < 0) return -1;
     if (!ignoreCase) {
-        size_t at = mText.find(needle, static_cast<size_t>(from));
+        const size_t at = FindUnits(mText, needle, static_cast<size_t>(from));
         return at == std::u16string::npos || static_cast<int32_t>(at + needle.size()) > TextLength()
                    ? -1
                    : static_cast<int32_t>(at);
@@ -516,18 +549,60 @@ std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
             }
             mOwned = std::move(moved);
         }
-        int32_t ns = 0, ne = 0;
-        ParagraphRange(ps, &ns, &ne);
-        if (const TextRun* first = mParas.RunAt(ns)) {
-            TextRun keep = *first;
-            mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
-                r.style = keep.style;
-                r.attrs = keep.attrs;
-            });
-        }
+        KeepJoinedParagraphFormat(ps);
     });
     Hyperlinks::TextErased(GetDataBase(), GetUID(), pos, len);
     return removed;
+}
+
+std::vector<OwnedItem> Story::ReplaceUnits(int32_t pos, int32_t len, const std::u16string& text)
+{
+    if (text.empty()) return EraseUnits(pos, len);
+    if (len <= 0) {
+        InsertUnits(pos, text);
+        return {};
+    }
+    std::vector<OwnedItem> removed;
+    if (!IsEditableRange(pos, len)) return removed;
+    const int32_t end = pos + len, n = static_cast<int32_t>(text.size());
+    // The paragraphs that can take another format: from the one of pos to the one of end.
+    int32_t ps = 0, joinedEnd = 0;
+    ParagraphRange(pos, &ps, nullptr);
+    ParagraphRange(end, nullptr, &joinedEnd);
+    Edit({pos, len, true, true, pos, end, ps, joinedEnd}, [&] {
+        AdjustThread(mThreads, PrimaryLength(), pos, n - len);
+        mText.replace(static_cast<size_t>(pos), static_cast<size_t>(len), text);
+        // The runs as the insert at the end of the range and the erase of the range leave them.
+        mChars.Insert(end, n);
+        mChars.Erase(pos, len);
+        mParas.Insert(end, n);
+        mParas.Erase(pos, len);
+        if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
+            std::map<int32_t, OwnedItem> moved;
+            for (auto& [p, item] : mOwned) {
+                if (p >= pos && p < end) removed.push_back(item);
+                else moved[p >= end ? p + n - len : p] = item;
+            }
+            mOwned = std::move(moved);
+        }
+        KeepJoinedParagraphFormat(ps);
+    });
+    Hyperlinks::TextInserted(GetDataBase(), GetUID(), end, n);
+    Hyperlinks::TextErased(GetDataBase(), GetUID(), pos, len);
+    return removed;
+}
+
+void Story::KeepJoinedParagraphFormat(int32_t pos)
+{
+    int32_t ns = 0, ne = 0;
+    ParagraphRange(pos, &ns, &ne);
+    if (const TextRun* first = mParas.RunAt(ns)) {
+        TextRun keep = *first;
+        mParas.Edit(ns, ne - ns, [&keep](TextRun& r) {
+            r.style = keep.style;
+            r.attrs = keep.attrs;
+        });
+    }
 }
 
 void Story::EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit)

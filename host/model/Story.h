@@ -94,6 +94,11 @@ public:
                          const std::vector<TextRun>& paras);
     // Removes [pos, pos + len); never the end-of-story character. Returns the owned items removed.
     std::vector<OwnedItem> EraseUnits(int32_t pos, int32_t len);
+    // Replaces [pos, pos + len) by `text` in one change of the text: what follows moves once,
+    // not at all when the lengths match. The text, runs, owned items and threads end as
+    // InsertUnits(pos + len, text) then EraseUnits(pos, len) leave them. Returns the owned
+    // items removed.
+    std::vector<OwnedItem> ReplaceUnits(int32_t pos, int32_t len, const std::u16string& text);
     void ApplyAttributes(int32_t pos, int32_t len, const AttributeSet& attrs, bool paragraph);
     void ClearAttributes(int32_t pos, int32_t len, const std::vector<ClassID>& classes, bool paragraph);
     void ApplyStyle(int32_t pos, int32_t len, UID style, bool paragraph, bool clearOverrides);
@@ -136,6 +141,8 @@ private:
     // Edits the runs of [pos, pos + len) (widened to whole paragraphs for paragraph runs).
     void EditRuns(int32_t pos, int32_t len, bool paragraph, const std::function<void(TextRun&)>& edit);
     void InsertRaw(int32_t pos, const std::u16string& text);
+    // After text was taken out at `pos`: the paragraph holding it takes the format of its first run.
+    void KeepJoinedParagraphFormat(int32_t pos);
     static uint64_t NextVersion();
     Subject mSubject;
     std::u16string mText;

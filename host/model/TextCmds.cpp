@@ -300,16 +300,12 @@ ErrorCode TextCmds::ReplaceText(const UIDRef& story, int32_t pos, int32_t len, c
             return Fail(kFailure, L"Text range out of range.");
         std::u16string units = ToUTF16(t);
         // The new text takes the format of the text it replaces.
-        s->InsertUnits(at + n, units);
-        if (n > 0) {
-            auto chars = s->CharStrand().Slice(at, 1);
-            auto paras = s->ParaStrand().Slice(at, 1);
-            if (ErrorCode err = DeleteOwned(story.db, s, s->EraseUnits(at, n)))
-                return Fail(err, L"An owned item could not be deleted.");
-            if (!units.empty() && !chars.empty()) {
-                s->ApplyStyle(at, static_cast<int32_t>(units.size()), chars[0].style, false, true);
-                s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
-            }
+        const std::vector<TextRun> chars = n > 0 ? s->CharStrand().Slice(at, 1) : std::vector<TextRun>();
+        if (ErrorCode err = DeleteOwned(story.db, s, s->ReplaceUnits(at, n, units)))
+            return Fail(err, L"An owned item could not be deleted.");
+        if (!units.empty() && !chars.empty()) {
+            s->ApplyStyle(at, static_cast<int32_t>(units.size()), chars[0].style, false, true);
+            s->ApplyAttributes(at, static_cast<int32_t>(units.size()), chars[0].attrs, false);
         }
         TextSelection::Get().TextChanged(story, at, -n);
         TextSelection::Get().TextChanged(story, at, static_cast<int32_t>(units.size()));

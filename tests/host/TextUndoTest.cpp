@@ -313,6 +313,81 @@ TEST_F(TextUndoTest, RandomEditsUndoAndRedoExactly)
     }
 }
 
+// A replacement leaves the story as inserting its text after the range and then erasing the
+// range did (the new text formatted as the range's first unit), deletes the items anchored
+// in the range, and is one undo step that undo and redo take back and give again exactly.
+TEST_F(TextUndoTest, ReplaceLeavesWhatInsertAfterThenEraseLeft)
+{
+    const std::wstring anchor(1, wchar_t(kTextChar_ObjectReplacement));
+    struct Case {
+        const char* name;
+        std::wstring find; // the range replaced: the first match of this
+        std::wstring text;
+    };
+    const std::vector<Case> cases{
+        {"shorter, ending where a run ends", L"three", L"3"},
+        {"equal, across runs of other overrides", L"o th", L"O-TH"},
+        {"equal, a run's last unit", L"e\r", L"E!"},
+        {"longer, across a character style and a paragraph end", L"ee\rfour", L"EE and FOUR again"},
+        {"longer, new paragraph ends in the text", L"one", L"o\rn\re"},
+        {"inline item inside the range", anchor + L"fiv", L"5"},
+        {"inline item right after the range", L"our ", L"OUR, "},
+        {"inline item right after, equal length", L"our ", L"OUR "},
+        {"in the hidden thread", L"hidden", L"secret text"},
+        {"to nothing", L"six\r", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Ins(0, L"one two three\rfour five six\rseven eight");
+        Attr(4, 9, {{kAttrA, int32_t(1)}});
+        Attr(8, 2, {{kAttrB, int32_t(2)}});
+        Style(14, 4, false, true);
+        Attr(14, 4, {{kAttrB, int32_t(3)}}, true);
+        UID item = kInvalidUID;
+        ASSERT_EQ(TextCmds::InsertInline(story, 19, kSplineItemBoss, {0, 0, 20, 20}, &item), kSuccess);
+        Hidden(End(), L"hidden words");
+        const int32_t pos = static_cast<int32_t>(S()->Units().find(std::u16string(c.find.begin(), c.find.end())));
+        ASSERT_GE(pos, 0);
+        const int32_t len = static_cast<int32_t>(c.find.size());
+        const bool itemInRange = S()->AnchorOf(item) >= pos && S()->AnchorOf(item) < pos + len;
+        const auto before = World();
+        const int32_t level = db->GetUndoLevel();
+
+        // The pair of edits by hand: the story alone, as the item stays where it is.
+        const std::u16string units(c.text.begin(), c.text.end());
+        std::vector<OwnedItem> erased;
+        Seq([&] {
+            S()->InsertUnits(pos + len, units);
+            const std::vector<TextRun> first = S()->CharStrand().Slice(pos, 1);
+            erased = S()->EraseUnits(pos, len);
+            if (!units.empty()) {
+                S()->ApplyStyle(pos, static_cast<int32_t>(units.size()), first[0].style, false, true);
+                S()->ApplyAttributes(pos, static_cast<int32_t>(units.size()), first[0].attrs, false);
+            }
+        });
+        const std::vector<uint8_t> expected = S()->StateBytes();
+        EXPECT_EQ(erased.size(), itemInRange ? 1u : 0u);
+        ASSERT_EQ(db->Undo(), kSuccess);
+        ASSERT_TRUE(World() == before);
+
+        Rep(pos, len, c.text);
+        EXPECT_EQ(db->GetUndoLevel(), level + 1);
+        EXPECT_EQ(S()->WideText(pos, static_cast<int32_t>(c.text.size())), c.text);
+        EXPECT_TRUE(S()->StateBytes() == expected);
+        EXPECT_EQ(db->IsValidUID(item), !itemInRange);
+        if (!itemInRange) {
+            EXPECT_EQ(S()->AnchorOf(item), static_cast<int32_t>(S()->Units().find(kTextChar_ObjectReplacement)));
+        }
+        const auto after = World();
+        ASSERT_EQ(db->Undo(), kSuccess);
+        EXPECT_TRUE(World() == before);
+        ASSERT_EQ(db->Redo(), kSuccess);
+        EXPECT_TRUE(World() == after);
+    }
+}
+
 // A post-processor that formats what was inserted, then fails the command when asked to.
 struct FailingFormatter : CPMUnknown<ITextCommandPostProcess> {
     FailingFormatter() : CPMUnknown<ITextCommandPostProcess>(nullptr) {}
