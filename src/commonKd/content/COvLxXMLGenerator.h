@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -204,11 +205,13 @@ public:
     // Writes the story unless its first frame lies on a master spread or a hidden layer.
     void ExportStory(const host::UIDRef& story);
     // STORY (unless `id` is -1) under CONTENT with its start frame and its text; the
-    // story's closing paragraph end is not written. Returns STORY (null for -1 or none).
+    // story's closing paragraph end is not written. Returns STORY (null for -1 or none, and
+    // for a story written ahead whole while streaming).
     xercesc::DOMElement* WriteStory(const host::UIDRef& story, int32_t id);
-    // TEXTINBOX/TEXTINFRAME of the frame holding `start` (else the first frame) and, at 0,
-    // STORY's uuid.
-    void WriteStoryStartFrame(xercesc::DOMElement* story, const host::UIDRef& model, int32_t start);
+    // TEXTINBOX/TEXTINFRAME of the frame holding `start` (else the first frame); returns,
+    // at 0, the frame's uuid for STORY (none without a frame or at another start).
+    std::optional<std::wstring> WriteStoryStartFrame(xercesc::DOMElement* story, const host::UIDRef& model,
+                                                     int32_t start);
     // TEXTINBOX with the item's UID; TEXTINFRAME with the nearest frame from the item up.
     void WriteTextInBox(const host::UIDRef& item, xercesc::DOMElement* parent);
     // The story writer over [start, start + count) (also the text of table cells).
@@ -354,6 +357,11 @@ protected:
     // While streaming: a new run of `bytes` (whole nodes) behind a stand-in appended to
     // `parent`; false when not streaming or the stand-in cannot be made.
     bool StartRun(xercesc::DOMNode* parent, std::string bytes);
+    // While streaming: STORY alone in the piece's CONTENT, holding nothing but the run
+    // written ahead last (a story of text, style and frame instructions only), goes to
+    // CONTENT's bytes whole with its attributes and leaves the DOM. False, with nothing
+    // changed, otherwise: the caller then sets its attributes.
+    bool StoryWrittenAhead(xercesc::DOMElement* story, int32_t id, const std::optional<std::wstring>& uuid);
     // True when a GRAPHIC already written to the stream has `preview` and another box id.
     bool WrittenGraphicClashes(const std::wstring& preview, const std::wstring& boxId) const;
     // A new GRAPHIC element of the document (null when refused); the piece then has its

@@ -1,6 +1,7 @@
 // The story markup writers of the content XML exporter: whole stories into CONTENT and
 // composed text ranges into a caller's element.
 #include "content/COvLxXMLGenerator.h"
+#include "content/ContentXmlWriter.h"
 #include "content/LinkedObjectRef.h"
 #include "document/LxDocument.h"
 #include "document/LxPageItem.h"
@@ -16,8 +17,10 @@
 #include "model/Tables.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
 
 #include <algorithm>
+#include <optional>
 
 using namespace xercesc;
 
@@ -176,36 +179,82 @@ DOMElement* COvLxXMLGenerator::WriteStory(const host::UIDRef& story, int32_t id)
     DOMElement* content = FindTopElement(u"CONTENT");
     if (!content)
         return nullptr;
-    DOMElement* element = nullptr;
-    if (id != -1) {
-        element = AppendElement(content, u"STORY");
-        SetIntAttr(element, u"id", id);
-    }
+    DOMElement* element = id != -1 ? AppendElement(content, u"STORY") : nullptr;
+    std::optional<std::wstring> uuid;
     if (host::Story* s = StoryOf(story)) {
         TextStyle().SetAttributeSource(std::make_shared<OvTextSource>(story));
         TextStyle().ResetAll();
         const int32_t start = 0, end = s->PrimaryLength();
-        WriteStoryStartFrame(element, story, start);
+        uuid = WriteStoryStartFrame(element, story, start);
         WriteStoryText(element, story, start, end - start - 1);
     }
     NoteStoryWritten(story.uid);
+    if (!element || StoryWrittenAhead(element, id, uuid))
+        return nullptr;
+    SetIntAttr(element, u"id", id);
+    if (uuid)
+        SetAttr(element, u"uuid", *uuid);
     return element;
 }
 
-void COvLxXMLGenerator::WriteStoryStartFrame(DOMElement* story, const host::UIDRef& model, int32_t start)
+bool COvLxXMLGenerator::StoryWrittenAhead(DOMElement* story, int32_t id, const std::optional<std::wstring>& uuid)
+{
+    // Only STORY alone in the piece's CONTENT, holding nothing or the run written ahead
+    // last: its bytes then go before the part's (absent) child nodes in the same place.
+    DOMNode* content = story ? story->getParentNode() : nullptr;
+    if (!mStream || PartIndexOf(content) != kContentPart || content->getFirstChild() != story ||
+        story->getNextSibling())
+        return false;
+    DOMNode* run = story->getFirstChild();
+    if (run && (run != mInstructionRun || run->getNextSibling() || run == mRecording))
+        return false;
+    const auto ahead = run ? mWrittenAhead.find(run) : mWrittenAhead.end();
+    if (run && (ahead == mWrittenAhead.end() || ahead->second.empty()))
+        return false;
+    ContentXmlElementBytes bytes;
+    bytes.Open("STORY");
+    bytes.Attr("id", IntText(id));
+    if (uuid)
+        bytes.Attr("uuid", *uuid);
+    if (run)
+        bytes.Children(ahead->second);
+    bytes.Close();
+    std::string written = bytes.Take();
+    if (written.empty())
+        return false;
+    if (run) {
+        mWrittenAhead.erase(ahead);
+        mInstructionRun = nullptr;
+        mInstructionRunParent = nullptr;
+        mInstructionRunBytes = nullptr;
+    }
+    try {
+        content->removeChild(story);
+    } catch (const DOMException&) {
+        mStreamFailed = true; // the story would be written twice
+        return true;
+    }
+    story->release();
+    mPartBytes[kContentPart] += written;
+    return true;
+}
+
+std::optional<std::wstring> COvLxXMLGenerator::WriteStoryStartFrame(DOMElement* story, const host::UIDRef& model,
+                                                                     int32_t start)
 {
     host::Story* s = StoryOf(model);
     if (!s || !story)
-        return;
+        return std::nullopt;
     host::UID frame = host::Composer::FrameOfIndex(model.db, model.uid, start);
     if (frame == host::kInvalidUID)
         frame = s->FirstFrame();
     if (frame == host::kInvalidUID)
-        return;
+        return std::nullopt;
     const host::UIDRef item(model.db, frame); // column frame, multi-column item and page item
     WriteTextInBox(item, story);
-    if (start == 0)
-        SetAttr(story, u"uuid", LxPageItem(item).GetUuid());
+    if (start != 0)
+        return std::nullopt;
+    return LxPageItem(item).GetUuid();
 }
 
 void COvLxXMLGenerator::WriteTextInBox(const host::UIDRef& item, DOMElement* parent)
