@@ -200,7 +200,7 @@ LxXMLContent* TernContentManager::GetContent(int32_t objectType, int32_t objectI
             eiRecordValue = entity.GetEiTypeId();
     }
     auto* content = new LxXMLContent(objectType, objectId, eiRecordValue);
-    if (!content->LoadXml(xml, static_cast<size_t>(contentLength)))
+    if (!content->LoadXml(xml, static_cast<size_t>(contentLength), &mParser))
         BOOST_LOG_SEV(ternlog::ternlogger::get(), ternlog::warning)
             << "The content XML of object " << objectType << "/" << objectId << " does not parse";
     int schemaLength = 0;
@@ -373,6 +373,7 @@ void TernContentManager::UpdateGraphicSize(int32_t objectType, int32_t objectId,
     LxXMLContent* content = GetContent(objectType, objectId, true, false);
     if (!content)
         return;
+    content->Unpark(mParser);
     if (DOMElement* node = content->FindNode(nodeId)) {
         if (DOMElement* graphic = FirstDescendant(node, u"GRAPHIC")) {
             graphic->setAttribute(u"width", DecimalText(width).c_str());
@@ -507,6 +508,7 @@ void TernContentManager::Clear()
     for (LxXMLContent* content : contents)
         content->Release();
     ClearFiles();
+    mParser.Reset();
 }
 
 void TernContentManager::CopyContent(int32_t objectType, int32_t sourceId, int32_t targetId)

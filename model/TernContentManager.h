@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ITernContentManager.h"
+#include "ContentManager/LxXMLContent.h"
 
 #include <list>
 #include <string>
@@ -95,4 +96,6 @@ private:
     std::unordered_map<FileKey, LxXMLContentFile*, FileKeyHash> mFileIndex;
     std::list<LxXMLContent*> mRecent; // entries asked for, oldest first
     std::unordered_map<LxXMLContent*, std::list<LxXMLContent*>::iterator> mRecentAt;
+    // Parses the fetched contents and the parked ones it gets back (Clear lets it go).
+    LxXMLContent::SharedParser mParser;
 };

@@ -13,9 +13,11 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace xercesc;
 
@@ -358,6 +360,51 @@ TEST_F(XMLContentTest, DocumentTypeDeclarationsAreRefusedWithoutReadingAnything)
     Content broken;
     const std::string junk = "<ei><p></ei>";
     EXPECT_FALSE(broken->LoadXml(reinterpret_cast<const uint8_t*>(junk.data()), junk.size()));
+}
+
+TEST_F(XMLContentTest, OneSharedParserGivesEachContentTheDomOfAParserOfItsOwn)
+{
+    // Refused and broken inputs in between leave nothing behind for the next parse.
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    const std::string inputs[] = {
+        "<ei lastid='2'><p nodeid='1'>a\nb</p><p nodeid='2' t='x'/></ei>",
+        "<!DOCTYPE ei [<!ENTITY a 'aa'>]><ei>&a;</ei>",
+        "<ei><p nodeid='5'>x</ei>",
+        "<ei lastid='7'><q nodeid='7'><r>&amp;&lt;</r></q></ei>",
+        deep,
+        "<ei lastid='1'><p nodeid='1'/></ei>",
+    };
+    auto shared = std::make_unique<LxXMLContent::SharedParser>();
+    std::vector<std::unique_ptr<Content>> kept;
+    int parsed = 0;
+    for (const std::string& xml : inputs) {
+        Content own;
+        const bool ownParsed = own->LoadXml(reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
+        kept.push_back(std::make_unique<Content>());
+        LxXMLContent* content = kept.back()->p;
+        EXPECT_EQ(content->LoadXml(reinterpret_cast<const uint8_t*>(xml.data()), xml.size(), shared.get()),
+                  ownParsed)
+            << xml;
+        if (!ownParsed) {
+            EXPECT_EQ(content->GetDocument(), nullptr) << xml;
+            continue;
+        }
+        ++parsed;
+        EXPECT_EQ(Serialized(*content), Serialized(*own.p)) << xml;
+        // Parked and got back through the shared parser: the same DOM again.
+        ASSERT_TRUE(content->Park());
+        content->Unpark(*shared);
+        EXPECT_FALSE(content->IsParked());
+        EXPECT_EQ(Serialized(*content), Serialized(*own.p)) << xml;
+    }
+    EXPECT_EQ(parsed, 3);
+    // The documents outlive the parser that made them.
+    shared->Reset();
+    shared.reset();
+    EXPECT_NE(kept[3]->p->FindNode(7), nullptr);
+    EXPECT_NE(Serialized(*kept[0]->p).find("a&#xA;b"), std::string::npos);
 }
 
 TEST_F(XMLContentTest, SaveToServerSendsNothingWithoutDomOrChanges)

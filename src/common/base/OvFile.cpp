@@ -91,7 +91,7 @@ bool OvFile::Open()
 void OvFile::OpenStream()
 {
     if (!mStreamBuffer) {
-        mStreamBuffer = std::make_unique<char[]>(kStreamBufferSize);
+        mStreamBuffer = std::make_unique_for_overwrite<char[]>(kStreamBufferSize); // not zero-filled
         mStream->rdbuf()->pubsetbuf(mStreamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
     }
     mStream->open(OvWideToPath(mPath), mMode);

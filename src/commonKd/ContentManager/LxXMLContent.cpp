@@ -143,11 +143,12 @@ bool LxXMLContent::Park()
     return true;
 }
 
-void LxXMLContent::Unpark() const
+void LxXMLContent::Unpark(SharedParser* shared) const
 {
     if (!mParked)
         return;
-    if (DOMDocument* document = const_cast<LxXMLContent*>(this)->Parse(mParkedXml.data(), mParkedXml.size())) {
+    if (DOMDocument* document =
+            const_cast<LxXMLContent*>(this)->Parse(mParkedXml.data(), mParkedXml.size(), shared)) {
         mDocument = document;
         mParked = false;
         std::vector<uint8_t>().swap(mParkedXml);
@@ -165,24 +166,53 @@ void LxXMLContent::SetDocument(DOMDocument* document)
         ReadLastId();
 }
 
-DOMDocument* LxXMLContent::Parse(const uint8_t* data, size_t length)
+LxXMLContent::SharedParser::SharedParser() = default;
+
+LxXMLContent::SharedParser::~SharedParser() = default;
+
+void LxXMLContent::SharedParser::Reset()
 {
+    mParser.reset();
+}
+
+DOMDocument* LxXMLContent::Parse(const uint8_t* data, size_t length, SharedParser* shared)
+{
+    std::unique_ptr<TernBoundedDomParser> own;
+    TernBoundedDomParser* parser = nullptr;
     try {
         // Content comes from outside: a document type declaration, or nesting or
         // attributes beyond the parser's bounds, end the parse.
-        TernBoundedDomParser parser;
-        parser.setErrorHandler(&mErrorHandler);
+        if (!shared) {
+            own = std::make_unique<TernBoundedDomParser>();
+            parser = own.get();
+        } else {
+            if (!shared->mParser)
+                shared->mParser = std::make_unique<TernBoundedDomParser>();
+            parser = shared->mParser.get();
+        }
+        parser->setErrorHandler(&mErrorHandler);
         MemBufInputSource source(data, length, "CONTENT_BUFFER_ID");
-        parser.parse(source);
-        return parser.adoptDocument();
+        parser->parse(source);
+        parser->setErrorHandler(nullptr);
+        return parser->adoptDocument();
     } catch (...) {
-        return nullptr; // any refusal, parser, DOM or other failure: no DOM
+        // Any refusal, parser, DOM or other failure: no DOM. A kept parser lets go of
+        // what it built and of this content's handler.
+        if (shared && parser) {
+            try {
+                parser->setErrorHandler(nullptr);
+                parser->resetDocumentPool();
+            } catch (...) {
+                shared->mParser.reset();
+            }
+        }
+        return nullptr;
     }
 }
 
-bool LxXMLContent::LoadXml(const uint8_t* data, size_t length)
+bool LxXMLContent::LoadXml(const uint8_t* data, size_t length, SharedParser* shared)
 {
-    SetDocument(Parse(data, length));
+    SetDocument(Parse(data, length, shared));
     return mDocument != nullptr;
 }
 

@@ -25,6 +25,7 @@ class DOMElement;
 XERCES_CPP_NAMESPACE_END
 
 class EISchema;
+class TernBoundedDomParser;
 struct soap;
 
 class LxXMLContent : public OvSerializable {
@@ -36,6 +37,23 @@ public:
         void warning(const XERCES_CPP_NAMESPACE_QUALIFIER SAXParseException&) override {}
         void error(const XERCES_CPP_NAMESPACE_QUALIFIER SAXParseException& e) override { throw e; }
         void fatalError(const XERCES_CPP_NAMESPACE_QUALIFIER SAXParseException& e) override { throw e; }
+    };
+
+    // A parser kept for many parses: making and destroying one costs about half of what
+    // parsing a content of one EI does. Made on first use; main thread only, and gone
+    // before the XML library is shut down.
+    class SharedParser {
+    public:
+        SharedParser();
+        ~SharedParser();
+        SharedParser(const SharedParser&) = delete;
+        SharedParser& operator=(const SharedParser&) = delete;
+        // Destroys the parser (the next parse makes another).
+        void Reset();
+
+    private:
+        friend class LxXMLContent;
+        std::unique_ptr<TernBoundedDomParser> mParser;
     };
 
     // No DOM, schema or name, not dirty, not stale, last node id 0, one reference.
@@ -79,11 +97,13 @@ public:
     // UTF-8 content XML parsed without validation, schema, DTD or external entities; a
     // document type declaration, elements nested deeper than 256 levels or an element
     // with more than 1,000 attributes fail the parse (TernBoundedDomParser). Null on any
-    // failure; the caller owns the result.
-    XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* Parse(const uint8_t* data, size_t length);
+    // failure; the caller owns the result. With `shared`, its parser does the parse (the
+    // same document results).
+    XERCES_CPP_NAMESPACE_QUALIFIER DOMDocument* Parse(const uint8_t* data, size_t length,
+                                                      SharedParser* shared = nullptr);
     // Parses and keeps the result (possibly null) in place of the DOM held; false
     // (without DOM then) when the bytes do not parse.
-    [[nodiscard]] bool LoadXml(const uint8_t* data, size_t length);
+    [[nodiscard]] bool LoadXml(const uint8_t* data, size_t length, SharedParser* shared = nullptr);
     // The root's "lastid" into the last node id; unchanged when missing or not a number.
     void ReadLastId();
 
@@ -106,6 +126,9 @@ public:
     // serialise.
     bool Park();
     bool IsParked() const { return mParked; }
+    // A parked content gets its DOM back here, parsed by `shared`'s parser, as any
+    // reader of the DOM would have it back.
+    void Unpark(SharedParser& shared) const { Unpark(&shared); }
 
     // Takes the next node id (also without DOM) and writes it as the root's "lastid".
     int32_t NewNodeId();
@@ -149,7 +172,7 @@ protected:
 private:
     // A parked content gets its DOM back; text that no longer parses stays parked (and
     // is still what Serialize gives), without a DOM.
-    void Unpark() const;
+    void Unpark(SharedParser* shared = nullptr) const;
 
     int32_t mObjectType;
     int32_t mObjectId;
