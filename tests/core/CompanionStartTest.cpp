@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -221,9 +222,9 @@ TEST(CompanionStart, LoginToASilentServerEndsAfterTheTimeOut)
 TEST(CompanionStart, SigtermDuringTheStartUpWaitEndsTheHost)
 {
     terntest::TempHome home;
-    terntest::SilentPeer server;
+    std::optional<terntest::SilentPeer> server(std::in_place);
     std::ofstream((home.Path() / "TernClient.cfg").string())
-        << "[HOST]\nHost=127.0.0.1\nPort=" << server.Port()
+        << "[HOST]\nHost=127.0.0.1\nPort=" << server->Port()
         << "\nLoginTimeout=600\n[TernENGINE]\nEngineMode=true\nHost=127.0.0.1\nPort=0\n";
     const std::string program = std::string(TERN_BINARY_DIR) + "/bin/ternhost";
     const std::string plugins = std::string(TERN_BINARY_DIR) + "/plugins";
@@ -267,6 +268,14 @@ TEST(CompanionStart, SigtermDuringTheStartUpWaitEndsTheHost)
         std::chrono::seconds(60)))
         << terntest::ReadAll(out) << terntest::ReadAll(err);
     ::kill(pid, SIGTERM);
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer runs a handler at the thread's next call it intercepts, and it
+    // does not intercept select(), in which the runtime waits for the login's answer: the
+    // signal would wait there for the login's time-out. The peer hangs up (its queued
+    // connection is reset) to end that wait; the host must then end as the signal asks,
+    // not go on with a failed login.
+    server.reset();
+#endif
     // A hang check, not a measure: the login alone would wait ten minutes.
     ended = terntest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
     ASSERT_TRUE(ended) << "ternhost did not end on SIGTERM";

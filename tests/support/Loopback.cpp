@@ -11,7 +11,7 @@ namespace terntest {
 
 SilentPeer::SilentPeer()
 {
-    mFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    mFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); // not held open by a program a test starts
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
