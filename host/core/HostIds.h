@@ -85,6 +85,7 @@ public:
     int Location(UID uid) const;
     void Remove(size_t i) { mUids.erase(mUids.begin() + static_cast<std::ptrdiff_t>(i)); }
     void clear() { mUids.clear(); }
+    void reserve(size_t n) { mUids.reserve(n); }
     const std::vector<UID>& UIDs() const { return mUids; }
     std::vector<UID>::const_iterator begin() const { return mUids.begin(); }
     std::vector<UID>::const_iterator end() const { return mUids.end(); }

@@ -76,9 +76,8 @@ void Story::Edit(const EditSpan& span, Change&& change)
         d = std::make_unique<Delta>();
         d->pos = span.textPos;
         d->text = mText.substr(static_cast<size_t>(span.textPos), static_cast<size_t>(span.textLen));
-        if (span.textLen > 0)
-            for (auto it = mOwned.lower_bound(span.textPos); it != mOwned.end() && it->first < span.textPos + span.textLen; ++it)
-                d->owned.emplace_back(*it);
+        const auto owned = mOwned.In(span.textPos, span.textLen);
+        d->owned.assign(owned.begin(), owned.end());
         auto keep = [&span](const Strand& strand, bool touched, int32_t from, int32_t to, size_t* at,
                             std::vector<TextRun>* runs, bool* grown, int32_t* length) {
             if (!touched) return;
@@ -121,13 +120,8 @@ void Story::Swap(Delta& d)
     d.text = std::move(text);
     if (d.len > 0 || added > 0 || !d.owned.empty()) {
         std::vector<std::pair<int32_t, OwnedItem>> owned;
-        std::map<int32_t, OwnedItem> moved;
-        for (auto& [p, item] : mOwned) {
-            if (p >= d.pos && p < d.pos + d.len) owned.emplace_back(p, item);
-            else moved[p >= d.pos + d.len ? p + added - d.len : p] = item;
-        }
-        for (auto& [p, item] : d.owned) moved[p] = item;
-        mOwned = std::move(moved);
+        mOwned.Replace(d.pos, d.len, added, &owned);
+        mOwned.SetAll(d.owned);
         d.owned = std::move(owned);
         NoteOwned(); // items brought back by undo or redo
     }
@@ -382,9 +376,8 @@ std::optional<AttrValue> Story::AttributeOver(int32_t pos, int32_t len, ClassID 
 
 std::vector<std::pair<int32_t, OwnedItem>> Story::OwnedItemsIn(int32_t pos, int32_t len) const
 {
-    std::vector<std::pair<int32_t, OwnedItem>> out;
-    for (auto it = mOwned.lower_bound(pos); it != mOwned.end() && it->first < pos + len; ++it) out.push_back(*it);
-    return out;
+    const auto in = mOwned.In(pos, len);
+    return {in.begin(), in.end()};
 }
 
 int32_t Story::AnchorOf(UID owned) const
@@ -463,10 +456,7 @@ bool Story::RemoveThread(UID dict)
             mText.erase(static_cast<size_t>(at), static_cast<size_t>(n));
             mChars.Erase(at, n);
             mParas.Erase(at, n);
-            std::map<int32_t, OwnedItem> moved;
-            for (auto& [p, item] : mOwned)
-                if (p < at || p >= at + n) moved[p >= at + n ? p - n : p] = item;
-            mOwned = std::move(moved);
+            mOwned.Replace(at, n, 0);
             mThreads.erase(it);
         });
         return true;
@@ -495,11 +485,7 @@ void Story::InsertRaw(int32_t pos, const std::u16string& text)
     mText.insert(static_cast<size_t>(pos), text);
     mChars.Insert(pos, n);
     mParas.Insert(pos, n);
-    if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
-        std::map<int32_t, OwnedItem> moved;
-        for (auto& [p, item] : mOwned) moved[p >= pos ? p + n : p] = item;
-        mOwned = std::move(moved);
-    }
+    mOwned.Replace(pos, 0, n);
 }
 
 void Story::InsertUnits(int32_t pos, const std::u16string& text)
@@ -541,14 +527,9 @@ std::vector<OwnedItem> Story::EraseUnits(int32_t pos, int32_t len)
         mText.erase(static_cast<size_t>(pos), static_cast<size_t>(len));
         mChars.Erase(pos, len);
         mParas.Erase(pos, len);
-        if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
-            std::map<int32_t, OwnedItem> moved;
-            for (auto& [p, item] : mOwned) {
-                if (p >= pos && p < pos + len) removed.push_back(item);
-                else moved[p >= pos + len ? p - len : p] = item;
-            }
-            mOwned = std::move(moved);
-        }
+        std::vector<std::pair<int32_t, OwnedItem>> taken;
+        mOwned.Replace(pos, len, 0, &taken);
+        for (const auto& [p, item] : taken) removed.push_back(item);
         KeepJoinedParagraphFormat(ps);
     });
     Hyperlinks::TextErased(GetDataBase(), GetUID(), pos, len);
@@ -577,14 +558,9 @@ std::vector<OwnedItem> Story::ReplaceUnits(int32_t pos, int32_t len, const std::
         mChars.Erase(pos, len);
         mParas.Insert(end, n);
         mParas.Erase(pos, len);
-        if (!mOwned.empty() && mOwned.rbegin()->first >= pos) {
-            std::map<int32_t, OwnedItem> moved;
-            for (auto& [p, item] : mOwned) {
-                if (p >= pos && p < end) removed.push_back(item);
-                else moved[p >= end ? p + n - len : p] = item;
-            }
-            mOwned = std::move(moved);
-        }
+        std::vector<std::pair<int32_t, OwnedItem>> taken;
+        mOwned.Replace(pos, len, n, &taken);
+        for (const auto& [p, item] : taken) removed.push_back(item);
         KeepJoinedParagraphFormat(ps);
     });
     Hyperlinks::TextInserted(GetDataBase(), GetUID(), end, n);
@@ -663,17 +639,17 @@ void Story::SetOwnedItem(int32_t pos, const OwnedItem& item)
 {
     if (TextWorkspace* ws = TextModel::GetWorkspace(GetDataBase())) ws->NoteOwnedOfStory(GetUID(), item.uid);
     // An anchor in the text is recorded with its character; any other position with the whole state.
-    if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned[pos] = item; });
+    if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned.Set(pos, item); });
     Changed();
-    mOwned[pos] = item;
+    mOwned.Set(pos, item);
 }
 
 void Story::RemoveOwnedItem(int32_t pos)
 {
     if (!mOwned.count(pos)) return;
-    if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned.erase(pos); });
+    if (pos >= 0 && pos < Length()) return Edit({pos, 1}, [&] { mOwned.Erase(pos); });
     Changed();
-    mOwned.erase(pos);
+    mOwned.Erase(pos);
 }
 
 void Story::XferOwn(HostStream& s)
@@ -685,14 +661,14 @@ void Story::XferOwn(HostStream& s)
     uint32_t n = static_cast<uint32_t>(mOwned.size());
     s.XferInt(n);
     if (s.IsReading()) {
-        mOwned.clear();
+        mOwned.Clear();
         for (uint32_t i = 0; i < n; ++i) {
             int32_t pos = 0;
             OwnedItem item;
             s.XferInt(pos);
             s.XferInt(item.uid);
             s.XferID(item.cls);
-            mOwned[pos] = item;
+            mOwned.Set(pos, item);
         }
         XferVector(s, mThreads, [&s](StoryThread& t) {
             s.XferInt(t.dict);

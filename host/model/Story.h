@@ -1,6 +1,7 @@
 // A story: UTF-16 text, its character and paragraph runs, owned items and threads.
 #pragma once
 
+#include "model/OwnedItemMap.h"
 #include "model/Strand.h"
 #include "model/TextModel.h"
 
@@ -8,13 +9,6 @@
 #include <optional>
 
 namespace host {
-
-// An item owned by the text: anchored at the index of its anchor character.
-struct OwnedItem {
-    UID uid = kInvalidUID;
-    ClassID cls; // the class of its entry (inline, table, footnote, a plug-in's)
-    bool operator==(const OwnedItem&) const = default;
-};
 
 // A story thread besides the primary one: text kept in the story (saved, copied with its
 // owner, undone) but never composed, owned by the object `dict` (e.g. hidden text).
@@ -79,8 +73,8 @@ public:
 
     const std::vector<UID>& Frames() const { return mFrames; }
     UID FirstFrame() const { return mFrames.empty() ? kInvalidUID : mFrames.front(); }
-    const std::map<int32_t, OwnedItem>& OwnedItems() const { return mOwned; }
-    // Owned items anchored in [pos, pos + len).
+    const OwnedItemMap& OwnedItems() const { return mOwned; }
+    // Owned items anchored in [pos, pos + len), copied (OwnedItems().In reads them in place).
     std::vector<std::pair<int32_t, OwnedItem>> OwnedItemsIn(int32_t pos, int32_t len) const;
     int32_t AnchorOf(UID owned) const;
     // Changes with every change; unique among all stories of the process (composition
@@ -148,7 +142,7 @@ private:
     std::u16string mText;
     Strand mChars, mParas;
     std::vector<UID> mFrames;
-    std::map<int32_t, OwnedItem> mOwned;
+    OwnedItemMap mOwned;
     std::vector<StoryThread> mThreads;
     uint64_t mVersion = 0;
 };

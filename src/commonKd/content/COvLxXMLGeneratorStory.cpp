@@ -355,7 +355,7 @@ void COvLxXMLGenerator::WriteChar(std::wstring& pending, char32_t c, DOMElement*
     case 0xFFFC: {
         FlushText(pending, parent);
         host::Story* s = StoryOf(model);
-        auto it = s ? s->OwnedItems().find(index) : std::map<int32_t, host::OwnedItem>::const_iterator();
+        auto it = s ? s->OwnedItems().find(index) : host::OwnedItemMap::const_iterator();
         if (s && it != s->OwnedItems().end() && it->second.cls == host::kInlineBoss &&
             it->second.uid != host::kInvalidUID)
             AppendPI(parent, L"OBJECTREPLACEMENTCHAR",
@@ -491,7 +491,7 @@ void COvLxXMLGenerator::WriteInlineRef(DOMElement* element, const host::UIDRef& 
         int32_t anchor = -1;
         if (host::Anchors::FindAnchor(item.db, uid, &story, &anchor)) {
             host::Story* s = host::TextModel::GetStory(item.db, story);
-            auto it = s ? s->OwnedItems().find(anchor) : std::map<int32_t, host::OwnedItem>::const_iterator();
+            auto it = s ? s->OwnedItems().find(anchor) : host::OwnedItemMap::const_iterator();
             if (s && it != s->OwnedItems().end() && it->second.cls == host::kInlineBoss &&
                 it->second.uid != host::kInvalidUID)
                 SetAttr(element, u"inlineref",

@@ -34,19 +34,26 @@ public:
         Range(storyUid, 0, s->Length(), sw);
     }
 
-    // The story of a text frame, whole; nothing for other items.
-    void StoryOfFrame(const PageItem* item, UID frame, TernInlineSwitches sw)
+    // The story of a text frame, whole.
+    void StoryOfFrame(UID frame, TernInlineSwitches sw)
     {
-        if (!item->IsTextFrame()) return;
         UIDRef story = TernGetStoryOfFrame(UIDRef(mDb, frame));
         if (!story.IsNull()) Story(story.uid, sw);
     }
 
+    // Makes room in the caller's list for the items owned by [start, end) of the story.
+    void Reserve(UID storyUid, int32_t start, int32_t end)
+    {
+        host::Story* s = TextModel::GetStory(mDb, storyUid);
+        if (s && end > start) mOut.reserve(mOut.size() + s->OwnedItems().In(start, end - start).size());
+    }
+
+    // Read in place: nothing on the way changes a story.
     void Range(UID storyUid, int32_t start, int32_t end, TernInlineSwitches sw)
     {
         host::Story* s = TextModel::GetStory(mDb, storyUid);
         if (!s || end <= start) return;
-        for (const auto& [at, owned] : s->OwnedItemsIn(start, end - start)) {
+        for (const auto& [at, owned] : s->OwnedItems().In(start, end - start)) {
             if (owned.cls == kTableModelBoss) Table(owned.uid, storyUid, sw);
             else if (owned.cls == kAnchoredBoss) Anchored(owned.uid, sw);
             else Owned(owned.uid, sw);
@@ -64,15 +71,15 @@ public:
         for (UID child : node->Children()) {
             auto* object = mDb->Get<ModelObject>(child);
             if (!object) continue;
-            auto* item = dynamic_cast<PageItem*>(object);
-            if (item && item->IsTextFrame()) {
+            auto* item = ObjectCast<PageItem>(object);
+            if (item && IsTextFrame(item)) {
                 if (sw.textFrames) Append(child);
                 if (!sw.walkTextFrames) continue;
                 // A text frame shows its story itself: walking into it reaches the story.
                 if (sw.ownedItems) {
                     TernInlineSwitches inner = sw;
                     inner.ownedItems = true;
-                    StoryOfFrame(item, child, inner);
+                    StoryOfFrame(child, inner);
                 }
             } else if (item) {
                 Append(child);
@@ -82,6 +89,17 @@ public:
     }
 
 private:
+    // Whether the item's class is a text frame's, asked of the class tree once for each
+    // run of items of one class (a story's inline items are mostly of one).
+    bool IsTextFrame(const PageItem* item)
+    {
+        if (item->GetClass() != mLastClass) {
+            mLastClass = item->GetClass();
+            mLastIsTextFrame = item->IsTextFrame();
+        }
+        return mLastIsTextFrame;
+    }
+
     // The items in the cells of a table, with the table's switches.
     void Table(UID tableUid, UID storyUid, TernInlineSwitches sw)
     {
@@ -99,25 +117,29 @@ private:
         auto* item = mDb->Get<PageItem>(uid);
         if (!item || Holds(uid)) return;
         Append(uid);
-        StoryOfFrame(item, uid, sw);
-        if (!item->IsTextFrame() || sw.walkTextFrames) Children(item, sw);
+        const bool textFrame = IsTextFrame(item);
+        if (textFrame) StoryOfFrame(uid, sw);
+        if (!textFrame || sw.walkTextFrames) Children(item, sw);
     }
 
     void Owned(UID uid, TernInlineSwitches sw)
     {
         auto* item = mDb->Get<PageItem>(uid);
         if (!item || Holds(uid)) return;
+        const bool textFrame = IsTextFrame(item);
         if (sw.ownedItems) {
             Append(uid);
-            StoryOfFrame(item, uid, sw);
+            if (textFrame) StoryOfFrame(uid, sw);
         }
-        if (!item->IsTextFrame() || sw.walkTextFrames) Children(item, sw);
+        if (!textFrame || sw.walkTextFrames) Children(item, sw);
     }
 
     Database* mDb;
     UIDList& mOut;
     UIDSet mHeld;
     UIDSet mWalked;
+    ClassID mLastClass;
+    bool mLastIsTextFrame = false;
 };
 
 } // namespace
@@ -131,7 +153,9 @@ void TernCollectInlineItemsOfStory(const UIDRef& story, UIDList& out, TernInline
 void TernCollectInlineItemsInRange(const UIDRef& story, int32_t start, int32_t end, UIDList& out, TernInlineSwitches sw)
 {
     if (!story.db || (out.GetDataBase() && out.GetDataBase() != story.db)) return;
-    InlineCollector(story.db, out).Range(story.uid, start, end, sw);
+    InlineCollector collector(story.db, out);
+    collector.Reserve(story.uid, start, end);
+    collector.Range(story.uid, start, end, sw);
 }
 
 void TernCollectChildItems(const UIDRef& item, UIDList& out, TernInlineSwitches sw)
