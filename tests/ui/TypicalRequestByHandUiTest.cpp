@@ -497,8 +497,11 @@ TEST_F(TypicalRequestByHand, ReadOnlyCheckOutClosesFromTheFileMenu)
         << mDemo.Commands();
     ASSERT_TRUE(terntest::AwaitState([&] { return Received(48, 0); }))
         << mDemo.Commands();
-    // The check-out (48) asks for the pages read only.
-    EXPECT_NE(mDemo.Requests().find(R"({"command": 48, "params": ["b:true",)"), std::string::npos) << mDemo.Requests();
+    // The check-out (48) asks for the pages read only (its request is recorded after the
+    // command's count).
+    EXPECT_TRUE(terntest::AwaitState([&] {
+        return mDemo.Requests().find(R"({"command": 48, "params": ["b:true",)") != std::string::npos;
+    })) << mDemo.Requests();
     ASSERT_TRUE(terntest::AwaitState([&] {
         return LastLine(Output(), "now story 34 ").find("ships") != std::string::npos;
     })) << Output();
