@@ -1,10 +1,12 @@
 // Merging a server version's layout into a document of 200 and of 2,000 text boxes (ten
 // pages, ten EIs: two content checked out, two layout checked out, six not checked out),
 // side by side in one run. merge_ratio is the cost at 2,000 over 200 (near 10: linear).
-// The documents are built afresh for every merge, outside the timing. Beside it, in the same
+// The documents are built afresh for every merge, outside the timing. Each repetition
+// merges each size kMergeSamples times, the sizes taking turns, and reports each size's
+// median: one merge a size was a single sample of a shared machine. Beside it, in the same
 // run: the page faults of each merge, and a reference that touches the merge's working set
 // once (reference_ratio: every item of both documents and its story written into one reused
-// buffer, page by page, after the merge; at 2,000 over 200).
+// buffer, page by page, after the merge; at 2,000 over 200, medians as well).
 #include "FakeAutotagDoc.h"
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
@@ -37,6 +39,7 @@ using namespace host;
 
 constexpr int32_t kMergePages = 10;
 constexpr int32_t kMergeEis = 10;
+constexpr int kMergeSamples = 5; // merges of each size a repetition
 
 // A document of `boxes` text frames spread over the pages, each with "text" + its number.
 UIDRef MergeBenchDocument(Session& session, int32_t boxes, double x, bool local)
@@ -136,22 +139,44 @@ MergeFigures MergeMicros(int32_t boxes, bool& ok)
     return figures;
 }
 
+// Each figure's median over the samples, taken apart (a field's median, not one sample's).
+MergeFigures Median(std::vector<MergeFigures> samples)
+{
+    auto median = [&samples](auto field) {
+        std::vector<double> values;
+        for (const MergeFigures& f : samples)
+            values.push_back(static_cast<double>(f.*field));
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    MergeFigures m;
+    m.us = median(&MergeFigures::us);
+    m.touchUs = median(&MergeFigures::touchUs);
+    m.faults = static_cast<long>(median(&MergeFigures::faults));
+    return m;
+}
+
 void BM_KdMergeLayoutScaling(benchmark::State& state)
 {
     kdtest::RegisterFakeModelUtils();
     kdtest::RegisterFakeByteBlocks();
     kdtest::RegisterFakeAutotagDoc();
     kdtest::RegisterFakeTagUtils();
-    MergeFigures small, large;
+    std::vector<MergeFigures> smalls, larges;
     bool ok = true;
     for (auto _ : state) {
-        small = MergeMicros(200, ok);
-        large = MergeMicros(2000, ok);
+        smalls.clear();
+        larges.clear();
+        for (int k = 0; k < kMergeSamples; ++k) {
+            smalls.push_back(MergeMicros(200, ok));
+            larges.push_back(MergeMicros(2000, ok));
+        }
     }
     if (!ok) {
         state.SkipWithError("a merge failed");
         return;
     }
+    const MergeFigures small = Median(smalls), large = Median(larges);
     state.counters["us_200"] = small.us;
     state.counters["us_2000"] = large.us;
     state.counters["faults_200"] = static_cast<double>(small.faults);
@@ -160,6 +185,6 @@ void BM_KdMergeLayoutScaling(benchmark::State& state)
     state.counters["merge_goal"] = 10;
     state.counters["reference_ratio"] = large.touchUs / std::max(small.touchUs, 1e-9);
 }
-BENCHMARK(BM_KdMergeLayoutScaling)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_KdMergeLayoutScaling)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace kdmergebench
