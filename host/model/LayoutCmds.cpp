@@ -7,6 +7,7 @@
 #include "model/ItemKinds.h"
 #include "model/ItemLocks.h"
 #include "model/TextCmds.h"
+#include "model/TextWorkspace.h"
 
 #include <algorithm>
 
@@ -356,6 +357,7 @@ struct DeletePageItemCmd : HostCommand<DeletePageItemCmd> {
     {
         // A text frame records itself, its story and both lists' removals.
         Db()->ReserveUndoEntries(4 * GetItemList().size());
+        TextWorkspace::DeferredStoryRemovals storyRemovals(TextModel::GetWorkspace(Db()));
         for (UID uid : GetItemList()) LayoutOps::DeleteItemTree(Db(), uid);
     }
     std::vector<std::pair<ClassID, InterfaceID>> Notifications() const override { return {{GetCommandClass(), IID_IHIERARCHY}}; }

@@ -21,7 +21,10 @@ void TextWorkspace::AddStory(UID story, int32_t index)
 void TextWorkspace::RemoveStory(UID story)
 {
     Hyperlinks::StoryDeleting(GetDataBase(), story);
-    RemoveListEntry(*this, &StoriesOf, story, &StoriesRestored, &mStoryIndex);
+    if (mDeferRemovals > 0)
+        mRemovedStories.push_back(story);
+    else
+        RemoveListEntry(*this, &StoriesOf, story, &StoriesRestored, &mStoryIndex);
     // Only the removed story's entries go: the others stay good.
     const Story* removed = GetDataBase() ? GetDataBase()->Get<Story>(story) : nullptr;
     if (!removed) {
@@ -33,6 +36,19 @@ void TextWorkspace::RemoveStory(UID story)
         if (mOwner.Get(owned.uid) == story) mOwner.Erase(owned.uid);
     for (UID frame : removed->Frames())
         if (mFrameStory.Get(frame) == story) mFrameStory.Erase(frame);
+}
+
+TextWorkspace::DeferredStoryRemovals::DeferredStoryRemovals(TextWorkspace* ws) : mWorkspace(ws)
+{
+    if (mWorkspace) ++mWorkspace->mDeferRemovals;
+}
+
+TextWorkspace::DeferredStoryRemovals::~DeferredStoryRemovals()
+{
+    if (!mWorkspace || --mWorkspace->mDeferRemovals > 0 || mWorkspace->mRemovedStories.empty()) return;
+    std::vector<UID> removed;
+    removed.swap(mWorkspace->mRemovedStories);
+    RemoveListEntries(*mWorkspace, &StoriesOf, removed, &StoriesRestored, mWorkspace->mStoryIndex);
 }
 
 void TextWorkspace::NoteFramesOfStory(UID story, const std::vector<UID>& frames) const

@@ -30,6 +30,21 @@ public:
 
     void AddStory(UID story, int32_t index = -1);
     void RemoveStory(UID story);
+    // While a scope lives, RemoveStory takes a story's list entry out only when the
+    // outermost scope ends, all of them in one pass over the list (a deletion of many
+    // frames would shift the list once per story). The list is the same afterwards, undo
+    // and redo as well; in between it still lists the stories removed. Open only within one
+    // command, around changes that add no story.
+    class DeferredStoryRemovals {
+    public:
+        explicit DeferredStoryRemovals(TextWorkspace* ws);
+        ~DeferredStoryRemovals();
+        DeferredStoryRemovals(const DeferredStoryRemovals&) = delete;
+        DeferredStoryRemovals& operator=(const DeferredStoryRemovals&) = delete;
+
+    private:
+        TextWorkspace* mWorkspace;
+    };
     void AddSwatch(UID swatch);
     void RemoveSwatch(UID swatch);
     void AddLanguage(UID lang);
@@ -79,6 +94,8 @@ private:
 
     std::vector<UID> mStories, mSwatches, mLanguages, mFonts;
     UidListIndex mStoryIndex; // of mStories
+    int mDeferRemovals = 0;           // open DeferredStoryRemovals scopes
+    std::vector<UID> mRemovedStories; // their removals, in order
     UID mParaRoot = kInvalidUID, mCharRoot = kInvalidUID, mRootPara = kInvalidUID, mRootChar = kInvalidUID;
     UID mDefaultPara = kInvalidUID, mDefaultChar = kInvalidUID;
     AttributeSet mDefaults;

@@ -1,5 +1,6 @@
 #include "model/private/UidListChange.h"
 #include "core/Database.h"
+#include "core/UIDMap.h"
 #include "core/UndoStep.h"
 #include "model/private/Persist.h"
 
@@ -96,6 +97,32 @@ void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored
     const bool record = db && db->RecordChangeAsDelta(&obj);
     list.erase(it);
     if (record) db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, at));
+}
+
+void RemoveListEntries(HostObject& obj, UidListOf listOf, const std::vector<UID>& uids, UidListRestored restored,
+                       UidListIndex& listed)
+{
+    std::vector<UID>& list = listOf(obj);
+    UIDMap<uint8_t> leaving; // 1: listed once, taken out in the pass
+    for (UID uid : uids) {
+        if (leaving.Get(uid)) continue;
+        if (listed.Count(list, uid) == 1) leaving.Set(uid, 1);
+        else RemoveListEntry(obj, listOf, uid, restored, &listed); // none, or several entries
+    }
+    Database* db = obj.GetDataBase();
+    size_t out = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const UID uid = list[k];
+        if (!leaving.Get(uid)) {
+            list[out++] = uid;
+            continue;
+        }
+        listed.RemovedAll(uid);
+        // Its place once the entries before it that leave have gone: `out`.
+        if (db && db->RecordChangeAsDelta(&obj))
+            db->AddDelta(&obj, std::make_unique<ListEntryDelta>(listOf, restored, uid, out));
+    }
+    list.resize(out);
 }
 
 } // namespace host

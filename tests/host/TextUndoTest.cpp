@@ -401,9 +401,10 @@ struct FailingFormatter : CPMUnknown<ITextCommandPostProcess> {
 // A failed command inside a sequence rolls back to where it began (the middle of the open
 // undo step); the failed sequence then rolls back entirely.
 // Frames deleted in one command take their stories out of the workspace's list wherever
-// they stand in it (the list is searched in blocks of 64: the places around the blocks'
-// edges, near the first and the last); the others keep their order, and undo and redo give
-// the list and every object back exactly.
+// they stand in it, in another order than the list's (the command takes them out in one
+// pass at its end; a list searched in blocks of 64 has its places around the blocks' edges,
+// near the first and the last); the others keep their order, and undo and redo give the
+// list and every object back exactly.
 TEST_F(TextUndoTest, DeletedFramesTakeTheirStoriesOutOfTheListAndUndoPutsThemBack)
 {
     const Page* page = db->Get<Page>(GetDocument(db)->Pages()[0]);
@@ -438,6 +439,45 @@ TEST_F(TextUndoTest, DeletedFramesTakeTheirStoriesOutOfTheListAndUndoPutsThemBac
     EXPECT_TRUE(World() == before);
     ASSERT_EQ(db->Redo(), kSuccess);
     EXPECT_EQ(TextModel::GetWorkspace(db)->Stories(), kept);
+    EXPECT_TRUE(World() == after);
+}
+
+// A deletion whose stories leave the list in one pass, one of them listed twice: both its
+// entries go, the rest as single entries; undo and redo give the list back in its order.
+TEST_F(TextUndoTest, DeletionTakesAStoryListedTwiceOutWithTheOthers)
+{
+    const Page* page = db->Get<Page>(GetDocument(db)->Pages()[0]);
+    std::vector<UID> frames, stories;
+    for (int i = 0; i < 4; ++i) {
+        UID frame = kInvalidUID, made = kInvalidUID;
+        const PMRect bounds = page->InnerToParent().Transform(PMRect{0, 10.0 * i, 50, 10.0 * i + 8});
+        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), kTextFrameBoss, bounds, ItemShape::kRectangle,
+                                          &frame),
+                  kSuccess);
+        ASSERT_EQ(TextCmds::NewStory(db, &made, frame), kSuccess);
+        frames.push_back(frame);
+        stories.push_back(made);
+    }
+    TextWorkspace* ws = TextModel::GetWorkspace(db);
+    CommandSequence* seq = CmdUtils::BeginCommandSequence();
+    ws->AddStory(stories[2], 1);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    db->ClearUndo();
+    const std::vector<UID> listed = ws->Stories();
+    ASSERT_EQ(listed, (std::vector<UID>{storyUid, stories[2], stories[0], stories[1], stories[2], stories[3]}));
+    const auto before = World();
+
+    UIDList doomed(db);
+    for (size_t k : {3, 2, 0}) doomed.Append(frames[k]);
+    ASSERT_EQ(LayoutCmds::DeleteItems(doomed), kSuccess);
+    const std::vector<UID> kept{storyUid, stories[1]};
+    EXPECT_EQ(ws->Stories(), kept);
+    const auto after = World();
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_EQ(ws->Stories(), listed);
+    EXPECT_TRUE(World() == before);
+    ASSERT_EQ(db->Redo(), kSuccess);
+    EXPECT_EQ(ws->Stories(), kept);
     EXPECT_TRUE(World() == after);
 }
 

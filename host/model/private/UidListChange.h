@@ -33,5 +33,10 @@ void InsertListEntry(HostObject& obj, UidListOf listOf, UID uid, int32_t index, 
 // several) with the object's whole state.
 void RemoveListEntry(HostObject& obj, UidListOf listOf, UID uid, UidListRestored restored = nullptr,
                      UidListIndex* listed = nullptr);
+// Removes every entry of each of `uids` as RemoveListEntry does one by one in the list's
+// order, in one pass over the list: a UID listed once is recorded as its one entry, at the
+// place it had when the ones before it had gone.
+void RemoveListEntries(HostObject& obj, UidListOf listOf, const std::vector<UID>& uids, UidListRestored restored,
+                       UidListIndex& listed);
 
 } // namespace host
