@@ -1,6 +1,7 @@
 // Merging a server version's layout into a document of 200 and of 2,000 text boxes (ten
 // pages, ten EIs: two content checked out, two layout checked out, six not checked out),
-// side by side in one run. merge_ratio is the cost at 2,000 over 200 (near 10: linear).
+// side by side in one run. merge_ratio is the cost at 2,000 over 200 (near 10: linear); its
+// goal is on merge_vs_reference, the ratio over reference_ratio's (below).
 // The documents are built afresh for every merge, outside the timing. Each repetition
 // merges each size kMergeSamples times, the sizes taking turns, and reports each size's
 // median: one merge a size was a single sample of a shared machine. Beside it, in the same
@@ -181,9 +182,15 @@ void BM_KdMergeLayoutScaling(benchmark::State& state)
     state.counters["us_2000"] = large.us;
     state.counters["faults_200"] = static_cast<double>(small.faults);
     state.counters["faults_2000"] = static_cast<double>(large.faults);
-    state.counters["merge_ratio"] = large.us / std::max(small.us, 1e-9);
-    state.counters["merge_goal"] = 10;
-    state.counters["reference_ratio"] = large.touchUs / std::max(small.touchUs, 1e-9);
+    const double mergeRatio = large.us / std::max(small.us, 1e-9);
+    const double referenceRatio = large.touchUs / std::max(small.touchUs, 1e-9);
+    state.counters["merge_ratio"] = mergeRatio;
+    state.counters["reference_ratio"] = referenceRatio;
+    // The goal: the merge grows no more than one read of its objects does. Linear (10)
+    // is out of reach where 2,000 boxes leave the caches that 200 fit in; the reference
+    // shows what that costs on the machine at hand.
+    state.counters["merge_vs_reference"] = mergeRatio / std::max(referenceRatio, 1e-9);
+    state.counters["merge_vs_reference_goal"] = 1;
 }
 BENCHMARK(BM_KdMergeLayoutScaling)->Unit(benchmark::kMillisecond)->Iterations(1);
 
