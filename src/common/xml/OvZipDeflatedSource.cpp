@@ -5,35 +5,45 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <libdeflate.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
 
-// The file's bytes, whole; false with errno set when it cannot be read.
-bool ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& bytes, int64_t& modified)
+// The file's bytes, whole, in a buffer that is not cleared first; false with errno set
+// when it cannot be read. A file that grew after its size was taken is read to that size.
+bool ReadWhole(const std::filesystem::path& file, std::unique_ptr<unsigned char[]>& bytes, size_t& size,
+               int64_t& modified)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
     struct stat info {};
-    if (!in || ::fstat(::fileno(in.get()), &info) != 0)
-        return false;
-    modified = static_cast<int64_t>(info.st_mtime);
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), in.get());
-    // A file that grew since its size was read is read to its end.
-    for (unsigned char block[4096]; got == bytes.size();) {
-        const size_t more = std::fread(block, 1, sizeof block, in.get());
-        if (more == 0)
-            break;
-        bytes.insert(bytes.end(), block, block + more);
-        got += more;
+    bool read = ::fstat(fd, &info) == 0;
+    if (read) {
+        modified = static_cast<int64_t>(info.st_mtime);
+        size = static_cast<size_t>(info.st_size);
+        bytes.reset(new unsigned char[std::max<size_t>(size, 1)]);
+        size_t got = 0;
+        while (read && got < size) {
+            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            read = n >= 0;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        size = got; // a file cut short since is read as it is now
     }
-    if (std::ferror(in.get()))
-        return false;
-    bytes.resize(got);
-    return true;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return read;
 }
 
 } // namespace
@@ -76,30 +86,29 @@ zip_source* OvZipDeflatedSource::MakeSource(zip* archive, OvZipDeflatedSource* s
 
 bool OvZipDeflatedSource::Deflate()
 {
-    if (!mOut.empty())
+    if (mOut)
         return true;
-    std::vector<unsigned char> fileBytes;
+    std::unique_ptr<unsigned char[]> fileBytes;
     const unsigned char* in = mData;
     if (!mData) {
-        if (!ReadWhole(mFile, fileBytes, mModified)) {
+        if (!ReadWhole(mFile, fileBytes, mSize, mModified)) {
             mError = ZIP_ER_READ;
             mSystemError = errno;
             return false;
         }
-        in = fileBytes.data();
-        mSize = fileBytes.size();
+        in = fileBytes.get();
     }
-    // The bound leaves room for any input; the output is cut to its length at once.
-    mOut.resize(libdeflate_deflate_compress_bound(mCompressor, mSize));
-    mDeflatedSize = libdeflate_deflate_compress(mCompressor, in, mSize, mOut.data(), mOut.size());
+    // Room for any input; neither buffer is cleared first, and only the output's pages
+    // that are written are touched.
+    const size_t bound = libdeflate_deflate_compress_bound(mCompressor, mSize);
+    mOut.reset(new unsigned char[bound]);
+    mDeflatedSize = libdeflate_deflate_compress(mCompressor, in, mSize, mOut.get(), bound);
     if (mDeflatedSize == 0) {
-        mOut = std::vector<unsigned char>();
+        mOut.reset();
         mError = ZIP_ER_INTERNAL;
         mSystemError = 0;
         return false;
     }
-    mOut.resize(mDeflatedSize);
-    mOut.shrink_to_fit();
     mCrc = libdeflate_crc32(0, in, mSize);
     mDeflated = true;
     return true;
@@ -130,14 +139,14 @@ int64_t OvZipDeflatedSource::Callback(void* data, uint64_t length, int command)
         // A source opened again after its close deflates the same bytes again.
         return Deflate() ? 0 : -1;
     case ZIP_SOURCE_READ: {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(length, mOut.size() - mRead));
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(length, mDeflatedSize - mRead));
         if (n > 0)
-            std::memcpy(data, mOut.data() + mRead, n);
+            std::memcpy(data, mOut.get() + mRead, n);
         mRead += n;
         return static_cast<int64_t>(n);
     }
     case ZIP_SOURCE_CLOSE:
-        mOut = std::vector<unsigned char>();
+        mOut.reset();
         return 0;
     case ZIP_SOURCE_ERROR: {
         if (length < 2 * sizeof(int))

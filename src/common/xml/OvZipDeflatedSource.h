@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <vector>
+#include <memory>
 
 struct zip;
 struct zip_source;
@@ -60,7 +60,7 @@ private:
     int64_t mModified = 0; // the file's time of last change, or the time the source was made
     bool mDeflated = false; // mSize, mCrc and mDeflatedSize are known
     uint32_t mCrc = 0;
-    std::vector<unsigned char> mOut; // the deflated bytes, from the first stat or open to the close
+    std::unique_ptr<unsigned char[]> mOut; // the deflated bytes, from the first stat or open to the close
     size_t mDeflatedSize = 0;
     size_t mRead = 0;
     int mError = 0; // libzip's error code of the last failure
