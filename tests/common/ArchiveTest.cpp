@@ -1,6 +1,8 @@
 #include "ReadAll.h"
 #include "OvPathConv.h"
+#include "OvUTF8Conv.h"
 #include "OvZip.h"
+#include "OvZipDeflatedSource.h"
 #include "TernCompression.h"
 #include "XercesArchiveInput.h"
 #include "TempHome.h"
@@ -28,6 +30,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -211,6 +214,98 @@ TEST(OvZip, CloseReportsAnArchiveThatWasNotWritten)
     }
     const std::string listing = RunCapture("unzip -Z1 " + Quote(zipPath));
     EXPECT_EQ(listing, "new.txt\n");
+}
+
+// Entries deflated here (libdeflate: a buffer and a file), a small one and a file too
+// large to hold whole (both deflated by libzip), read back entry by entry by the package
+// readers' reader and checked by unzip; those deflated here no larger than zip -6 makes
+// them. A file gone when the archive is written leaves no archive.
+TEST(OvZip, DeflatedEntriesReadBackInOrderAndNoLargerThanZip6)
+{
+    terntest::TempHome home;
+    const fs::path dir = home.Path() / "src";
+    std::string xml = "<MarletDoc version=\"1\"><CONTENT>";
+    for (int i = 0; xml.size() < (600u << 10); ++i)
+        xml += "<STORY id=\"" + std::to_string(i) + "\" uuid=\"" + std::to_string(i * 7919 % 100003) +
+               "\"><TEXTINFRAME x=\"" + std::to_string(i % 500) + ".25\"/>Story " + std::to_string(i) +
+               ": a paragraph of editorial text.</STORY>";
+    xml += "</CONTENT></MarletDoc>";
+    const std::string large = Pattern(static_cast<size_t>(OvZipDeflatedSource::kMaxFileBytes) + 1);
+    const std::string styles = xml.substr(0, 100000), small = xml.substr(0, 300);
+    ASSERT_GE(styles.size(), OvZipDeflatedSource::kMinBytes);
+    const std::pair<std::string, std::string> entries[] = {
+        {"paragraph.xml", styles}, {"character.xml", small}, {"content.xml", xml}, {"large.txt", large}};
+    for (const auto& [name, bytes] : entries)
+        WriteFile(dir / name, bytes);
+    const fs::path zipPath = home.Path() / "package.zip";
+    {
+        OvZip zip(zipPath.wstring(), true);
+        ASSERT_TRUE(zip.AddBuffer(L"paragraph.xml", styles.data(), styles.size()));
+        ASSERT_TRUE(zip.AddBuffer(L"character.xml", small.data(), small.size()));
+        ASSERT_TRUE(zip.AddFile((dir / "content.xml").wstring(), L"", true));
+        ASSERT_TRUE(zip.AddFile((dir / "large.txt").wstring(), L"", true));
+        ASSERT_TRUE(zip.Close());
+    }
+    int status = -1;
+    const std::string tested = RunCapture("unzip -t " + Quote(zipPath) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << tested;
+    RunCapture("cd " + Quote(dir) + " && zip -q -6 ../zip6.zip paragraph.xml character.xml content.xml large.txt",
+               &status);
+    ASSERT_EQ(status, 0);
+    // unzip -v: length, method, compressed size, ratio, date, time, CRC, name.
+    auto listing = [](const fs::path& archive) {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(RunCapture("unzip -v " + Quote(archive)));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::vector<std::string> f{std::istream_iterator<std::string>(in), {}};
+            if (f.size() == 8 && f[1].rfind("Defl", 0) == 0)
+                rows.push_back(f);
+        }
+        return rows;
+    };
+    const auto ours = listing(zipPath), zip6 = listing(home.Path() / "zip6.zip");
+    ASSERT_EQ(ours.size(), 4u);
+    ASSERT_EQ(zip6.size(), 4u);
+    for (size_t i = 0; i < ours.size(); ++i) {
+        SCOPED_TRACE(entries[i].first);
+        EXPECT_EQ(ours[i][7], entries[i].first);
+        EXPECT_EQ(ours[i][1], "Defl:N");
+        EXPECT_EQ(ours[i][0], zip6[i][0]); // length
+        EXPECT_EQ(ours[i][6], zip6[i][6]); // CRC-32
+        if (entries[i].first != "large.txt") {
+            EXPECT_LE(std::stoull(ours[i][2]), std::stoull(zip6[i][2]));
+        }
+    }
+
+    TernCompression reader(zipPath.wstring());
+    TernArchiveLimits limits;
+    limits.maxRatio = 100000; // the large pattern deflates to almost nothing
+    reader.SetLimits(limits);
+    ASSERT_TRUE(reader.OpenForRead());
+    for (const auto& [name, bytes] : entries) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(reader.FindEntry(Utf8ToWide(name)));
+        std::string read;
+        const void* block = nullptr;
+        size_t size = 0;
+        int64_t offset = 0;
+        while (reader.ReadBlock(&block, &size, &offset))
+            read.append(static_cast<const char*>(block), size);
+        EXPECT_FALSE(reader.Failed());
+        EXPECT_TRUE(read == bytes) << read.size() << " bytes read of " << bytes.size();
+    }
+    EXPECT_TRUE(reader.Close());
+
+    const fs::path failed = home.Path() / "failed.zip";
+    {
+        OvZip zip(failed.wstring(), true);
+        ASSERT_TRUE(zip.AddBuffer(L"paragraph.xml", styles.data(), styles.size()));
+        ASSERT_TRUE(zip.AddFile((dir / "content.xml").wstring(), L"", true));
+        fs::remove(dir / "content.xml");
+        EXPECT_FALSE(zip.Close());
+    }
+    EXPECT_FALSE(fs::exists(failed));
 }
 
 // ---- tar.gz ----------------------------------------------------------------

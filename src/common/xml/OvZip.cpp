@@ -1,10 +1,12 @@
 #include "OvZip.h"
 #include "OvPathConv.h"
 #include "OvUTF8Conv.h"
+#include "OvZipDeflatedSource.h"
 
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <libdeflate.h>
 #include <zip.h>
 
 namespace fs = boost::filesystem;
@@ -42,6 +44,18 @@ OvZip::OvZip(const std::wstring& path, bool truncate)
     mOpen = mZip != nullptr;
 }
 
+void OvZip::FreeCompressor::operator()(libdeflate_compressor* compressor) const
+{
+    libdeflate_free_compressor(compressor);
+}
+
+libdeflate_compressor* OvZip::Compressor()
+{
+    if (!mCompressor)
+        mCompressor.reset(libdeflate_alloc_compressor(OvZipDeflatedSource::kLevel));
+    return mCompressor.get();
+}
+
 OvZip::~OvZip()
 {
     // Callers that need the outcome close first; a destructor cannot report it.
@@ -55,7 +69,9 @@ bool OvZip::AddBuffer(const std::wstring& entryName, const void* data, size_t si
     std::string name;
     if (!EntryNameUtf8(entryName, name))
         return false;
-    zip_source_t* source = zip_source_buffer(mZip, data, size, 0);
+    libdeflate_compressor* compressor = size >= OvZipDeflatedSource::kMinBytes ? Compressor() : nullptr;
+    zip_source_t* source = compressor ? OvZipDeflatedSource::FromBuffer(mZip, compressor, data, size)
+                                      : zip_source_buffer(mZip, data, size, 0);
     if (!source)
         return false;
     const zip_int64_t index = zip_file_add(mZip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -83,7 +99,14 @@ bool OvZip::AddFile(const std::wstring& sourcePath, const std::wstring& entryNam
     std::string stored;
     if (!EntryNameUtf8(entryName.empty() ? OvPathToWide(source.filename()) : entryName, stored))
         return false;
-    zip_source_t* src = zip_source_file(mZip, source.c_str(), 0, -1);
+    // A file to deflate is deflated here when it can be held whole, else streamed by libzip.
+    boost::system::error_code ec;
+    const boost::uintmax_t size = compress ? fs::file_size(source, ec) : 0;
+    libdeflate_compressor* compressor =
+        !ec && size >= OvZipDeflatedSource::kMinBytes && size <= OvZipDeflatedSource::kMaxFileBytes ? Compressor()
+                                                                                                    : nullptr;
+    zip_source_t* src = compressor ? OvZipDeflatedSource::FromFile(mZip, compressor, source.c_str())
+                                   : zip_source_file(mZip, source.c_str(), 0, -1);
     if (!src)
         return false;
     const zip_int64_t index = zip_file_add(mZip, stored.c_str(), src, ZIP_FL_ENC_UTF_8);

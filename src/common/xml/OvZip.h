@@ -1,12 +1,16 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct zip;
+struct libdeflate_compressor;
 
 // Writes a zip archive through libzip. Added buffers and files are read only
 // when the archive is closed; buffers must stay alive and unchanged until then.
+// Deflated entries are deflated with libdeflate one at a time as the archive is written
+// (OvZipDeflatedSource), files too large to hold whole by libzip as they are read.
 class OvZip {
 public:
     // truncate: delete an existing file at the path and create the archive anew
@@ -37,6 +41,14 @@ public:
     [[nodiscard]] bool Close();
 
 private:
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
+    // The compressor of the entries deflated here, made at the first; null when it cannot be made.
+    libdeflate_compressor* Compressor();
+
+    // Declared first: the archive's sources use it until the archive is closed.
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> mCompressor;
     std::wstring mPath;
     bool mOpen = false;
     zip* mZip = nullptr;
