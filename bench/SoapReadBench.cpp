@@ -37,7 +37,13 @@ double CpuNow()
 
 constexpr int kRecords = 10000;
 constexpr int kRepetitions = 5;
-constexpr int kRunsPerChild = 9; // turns of each side per repetition
+// Turns of each side per pair. A run's time moves from turn to turn by about 2.5 % (the
+// bindings' runs more than Xerces', by up to a third now and then, on the machine's
+// account: no faults or context switches come with it), while pairs of fresh children
+// differ by no more than that noise predicts; so a pair's ratio, the median of its turns'
+// ratios, is as steady as its number of turns makes it. With 9 turns the spread over five
+// pairs read 0.03 to 0.05 on the loaded machine from the turns' noise alone.
+constexpr int kRunsPerChild = 25;
 
 std::string WriteResponse(int records)
 {
