@@ -15,18 +15,17 @@ function(tern_desk_room target)
 endfunction()
 
 # A GoogleTest executable of one area, registered with ctest under the area's label.
-# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ... [ENV change...] [LOCK name])
+# Usage: tern_add_test_suite(NAME common LABEL common SOURCES ... LIBS ... [ENV change...]
+#                            [OWN_DISPLAY])
 # ENV: ctest environment changes of every test (ENVIRONMENT_MODIFICATION, e.g. DISPLAY=unset:).
-# LOCK: a resource the suite's tests hold one at a time (RESOURCE_LOCK), e.g. the one X
-# display whose focus and windows they share.
+# OWN_DISPLAY: each test runs on an X display of its own (scripts/with-display, the
+# program's emulator, through which ctest lists and runs its tests), so that window tests
+# run side by side.
 function(tern_add_test_suite)
-  cmake_parse_arguments(T "" "NAME;LABEL;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "OWN_DISPLAY" "NAME;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
   set(env_property)
   if(T_ENV)
     set(env_property ENVIRONMENT_MODIFICATION "${T_ENV}")
-  endif()
-  if(T_LOCK)
-    list(APPEND env_property RESOURCE_LOCK ${T_LOCK})
   endif()
   add_executable(test_${T_NAME} ${T_SOURCES})
   tern_warnings(test_${T_NAME})
@@ -40,6 +39,10 @@ function(tern_add_test_suite)
   target_compile_definitions(test_${T_NAME} PRIVATE
     TERN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TERN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(T_OWN_DISPLAY)
+    set_target_properties(test_${T_NAME} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
+  endif()
   # Listing the tests of a sanitizer build on a busy machine takes seconds: more than
   # the default discovery time-out of 5.
   gtest_discover_tests(test_${T_NAME}
