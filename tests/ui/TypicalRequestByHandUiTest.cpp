@@ -463,11 +463,16 @@ TEST_F(TypicalRequestByHand, FindCheckOutEditBindPlaceAnnotateCheckIn)
     ASSERT_TRUE(PopupKeys("\"Check out\" again", *properties, kFirstDocument, 3, "Down Return",
                           [&] { return Received(48, checkOuts); }))
         << mDemo.Commands();
+    // The notice can be viewable before it has moved to its place (seen on a slow sanitizer
+    // build): each click reads its place again and goes there once it stays.
     ASSERT_TRUE(terntest::AwaitState([] { return NoticeWindow().has_value(); }));
-    const auto notice = NoticeWindow();
-    ASSERT_TRUE(notice);
     ASSERT_TRUE(terntest::InputUntil(
-        "the notice's \"Ok\"", [&] { return Click(*notice, {notice->width / 2, notice->height - 27}); },
+        "the notice's \"Ok\"",
+        [&]() -> std::string {
+            const auto notice = terntest::SettledPlacement([] { return terntest::WindowNamed("Tern"); }, 60s);
+            if (!notice) return NoticeWindow() ? "the notice kept no place" : "";
+            return Click(*notice, {notice->width / 2, notice->height - 27});
+        },
         [] { return !NoticeWindow().has_value(); }));
     ASSERT_TRUE(terntest::AwaitState([&] { return bfs::exists(mPages / "p301.indd"); }));
     EXPECT_FALSE(bfs::exists(mPages / "photo-1.jpg"));

@@ -1,6 +1,6 @@
 // How fast a combo popup scrolls while the pointer rests in one of its scroll zones: at
 // most one step per 20 ms, each 1.04 times the last in whole rows, up to 4 rows a step;
-// leaving the zones starts again at one row. Times are millisecond counters.
+// a new popup and leaving the zones start at one row. Times are millisecond counters.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -24,6 +24,6 @@ public:
     double Acceleration() const { return mAcceleration; }
 
 private:
-    double mAcceleration = 0;
+    double mAcceleration = 1.0;
     juce::uint32 mLastStep;
 };

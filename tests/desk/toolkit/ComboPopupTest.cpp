@@ -134,8 +134,8 @@ TEST(ComboPopup, BringingARowIntoView)
 
 TEST(ComboPopup, ScrollStepsAccelerateUpToFourRows)
 {
+    // A new popup's first position may already be in a zone: it scrolls from one row.
     TernComboScrollSpeed speed(0);
-    speed.Reset(); // the pointer came from outside the zones
     EXPECT_EQ(speed.Step(20, 24), 0); // at most one step per 20 ms
     struct Step {
         int number, rows;

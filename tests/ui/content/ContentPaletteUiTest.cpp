@@ -126,8 +126,10 @@ TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheN
     const std::string tree = std::to_string(kTreeWidth) + "x180+0+" + std::to_string(kTreeTop);
     const bfs::path empty = mHome.Path() / "tree-empty.png";
     ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, empty); }, terntest::kStuckBound));
-    EXPECT_EQ(Click(mPalette, kFirstEi), "");
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(112) >= 1; }, terntest::kStuckBound));
+    // The list may not show the query's answer yet when the request has come: a click
+    // before its rows finds none and is sent again.
+    ASSERT_TRUE(terntest::InputUntil("EI 21's row", [&] { return Click(mPalette, kFirstEi); },
+                                     [&] { return mDemo.Received(112) >= 1; }));
     ASSERT_TRUE(CropChanges(empty, tree));
 
     // TAB closed: NEWS and its six children fill rows 0 to 6. BODY's row when selected.
