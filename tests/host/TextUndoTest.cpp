@@ -69,6 +69,20 @@ public:
         return out;
     }
 
+    // A text frame with `bounds` (the page's own coordinates) on the first page, with a new
+    // story; its frame and story, or invalid UIDs when either was not made.
+    std::pair<UID, UID> NewFramedStory(const PMRect& bounds)
+    {
+        const Page* page = db->Get<Page>(GetDocument(db)->Pages()[0]);
+        UID frame = kInvalidUID, made = kInvalidUID;
+        const PMRect placed = page->InnerToParent().Transform(bounds);
+        if (LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), kTextFrameBoss, placed, ItemShape::kRectangle,
+                                    &frame) != kSuccess ||
+            TextCmds::NewStory(db, &made, frame) != kSuccess)
+            return {kInvalidUID, kInvalidUID};
+        return {frame, made};
+    }
+
     // Edits, each checked.
     void Ins(int32_t pos, const std::wstring& t) { EXPECT_EQ(TextCmds::InsertText(story, pos, t), kSuccess); }
     void Del(int32_t pos, int32_t len) { EXPECT_EQ(TextCmds::DeleteText(story, pos, len), kSuccess); }
@@ -407,15 +421,10 @@ struct FailingFormatter : CPMUnknown<ITextCommandPostProcess> {
 // list and every object back exactly.
 TEST_F(TextUndoTest, DeletedFramesTakeTheirStoriesOutOfTheListAndUndoPutsThemBack)
 {
-    const Page* page = db->Get<Page>(GetDocument(db)->Pages()[0]);
     std::map<UID, UID> frameOfStory;
     for (int i = 0; i < 150; ++i) {
-        UID frame = kInvalidUID, made = kInvalidUID;
-        const PMRect bounds = page->InnerToParent().Transform(PMRect{0, 2.0 * i, 50, 2.0 * i + 2});
-        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), kTextFrameBoss, bounds, ItemShape::kRectangle,
-                                          &frame),
-                  kSuccess);
-        ASSERT_EQ(TextCmds::NewStory(db, &made, frame), kSuccess);
+        const auto [frame, made] = NewFramedStory(PMRect{0, 2.0 * i, 50, 2.0 * i + 2});
+        ASSERT_NE(made, kInvalidUID);
         frameOfStory[made] = frame;
     }
     db->ClearUndo();
@@ -446,15 +455,10 @@ TEST_F(TextUndoTest, DeletedFramesTakeTheirStoriesOutOfTheListAndUndoPutsThemBac
 // entries go, the rest as single entries; undo and redo give the list back in its order.
 TEST_F(TextUndoTest, DeletionTakesAStoryListedTwiceOutWithTheOthers)
 {
-    const Page* page = db->Get<Page>(GetDocument(db)->Pages()[0]);
     std::vector<UID> frames, stories;
     for (int i = 0; i < 4; ++i) {
-        UID frame = kInvalidUID, made = kInvalidUID;
-        const PMRect bounds = page->InnerToParent().Transform(PMRect{0, 10.0 * i, 50, 10.0 * i + 8});
-        ASSERT_EQ(LayoutCmds::NewPageItem(UIDRef(db, page->GetSpread()), kTextFrameBoss, bounds, ItemShape::kRectangle,
-                                          &frame),
-                  kSuccess);
-        ASSERT_EQ(TextCmds::NewStory(db, &made, frame), kSuccess);
+        const auto [frame, made] = NewFramedStory(PMRect{0, 10.0 * i, 50, 10.0 * i + 8});
+        ASSERT_NE(made, kInvalidUID);
         frames.push_back(frame);
         stories.push_back(made);
     }
