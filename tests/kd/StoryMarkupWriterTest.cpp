@@ -261,6 +261,35 @@ TEST_F(StoryMarkupWriterTest, StoryElementAndUnchangedParagraphAttributesNotRepe
     EXPECT_LT(std::find(all.begin(), all.end(), L"?PSTYLENAME=[No Paragraph Style]"), first);
 }
 
+// TEXTINBOX names the frame that holds the story's first line; with none (an empty story,
+// overset text), the story's first frame.
+TEST_F(StoryMarkupWriterTest, StartFrameIsTheFrameOfTheFirstLine)
+{
+    Database* db = doc.db;
+    auto startFrame = [&]() {
+        COvLxXMLGenerator generator;
+        const Strings markup = StoryMarkup(generator);
+        return markup.empty() ? std::wstring() : markup.front();
+    };
+    auto box = [](UID uid) { return L"?TEXTINBOX=" + std::to_wstring(uid); };
+    auto resize = [&](UID uid, PMRect bounds) {
+        return LayoutCmds::ResizeItems(UIDList(UIDRef(db, uid)), bounds) == kSuccess;
+    };
+    EXPECT_EQ(startFrame(), box(frame)) << "empty story";
+    ASSERT_EQ(TextCmds::InsertText(story, 0, L"first line\rsecond"), kSuccess);
+    ASSERT_TRUE(resize(frame, {10, 10, 310, 12}));
+    ASSERT_TRUE(Composer::IsOverset(db, story.uid));
+    EXPECT_EQ(startFrame(), box(frame)) << "one frame, all overset";
+    const UID second = NewFrame(UIDRef(db, GetDocument(db)->Spreads()[0]), {10, 420, 310, 430});
+    ASSERT_EQ(TextCmds::ThreadFrame(story, second), kSuccess);
+    ASSERT_EQ(S()->Frames(), (std::vector<UID>{frame, second}));
+    EXPECT_EQ(startFrame(), box(frame)) << "threaded, all overset";
+    ASSERT_TRUE(resize(second, {10, 420, 310, 600}));
+    EXPECT_EQ(startFrame(), box(second)) << "threaded, the first frame too small for a line";
+    ASSERT_TRUE(resize(frame, {10, 10, 310, 400}));
+    EXPECT_EQ(startFrame(), box(frame)) << "threaded, text from the first frame";
+}
+
 TEST_F(StoryMarkupWriterTest, TextRangeLineEndsAndHyphens)
 {
     // One paragraph over four lines of a narrow frame; the third ends at a soft hyphen.

@@ -245,7 +245,11 @@ std::optional<std::wstring> COvLxXMLGenerator::WriteStoryStartFrame(DOMElement* 
     host::Story* s = StoryOf(model);
     if (!s || !story)
         return std::nullopt;
-    host::UID frame = host::Composer::FrameOfIndex(model.db, model.uid, start);
+    // Composed lines lie only in the story's own frames, and overset text falls back to the
+    // first: a story of one frame or none needs no composing to find it.
+    host::UID frame = host::kInvalidUID;
+    if (s->Frames().size() > 1)
+        frame = host::Composer::FrameOfIndex(model.db, model.uid, start);
     if (frame == host::kInvalidUID)
         frame = s->FirstFrame();
     if (frame == host::kInvalidUID)
