@@ -39,27 +39,32 @@ inline ProcessStandinState& ProcessStandin()
     return state;
 }
 
+// Where the program's error reports go: to the log, as in the loaded plug-ins, or to the
+// report mode's default (the dialog, which the window tests open).
+enum class ProcessErrorReports { Log, Default };
+
 // Adds the environment and the per-test reset to the test program; call once, from a
 // namespace-scope initialiser of one file of the executable.
-inline bool InstallProcessStandin(bool drainRequests)
+inline bool InstallProcessStandin(bool drainRequests, ProcessErrorReports reports = ProcessErrorReports::Log)
 {
     class Environment : public ::testing::Environment {
     public:
-        explicit Environment(bool drain) : drain_(drain) {}
+        Environment(bool drain, ProcessErrorReports reports) : drain_(drain), reports_(reports) {}
         void SetUp() override
         {
             ProcessStandin().drainRequests = drain_;
             // Read now, in the process's HOME: a test that makes its own HOME and then
             // calls the server would otherwise read a configuration without the stand-in.
             (void)TernClientConfig::Instance();
-            // As in the loaded plug-ins: error reports go to the log.
-            TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
+            if (reports_ == ProcessErrorReports::Log)
+                TernErrorManager::SetReportMode(TernErrorManager::ReportMode::Log);
         }
         // Once, after the last repetition. A client that calls it later is refused.
         void TearDown() override { ProcessStandin().server->Stop(); }
 
     private:
         bool drain_;
+        ProcessErrorReports reports_;
     };
     class Reset : public ::testing::EmptyTestEventListener {
         void OnTestStart(const ::testing::TestInfo&) override
@@ -70,7 +75,7 @@ inline bool InstallProcessStandin(bool drainRequests)
                 (void)state.server->Requests();
         }
     };
-    ::testing::AddGlobalTestEnvironment(new Environment(drainRequests));
+    ::testing::AddGlobalTestEnvironment(new Environment(drainRequests, reports));
     ::testing::UnitTest::GetInstance()->listeners().Append(new Reset);
     return true;
 }
