@@ -1,8 +1,8 @@
 // A response of 10,000 records written and read back by the SOAP bindings, against
 // Xerces parsing the same XML. Each side runs in its own child process forked from
 // the same parent, so both start from the same heap state whatever ran before; the two
-// children of a repetition share one core and take turns run by run, every repetition on
-// the same core, and the side that starts alternates over the repetitions.
+// children of a pair share one core and take turns run by run, every pair on the same
+// core, and the side that starts alternates over the rounds of pairs.
 #include "TernSoapTree.h"
 #include "soapH.h"
 
@@ -36,14 +36,19 @@ double CpuNow()
 }
 
 constexpr int kRecords = 10000;
-constexpr int kRepetitions = 5;
-// Turns of each side per pair. A run's time moves from turn to turn by about 2.5 % (the
-// bindings' runs more than Xerces', by up to a third now and then, on the machine's
-// account: no faults or context switches come with it), while pairs of fresh children
-// differ by no more than that noise predicts; so a pair's ratio, the median of its turns'
-// ratios, is as steady as its number of turns makes it. With 9 turns the spread over five
-// pairs read 0.03 to 0.05 on the loaded machine from the turns' noise alone.
-constexpr int kRunsPerChild = 25;
+// A run's time moves from turn to turn by 1 to 2.5 % (the bindings' runs more than
+// Xerces'), and besides, the bindings' side runs 1 to 3 % faster or slower for stretches
+// of 10 to 20 s, with the machine (the children's pages, faults and layout showed no part
+// in it): a pair, which meets such a stretch whole, differs from the next by two to three
+// times what its turns explain. A pair's ratio is the median of its turns' ratios; the
+// figure is the median over all pairs of a repetition. The pairs form groups, pair k in
+// group k % kGroups, so that each group has one pair in every round and meets every
+// stretch of the repetition, and the spread is that of the groups' medians: a stretch
+// moves one pair in several of each group it reaches, which the group's median absorbs.
+constexpr int kGroups = 5;
+constexpr int kPairsPerGroup = 5;
+// Turns of each side per pair.
+constexpr int kRunsPerChild = 7;
 
 std::string WriteResponse(int records)
 {
@@ -249,33 +254,41 @@ bool RunPair(const std::string &xml, int cpu, bool soapFirst, double &soapBest, 
     return true;
 }
 
-// Counters: each side's time (the median over the repetitions of each side's fastest
-// run), the median over the repetitions of a repetition's ratio (ratio_vs_xerces, goal
-// <= 1.0) and its spread, (max - min) / median (ratio_spread, goal <= 0.05); each
-// goal is named after its figure, as scripts/bench-summary pairs them.
+// Counters: each side's time (the median over the pairs of each side's fastest run), the
+// median over the pairs of a pair's ratio (ratio_vs_xerces, goal <= 1.0) and the spread
+// of the groups' medians, (max - min) / ratio_vs_xerces (ratio_spread, goal <= 0.05);
+// each goal is named after its figure, as scripts/bench-summary pairs them.
 void BM_SoapReadVsXerces(benchmark::State &state)
 {
     const std::string xml = WriteResponse(kRecords);
     std::vector<double> soap, xerces, ratios;
-    // One core for every repetition: cores differ, and an unpinned parent moves between
+    std::vector<std::vector<double>> groupRatios(kGroups);
+    // One core for every pair: cores differ, and an unpinned parent moves between
     // them, which the spread would count as the figure's.
     const int cpu = std::max(::sched_getcpu(), 0);
     for (auto _ : state) {
-        for (int r = 0; r < kRepetitions; ++r) {
-            double a = -1, b = -1, pairRatio = -1;
-            if (!RunPair(xml, cpu, r % 2 == 0, a, b, pairRatio)) {
-                state.SkipWithError("a side failed");
-                return;
+        for (int round = 0; round < kPairsPerGroup; ++round) {
+            for (int group = 0; group < kGroups; ++group) {
+                double a = -1, b = -1, pairRatio = -1;
+                if (!RunPair(xml, cpu, round % 2 == 0, a, b, pairRatio)) {
+                    state.SkipWithError("a side failed");
+                    return;
+                }
+                soap.push_back(a);
+                xerces.push_back(b);
+                ratios.push_back(pairRatio);
+                groupRatios[group].push_back(pairRatio);
+                if (std::getenv("TERN_BENCH_VERBOSE"))
+                    std::fprintf(stderr, "group %d: soap %.1f ms, xerces %.1f ms, ratio %.3f\n", group, a * 1000,
+                                 b * 1000, pairRatio);
             }
-            soap.push_back(a);
-            xerces.push_back(b);
-            ratios.push_back(pairRatio);
-            if (std::getenv("TERN_BENCH_VERBOSE"))
-                std::fprintf(stderr, "soap %.1f ms, xerces %.1f ms, ratio %.3f\n", a * 1000, b * 1000, pairRatio);
         }
     }
-    double ratio = Median(ratios);
-    auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::vector<double> groupMedians;
+    for (const auto &g : groupRatios)
+        groupMedians.push_back(Median(g));
+    const double ratio = Median(ratios);
+    auto [lo, hi] = std::minmax_element(groupMedians.begin(), groupMedians.end());
     state.SetBytesProcessed(static_cast<int64_t>(xml.size() * soap.size()));
     state.counters["soap_write_read_ms"] = Median(soap) * 1000;
     state.counters["xerces_parse_ms"] = Median(xerces) * 1000;
