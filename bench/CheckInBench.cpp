@@ -555,9 +555,11 @@ struct ReleaseDocument {
 // The content package of a document of 20 pages with 50 text frames each (1,000 EIs),
 // written by LxDocument::ExportContent against `zip -q -6` of the same entries (less zip's
 // process start, timed alone), and read
-// back (content.xml found in the archive and parsed) against `unzip -p | xmllint --noout -`.
-// Side by side on the unpacked content.xml: parsed and written back to a file (the parser of
-// outside XML and the escaping serialiser) against `xmllint --output` of the same file.
+// back (content.xml found in the archive and parsed into a Xerces DOM) against Xerces' own
+// tool building the same DOM, `unzip -p | DOMCount -v=never /dev/stdin`. Side by side on the
+// unpacked content.xml: parsed and written back to a file (the parser of outside XML and the
+// escaping writer) against Xerces' `DOMPrint -v=never -wfile=`. xmllint's read and write of
+// the same file (libxml2's own tree) are printed beside them.
 void BM_ContentPackageWriteRead(benchmark::State& state)
 {
     using namespace host;
@@ -599,6 +601,7 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     double writeMs = 0, zipMs = 0, zipStartMs = 0, writeCpuMs = 0, zipCpuMs = 0;
     double readMs = 0, xmllintMs = 0, parseWriteMs = 0, xmllintParseWriteMs = 0, xercesDomMs = 0;
+    double domCountMs = 0, domPrintMs = 0;
     uintmax_t bytes = 0, xmlBytes = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -639,7 +642,8 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const double zipCpu = benchclock::ChildrenCpuMs() - zipCpu0 - startCpu;
         // Read back: content.xml found in the archive and parsed as it is inflated, by the
         // parser of the readers of package entries (no copy of the whole entry first). The
-        // document is released at the end of the iteration, untimed.
+        // document is released untimed before the next step, which would otherwise parse
+        // beside it (beside a live DOM of 60 MB, a parse took 12 % longer here).
         std::unique_ptr<xercesc::DOMDocument, ReleaseDocument> readBack;
         try {
             XercesArchiveInputSource source(package.wstring(), L"content.xml");
@@ -648,9 +652,14 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         }
         const bool read = readBack != nullptr;
         const auto t4 = Clock::now();
+        readBack.reset();
+        const auto t4b = Clock::now();
         const int linted =
             std::system(("unzip -p " + quotedDir + "/content.zip content.xml | xmllint --noout - 2>/dev/null").c_str());
         const auto t5 = Clock::now();
+        const int counted = std::system(
+            ("unzip -p " + quotedDir + "/content.zip content.xml | DOMCount -v=never /dev/stdin > /dev/null").c_str());
+        const auto t5b = Clock::now();
         xmlBytes = fs::file_size(dir / "entries" / "content.xml", ec);
         // The same content.xml parsed and written back, ours against xmllint's.
         const fs::path unpacked = dir / "entries" / "content.xml";
@@ -670,6 +679,10 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         const int relinted =
             std::system(("xmllint --output " + quotedDir + "/lint.xml " + quotedDir + "/entries/content.xml").c_str());
         const auto t7 = Clock::now();
+        const int printed = std::system(("DOMPrint -v=never -wfile=" + quotedDir + "/domprint.xml " + quotedDir +
+                                         "/entries/content.xml > /dev/null")
+                                            .c_str());
+        const auto t7b = Clock::now();
         // Xerces' own DOM parse of the unpacked file, as installed and at its cheapest (no
         // namespaces, validation or entity nodes): the floor of any reader that hands on a
         // Xerces DOM. The parser and its document go after the timing.
@@ -689,9 +702,11 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
             } catch (const xercesc::XMLException&) {
             }
         }
-        if (started != 0 || zipped != 0 || linted != 0 || relinted != 0 || !read || !roundTrip || xercesMs < 0) {
-            state.SkipWithError(started != 0 || zipped != 0  ? "zip failed"
-                                : linted != 0 || relinted != 0 ? "xmllint refused content.xml"
+        if (started != 0 || zipped != 0 || linted != 0 || relinted != 0 || counted != 0 || printed != 0 || !read ||
+            !roundTrip || xercesMs < 0) {
+            state.SkipWithError(started != 0 || zipped != 0      ? "zip failed"
+                                : linted != 0 || relinted != 0   ? "xmllint refused content.xml"
+                                : counted != 0 || printed != 0   ? "DOMCount or DOMPrint refused content.xml"
                                 : !read || xercesMs < 0        ? "not read back"
                                                                : "content.xml not parsed and written back");
             break;
@@ -702,9 +717,11 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
         writeCpuMs += cpu1 - cpu0;
         zipCpuMs += zipCpu;
         readMs += ms(t3, t4);
-        xmllintMs += ms(t4, t5);
-        parseWriteMs += ms(t5, t6);
+        xmllintMs += ms(t4b, t5);
+        parseWriteMs += ms(t5b, t6);
         xmllintParseWriteMs += ms(t6, t7);
+        domCountMs += ms(t5, t5b);
+        domPrintMs += ms(t7, t7b);
         xercesDomMs += xercesMs;
         ++runs;
     }
@@ -724,14 +741,20 @@ void BM_ContentPackageWriteRead(benchmark::State& state)
     state.counters["read_ms"] = readMs / runs;
     state.counters["unzip_xmllint_ms"] = xmllintMs / runs;
     state.counters["read_vs_unzip_xmllint"] = readMs / xmllintMs;
-    state.counters["read_vs_unzip_xmllint_goal"] = 1;
+    // The goals are on Xerces' own tools: every reader of a package entry hands its consumer a
+    // Xerces DOM, whose building is the library's (see docs/benchmarks.md).
+    state.counters["unzip_domcount_ms"] = domCountMs / runs;
+    state.counters["read_vs_unzip_domcount"] = readMs / domCountMs;
+    state.counters["read_vs_unzip_domcount_goal"] = 1;
     state.counters["xerces_dom_ms"] = xercesDomMs / runs;
     state.counters["read_vs_xerces_dom"] = readMs / std::max(xercesDomMs, 1e-9);
     state.counters["xml_bytes"] = static_cast<double>(xmlBytes);
     state.counters["xml_parse_write_ms"] = parseWriteMs / runs;
     state.counters["xmllint_parse_write_ms"] = xmllintParseWriteMs / runs;
     state.counters["parse_write_vs_xmllint"] = parseWriteMs / xmllintParseWriteMs;
-    state.counters["parse_write_vs_xmllint_goal"] = 1.5;
+    state.counters["domprint_ms"] = domPrintMs / runs;
+    state.counters["parse_write_vs_domprint"] = parseWriteMs / domPrintMs;
+    state.counters["parse_write_vs_domprint_goal"] = 1;
 }
 
 } // namespace checkinbench

@@ -99,6 +99,11 @@ TEST_F(SerializeDom, SerializedDocumentsHaveTheSerialisersEscapedBytes)
         Doc doc(impl->createDocument(nullptr, u"TernEiDoc", nullptr));
         DOMElement* root = doc->getDocumentElement();
         root->setAttribute(u"docid", u"7");
+        // A value of two text nodes is written whole.
+        DOMAttr* split = doc->createAttribute(u"split");
+        split->appendChild(doc->createTextNode(u"a<"));
+        split->appendChild(doc->createTextNode(u"b\""));
+        root->setAttributeNode(split);
         root->appendChild(doc->createTextNode(u"a\tb & c"));
         if (namespaced)
             root->appendChild(doc->createElementNS(u"http://www.w3.org/1998/Math/MathML", u"m:math"));

@@ -44,6 +44,23 @@ void PutUtf8(std::string& out, char32_t c)
     }
 }
 
+// Printable ASCII that no mode escapes.
+template <class Ch>
+inline bool Unescaped(Ch c)
+{
+    return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'"';
+}
+
+// Appends the units [p, end) as bytes: each is ASCII.
+template <class Ch>
+void PutAscii(std::string& out, const Ch* p, const Ch* end)
+{
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(end - p));
+    for (char* to = out.data() + at; p < end; ++p)
+        *to++ = static_cast<char>(*p);
+}
+
 // Appends [p, end) escaped; false at a character left to the serialiser: NUL and controls
 // other than TAB, LF and CR, C1 controls, U+2028, U+FFFE, U+FFFF, unpaired surrogates and
 // values past U+10FFFF. Units are UTF-16 (XMLCh) or, for a 32-bit wchar_t, code points.
@@ -51,11 +68,17 @@ template <class Ch>
 bool PutChars(std::string& out, const Ch* p, const Ch* end, Escape escape)
 {
     for (; p < end; ++p) {
-        char32_t c = static_cast<char32_t>(*p);
-        if (c > 0x3E && c < 0x7F) { // plain ASCII past '>': nothing to escape
-            out.push_back(static_cast<char>(c));
-            continue;
+        // A run of characters nothing escapes is copied in one step.
+        const Ch* run = p;
+        while (run < end && Unescaped(*run))
+            ++run;
+        if (run != p) {
+            PutAscii(out, p, run);
+            p = run;
+            if (p == end)
+                break;
         }
+        char32_t c = static_cast<char32_t>(*p);
         switch (c) {
         case 0x09: out += "&#x9;"; continue;
         case 0x0A: out += "&#xA;"; continue;
@@ -107,8 +130,8 @@ bool PutName(std::string& out, const Ch* name, const Ch* end)
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
               c == u'-' || c == u'.' || c == u':'))
             return false;
-        out.push_back(static_cast<char>(c));
     }
+    PutAscii(out, name, end);
     return true;
 }
 
@@ -118,6 +141,16 @@ bool PutName(std::string& out, const XMLCh* name)
 }
 
 bool Plain(const DOMNode* node) { return !node->getNamespaceURI() && !node->getPrefix(); }
+
+// An attribute's value; one text node's, as the parser leaves each value, is read from that
+// node (the library's own getter casts the node for every call).
+const XMLCh* AttributeValue(const DOMNode* attribute)
+{
+    const DOMNode* first = attribute->getFirstChild();
+    if (first && !first->getNextSibling() && first->getNodeType() == DOMNode::TEXT_NODE)
+        return first->getNodeValue();
+    return attribute->getNodeValue();
+}
 
 template <class Ch>
 bool PutInstruction(std::string& out, const Ch* target, const Ch* targetEnd, const Ch* data, const Ch* dataEnd)
@@ -171,7 +204,7 @@ bool PutNode(std::string& out, const DOMNode* node, const ContentXmlWriter::Writ
                 if (!PutName(out, attribute->getNodeName()))
                     return false;
                 out += "=\"";
-                if (!PutChars(out, attribute->getNodeValue(), Escape::kAttribute))
+                if (!PutChars(out, AttributeValue(attribute), Escape::kAttribute))
                     return false;
                 out.push_back('"');
             }
