@@ -122,7 +122,11 @@ TEST_F(ContentPaletteUi, ShowsTheStoredQueryAndEditsAnEisContent)
 TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheNode)
 {
     ASSERT_TRUE(Placed());
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 1; }, terntest::kStuckBound)) << mDemo.Requests();
+    // The document query runs when the palette starts and again when it first sees the front
+    // document; that run clears the list's selection and the tree, so an EI clicked before it
+    // is lost. The palette waits for the query's answer, so a click after the second request
+    // comes after that answer.
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 2; }, terntest::kStuckBound)) << mDemo.Requests();
     const std::string tree = std::to_string(kTreeWidth) + "x180+0+" + std::to_string(kTreeTop);
     const bfs::path empty = mHome.Path() / "tree-empty.png";
     ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, empty); }, terntest::kStuckBound));
