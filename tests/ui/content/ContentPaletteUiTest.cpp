@@ -126,7 +126,8 @@ TEST_F(ContentPaletteWithDocumentUi, CtrlClickOnANameThenOnANodeAddsItBeforeTheN
     // document; that run clears the list's selection and the tree, so an EI clicked before it
     // is lost. The palette waits for the query's answer, so a click after the second request
     // comes after that answer.
-    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 2; }, terntest::kStuckBound)) << mDemo.Requests();
+    ASSERT_TRUE(terntest::WaitUntil([&] { return mDemo.Received(267) >= 2; }, terntest::kStuckBound))
+        << mDemo.Requests();
     const std::string tree = std::to_string(kTreeWidth) + "x180+0+" + std::to_string(kTreeTop);
     const bfs::path empty = mHome.Path() / "tree-empty.png";
     ASSERT_TRUE(terntest::WaitUntil([&] { return CropNow(tree, empty); }, terntest::kStuckBound));
