@@ -1,5 +1,6 @@
-// The DOM parser's own heap: a large document's blocks in regions of its own, none kept
-// once the document goes, and a document that outlives its parser.
+// The DOM parser's own heap: a large document's blocks in regions of its own, none used
+// once the document goes (a few kept as spares for the next), and a document that
+// outlives its parser.
 #include "TernBoundedDomParser.h"
 #include "TernDomHeap.h"
 #include "TernSafeXmlParser.h"
@@ -12,6 +13,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace xercesc;
 
@@ -85,6 +88,43 @@ TEST_F(DomHeap, ALargeDocumentHasRegionsUntilItGoesASmallOneNone)
     }
     EXPECT_EQ(TernDomHeap::MappedRegions(), regions);
     EXPECT_EQ(TernDomHeap::LiveHeaps(), heaps);
+}
+
+// A large document leaves spare regions behind; the next one takes them, and what the
+// last one wrote there does not show through. Two threads at once never share one.
+TEST_F(DomHeap, SpareRegionsAreTakenByTheNextDocument)
+{
+    const size_t regions = TernDomHeap::MappedRegions();
+    const std::string xml = Elements(60000, "big");
+    {
+        Document first(TernSafeXmlParser::Parse(Source(xml)));
+        ASSERT_TRUE(first);
+    }
+    EXPECT_EQ(TernDomHeap::SpareRegions(), TernDomHeap::kSpareRegions);
+    EXPECT_EQ(TernDomHeap::MappedRegions(), regions);
+    {
+        const std::string other = Elements(60000, "next");
+        Document next(TernSafeXmlParser::Parse(Source(other)));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(TernDomHeap::SpareRegions(), 0u);
+        ExpectElements(next.get(), 60000, u"next");
+    }
+    EXPECT_EQ(TernDomHeap::SpareRegions(), TernDomHeap::kSpareRegions);
+
+    std::vector<std::thread> readers;
+    for (const std::u16string tag : {u"one", u"two"})
+        readers.emplace_back([tag] {
+            const std::string text = Elements(20000, std::string(tag.begin(), tag.end()));
+            for (int round = 0; round < 3; ++round) {
+                Document document(TernSafeXmlParser::Parse(Source(text)));
+                ASSERT_TRUE(document);
+                ExpectElements(document.get(), 20000, tag);
+            }
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(TernDomHeap::MappedRegions(), regions);
+    EXPECT_LE(TernDomHeap::SpareRegions(), TernDomHeap::kSpareRegions);
 }
 
 // A parser used again: each document has regions of its own, so a document kept from an

@@ -14,6 +14,12 @@ namespace {
 std::atomic<size_t> gLiveHeaps{0};
 std::atomic<size_t> gMappedRegions{0};
 
+// Regions no document uses, kept for the next one. Taken under a heap's mutex, never
+// the other way round.
+std::mutex gSpareMutex;
+void* gSpare[TernDomHeap::kSpareRegions];
+size_t gSpareCount = 0;
+
 // Every block starts with a header naming its region (null: from malloc), keeping the
 // block malloc's alignment.
 constexpr size_t kHeader = 16;
@@ -57,27 +63,42 @@ size_t TernDomHeap::LiveHeaps() { return gLiveHeaps.load(std::memory_order_relax
 
 size_t TernDomHeap::MappedRegions() { return gMappedRegions.load(std::memory_order_relaxed); }
 
+size_t TernDomHeap::SpareRegions()
+{
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    return gSpareCount;
+}
+
 xercesc::MemoryManager* TernDomHeap::getExceptionMemoryManager() { return xercesc::XMLPlatformUtils::fgMemoryManager; }
 
 void* TernDomHeap::FromRegion(size_t bytes)
 {
     if (!mCurrent || mCurrent->used + bytes > kRegionBytes) {
-        // Mapped with room to align its start to a huge page; the rest is given back.
-        void* mapped =
-            ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            return nullptr;
-        const auto start = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t aligned = RoundUp(start, kHugePage);
-        if (aligned > start)
-            ::munmap(mapped, aligned - start);
-        if (const size_t after = start + kRegionBytes + kHugePage - (aligned + kRegionBytes))
-            ::munmap(reinterpret_cast<void*>(aligned + kRegionBytes), after);
-        // Only advice: without transparent huge pages the region is faulted page by page.
-        (void)::madvise(reinterpret_cast<void*>(aligned), kRegionBytes, MADV_HUGEPAGE);
+        void* region = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(gSpareMutex);
+            if (gSpareCount > 0)
+                region = gSpare[--gSpareCount];
+        }
+        if (!region) {
+            // Mapped with room to align its start to a huge page; the rest is given back.
+            void* mapped =
+                ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                return nullptr;
+            const auto start = reinterpret_cast<uintptr_t>(mapped);
+            const uintptr_t aligned = RoundUp(start, kHugePage);
+            if (aligned > start)
+                ::munmap(mapped, aligned - start);
+            if (const size_t after = start + kRegionBytes + kHugePage - (aligned + kRegionBytes))
+                ::munmap(reinterpret_cast<void*>(aligned + kRegionBytes), after);
+            // Only advice: without transparent huge pages the region is faulted page by page.
+            region = reinterpret_cast<void*>(aligned);
+            (void)::madvise(region, kRegionBytes, MADV_HUGEPAGE);
+        }
         gMappedRegions.fetch_add(1, std::memory_order_relaxed);
-        // A full region (never empty: it is unmapped once empty) goes when its last block does.
-        mCurrent = new (reinterpret_cast<void*>(aligned)) Region{RoundUp(sizeof(Region), kHeader), 0};
+        // A full region (never empty) is let go when its last block is.
+        mCurrent = new (region) Region{RoundUp(sizeof(Region), kHeader), 0};
     }
     char* block = reinterpret_cast<char*>(mCurrent) + mCurrent->used;
     mCurrent->used += RoundUp(bytes, kHeader);
@@ -117,8 +138,20 @@ void TernDomHeap::deallocate(void* p)
         if (--region->live == 0) {
             if (region == mCurrent)
                 mCurrent = nullptr;
-            ::munmap(region, kRegionBytes);
             gMappedRegions.fetch_sub(1, std::memory_order_relaxed);
+            // A spare's pages stay until the kernel needs them; taken again before that,
+            // they are not faulted in anew. Advised before another heap can take it.
+            (void)::madvise(region, kRegionBytes, MADV_FREE);
+            bool kept = false;
+            {
+                std::lock_guard<std::mutex> spareLock(gSpareMutex);
+                if (gSpareCount < kSpareRegions) {
+                    gSpare[gSpareCount++] = region;
+                    kept = true;
+                }
+            }
+            if (!kept)
+                ::munmap(region, kRegionBytes);
         }
     } else {
         std::free(block);

@@ -2,8 +2,10 @@
 // faulted in 2 MB at a time instead of 4 KB: once a document's blocks of kMinRegionBlock
 // to kMaxRegionBlock bytes (the DOM heap's) pass kDirectBytes, further ones come from
 // regions of the document's own, 2 MB-aligned and advised for transparent huge pages.
-// Everything else, and all of a smaller document, comes from malloc. A region is unmapped
-// as soon as no block in it is in use, so nothing is kept once a document goes.
+// Everything else, and all of a smaller document, comes from malloc. A region no block
+// uses any more becomes a spare for the next document (up to kSpareRegions in the
+// process, given back lazily: the kernel may reclaim their pages under memory pressure)
+// or is unmapped, so a document read again does not fault its DOM in afresh.
 // A document outlives its parser: the heap is held by its creator (Create, Drop) and by
 // every block it served, and deletes itself when the last of them lets go. Blocks may be
 // given back on any thread.
@@ -22,6 +24,7 @@ public:
     static constexpr size_t kDirectBytes = size_t(2) << 20;
     static constexpr size_t kMinRegionBlock = size_t(16) << 10;
     static constexpr size_t kMaxRegionBlock = size_t(1) << 20;
+    static constexpr size_t kSpareRegions = 2;
 
     // A new heap, held by the caller until Drop.
     static TernDomHeap* Create();
@@ -30,9 +33,10 @@ public:
     // A new document starts: its blocks start from malloc again, and its regions are its own.
     void StartDocument();
 
-    // Heaps alive in the process, and regions mapped by them.
+    // Heaps alive in the process, regions their documents use, and spare regions.
     static size_t LiveHeaps();
     static size_t MappedRegions();
+    static size_t SpareRegions();
 
     void* allocate(XMLSize_t size) override;
     void deallocate(void* p) override;
