@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 namespace hosttextbench {
 
@@ -195,18 +196,38 @@ InsertFigures NodeInserts(int chunks)
     return {us, MinorFaults() - faults};
 }
 
+// Each figure's median over the samples, taken apart.
+InsertFigures Median(const std::vector<InsertFigures>& samples)
+{
+    std::vector<double> us, faults;
+    for (const InsertFigures& f : samples) {
+        us.push_back(f.us);
+        faults.push_back(static_cast<double>(f.faults));
+    }
+    return {benchclock::Median(us), static_cast<long>(benchclock::Median(faults))};
+}
+
 void BM_NodeInserts(benchmark::State& state)
 {
-    InsertFigures small, large;
     // The first inserts of a process pay its first use of the code, the command and undo
     // machinery and the allocator: several times the cost of any later run, which would
-    // fall on the smaller story alone. One untimed pair at both sizes comes first.
+    // fall on the smaller story alone. One untimed pair at both sizes comes first. Then
+    // five pairs, each size's median: a single pair's smaller story took 2.6 to 4.2 us a
+    // node as the allocator's memory was or was not already faulted in (1,165 to 2,506
+    // faults), which moved the ratio from 1.0 to 1.5.
+    constexpr int kPairs = 5;
     NodeInserts(100);
     NodeInserts(10000);
+    std::vector<InsertFigures> smalls, larges;
     for (auto _ : state) {
-        small = NodeInserts(100);
-        large = NodeInserts(10000);
+        smalls.clear();
+        larges.clear();
+        for (int k = 0; k < kPairs; ++k) {
+            smalls.push_back(NodeInserts(100));
+            larges.push_back(NodeInserts(10000));
+        }
     }
+    const InsertFigures small = Median(smalls), large = Median(larges);
     state.counters["insert_us_10KB"] = small.us;
     state.counters["insert_us_1MB"] = large.us;
     state.counters["faults_10KB"] = static_cast<double>(small.faults);

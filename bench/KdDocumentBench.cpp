@@ -71,7 +71,7 @@ UIDRef PageDocument(Session& session, int pages)
     return UIDRef(db, db->GetRootUID());
 }
 
-using benchclock::MicrosPerCall;
+using benchclock::MeanMicros;
 
 void BM_KdCollectPageItemsScaling(benchmark::State& state)
 {
@@ -97,23 +97,18 @@ void BM_KdCollectPageItemsScaling(benchmark::State& state)
         for (UID uid : items) n += items.GetDataBase()->Get<ModelObject>(uid) != nullptr;
         benchmark::DoNotOptimize(n);
     };
-    // Summed over every iteration, not the last one's: a single pair of 20,000-item calls
-    // moves with whatever else the machine did in those milliseconds.
-    double us2000 = 0, us20000 = 0, floor2000 = 0, floor20000 = 0;
+    MeanMicros us2000, us20000, floor2000, floor20000;
     for (auto _ : state) {
-        us2000 += MicrosPerCall(20, [&] { collect(small); });
-        us20000 += MicrosPerCall(2, [&] { collect(large); });
-        floor2000 += MicrosPerCall(20, [&] { lookups(smallItems); });
-        floor20000 += MicrosPerCall(2, [&] { lookups(largeItems); });
+        us2000.Add(20, [&] { collect(small); });
+        us20000.Add(2, [&] { collect(large); });
+        floor2000.Add(20, [&] { lookups(smallItems); });
+        floor20000.Add(2, [&] { lookups(largeItems); });
     }
-    const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
-    us2000 /= iterations;
-    us20000 /= iterations;
-    state.counters["lookup_floor_ratio"] = floor20000 / std::max(floor2000, 1e-9);
-    state.counters["us_2000"] = us2000;
-    state.counters["us_20000"] = us20000;
+    state.counters["lookup_floor_ratio"] = floor20000.Value() / std::max(floor2000.Value(), 1e-9);
+    state.counters["us_2000"] = us2000.Value();
+    state.counters["us_20000"] = us20000.Value();
     state.counters["items_20000"] = static_cast<double>(found);
-    state.counters["collect_ratio"] = us20000 / std::max(us2000, 1e-9);
+    state.counters["collect_ratio"] = us20000.Value() / std::max(us2000.Value(), 1e-9);
     // Half again over the reference: linear growth (10), or one lookup of each listed item
     // where that grows more in the same run (the items have left the caches; the walk
     // cannot touch its items less than once).
@@ -135,19 +130,19 @@ void BM_KdSortPagesScaling(benchmark::State& state)
             refused = true;
         }
     };
-    double us20 = 0, us200 = 0;
+    MeanMicros us20, us200;
     for (auto _ : state) {
-        us20 = MicrosPerCall(10, [&] { sort(small); });
-        us200 = MicrosPerCall(1, [&] { sort(large); });
+        us20.Add(10, [&] { sort(small); });
+        us200.Add(1, [&] { sort(large); });
     }
     if (refused) {
         state.SkipWithError("the host refused a page move");
         return;
     }
-    state.counters["us_20"] = us20;
-    state.counters["us_200"] = us200;
+    state.counters["us_20"] = us20.Value();
+    state.counters["us_200"] = us200.Value();
     state.counters["spreads_200"] = static_cast<double>(GetDocument(large.db)->Spreads().size());
-    state.counters["sort_ratio"] = us200 / std::max(us20, 1e-9);
+    state.counters["sort_ratio"] = us200.Value() / std::max(us20.Value(), 1e-9);
     state.counters["sort_goal"] = 15;
 }
 BENCHMARK(BM_KdSortPagesScaling)->Unit(benchmark::kMillisecond);

@@ -59,7 +59,7 @@ UIDRef BoxDocument(Session& session, int boxes, int eis = kEis, int pages = kPag
     return ok ? doc : UIDRef::gNull;
 }
 
-using benchclock::MicrosPerCall;
+using benchclock::MeanMicros;
 
 void Register()
 {
@@ -78,15 +78,15 @@ void Scaling(benchmark::State& state, const char* name, Op&& op)
         state.SkipWithError("could not build the documents");
         return;
     }
-    double us2000 = 0, us20000 = 0;
+    MeanMicros us2000, us20000;
     int rep = 0;
     for (auto _ : state) {
-        us2000 = MicrosPerCall(4, [&] { op(small, rep++); });
-        us20000 = MicrosPerCall(1, [&] { op(large, rep++); });
+        us2000.Add(4, [&] { op(small, rep++); });
+        us20000.Add(1, [&] { op(large, rep++); });
     }
-    state.counters["us_2000"] = us2000;
-    state.counters["us_20000"] = us20000;
-    state.counters[std::string(name) + "_ratio"] = us20000 / std::max(us2000, 1e-9);
+    state.counters["us_2000"] = us2000.Value();
+    state.counters["us_20000"] = us20000.Value();
+    state.counters[std::string(name) + "_ratio"] = us20000.Value() / std::max(us2000.Value(), 1e-9);
     state.counters[std::string(name) + "_goal"] = 15;
 }
 
@@ -139,17 +139,17 @@ void BM_KdGetEiLayout(benchmark::State& state)
         benchmark::DoNotOptimize(LxDocument(doc).GetEiLayout(1, out));
         records = out.size();
     };
-    double us50 = 0, us500 = 0;
+    MeanMicros us50, us500;
     for (auto _ : state) {
-        us50 = MicrosPerCall(4, [&] { layout(fifty); });
-        us500 = MicrosPerCall(1, [&] { layout(fiveHundred); });
+        us50.Add(4, [&] { layout(fifty); });
+        us500.Add(1, [&] { layout(fiveHundred); });
     }
     state.counters["boxes_small"] = static_cast<double>(boxesOf(fifty));
     state.counters["boxes_large"] = static_cast<double>(boxesOf(fiveHundred));
     state.counters["pages"] = static_cast<double>(records);
-    state.counters["us_small"] = us50;
-    state.counters["us_large"] = us500;
-    state.counters["layout_ratio"] = us500 / std::max(us50, 1e-9);
+    state.counters["us_small"] = us50.Value();
+    state.counters["us_large"] = us500.Value();
+    state.counters["layout_ratio"] = us500.Value() / std::max(us50.Value(), 1e-9);
     state.counters["layout_goal"] = 15; // linear in the EI's boxes
 }
 BENCHMARK(BM_KdGetEiLayout)->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ UIDRef InlineStory(Session& session, int count)
     return ok ? ref : UIDRef::gNull;
 }
 
-using benchclock::MicrosPerCall;
+using benchclock::MeanMicros;
 
 void BM_KdCollectInlineItemsScaling(benchmark::State& state)
 {
@@ -64,18 +64,18 @@ void BM_KdCollectInlineItemsScaling(benchmark::State& state)
             n += story.db->Get<ModelObject>(owned.uid) != nullptr;
         benchmark::DoNotOptimize(n);
     };
-    double us500 = 0, us5000 = 0, floor500 = 0, floor5000 = 0;
+    MeanMicros us500, us5000, floor500, floor5000;
     for (auto _ : state) {
-        us500 = MicrosPerCall(40, [&] { collect(small); });
-        us5000 = MicrosPerCall(4, [&] { collect(large); });
-        floor500 = MicrosPerCall(40, [&] { lookups(small); });
-        floor5000 = MicrosPerCall(4, [&] { lookups(large); });
+        us500.Add(40, [&] { collect(small); });
+        us5000.Add(4, [&] { collect(large); });
+        floor500.Add(40, [&] { lookups(small); });
+        floor5000.Add(4, [&] { lookups(large); });
     }
-    state.counters["lookup_floor_ratio"] = floor5000 / std::max(floor500, 1e-9);
-    state.counters["us_500"] = us500;
-    state.counters["us_5000"] = us5000;
+    state.counters["lookup_floor_ratio"] = floor5000.Value() / std::max(floor500.Value(), 1e-9);
+    state.counters["us_500"] = us500.Value();
+    state.counters["us_5000"] = us5000.Value();
     state.counters["items_5000"] = static_cast<double>(found);
-    state.counters["collect_ratio"] = us5000 / std::max(us500, 1e-9);
+    state.counters["collect_ratio"] = us5000.Value() / std::max(us500.Value(), 1e-9);
     state.counters["collect_goal"] = 15;
 }
 BENCHMARK(BM_KdCollectInlineItemsScaling)->Unit(benchmark::kMillisecond);
@@ -106,14 +106,14 @@ void BM_KdSwatchForHexScaling(benchmark::State& state)
         UID uid = TernGetSwatchForHex(UIDRef(db, db->GetRootUID()), L"#FF8000");
         benchmark::DoNotOptimize(uid);
     };
-    double us200 = 0, us2000 = 0;
+    MeanMicros us200, us2000;
     for (auto _ : state) {
-        us200 = MicrosPerCall(200, [&] { lookup(small); });
-        us2000 = MicrosPerCall(20, [&] { lookup(large); });
+        us200.Add(200, [&] { lookup(small); });
+        us2000.Add(20, [&] { lookup(large); });
     }
-    state.counters["us_200"] = us200;
-    state.counters["us_2000"] = us2000;
-    state.counters["lookup_ratio"] = us2000 / std::max(us200, 1e-9);
+    state.counters["us_200"] = us200.Value();
+    state.counters["us_2000"] = us2000.Value();
+    state.counters["lookup_ratio"] = us2000.Value() / std::max(us200.Value(), 1e-9);
     state.counters["lookup_goal"] = 15;
 }
 BENCHMARK(BM_KdSwatchForHexScaling)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 // run: the page faults of each merge, and a reference that touches the merge's working set
 // once (reference_ratio: every item of both documents and its story written into one reused
 // buffer, page by page, after the merge; at 2,000 over 200, medians as well).
+#include "BenchClock.h"
 #include "FakeAutotagDoc.h"
 #include "FakeByteBlocks.h"
 #include "FakeModelUtils.h"
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace kdmergebench {
@@ -147,8 +149,7 @@ MergeFigures Median(std::vector<MergeFigures> samples)
         std::vector<double> values;
         for (const MergeFigures& f : samples)
             values.push_back(static_cast<double>(f.*field));
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
+        return benchclock::Median(std::move(values));
     };
     MergeFigures m;
     m.us = median(&MergeFigures::us);

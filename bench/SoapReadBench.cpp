@@ -3,6 +3,7 @@
 // the same parent, so both start from the same heap state whatever ran before; the two
 // children of a pair share one core and take turns run by run, every pair on the same
 // core, and the side that starts alternates over the rounds of pairs.
+#include "BenchClock.h"
 #include "TernSoapTree.h"
 #include "soapH.h"
 
@@ -222,11 +223,7 @@ private:
     int mBack = -1;
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchclock::Median;
 
 // The fastest run of each side and the median over the turns of a run's ratio to the
 // other side's run next to it, the two sides taking turns on `cpu`; false when a side
